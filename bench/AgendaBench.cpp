@@ -7,12 +7,12 @@
 // and through the bare OO API (BM_SelectNuda_). Each the minimum of 9 rounds.
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_agenda
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QAbstractButton>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -24,9 +24,9 @@
 #include <memory>
 #include <type_traits>
 
+#include "AgendaPari.h"
 #include "ArchivioAgenda.h"
 #include "AvvioBench.h"
-#include "AgendaPari.h"
 #include "ConnessioneQIBASE.h"
 #include "FirebirdNudo.h"
 
@@ -61,13 +61,16 @@ struct Installazione {
             CreaDatabase(u);
             EseguiScriptSQL(u, Schema("utenti.sql"));
             Esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (1, 'BENCH', 'STUDIO')");
-            const std::pair<const char *, QString> parametri[] = {{"Archivio Curavel", archivio},
-                                                                  {"Directory bin", Cartella() + "bin/"},
-                                                                  {"Directory tabelle temporanee", Cartella() + "temp/"}};
+            const std::pair<const char *, QString> parametri[] = {
+                {"Archivio Curavel", archivio},
+                {"Directory bin", Cartella() + "bin/"},
+                {"Directory tabelle temporanee", Cartella() + "temp/"}};
             int n = 1;
             for (const auto &[nome, valore] : parametri)
                 Esegui(u, QString("INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
-                                  "VALUES ('1', 'STUDIO', '%1', '%2', %3)").arg(QString::fromUtf8(nome), valore).arg(n++));
+                                  "VALUES ('1', 'STUDIO', '%1', '%2', %3)")
+                              .arg(QString::fromUtf8(nome), valore)
+                              .arg(n++));
         }
         ImpostaCartellaProgramma(Cartella());
         db.DatabaseName = archivio;
@@ -107,7 +110,8 @@ void queryNudaGiorno(const QDate &giorno)
     IBTransaction tr(nullptr, &db);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBQuery s(nullptr, &db, &tr);
-    s.SQL = {"SELECT A.ID,A.DATA,A.CODICEPROFESSIONISTA FROM AGETEST A WHERE A.DATA=:D ORDER BY A.DATA,A.CODICEPROFESSIONISTA"};
+    s.SQL = {"SELECT A.ID,A.DATA,A.CODICEPROFESSIONISTA FROM AGETEST A WHERE A.DATA=:D ORDER BY "
+             "A.DATA,A.CODICEPROFESSIONISTA"};
     s.SetParam("D", giorno);
     s.Open();
     const int id = s.FieldByName("ID").AsInteger();
@@ -170,8 +174,10 @@ void selectNudaGiorno(benchmark::State &state, const QDate &giorno)
     try {
         ITransaction *tr = n.att->startTransaction(&n.st, sizeof tpbLettura, tpbLettura);
         ISC_LONG id = 0;
-        const int schede = leggiNudo(n, tr, "SELECT A.ID,A.DATA,A.CODICEPROFESSIONISTA FROM AGETEST A WHERE A.DATA=? "
-                                           "ORDER BY A.DATA,A.CODICEPROFESSIONISTA", giorno, &id);
+        const int schede = leggiNudo(n, tr,
+                                     "SELECT A.ID,A.DATA,A.CODICEPROFESSIONISTA FROM AGETEST A WHERE A.DATA=? "
+                                     "ORDER BY A.DATA,A.CODICEPROFESSIONISTA",
+                                     giorno, &id);
         const int righe = leggiNudo(n, tr, "SELECT * FROM AGERIG WHERE IDSCHEDA=? ORDER BY ORA,CODICESTANZA", int(id));
         tr->commit(&n.st);
         if (schede != Professionisti || righe == 0)
@@ -232,7 +238,8 @@ void BM_SelectNuda_RigheDelGiorno(benchmark::State &state)
     for (auto _ : state) {
         try {
             ITransaction *tr = n.Inizia();
-            const int righe = leggiNudo(n, tr, "SELECT B.* FROM AGETEST A JOIN AGERIG B ON A.ID=B.IDSCHEDA WHERE A.DATA=?", g);
+            const int righe =
+                leggiNudo(n, tr, "SELECT B.* FROM AGETEST A JOIN AGERIG B ON A.ID=B.IDSCHEDA WHERE A.DATA=?", g);
             tr->commit(&n.st);
             if (righe == 0) {
                 state.SkipWithError("righe del giorno mancanti");
@@ -459,8 +466,10 @@ BENCHMARK(BM_Pari_GiornoSuccessivo)->Unit(benchmark::kMillisecond)->Apply(Minimo
 
 int main(int argc, char **argv)
 {
-    return EseguiBenchmark(argc, argv, [] { installazione(); }, [] {
-        g_installazione.reset();
-        Rimuovi();
-    });
+    return EseguiBenchmark(
+        argc, argv, [] { installazione(); },
+        [] {
+            g_installazione.reset();
+            Rimuovi();
+        });
 }

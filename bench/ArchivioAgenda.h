@@ -94,7 +94,8 @@ inline void CreaArchivio(const QString &file)
     db.DatabaseName = file;
     db.Open();
     EseguiScriptSQL(db, Schema("archivio.sql"));
-    for (const QString &s : QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"archivio-*.sql"}, QDir::Files, QDir::Name))
+    for (const QString &s :
+         QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"archivio-*.sql"}, QDir::Files, QDir::Name))
         EseguiScriptSQL(db, Schema(s));
     // generated rows are not operators' changes: no log, no timestamps
     Esegui(db, "ALTER TRIGGER AGERIG_LOG INACTIVE");
@@ -124,7 +125,8 @@ inline void CreaArchivio(const QString &file)
     }
 
     IBQuery scheda(nullptr, &db, &tr);
-    scheda.SQL = {"INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO, STATUS) VALUES (:ID, :DATA, :P, 15, 0)"};
+    scheda.SQL = {
+        "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO, STATUS) VALUES (:ID, :DATA, :P, 15, 0)"};
     IBQuery riga(nullptr, &db, &tr);
     riga.SQL = {"INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, COLORE, CODICEPRESTAZIONE, CODICECLIENTE,",
                 "COGNOMENOME, NOTE, OPERATORE) VALUES (:IDSCHEDA, :ORA, 0, :DATA, :COLORE, :PRESTAZIONE, :CLIENTE,",

@@ -149,8 +149,8 @@ void BM_ArchivioPDF_Registra(benchmark::State &state)
         bool ok = true;
         double tempo = 0;
         for (int k = 1; k <= documenti; ++k) {
-            auto f = std::make_unique<TStFattureForm>(nullptr, a.contesto->CellaDataModule, QString::number(k),
-                                                      TipoFattura);
+            auto f =
+                std::make_unique<TStFattureForm>(nullptr, a.contesto->CellaDataModule, QString::number(k), TipoFattura);
             QString percorso;
             QElapsedTimer t;
             t.start();
@@ -196,10 +196,12 @@ void BM_ArchivioPDF_RegistraNudo(benchmark::State &state)
             IStatement *cerca =
                 att.Prepara(prep, "SELECT ID FROM DOCESTERNI WHERE PERCORSOPARZIALE = ? AND NOMEFILE = ?");
             IStatement *gen = att.Prepara(prep, "SELECT GEN_ID(IDDOCESTERNICOUNTER, 1) FROM RDB$DATABASE");
-            IStatement *file = att.Prepara(prep, "INSERT INTO DOCESTERNI (ID, PERCORSOBASE, PERCORSOPARZIALE, NOMEFILE, "
-                                                 "DATAORAINSERIMENTO, OPERATOREINSERIMENTO, TIPO) VALUES (?, ?, ?, ?, ?, ?, 2)");
-            IStatement *coll = att.Prepara(prep, "INSERT INTO DOCESTERNICOLL (ID, IDDOCESTERNO, NRIGA, TIPOCOLLEGAMENTO, "
-                                                 "RIFCOLLEGAMENTO) VALUES (GEN_ID(IDDOCESTERNICOLLCOUNTER, 1), ?, 1, ?, ?)");
+            IStatement *file =
+                att.Prepara(prep, "INSERT INTO DOCESTERNI (ID, PERCORSOBASE, PERCORSOPARZIALE, NOMEFILE, "
+                                  "DATAORAINSERIMENTO, OPERATOREINSERIMENTO, TIPO) VALUES (?, ?, ?, ?, ?, ?, 2)");
+            IStatement *coll =
+                att.Prepara(prep, "INSERT INTO DOCESTERNICOLL (ID, IDDOCESTERNO, NRIGA, TIPOCOLLEGAMENTO, "
+                                  "RIFCOLLEGAMENTO) VALUES (GEN_ID(IDDOCESTERNICOLLCOUNTER, 1), ?, 1, ?, ?)");
             prep->commit(&att.st);
             nudo::Messaggio mDoc(att, doc), mCerca(att, cerca), mGen(att, gen), mFile(att, file), mColl(att, coll);
             nudo::Riga rDoc(att, doc), rCerca(att, cerca), rGen(att, gen);
@@ -250,7 +252,11 @@ void BM_ArchivioPDF_RegistraNudo(benchmark::State &state)
     }
     state.counters["documenti"] = documenti;
 }
-BENCHMARK(BM_ArchivioPDF_RegistraNudo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<5>);
+BENCHMARK(BM_ArchivioPDF_RegistraNudo)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Apply(MinimoDi<5>);
 
 } // namespace
 

@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>

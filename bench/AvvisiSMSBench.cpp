@@ -52,9 +52,10 @@ struct Ambiente {
             CreaDatabase(u);
             EseguiScriptSQL(u, Schema("utenti.sql"));
             Esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (1, 'BENCH', 'STUDIO')");
-            const std::pair<const char *, QString> parametri[] = {{"Archivio Curavel", archivio},
-                                                                  {"Directory bin", Cartella() + "bin/"},
-                                                                  {"Directory tabelle temporanee", Cartella() + "temp/"}};
+            const std::pair<const char *, QString> parametri[] = {
+                {"Archivio Curavel", archivio},
+                {"Directory bin", Cartella() + "bin/"},
+                {"Directory tabelle temporanee", Cartella() + "temp/"}};
             int n = 1;
             for (const auto &[nome, valore] : parametri)
                 Esegui(u, QString("INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "

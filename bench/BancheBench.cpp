@@ -65,8 +65,10 @@ struct Installazione {
     void scriviBanche() const
     {
         TabellaParadox::Crea(banche,
-                             {{"Codice", TipoCampoParadox::Alfa, 5}, {"Conto", TipoCampoParadox::Alfa, 11},
-                              {"Descrizione", TipoCampoParadox::Alfa, 40}, {"Agenzia", TipoCampoParadox::Alfa, 30},
+                             {{"Codice", TipoCampoParadox::Alfa, 5},
+                              {"Conto", TipoCampoParadox::Alfa, 11},
+                              {"Descrizione", TipoCampoParadox::Alfa, 40},
+                              {"Agenzia", TipoCampoParadox::Alfa, 30},
                               {"CodiceBancaABI", TipoCampoParadox::Alfa, 5},
                               {"CodiceSportelloCAB", TipoCampoParadox::Alfa, 5},
                               {"NSNumContoCorrente", TipoCampoParadox::Alfa, 12}},
@@ -75,14 +77,13 @@ struct Installazione {
         PX_open_file(p, QFile::encodeName(banche).constData());
         const int campi = PX_get_num_fields(p);
         for (int r = 0; r < righe; ++r) {
-            const QByteArray testi[7] = {
-                QByteArray::number(r + 1).rightJustified(5, '0'),
-                "06001" + QByteArray::number(r + 1).rightJustified(6, '0'),
-                "Banca n. " + QByteArray::number((r * 7919) % righe) + " di Cant\xf9",
-                "Filiale " + QByteArray::number(r % 300),
-                QByteArray::number((r * 37) % 9000 + 1000).rightJustified(5, '0'),
-                QByteArray::number((r * 53) % 90000 + 10000).rightJustified(5, '0'),
-                QByteArray::number(r).rightJustified(12, '0')};
+            const QByteArray testi[7] = {QByteArray::number(r + 1).rightJustified(5, '0'),
+                                         "06001" + QByteArray::number(r + 1).rightJustified(6, '0'),
+                                         "Banca n. " + QByteArray::number((r * 7919) % righe) + " di Cant\xf9",
+                                         "Filiale " + QByteArray::number(r % 300),
+                                         QByteArray::number((r * 37) % 9000 + 1000).rightJustified(5, '0'),
+                                         QByteArray::number((r * 53) % 90000 + 10000).rightJustified(5, '0'),
+                                         QByteArray::number(r).rightJustified(12, '0')};
             pxval_t v[7]{};
             pxval_t *pv[7];
             for (int i = 0; i < campi; ++i) {

@@ -53,16 +53,17 @@ struct Installazione {
         using T = TipoCampoParadox;
         auto a = [](const char *n, int l) { return CampoParadox{QString::fromLatin1(n), T::Alfa, l}; };
         const std::vector<CampoParadox> campi{
-            a("Codice", 10), a("Cognome", 40), a("Nome", 30), {"DataDiNascita", T::Data, 4}, a("LuogoDiNascita", 40),
-            a("Indirizzo", 40), a("Cap", 6), a("Localita", 40), a("Provincia", 2), a("CodiceFiscale", 16),
-            a("TelAb", 15), a("TelUff", 15), a("TelCel", 15), a("TelFax", 15), a("Note", 60), a("Sesso", 1),
+            a("Codice", 10),         a("Cognome", 40),       a("Nome", 30),  {"DataDiNascita", T::Data, 4},
+            a("LuogoDiNascita", 40), a("Indirizzo", 40),     a("Cap", 6),    a("Localita", 40),
+            a("Provincia", 2),       a("CodiceFiscale", 16), a("TelAb", 15), a("TelUff", 15),
+            a("TelCel", 15),         a("TelFax", 15),        a("Note", 60),  a("Sesso", 1),
             a("EMail", 64)};
         for (int n = 0; n < clienti; ++n)
-            righe.push_back({codice(n), n % 9 == 0 ? QString("D'ANGELO") : QString("ROSSI"),
-                             QString("MARIO %1").arg(n), QDate(1950 + n % 60, 1 + n % 12, 1 + n % 28),
-                             QString("Sondrio"), QString("Via Roma %1").arg(n), QString("23100"),
-                             QString("Sondrio"), QString("SO"), QString("RSSMRA80A01I829X"),
-                             QString("0342 %1").arg(n), QVariant(), QString("333 %1").arg(n), QVariant(),
+            righe.push_back({codice(n), n % 9 == 0 ? QString("D'ANGELO") : QString("ROSSI"), QString("MARIO %1").arg(n),
+                             QDate(1950 + n % 60, 1 + n % 12, 1 + n % 28), QString("Sondrio"),
+                             QString("Via Roma %1").arg(n), QString("23100"), QString("Sondrio"), QString("SO"),
+                             QString("RSSMRA80A01I829X"), QString("0342 %1").arg(n), QVariant(),
+                             QString("333 %1").arg(n), QVariant(),
                              n % 5 == 0 ? QVariant(QString("Nota dell'ambulatorio %1").arg(n)) : QVariant(),
                              QString(n % 2 ? "M" : "F"), QString("m%1@example.it").arg(n)});
         brimo = c + "brimo/STANDARD/CLIENTI/CLIENTI.DB";
@@ -130,8 +131,9 @@ void BM_InsertNudo(benchmark::State &state)
 {
     FormatiLibreria().ImpostaFormatiLibreria();
     Installazione &inst = installazione();
-    const char *colonne[] = {"CODICE", "RAGSOC", "DATANASCITA", "LUOGONASCITA", "INDIRIZZO", "CAP", "CITTA",
-                             "PROVINCIA", "CF", "TELAB", "TELUFF", "TELCEL", "TELFAX", "NOTE", "SESSO", "EMAIL"};
+    const char *colonne[] = {"CODICE", "RAGSOC",    "DATANASCITA", "LUOGONASCITA", "INDIRIZZO", "CAP",
+                             "CITTA",  "PROVINCIA", "CF",          "TELAB",        "TELUFF",    "TELCEL",
+                             "TELFAX", "NOTE",      "SESSO",       "EMAIL"};
     for (auto _ : state) {
         svuota(inst.archivio);
         IBDatabase db;

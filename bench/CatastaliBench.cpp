@@ -39,7 +39,9 @@ QString riga(int n)
         .arg(QChar('A' + n % 26))
         .arg(n % 1000, 3, 10, QChar('0'))
         .arg(QString("P%1").arg(n % 107, 2, 10, QChar('0')))
-        .arg(n % 5 == 0 ? QString("SANT'ANGELO") : n % 7 == 0 ? QString::fromUtf8("CITTÀ") : QString("COMUNE"))
+        .arg(n % 5 == 0   ? QString("SANT'ANGELO")
+             : n % 7 == 0 ? QString::fromUtf8("CITTÀ")
+                          : QString("COMUNE"))
         .arg(n);
 }
 

@@ -59,7 +59,8 @@ struct Ambiente {
                            "IIF(MOD(:N, 1000) = 0, 'VIS', NULL), 30); N = N + 1; END END")
                        .arg(righe));
         // internal documents are numbered past the document
-        esegui(db, QStringLiteral("SET GENERATOR %1 TO 100").arg(QLatin1String(Descrittore(TipoFattura)->generatoreId)));
+        esegui(db,
+               QStringLiteral("SET GENERATOR %1 TO 100").arg(QLatin1String(Descrittore(TipoFattura)->generatoreId)));
         db.Close();
         PreparaUtenti(c, archivio);
         contesto = std::make_unique<ContestoFinestra>(1);

@@ -137,4 +137,7 @@ BENCHMARK(BM_FetchNudo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterati
 
 } // namespace
 
-int main(int argc, char **argv) { return EseguiBenchmark(argc, argv, [] { installazione(); }); }
+int main(int argc, char **argv)
+{
+    return EseguiBenchmark(argc, argv, [] { installazione(); });
+}

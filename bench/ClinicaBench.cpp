@@ -45,8 +45,9 @@ struct Installazione {
             q.ExecSQL();
         }
         // every patient 100 rows: services on teeth, half of them still to be done
-        q.SQL = {"INSERT INTO B_ESEGUITO (ID, CODICEPAZIENTE, CODICEPRESTAZIONE, DENTE, PREZZOPRESTAZIONE, QUANTITA, "
-                 "NOMEPRESTAZIONE, CICLODICURA, DATAPRESTAZIONE) VALUES (:ID, :P, :S, :D, 50, 1, 'Servizio', :C, :DATA)"};
+        q.SQL = {
+            "INSERT INTO B_ESEGUITO (ID, CODICEPAZIENTE, CODICEPRESTAZIONE, DENTE, PREZZOPRESTAZIONE, QUANTITA, "
+            "NOMEPRESTAZIONE, CICLODICURA, DATAPRESTAZIONE) VALUES (:ID, :P, :S, :D, 50, 1, 'Servizio', :C, :DATA)"};
         for (int n = 0; n < righeCartella; ++n) {
             const int riga = n / pazienti;
             q.SetParam("ID", n + 1);
@@ -57,7 +58,8 @@ struct Installazione {
             q.SetParam("DATA", riga % 2 ? QVariant(QDate(2025, 1, 1).addDays(riga)) : QVariant());
             q.ExecSQL();
         }
-        q.SQL = {"INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA, CODICECLIENTE) VALUES (1, '2026-05-01', '00001', :P)"};
+        q.SQL = {
+            "INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA, CODICECLIENTE) VALUES (1, '2026-05-01', '00001', :P)"};
         q.SetParam("P", Paziente);
         q.ExecSQL();
         // 300 rows, each service and tooth once (the bare MERGE refuses repeats)

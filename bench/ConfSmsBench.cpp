@@ -36,14 +36,30 @@ constexpr int giri = 100;
 
 // The window's keys, in its saving order.
 const Chiave Chiavi[] = {
-    Chiave::MittenteSMS,        Chiave::OggettoSMS,      Chiave::PrefissoSMS,
-    Chiave::SuffissoHostingSMS, Chiave::DestinazFileSMS, Chiave::AcqFileSMS,
-    Chiave::PercorsoFileDestSMS, Chiave::DirectoryEsportazioneSMS, Chiave::TestoSMS,
-    Chiave::SingoloSMS,         Chiave::TestoRichiamiSMS, Chiave::TipoInvioSMS,
-    Chiave::NomeMittenteSMS,    Chiave::PercorsoCurlSMS, Chiave::AuthKeySMS,
-    Chiave::AuthSecretSMS,      Chiave::HostHttpFTP,     Chiave::HostFTP,
-    Chiave::UserFTP,            Chiave::PwdFTP,          Chiave::TipoFTP,
-    Chiave::PassivoFTP,         Chiave::DirFTP,          Chiave::WwwDirFTP,
+    Chiave::MittenteSMS,
+    Chiave::OggettoSMS,
+    Chiave::PrefissoSMS,
+    Chiave::SuffissoHostingSMS,
+    Chiave::DestinazFileSMS,
+    Chiave::AcqFileSMS,
+    Chiave::PercorsoFileDestSMS,
+    Chiave::DirectoryEsportazioneSMS,
+    Chiave::TestoSMS,
+    Chiave::SingoloSMS,
+    Chiave::TestoRichiamiSMS,
+    Chiave::TipoInvioSMS,
+    Chiave::NomeMittenteSMS,
+    Chiave::PercorsoCurlSMS,
+    Chiave::AuthKeySMS,
+    Chiave::AuthSecretSMS,
+    Chiave::HostHttpFTP,
+    Chiave::HostFTP,
+    Chiave::UserFTP,
+    Chiave::PwdFTP,
+    Chiave::TipoFTP,
+    Chiave::PassivoFTP,
+    Chiave::DirFTP,
+    Chiave::WwwDirFTP,
     Chiave::AbilitaPHPFTP,
 };
 
@@ -159,7 +175,13 @@ void BM_Nudo_LettureEScritture(benchmark::State &state)
             u.Close();
     }
 }
-BENCHMARK(BM_Nudo_LettureEScritture)->Arg(0)->Arg(1)->Arg(2)->Iterations(giri)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+BENCHMARK(BM_Nudo_LettureEScritture)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(giri)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(MinimoDi9);
 
 } // namespace
 

@@ -19,8 +19,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "AvvioBench.h"
@@ -49,11 +49,11 @@ enum class Via { Nostra, Nuda, QIBASE };
 struct Archivio {
     QTemporaryDir dir;
     QString file = dir.filePath("archivio.fdb");
-    IBDatabase db;                        // ours
-    std::unique_ptr<nudo::Attacco> nudo;  // the bare OO API's
-    QString erroreQIBASE;                 // empty when QIBASE can connect
+    IBDatabase db;                       // ours
+    std::unique_ptr<nudo::Attacco> nudo; // the bare OO API's
+    QString erroreQIBASE;                // empty when QIBASE can connect
     std::vector<agerig::Riga> righe = agerig::RigheDaInserire(righeInserite);
-    std::vector<QDate> giorni;            // the days read, spread over the archive
+    std::vector<QDate> giorni; // the days read, spread over the archive
 
     Archivio()
     {
@@ -230,7 +230,10 @@ void BM_Inserimento_Nudo(benchmark::State &state)
             ITransaction *tr = n.Inizia();
             IStatement *s = n.Prepara(tr, sql.constData());
             IMessageMetadata *meta = s->getInputMetadata(&n.st);
-            struct Param { unsigned tipo, lunghezza, offset, offsetNull; int scala; };
+            struct Param {
+                unsigned tipo, lunghezza, offset, offsetNull;
+                int scala;
+            };
             std::vector<Param> par;
             for (unsigned i = 0; i < meta->getCount(&n.st); ++i)
                 par.push_back({meta->getType(&n.st, i) & ~1u, meta->getLength(&n.st, i), meta->getOffset(&n.st, i),
@@ -257,7 +260,8 @@ void BM_Inserimento_Nudo(benchmark::State &state)
                     }
                     case SQL_TYPE_TIME: {
                         const QTime o = v.toTime();
-                        *reinterpret_cast<ISC_TIME *>(dove) = util->encodeTime(o.hour(), o.minute(), o.second(), o.msec() * 10);
+                        *reinterpret_cast<ISC_TIME *>(dove) =
+                            util->encodeTime(o.hour(), o.minute(), o.second(), o.msec() * 10);
                         break;
                     }
                     case SQL_TIMESTAMP: {
@@ -519,4 +523,8 @@ BENCHMARK(BM_Ordinata_QIBASE)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 } // namespace
 
-int main(int argc, char **argv) { return EseguiBenchmark(argc, argv, [] { archivio(); }, chiudi); }
+int main(int argc, char **argv)
+{
+    return EseguiBenchmark(
+        argc, argv, [] { archivio(); }, chiudi);
+}

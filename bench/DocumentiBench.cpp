@@ -27,9 +27,9 @@
 #include "document_data/DataModuleDocumenti.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
-#include "platform/CalcoliImporto.h"
 #include "platform/Importo.h"
 #include "platform/IniFile.h"
 
@@ -54,7 +54,9 @@ const std::vector<Riga> &righe()
             const Importo prezzo = Importo::DaDecimillesimi(125000 + n * 3333); // 12.50, 12.8333, ...
             const int q = 1 + n % 3;
             v.push_back({q, prezzo, TDataModuleDocumenti::ImportoRiga(Importo::DaInteri(q), prezzo),
-                         Importo::DaInteri(n % 3 == 0 ? 22 : n % 3 == 1 ? 10 : 0)});
+                         Importo::DaInteri(n % 3 == 0   ? 22
+                                           : n % 3 == 1 ? 10
+                                                        : 0)});
         }
         return v;
     }();
@@ -86,10 +88,10 @@ struct Modello {
                                "INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, "
                                "ALIQUOTAIVA) VALUES (%2 + :I, :N, 1, 'Prestazione', 15, 15, 22); N = N + 1; END "
                                "I = I + 1; END END")
-                              .arg(quanti)
-                              .arg(id + 1)
-                              .arg(anno)
-                              .arg(righePerDocumento));
+                           .arg(quanti)
+                           .arg(id + 1)
+                           .arg(anno)
+                           .arg(righePerDocumento));
             id += quanti;
         }
         esegui(db, QString("SET GENERATOR IDFATTURECOUNTER TO %1").arg(id));
@@ -123,8 +125,9 @@ struct Installazione {
         IBDatabase u;
         u.DatabaseName = c + "user/user.fdb";
         u.Open();
-        const std::pair<const char *, QString> parametri[] = {
-            {"Archivio Curavel", archivio}, {"Directory bin", c + "bin/"}, {"Directory tabelle temporanee", c + "temp/"}};
+        const std::pair<const char *, QString> parametri[] = {{"Archivio Curavel", archivio},
+                                                              {"Directory bin", c + "bin/"},
+                                                              {"Directory tabelle temporanee", c + "temp/"}};
         int n = 1;
         for (const auto &[nome, valore] : parametri)
             esegui(u, QString("INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
@@ -232,8 +235,8 @@ void BM_Documenti_InserimentoNudo(benchmark::State &state)
         try {
             nudo::Attacco a(inst.archivio);
             ThrowStatusWrapper &st = a.st;
-            const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                         isc_tpb_rec_version, isc_tpb_nowait};
+            const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                         isc_tpb_nowait};
             ITransaction *tr = a.att->startTransaction(&st, sizeof tpb, tpb);
             IStatement *gen = a.Prepara(tr, "SELECT GEN_ID(IDFATTURECOUNTER, 1) FROM RDB$DATABASE");
             IStatement *massimo =
@@ -343,5 +346,6 @@ BENCHMARK(BM_Documenti_InserimentoNudo)
 
 int main(int argc, char **argv)
 {
-    return EseguiBenchmark(argc, argv, [] { g_modello = std::make_unique<Modello>(); }, [] { g_modello.reset(); });
+    return EseguiBenchmark(
+        argc, argv, [] { g_modello = std::make_unique<Modello>(); }, [] { g_modello.reset(); });
 }

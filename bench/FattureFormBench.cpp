@@ -63,7 +63,7 @@ struct Ambiente {
     // columns on a page: its row height, each column's width, hidden or not
     int altezzaRiga = 0;
     std::vector<int> larghezze; // 0: hidden
-    QString erroreQIBASE; // empty when QIBASE is connected
+    QString erroreQIBASE;       // empty when QIBASE is connected
     // the least round of each side
     double minimoFinestra = 0, minimoNudo = 0, minimoQIBASE = 0;
 

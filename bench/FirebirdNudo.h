@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
-#include <QVariant>
 #include <QFile>
 #include <QString>
+#include <QVariant>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -228,7 +228,9 @@ public:
         switch (c.tipo) {
         case SQL_DOUBLE: *reinterpret_cast<double *>(p) = v; break;
         case SQL_FLOAT: *reinterpret_cast<float *>(p) = float(v); break;
-        case SQL_SHORT: *reinterpret_cast<ISC_SHORT *>(p) = ISC_SHORT(std::llround(v * std::pow(10.0, -c.scala))); break;
+        case SQL_SHORT:
+            *reinterpret_cast<ISC_SHORT *>(p) = ISC_SHORT(std::llround(v * std::pow(10.0, -c.scala)));
+            break;
         case SQL_LONG: *reinterpret_cast<ISC_LONG *>(p) = ISC_LONG(std::llround(v * std::pow(10.0, -c.scala))); break;
         default: *reinterpret_cast<ISC_INT64 *>(p) = std::llround(v * std::pow(10.0, -c.scala)); break;
         }
@@ -269,8 +271,8 @@ public:
         const QDate d = v.date();
         const QTime o = v.time();
         ts->timestamp_date = u->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
-        ts->timestamp_time = u->encodeTime(unsigned(o.hour()), unsigned(o.minute()), unsigned(o.second()),
-                                           unsigned(o.msec()) * 10);
+        ts->timestamp_time =
+            u->encodeTime(unsigned(o.hour()), unsigned(o.minute()), unsigned(o.second()), unsigned(o.msec()) * 10);
     }
 
 private:
@@ -286,7 +288,10 @@ class Riga : public Buffer {
 public:
     Riga(Attacco &a, IStatement *s) : Buffer(a, s->getOutputMetadata(&a.st)) {}
 
-    bool Nullo(unsigned i) const { return *reinterpret_cast<const ISC_SHORT *>(buf_.data() + posti_[i].offsetNullo) != 0; }
+    bool Nullo(unsigned i) const
+    {
+        return *reinterpret_cast<const ISC_SHORT *>(buf_.data() + posti_[i].offsetNullo) != 0;
+    }
     // A column's bytes in the message, for a loop that decodes them itself.
     const char *Grezzo(unsigned i) const { return dato(i); }
     unsigned Lunghezza(unsigned i) const { return posti_[i].lunghezza; }

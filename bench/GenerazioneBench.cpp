@@ -7,13 +7,13 @@
 // Each the minimum of 3 rounds (a round builds a fresh archive).
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_generazione
+#include "AvvioBench.h"
+#include "agenda/DataModuleAgenda.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include "AvvioBench.h"
-#include "agenda/DataModuleAgenda.h"
 #include <memory>
 
 #include "foundation/Avvio.h"
@@ -34,7 +34,7 @@ const QDate fine = inizio.addDays(Dimensione(365, nullptr, 7) - 1);
 const char *const giorni[6] = {"LUN", "MAR", "MER", "GIO", "VEN", "SAB"};
 
 QString codice(int p) { return QString("P%1").arg(p, 2, 10, QChar('0')); }
-QTime orario(int k) { return QTime(8, 0).addSecs(k * 20 * 60); }  // 08:00 to 17:40
+QTime orario(int k) { return QTime(8, 0).addSecs(k * 20 * 60); } // 08:00 to 17:40
 
 // A fresh installation: users database with the archive's path, the main
 // archive with the professionals and their weekly templates.
@@ -54,7 +54,8 @@ struct Installazione {
         IBQuery prof(nullptr, &db, &tr);
         prof.SQL = {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES (:C, :D, 20)"};
         IBQuery settb(nullptr, &db, &tr);
-        settb.SQL = {"INSERT INTO SETTB (CODICEPROFESSIONISTA, GIORNO, ORA, CODICESTANZA, COLORE) VALUES (:C, :G, :O, :S, :COL)"};
+        settb.SQL = {"INSERT INTO SETTB (CODICEPROFESSIONISTA, GIORNO, ORA, CODICESTANZA, COLORE) VALUES (:C, :G, :O, "
+                     ":S, :COL)"};
         for (int p = 1; p <= professionisti; ++p) {
             prof.SetParam("C", codice(p));
             prof.SetParam("D", QString("Professionista %1").arg(p));
@@ -112,7 +113,7 @@ void BM_GeneraSchede_Anno(benchmark::State &state)
         t.start();
         for (int p = 1; p <= professionisti; ++p)
             if (!Agenda(dm).GeneraSchede("LUN;MAR;MER;GIO;VEN;SAB;DOM", codice(p), inizio, fine,
-                                  "Professionista: " + codice(p), true))
+                                         "Professionista: " + codice(p), true))
                 state.SkipWithError("generazione fallita");
         state.SetIterationTime(t.elapsed() / 1000.0);
         contesto.reset();
@@ -144,11 +145,16 @@ void BM_InserimentoNudo_Anno(benchmark::State &state)
         IBQuery scheda(nullptr, &db, &tr);
         scheda.SQL = {"INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (:ID, :DATA, :P, 20)"};
         IBQuery riga(nullptr, &db, &tr);
-        riga.SQL = {"INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, COLORE) VALUES (:ID, :ORA, :S, :DATA, :COL)"};
+        riga.SQL = {
+            "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, COLORE) VALUES (:ID, :ORA, :S, :DATA, :COL)"};
         IBQuery gen(nullptr, &db, &tr);
         gen.SQL = {"SELECT GEN_ID(IDAGETESTCOUNTER, 1) FROM RDB$DATABASE"};
         for (int p = 1; p <= professionisti; ++p) {
-            struct R { QTime ora; int stanza; QVariant colore; };
+            struct R {
+                QTime ora;
+                int stanza;
+                QVariant colore;
+            };
             std::vector<R> righe;
             modello.SetParam("C", codice(p));
             for (modello.Open(); !modello.Eof(); modello.Next())

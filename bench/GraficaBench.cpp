@@ -157,11 +157,12 @@ void BM_ClickNudo(benchmark::State &state)
         for (int q = 1; q <= 8; ++q)
             for (int p = 1; p <= (q <= 4 ? 8 : 6); ++p)
                 d.DisegnaDenti(QString::number(q * 10 + p), QString(), ColoriDenti::Red,
-                               misura((q <= 4 ? 0.18 : 0.15) * H), misura((q <= 4 ? 0.055 : 0.047) * W), 2, false,
-                               true, nullptr);
+                               misura((q <= 4 ? 0.18 : 0.15) * H), misura((q <= 4 ? 0.055 : 0.047) * W), 2, false, true,
+                               nullptr);
         for (const auto &[dente, simbolo] : denti)
             if (!dente.isEmpty())
-                d.DisegnaDenti(dente, simbolo, ColoriDenti::Aqua, misura((dente.at(0) > QLatin1Char('4') ? 0.15 : 0.18) * H),
+                d.DisegnaDenti(dente, simbolo, ColoriDenti::Aqua,
+                               misura((dente.at(0) > QLatin1Char('4') ? 0.15 : 0.18) * H),
                                misura((dente.at(0) > QLatin1Char('4') ? 0.047 : 0.055) * W), 2, false, true, nullptr);
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
     }

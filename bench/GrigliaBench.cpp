@@ -54,22 +54,26 @@ struct Archivio {
         db.Open();
         EseguiScriptSQL(db, schema("archivio.sql"));
         EseguiScriptSQL(db, schema("archivio-griglia.sql"));
-        EseguiScriptSQL(db, QStringLiteral(
-            "CREATE TABLE CLIENTI_B (CODICE INTEGER NOT NULL, NOME VARCHAR(40), CITTA VARCHAR(30), ETA INTEGER,\n"
-            "  CONSTRAINT PK_CLIENTI_B PRIMARY KEY (CODICE));\n"
-            "SET TERM ^ ;\n"
-            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
-            "  WHILE (I < %1) DO BEGIN\n"
-            "    INSERT INTO CLIENTI_B VALUES (:I, 'N' || LPAD(MOD(:I * 7919, %1), 6, '0'),\n"
-            "      'CITTA ' || MOD(:I, 97), MOD(:I, 90));\n"
-            "    I = I + 1; END END^\n"
-            "SET TERM ; ^\n"
-            "CREATE INDEX CLIENTI_B_NOME ON CLIENTI_B (NOME);\n").arg(righeTabella));
+        EseguiScriptSQL(
+            db,
+            QStringLiteral(
+                "CREATE TABLE CLIENTI_B (CODICE INTEGER NOT NULL, NOME VARCHAR(40), CITTA VARCHAR(30), ETA INTEGER,\n"
+                "  CONSTRAINT PK_CLIENTI_B PRIMARY KEY (CODICE));\n"
+                "SET TERM ^ ;\n"
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
+                "  WHILE (I < %1) DO BEGIN\n"
+                "    INSERT INTO CLIENTI_B VALUES (:I, 'N' || LPAD(MOD(:I * 7919, %1), 6, '0'),\n"
+                "      'CITTA ' || MOD(:I, 97), MOD(:I, 90));\n"
+                "    I = I + 1; END END^\n"
+                "SET TERM ; ^\n"
+                "CREATE INDEX CLIENTI_B_NOME ON CLIENTI_B (NOME);\n")
+                .arg(righeTabella));
         EseguiScriptSQL(db, agerig::Crea(tabellaAgerig));
         EseguiScriptSQL(db, agerig::Riempi(tabellaAgerig, righeTabella));
         // indexes made on empty tables keep their empty-table statistics until recomputed
         EseguiScriptSQL(db, QStringLiteral("SET STATISTICS INDEX PK_%1;\nSET STATISTICS INDEX %1_CLIENTE;\n"
-                                           "SET STATISTICS INDEX %1_DATA;\n").arg(tabellaAgerig));
+                                           "SET STATISTICS INDEX %1_DATA;\n")
+                                .arg(tabellaAgerig));
         db.Close();
         nudo::ScrittureForzate(file, true);
         db.Open();
@@ -294,7 +298,8 @@ void BM_QueryNuda_Ricerca(benchmark::State &state)
 {
     int i = 0;
     for (auto _ : state) {
-        queryNuda({"SELECT * FROM \"CLIENTI_B\"", "WHERE(CLIENTI_B.NOME LIKE " + LetteraleSQL(prefissi[i++ % prefissi.size()] + "%") + ")",
+        queryNuda({"SELECT * FROM \"CLIENTI_B\"",
+                   "WHERE(CLIENTI_B.NOME LIKE " + LetteraleSQL(prefissi[i++ % prefissi.size()] + "%") + ")",
                    "ORDER BY CLIENTI_B.NOME"});
     }
 }
@@ -336,4 +341,8 @@ BENCHMARK(BM_Griglia_RicercaUpper)->Unit(benchmark::kMillisecond)->Apply(MinimoD
 
 } // namespace
 
-int main(int argc, char **argv) { return EseguiBenchmark(argc, argv, [] { archivio(); }, chiudi); }
+int main(int argc, char **argv)
+{
+    return EseguiBenchmark(
+        argc, argv, [] { archivio(); }, chiudi);
+}

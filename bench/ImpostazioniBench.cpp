@@ -98,9 +98,9 @@ struct Installazione {
             q.SQL = {"INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
                      "VALUES (:U, 'STUDIO ROSSI', :P, :V, :N)"};
             for (int utente : {1, 2}) {
-                std::vector<std::pair<QString, QString>> parametri = {
-                    {"Archivio Curavel", archivio}, {"Directory bin", host + "bin/"},
-                    {"Directory tabelle temporanee", host + "temp/"}};
+                std::vector<std::pair<QString, QString>> parametri = {{"Archivio Curavel", archivio},
+                                                                      {"Directory bin", host + "bin/"},
+                                                                      {"Directory tabelle temporanee", host + "temp/"}};
                 // the accounting link on for user 1 only
                 if (utente == 1)
                     parametri.insert(parametri.end(), {{"Attiva contabilità", "Si"},

@@ -8,8 +8,8 @@
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_impostazioni_numerazione
 #include <QApplication>
 #include <QDir>
-#include <QTabBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -52,7 +52,8 @@ struct Installazione {
             IBQuery p(nullptr, &db, &tr), s(nullptr, &db, &tr), r(nullptr, &db, &tr);
             p.SQL = {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES (:C, :D)"};
             s.SQL = {"INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (:ID, :DATA, :P, 15)"};
-            r.SQL = {"INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, PROGRESSIVO) VALUES (:ID, :ORA, 1, :DATA, 0)"};
+            r.SQL = {
+                "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, PROGRESSIVO) VALUES (:ID, :ORA, 1, :DATA, 0)"};
             int id = 0;
             for (int k = 1; k <= professionisti; ++k) {
                 const QString codice = QString("P%1").arg(k, 3, 10, QChar('0'));

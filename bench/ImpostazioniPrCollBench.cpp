@@ -74,16 +74,19 @@ struct Installazione {
             db.Close();
             nudo::ScrittureForzate(archivio, false); // laid out without, measured with
             db.Open();
-            EseguiScriptSQL(db, QStringLiteral(
-                "SET TERM ^ ;\n"
-                "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
-                "  WHILE (I < %1) DO BEGIN\n"
-                "    INSERT INTO PRCOLL (CODICEPROFESSIONISTA, CODICEPRESTPRINCIPALE, CODICEPRESTCOLLEGATA,\n"
-                "      PERCENTUALE, TESTOALTERNATIVO)\n"
-                "    VALUES ('P' || LPAD(MOD(:I, %2), 4, '0'), 'S' || LPAD(:I / %2, 4, '0'), 'ENPAM',\n"
-                "      MOD(:I, 20), IIF(MOD(:I, 3) = 0, 'Contributo previdenziale ' || :I, NULL));\n"
-                "    I = I + 1; END END^\n"
-                "SET TERM ; ^\n").arg(regole).arg(professionisti));
+            EseguiScriptSQL(
+                db, QStringLiteral(
+                        "SET TERM ^ ;\n"
+                        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
+                        "  WHILE (I < %1) DO BEGIN\n"
+                        "    INSERT INTO PRCOLL (CODICEPROFESSIONISTA, CODICEPRESTPRINCIPALE, CODICEPRESTCOLLEGATA,\n"
+                        "      PERCENTUALE, TESTOALTERNATIVO)\n"
+                        "    VALUES ('P' || LPAD(MOD(:I, %2), 4, '0'), 'S' || LPAD(:I / %2, 4, '0'), 'ENPAM',\n"
+                        "      MOD(:I, 20), IIF(MOD(:I, 3) = 0, 'Contributo previdenziale ' || :I, NULL));\n"
+                        "    I = I + 1; END END^\n"
+                        "SET TERM ; ^\n")
+                        .arg(regole)
+                        .arg(professionisti));
             for (const QString &s : {
                      "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('" + nuovoProfessionista + "', 'Dott. Zeta')",
                      "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('" +
@@ -377,9 +380,10 @@ BENCHMARK(BM_PrColl_Inserimento_QIBASE)->Unit(benchmark::kMillisecond)->Apply(Mi
 
 int main(int argc, char **argv)
 {
-    return EseguiBenchmark(argc, argv, [] { g_inst = std::make_unique<Installazione>(); },
-                           [] {
-                               QSqlDatabase::removeDatabase(connessioneQIBASE);
-                               g_inst.reset();
-                           });
+    return EseguiBenchmark(
+        argc, argv, [] { g_inst = std::make_unique<Installazione>(); },
+        [] {
+            QSqlDatabase::removeDatabase(connessioneQIBASE);
+            g_inst.reset();
+        });
 }

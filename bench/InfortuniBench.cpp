@@ -53,7 +53,9 @@ void prepara()
         int n = 1;
         for (const auto &[nome, valore] : parametri)
             esegui(u, QString("INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
-                              "VALUES ('1', 'STUDIO', '%1', '%2', %3)").arg(QString::fromUtf8(nome), valore).arg(n++));
+                              "VALUES ('1', 'STUDIO', '%1', '%2', %3)")
+                          .arg(QString::fromUtf8(nome), valore)
+                          .arg(n++));
     }
     if (!QFileInfo::exists(archivio())) {
         std::fprintf(stderr, "Creazione dell'archivio di %d righe...\n", Righe);
@@ -68,27 +70,31 @@ void prepara()
         for (const QString &f : QDir(CURAVEL_SCHEMA_DIR).entryList({"archivio-*.sql"}, QDir::Files, QDir::Name))
             EseguiScriptSQL(db, schema(f));
         // 40 rows a sheet, a sheet a day per professional
-        esegui(db, QStringLiteral(
-                       "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE S INTEGER; DECLARE K INTEGER; BEGIN "
-                       "WHILE (I < %1) DO BEGIN "
-                       "  S = I / 40; K = MOD(I, 40); "
-                       "  IF (K = 0) THEN INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) "
-                       "    VALUES (:S, DATEADD(:S / 10 DAY TO DATE '2015-01-01'), 'P' || MOD(:S, 10), 15); "
-                       "  INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE, COGNOMENOME, "
-                       "    NUMEROCICLOTERAPIA, NOMEINFORTUNISTICA, INF, VALOREPRESTAZIONE, EFFETTUATA, FATTURATA, INCASSATA) "
-                       "  VALUES (:S, DATEADD(:K * 15 MINUTE TO TIME '08:00'), 0, DATEADD(:S / 10 DAY TO DATE '2015-01-01'), "
-                       "    LPAD(MOD(:I, 5000), 6, '0'), 'PAZIENTE ' || MOD(:I, 5000), "
-                       "    IIF(MOD(:I, 4) = 0, 1 + MOD(:I, 7), NULL), "
-                       "    IIF(MOD(:I, 4) = 0, 'AGENZIA ' || MOD(:I / 8, %2), NULL), "
-                       "    IIF(MOD(:I, 4) = 0, 'A' || MOD(:I / 8, %2), NULL), "
-                       "    IIF(MOD(:I, 4) = 0, 20 + MOD(:I, 30), NULL), "
-                       "    IIF(MOD(:I, 8) <> 4, 1, NULL), IIF(MOD(:I, 3) = 0, 1, NULL), IIF(MOD(:I, 6) = 0, 1, NULL)); "
-                       "  I = I + 1; "
-                       "END END")
-                       .arg(Righe)
-                       .arg(Agenzie));
+        esegui(
+            db,
+            QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE S INTEGER; DECLARE K INTEGER; BEGIN "
+                "WHILE (I < %1) DO BEGIN "
+                "  S = I / 40; K = MOD(I, 40); "
+                "  IF (K = 0) THEN INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) "
+                "    VALUES (:S, DATEADD(:S / 10 DAY TO DATE '2015-01-01'), 'P' || MOD(:S, 10), 15); "
+                "  INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE, COGNOMENOME, "
+                "    NUMEROCICLOTERAPIA, NOMEINFORTUNISTICA, INF, VALOREPRESTAZIONE, EFFETTUATA, FATTURATA, INCASSATA) "
+                "  VALUES (:S, DATEADD(:K * 15 MINUTE TO TIME '08:00'), 0, DATEADD(:S / 10 DAY TO DATE '2015-01-01'), "
+                "    LPAD(MOD(:I, 5000), 6, '0'), 'PAZIENTE ' || MOD(:I, 5000), "
+                "    IIF(MOD(:I, 4) = 0, 1 + MOD(:I, 7), NULL), "
+                "    IIF(MOD(:I, 4) = 0, 'AGENZIA ' || MOD(:I / 8, %2), NULL), "
+                "    IIF(MOD(:I, 4) = 0, 'A' || MOD(:I / 8, %2), NULL), "
+                "    IIF(MOD(:I, 4) = 0, 20 + MOD(:I, 30), NULL), "
+                "    IIF(MOD(:I, 8) <> 4, 1, NULL), IIF(MOD(:I, 3) = 0, 1, NULL), IIF(MOD(:I, 6) = 0, 1, NULL)); "
+                "  I = I + 1; "
+                "END END")
+                .arg(Righe)
+                .arg(Agenzie));
         for (int a = 0; a < Agenzie; ++a)
-            esegui(db, QStringLiteral("INSERT INTO INFORTUNISTICA (CODICE, DESCRIZIONE) VALUES ('A%1', 'AGENZIA %1')").arg(a));
+            esegui(
+                db,
+                QStringLiteral("INSERT INTO INFORTUNISTICA (CODICE, DESCRIZIONE) VALUES ('A%1', 'AGENZIA %1')").arg(a));
         db.Close();
     }
     nudo::ScrittureForzate(archivio(), true);

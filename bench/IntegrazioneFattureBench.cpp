@@ -49,10 +49,10 @@ struct Installazione {
         archivio = c + "dati/archivio.fdb";
         IBDatabase db;
         CreaArchivio(db, archivio);
-        esegui(db, "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + QString::number(fatture)
-                       + ") DO BEGIN INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, TIPOFATT) VALUES (:I, "
-                         "DATEADD(MOD(:I, 3000) DAY TO DATE '2015-01-01'), LPAD(MOD(:I, 100000), 5, '0') || "
-                         "(:I / 100000), 'STD UNO'); I = I + 1; END END");
+        esegui(db, "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + QString::number(fatture) +
+                       ") DO BEGIN INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, TIPOFATT) VALUES (:I, "
+                       "DATEADD(MOD(:I, 3000) DAY TO DATE '2015-01-01'), LPAD(MOD(:I, 100000), 5, '0') || "
+                       "(:I / 100000), 'STD UNO'); I = I + 1; END END");
         db.Close();
         const std::vector<CampoParadox> campi{{"Codice", T::Lungo, 0},   {"DataFattura", T::Data, 0},
                                               {"NFattura", T::Alfa, 12}, {"Pagamento", T::Breve, 0},
@@ -102,9 +102,9 @@ void BM_IntegrazioneFinestra(benchmark::State &state)
 {
     FormatiLibreria().ImpostaFormatiLibreria();
     Installazione &inst = installazione();
-    const QString riepilogo = "Elaborazione completata\r\n- Analizzate " + QString::number(fatture)
-                              + " fatture\r\n- Integrate " + QString::number(fatture)
-                              + " fatture\r\n- Fallite 0 integrazioni";
+    const QString riepilogo = "Elaborazione completata\r\n- Analizzate " + QString::number(fatture) +
+                              " fatture\r\n- Integrate " + QString::number(fatture) +
+                              " fatture\r\n- Fallite 0 integrazioni";
     for (auto _ : state) {
         azzera(inst.archivio);
         auto contesto = std::make_unique<ContestoFinestra>(1);
@@ -168,4 +168,7 @@ BENCHMARK(BM_SelectUpdateNudi)->Unit(benchmark::kMillisecond)->UseManualTime()->
 
 } // namespace
 
-int main(int argc, char **argv) { return EseguiBenchmark(argc, argv, [] { installazione(); }); }
+int main(int argc, char **argv)
+{
+    return EseguiBenchmark(argc, argv, [] { installazione(); });
+}

@@ -47,8 +47,9 @@ struct Ambiente {
             db.Close();
         }
         PreparaUtenti(cartella, archivio);
-        server.start("/usr/bin/python3", {QStringLiteral(CURAVEL_SCHEMA_DIR "/../tests/messaging/messaggi/server_ftp.py"),
-                                          "normale", sito, "studio", "segreta", cartella + "ftp.log"});
+        server.start("/usr/bin/python3",
+                     {QStringLiteral(CURAVEL_SCHEMA_DIR "/../tests/messaging/messaggi/server_ftp.py"), "normale", sito,
+                      "studio", "segreta", cartella + "ftp.log"});
         if (!server.waitForStarted(10000))
             throw std::runtime_error("server FTP non avviato");
         while (!server.canReadLine())

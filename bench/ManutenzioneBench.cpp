@@ -32,7 +32,7 @@ using namespace curavel;
 namespace {
 
 constexpr int ogniQuante = 5, interne = 3, senzaProfessionista = 100;
-const int fatture = Dimensione(100000, nullptr, ogniQuante * senzaProfessionista * 2);
+const int fatture = Dimensione(100000, nullptr, ogniQuante *senzaProfessionista * 2);
 
 struct Archivio {
     QTemporaryDir dir;
@@ -48,28 +48,29 @@ struct Archivio {
         esegui(db, "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('BIANCHI', 'BIANCHI LUCA')");
         esegui(db, "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('BIANCHI', 'VISORT')");
         // every fifth invoice shared, its amount split in three internal documents
-        esegui(db, QString("EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE ID INTEGER = 0; DECLARE N INTEGER; "
-                           "DECLARE D DATE; DECLARE NUM VARCHAR(12); BEGIN "
-                           "WHILE (I < %1) DO BEGIN "
-                           "D = DATEADD(MOD(:I, 365) DAY TO DATE '2025-01-01'); NUM = LPAD(:I + 1, 6, '0'); ID = ID + 1; "
-                           "IF (MOD(:I, %2) = 0) THEN BEGIN "
-                           "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, TIPOFATT, CODICEPROFESSIONISTA, "
-                           "CODICEPRESTAZIONE, TOTALEIMPORTI, IMPORTOIVA, TOTALEFATTURA) "
-                           "VALUES (:ID, :D, :NUM, 'STD MOLTI', 'BIANCHI', 'VISORT', 300, 0, 300); "
-                           "N = 1; WHILE (N <= %3) DO BEGIN ID = ID + 1; "
-                           "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, TIPOFATT, CODICEPROFESSIONISTA, "
-                           "CODICEPRESTAZIONE, TOTALEIMPORTI, IMPORTOIVA, TOTALEFATTURA) "
-                           "VALUES (:ID, :D, :NUM || 'INT0' || :N, 'INT UNO', "
-                           "IIF(:N = 1 AND MOD(:I, %2 * %4) = 0, NULL, 'BIANCHI'), 'VISORT', 100, 0, 100); "
-                           "N = N + 1; END END ELSE "
-                           "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, TIPOFATT, CODICEPROFESSIONISTA, "
-                           "CODICEPRESTAZIONE, TOTALEIMPORTI, IMPORTOIVA, TOTALEFATTURA) "
-                           "VALUES (:ID, :D, :NUM, 'STD UNO', 'BIANCHI', 'VISORT', 150, 0, 150); "
-                           "I = I + 1; END END")
-                       .arg(fatture)
-                       .arg(ogniQuante)
-                       .arg(interne)
-                       .arg(senzaProfessionista));
+        esegui(db,
+               QString("EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE ID INTEGER = 0; DECLARE N INTEGER; "
+                       "DECLARE D DATE; DECLARE NUM VARCHAR(12); BEGIN "
+                       "WHILE (I < %1) DO BEGIN "
+                       "D = DATEADD(MOD(:I, 365) DAY TO DATE '2025-01-01'); NUM = LPAD(:I + 1, 6, '0'); ID = ID + 1; "
+                       "IF (MOD(:I, %2) = 0) THEN BEGIN "
+                       "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, TIPOFATT, CODICEPROFESSIONISTA, "
+                       "CODICEPRESTAZIONE, TOTALEIMPORTI, IMPORTOIVA, TOTALEFATTURA) "
+                       "VALUES (:ID, :D, :NUM, 'STD MOLTI', 'BIANCHI', 'VISORT', 300, 0, 300); "
+                       "N = 1; WHILE (N <= %3) DO BEGIN ID = ID + 1; "
+                       "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, TIPOFATT, CODICEPROFESSIONISTA, "
+                       "CODICEPRESTAZIONE, TOTALEIMPORTI, IMPORTOIVA, TOTALEFATTURA) "
+                       "VALUES (:ID, :D, :NUM || 'INT0' || :N, 'INT UNO', "
+                       "IIF(:N = 1 AND MOD(:I, %2 * %4) = 0, NULL, 'BIANCHI'), 'VISORT', 100, 0, 100); "
+                       "N = N + 1; END END ELSE "
+                       "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, TIPOFATT, CODICEPROFESSIONISTA, "
+                       "CODICEPRESTAZIONE, TOTALEIMPORTI, IMPORTOIVA, TOTALEFATTURA) "
+                       "VALUES (:ID, :D, :NUM, 'STD UNO', 'BIANCHI', 'VISORT', 150, 0, 150); "
+                       "I = I + 1; END END")
+                   .arg(fatture)
+                   .arg(ogniQuante)
+                   .arg(interne)
+                   .arg(senzaProfessionista));
         db.Close();
         PreparaUtenti(c, archivio());
     }
@@ -96,7 +97,8 @@ void BM_Manutenzione_Verifica(benchmark::State &state)
         t.start();
         f->ButtonVerifica->click();
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        if (!copione.Errori().isEmpty() || f->MemTabInterne.Righe.size() != size_t(fatture / ogniQuante / senzaProfessionista))
+        if (!copione.Errori().isEmpty() ||
+            f->MemTabInterne.Righe.size() != size_t(fatture / ogniQuante / senzaProfessionista))
             state.SkipWithError("verifica non conclusa come atteso");
     }
     state.counters["documenti"] = fatture / ogniQuante;
@@ -172,5 +174,6 @@ BENCHMARK(BM_Manutenzione_SelectNude)->Unit(benchmark::kSecond)->UseManualTime()
 
 int main(int argc, char **argv)
 {
-    return EseguiBenchmark(argc, argv, [] { g_archivio = std::make_unique<Archivio>(); }, [] { g_archivio.reset(); });
+    return EseguiBenchmark(
+        argc, argv, [] { g_archivio = std::make_unique<Archivio>(); }, [] { g_archivio.reset(); });
 }

@@ -43,31 +43,46 @@ constexpr qint64 kGiornoZero = 1721425; // the day before 1 January of year 1, a
 
 using Campo = migrazione_bench::CampoPx;
 
-const std::vector<Campo> kTestata{
-    {"Codice", pxfLong, 4},       {"DataFattura", pxfDate, 4},    {"NFattura", pxfAlpha, 12},
-    {"CodiceCliente", pxfAlpha, 10}, {"CodiceProfessionista", pxfAlpha, 10}, {"CodicePrestazione", pxfAlpha, 10},
-    {"TipoIVA", pxfShort, 2},      {"TotaleImporti", pxfCurrency, 8}, {"PercIVA", pxfNumber, 8},
-    {"ImportoIVA", pxfCurrency, 8}, {"TotaleFattura", pxfCurrency, 8}, {"GeneratoTimbroProf", pxfShort, 2},
-    {"GenerataPrestazione", pxfShort, 2}, {"TipoFatt", pxfAlpha, 10}, {"Imponibile1", pxfCurrency, 8},
-    {"Aliquota1", pxfNumber, 8},   {"Imposta1", pxfCurrency, 8},   {"Imponibile2", pxfCurrency, 8},
-    {"Aliquota2", pxfNumber, 8},   {"Imposta2", pxfCurrency, 8},   {"Imponibile3", pxfCurrency, 8},
-    {"Aliquota3", pxfNumber, 8},   {"Imposta3", pxfCurrency, 8},   {"Punteggio", pxfShort, 2},
-    {"Flag1", pxfNumber, 8},       {"Flag2", pxfShort, 2}};
+const std::vector<Campo> kTestata{{"Codice", pxfLong, 4},
+                                  {"DataFattura", pxfDate, 4},
+                                  {"NFattura", pxfAlpha, 12},
+                                  {"CodiceCliente", pxfAlpha, 10},
+                                  {"CodiceProfessionista", pxfAlpha, 10},
+                                  {"CodicePrestazione", pxfAlpha, 10},
+                                  {"TipoIVA", pxfShort, 2},
+                                  {"TotaleImporti", pxfCurrency, 8},
+                                  {"PercIVA", pxfNumber, 8},
+                                  {"ImportoIVA", pxfCurrency, 8},
+                                  {"TotaleFattura", pxfCurrency, 8},
+                                  {"GeneratoTimbroProf", pxfShort, 2},
+                                  {"GenerataPrestazione", pxfShort, 2},
+                                  {"TipoFatt", pxfAlpha, 10},
+                                  {"Imponibile1", pxfCurrency, 8},
+                                  {"Aliquota1", pxfNumber, 8},
+                                  {"Imposta1", pxfCurrency, 8},
+                                  {"Imponibile2", pxfCurrency, 8},
+                                  {"Aliquota2", pxfNumber, 8},
+                                  {"Imposta2", pxfCurrency, 8},
+                                  {"Imponibile3", pxfCurrency, 8},
+                                  {"Aliquota3", pxfNumber, 8},
+                                  {"Imposta3", pxfCurrency, 8},
+                                  {"Punteggio", pxfShort, 2},
+                                  {"Flag1", pxfNumber, 8},
+                                  {"Flag2", pxfShort, 2}};
 
-const std::vector<Campo> kRighe{{"CodiceFattura", pxfLong, 4},    {"NRiga", pxfShort, 2},
-                                {"Quantita", pxfNumber, 8},       {"Descrizione", pxfAlpha, 50},
-                                {"PrezzoUnitario", pxfCurrency, 8}, {"Importo", pxfCurrency, 8},
+const std::vector<Campo> kRighe{{"CodiceFattura", pxfLong, 4},       {"NRiga", pxfShort, 2},
+                                {"Quantita", pxfNumber, 8},          {"Descrizione", pxfAlpha, 50},
+                                {"PrezzoUnitario", pxfCurrency, 8},  {"Importo", pxfCurrency, 8},
                                 {"CodicePrestazione", pxfAlpha, 10}, {"Percentuale", pxfNumber, 8},
                                 {"AliquotaIVA", pxfNumber, 8}};
 
-
-
-const std::vector<Campo> kAgerig{
-    {"CodiceScheda", pxfLong, 4},   {"Ora", pxfTime, 4},          {"CodiceStanza", pxfShort, 2},
-    {"Data", pxfDate, 4},           {"Colore", pxfAlpha, 1},      {"CodicePrestazione", pxfAlpha, 10},
-    {"CodiceCliente", pxfAlpha, 10}, {"CodiceCollegamento", pxfLong, 4}, {"TipoPrestazione", pxfAlpha, 2},
-    {"Note", pxfAlpha, 40},         {"Operatore", pxfShort, 2},   {"DataUltimaModifica", pxfDate, 4},
-    {"CognomeNome", pxfAlpha, 64},  {"Tel", pxfAlpha, 30}};
+const std::vector<Campo> kAgerig{{"CodiceScheda", pxfLong, 4},     {"Ora", pxfTime, 4},
+                                 {"CodiceStanza", pxfShort, 2},    {"Data", pxfDate, 4},
+                                 {"Colore", pxfAlpha, 1},          {"CodicePrestazione", pxfAlpha, 10},
+                                 {"CodiceCliente", pxfAlpha, 10},  {"CodiceCollegamento", pxfLong, 4},
+                                 {"TipoPrestazione", pxfAlpha, 2}, {"Note", pxfAlpha, 40},
+                                 {"Operatore", pxfShort, 2},       {"DataUltimaModifica", pxfDate, 4},
+                                 {"CognomeNome", pxfAlpha, 64},    {"Tel", pxfAlpha, 30}};
 
 int giorno(const QDate &d) { return int(d.toJulianDay() - kGiornoZero); }
 QDate dataAgenda(int i) { return QDate(2010, 1, 1).addDays(i / 100); }
@@ -92,49 +107,52 @@ struct Installazione {
         agerig = lavoro + "AGETEST/AGERIG/AGERIG.DB";
         fattureDb = lavoro + "FATTURE/FATTURE.DB";
         righeDb = lavoro + "FATTURE/RIGHE/RIGHE.DB";
-        migrazione_bench::ScriviTabella(agerig, kAgerig, righeAgenda, [](int i, auto alfa, auto lungo, auto breve, auto) {
-            lungo(0, i / 20 + 1);
-            lungo(1, oraAgenda(i).msecsSinceStartOfDay());
-            breve(2, i % 5);
-            lungo(3, giorno(dataAgenda(i)));
-            alfa(4, "A");
-            alfa(5, "VIS" + QByteArray::number(i % 10));
-            alfa(6, "C" + QByteArray::number(i % 5000));
-            lungo(7, 0);
-            alfa(8, "P");
-            alfa(9, i % 7 == 0 ? QByteArray("Nota dell'agenda") : QByteArray());
-            breve(10, 1);
-            lungo(11, giorno(dataAgenda(i)));
-            alfa(12, "Rossi Mario " + QByteArray::number(i % 5000));
-            alfa(13, "0342 " + QByteArray::number(i));
-        });
-        migrazione_bench::ScriviTabella(fattureDb, kTestata, testate, [](int i, auto alfa, auto lungo, auto breve, auto doppio) {
-            lungo(0, i + 1);
-            lungo(1, giorno(QDate(2000, 1, 1).addDays(i / 30)));
-            alfa(2, QByteArray::number(i + 1));
-            alfa(3, "C" + QByteArray::number(i % 500));
-            alfa(4, "P" + QByteArray::number(i % 20));
-            alfa(5, "VIS");
-            breve(6, 1);
-            doppio(7, 100.5);
-            doppio(8, 22.0);
-            doppio(9, 22.11);
-            doppio(10, 122.61);
-            alfa(13, "FT");
-            doppio(14, 100.5);
-            breve(23, 3);
-            doppio(24, 1.0);
-        });
-        migrazione_bench::ScriviTabella(righeDb, kRighe, testate * righePerTestata, [](int i, auto alfa, auto lungo, auto breve, auto doppio) {
-            lungo(0, i / righePerTestata + 1);
-            breve(1, i % righePerTestata + 1);
-            doppio(2, 1.0);
-            alfa(3, "Prestazione dell'ambulatorio n. " + QByteArray::number(i % 97));
-            doppio(4, 20.1);
-            doppio(5, 20.1);
-            alfa(6, "VIS");
-            doppio(8, 22.0);
-        });
+        migrazione_bench::ScriviTabella(agerig, kAgerig, righeAgenda,
+                                        [](int i, auto alfa, auto lungo, auto breve, auto) {
+                                            lungo(0, i / 20 + 1);
+                                            lungo(1, oraAgenda(i).msecsSinceStartOfDay());
+                                            breve(2, i % 5);
+                                            lungo(3, giorno(dataAgenda(i)));
+                                            alfa(4, "A");
+                                            alfa(5, "VIS" + QByteArray::number(i % 10));
+                                            alfa(6, "C" + QByteArray::number(i % 5000));
+                                            lungo(7, 0);
+                                            alfa(8, "P");
+                                            alfa(9, i % 7 == 0 ? QByteArray("Nota dell'agenda") : QByteArray());
+                                            breve(10, 1);
+                                            lungo(11, giorno(dataAgenda(i)));
+                                            alfa(12, "Rossi Mario " + QByteArray::number(i % 5000));
+                                            alfa(13, "0342 " + QByteArray::number(i));
+                                        });
+        migrazione_bench::ScriviTabella(fattureDb, kTestata, testate,
+                                        [](int i, auto alfa, auto lungo, auto breve, auto doppio) {
+                                            lungo(0, i + 1);
+                                            lungo(1, giorno(QDate(2000, 1, 1).addDays(i / 30)));
+                                            alfa(2, QByteArray::number(i + 1));
+                                            alfa(3, "C" + QByteArray::number(i % 500));
+                                            alfa(4, "P" + QByteArray::number(i % 20));
+                                            alfa(5, "VIS");
+                                            breve(6, 1);
+                                            doppio(7, 100.5);
+                                            doppio(8, 22.0);
+                                            doppio(9, 22.11);
+                                            doppio(10, 122.61);
+                                            alfa(13, "FT");
+                                            doppio(14, 100.5);
+                                            breve(23, 3);
+                                            doppio(24, 1.0);
+                                        });
+        migrazione_bench::ScriviTabella(righeDb, kRighe, testate * righePerTestata,
+                                        [](int i, auto alfa, auto lungo, auto breve, auto doppio) {
+                                            lungo(0, i / righePerTestata + 1);
+                                            breve(1, i % righePerTestata + 1);
+                                            doppio(2, 1.0);
+                                            alfa(3, "Prestazione dell'ambulatorio n. " + QByteArray::number(i % 97));
+                                            doppio(4, 20.1);
+                                            doppio(5, 20.1);
+                                            alfa(6, "VIS");
+                                            doppio(8, 22.0);
+                                        });
         PreparaUtenti(c, archivio, {{"Directory di lavoro Curavel", lavoro}});
     }
 };
@@ -352,4 +370,7 @@ BENCHMARK(BM_FattureInsertNudo)->Unit(benchmark::kMillisecond)->UseManualTime()-
 
 } // namespace
 
-int main(int argc, char **argv) { return EseguiBenchmark(argc, argv, [] { installazione(); }); }
+int main(int argc, char **argv)
+{
+    return EseguiBenchmark(argc, argv, [] { installazione(); });
+}

@@ -57,15 +57,20 @@ struct Installazione {
         CreaArchivio(db, archivio);
         db.Close();
 
-        const std::vector<CampoParadox> campiTerapie{
-            {"Codice", T::Alfa, 10},           {"Data", T::Data, 0},        {"Numero", T::Alfa, 5},
-            {"Cliente", T::Alfa, 10},          {"NumeroImpegnativaA", T::Alfa, 20},
-            {"NumeroImpegnativaB", T::Alfa, 20}, {"DataImpegnativa", T::Data, 0}, {"Diagnosi", T::Memo, 20},
-            {"DataIniziale", T::Data, 0},      {"DataFinale", T::Data, 0},  {"SoloEseguito", T::Alfa, 1}};
+        const std::vector<CampoParadox> campiTerapie{{"Codice", T::Alfa, 10},
+                                                     {"Data", T::Data, 0},
+                                                     {"Numero", T::Alfa, 5},
+                                                     {"Cliente", T::Alfa, 10},
+                                                     {"NumeroImpegnativaA", T::Alfa, 20},
+                                                     {"NumeroImpegnativaB", T::Alfa, 20},
+                                                     {"DataImpegnativa", T::Data, 0},
+                                                     {"Diagnosi", T::Memo, 20},
+                                                     {"DataIniziale", T::Data, 0},
+                                                     {"DataFinale", T::Data, 0},
+                                                     {"SoloEseguito", T::Alfa, 1}};
         const std::vector<CampoParadox> campiRighter{
-            {"CodiceTerapia", T::Lungo, 0}, {"NumeroRiga", T::Breve, 0},     {"Data", T::Data, 0},
-            {"Ora", T::Ora, 0},             {"Professionista", T::Alfa, 10}, {"Prestazione", T::Alfa, 10},
-            {"Note", T::Alfa, 15},          {"PC", T::Alfa, 2}};
+            {"CodiceTerapia", T::Lungo, 0},  {"NumeroRiga", T::Breve, 0},  {"Data", T::Data, 0},  {"Ora", T::Ora, 0},
+            {"Professionista", T::Alfa, 10}, {"Prestazione", T::Alfa, 10}, {"Note", T::Alfa, 15}, {"PC", T::Alfa, 2}};
         const QDate base(2015, 1, 1);
         for (int p = 1; p <= piani; ++p) {
             const QDate d = base.addDays(p % 3000);
@@ -77,9 +82,9 @@ struct Installazione {
                                        .arg(p),
                                    d, d.addDays(60), QString(p % 2 ? "1" : "0")});
             for (int r = 1; r <= righePerPiano; ++r)
-                rigaRighter.push_back({p, r, d.addDays(r * 2), QTime(8 + r % 10, (r * 5) % 60), QString("FIS"),
-                                       QString("LAS"), r % 4 == 0 ? QVariant(QString("seduta n'%1").arg(r)) : QVariant(),
-                                       QString(r % 3 ? "P" : "")});
+                rigaRighter.push_back(
+                    {p, r, d.addDays(r * 2), QTime(8 + r % 10, (r * 5) % 60), QString("FIS"), QString("LAS"),
+                     r % 4 == 0 ? QVariant(QString("seduta n'%1").arg(r)) : QVariant(), QString(r % 3 ? "P" : "")});
         }
         terapie = c + "vecchia/Terapie/Terapie.db";
         righter = c + "vecchia/Terapie/Righter/Righter.db";
@@ -207,9 +212,10 @@ void BM_InsertNudo(benchmark::State &state)
             inserisci("INSERT INTO RIGHTER(IDTERAPIA,NUMERORIGA,DATA,ORA,PROFESSIONISTA,PRESTAZIONE,NOTE,PC) "
                       "VALUES(?,?,?,?,?,?,?,?)",
                       inst.rigaRighter);
-            inserisci("INSERT INTO TERAPIE(ID,DATA,NUMERO,CLIENTE,NUMEROIMPEGNATIVAA,NUMEROIMPEGNATIVAB,DATAIMPEGNATIVA,"
-                      "DIAGNOSI,DATAINIZIALE,DATAFINALE,SOLOESEGUITO) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
-                      inst.rigaTerapie);
+            inserisci(
+                "INSERT INTO TERAPIE(ID,DATA,NUMERO,CLIENTE,NUMEROIMPEGNATIVAA,NUMEROIMPEGNATIVAB,DATAIMPEGNATIVA,"
+                "DIAGNOSI,DATAINIZIALE,DATAFINALE,SOLOESEGUITO) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+                inst.rigaTerapie);
             tr->commit(&att.st);
             state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         } catch (const Firebird::FbException &e) {
@@ -224,4 +230,7 @@ BENCHMARK(BM_InsertNudo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 
 } // namespace
 
-int main(int argc, char **argv) { return EseguiBenchmark(argc, argv, [] { installazione(); }); }
+int main(int argc, char **argv)
+{
+    return EseguiBenchmark(argc, argv, [] { installazione(); });
+}

@@ -45,26 +45,41 @@ constexpr qint64 kGiornoZero = 1721425; // the day before 1 January of year 1, a
 
 using Campo = migrazione_bench::CampoPx;
 
-const std::vector<Campo> kTestata{
-    {"Codice", pxfLong, 4},       {"DataFattura", pxfDate, 4},    {"NFattura", pxfAlpha, 12},
-    {"CodiceCliente", pxfAlpha, 10}, {"CodiceProfessionista", pxfAlpha, 10}, {"CodicePrestazione", pxfAlpha, 10},
-    {"TipoIVA", pxfShort, 2},      {"TotaleImporti", pxfCurrency, 8}, {"PercIVA", pxfNumber, 8},
-    {"ImportoIVA", pxfCurrency, 8}, {"TotaleFattura", pxfCurrency, 8}, {"GeneratoTimbroProf", pxfShort, 2},
-    {"GenerataPrestazione", pxfShort, 2}, {"TipoFatt", pxfAlpha, 10}, {"Imponibile1", pxfCurrency, 8},
-    {"Aliquota1", pxfNumber, 8},   {"Imposta1", pxfCurrency, 8},   {"Imponibile2", pxfCurrency, 8},
-    {"Aliquota2", pxfNumber, 8},   {"Imposta2", pxfCurrency, 8},   {"Imponibile3", pxfCurrency, 8},
-    {"Aliquota3", pxfNumber, 8},   {"Imposta3", pxfCurrency, 8},   {"Punteggio", pxfShort, 2},
-    {"Flag1", pxfNumber, 8},       {"Flag2", pxfShort, 2}};
+const std::vector<Campo> kTestata{{"Codice", pxfLong, 4},
+                                  {"DataFattura", pxfDate, 4},
+                                  {"NFattura", pxfAlpha, 12},
+                                  {"CodiceCliente", pxfAlpha, 10},
+                                  {"CodiceProfessionista", pxfAlpha, 10},
+                                  {"CodicePrestazione", pxfAlpha, 10},
+                                  {"TipoIVA", pxfShort, 2},
+                                  {"TotaleImporti", pxfCurrency, 8},
+                                  {"PercIVA", pxfNumber, 8},
+                                  {"ImportoIVA", pxfCurrency, 8},
+                                  {"TotaleFattura", pxfCurrency, 8},
+                                  {"GeneratoTimbroProf", pxfShort, 2},
+                                  {"GenerataPrestazione", pxfShort, 2},
+                                  {"TipoFatt", pxfAlpha, 10},
+                                  {"Imponibile1", pxfCurrency, 8},
+                                  {"Aliquota1", pxfNumber, 8},
+                                  {"Imposta1", pxfCurrency, 8},
+                                  {"Imponibile2", pxfCurrency, 8},
+                                  {"Aliquota2", pxfNumber, 8},
+                                  {"Imposta2", pxfCurrency, 8},
+                                  {"Imponibile3", pxfCurrency, 8},
+                                  {"Aliquota3", pxfNumber, 8},
+                                  {"Imposta3", pxfCurrency, 8},
+                                  {"Punteggio", pxfShort, 2},
+                                  {"Flag1", pxfNumber, 8},
+                                  {"Flag2", pxfShort, 2}};
 
-const std::vector<Campo> kRighe{{"CodiceFattura", pxfLong, 4},    {"NRiga", pxfShort, 2},
-                                {"Quantita", pxfNumber, 8},       {"Descrizione", pxfAlpha, 50},
-                                {"PrezzoUnitario", pxfCurrency, 8}, {"Importo", pxfCurrency, 8},
+const std::vector<Campo> kRighe{{"CodiceFattura", pxfLong, 4},       {"NRiga", pxfShort, 2},
+                                {"Quantita", pxfNumber, 8},          {"Descrizione", pxfAlpha, 50},
+                                {"PrezzoUnitario", pxfCurrency, 8},  {"Importo", pxfCurrency, 8},
                                 {"CodicePrestazione", pxfAlpha, 10}, {"Percentuale", pxfNumber, 8},
                                 {"AliquotaIVA", pxfNumber, 8}};
 
 QDate dataFattura(int i) { return kPrimoGiorno.addDays(i / perGiorno); }
 QString numeroFattura(int i) { return QString::number(i % perGiorno + 1).rightJustified(5, '0'); }
-
 
 struct Installazione {
     QTemporaryDir dir;
@@ -72,8 +87,8 @@ struct Installazione {
     Installazione()
     {
         const QString c = dir.path() + "/";
-        for (const char *s : {"dati", "bin", "temp", "user", "vecchia/FATTURE/RIGHE", "vecchia/CLIENTI",
-                              "vecchia/PROFESS/PRESTAZ"})
+        for (const char *s :
+             {"dati", "bin", "temp", "user", "vecchia/FATTURE/RIGHE", "vecchia/CLIENTI", "vecchia/PROFESS/PRESTAZ"})
             QDir().mkpath(c + s);
         archivio = c + "dati/archivio.fdb";
         IBDatabase db;
@@ -85,47 +100,74 @@ struct Installazione {
         lavoro = c + "vecchia/";
         fattureDb = lavoro + "FATTURE/FATTURE.DB";
         righeDb = lavoro + "FATTURE/RIGHE/RIGHE.DB";
-        migrazione_bench::ScriviTabella(fattureDb, kTestata, fatture, [](int i, auto alfa, auto lungo, auto breve, auto doppio) {
-            lungo(0, i + 1);
-            lungo(1, int(dataFattura(i).toJulianDay() - kGiornoZero));
-            alfa(2, numeroFattura(i).toLatin1());
-            alfa(3, "C" + QByteArray::number(i % 500));
-            alfa(4, "P" + QByteArray::number(i % 20));
-            alfa(5, "VIS" + QByteArray::number(i % 10));
-            breve(6, 1);
-            doppio(7, 100.5);
-            doppio(8, 22.0);
-            doppio(9, 22.11);
-            doppio(10, 122.61);
-            breve(11, 0);
-            breve(12, 1);
-            alfa(13, "FT");
-            doppio(14, 100.5);
-            doppio(15, 22.0);
-            doppio(16, 22.11);
-            breve(23, 3);
-            doppio(24, 1.0);
-            breve(25, 0);
-        });
-        migrazione_bench::ScriviTabella(righeDb, kRighe, fatture * righePerFattura, [](int i, auto alfa, auto lungo, auto breve, auto doppio) {
-            lungo(0, i / righePerFattura + 1);
-            breve(1, i % righePerFattura + 1);
-            doppio(2, 1.0);
-            alfa(3, "Prestazione dell'ambulatorio n. " + QByteArray::number(i % 97));
-            doppio(4, 20.1);
-            doppio(5, 20.1);
-            alfa(6, "VIS" + QByteArray::number(i % 10));
-            doppio(7, 0.0);
-            doppio(8, 22.0);
-        });
+        migrazione_bench::ScriviTabella(fattureDb, kTestata, fatture,
+                                        [](int i, auto alfa, auto lungo, auto breve, auto doppio) {
+                                            lungo(0, i + 1);
+                                            lungo(1, int(dataFattura(i).toJulianDay() - kGiornoZero));
+                                            alfa(2, numeroFattura(i).toLatin1());
+                                            alfa(3, "C" + QByteArray::number(i % 500));
+                                            alfa(4, "P" + QByteArray::number(i % 20));
+                                            alfa(5, "VIS" + QByteArray::number(i % 10));
+                                            breve(6, 1);
+                                            doppio(7, 100.5);
+                                            doppio(8, 22.0);
+                                            doppio(9, 22.11);
+                                            doppio(10, 122.61);
+                                            breve(11, 0);
+                                            breve(12, 1);
+                                            alfa(13, "FT");
+                                            doppio(14, 100.5);
+                                            doppio(15, 22.0);
+                                            doppio(16, 22.11);
+                                            breve(23, 3);
+                                            doppio(24, 1.0);
+                                            breve(25, 0);
+                                        });
+        migrazione_bench::ScriviTabella(righeDb, kRighe, fatture * righePerFattura,
+                                        [](int i, auto alfa, auto lungo, auto breve, auto doppio) {
+                                            lungo(0, i / righePerFattura + 1);
+                                            breve(1, i % righePerFattura + 1);
+                                            doppio(2, 1.0);
+                                            alfa(3, "Prestazione dell'ambulatorio n. " + QByteArray::number(i % 97));
+                                            doppio(4, 20.1);
+                                            doppio(5, 20.1);
+                                            alfa(6, "VIS" + QByteArray::number(i % 10));
+                                            doppio(7, 0.0);
+                                            doppio(8, 22.0);
+                                        });
         // the registries the invoices name, small: through the layer
         using T = TipoCampoParadox;
         std::vector<CampoParadox> clienti;
-        for (const char *n : {"Codice", "RagSoc", "Pi", "Cf", "Indirizzo", "Cap", "Citta", "Provincia", "Telefono",
-                              "Pagamento", "Banca", "TelAb", "TelUff", "TelCel", "TelFax", "Note", "InviatoDa",
-                              "MedicoCurante", "LuogoNascita", "DatiIncompleti", "Status", "MotivoRichiamo",
-                              "AzioneRichiamo", "Classificazione1", "Classificazione2", "NumeroLibrettoSanitario",
-                              "NumeroAsl", "CodiceRegionaleMedico", "Esenzione", "Sesso"})
+        for (const char *n : {"Codice",
+                              "RagSoc",
+                              "Pi",
+                              "Cf",
+                              "Indirizzo",
+                              "Cap",
+                              "Citta",
+                              "Provincia",
+                              "Telefono",
+                              "Pagamento",
+                              "Banca",
+                              "TelAb",
+                              "TelUff",
+                              "TelCel",
+                              "TelFax",
+                              "Note",
+                              "InviatoDa",
+                              "MedicoCurante",
+                              "LuogoNascita",
+                              "DatiIncompleti",
+                              "Status",
+                              "MotivoRichiamo",
+                              "AzioneRichiamo",
+                              "Classificazione1",
+                              "Classificazione2",
+                              "NumeroLibrettoSanitario",
+                              "NumeroAsl",
+                              "CodiceRegionaleMedico",
+                              "Esenzione",
+                              "Sesso"})
             clienti.push_back({QString::fromLatin1(n), T::Alfa, 20});
         clienti.push_back({"DataNascita", T::Data, 0});
         clienti.push_back({"DataRichiamo", T::Data, 0});
@@ -157,9 +199,13 @@ struct Installazione {
         }
         TabellaParadox::Crea(lavoro + "PROFESS/PROFESS.DB", profess, 1, p20);
         TabellaParadox::Crea(lavoro + "PROFESS/PRESTAZ/PRESTAZ.DB",
-                             {{"CodiceProfessionista", T::Alfa, 10}, {"CodicePrestazione", T::Alfa, 10},
-                              {"Descrizione1", T::Alfa, 40}, {"Descrizione2", T::Alfa, 40},
-                              {"PrezzoUnitario", T::Valuta, 0}, {"Percentuale", T::Numero, 0}, {"Punteggio", T::Breve, 0}},
+                             {{"CodiceProfessionista", T::Alfa, 10},
+                              {"CodicePrestazione", T::Alfa, 10},
+                              {"Descrizione1", T::Alfa, 40},
+                              {"Descrizione2", T::Alfa, 40},
+                              {"PrezzoUnitario", T::Valuta, 0},
+                              {"Percentuale", T::Numero, 0},
+                              {"Punteggio", T::Breve, 0}},
                              2, s200);
         PreparaUtenti(c, archivio, {{"Directory di lavoro Curavel", lavoro}});
     }
@@ -340,4 +386,7 @@ BENCHMARK(BM_InsertNudo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 
 } // namespace
 
-int main(int argc, char **argv) { return EseguiBenchmark(argc, argv, [] { installazione(); }); }
+int main(int argc, char **argv)
+{
+    return EseguiBenchmark(argc, argv, [] { installazione(); });
+}

@@ -55,8 +55,10 @@ struct Tabelle {
                          "Filiale " + QString::number(i % 300), codice(i % 9000).right(5),
                          codice((i * 53) % 90000).right(5), QString::number(i).rightJustified(12, '0')});
         TabellaParadox::Crea(modello,
-                             {{"Codice", TipoCampoParadox::Alfa, 6}, {"Descrizione", TipoCampoParadox::Alfa, 40},
-                              {"Agenzia", TipoCampoParadox::Alfa, 30}, {"CodiceBancaABI", TipoCampoParadox::Alfa, 5},
+                             {{"Codice", TipoCampoParadox::Alfa, 6},
+                              {"Descrizione", TipoCampoParadox::Alfa, 40},
+                              {"Agenzia", TipoCampoParadox::Alfa, 30},
+                              {"CodiceBancaABI", TipoCampoParadox::Alfa, 5},
                               {"CodiceSportelloCAB", TipoCampoParadox::Alfa, 5},
                               {"NSNumContoCorrente", TipoCampoParadox::Alfa, 12}},
                              1, std::move(r));
@@ -133,8 +135,8 @@ void BM_PxlibNudo(benchmark::State &state)
                          codice((n * 53) % 90000).right(5).toLatin1(), QByteArray::number(n).rightJustified(12, '0')});
     }
     const int lunghezze[6] = {6, 40, 30, 5, 5, 12};
-    const char *nomi[6] = {"Codice", "Descrizione", "Agenzia", "CodiceBancaABI", "CodiceSportelloCAB",
-                           "NSNumContoCorrente"};
+    const char *nomi[6] = {"Codice",         "Descrizione",        "Agenzia",
+                           "CodiceBancaABI", "CodiceSportelloCAB", "NSNumContoCorrente"};
     const QString cartella = tabelle().dir.path() + "/NUDO" + QString::number(tutte);
     const QString db = cartella + "/BANCHE.DB", px = cartella + "/BANCHE.PX";
     QDir().mkpath(cartella);
@@ -192,4 +194,7 @@ BENCHMARK(BM_PxlibNudo)
 
 } // namespace
 
-int main(int argc, char **argv) { return EseguiBenchmark(argc, argv, [] { tabelle(); }); }
+int main(int argc, char **argv)
+{
+    return EseguiBenchmark(argc, argv, [] { tabelle(); });
+}

@@ -87,8 +87,7 @@ void prepara()
         f->ButtonChiudi->click();
         return int(mrOk);
     });
-    ApriQueryIBConnessione("QAFF", &chiamante, g_db, g_dir->path() + '/', g_dir->path() + '/', "STUDIO", false, {},
-                           0);
+    ApriQueryIBConnessione("QAFF", &chiamante, g_db, g_dir->path() + '/', g_dir->path() + '/', "STUDIO", false, {}, 0);
     g_righeAttese = righePerParte * parti;
 }
 
@@ -118,10 +117,11 @@ void BM_QueryAffiancata_Nostra(benchmark::State &state)
             f->ButtonChiudi->click();
             return int(mrOk);
         });
-        ApriQueryIBConnessione("QAFF", &chiamante, g_db, g_dir->path() + '/', g_dir->path() + '/', "STUDIO", false,
-                               {}, 0);
+        ApriQueryIBConnessione("QAFF", &chiamante, g_db, g_dir->path() + '/', g_dir->path() + '/', "STUDIO", false, {},
+                               0);
         if (righe != g_righeAttese) {
-            state.SkipWithError(qPrintable(QString("righe della risposta: %1 invece di %2").arg(righe).arg(g_righeAttese)));
+            state.SkipWithError(
+                qPrintable(QString("righe della risposta: %1 invece di %2").arg(righe).arg(g_righeAttese)));
             break;
         }
     }

@@ -61,9 +61,8 @@ void BM_Affiancate_JoinLocale(benchmark::State &state)
     for (auto _ : state) {
         TRispostaParadox r;
         r.Cartella = g_dati;
-        r.SQL = {"SELECT A.CODICE, A.NOME, A.NUMERO, B.NOME, B.NUMERO, C.NOME, C.NUMERO",
-                 "FROM \"P1.DB\" A", "LEFT JOIN \"P2.DB\" B ON B.CODICE = A.CODICE",
-                 "LEFT JOIN \"P3.DB\" C ON C.CODICE = A.CODICE"};
+        r.SQL = {"SELECT A.CODICE, A.NOME, A.NUMERO, B.NOME, B.NUMERO, C.NOME, C.NUMERO", "FROM \"P1.DB\" A",
+                 "LEFT JOIN \"P2.DB\" B ON B.CODICE = A.CODICE", "LEFT JOIN \"P3.DB\" C ON C.CODICE = A.CODICE"};
         QString errore;
         if (!r.Apri(errore)) {
             state.SkipWithError(qPrintable(errore));
@@ -107,10 +106,8 @@ void BM_Affiancate_Nostra(benchmark::State &state)
         f.ButtonEseguiInterrogazione->click();
         const int righe = f.RispostaAperta() ? f.ContaRisposta() : -1;
         if (righe != g_righeAttese || !copione.Errori().isEmpty()) {
-            state.SkipWithError(qPrintable(QString("righe: %1 invece di %2 %3")
-                                               .arg(righe)
-                                               .arg(g_righeAttese)
-                                               .arg(copione.Errori().join("; "))));
+            state.SkipWithError(qPrintable(
+                QString("righe: %1 invece di %2 %3").arg(righe).arg(g_righeAttese).arg(copione.Errori().join("; "))));
             break;
         }
     }

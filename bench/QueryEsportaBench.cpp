@@ -78,8 +78,8 @@ struct Ambiente {
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::Read, OpzioneTransazione::NoWait};
         db.SetDefaultTransaction(&tr);
         db.Open();
-        finestra = std::make_unique<TIBLQueryForm>(nullptr, "BENCHESP", cartella + "bin/", cartella + "temp/",
-                                                   "STUDIO", &db, 0);
+        finestra = std::make_unique<TIBLQueryForm>(nullptr, "BENCHESP", cartella + "bin/", cartella + "temp/", "STUDIO",
+                                                   &db, 0);
         InstallaStrumentiEsporta();
         finestra->show();
         finestra->ButtonEseguiInterrogazione->click();
@@ -185,11 +185,11 @@ void BM_Esporta_TestoNudo(benchmark::State &state)
                         case SQL_TYPE_DATE: {
                             unsigned g, m, aa;
                             util->decodeDate(*reinterpret_cast<const ISC_DATE *>(v), &aa, &m, &g);
-                            const char data[10] = {char('0' + g / 10),         char('0' + g % 10),
-                                                   '/',                        char('0' + m / 10),
-                                                   char('0' + m % 10),         '/',
-                                                   char('0' + aa / 1000),      char('0' + aa / 100 % 10),
-                                                   char('0' + aa / 10 % 10),   char('0' + aa % 10)};
+                            const char data[10] = {
+                                char('0' + g / 10),    char('0' + g % 10),        '/',
+                                char('0' + m / 10),    char('0' + m % 10),        '/',
+                                char('0' + aa / 1000), char('0' + aa / 100 % 10), char('0' + aa / 10 % 10),
+                                char('0' + aa % 10)};
                             buffer.append(data, sizeof data);
                             break;
                         }

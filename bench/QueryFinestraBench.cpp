@@ -112,10 +112,11 @@ void BM_FinestraQuery_Nostra(benchmark::State &state)
             f->ButtonChiudi->click();
             return int(mrOk);
         });
-        ApriQueryIBConnessione("QFAPP", &chiamante, g_db, g_dir->path() + '/', g_dir->path() + '/', "STUDIO", false,
-                               {}, 0);
+        ApriQueryIBConnessione("QFAPP", &chiamante, g_db, g_dir->path() + '/', g_dir->path() + '/', "STUDIO", false, {},
+                               0);
         if (righe != g_righeAttese) {
-            state.SkipWithError(qPrintable(QString("righe della risposta: %1 invece di %2").arg(righe).arg(g_righeAttese)));
+            state.SkipWithError(
+                qPrintable(QString("righe della risposta: %1 invece di %2").arg(righe).arg(g_righeAttese)));
             break;
         }
     }
@@ -145,7 +146,8 @@ void BM_FinestraQuery_QIBASE(benchmark::State &state)
         vista.reset();
         db.close();
         if (righe != g_righeAttese) {
-            state.SkipWithError(qPrintable(QString("righe della vista: %1 invece di %2").arg(righe).arg(g_righeAttese)));
+            state.SkipWithError(
+                qPrintable(QString("righe della vista: %1 invece di %2").arg(righe).arg(g_righeAttese)));
             break;
         }
     }

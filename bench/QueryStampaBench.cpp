@@ -191,7 +191,9 @@ void BM_TabelleTesto_PxlibNudo(benchmark::State &state)
             }
         });
         scrivi(cartella + "/RIGHET.DB",
-               {{"NumeroPagina", pxfShort, 2}, {"NumeroRiga", pxfNumber, 8}, {"TipoRiga", pxfShort, 2},
+               {{"NumeroPagina", pxfShort, 2},
+                {"NumeroRiga", pxfNumber, 8},
+                {"TipoRiga", pxfShort, 2},
                 {"Descrizione", pxfAlpha, 136}},
                2, [](pxdoc_t *p) {
                    pxval_t v[4];

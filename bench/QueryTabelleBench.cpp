@@ -29,8 +29,8 @@
 #include <QVBoxLayout>
 
 #include "AvvioBench.h"
-#include "FirebirdNudo.h"
 #include "ConnessioneQIBASE.h"
+#include "FirebirdNudo.h"
 
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
@@ -56,7 +56,8 @@ void prepara()
     g_db->DatabaseName = g_dir->filePath("archivio.fdb");
     g_db->Params = {"USER \"SYSDBA\"", "PAGE_SIZE 8192"};
     CreaDatabase(*g_db);
-    esegui(*g_db, "CREATE TABLE PAZ (CODICE VARCHAR(10) NOT NULL PRIMARY KEY, COGNOME VARCHAR(40), CODPROF VARCHAR(10))");
+    esegui(*g_db,
+           "CREATE TABLE PAZ (CODICE VARCHAR(10) NOT NULL PRIMARY KEY, COGNOME VARCHAR(40), CODPROF VARCHAR(10))");
     QStringList campi;
     for (int c = 1; c <= colonne; ++c)
         campi << QString("CAMPO%1 VARCHAR(20)").arg(c, 3, 10, QChar('0'));

@@ -34,7 +34,7 @@ namespace {
 
 constexpr int clienti = 1000;
 constexpr int schede = 500;
-const int righeNuove = Dimensione(5000);  // each logged twice: NUOVO and MODIFICA
+const int righeNuove = Dimensione(5000); // each logged twice: NUOVO and MODIFICA
 const int documenti = Dimensione(2000);
 constexpr int righePerDocumento = 10;
 
@@ -189,7 +189,11 @@ void BM_AnalisiESincronizzazione(benchmark::State &state)
     state.counters["log"] = 2 * righeNuove;
     state.counters["documenti"] = documenti;
 }
-BENCHMARK(BM_AnalisiESincronizzazione)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<5>);
+BENCHMARK(BM_AnalisiESincronizzazione)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Apply(MinimoDi<5>);
 
 // The rows to write, read beforehand: each a list of column values.
 struct Tabella {
@@ -241,8 +245,9 @@ void BM_ScrittureNude(benchmark::State &state)
         uff.Open();
         IBTransaction trRif(nullptr, &rif), trUff(nullptr, &uff);
         Tabella cli = leggi(rif, trRif, "SELECT * FROM CLIENTI ORDER BY CODICE");
-        Tabella log = leggi(rif, trRif, "SELECT * FROM LOGAGENDA WHERE ELABORATO IS NULL AND DATAORA>CURRENT_TIMESTAMP-0.5 "
-                                        "ORDER BY DATAORA,ID");
+        Tabella log = leggi(rif, trRif,
+                            "SELECT * FROM LOGAGENDA WHERE ELABORATO IS NULL AND DATAORA>CURRENT_TIMESTAMP-0.5 "
+                            "ORDER BY DATAORA,ID");
         Tabella doc = leggi(rif, trRif, "SELECT * FROM FATTURE ORDER BY ID");
         Tabella righe = leggi(rif, trRif, "SELECT * FROM RIGHE ORDER BY IDFATTURA,NRIGA");
         QStringList colonneAgerig, nuove;
@@ -268,7 +273,7 @@ void BM_ScrittureNude(benchmark::State &state)
             if (c != "IDSCHEDA")
                 set << c + "=:" + c;
         qMod.SQL = {"UPDATE AGERIG SET " + set.join(','), "WHERE IDSCHEDA=:RIF_IDSCHEDA AND ORA=:RIF_ORA AND "
-                                                           "CODICESTANZA=:RIF_CODICESTANZA"};
+                                                          "CODICESTANZA=:RIF_CODICESTANZA"};
         IBQuery qMarca(nullptr, &rif, &trRif);
         qMarca.SQL = {"UPDATE LOGAGENDA SET ELABORATO=1 WHERE ID=:ID"};
         const int iOp = int(log.colonne.indexOf("OPERAZIONE")), iId = int(log.colonne.indexOf("ID"));

@@ -158,7 +158,8 @@ void BM_Richiami_Nudo(benchmark::State &state)
                           cCell = r.Indice("NUMCELL");
                 righe = nudo::Leggi(a, tr, s, &m, r, [&](nudo::Riga &v) {
                     testo += "<messaggio tipo=\"sms\" from=\"sms@studiorossi.it\">\r\n<oggetto>Richiamo</oggetto>\r\n"
-                             "<testo>" + QString::fromUtf8(v.Testo(cTesto)) +
+                             "<testo>" +
+                             QString::fromUtf8(v.Testo(cTesto)) +
                              "</testo>\r\n<contatti prefisso=\"+39\" suffisso=\"\">\r\n<contatto nome=\"" +
                              QString::fromUtf8(v.Testo(cNome)) + "\">" + QString::fromUtf8(v.Testo(cCell)) +
                              "</contatto>\r\n</contatti>\r\n</messaggio>\r\n";

@@ -88,7 +88,8 @@ void creaArchivio(const QString &file)
     db.DatabaseName = file;
     db.Open();
     EseguiScriptSQL(db, schema("archivio.sql"));
-    for (const QString &s : QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"archivio-*.sql"}, QDir::Files, QDir::Name))
+    for (const QString &s :
+         QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"archivio-*.sql"}, QDir::Files, QDir::Name))
         EseguiScriptSQL(db, schema(s));
     // generated rows are not operators' changes: no log, no timestamps
     esegui(db, "ALTER TRIGGER AGERIG_LOG INACTIVE");
@@ -110,7 +111,8 @@ void creaArchivio(const QString &file)
         q.ExecSQL();
     }
     IBQuery scheda(nullptr, &db, &tr);
-    scheda.SQL = {"INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO, STATUS) VALUES (:ID, :DATA, :P, 15, 0)"};
+    scheda.SQL = {
+        "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO, STATUS) VALUES (:ID, :DATA, :P, 15, 0)"};
     IBQuery riga(nullptr, &db, &tr);
     riga.SQL = {"INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, CODICECLIENTE,",
                 "COGNOMENOME, NOTE, OPERATORE) VALUES (:IDSCHEDA, :ORA, 0, :DATA, :PRESTAZIONE, :CLIENTE,",
@@ -130,8 +132,8 @@ void creaArchivio(const QString &file)
                 riga.SetParam("ORA", QTime(8, 0).addSecs(k * 15 * 60));
                 riga.SetParam("DATA", d);
                 riga.SetParam("PRESTAZIONE", occupata ? QVariant("VISITA") : QVariant());
-                riga.SetParam("CLIENTE", occupata ? QVariant(QString("%1").arg(righe % 5000 + 1, 6, 10, QChar('0')))
-                                                  : QVariant());
+                riga.SetParam("CLIENTE",
+                              occupata ? QVariant(QString("%1").arg(righe % 5000 + 1, 6, 10, QChar('0'))) : QVariant());
                 riga.SetParam("NOME", occupata ? QVariant("CLIENTE " + QString::number(righe % 5000 + 1)) : QVariant());
                 riga.SetParam("NOTE", righe % 11 == 0 ? QVariant("controllo++") : QVariant());
                 riga.ExecSQL();
@@ -175,7 +177,9 @@ void preparaCartella(Modo modo, const QString &archivio, const QString &server)
         int n = 1;
         for (const auto &[nome, valore] : parametri)
             esegui(u, QString("INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
-                              "VALUES ('1', 'STUDIO', '%1', '%2', %3)").arg(QString::fromUtf8(nome), valore).arg(n++));
+                              "VALUES ('1', 'STUDIO', '%1', '%2', %3)")
+                          .arg(QString::fromUtf8(nome), valore)
+                          .arg(n++));
     }
     if (modo == Server)
         for (const auto &[sotto, file] : {std::pair{"user/", utenti}, {"dati/", copia}}) {
@@ -191,8 +195,8 @@ void fermaServer()
 {
     if (g_cartellaServer.isEmpty())
         return;
-    const QByteArray comando = "bash '" + QFile::encodeName(script) + "' ferma '" +
-                               QFile::encodeName(g_cartellaServer) + "' >/dev/null";
+    const QByteArray comando =
+        "bash '" + QFile::encodeName(script) + "' ferma '" + QFile::encodeName(g_cartellaServer) + "' >/dev/null";
     [[maybe_unused]] const int esito = std::system(comando.constData());
     g_cartellaServer.clear();
 }
@@ -214,7 +218,8 @@ void prepara()
     g_cartellaServer = cartella + "server-firebird";
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("bash", {script, "avvia", g_cartellaServer, "--legato-a", QString::number(QCoreApplication::applicationPid())});
+    p.start("bash",
+            {script, "avvia", g_cartellaServer, "--legato-a", QString::number(QCoreApplication::applicationPid())});
     p.waitForFinished(120000);
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "server non avviato: %s\n", p.readAll().constData());

@@ -8,8 +8,8 @@
 // Each the minimum of 9 rounds of 10 fills.
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_stampa_fatture
-#include <QTemporaryDir>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <memory>
 #include <vector>
 
@@ -39,7 +39,7 @@ struct Contenuto {
 struct Ambiente {
     QTemporaryDir dir;
     std::unique_ptr<ContestoFinestra> contesto;
-    std::unique_ptr<TStFattureForm> form[2];   // normal, basic
+    std::unique_ptr<TStFattureForm> form[2]; // normal, basic
     std::vector<Contenuto> contenuto[2];
 
     Ambiente()
@@ -55,11 +55,13 @@ struct Ambiente {
         esegui(db, "INSERT INTO PROFESS (CODICE, RAGSOC, NOTE) VALUES ('P1', 'Bianchi Luca', '***TITOLO1:Dott.*')");
         esegui(db, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (1, 'ModalitaOpBasic', '1')");
         for (int g = 1; g <= 5; ++g)
-            esegui(db, QString("INSERT INTO GRPREST (CODICEGRUPPO, DESCRIZIONEGRUPPO) VALUES ('G%1', 'Gruppo %1')").arg(g));
+            esegui(db,
+                   QString("INSERT INTO GRPREST (CODICEGRUPPO, DESCRIZIONEGRUPPO) VALUES ('G%1', 'Gruppo %1')").arg(g));
         for (const char *t : {"FATTURE", "PREFATT"})
-            esegui(db, QString("INSERT INTO %1 (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CODICEPROFESSIONISTA, TIPOIVA, "
-                               "TOTALEFATTURA) VALUES (1, '2025-06-02', '00001', 'C1', 'P1', 0, 1000)")
-                           .arg(t));
+            esegui(db,
+                   QString("INSERT INTO %1 (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CODICEPROFESSIONISTA, TIPOIVA, "
+                           "TOTALEFATTURA) VALUES (1, '2025-06-02', '00001', 'C1', 'P1', 0, 1000)")
+                       .arg(t));
         esegui(db, QString("EXECUTE BLOCK AS DECLARE N INTEGER = 1; BEGIN WHILE (N <= %1) DO BEGIN "
                            "INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, "
                            "CODICEPRESTAZIONE, PERCENTUALE, ALIQUOTAIVA) VALUES (1, :N, 1, 'Prestazione n. ' || :N, "
@@ -94,8 +96,9 @@ struct Ambiente {
                     for (int c = 0; c < q.FieldCount(); ++c) {
                         const IBField campo = q.Fields(c);
                         // amounts as amounts, exactly as the fill binds them
-                        v << (!campo.IsNull() && q.Colonne()[size_t(c)].scala < 0 ? QVariant::fromValue(campo.AsImporto())
-                                                                                   : campo.Value());
+                        v << (!campo.IsNull() && q.Colonne()[size_t(c)].scala < 0
+                                  ? QVariant::fromValue(campo.AsImporto())
+                                  : campo.Value());
                     }
                     k.righe.push_back(v);
                 }

@@ -63,7 +63,8 @@ inline QString Riempi(const QString &t, int righe)
                "        DATAORAULTIMAMODIFICA)\n"
                "      VALUES (:S, DATEADD(:K * 20 MINUTE TO TIME '08:00'), MOD(:S, 3), :D,\n"
                "        IIF(MOD(:N, 9) = 0, 'R', NULL), IIF(:P, 'VISITA', NULL), IIF(:P, 'A', NULL),\n"
-               "        IIF(:P, :C, NULL), IIF(:P, 'CLIENTE ' || :C, NULL), IIF(MOD(:N, 11) = 0, 'controllo++', NULL),\n"
+               "        IIF(:P, :C, NULL), IIF(:P, 'CLIENTE ' || :C, NULL), IIF(MOD(:N, 11) = 0, 'controllo++', "
+               "NULL),\n"
                "        NULL, IIF(:P, '333 ' || LPAD(MOD(:N * 7919, 10000000), 7, '0'), NULL), 1, :D, :S,\n"
                "        NULL, :K + 1, NULL, NULL, NULL, IIF(:P, 45.50, NULL), IIF(:P, 1, 0), 0, 0, 0,\n"
                "        :T, DATEADD(1 HOUR TO :T));\n"
@@ -91,8 +92,17 @@ inline QStringList Ordinata(const QString &t)
 constexpr int ColonneInserite = 12;
 using Riga = std::array<QVariant, ColonneInserite>;
 
-inline const QStringList NomiInseriti = {"IDSCHEDA", "ORA", "CODICESTANZA", "DATA", "COLORE", "CODICEPRESTAZIONE",
-                                         "CODICECLIENTE", "COGNOMENOME", "NOTE", "OPERATORE", "VALOREPRESTAZIONE",
+inline const QStringList NomiInseriti = {"IDSCHEDA",
+                                         "ORA",
+                                         "CODICESTANZA",
+                                         "DATA",
+                                         "COLORE",
+                                         "CODICEPRESTAZIONE",
+                                         "CODICECLIENTE",
+                                         "COGNOMENOME",
+                                         "NOTE",
+                                         "OPERATORE",
+                                         "VALOREPRESTAZIONE",
                                          "DATAORACREAZIONE"};
 
 // The insert with named parameters (":IDSCHEDA", ours) or with "?" (the engine's own, QIBASE's).
@@ -116,8 +126,7 @@ inline std::vector<Riga> RigheDaInserire(int righe)
         v.push_back({s + 1, QTime(8, 0).addSecs(k * 20 * 60), s % 3, d, n % 9 == 0 ? QVariant("R") : QVariant(),
                      p ? QVariant("VISITA") : QVariant(), p ? QVariant(c) : QVariant(),
                      p ? QVariant("CLIENTE " + c) : QVariant(), n % 11 == 0 ? QVariant("controllo++") : QVariant(), 1,
-                     p ? QVariant(45.50) : QVariant(),
-                     QDateTime(d.addDays(-10), QTime(8, 0).addSecs(n % 36000))});
+                     p ? QVariant(45.50) : QVariant(), QDateTime(d.addDays(-10), QTime(8, 0).addSecs(n % 36000))});
     }
     return v;
 }

@@ -100,7 +100,8 @@ struct Ambiente {
         // and Fridays of the plan's six months
         esegui(db, QStringLiteral(
                        "EXECUTE BLOCK AS DECLARE INIZIO DATE = DATE '%3'; DECLARE PINI DATE = DATE '%4'; "
-                       "DECLARE PFIN DATE = DATE '%5'; DECLARE D DATE; DECLARE P INTEGER; DECLARE K INTEGER; DECLARE ID INTEGER = 0; "
+                       "DECLARE PFIN DATE = DATE '%5'; DECLARE D DATE; DECLARE P INTEGER; DECLARE K INTEGER; DECLARE "
+                       "ID INTEGER = 0; "
                        "DECLARE N INTEGER = 0; DECLARE CL VARCHAR(10); BEGIN D = INIZIO; "
                        "WHILE (N < %1) DO BEGIN IF (EXTRACT(WEEKDAY FROM D) <> 0) THEN BEGIN P = 1; "
                        "WHILE (P <= 20 AND N < %1) DO BEGIN ID = ID + 1; "
@@ -129,22 +130,25 @@ struct Ambiente {
             esegui(db, QStringLiteral("ALTER SEQUENCE IDAGETESTCOUNTER RESTART WITH %1").arg(schede));
         }
         // 100,000 plans of two lines each, then the six-month plan without lines
-        esegui(db, QStringLiteral(
-                       "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-                       "INSERT INTO TERAPIE (ID, DATA, NUMERO, TITOLO, CLIENTE, STATUS, DATAINIZIALE, DATAFINALE) "
-                       "VALUES (:I, DATEADD(-MOD(:I, 1500) DAY TO CURRENT_DATE), LPAD(MOD(:I, 100000), 5, '0'), "
-                       "'Piano ' || :I, LPAD(MOD(:I * 7919, %2) + 1, 6, '0'), 1, "
-                       "DATEADD(-MOD(:I, 1500) DAY TO CURRENT_DATE), DATEADD(60 - MOD(:I, 1500) DAY TO CURRENT_DATE)); "
-                       "INSERT INTO RIGHTER (IDTERAPIA, NUMERORIGA, PROFESSIONISTA, PRESTAZIONE, PRESTFIS, IMPORTOPERS) "
-                       "VALUES (:I, 1, 'P01', 'FIS', 1, 30); "
-                       "INSERT INTO RIGHTER (IDTERAPIA, NUMERORIGA, PROFESSIONISTA, PRESTAZIONE, PRESTFIS) "
-                       "VALUES (:I, 2, 'P11', 'FIS', 0); I = I + 1; END END")
-                       .arg(piani)
-                       .arg(clienti));
-        esegui(db, QStringLiteral("INSERT INTO TERAPIE (ID, DATA, NUMERO, TITOLO, CLIENTE, STATUS, DATAINIZIALE, "
-                                  "DATAFINALE) VALUES (%1, CURRENT_DATE, '99999', 'Fisioterapia', 'PIANO', 1, DATE '%2', DATE '%3')")
-                       .arg(idPiano)
-                       .arg(iso(inizio), iso(fine)));
+        esegui(db,
+               QStringLiteral(
+                   "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                   "INSERT INTO TERAPIE (ID, DATA, NUMERO, TITOLO, CLIENTE, STATUS, DATAINIZIALE, DATAFINALE) "
+                   "VALUES (:I, DATEADD(-MOD(:I, 1500) DAY TO CURRENT_DATE), LPAD(MOD(:I, 100000), 5, '0'), "
+                   "'Piano ' || :I, LPAD(MOD(:I * 7919, %2) + 1, 6, '0'), 1, "
+                   "DATEADD(-MOD(:I, 1500) DAY TO CURRENT_DATE), DATEADD(60 - MOD(:I, 1500) DAY TO CURRENT_DATE)); "
+                   "INSERT INTO RIGHTER (IDTERAPIA, NUMERORIGA, PROFESSIONISTA, PRESTAZIONE, PRESTFIS, IMPORTOPERS) "
+                   "VALUES (:I, 1, 'P01', 'FIS', 1, 30); "
+                   "INSERT INTO RIGHTER (IDTERAPIA, NUMERORIGA, PROFESSIONISTA, PRESTAZIONE, PRESTFIS) "
+                   "VALUES (:I, 2, 'P11', 'FIS', 0); I = I + 1; END END")
+                   .arg(piani)
+                   .arg(clienti));
+        esegui(db,
+               QStringLiteral(
+                   "INSERT INTO TERAPIE (ID, DATA, NUMERO, TITOLO, CLIENTE, STATUS, DATAINIZIALE, "
+                   "DATAFINALE) VALUES (%1, CURRENT_DATE, '99999', 'Fisioterapia', 'PIANO', 1, DATE '%2', DATE '%3')")
+                   .arg(idPiano)
+                   .arg(iso(inizio), iso(fine)));
         esegui(db, QStringLiteral("ALTER SEQUENCE IDTERAPIECOUNTER RESTART WITH %1").arg(idPiano));
         esegui(db, "ALTER TRIGGER AGERIG_LOG ACTIVE");
         esegui(db, "ALTER TRIGGER AGERIG_BI ACTIVE");
@@ -236,14 +240,18 @@ void BM_Terapie_SelectListaNuda(benchmark::State &state)
             a.minimoLista = tempo;
     }
 }
-BENCHMARK(BM_Terapie_SelectListaNuda)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<9>);
+BENCHMARK(BM_Terapie_SelectListaNuda)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Apply(MinimoDi<9>);
 
 // ---------------------------------------------------------------- the peer window
 
 // The standard widgets of the plans window, by kind, visible or not once shown;
 // a composite's own parts (scroll bars, headers, viewports) are its own.
 enum Tipo { Edit, Etichetta, Pulsante, Spunta, Combo, Testo, Griglia, Tipi };
-const char *const classi[Tipi] = {"QLineEdit", "QLabel", "QAbstractButton", "QCheckBox",
+const char *const classi[Tipi] = {"QLineEdit", "QLabel",         "QAbstractButton", "QCheckBox",
                                   "QComboBox", "QPlainTextEdit", "QTableView"};
 
 struct Censimento {

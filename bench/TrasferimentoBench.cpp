@@ -59,9 +59,12 @@ struct Ambiente {
                                       "I = I + 1; END END")
                            .arg(righe));
             int codice = 1;
-            for (const auto &[nome, valore] : std::vector<std::pair<QString, QString>>{
-                     {"FTE_AliquotaIVA1", "22"}, {"FTE_CodIVAQuarlo1", "22"}, {"FTE_CodIVAQuarloEs", "E1"},
-                     {"FTE_LineaFatture", "L1"}, {"FTE_TipoDoc1Fatture", "FT"}, {"FTE_TipoDoc2Fatture", "FTML"}})
+            for (const auto &[nome, valore] : std::vector<std::pair<QString, QString>>{{"FTE_AliquotaIVA1", "22"},
+                                                                                       {"FTE_CodIVAQuarlo1", "22"},
+                                                                                       {"FTE_CodIVAQuarloEs", "E1"},
+                                                                                       {"FTE_LineaFatture", "L1"},
+                                                                                       {"FTE_TipoDoc1Fatture", "FT"},
+                                                                                       {"FTE_TipoDoc2Fatture", "FTML"}})
                 esegui(db, QString("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (%1, '%2', '%3')")
                                .arg(codice++)
                                .arg(nome, valore));
@@ -87,8 +90,10 @@ struct Ambiente {
         for (const QString &f : {archivio, contabilita})
             nudo::ScrittureForzate(f, true);
         PreparaUtenti(c, archivio,
-                      {{"Attiva contabilità", "Si"}, {"Directory contabilità", c + "CONTAB/"},
-                       {"Standard Contabilità", "FB"}, {"Archivio Quarlo FB", contabilita}});
+                      {{"Attiva contabilità", "Si"},
+                       {"Directory contabilità", c + "CONTAB/"},
+                       {"Standard Contabilità", "FB"},
+                       {"Archivio Quarlo FB", contabilita}});
         contesto = std::make_unique<ContestoFinestra>(1);
         TDataModuleCuravelF *dm = *contesto->CellaDataModule;
         if (!dm->VerificaCollContabilita())
@@ -136,8 +141,8 @@ void BM_Trasferimento_Nudo(benchmark::State &state)
         IBQuery q(nullptr, db, &tr);
         q.SQL = {"UPDATE OR INSERT INTO CLIENTI (CODICE, RAGSOC, DESCRIZIONESINTETICA, INDIRIZZO, CAP, CITTA, "
                  "PROVINCIA, CF, PFCOGNOME, PFNOME) VALUES (:C, :R, :D, :I, :CAP, :CI, :P, :CF, :CO, :N)"};
-        const QVariantList cliente = {"0000001", "ROSSI MARIO", "ROSSI MARIO", "VIA ROMA 1", "36100",
-                                      "VICENZA", "VI", "RSSMRA80A01L840X", "ROSSI", "MARIO"};
+        const QVariantList cliente = {"0000001", "ROSSI MARIO", "ROSSI MARIO",      "VIA ROMA 1", "36100",
+                                      "VICENZA", "VI",          "RSSMRA80A01L840X", "ROSSI",      "MARIO"};
         const QStringList nomi = {"C", "R", "D", "I", "CAP", "CI", "P", "CF", "CO", "N"};
         for (int i = 0; i < nomi.size(); ++i)
             q.SetParam(nomi[i], cliente[i]);

@@ -36,9 +36,9 @@
 #include <map>
 #include <memory>
 
+#include "AgendaPari.h"
 #include "ArchivioAgenda.h"
 #include "AvvioBench.h"
-#include "AgendaPari.h"
 #include "ConnessioneQIBASE.h"
 #include "FirebirdNudo.h"
 
@@ -85,9 +85,11 @@ struct Installazione {
             Esegui(u, sql);
         IBTransaction tr(nullptr, &u);
         IBQuery q(nullptr, &u, &tr);
-        q.SQL = {"INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) VALUES (:U, :D, :P, :V, :N)"};
-        const std::pair<const char *, QString> parametri[] = {
-            {"Archivio Curavel", archivio}, {"Directory bin", host + "bin/"}, {"Directory tabelle temporanee", host + "temp/"}};
+        q.SQL = {"INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) VALUES (:U, :D, :P, "
+                 ":V, :N)"};
+        const std::pair<const char *, QString> parametri[] = {{"Archivio Curavel", archivio},
+                                                              {"Directory bin", host + "bin/"},
+                                                              {"Directory tabelle temporanee", host + "temp/"}};
         for (int utente : {1, 2}) {
             int n = 0;
             for (const auto &[nome, valore] : parametri) {
@@ -229,7 +231,6 @@ void BM_Attacco_UtentiEArchivio(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Attacco_UtentiEArchivio)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
-
 
 // ---------------------------------------------------------------- the peer entry
 

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTime>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTime>
 
 #include "foundation/ApriDatabase.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -43,7 +43,8 @@ void creaMancanti(IBDatabase &db, const QString &script)
 {
     const QSet<QString> presenti = tabelle(db);
     static const QRegularExpression tabella(R"(^\s*CREATE\s+TABLE\s+(\w+))", QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression indice(R"(^\s*CREATE\s+(UNIQUE\s+)?INDEX\s+\w+\s+ON\s+(\w+))", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression indice(R"(^\s*CREATE\s+(UNIQUE\s+)?INDEX\s+\w+\s+ON\s+(\w+))",
+                                           QRegularExpression::CaseInsensitiveOption);
     QString scelte;
     for (QString s : script.split(';')) {
         QStringList righe;
@@ -92,8 +93,8 @@ bool copiaAlbero(const QString &da, const QString &a)
     QDir().mkpath(a);
     bool ok = true;
     for (const QFileInfo &f : QDir(da).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
-        ok &= f.isDir() ? copiaAlbero(f.filePath(), a + "/" + f.fileName())
-                        : copia(f.filePath(), a + "/" + f.fileName());
+        ok &=
+            f.isDir() ? copiaAlbero(f.filePath(), a + "/" + f.fileName()) : copia(f.filePath(), a + "/" + f.fileName());
     return ok;
 }
 
@@ -131,20 +132,26 @@ void preparaCartellaBrimo(IBDatabase &db, const QString &cartella)
     using T = TipoCampoParadox;
     auto a = [](const char *n, int l) { return CampoParadox{QString::fromLatin1(n), T::Alfa, l}; };
     const std::vector<CampoParadox> campi{
-        a("Codice", 10), a("Cognome", 40), a("Nome", 30), {"DataDiNascita", T::Data, 4}, a("LuogoDiNascita", 40),
-        a("Indirizzo", 40), a("Cap", 6), a("Localita", 40), a("Provincia", 2), a("CodiceFiscale", 16),
-        a("TelAb", 15), a("TelUff", 15), a("TelCel", 15), a("TelFax", 15), {"Note", T::Memo, 20}, a("Sesso", 1),
-        a("EMail", 64), a("Mail", 64)};
+        a("Codice", 10),         a("Cognome", 40),       a("Nome", 30),         {"DataDiNascita", T::Data, 4},
+        a("LuogoDiNascita", 40), a("Indirizzo", 40),     a("Cap", 6),           a("Localita", 40),
+        a("Provincia", 2),       a("CodiceFiscale", 16), a("TelAb", 15),        a("TelUff", 15),
+        a("TelCel", 15),         a("TelFax", 15),        {"Note", T::Memo, 20}, a("Sesso", 1),
+        a("EMail", 64),          a("Mail", 64)};
     IBTransaction tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
-    q.SQL = {QStringLiteral("SELECT FIRST 2 CODICE, RAGSOC, CAP, CITTA FROM CLIENTI WHERE RAGSOC IS NOT NULL ORDER BY CODICE")};
+    q.SQL = {QStringLiteral(
+        "SELECT FIRST 2 CODICE, RAGSOC, CAP, CITTA FROM CLIENTI WHERE RAGSOC IS NOT NULL ORDER BY CODICE")};
     q.Open();
     std::vector<std::vector<QVariant>> righe;
     const QString telefoni[] = {QStringLiteral("0342 215566"), QStringLiteral("0342 610077")};
     for (int i = 0; !q.Eof() && i < 2; q.Next(), ++i) {
-        const QStringList nome = q.FieldByName(QStringLiteral("RAGSOC")).AsString().replace(QChar(0xB4), QLatin1Char('\'')).split(QLatin1Char(' '));
-        righe.push_back({q.FieldByName(QStringLiteral("CODICE")).AsString(), nome.value(0), nome.mid(1).join(QLatin1Char(' ')),
-                         QVariant(), QVariant(), QVariant(), q.FieldByName(QStringLiteral("CAP")).AsString(),
+        const QStringList nome = q.FieldByName(QStringLiteral("RAGSOC"))
+                                     .AsString()
+                                     .replace(QChar(0xB4), QLatin1Char('\''))
+                                     .split(QLatin1Char(' '));
+        righe.push_back({q.FieldByName(QStringLiteral("CODICE")).AsString(), nome.value(0),
+                         nome.mid(1).join(QLatin1Char(' ')), QVariant(), QVariant(), QVariant(),
+                         q.FieldByName(QStringLiteral("CAP")).AsString(),
                          q.FieldByName(QStringLiteral("CITTA")).AsString(), QVariant(), QVariant(), telefoni[i]});
     }
     q.Close();
@@ -155,11 +162,10 @@ void preparaCartellaBrimo(IBDatabase &db, const QString &cartella)
                      QStringLiteral("DLLGNN62D11F712K"), QStringLiteral("0342 612345"), QVariant(),
                      QStringLiteral("338 1234567"), QVariant(), QStringLiteral("Paziente del servizio di cardiologia"),
                      QStringLiteral("M"), QStringLiteral("g.dellacqua@example.it")});
-    righe.push_back({QStringLiteral("9000002"), QStringLiteral("Fumagalli"), QStringLiteral("Elena"),
-                     QDate(1991, 9, 3), QStringLiteral("Sondrio"), QStringLiteral("Via Trieste 4"),
-                     QStringLiteral("23100"), QStringLiteral("Sondrio"), QStringLiteral("SO"),
-                     QStringLiteral("FMGLNE91P43I829U"), QVariant(), QVariant(), QStringLiteral("347 7654321"),
-                     QVariant(), QVariant(), QStringLiteral("F")});
+    righe.push_back({QStringLiteral("9000002"), QStringLiteral("Fumagalli"), QStringLiteral("Elena"), QDate(1991, 9, 3),
+                     QStringLiteral("Sondrio"), QStringLiteral("Via Trieste 4"), QStringLiteral("23100"),
+                     QStringLiteral("Sondrio"), QStringLiteral("SO"), QStringLiteral("FMGLNE91P43I829U"), QVariant(),
+                     QVariant(), QStringLiteral("347 7654321"), QVariant(), QVariant(), QStringLiteral("F")});
     QDir().mkpath(cartella + "STANDARD/CLIENTI");
     TabellaParadox::Crea(cartella + "STANDARD/CLIENTI/CLIENTI.DB", campi, 1, righe);
     esegui(db, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'AttivaBrimo', '1')", {});
@@ -220,14 +226,42 @@ void clientiParadox(const QString &vecchia, const ClientiVecchi &clienti)
 {
     using T = TipoCampoParadox;
     std::vector<CampoParadox> campiClienti;
-    for (const char *n : {"Codice", "RagSoc", "Pi", "Cf", "Indirizzo", "Cap", "Citta", "Provincia", "Telefono",
-                          "Pagamento", "Banca", "TelAb", "TelUff", "TelCel", "TelFax", "Note", "InviatoDa",
-                          "MedicoCurante", "DataNascita", "LuogoNascita", "DatiIncompleti", "Status", "DataRichiamo",
-                          "MotivoRichiamo", "AzioneRichiamo", "Classificazione1", "Classificazione2",
-                          "NumeroLibrettoSanitario", "NumeroAsl", "CodiceRegionaleMedico", "Esenzione", "Sesso"}) {
+    for (const char *n : {"Codice",
+                          "RagSoc",
+                          "Pi",
+                          "Cf",
+                          "Indirizzo",
+                          "Cap",
+                          "Citta",
+                          "Provincia",
+                          "Telefono",
+                          "Pagamento",
+                          "Banca",
+                          "TelAb",
+                          "TelUff",
+                          "TelCel",
+                          "TelFax",
+                          "Note",
+                          "InviatoDa",
+                          "MedicoCurante",
+                          "DataNascita",
+                          "LuogoNascita",
+                          "DatiIncompleti",
+                          "Status",
+                          "DataRichiamo",
+                          "MotivoRichiamo",
+                          "AzioneRichiamo",
+                          "Classificazione1",
+                          "Classificazione2",
+                          "NumeroLibrettoSanitario",
+                          "NumeroAsl",
+                          "CodiceRegionaleMedico",
+                          "Esenzione",
+                          "Sesso"}) {
         const QString nome = QString::fromLatin1(n);
-        campiClienti.push_back({nome, nome == QLatin1String("DataNascita") || nome == QLatin1String("DataRichiamo") ? T::Data : T::Alfa,
-                                nome.startsWith(QLatin1String("Data")) && nome != QLatin1String("DatiIncompleti") ? 0 : 40});
+        campiClienti.push_back(
+            {nome, nome == QLatin1String("DataNascita") || nome == QLatin1String("DataRichiamo") ? T::Data : T::Alfa,
+             nome.startsWith(QLatin1String("Data")) && nome != QLatin1String("DatiIncompleti") ? 0 : 40});
     }
     Righe righeClienti;
     for (const ClienteVecchio &c : clienti) {
@@ -270,8 +304,12 @@ void dermatologoParadox(const QString &vecchia)
         gialli[size_t(i)] = QStringLiteral("S");
     tabellaVecchia(vecchia, QStringLiteral("PROFESS/PROFESS.DB"), campiProfess, 1, {gialli});
     tabellaVecchia(vecchia, QStringLiteral("PROFESS/PRESTAZ/PRESTAZ.DB"),
-                   {alfa("CodiceProfessionista", 10), alfa("CodicePrestazione", 10), alfa("Descrizione1", 40),
-                    alfa("Descrizione2", 40), {"PrezzoUnitario", T::Valuta, 0}, {"Percentuale", T::Numero, 0},
+                   {alfa("CodiceProfessionista", 10),
+                    alfa("CodicePrestazione", 10),
+                    alfa("Descrizione1", 40),
+                    alfa("Descrizione2", 40),
+                    {"PrezzoUnitario", T::Valuta, 0},
+                    {"Percentuale", T::Numero, 0},
                     {"Punteggio", T::Breve, 0}},
                    2,
                    {{QStringLiteral("GIALLI"), QStringLiteral("VISDER"), QStringLiteral("Visita dermatologica"),
@@ -290,15 +328,22 @@ void fattureParadox(const QString &vecchia, const UltimaFattura &ultima, const Q
         return numerico ? QString::number(ultimo + k).rightJustified(ultima.numero.size(), QLatin1Char('0'))
                         : ultima.numero + "/" + QString::number(k);
     };
-    std::vector<CampoParadox> campiFatture{{"Codice", T::Lungo, 0}, {"DataFattura", T::Data, 0}, alfa("NFattura", 12),
-                                           alfa("CodiceCliente", 10), alfa("CodiceProfessionista", 10),
-                                           alfa("CodicePrestazione", 10), {"TipoIVA", T::Breve, 0},
-                                           {"TotaleImporti", T::Valuta, 0}, {"PercIVA", T::Numero, 0},
-                                           {"ImportoIVA", T::Valuta, 0}, {"TotaleFattura", T::Valuta, 0},
-                                           {"GeneratoTimbroProf", T::Breve, 0}, {"GenerataPrestazione", T::Breve, 0},
+    std::vector<CampoParadox> campiFatture{{"Codice", T::Lungo, 0},
+                                           {"DataFattura", T::Data, 0},
+                                           alfa("NFattura", 12),
+                                           alfa("CodiceCliente", 10),
+                                           alfa("CodiceProfessionista", 10),
+                                           alfa("CodicePrestazione", 10),
+                                           {"TipoIVA", T::Breve, 0},
+                                           {"TotaleImporti", T::Valuta, 0},
+                                           {"PercIVA", T::Numero, 0},
+                                           {"ImportoIVA", T::Valuta, 0},
+                                           {"TotaleFattura", T::Valuta, 0},
+                                           {"GeneratoTimbroProf", T::Breve, 0},
+                                           {"GenerataPrestazione", T::Breve, 0},
                                            alfa("TipoFatt", 10)};
-    for (const char *c : {"Imponibile1", "Aliquota1", "Imposta1", "Imponibile2", "Aliquota2", "Imposta2",
-                          "Imponibile3", "Aliquota3", "Imposta3"})
+    for (const char *c : {"Imponibile1", "Aliquota1", "Imposta1", "Imponibile2", "Aliquota2", "Imposta2", "Imponibile3",
+                          "Aliquota3", "Imposta3"})
         campiFatture.push_back({QString::fromLatin1(c), c[1] == 'l' ? T::Numero : T::Valuta, 0});
     campiFatture.push_back({"Punteggio", T::Breve, 0});
     campiFatture.push_back({"Flag1", T::Numero, 0});
@@ -310,13 +355,35 @@ void fattureParadox(const QString &vecchia, const UltimaFattura &ultima, const Q
     };
     const QString visita = QStringLiteral("VISDER"), mappatura = QStringLiteral("MAPNEI");
     const std::vector<Fattura> fatture{
-        {annoPrima, QStringLiteral("00001"), QStringLiteral("090001"), QStringLiteral("GIALLI"), visita, {{visita, 90.0}}},
-        {annoPrima.addDays(2), QStringLiteral("00002"), QStringLiteral("090002"), QStringLiteral("GIALLI"), visita,
+        {annoPrima,
+         QStringLiteral("00001"),
+         QStringLiteral("090001"),
+         QStringLiteral("GIALLI"),
+         visita,
+         {{visita, 90.0}}},
+        {annoPrima.addDays(2),
+         QStringLiteral("00002"),
+         QStringLiteral("090002"),
+         QStringLiteral("GIALLI"),
+         visita,
          {{visita, 90.0}, {mappatura, 60.0}}},
-        {ultima.data, ultima.numero.isEmpty() ? QStringLiteral("00003") : ultima.numero, ultima.cliente,
-         QStringLiteral("GIALLI"), visita, {{visita, 90.0}}},
-        {ultima.data, numeroDopo(1), QStringLiteral("090001"), QStringLiteral("GIALLI"), mappatura, {{mappatura, 60.0}}},
-        {ultima.data, numeroDopo(2), QStringLiteral("090003"), QStringLiteral("GIALLI"), visita,
+        {ultima.data,
+         ultima.numero.isEmpty() ? QStringLiteral("00003") : ultima.numero,
+         ultima.cliente,
+         QStringLiteral("GIALLI"),
+         visita,
+         {{visita, 90.0}}},
+        {ultima.data,
+         numeroDopo(1),
+         QStringLiteral("090001"),
+         QStringLiteral("GIALLI"),
+         mappatura,
+         {{mappatura, 60.0}}},
+        {ultima.data,
+         numeroDopo(2),
+         QStringLiteral("090003"),
+         QStringLiteral("GIALLI"),
+         visita,
          {{visita, 90.0}, {mappatura, 60.0}}},
         {ultima.data, numeroDopo(3), ultima.cliente, QStringLiteral("GIALLI"), visita, {{visita, 90.0}}},
     };
@@ -332,7 +399,8 @@ void fattureParadox(const QString &vecchia, const UltimaFattura &ultima, const Q
                                   f.righe[size_t(k)].second, f.righe[size_t(k)].second, f.righe[size_t(k)].first,
                                   QVariant(), QVariant()});
         }
-        righeRighe.push_back({i + 1, int(f.righe.size()) + 1, QVariant(), QStringLiteral("Prestazione effettuata da:")});
+        righeRighe.push_back(
+            {i + 1, int(f.righe.size()) + 1, QVariant(), QStringLiteral("Prestazione effettuata da:")});
         righeRighe.back().resize(9);
         righeRighe.push_back({i + 1, int(f.righe.size()) + 2, QVariant(), QStringLiteral("Dott. GIALLI MARTA")});
         righeRighe.back().resize(9);
@@ -355,9 +423,15 @@ void fattureParadox(const QString &vecchia, const UltimaFattura &ultima, const Q
     }
     tabellaVecchia(vecchia, QStringLiteral("FATTURE/FATTURE.DB"), campiFatture, 0, righeFatture);
     tabellaVecchia(vecchia, QStringLiteral("FATTURE/RIGHE/RIGHE.DB"),
-                   {{"CodiceFattura", T::Lungo, 0}, {"NRiga", T::Breve, 0}, {"Quantita", T::Numero, 0},
-                    alfa("Descrizione", 50), {"PrezzoUnitario", T::Valuta, 0}, {"Importo", T::Valuta, 0},
-                    alfa("CodicePrestazione", 10), {"Percentuale", T::Numero, 0}, {"AliquotaIVA", T::Numero, 0}},
+                   {{"CodiceFattura", T::Lungo, 0},
+                    {"NRiga", T::Breve, 0},
+                    {"Quantita", T::Numero, 0},
+                    alfa("Descrizione", 50),
+                    {"PrezzoUnitario", T::Valuta, 0},
+                    {"Importo", T::Valuta, 0},
+                    alfa("CodicePrestazione", 10),
+                    {"Percentuale", T::Numero, 0},
+                    {"AliquotaIVA", T::Numero, 0}},
                    2, righeRighe);
 }
 
@@ -374,24 +448,37 @@ void agendaParadox(const QString &vecchia, const ClientiVecchi &clienti, const Q
         for (int s = 0; s < 8; ++s) {
             const bool prenotato = (s + g) % 2 == 0;
             const ClienteVecchio &c = clienti[(s + g) % 3];
-            appuntamenti.push_back({g + 1, QTime(9, 0).addSecs(s * 1800), 2, giorno, QVariant(),
-                                    prenotato ? QVariant(s % 4 ? visita : mappatura) : QVariant(),
-                                    prenotato ? QVariant(QString::fromLatin1(c.codice)) : QVariant(), QVariant(),
-                                    QVariant(), prenotato && s == 0 ? QVariant(QStringLiteral("Prima visita")) : QVariant(),
-                                    1, giorno.addDays(-7),
-                                    prenotato ? QVariant(QString::fromLatin1(c.ragSoc)) : QVariant(),
-                                    prenotato ? QVariant(QString::fromLatin1(c.telefono)) : QVariant()});
+            appuntamenti.push_back(
+                {g + 1, QTime(9, 0).addSecs(s * 1800), 2, giorno, QVariant(),
+                 prenotato ? QVariant(s % 4 ? visita : mappatura) : QVariant(),
+                 prenotato ? QVariant(QString::fromLatin1(c.codice)) : QVariant(), QVariant(), QVariant(),
+                 prenotato && s == 0 ? QVariant(QStringLiteral("Prima visita")) : QVariant(), 1, giorno.addDays(-7),
+                 prenotato ? QVariant(QString::fromLatin1(c.ragSoc)) : QVariant(),
+                 prenotato ? QVariant(QString::fromLatin1(c.telefono)) : QVariant()});
         }
     }
     tabellaVecchia(vecchia, QStringLiteral("AGETEST/AGETEST.DB"),
-                   {{"CodiceInterno", T::Lungo, 0}, {"Data", T::Data, 0}, alfa("CodiceProfessionista", 10),
-                    {"TipoTempo", T::Breve, 0}, {"FlagCollegamento", T::Breve, 0}, {"Status", T::Breve, 0}},
+                   {{"CodiceInterno", T::Lungo, 0},
+                    {"Data", T::Data, 0},
+                    alfa("CodiceProfessionista", 10),
+                    {"TipoTempo", T::Breve, 0},
+                    {"FlagCollegamento", T::Breve, 0},
+                    {"Status", T::Breve, 0}},
                    0, schede);
     tabellaVecchia(vecchia, QStringLiteral("AGETEST/AGERIG/AGERIG.DB"),
-                   {{"CodiceScheda", T::Lungo, 0}, {"Ora", T::Ora, 0}, {"CodiceStanza", T::Breve, 0},
-                    {"Data", T::Data, 0}, alfa("Colore", 1), alfa("CodicePrestazione", 10), alfa("CodiceCliente", 10),
-                    {"CodiceCollegamento", T::Lungo, 0}, alfa("TipoPrestazione", 2), alfa("Note", 40),
-                    {"Operatore", T::Breve, 0}, {"DataUltimaModifica", T::Data, 0}, alfa("CognomeNome", 64),
+                   {{"CodiceScheda", T::Lungo, 0},
+                    {"Ora", T::Ora, 0},
+                    {"CodiceStanza", T::Breve, 0},
+                    {"Data", T::Data, 0},
+                    alfa("Colore", 1),
+                    alfa("CodicePrestazione", 10),
+                    alfa("CodiceCliente", 10),
+                    {"CodiceCollegamento", T::Lungo, 0},
+                    alfa("TipoPrestazione", 2),
+                    alfa("Note", 40),
+                    {"Operatore", T::Breve, 0},
+                    {"DataUltimaModifica", T::Data, 0},
+                    alfa("CognomeNome", 64),
                     alfa("Tel", 30)},
                    3, appuntamenti);
 }
@@ -407,12 +494,12 @@ void codiciParadox(const QString &vecchia)
     tabellaVecchia(vecchia, QStringLiteral("INITAB/MOTIVI/MOTIVI.DB"), codice, 1,
                    {{QStringLiteral("CONTR"), QStringLiteral("Controllo annuale")},
                     {QStringLiteral("NEI"), QStringLiteral("Controllo dei nei")}});
-    tabellaVecchia(vecchia, QStringLiteral("INITAB/AZIONE/AZIONE.DB"), codice, 1,
-                   {{QStringLiteral("TEL"), QStringLiteral("Telefonata")},
-                    {QStringLiteral("LET"), QStringLiteral("Lettera")}});
-    tabellaVecchia(vecchia, QStringLiteral("INITAB/STATUS/STATUS.DB"), codice, 1,
-                   {{QStringLiteral("ATT"), QStringLiteral("Attivo")},
-                    {QStringLiteral("TRA"), QStringLiteral("Trasferito")}});
+    tabellaVecchia(
+        vecchia, QStringLiteral("INITAB/AZIONE/AZIONE.DB"), codice, 1,
+        {{QStringLiteral("TEL"), QStringLiteral("Telefonata")}, {QStringLiteral("LET"), QStringLiteral("Lettera")}});
+    tabellaVecchia(
+        vecchia, QStringLiteral("INITAB/STATUS/STATUS.DB"), codice, 1,
+        {{QStringLiteral("ATT"), QStringLiteral("Attivo")}, {QStringLiteral("TRA"), QStringLiteral("Trasferito")}});
 }
 
 // the older archive: its clients (37 columns) and two recalls
@@ -425,42 +512,48 @@ void vecchioArchivio(const QString &vecchia, const ClientiVecchi &clienti, const
     v.DatabaseName = archivio;
     v.Params = {"PAGE_SIZE 4096"};
     v.CreateDatabase();
-    EseguiScriptSQL(v, "CREATE TABLE CLIENTI (CODICE VARCHAR(10) NOT NULL PRIMARY KEY, RAGSOC VARCHAR(64), "
-                       "PI VARCHAR(11), CF VARCHAR(16), INDIRIZZO VARCHAR(32), CAP VARCHAR(6), CITTA VARCHAR(32), "
-                       "PROVINCIA VARCHAR(4), TELEFONO VARCHAR(40), PAGAMENTO VARCHAR(10), BANCA VARCHAR(10), "
-                       "TELAB VARCHAR(15), TELUFF VARCHAR(15), TELCEL VARCHAR(15), TELFAX VARCHAR(15), "
-                       "CELLRICHIAMIEAVVISI VARCHAR(15), NOTE BLOB SUB_TYPE 1, INVIATODA VARCHAR(10), "
-                       "MEDICOCURANTE VARCHAR(10), DATANASCITA DATE, LUOGONASCITA VARCHAR(32), "
-                       "DATIINCOMPLETI VARCHAR(1), STATUS VARCHAR(40), DATARICHIAMO DATE, MOTIVORICHIAMO VARCHAR(40), "
-                       "AZIONERICHIAMO VARCHAR(40), CLASSIFICAZIONE1 VARCHAR(40), CLASSIFICAZIONE2 VARCHAR(40), "
-                       "NUMEROLIBRETTOSANITARIO VARCHAR(15), NUMEROASL INTEGER, CODICEREGIONALEMEDICO VARCHAR(4), "
-                       "ESENZIONE VARCHAR(3), SESSO VARCHAR(1), EMAIL VARCHAR(64), CONSENSO1RICHIAMI VARCHAR(1), "
-                       "CONSENSO2AVVISOVISITE VARCHAR(1), CONSENSO3VARIE VARCHAR(1));\n"
-                       "CREATE TABLE RICHIAMI (ID INTEGER NOT NULL PRIMARY KEY, DATACREAZIONE DATE, DATARICHIAMO DATE, "
-                       "DATAINVIO DATE, TIPOINVIO VARCHAR(20), CODICECLIENTE VARCHAR(10), NOMECLIENTE VARCHAR(64), "
-                       "CODICEPROFESSIONISTA VARCHAR(10), NOMEPROFESSIONISTA VARCHAR(64), CODICEPRESTAZIONE VARCHAR(10), "
-                       "NOMEPRESTAZIONE VARCHAR(50), STATUS VARCHAR(20), TESTOSUGGERITO BLOB SUB_TYPE 1, "
-                       "TESTOINVIATO BLOB SUB_TYPE 1, NUMCELL VARCHAR(15), NUMTEL VARCHAR(15), EMAIL VARCHAR(128), "
-                       "IDLANCIO VARCHAR(20), TITOLOLANCIO VARCHAR(100));\n");
+    EseguiScriptSQL(v,
+                    "CREATE TABLE CLIENTI (CODICE VARCHAR(10) NOT NULL PRIMARY KEY, RAGSOC VARCHAR(64), "
+                    "PI VARCHAR(11), CF VARCHAR(16), INDIRIZZO VARCHAR(32), CAP VARCHAR(6), CITTA VARCHAR(32), "
+                    "PROVINCIA VARCHAR(4), TELEFONO VARCHAR(40), PAGAMENTO VARCHAR(10), BANCA VARCHAR(10), "
+                    "TELAB VARCHAR(15), TELUFF VARCHAR(15), TELCEL VARCHAR(15), TELFAX VARCHAR(15), "
+                    "CELLRICHIAMIEAVVISI VARCHAR(15), NOTE BLOB SUB_TYPE 1, INVIATODA VARCHAR(10), "
+                    "MEDICOCURANTE VARCHAR(10), DATANASCITA DATE, LUOGONASCITA VARCHAR(32), "
+                    "DATIINCOMPLETI VARCHAR(1), STATUS VARCHAR(40), DATARICHIAMO DATE, MOTIVORICHIAMO VARCHAR(40), "
+                    "AZIONERICHIAMO VARCHAR(40), CLASSIFICAZIONE1 VARCHAR(40), CLASSIFICAZIONE2 VARCHAR(40), "
+                    "NUMEROLIBRETTOSANITARIO VARCHAR(15), NUMEROASL INTEGER, CODICEREGIONALEMEDICO VARCHAR(4), "
+                    "ESENZIONE VARCHAR(3), SESSO VARCHAR(1), EMAIL VARCHAR(64), CONSENSO1RICHIAMI VARCHAR(1), "
+                    "CONSENSO2AVVISOVISITE VARCHAR(1), CONSENSO3VARIE VARCHAR(1));\n"
+                    "CREATE TABLE RICHIAMI (ID INTEGER NOT NULL PRIMARY KEY, DATACREAZIONE DATE, DATARICHIAMO DATE, "
+                    "DATAINVIO DATE, TIPOINVIO VARCHAR(20), CODICECLIENTE VARCHAR(10), NOMECLIENTE VARCHAR(64), "
+                    "CODICEPROFESSIONISTA VARCHAR(10), NOMEPROFESSIONISTA VARCHAR(64), CODICEPRESTAZIONE VARCHAR(10), "
+                    "NOMEPRESTAZIONE VARCHAR(50), STATUS VARCHAR(20), TESTOSUGGERITO BLOB SUB_TYPE 1, "
+                    "TESTOINVIATO BLOB SUB_TYPE 1, NUMCELL VARCHAR(15), NUMTEL VARCHAR(15), EMAIL VARCHAR(128), "
+                    "IDLANCIO VARCHAR(20), TITOLOLANCIO VARCHAR(100));\n");
     for (const ClienteVecchio &c : clienti)
-        esegui(v,
-               "INSERT INTO CLIENTI (CODICE, RAGSOC, CF, INDIRIZZO, CAP, CITTA, PROVINCIA, TELEFONO, DATANASCITA, SESSO, "
-               "CONSENSO1RICHIAMI) VALUES (:C, :R, :CF, :I, :CAP, :CITTA, 'SO', :T, :D, :S, '1')",
-               {QString::fromLatin1(c.codice), QString::fromLatin1(c.ragSoc).replace(QLatin1Char('\''), QChar(0xB4)),
-                QString::fromLatin1(c.cf), QString::fromLatin1(c.indirizzo), QString::fromLatin1(c.cap),
-                QString::fromLatin1(c.citta), QString::fromLatin1(c.telefono), c.nascita, QString::fromLatin1(c.sesso)});
+        esegui(
+            v,
+            "INSERT INTO CLIENTI (CODICE, RAGSOC, CF, INDIRIZZO, CAP, CITTA, PROVINCIA, TELEFONO, DATANASCITA, SESSO, "
+            "CONSENSO1RICHIAMI) VALUES (:C, :R, :CF, :I, :CAP, :CITTA, 'SO', :T, :D, :S, '1')",
+            {QString::fromLatin1(c.codice), QString::fromLatin1(c.ragSoc).replace(QLatin1Char('\''), QChar(0xB4)),
+             QString::fromLatin1(c.cf), QString::fromLatin1(c.indirizzo), QString::fromLatin1(c.cap),
+             QString::fromLatin1(c.citta), QString::fromLatin1(c.telefono), c.nascita, QString::fromLatin1(c.sesso)});
     const QDate oggi = QDate::currentDate();
+    esegui(
+        v,
+        "INSERT INTO RICHIAMI (ID, DATACREAZIONE, DATARICHIAMO, TIPOINVIO, CODICECLIENTE, NOMECLIENTE, "
+        "CODICEPROFESSIONISTA, NOMEPROFESSIONISTA, CODICEPRESTAZIONE, NOMEPRESTAZIONE, STATUS, TESTOSUGGERITO, "
+        "NUMCELL) "
+        "VALUES (:ID, :DC, :DR, 'SMS', :C, :N, 'GIALLI', 'GIALLI MARTA', 'MAPNEI', 'Mappatura dei nei', 'DA INVIARE', "
+        ":T, :CELL)",
+        {1, annoPrima, oggi.addDays(20), QStringLiteral("090002"), QStringLiteral("Valsecchi Anna"),
+         QStringLiteral("Gentile cliente, è tempo del controllo annuale dei nei."), QStringLiteral("347 5512090")});
     esegui(v,
            "INSERT INTO RICHIAMI (ID, DATACREAZIONE, DATARICHIAMO, TIPOINVIO, CODICECLIENTE, NOMECLIENTE, "
-           "CODICEPROFESSIONISTA, NOMEPROFESSIONISTA, CODICEPRESTAZIONE, NOMEPRESTAZIONE, STATUS, TESTOSUGGERITO, NUMCELL) "
-           "VALUES (:ID, :DC, :DR, 'SMS', :C, :N, 'GIALLI', 'GIALLI MARTA', 'MAPNEI', 'Mappatura dei nei', 'DA INVIARE', "
-           ":T, :CELL)",
-           {1, annoPrima, oggi.addDays(20), QStringLiteral("090002"), QStringLiteral("Valsecchi Anna"),
-            QStringLiteral("Gentile cliente, è tempo del controllo annuale dei nei."), QStringLiteral("347 5512090")});
-    esegui(v,
-           "INSERT INTO RICHIAMI (ID, DATACREAZIONE, DATARICHIAMO, TIPOINVIO, CODICECLIENTE, NOMECLIENTE, "
-           "CODICEPROFESSIONISTA, NOMEPROFESSIONISTA, CODICEPRESTAZIONE, NOMEPRESTAZIONE, STATUS, TESTOSUGGERITO, NUMCELL) "
-           "VALUES (:ID, :DC, :DR, 'SMS', :C, :N, 'GIALLI', 'GIALLI MARTA', 'VISDER', 'Visita dermatologica', 'DA INVIARE', "
+           "CODICEPROFESSIONISTA, NOMEPROFESSIONISTA, CODICEPRESTAZIONE, NOMEPRESTAZIONE, STATUS, TESTOSUGGERITO, "
+           "NUMCELL) "
+           "VALUES (:ID, :DC, :DR, 'SMS', :C, :N, 'GIALLI', 'GIALLI MARTA', 'VISDER', 'Visita dermatologica', 'DA "
+           "INVIARE', "
            ":T, :CELL)",
            {2, annoPrima.addDays(2), oggi.addDays(45), QStringLiteral("090001"), QStringLiteral("Dell´Orto Marco"),
             QStringLiteral("Gentile cliente, le ricordiamo la visita di controllo."), QStringLiteral("338 4410771")});
@@ -548,7 +641,7 @@ void scriviSegretiDemo(const QString &archivio, const QString &utenti)
     t.IBDatabase1->DatabaseName = archivio;
     t.IBDatabase1->Open();
     const std::pair<Chiave, const char *> segreti[] = {{Chiave::AuthSecretSMS, "segreto-demo"},
-                                                        {Chiave::PwdFTP, "password-demo"}};
+                                                       {Chiave::PwdFTP, "password-demo"}};
     for (const auto &[chiave, valore] : segreti)
         if (!Impostazione::Scrivi(&t, chiave, QString::fromLatin1(valore)))
             throw IBError(QStringLiteral("Segreto della demo non scritto: ") + Impostazione::Nome(chiave), 0, {});
@@ -632,10 +725,14 @@ bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *erro
                 }
                 // on, with one company: the register's window lists the demo rows, and an
                 // invoice of a patient with an open recommendation offers to mark it executed
-                esegui(db, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), "
-                           "'AbilitaPrestazConsigliate', '1')", {});
-                esegui(db, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), "
-                           "'ArchivioPrestazConsigliate', :A)", {consigliate});
+                esegui(db,
+                       "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), "
+                       "'AbilitaPrestazConsigliate', '1')",
+                       {});
+                esegui(db,
+                       "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), "
+                       "'ArchivioPrestazConsigliate', :A)",
+                       {consigliate});
                 try {
                     preparaCartellaBrimo(db, cartella + "brimo/");
                 } catch (const ParadoxError &) {
@@ -646,8 +743,10 @@ bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *erro
                 } catch (const ParadoxError &) {
                     // the migration windows then list the old tables as missing
                 }
-                esegui(db, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), "
-                           "'DatabaseRifSincroDati', :R)", {cartella + "dati/riferimento.fdb"});
+                esegui(db,
+                       "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), "
+                       "'DatabaseRifSincroDati', :R)",
+                       {cartella + "dati/riferimento.fdb"});
                 creato = true;
             }
         }
@@ -661,7 +760,9 @@ bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *erro
             IBDatabase db;
             db.DatabaseName = cartella + "user/user.fdb";
             db.Open();
-            esegui(db, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, PWDUTENTE, DITTA) VALUES (1, 'DEMO', NULL, 'STUDIO DEMO')", {});
+            esegui(db,
+                   "INSERT INTO UTENTI (CODICE, NOMEUTENTE, PWDUTENTE, DITTA) VALUES (1, 'DEMO', NULL, 'STUDIO DEMO')",
+                   {});
             const std::pair<const char *, QString> parametri[] = {
                 {"Archivio Curavel", archivio},
                 {"Directory bin", cartella + "bin/"},
@@ -672,8 +773,9 @@ bool PreparaDemo(const QString &sorgente, const QString &cartella, QString *erro
             };
             int progressivo = 1;
             for (const auto &[nome, valore] : parametri)
-                esegui(db, "INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
-                           "VALUES ('1', 'STUDIO DEMO', :P, :V, :N)",
+                esegui(db,
+                       "INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
+                       "VALUES ('1', 'STUDIO DEMO', :P, :V, :N)",
                        {QString::fromUtf8(nome), valore, progressivo++});
             esegui(db, "INSERT INTO QUARLLOGFUNZ (IDFINESTRA, DESCRIZIONE) VALUES (1, 'Finestra dimostrativa')", {});
         }

@@ -34,15 +34,15 @@ namespace {
 
 // The library's entries as the host knows them, in ordinal order.
 const char *const kVoci[] = {
-    "ShowModalAgendaFormX", "ShowFatture3FormX", "ShowSincroDatiFormX", "ShowIntInfFormX", "ShowRegBrimoFormX",
-    "ShowImpoMailFormX", "ShowSincCliFormX", "ShowRicAgeDaStoFormX", "ShowManutFormX", "ShowSMSMultiFormX",
-    "ShowPopolaNomiFormX", "ShowPrestStdFormX", "ShowPersonalFormX", "StFtMedSport", "InserisciFtMedSport",
-    "ShowConfSmsFormX", "ShowTerapieFormX", "ShowImportFTFormX", "ShowRichiamiFormX", "ShowRefertiFormX",
-    "ShowPrestConsFormX", "ShowRicCodFormX", "ShowPersoneFormX", "ShowMacchinFormX", "ShowStanzeFormX",
-    "ShowProfAppFormX", "ShowImpProfFormX", "ShowProfessFormX", "ShowFrasiFormX", "ShowDittaFormX",
-    "ShowFattureProfFormX", "ShowFatture2FormX", "ShowPreFattureFormX", "ShowFattureFormX", "ShowSettBFormX",
-    "ShowStApp1FormX", "ShowClientiFormX", "ShowColoriFormX", "ShowImpVarFormX", "ShowOrarioLFormX",
-    "ShowAgendaFormX", "ShowImportDatiFormX"};
+    "ShowModalAgendaFormX", "ShowFatture3FormX",  "ShowSincroDatiFormX",  "ShowIntInfFormX",   "ShowRegBrimoFormX",
+    "ShowImpoMailFormX",    "ShowSincCliFormX",   "ShowRicAgeDaStoFormX", "ShowManutFormX",    "ShowSMSMultiFormX",
+    "ShowPopolaNomiFormX",  "ShowPrestStdFormX",  "ShowPersonalFormX",    "StFtMedSport",      "InserisciFtMedSport",
+    "ShowConfSmsFormX",     "ShowTerapieFormX",   "ShowImportFTFormX",    "ShowRichiamiFormX", "ShowRefertiFormX",
+    "ShowPrestConsFormX",   "ShowRicCodFormX",    "ShowPersoneFormX",     "ShowMacchinFormX",  "ShowStanzeFormX",
+    "ShowProfAppFormX",     "ShowImpProfFormX",   "ShowProfessFormX",     "ShowFrasiFormX",    "ShowDittaFormX",
+    "ShowFattureProfFormX", "ShowFatture2FormX",  "ShowPreFattureFormX",  "ShowFattureFormX",  "ShowSettBFormX",
+    "ShowStApp1FormX",      "ShowClientiFormX",   "ShowColoriFormX",      "ShowImpVarFormX",   "ShowOrarioLFormX",
+    "ShowAgendaFormX",      "ShowImportDatiFormX"};
 
 struct Chiamata {
     QString voce;
@@ -63,10 +63,7 @@ void *libreria()
     return h;
 }
 
-bool disponibile(const QString &voce)
-{
-    return libreria() && dlsym(libreria(), voce.toUtf8().constData());
-}
+bool disponibile(const QString &voce) { return libreria() && dlsym(libreria(), voce.toUtf8().constData()); }
 
 // Calls an entry by name; false when the library does not export it.
 bool chiama(const Chiamata &c)
@@ -119,8 +116,9 @@ public:
                 chiama({it->text(), utente->value(), 1, {}, {}, {}});
         });
         // a double click opens as "Apri" does
-        connect(lista, &QListWidget::itemDoubleClicked, this,
-                [=](QListWidgetItem *it) { chiama({it->text(), utente->value(), 1, {}, {}, {}}); });
+        connect(lista, &QListWidget::itemDoubleClicked, this, [=](QListWidgetItem *it) {
+            chiama({it->text(), utente->value(), 1, {}, {}, {}});
+        });
         // The two sibling libraries, tried on the agenda professionals of the archive.
         auto *prove = new QHBoxLayout;
         auto *ricerca = new QPushButton("Prova ricerca");
@@ -306,7 +304,8 @@ int main(int argc, char **argv)
     p.addOptions({demo, voce, utente, finestra, data, prof, ora});
     p.process(app);
 
-    Chiamata c{p.value(voce), p.value(utente).toInt(), p.value(finestra).toInt(), p.value(data), p.value(prof), p.value(ora)};
+    Chiamata c{p.value(voce), p.value(utente).toInt(), p.value(finestra).toInt(),
+               p.value(data), p.value(prof),           p.value(ora)};
 
     if (p.isSet(demo)) {
         const QString cartella = QDir(p.value(demo)).absolutePath() + "/";

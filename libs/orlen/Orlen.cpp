@@ -26,8 +26,8 @@ void scadenze(int tipo, int utente, void *finestra, int idDocumento)
         TTabXForm *t = (*contesto.CellaDataModule)->TabX();
         const DescrittoreDocumento *d = Descrittore(tipo);
         IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
-        q.SQL = {"SELECT D.DATAFATTURA, D.NFATTURA, D.CODICECLIENTE, D.TOTALEFATTURA, C.RAGSOC FROM " + d->Testata()
-                     + " D LEFT JOIN CLIENTI C ON C.CODICE=D.CODICECLIENTE",
+        q.SQL = {"SELECT D.DATAFATTURA, D.NFATTURA, D.CODICECLIENTE, D.TOTALEFATTURA, C.RAGSOC FROM " + d->Testata() +
+                     " D LEFT JOIN CLIENTI C ON C.CODICE=D.CODICECLIENTE",
                  QStringLiteral("WHERE D.ID=:ID")};
         q.SetParam(QStringLiteral("ID"), idDocumento);
         t->IBTransaction1->Assicura();
@@ -60,13 +60,22 @@ void scadenze(int tipo, int utente, void *finestra, int idDocumento)
 
 #define ORLEN_VOCE extern "C" __attribute__((visibility("default")))
 
-ORLEN_VOCE void ShowScadPagFTForm(int utente, void *finestra, int id) { curavel::orlen::scadenze(0, utente, finestra, id); }
+ORLEN_VOCE void ShowScadPagFTForm(int utente, void *finestra, int id)
+{
+    curavel::orlen::scadenze(0, utente, finestra, id);
+}
 ORLEN_VOCE void ShowScadPagPreFTForm(int utente, void *finestra, int id)
 {
     curavel::orlen::scadenze(1, utente, finestra, id);
 }
-ORLEN_VOCE void ShowScadPagFT2Form(int utente, void *finestra, int id) { curavel::orlen::scadenze(2, utente, finestra, id); }
-ORLEN_VOCE void ShowScadPagFT3Form(int utente, void *finestra, int id) { curavel::orlen::scadenze(3, utente, finestra, id); }
+ORLEN_VOCE void ShowScadPagFT2Form(int utente, void *finestra, int id)
+{
+    curavel::orlen::scadenze(2, utente, finestra, id);
+}
+ORLEN_VOCE void ShowScadPagFT3Form(int utente, void *finestra, int id)
+{
+    curavel::orlen::scadenze(3, utente, finestra, id);
+}
 ORLEN_VOCE void ShowScadPagFTProfForm(int utente, void *finestra, int id)
 {
     curavel::orlen::scadenze(4, utente, finestra, id);

@@ -1,8 +1,8 @@
 #include "ScadPagForm.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -31,11 +31,12 @@ TScadPagForm::TScadPagForm(QWidget *owner, TTabXForm *tabX, const DocumentoScade
     setWindowTitle(QStringLiteral("Scadenze di pagamento"));
     const Formati &f = FormatiLibreria();
     LabelDocumento = new QLabel(this);
-    LabelDocumento->setText("Documento n° " + doc_.numero + " del " + f.DateToStr(doc_.data) + " - " + doc_.cliente
-                            + " " + doc_.ragioneSociale + " - Totale " + doc_.totale.FormattaMigliaia());
+    LabelDocumento->setText("Documento n° " + doc_.numero + " del " + f.DateToStr(doc_.data) + " - " + doc_.cliente +
+                            " " + doc_.ragioneSociale + " - Totale " + doc_.totale.FormattaMigliaia());
     GridRate = new QTableWidget(0, NumeroColonne, this);
     GridRate->setObjectName(QStringLiteral("GridRate"));
-    GridRate->setHorizontalHeaderLabels({QStringLiteral("Scadenza"), QStringLiteral("Importo"), QStringLiteral("Pagata")});
+    GridRate->setHorizontalHeaderLabels(
+        {QStringLiteral("Scadenza"), QStringLiteral("Importo"), QStringLiteral("Pagata")});
     GridRate->horizontalHeader()->setStretchLastSection(true);
     ButtonNuova = Pulsante(this, QStringLiteral("ButtonNuova"), QStringLiteral("&Nuova rata"));
     ButtonElimina = Pulsante(this, QStringLiteral("ButtonElimina"), QStringLiteral("&Elimina rata"));
@@ -74,9 +75,11 @@ void TScadPagForm::carica()
     for (t.First(); !t.Eof(); t.Next()) {
         const int r = GridRate->rowCount();
         GridRate->insertRow(r);
-        GridRate->setItem(r, ColScadenza, new QTableWidgetItem(f.DateToStr(t.Valore(QStringLiteral("DataScadenza")).toDate())));
-        GridRate->setItem(r, ColImporto,
-                          new QTableWidgetItem(Importo::DaDouble(t.Valore(QStringLiteral("Importo")).toDouble()).Formatta()));
+        GridRate->setItem(r, ColScadenza,
+                          new QTableWidgetItem(f.DateToStr(t.Valore(QStringLiteral("DataScadenza")).toDate())));
+        GridRate->setItem(
+            r, ColImporto,
+            new QTableWidgetItem(Importo::DaDouble(t.Valore(QStringLiteral("Importo")).toDouble()).Formatta()));
         auto *pagata = new QTableWidgetItem;
         pagata->setCheckState(t.Valore(QStringLiteral("Pagata")).toBool() ? Qt::Checked : Qt::Unchecked);
         GridRate->setItem(r, ColPagata, pagata);

@@ -118,14 +118,17 @@ void disegnaElementi(QPainter &p, QPagedPaintDevice *dispositivo, const std::vec
         const QString testo = Componi(e.testo, testa).trimmed();
         if (testo.isEmpty())
             continue;
-        const QFont &f = e.stile == 'T' ? c.grande : e.stile == 'G' ? c.grassetto : e.stile == 'P' ? c.piccolo : c.normale;
+        const QFont &f = e.stile == 'T'   ? c.grande
+                         : e.stile == 'G' ? c.grassetto
+                         : e.stile == 'P' ? c.piccolo
+                                          : c.normale;
         p.setFont(f);
         p.setPen(Qt::black);
         const QFontMetricsF fm(f, dispositivo);
         const QRectF r(x * mm, y * mm, e.larghezza * mm, fm.height() * 1.2);
-        const Qt::Alignment a = e.allineamento == 'C' ? Qt::AlignHCenter
+        const Qt::Alignment a = e.allineamento == 'C'   ? Qt::AlignHCenter
                                 : e.allineamento == 'D' ? Qt::AlignRight
-                                                         : Qt::AlignLeft;
+                                                        : Qt::AlignLeft;
         p.drawText(r, a | Qt::AlignVCenter, fm.elidedText(testo, Qt::ElideRight, r.width()));
     }
 }
@@ -174,7 +177,8 @@ void DisegnaModulo(const ProgettoReport &progetto, const DatiReport &dati, const
         auto testa = pagine[n].second;
         testa.emplace_back(QStringLiteral("PAGINACORRENTE"), QString::number(n + 1));
         testa.emplace_back(QStringLiteral("TOTALEPAGINE"), QString::number(pagine.size()));
-        testa.emplace_back(QStringLiteral("ULTIMAPAGINA"), n + 1 == pagine.size() ? QStringLiteral("1") : QStringLiteral("0"));
+        testa.emplace_back(QStringLiteral("ULTIMAPAGINA"),
+                           n + 1 == pagine.size() ? QStringLiteral("1") : QStringLiteral("0"));
         testa.emplace_back(QStringLiteral("TITOLOSTAMPA"), titoloStampa);
 
         disegnaElementi(p, dispositivo, progetto.elementi, testa, {}, mm, caratteri);
@@ -234,7 +238,8 @@ void DisegnaModulo(const ProgettoReport &progetto, const DatiReport &dati, const
                 if (c < 0 || riga[size_t(c)].trimmed() != e.valore)
                     continue;
                 for (size_t k = 0; k < visibili.size(); ++k)
-                    if (e.colonne.isEmpty() || e.colonne.contains(progetto.colonne[visibili[k]].campo, Qt::CaseInsensitive))
+                    if (e.colonne.isEmpty() ||
+                        e.colonne.contains(progetto.colonne[visibili[k]].campo, Qt::CaseInsensitive))
                         p.fillRect(QRectF(bordi[k], y, bordi[k + 1] - bordi[k], passo), ombra);
             }
             for (size_t k = 0; k < visibili.size(); ++k) {
@@ -268,8 +273,7 @@ void DisegnaModulo(const ProgettoReport &progetto, const DatiReport &dati, const
 // The plain tabular layout, page after page. Its steps share the painter, the
 // current page and height and the columns the page shows, so they are one
 // object's methods.
-class Tabellare
-{
+class Tabellare {
 public:
     Tabellare(const ProgettoReport &progetto, const DatiReport &dati, const QString &titoloStampa,
               QPagedPaintDevice *dispositivo);
@@ -298,7 +302,7 @@ private:
     const DatiReport &dati;
     QPagedPaintDevice *dispositivo;
     QPainter p;
-    const QSizeF pagina;  // the printable area
+    const QSizeF pagina; // the printable area
     QFont normale, grassetto, grande;
     double alto, margine, piede;
     const QColor ombra;
@@ -318,8 +322,7 @@ Tabellare::Tabellare(const ProgettoReport &progetto, const DatiReport &dati, con
                      QPagedPaintDevice *dispositivo)
     : progetto(progetto), dati(dati), dispositivo(dispositivo), p(dispositivo),
       pagina(dispositivo->width(), dispositivo->height()), normale(QStringLiteral("DejaVu Sans"), 9),
-      ombra(225, 225, 225), testa(&dati.testata),
-      titolo(progetto.titolo.isEmpty() ? titoloStampa : progetto.titolo),
+      ombra(225, 225, 225), testa(&dati.testata), titolo(progetto.titolo.isEmpty() ? titoloStampa : progetto.titolo),
       colonnaNota(progetto.nota.isEmpty() ? -1 : dati.IndiceColonna(progetto.nota))
 {
     grassetto = normale;
@@ -412,9 +415,9 @@ void Tabellare::intestazioni(bool complete)
         const QFont &f = i.stile == 'T' ? grande : i.stile == 'G' ? grassetto : normale;
         p.setFont(f);
         const double h = QFontMetricsF(f, dispositivo).height() * 1.35;
-        const Qt::Alignment a = i.allineamento == 'C' ? Qt::AlignHCenter
+        const Qt::Alignment a = i.allineamento == 'C'   ? Qt::AlignHCenter
                                 : i.allineamento == 'D' ? Qt::AlignRight
-                                                         : Qt::AlignLeft;
+                                                        : Qt::AlignLeft;
         p.drawText(QRectF(0, y, pagina.width(), h), a | Qt::AlignVCenter, testo);
         y += h;
         scritto = true;
@@ -590,7 +593,6 @@ void Tabellare::Disegna()
 }
 
 } // namespace
-
 
 void Disegna(const ProgettoReport &progetto, const DatiReport &dati, const QString &titoloStampa,
              QPagedPaintDevice *dispositivo)

@@ -26,7 +26,8 @@ TFinestraMail::TFinestraMail(const ServerPosta &server, const MessaggioPosta &me
     EditOggetto->setObjectName("EditOggetto");
     MemoCorpo = new QPlainTextEdit(messaggio.Corpo, this);
     MemoCorpo->setObjectName("MemoCorpo");
-    LabelAllegato = new QLabel(messaggio.Allegati.isEmpty() ? QString() : QFileInfo(messaggio.Allegati.first()).fileName(), this);
+    LabelAllegato =
+        new QLabel(messaggio.Allegati.isEmpty() ? QString() : QFileInfo(messaggio.Allegati.first()).fileName(), this);
     LabelAllegato->setObjectName("LabelAllegato");
     auto *campi = new QFormLayout;
     campi->addRow("A:", EditDestinatari);

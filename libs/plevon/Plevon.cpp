@@ -20,8 +20,8 @@
 #include <stdexcept>
 
 #include "DesignReportForm.h"
-#include "FinestraMail.h"
 #include "DisegnoReport.h"
+#include "FinestraMail.h"
 #include "foundation/ApriDatabase.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/TabXForm.h"
@@ -52,7 +52,13 @@ QString tabellaValida(const QString &nome)
 bool numerico(int tipo)
 {
     switch (tipo) {
-    case 500: case 496: case 580: case 482: case 480: case 530: case 32752: return true;
+    case 500:
+    case 496:
+    case 580:
+    case 482:
+    case 480:
+    case 530:
+    case 32752: return true;
     default: return false;
     }
 }
@@ -83,7 +89,8 @@ Posta leggiPosta(TTabXForm *t)
     // the login pair when it is set, the account's otherwise
     const QString login = Impostazione::Testo(t, Chiave::UserNameAuth);
     p.server.Utente = login.isEmpty() ? Impostazione::Testo(t, Chiave::NomeAccount) : login;
-    p.server.Password = login.isEmpty() ? Impostazione::Testo(t, Chiave::Password) : Impostazione::Testo(t, Chiave::PasswordAuth);
+    p.server.Password =
+        login.isEmpty() ? Impostazione::Testo(t, Chiave::Password) : Impostazione::Testo(t, Chiave::PasswordAuth);
     p.nome = Impostazione::Testo(t, Chiave::DescrAccount);
     p.indirizzo = Impostazione::Testo(t, Chiave::Indirizzo).trimmed();
     return p;
@@ -141,7 +148,8 @@ DatiReport caricaDati(int utente, const NodoRVM &r, Posta *posta = nullptr)
             q.SQL << "ORDER BY NPAGINA, NRIGA";
         q.Open();
         for (const auto &c : q.Colonne())
-            dati.colonne.push_back({c.nome, numerico(c.tipo), c.scala < 0 ? -c.scala : (c.tipo == 480 || c.tipo == 482 ? 2 : 0)});
+            dati.colonne.push_back(
+                {c.nome, numerico(c.tipo), c.scala < 0 ? -c.scala : (c.tipo == 480 || c.tipo == 482 ? 2 : 0)});
         const int npagina = r.Presente("SQLStampa") ? -1 : q.IndiceCampo(QStringLiteral("NPAGINA"));
         for (; !q.Eof(); q.Next()) {
             dati.pagine.push_back(npagina >= 0 ? q.Fields(npagina).AsInteger() : 0);
@@ -173,7 +181,8 @@ ProgettoReport progettoPer(const QString &file, const DatiReport &dati)
 
 void impostaPagina(QPagedPaintDevice &d, const ProgettoReport &p)
 {
-    d.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), p.orizzontale ? QPageLayout::Landscape : QPageLayout::Portrait,
+    d.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                p.orizzontale ? QPageLayout::Landscape : QPageLayout::Portrait,
                                 QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
 }
 
@@ -270,7 +279,8 @@ bool esegui(int utente, const QString &testo, QWidget *finestra)
 
     const bool stampaDiretta = r.ValoreDi("StampaDiretta") == QLatin1String("1");
     const bool conOpzioni = r.ValoreDi("StampaMultiOpzDiretta") == QLatin1String("1");
-    const bool anteprima = r.ValoreDi("AnteprimaDiretta") == QLatin1String("1") || (!stampaDiretta && !conOpzioni && !scritto);
+    const bool anteprima =
+        r.ValoreDi("AnteprimaDiretta") == QLatin1String("1") || (!stampaDiretta && !conOpzioni && !scritto);
     if (stampaDiretta) {
         if (!StampantePresente())
             throw Errore(MsgNessunaStampante);
@@ -307,8 +317,8 @@ bool esegui(int utente, const QString &testo, QWidget *finestra)
 
 } // namespace curavel::plevon
 
-extern "C" __attribute__((visibility("default"))) int ShowPlevon11UniFormDEsito(int utente, int, const char *richiesta,
-                                                                                int *prodotto, char *errore, int dimensione)
+extern "C" __attribute__((visibility("default"))) int
+ShowPlevon11UniFormDEsito(int utente, int, const char *richiesta, int *prodotto, char *errore, int dimensione)
 {
     if (prodotto)
         *prodotto = 0;
@@ -327,8 +337,8 @@ extern "C" __attribute__((visibility("default"))) int ShowPlevon11UniFormDEsito(
     return -1;
 }
 
-extern "C" __attribute__((visibility("default"))) int ShowPlevon11UniFormD(int utente, int riservato, const char *richiesta,
-                                                                           char *errore, int dimensione)
+extern "C" __attribute__((visibility("default"))) int
+ShowPlevon11UniFormD(int utente, int riservato, const char *richiesta, char *errore, int dimensione)
 {
     return ShowPlevon11UniFormDEsito(utente, riservato, richiesta, nullptr, errore, dimensione);
 }

@@ -186,7 +186,7 @@ struct Valore {
     QString testo;
     int tipo = TipoTesto;
 };
-using Valori = std::map<QString, Valore>;  // names compared as the project writes them
+using Valori = std::map<QString, Valore>; // names compared as the project writes them
 
 const Valore *cerca(const Valori &v, const QString &nome)
 {
@@ -238,7 +238,8 @@ QString formattaNumero(double v, const QString &formato)
 {
     const int punto = formato.indexOf('.');
     const int decimali = punto < 0 ? 0 : int(formato.mid(punto + 1).count('#'));
-    return formato.contains(',') ? FormatiLibreria().FormatImporto(v, decimali) : FormatiLibreria().FormatFloat(v, decimali);
+    return formato.contains(',') ? FormatiLibreria().FormatImporto(v, decimali)
+                                 : FormatiLibreria().FormatFloat(v, decimali);
 }
 
 QString valuta(const QString &espressione, const Valori &campi, const Valori &variabili, int pagina)
@@ -306,7 +307,7 @@ struct LineaPosta {
 struct Pagina {
     Valori variabili;
     std::vector<LineaPosta> linee;
-    double y = 0;  // next free place, millimetres
+    double y = 0; // next free place, millimetres
 };
 
 enum class Destinazione { Anteprima, Stampante, PDF };
@@ -351,7 +352,7 @@ LineaPosta componi(const Lista &l, const Riga &r, const Valori &campi, const Val
         p.celle.push_back(lineeCella(c, valuta(c.espressione, campi, variabili, pagina), k));
         linee = std::max(linee, int(p.celle.back().size()));
     }
-    p.altezza = linee * k.Riga() + 1.0;  // half a millimetre above and below
+    p.altezza = linee * k.Riga() + 1.0; // half a millimetre above and below
     return p;
 }
 
@@ -405,10 +406,11 @@ void disegnaPagina(QPainter &pt, const Lista &l, const Pagina &p, int numero, do
 
 void impostaPagina(QPagedPaintDevice &d, const Lista &l)
 {
-    const QSizeF verticale(std::min(l.foglio.width(), l.foglio.height()), std::max(l.foglio.width(), l.foglio.height()));
-    d.setPageLayout(QPageLayout(QPageSize(verticale, QPageSize::Millimeter), l.orizzontale ? QPageLayout::Landscape
-                                                                                         : QPageLayout::Portrait,
-                                QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    const QSizeF verticale(std::min(l.foglio.width(), l.foglio.height()),
+                           std::max(l.foglio.width(), l.foglio.height()));
+    d.setPageLayout(QPageLayout(QPageSize(verticale, QPageSize::Millimeter),
+                                l.orizzontale ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                QPageLayout::Millimeter));
 }
 
 void disegna(const Job &j, QPagedPaintDevice *d)
@@ -446,8 +448,9 @@ int dialogoOpzioni(Job &j, QWidget *finestra, const QString &titolo)
         l->addWidget(w);
     if (ExecModal(&d) != QDialog::Accepted)
         return Annullato;
-    j.destinazione = pdf->isChecked() ? Destinazione::PDF : stampante->isChecked() ? Destinazione::Stampante
-                                                                                  : Destinazione::Anteprima;
+    j.destinazione = pdf->isChecked()         ? Destinazione::PDF
+                     : stampante->isChecked() ? Destinazione::Stampante
+                                              : Destinazione::Anteprima;
     j.filePDF = file->text().trimmed();
     if (j.destinazione == Destinazione::PDF && j.filePDF.isEmpty())
         return Annullato;
@@ -550,8 +553,8 @@ PLEVON_ESPORTA int LlPrint(int n)
     if (!j || !j->iniziata)
         return -1;
     // a new page, unless the current one holds nothing but its header yet
-    const bool vuota = !j->pagine.empty() && j->pagine.back().linee.size() <=
-                                                 (rigaDi(*j->lista, QStringLiteral("INTESTAZIONE")) ? 1u : 0u);
+    const bool vuota = !j->pagine.empty() &&
+                       j->pagine.back().linee.size() <= (rigaDi(*j->lista, QStringLiteral("INTESTAZIONE")) ? 1u : 0u);
     if (vuota)
         j->pagine.back().variabili = j->variabili;
     else

@@ -55,7 +55,8 @@ Archivi::Archivi(int utente, const QString &parametro)
         return;
     // Positions and layouts stay with the system's own, in the main archive.
     const QString principale = contesto_->CaricaParametro(ParametroPrincipale);
-    if (principale.isEmpty() || principale == archivio || (!principale.contains(':') && !DatabaseRaggiungibile(principale)))
+    if (principale.isEmpty() || principale == archivio ||
+        (!principale.contains(':') && !DatabaseRaggiungibile(principale)))
         return;
     principale_ = std::make_unique<IBDatabase>();
     const int sep = std::max(principale.lastIndexOf('/'), principale.lastIndexOf('\\'));

@@ -25,17 +25,27 @@ constexpr int RuoloModificata = Qt::UserRole + 3; // changed since read
 QString identificatore(QString nome) { return '"' + nome.replace('"', QStringLiteral("\"\"")) + '"'; }
 
 // Firebird SQL types, null bit off.
-enum : int { TipoVarchar = 448, TipoChar = 452, TipoDouble = 480, TipoFloat = 482, TipoLong = 496, TipoShort = 500,
-             TipoTimestamp = 510, TipoBlob = 520, TipoTime = 560, TipoDate = 570, TipoInt64 = 580,
-             TipoBoolean = 32764 };
+enum : int {
+    TipoVarchar = 448,
+    TipoChar = 452,
+    TipoDouble = 480,
+    TipoFloat = 482,
+    TipoLong = 496,
+    TipoShort = 500,
+    TipoTimestamp = 510,
+    TipoBlob = 520,
+    TipoTime = 560,
+    TipoDate = 570,
+    TipoInt64 = 580,
+    TipoBoolean = 32764
+};
 
 } // namespace
 
 TRVMForm::TRVMForm(QWidget *parent, IBDatabase *dati, IBDatabase *impostazioni, int utente,
                    const StrutturaTabella &struttura, CodiciRVM codici,
                    const std::vector<std::pair<QString, QString>> &campi)
-    : QDialog(parent), dati_(dati), impostazioni_(impostazioni), utente_(utente), struttura_(struttura),
-      codici_(codici)
+    : QDialog(parent), dati_(dati), impostazioni_(impostazioni), utente_(utente), struttura_(struttura), codici_(codici)
 {
     setObjectName(QStringLiteral("RVMForm"));
     setWindowTitle("Tabella " + struttura.Tabella());
@@ -191,7 +201,9 @@ QVariant TRVMForm::valoreCella(int riga, int colonna) const
         return Errore("Valore non valido nella colonna " + colonne_[colonna] + ": " + testo);
     };
     switch (tipo) {
-    case TipoShort: case TipoLong: case TipoInt64:
+    case TipoShort:
+    case TipoLong:
+    case TipoInt64:
         if (!decimale) {
             const auto v = f.StrToInt(testo);
             if (!v)
@@ -199,13 +211,15 @@ QVariant TRVMForm::valoreCella(int riga, int colonna) const
             return QVariant::fromValue<qint64>(*v);
         }
         [[fallthrough]];
-    case TipoDouble: case TipoFloat: {
+    case TipoDouble:
+    case TipoFloat: {
         const auto v = f.StrToFloat(testo);
         if (!v)
             throw nonValido();
         return *v;
     }
-    case TipoDate: case TipoTimestamp: {
+    case TipoDate:
+    case TipoTimestamp: {
         const auto v = f.StrToDate(testo.left(10));
         if (!v)
             throw nonValido();

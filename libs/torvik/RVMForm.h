@@ -24,9 +24,8 @@ class TRVMForm : public QDialog {
     Q_OBJECT
 public:
     // campi: the editable columns of the request with their labels.
-    TRVMForm(QWidget *parent, IBDatabase *dati, IBDatabase *impostazioni, int utente,
-             const StrutturaTabella &struttura, CodiciRVM codici,
-             const std::vector<std::pair<QString, QString>> &campi);
+    TRVMForm(QWidget *parent, IBDatabase *dati, IBDatabase *impostazioni, int utente, const StrutturaTabella &struttura,
+             CodiciRVM codici, const std::vector<std::pair<QString, QString>> &campi);
 
     QTableView *Tabella;
     QPushButton *ButtonNuovo, *ButtonElimina, *ButtonSalva, *ButtonChiudi;
@@ -49,8 +48,8 @@ private:
     int utente_;
     const StrutturaTabella &struttura_;
     CodiciRVM codici_;
-    QStringList colonne_;                 // shown, key columns first when the request lacks them
-    std::vector<int> tipi_, scale_;       // SQL type and scale of each column
+    QStringList colonne_;           // shown, key columns first when the request lacks them
+    std::vector<int> tipi_, scale_; // SQL type and scale of each column
     QStandardItemModel *modello_;
     std::vector<QVariantList> eliminate_; // keys of the rows dropped since the last reading
     bool modificato_ = false;

@@ -84,8 +84,8 @@ TRVMRicercheForm::TRVMRicercheForm(QWidget *parent, IBDatabase *dati, IBDatabase
     setObjectName(QStringLiteral("RVMRicercheForm"));
     setWindowTitle("Ricerca " + r_.Tabella);
     // Reads only, and sees what others committed since the window opened.
-    tr_.Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
-                  OpzioneTransazione::NoWait, OpzioneTransazione::Read};
+    tr_.Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion, OpzioneTransazione::NoWait,
+                  OpzioneTransazione::Read};
 
     for (const auto &c : r_.CampiRic)
         aggiungiUnico(selezionate_, c.first);
@@ -314,15 +314,15 @@ bool TRVMRicercheForm::eventFilter(QObject *o, QEvent *e)
     }
     if (o == EditRicerca) {
         switch (k->key()) {
-        case Qt::Key_Escape:
-            reject();
-            return true;
-        case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
+        case Qt::Key_Escape: reject(); return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
             // the search box moves the grid's row
             QCoreApplication::sendEvent(Griglia, k);
             return true;
-        default:
-            break;
+        default: break;
         }
         // The stored-text convention: a typed apostrophe is searched as the acute accent.
         if (k->text() == QLatin1String("'")) {

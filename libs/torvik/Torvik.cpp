@@ -71,9 +71,8 @@ int protetta(char *testo, int dimensione, F &&f)
 
 } // namespace curavel::torvik
 
-extern "C" __attribute__((visibility("default"))) int ShowRVMRicercheFormY(int utente, void *finestra,
-                                                                           const char *richiesta, char *risposta,
-                                                                           int dimensione)
+extern "C" __attribute__((visibility("default"))) int
+ShowRVMRicercheFormY(int utente, void *finestra, const char *richiesta, char *risposta, int dimensione)
 {
     using namespace curavel;
     CopiaTestoC(QString(), risposta, dimensione);

@@ -5,6 +5,7 @@
 #include "agenda/MarcheAgenda.h"
 #include "agenda/RigheAgenda.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -17,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAction>
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
@@ -28,11 +28,11 @@
 
 #include "agenda/SegniAgenda.h"
 #include "agenda/StApp1Form.h"
+#include "foundation/Avvio.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/Calendario.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
-#include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
@@ -300,9 +300,11 @@ void TAgendaForm::creaPulsantiPagina1(QFrame *basso1)
     ButtonNuovaScheda = bottone(basso1, "ButtonNuovaScheda", "Nuova sc&heda", {8, 48, 96, 26});
     ButtonEliminaScheda = bottone(basso1, "ButtonEliminaScheda", "E&limina scheda", {108, 48, 96, 26});
     ButtonAzzeraScheda = bottone(basso1, "ButtonAzzeraScheda", "A&zzera scheda", {208, 48, 96, 26});
-    ButtonGeneraSettimana_Pagina1 = bottone(basso1, "ButtonGeneraSettimana_Pagina1", "&Genera sett.", {308, 48, 90, 26});
+    ButtonGeneraSettimana_Pagina1 =
+        bottone(basso1, "ButtonGeneraSettimana_Pagina1", "&Genera sett.", {308, 48, 90, 26});
     ButtonRicercheF4_Pagina1 = bottone(basso1, "ButtonRicercheF4_Pagina1", "F&4 Ricerche", {410, 48, 90, 26});
-    ButtonEditaClienteF5_Pagina1 = bottone(basso1, "ButtonEditaClienteF5_Pagina1", "F&5 Ed. cliente", {504, 48, 96, 26});
+    ButtonEditaClienteF5_Pagina1 =
+        bottone(basso1, "ButtonEditaClienteF5_Pagina1", "F&5 Ed. cliente", {504, 48, 96, 26});
     ButtonMostraCollF6_Pagina1 = bottone(basso1, "ButtonMostraCollF6_Pagina1", "F&6 Mostra coll.", {604, 48, 100, 26});
     ButtonFatturazF7_Pagina1 = bottone(basso1, "ButtonFatturazF7_Pagina1", "F&7 Fatturaz.", {708, 48, 90, 26});
 }
@@ -336,10 +338,12 @@ void TAgendaForm::creaPagina2()
     ButtonChiudi_Pagina2 = bottone(basso2, "ButtonChiudi_Pagina2", "Ch&iudi", {776, 10, 84, 26});
     ButtonDuplicaF3 = bottone(basso2, "ButtonDuplicaF3", "F&3 Duplica", {8, 48, 90, 26});
     ButtonRicercheF4_Pagina2 = bottone(basso2, "ButtonRicercheF4_Pagina2", "F&4 Ricerche", {102, 48, 90, 26});
-    ButtonEditaClienteF5_Pagina2 = bottone(basso2, "ButtonEditaClienteF5_Pagina2", "F&5 Ed. cliente", {196, 48, 96, 26});
+    ButtonEditaClienteF5_Pagina2 =
+        bottone(basso2, "ButtonEditaClienteF5_Pagina2", "F&5 Ed. cliente", {196, 48, 96, 26});
     ButtonMostraCollF6_Pagina2 = bottone(basso2, "ButtonMostraCollF6_Pagina2", "F&6 Mostra coll.", {296, 48, 100, 26});
     ButtonFatturazF7_Pagina2 = bottone(basso2, "ButtonFatturazF7_Pagina2", "F&7 Fatturaz.", {400, 48, 90, 26});
-    ButtonGeneraSettimana_Pagina2 = bottone(basso2, "ButtonGeneraSettimana_Pagina2", "&Genera sett.", {494, 48, 90, 26});
+    ButtonGeneraSettimana_Pagina2 =
+        bottone(basso2, "ButtonGeneraSettimana_Pagina2", "&Genera sett.", {494, 48, 90, 26});
     ButtonNuovaSerie->hide();
     l2->addWidget(basso2);
 }
@@ -351,13 +355,13 @@ void TAgendaForm::allargaRighe(const QList<QWidget *> &rigaOperatore)
     int destra = AllargaInRiga({ButtonGeneraNuovoF3, ButtonNuovoPiuUno, ButtonNuovo, ButtonElimina, ButtonPiuUnMinuto,
                                 ButtonMenoUnMinuto, PanelDescrProfApp});
     destra = std::max(destra, AllargaInRiga(rigaOperatore));
-    destra = std::max(destra, AllargaInRiga({ButtonNuovaScheda, ButtonEliminaScheda, ButtonAzzeraScheda,
-                                             ButtonGeneraSettimana_Pagina1, ButtonRicercheF4_Pagina1,
-                                             ButtonEditaClienteF5_Pagina1, ButtonMostraCollF6_Pagina1,
-                                             ButtonFatturazF7_Pagina1}));
-    destra = std::max(destra, AllargaInRiga({ButtonDuplicaF3, ButtonRicercheF4_Pagina2, ButtonEditaClienteF5_Pagina2,
-                                             ButtonMostraCollF6_Pagina2, ButtonFatturazF7_Pagina2,
-                                             ButtonGeneraSettimana_Pagina2}));
+    destra = std::max(
+        destra, AllargaInRiga({ButtonNuovaScheda, ButtonEliminaScheda, ButtonAzzeraScheda,
+                               ButtonGeneraSettimana_Pagina1, ButtonRicercheF4_Pagina1, ButtonEditaClienteF5_Pagina1,
+                               ButtonMostraCollF6_Pagina1, ButtonFatturazF7_Pagina1}));
+    destra = std::max(
+        destra, AllargaInRiga({ButtonDuplicaF3, ButtonRicercheF4_Pagina2, ButtonEditaClienteF5_Pagina2,
+                               ButtonMostraCollF6_Pagina2, ButtonFatturazF7_Pagina2, ButtonGeneraSettimana_Pagina2}));
     if (destra + 8 > width())
         resize(destra + 8, height());
 }
@@ -411,8 +415,8 @@ void TAgendaForm::creaMenu()
     Stampaappuntamentipaziente1 =
         voce(PopupMenuDettagli, "Stampaappuntamentipaziente1", "Stampa appuntamenti paziente", Qt::Key_F2);
     Assegnacoloreapp1 = voce(PopupMenuDettagli, "Assegnacoloreapp1", "Assegna colore appuntamento");
-    Inserimentoappuntamento1 = voce(PopupMenuDettagli, "Inserimentoappuntamento1", "Inserimento appuntamento",
-                                    Qt::Key_F10);
+    Inserimentoappuntamento1 =
+        voce(PopupMenuDettagli, "Inserimentoappuntamento1", "Inserimento appuntamento", Qt::Key_F10);
     RiportaRadiografia1 = voce(PopupMenuDettagli, "RiportaRadiografia1", "Riporta radiografia", Qt::Key_F11);
     Stampaetichetteradiografie1 =
         voce(PopupMenuDettagli, "Stampaetichetteradiografie1", "Stampa etichette radiografie", Qt::Key_F12);
@@ -423,7 +427,8 @@ void TAgendaForm::creaMenu()
     Cambiastanzadellinterascheda1 =
         voce(PopupMenuDettagli, "Cambiastanzadellinterascheda1", "Cambia stanza all'intera scheda");
     PopupMenuDettagli->addSeparator();
-    RiempicomeRigaSopra1 = voce(PopupMenuDettagli, "RiempicomeRigaSopra1", "Riempi come riga sopra", Qt::ALT | Qt::Key_X);
+    RiempicomeRigaSopra1 =
+        voce(PopupMenuDettagli, "RiempicomeRigaSopra1", "Riempi come riga sopra", Qt::ALT | Qt::Key_X);
     Liberarigadaapp1 = voce(PopupMenuDettagli, "Liberarigadaapp1", "Libera riga da appuntamento", Qt::ALT | Qt::Key_C);
     Segnafatturato1 = voce(PopupMenuDettagli, "Segnafatturato1", "Segna fatturato", Qt::ALT | Qt::Key_F);
     Segnapagato1 = voce(PopupMenuDettagli, "Segnapagato1", "Segna pagato", Qt::ALT | Qt::Key_P);
@@ -431,8 +436,8 @@ void TAgendaForm::creaMenu()
     Trovaprimoappuntamentodisponibile1 = voce(PopupMenuDettagli, "Trovaprimoappuntamentodisponibile1",
                                               "Trova primo appuntamento disponibile", Qt::ALT | Qt::Key_A);
     PopupMenuDettagli->addSeparator();
-    Inseriscinotetramitegestionecontatti1 = voce(PopupMenuDettagli, "Inseriscinotetramitegestionecontatti1",
-                                                 "Inserisci note tramite gestione contatti");
+    Inseriscinotetramitegestionecontatti1 =
+        voce(PopupMenuDettagli, "Inseriscinotetramitegestionecontatti1", "Inserisci note tramite gestione contatti");
     Consultatuttelenotedigestionecontatti1 = voce(PopupMenuDettagli, "Consultatuttelenotedigestionecontatti1",
                                                   "Consulta tutte le note di gestione contatti");
     Eliminanotecollegateingestionecontatti1 = voce(PopupMenuDettagli, "Eliminanotecollegateingestionecontatti1",
@@ -448,9 +453,10 @@ void TAgendaForm::creaMenu()
     PopupMenuTuttiApp = new QMenu(this);
     PopupMenuTuttiApp->setObjectName("PopupMenuTuttiApp");
     RiportaRadiografia2 = voce(PopupMenuTuttiApp, "RiportaRadiografia2", "Riporta Radiografia", Qt::Key_F11);
-    Inserimentoappuntamento2 = voce(PopupMenuTuttiApp, "Inserimentoappuntamento2", "Inserimento appuntamento",
-                                    Qt::Key_F10);
-    RiempicomeRigaSopra2 = voce(PopupMenuTuttiApp, "RiempicomeRigaSopra2", "Riempi come Riga Sopra", Qt::ALT | Qt::Key_X);
+    Inserimentoappuntamento2 =
+        voce(PopupMenuTuttiApp, "Inserimentoappuntamento2", "Inserimento appuntamento", Qt::Key_F10);
+    RiempicomeRigaSopra2 =
+        voce(PopupMenuTuttiApp, "RiempicomeRigaSopra2", "Riempi come Riga Sopra", Qt::ALT | Qt::Key_X);
     Liberarigadaappuntamento1 =
         voce(PopupMenuTuttiApp, "Liberarigadaappuntamento1", "Libera riga da appuntamento", Qt::ALT | Qt::Key_C);
     Segnafatturato2 = voce(PopupMenuTuttiApp, "Segnafatturato2", "Segna fatturato", Qt::ALT | Qt::Key_F);
@@ -730,8 +736,7 @@ void TAgendaForm::EffettuaSelezione(int modo)
         MostraTuttiApp();
         NotebookAgenda->setCurrentIndex(1);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -997,7 +1002,8 @@ void TAgendaForm::colonneDettagli(QTableView *g, TModelloAgenda *m, bool pagina2
     if (nome >= 0) {
         if (nomeNascosto_)
             ImpostaVisibileColonna(g, nome, false);
-        else if (TimerNascondiNomePazienteAuto->property("armato").toBool() && TimerNascondiNomePazienteAuto->interval() > 0)
+        else if (TimerNascondiNomePazienteAuto->property("armato").toBool() &&
+                 TimerNascondiNomePazienteAuto->interval() > 0)
             TimerNascondiNomePazienteAuto->start();
     }
     larghezze_.Ripristina(g, m, pagina2);
@@ -1034,16 +1040,38 @@ void TAgendaForm::operatoreCambiato()
 
 void TAgendaForm::paginaCambiata(int pagina)
 {
-    const QList<QPushButton *> pagina1 = {
-        ButtonGiornoPrec, ButtonGiornoSucc, ButtonData_Pagina1, ButtonRangeDate_Pagina1, ButtonSelProf_Pagina1,
-        ButtonTuttiApp_Pagina1, ButtonChiudi_Pagina1, ButtonGeneraNuovoF3, ButtonRicercheF4_Pagina1,
-        ButtonEditaClienteF5_Pagina1, ButtonMostraCollF6_Pagina1, ButtonFatturazF7_Pagina1, ButtonPiuUnMinuto,
-        ButtonMenoUnMinuto, ButtonNuovo, ButtonElimina, ButtonNuovaScheda, ButtonEliminaScheda, ButtonAzzeraScheda,
-        ButtonGeneraSettimana_Pagina1};
-    const QList<QPushButton *> pagina2 = {
-        ButtonData_Pagina2, ButtonRangeDate_Pagina2, ButtonSelProf_Pagina2, ButtonTuttiApp_Pagina2, ButtonNuovaSerie,
-        ButtonChiudi_Pagina2, ButtonDuplicaF3, ButtonRicercheF4_Pagina2, ButtonEditaClienteF5_Pagina2,
-        ButtonMostraCollF6_Pagina2, ButtonFatturazF7_Pagina2, ButtonGeneraSettimana_Pagina2};
+    const QList<QPushButton *> pagina1 = {ButtonGiornoPrec,
+                                          ButtonGiornoSucc,
+                                          ButtonData_Pagina1,
+                                          ButtonRangeDate_Pagina1,
+                                          ButtonSelProf_Pagina1,
+                                          ButtonTuttiApp_Pagina1,
+                                          ButtonChiudi_Pagina1,
+                                          ButtonGeneraNuovoF3,
+                                          ButtonRicercheF4_Pagina1,
+                                          ButtonEditaClienteF5_Pagina1,
+                                          ButtonMostraCollF6_Pagina1,
+                                          ButtonFatturazF7_Pagina1,
+                                          ButtonPiuUnMinuto,
+                                          ButtonMenoUnMinuto,
+                                          ButtonNuovo,
+                                          ButtonElimina,
+                                          ButtonNuovaScheda,
+                                          ButtonEliminaScheda,
+                                          ButtonAzzeraScheda,
+                                          ButtonGeneraSettimana_Pagina1};
+    const QList<QPushButton *> pagina2 = {ButtonData_Pagina2,
+                                          ButtonRangeDate_Pagina2,
+                                          ButtonSelProf_Pagina2,
+                                          ButtonTuttiApp_Pagina2,
+                                          ButtonNuovaSerie,
+                                          ButtonChiudi_Pagina2,
+                                          ButtonDuplicaF3,
+                                          ButtonRicercheF4_Pagina2,
+                                          ButtonEditaClienteF5_Pagina2,
+                                          ButtonMostraCollF6_Pagina2,
+                                          ButtonFatturazF7_Pagina2,
+                                          ButtonGeneraSettimana_Pagina2};
     for (QPushButton *b : pagina1 + pagina2)
         b->setEnabled(false);
     for (QPushButton *b : pagina == 0 ? pagina1 : pagina2)
@@ -1193,13 +1221,14 @@ bool TAgendaForm::eventFilter(QObject *o, QEvent *e)
         // F2, F11 and F12 act through the key map, on release, whatever their
         // items' state: their shortcuts only show the key
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->modifiers() == Qt::NoModifier
-            && (k->key() == Qt::Key_F2 || k->key() == Qt::Key_F11 || k->key() == Qt::Key_F12)) {
+        if (k->modifiers() == Qt::NoModifier &&
+            (k->key() == Qt::Key_F2 || k->key() == Qt::Key_F11 || k->key() == Qt::Key_F12)) {
             e->accept();
             return true;
         }
     }
-    if ((o == GridDettagli || o == GridTuttiApp) && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
+    if ((o == GridDettagli || o == GridTuttiApp) &&
+        (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
         auto *k = static_cast<QKeyEvent *>(e);
         const bool pagina1 = o == GridDettagli;
         // the key map acts on release; its press goes nowhere else
@@ -1247,9 +1276,7 @@ bool TAgendaForm::tasto(bool pagina1, int t, Qt::KeyboardModifiers)
         }
     }
     switch (t) {
-    case Qt::Key_F11:
-        riportaRadiografia(false);
-        return true;
+    case Qt::Key_F11: riportaRadiografia(false); return true;
     case Qt::Key_F3:
         if (!ButtonDuplicaF3->isEnabled())
             return false;
@@ -1270,8 +1297,7 @@ bool TAgendaForm::tasto(bool pagina1, int t, Qt::KeyboardModifiers)
             return false;
         ButtonFatturazF7_Pagina2Click();
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -1351,14 +1377,15 @@ void TAgendaForm::ButtonNuovaSchedaClick()
 {
     AggiornaGriglia();
     const bool modo2 = modo_ == 2;
-    const QString prof = modo2 && !sel_.professionisti.isEmpty() ? CodiceDaVoce(sel_.professionisti.first()) : QString();
+    const QString prof =
+        modo2 && !sel_.professionisti.isEmpty() ? CodiceDaVoce(sel_.professionisti.first()) : QString();
     const EsitoSchede e = NuovaScheda(RifDataModule, this, prof, modo2 ? sel_.dataInizio : QDate());
     if (e.professionista.isEmpty() && !e.ok)
         return; // cancelled
     sel_.dataInizio = e.dataIniziale;
-    sel_.dataFine = e.tipo == TNuovaScForm::GiornoSingolo    ? e.dataIniziale
-                : e.tipo == TNuovaScForm::SettimanaCompleta ? e.dataIniziale.addDays(6)
-                                                           : e.dataFinale;
+    sel_.dataFine = e.tipo == TNuovaScForm::GiornoSingolo       ? e.dataIniziale
+                    : e.tipo == TNuovaScForm::SettimanaCompleta ? e.dataIniziale.addDays(6)
+                                                                : e.dataFinale;
     sel_.professionisti = {LetteraleSQL(e.professionista)};
     if (e.ok)
         EffettuaSelezione(2);
@@ -1370,7 +1397,8 @@ void TAgendaForm::ButtonEliminaSchedaClick()
     const bool modo2 = modo_ == 2;
     const QString prof = modo2 ? (sel_.professionisti.isEmpty() ? QString() : CodiceDaVoce(sel_.professionisti.first()))
                                : professionistaCorrente();
-    const EsitoSchede e = EliminaScheda(RifDataModule, this, prof, sel_.dataInizio, modo2 ? sel_.dataFine : sel_.dataInizio);
+    const EsitoSchede e =
+        EliminaScheda(RifDataModule, this, prof, sel_.dataInizio, modo2 ? sel_.dataFine : sel_.dataInizio);
     if (!e.ok)
         return;
     sel_.dataInizio = e.dataIniziale;

@@ -219,9 +219,9 @@ private:
     // ---- copying appointments and editing their texts (TestiAgenda.cpp)
     void ButtonDuplicaF3Click();
     void riempiComeRigaSopra(bool pagina1);
-    bool RiempiAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza,
-                            const QString &cliente, const QString &nome, const QString &prestazione,
-                            const QString &telefono, const QString &colore);
+    bool RiempiAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza, const QString &cliente,
+                            const QString &nome, const QString &prestazione, const QString &telefono,
+                            const QString &colore);
     void Editazioneestesa1Click();
     bool EditazioneLibera();
     bool EditazioneRapida();
@@ -273,9 +273,9 @@ private:
     QString ultimoIdPagina1_ = QStringLiteral("\x01"), ultimoIdPagina2_ = QStringLiteral("\x01"),
             ultimoOperatore_ = QStringLiteral("\x01");
     bool operatoriCaricati_ = false;
-    bool sincronizzando_ = false;   // the view follows the query: no notification
-    bool sospendiNotifica_ = false; // a refresh notifies once, for the sheet found again
-    LarghezzeColonne larghezze_;     // each user's column widths of the row lists
+    bool sincronizzando_ = false;      // the view follows the query: no notification
+    bool sospendiNotifica_ = false;    // a refresh notifies once, for the sheet found again
+    LarghezzeColonne larghezze_;       // each user's column widths of the row lists
     QHash<QString, QString> telefoni_; // decoded telephones of the lists shown, by client
 };
 

@@ -12,9 +12,9 @@
 #include "agenda/ColoriForm.h"
 #include "agenda/DialoghiSchede.h"
 #include "agenda/InsRapForm.h"
+#include "foundation/BloccoRiga.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
-#include "foundation/BloccoRiga.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
 #include "foundation/RegistroClienti.h"
@@ -169,8 +169,8 @@ bool EditaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &id
         QStringLiteral("Errore interno durante l'assegnazione del nuovo cliente all'appuntamento"));
 }
 
-bool RicercaAssegnaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda,
-                           const QString &ora, const QString &stanza, const QString &codiceCliente)
+bool RicercaAssegnaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda, const QString &ora,
+                           const QString &stanza, const QString &codiceCliente)
 {
     TDataModuleCuravelF *dm = *rifDm;
     TTabXForm *tx = dm->TabX();
@@ -197,9 +197,7 @@ bool RicercaAssegnaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QS
         if (!RicercaClientiAlt()(owner, rifDm, scelta))
             return false;
         switch (scelta.archivio) {
-        case SceltaClientiAlt::Corrente:
-            codice = scelta.codice;
-            break;
+        case SceltaClientiAlt::Corrente: codice = scelta.codice; break;
         case SceltaClientiAlt::Alternativo: {
             QString nuovo;
             dm->NuovoCodiceCliente(nuovo);
@@ -210,9 +208,7 @@ bool RicercaAssegnaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QS
             codice = nuovo;
             break;
         }
-        case SceltaClientiAlt::Nessuno:
-            codice = codiceCliente;
-            break;
+        case SceltaClientiAlt::Nessuno: codice = codiceCliente; break;
         }
     }
 
@@ -248,17 +244,15 @@ bool RicercaAssegnaStanza(QWidget *owner, TDataModuleCuravelF **rifDm, const QSt
     QString nuova = stanza;
     if (!ScegliStanza(rifDm, owner, nuova))
         return false;
-    if (!Agenda(*rifDm).ScriviAppuntamento({idScheda, ora, stanza},
-                                                 {{QStringLiteral("CODICESTANZA"), nuova, {}}}, ErroreSalvataggio,
-                                                 false))
+    if (!Agenda(*rifDm).ScriviAppuntamento({idScheda, ora, stanza}, {{QStringLiteral("CODICESTANZA"), nuova, {}}},
+                                           ErroreSalvataggio, false))
         return false;
     stanza = nuova;
     return true;
 }
 
-bool RicercaAssegnaPrestazione(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda,
-                               const QString &ora, const QString &stanza, const QString &codiceProfColl,
-                               const QString &prestazione)
+bool RicercaAssegnaPrestazione(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda, const QString &ora,
+                               const QString &stanza, const QString &codiceProfColl, const QString &prestazione)
 {
     TDataModuleCuravelF *dm = *rifDm;
     TTabXForm *tx = dm->TabX();
@@ -326,16 +320,15 @@ bool CheckAppuntamentiAdiacenti(IBDatabase *db, IBTransaction *tr, const QString
     // the block's own ":VARIABLES" are no parameters: the key goes in as
     // literals written from the values read above
     q.ParamCheck = false;
-    const QStringList variabili = {
-        QStringLiteral("DECLARE VARIABLE IDSCHEDA INTEGER;"),
-        QStringLiteral("DECLARE VARIABLE ORA TIME;"),
-        QStringLiteral("DECLARE VARIABLE CODICESTANZA SMALLINT;"),
-        QStringLiteral("DECLARE VARIABLE COLORE VARCHAR(1);"),
-        QStringLiteral("DECLARE VARIABLE CODICEPRESTAZIONE VARCHAR(10);"),
-        QStringLiteral("DECLARE VARIABLE CODICECLIENTE VARCHAR(10);"),
-        QStringLiteral("DECLARE VARIABLE TIPOPRESTAZIONE VARCHAR(2);"),
-        QStringLiteral("DECLARE VARIABLE COGNOMENOME VARCHAR(64);"),
-        QStringLiteral("DECLARE VARIABLE TEL VARCHAR(30);")};
+    const QStringList variabili = {QStringLiteral("DECLARE VARIABLE IDSCHEDA INTEGER;"),
+                                   QStringLiteral("DECLARE VARIABLE ORA TIME;"),
+                                   QStringLiteral("DECLARE VARIABLE CODICESTANZA SMALLINT;"),
+                                   QStringLiteral("DECLARE VARIABLE COLORE VARCHAR(1);"),
+                                   QStringLiteral("DECLARE VARIABLE CODICEPRESTAZIONE VARCHAR(10);"),
+                                   QStringLiteral("DECLARE VARIABLE CODICECLIENTE VARCHAR(10);"),
+                                   QStringLiteral("DECLARE VARIABLE TIPOPRESTAZIONE VARCHAR(2);"),
+                                   QStringLiteral("DECLARE VARIABLE COGNOMENOME VARCHAR(64);"),
+                                   QStringLiteral("DECLARE VARIABLE TEL VARCHAR(30);")};
     const QStringList leggiSlot = {
         QStringLiteral("SELECT IDSCHEDA,ORA,CODICESTANZA,COLORE,CODICEPRESTAZIONE,CODICECLIENTE,"),
         QStringLiteral("TIPOPRESTAZIONE,COGNOMENOME,TEL"),
@@ -347,29 +340,29 @@ bool CheckAppuntamentiAdiacenti(IBDatabase *db, IBTransaction *tr, const QString
         QStringLiteral("INTO :IDSCHEDA,:ORA,:CODICESTANZA,:COLORE,:CODICEPRESTAZIONE,:CODICECLIENTE,"),
         QStringLiteral(":TIPOPRESTAZIONE,:COGNOMENOME,:TEL;")};
     const auto serie = [](const char *ora) {
-        return QStringList{
-            QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
-            QStringLiteral("AND(") + QString::fromLatin1(ora) + QStringLiteral(")"),
-            QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)"),
-            QStringLiteral("AND(COLORE=:COLORE)"),
-            QStringLiteral("AND(COALESCE(CODICEPRESTAZIONE,'')=COALESCE(:CODICEPRESTAZIONE,''))"),
-            QStringLiteral("AND(COALESCE(CODICECLIENTE,'')=COALESCE(:CODICECLIENTE,''))"),
-            QStringLiteral("AND(COALESCE(TIPOPRESTAZIONE,'')=COALESCE(:TIPOPRESTAZIONE,''))"),
-            QStringLiteral("AND(COALESCE(COGNOMENOME,'')=COALESCE(:COGNOMENOME,''))"),
-            QStringLiteral("AND(COALESCE(TEL,'')=COALESCE(:TEL,''))"),
-            QStringLiteral("AND(CODICEPRESTAZIONE IS NOT NULL)"),
-            QStringLiteral("AND(CODICECLIENTE IS NOT NULL)"),
-            QStringLiteral("AND(COGNOMENOME IS NOT NULL)")};
+        return QStringList{QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
+                           QStringLiteral("AND(") + QString::fromLatin1(ora) + QStringLiteral(")"),
+                           QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)"),
+                           QStringLiteral("AND(COLORE=:COLORE)"),
+                           QStringLiteral("AND(COALESCE(CODICEPRESTAZIONE,'')=COALESCE(:CODICEPRESTAZIONE,''))"),
+                           QStringLiteral("AND(COALESCE(CODICECLIENTE,'')=COALESCE(:CODICECLIENTE,''))"),
+                           QStringLiteral("AND(COALESCE(TIPOPRESTAZIONE,'')=COALESCE(:TIPOPRESTAZIONE,''))"),
+                           QStringLiteral("AND(COALESCE(COGNOMENOME,'')=COALESCE(:COGNOMENOME,''))"),
+                           QStringLiteral("AND(COALESCE(TEL,'')=COALESCE(:TEL,''))"),
+                           QStringLiteral("AND(CODICEPRESTAZIONE IS NOT NULL)"),
+                           QStringLiteral("AND(CODICECLIENTE IS NOT NULL)"),
+                           QStringLiteral("AND(COGNOMENOME IS NOT NULL)")};
     };
 
     // an earlier row of the series: this is not its first
     q.SQL = QStringList{QStringLiteral("EXECUTE BLOCK"), QStringLiteral("RETURNS (APPUNTAMENTI VARCHAR(1))"),
-                        QStringLiteral("AS")}
-            + variabili + QStringList{QStringLiteral("DECLARE VARIABLE TOT SMALLINT;"), QStringLiteral("BEGIN")}
-            + leggiSlot + QStringList{QStringLiteral("SELECT COUNT(*) FROM AGERIG")} + serie("ORA<:ORA")
-            + QStringList{QStringLiteral("INTO :TOT;"), QStringLiteral("IF (TOT>0) THEN"),
-                          QStringLiteral("APPUNTAMENTI='1';"), QStringLiteral("ELSE"),
-                          QStringLiteral("APPUNTAMENTI='0';"), QStringLiteral("SUSPEND;"), QStringLiteral("END")};
+                        QStringLiteral("AS")} +
+            variabili + QStringList{QStringLiteral("DECLARE VARIABLE TOT SMALLINT;"), QStringLiteral("BEGIN")} +
+            leggiSlot + QStringList{QStringLiteral("SELECT COUNT(*) FROM AGERIG")} + serie("ORA<:ORA") +
+            QStringList{
+                QStringLiteral("INTO :TOT;"), QStringLiteral("IF (TOT>0) THEN"),   QStringLiteral("APPUNTAMENTI='1';"),
+                QStringLiteral("ELSE"),       QStringLiteral("APPUNTAMENTI='0';"), QStringLiteral("SUSPEND;"),
+                QStringLiteral("END")};
     q.Open();
     const bool precedenti = !q.Eof() && q.Fields(0).AsString() == QLatin1String("1");
     q.Close();
@@ -377,12 +370,12 @@ bool CheckAppuntamentiAdiacenti(IBDatabase *db, IBTransaction *tr, const QString
         return true;
 
     // the later rows of the series
-    q.SQL = QStringList{QStringLiteral("EXECUTE BLOCK"), QStringLiteral("RETURNS (ORARIO TIME)"),
-                        QStringLiteral("AS")}
-            + variabili + QStringList{QStringLiteral("BEGIN")} + leggiSlot
-            + QStringList{QStringLiteral("FOR SELECT ORA FROM AGERIG")} + serie("ORA>:ORA")
-            + QStringList{QStringLiteral("INTO :ORARIO"), QStringLiteral("DO"), QStringLiteral("SUSPEND;"),
-                          QStringLiteral("END")};
+    q.SQL =
+        QStringList{QStringLiteral("EXECUTE BLOCK"), QStringLiteral("RETURNS (ORARIO TIME)"), QStringLiteral("AS")} +
+        variabili + QStringList{QStringLiteral("BEGIN")} + leggiSlot +
+        QStringList{QStringLiteral("FOR SELECT ORA FROM AGERIG")} + serie("ORA>:ORA") +
+        QStringList{QStringLiteral("INTO :ORARIO"), QStringLiteral("DO"), QStringLiteral("SUSPEND;"),
+                    QStringLiteral("END")};
     for (q.Open(); !q.Eof(); q.Next())
         orari << q.Fields(0).AsTime().toString(QStringLiteral("hh:mm"));
     q.Close();
@@ -390,8 +383,7 @@ bool CheckAppuntamentiAdiacenti(IBDatabase *db, IBTransaction *tr, const QString
 }
 
 bool RicercaAssegnaColore(QWidget *owner, TDataModuleCuravelF **rifDm, int coloreGiro, const QString &idScheda,
-                          const QString &ora, const QString &stanza, const QString &prestazione,
-                          const QString &colore)
+                          const QString &ora, const QString &stanza, const QString &prestazione, const QString &colore)
 {
     TTabXForm *tx = (*rifDm)->TabX();
     QStringList orari;
@@ -446,8 +438,8 @@ void TAgendaForm::ricercaPerColonna(IBQuery *schede, IBQuery *righe, QTableView 
     else if (colonna == QLatin1String("CODICECLIENTE"))
         scritto = RicercaAssegnaCliente(this, RifDataModule, id, ora, stanza, cliente);
     else if (colonna == QLatin1String("ORA"))
-        scritto = RicercaAssegnaColore(this, RifDataModule, imp_.ColoreGiroDaAgenda, id, ora, stanza, prestazione,
-                                       colore);
+        scritto =
+            RicercaAssegnaColore(this, RifDataModule, imp_.ColoreGiroDaAgenda, id, ora, stanza, prestazione, colore);
     else if (colonna == QLatin1String("NOTE") && righe == QueryTuttiApp)
         scritto = ProgressivoNoteTuttiApp(id, ora, stanza);
     blocco.Rilascia();
@@ -573,8 +565,7 @@ void TAgendaForm::Liberarigadaappuntamento1Click()
 {
     EseguiComando(nullptr, [this] {
         liberaRiga(
-            DataModule(), QueryTuttiApp, [this] { AggiornaGrigliaTuttiApp(); },
-            [this] { return RiempiSlotCorrente(); },
+            DataModule(), QueryTuttiApp, [this] { AggiornaGrigliaTuttiApp(); }, [this] { return RiempiSlotCorrente(); },
             [this](const QString &i, const QString &o, const QString &s) { EliminaAppuntamento(i, o, s, true); },
             &RigaIdScheda, &RigaOra, &RigaStanza);
     });

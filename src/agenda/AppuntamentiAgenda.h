@@ -22,16 +22,15 @@ bool EditaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &id
                   const QString &stanza, const QString &codiceCliente);
 // The client chosen in the search (or in the other archive, copied into this
 // one): its code, name, telephones and classifications.
-bool RicercaAssegnaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda,
-                           const QString &ora, const QString &stanza, const QString &codiceCliente);
+bool RicercaAssegnaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda, const QString &ora,
+                           const QString &stanza, const QString &codiceCliente);
 // The room chosen; stanza becomes it once written.
 bool RicercaAssegnaStanza(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda, const QString &ora,
                           QString &stanza);
 // The service chosen among the invoicing professional's (codiceProfColl) or
 // the standard ones; an x-ray service not yet recorded marks the note.
-bool RicercaAssegnaPrestazione(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda,
-                               const QString &ora, const QString &stanza, const QString &codiceProfColl,
-                               const QString &prestazione);
+bool RicercaAssegnaPrestazione(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda, const QString &ora,
+                               const QString &stanza, const QString &codiceProfColl, const QString &prestazione);
 // The series of the slot's appointment: the rows of its sheet and room with
 // its colour, service, client, name, telephone and payment code. True when an
 // earlier row belongs to it; else false, with the later rows' times in orari.
@@ -42,7 +41,6 @@ bool CheckAppuntamentiAdiacenti(IBDatabase *db, IBTransaction *tr, const QString
 // its series; refused on a row after the series' first. A row without service
 // given the rounds' colour (coloreGiro) gets the placeholder service.
 bool RicercaAssegnaColore(QWidget *owner, TDataModuleCuravelF **rifDm, int coloreGiro, const QString &idScheda,
-                          const QString &ora, const QString &stanza, const QString &prestazione,
-                          const QString &colore);
+                          const QString &ora, const QString &stanza, const QString &prestazione, const QString &colore);
 
 } // namespace curavel

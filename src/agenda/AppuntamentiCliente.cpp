@@ -28,10 +28,15 @@ QStringList CollegamentiNonFatturati(IBDatabase *db, IBTransaction *tr, const QD
                                      const QString &cliente)
 {
     IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT C.CODICECOLLEGAMENTO"), QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
-             QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("LEFT JOIN PROFAPP C ON"),
-             QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"), QStringLiteral("WHERE (A.DATA>=:INIZIO)"),
-             QStringLiteral("AND (A.DATA<=:FINE)"), QStringLiteral("AND (B.CODICECLIENTE=:CLIENTE)"), NonFatturata,
+    q.SQL = {QStringLiteral("SELECT C.CODICECOLLEGAMENTO"),
+             QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
+             QStringLiteral("(A.ID=B.IDSCHEDA)"),
+             QStringLiteral("LEFT JOIN PROFAPP C ON"),
+             QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"),
+             QStringLiteral("WHERE (A.DATA>=:INIZIO)"),
+             QStringLiteral("AND (A.DATA<=:FINE)"),
+             QStringLiteral("AND (B.CODICECLIENTE=:CLIENTE)"),
+             NonFatturata,
              QStringLiteral("GROUP BY C.CODICECOLLEGAMENTO")};
     q.SetParam(QStringLiteral("INIZIO"), inizio);
     q.SetParam(QStringLiteral("FINE"), fine);
@@ -77,7 +82,8 @@ std::optional<RecapitoCliente> LeggiRecapitoCliente(IBDatabase *db, IBTransactio
 std::optional<QString> RagioneSocialeCliente(IBDatabase *db, IBTransaction *tr, const QString &codice)
 {
     IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT RAGSOC FROM CLIENTI"), QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
+    q.SQL = {QStringLiteral("SELECT RAGSOC FROM CLIENTI"),
+             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
     q.SetParam(QStringLiteral("CODICE"), codice);
     q.Open();
     if (q.Eof())
@@ -103,14 +109,16 @@ void PreparaAppuntamentiCliente(IBQuery &q, const FiltroAppuntamentiCliente &fil
          QStringLiteral("CAST(EXTRACT(HOUR FROM B.ORA) AS VARCHAR(2))||'|'||"),
          QStringLiteral("CAST(EXTRACT(MINUTE FROM B.ORA) AS VARCHAR(2))||'|'||"),
          QStringLiteral("CAST(B.CODICESTANZA AS VARCHAR(10)) AS SELEZ"),
-         QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"), QStringLiteral("(A.ID=B.IDSCHEDA) LEFT JOIN PROFAPP C ON"),
+         QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
+         QStringLiteral("(A.ID=B.IDSCHEDA) LEFT JOIN PROFAPP C ON"),
          QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"), QStringLiteral("LEFT JOIN PRESTAZ D ON"),
          QStringLiteral("(C.CODICECOLLEGAMENTO=D.CODICEPROFESSIONISTA)"),
          QStringLiteral("AND(B.CODICEPRESTAZIONE=D.CODICEPRESTAZIONE)"),
          // without a client the list is empty
          cliente.isEmpty() ? QStringLiteral("WHERE (A.ID IS NULL)") : QStringLiteral("WHERE (A.ID IS NOT NULL)")};
     if (!m1.isEmpty() && !m2.isEmpty())
-        s << QStringLiteral("AND((A.CODICEPROFESSIONISTA=CAST(:M1 AS VARCHAR(255)))OR(A.CODICEPROFESSIONISTA=CAST(:M2 AS VARCHAR(255))))");
+        s << QStringLiteral("AND((A.CODICEPROFESSIONISTA=CAST(:M1 AS VARCHAR(255)))OR(A.CODICEPROFESSIONISTA=CAST(:M2 "
+                            "AS VARCHAR(255))))");
     else if (!m1.isEmpty())
         s << QStringLiteral("AND(A.CODICEPROFESSIONISTA=CAST(:M1 AS VARCHAR(255)))");
     else if (!m2.isEmpty())

@@ -9,8 +9,8 @@
 #include <QTableView>
 #include <exception>
 
-#include "agenda/CollegamentiAgenda.h"
 #include "agenda/AgendaForm.h"
+#include "agenda/CollegamentiAgenda.h"
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/ImpStanForm.h"
 #include "agenda/InterfacciaQuirsa.h"
@@ -107,14 +107,11 @@ void TAgendaForm::abilitaRiportaRadiografia(bool pagina1)
 {
     IBQuery *lista = pagina1 ? QueryDettagli : QueryTuttiApp;
     QAction *voce = pagina1 ? RiportaRadiografia1 : RiportaRadiografia2;
-    voce->setEnabled(vuota(lista)
-                     || (campo(lista, "NOTE").contains(QLatin1String("--")) && !campo(lista, "CODICECLIENTE").isEmpty()));
+    voce->setEnabled(vuota(lista) ||
+                     (campo(lista, "NOTE").contains(QLatin1String("--")) && !campo(lista, "CODICECLIENTE").isEmpty()));
 }
 
-void TAgendaForm::Stampaetichetteradiografie1Click()
-{
-    EtichetteRadiografie()(this, RifDataModule, DataCorrente());
-}
+void TAgendaForm::Stampaetichetteradiografie1Click() { EtichetteRadiografie()(this, RifDataModule, DataCorrente()); }
 
 // ---------------------------------------------------------------- room occupancy
 
@@ -136,7 +133,7 @@ void TAgendaForm::Stampaappuntamentipaziente1Click()
 {
     AggiornaGriglia();
     const QDate data = vuota(QueryAppuntamenti) ? QDate::currentDate()
-                                                 : QueryAppuntamenti->FieldByName(QStringLiteral("DATA")).AsDate();
+                                                : QueryAppuntamenti->FieldByName(QStringLiteral("DATA")).AsDate();
     const QString cliente = vuota(QueryDettagli) ? QString() : campo(QueryDettagli, "CODICECLIENTE");
     ApriStAppPForm(this, RifDataModule, cliente, data);
     AggiornaGriglia();
@@ -153,14 +150,14 @@ void TAgendaForm::Trovaprimoappuntamentodisponibile1Click()
         return;
     const QString professionista = ApostrofoInAcuto(opzioni.EditProfessionista->text());
 
-    const auto libero = PrimoOrarioLibero(QueryAux1->Database(), QueryAux1->Transaction(), professionista,
-                                          DataCorrente());
+    const auto libero =
+        PrimoOrarioLibero(QueryAux1->Database(), QueryAux1->Transaction(), professionista, DataCorrente());
     if (!libero)
         return Avviso(QStringLiteral("Nessun appuntamento trovato"));
     const auto [data, ora] = *libero;
 
-    const bool stessaScheda = !vuota(QueryAppuntamenti) && professionista == corrente
-                              && QueryAppuntamenti->FieldByName(QStringLiteral("DATA")).AsDate() == data;
+    const bool stessaScheda = !vuota(QueryAppuntamenti) && professionista == corrente &&
+                              QueryAppuntamenti->FieldByName(QStringLiteral("DATA")).AsDate() == data;
     if (!stessaScheda)
         ApplicaSelProf(data, data, {LetteraleSQL(professionista)});
     if (!vuota(QueryDettagli) && QueryDettagli->Locate({QStringLiteral("ORA")}, {ora})) {
@@ -176,7 +173,8 @@ void TAgendaForm::Trovaprimoappuntamentodisponibile1Click()
 void TAgendaForm::schedaBrimo(bool preventivi)
 {
     const char *funzione = preventivi ? "ShowCommessPazienteFormD" : "ShowGestPresPazienteFormD";
-    const QString oggetto = preventivi ? QStringLiteral("per i preventivi Brimo") : QStringLiteral("per la scheda Brimo");
+    const QString oggetto =
+        preventivi ? QStringLiteral("per i preventivi Brimo") : QStringLiteral("per la scheda Brimo");
     TTabXForm *tx = TabX();
     if (!Impostazione::Attiva(tx, Chiave::AttivaBrimo))
         return Avviso(QStringLiteral("Il collegamento con il Brimo non è attivo: abilitarlo in Impostazioni varie"));
@@ -198,8 +196,8 @@ void TAgendaForm::schedaBrimo(bool preventivi)
     }
     auto f = reinterpret_cast<FunzSchedaPazienteBrimo>(libreria.Funzione(funzione));
     if (!f) {
-        MessageDlg(QStringLiteral("Non trovata funzione ") + QString::fromLatin1(funzione) + QStringLiteral(" nel file ")
-                       + libreria.NomeFile(),
+        MessageDlg(QStringLiteral("Non trovata funzione ") + QString::fromLatin1(funzione) +
+                       QStringLiteral(" nel file ") + libreria.NomeFile(),
                    TipoMsg::Error, mbOK);
         return;
     }
@@ -248,11 +246,16 @@ std::optional<std::pair<QDate, QTime>> PrimoOrarioLibero(IBDatabase *db, IBTrans
 {
     // free: no service, no client, no note and no name; a sheet without rows has no free time
     IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT FIRST 1 A.DATA,B.ORA"), QStringLiteral("FROM AGETEST A JOIN AGERIG B ON"),
-             QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("WHERE A.CODICEPROFESSIONISTA=:PROFESSIONISTA"),
-             QStringLiteral("AND(A.DATA>=:DATA)"), QStringLiteral("AND(B.CODICEPRESTAZIONE IS NULL)"),
-             QStringLiteral("AND(B.CODICECLIENTE IS NULL)"), QStringLiteral("AND(B.NOTE IS NULL)"),
-             QStringLiteral("AND(B.COGNOMENOME IS NULL)"), QStringLiteral("ORDER BY A.DATA,B.ORA")};
+    q.SQL = {QStringLiteral("SELECT FIRST 1 A.DATA,B.ORA"),
+             QStringLiteral("FROM AGETEST A JOIN AGERIG B ON"),
+             QStringLiteral("(A.ID=B.IDSCHEDA)"),
+             QStringLiteral("WHERE A.CODICEPROFESSIONISTA=:PROFESSIONISTA"),
+             QStringLiteral("AND(A.DATA>=:DATA)"),
+             QStringLiteral("AND(B.CODICEPRESTAZIONE IS NULL)"),
+             QStringLiteral("AND(B.CODICECLIENTE IS NULL)"),
+             QStringLiteral("AND(B.NOTE IS NULL)"),
+             QStringLiteral("AND(B.COGNOMENOME IS NULL)"),
+             QStringLiteral("ORDER BY A.DATA,B.ORA")};
     q.SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
     q.SetParam(QStringLiteral("DATA"), dal);
     q.Open();
@@ -286,12 +289,14 @@ void RichiamoDaAppuntamento(QWidget *owner, TDataModuleCuravelF **rifDm, const A
                 DescrizionePrestazione(q->Database(), q->Transaction(), a.professionistaFatturante, prestazione))
             dati.descrizioneVisita = d->descrizione1;
     } else {
-        dati.descrizioneVisita = DescrizionePrestazioneStandard(q->Database(), q->Transaction(), prestazione).value_or(QString());
+        dati.descrizioneVisita =
+            DescrizionePrestazioneStandard(q->Database(), q->Transaction(), prestazione).value_or(QString());
     }
     dati.paziente = a.paziente;
     dati.medico = professionista;
-    dati.cellulare = leggi({QStringLiteral("SELECT CELLRICHIAMIEAVVISI FROM CLIENTI"), QStringLiteral("WHERE CODICE=:CODICE")},
-                           {{QStringLiteral("CODICE"), cliente}});
+    dati.cellulare =
+        leggi({QStringLiteral("SELECT CELLRICHIAMIEAVVISI FROM CLIENTI"), QStringLiteral("WHERE CODICE=:CODICE")},
+              {{QStringLiteral("CODICE"), cliente}});
     dati.cellulareModificabile = dati.cellulare.isEmpty();
 
     RispostaRichiamo risposta;

@@ -58,13 +58,23 @@ void ImpostaColonneRighe(QTableView *g, TModelloAgenda *m, bool pagina2, bool no
         int larghezza;
     };
     static const Colonna colonne[] = {
-        {"DATA", "Data", 74}, {"CODICEPROFESSIONISTA", "Profess.", 74}, {"ORA", "Ora", 40}, {"STANZA", "St.", 20},
-        {"PROGRESSIVO", "Pr", 20}, {"OPERATORE", "Op.", 25}, {"CODICEPRESTAZIONE", "Prestaz.", 70},
-        {"TIPOPRESTAZIONE", "PC.", 25}, {"CODICECLIENTE", "Cliente", 70}, {"DATIINCOMPLETI", "I.", 15},
-        {"COGNOMENOME", "Cognome Nome", 250}, {"NOTE", "Note", 200}, {"NOTE1", "Note 1", 200}, {"TEL", "Tel.", 250},
+        {"DATA", "Data", 74},
+        {"CODICEPROFESSIONISTA", "Profess.", 74},
+        {"ORA", "Ora", 40},
+        {"STANZA", "St.", 20},
+        {"PROGRESSIVO", "Pr", 20},
+        {"OPERATORE", "Op.", 25},
+        {"CODICEPRESTAZIONE", "Prestaz.", 70},
+        {"TIPOPRESTAZIONE", "PC.", 25},
+        {"CODICECLIENTE", "Cliente", 70},
+        {"DATIINCOMPLETI", "I.", 15},
+        {"COGNOMENOME", "Cognome Nome", 250},
+        {"NOTE", "Note", 200},
+        {"NOTE1", "Note 1", 200},
+        {"TEL", "Tel.", 250},
         {"INF", "Inf", 0},
     };
-    const QStringList nascosti1 = {"COLORE", "IDAGENDA", "CODICESTANZA", "COLOREST", "DATAULTIMAMODIFICA",
+    const QStringList nascosti1 = {"COLORE",    "IDAGENDA",          "CODICESTANZA", "COLOREST", "DATAULTIMAMODIFICA",
                                    "CODCOLORE", "CODICECOLLEGAMENTO"};
     const QStringList nascosti2 = {"COLORE", "STATUS", "CODICESTANZA", "ID", "CODCOLLPROF", "COLOREST", "CODCOLORE"};
     for (int c = 0; c < m->columnCount(); ++c) {

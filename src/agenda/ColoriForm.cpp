@@ -27,10 +27,10 @@ struct ColoreNominato {
 };
 // The basic colours of the palette, in the order every colour list shows them.
 const ColoreNominato Colori[] = {
-    {"Nero", 0},           {"Marrone", 128},        {"Verde", 32768},          {"Oliva", 32896},
-    {"Blu s.", 8388608},   {"Viola", 8388736},      {"Verde Mare", 8421376},   {"Grigio", 8421504},
-    {"Argento", 12632256}, {"Rosso", 255},          {"Cedro", 65280},          {"Blu", 16711680},
-    {"Fucsia", 16711935},  {"Acqua", 16776960},     {"Bianco", 16777215},      {"Giallo", 65535},
+    {"Nero", 0},           {"Marrone", 128},    {"Verde", 32768},        {"Oliva", 32896},
+    {"Blu s.", 8388608},   {"Viola", 8388736},  {"Verde Mare", 8421376}, {"Grigio", 8421504},
+    {"Argento", 12632256}, {"Rosso", 255},      {"Cedro", 65280},        {"Blu", 16711680},
+    {"Fucsia", 16711935},  {"Acqua", 16776960}, {"Bianco", 16777215},    {"Giallo", 65535},
 };
 
 } // namespace
@@ -175,8 +175,7 @@ TColoriForm::TColoriForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     c.Campi.push_back({QStringLiteral("COLORE"), [this] { ComboDecodColore2->setCurrentIndex(-1); },
                        [this](IBQuery *riga) {
                            const QVariant v = riga->FieldByName(QStringLiteral("COLORE")).Value();
-                           ComboDecodColore2->setCurrentIndex(
-                               v.isNull() ? -1 : ComboDecodColore2->findData(v.toInt()));
+                           ComboDecodColore2->setCurrentIndex(v.isNull() ? -1 : ComboDecodColore2->findData(v.toInt()));
                        },
                        [this]() -> QVariant { return ComboDecodColore2->currentData(); }});
     c.Controlli = {

@@ -20,7 +20,6 @@ class TModelloQuery;
 // for any other value.
 QString NomeColore(int valore);
 
-
 // The grid's cells: every cell of a row painted in the row's colour, black
 // text, the colour's name in the COLORE column.
 class TDelegatoColori : public QStyledItemDelegate {
@@ -42,7 +41,7 @@ public:
     // Picker mode: the search page, the list on the code (exact match) when it is not empty.
     void SettaPerRicerca(const QString &codice);
 
-    IBQuery *QueryColori;          // the list
+    IBQuery *QueryColori; // the list
     TRVMGrid *GridColori;
     TModelloQuery *SourceColori;
     TDelegatoColori *DelegatoColori;

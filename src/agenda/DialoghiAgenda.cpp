@@ -10,8 +10,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -67,7 +67,8 @@ bool oraValida(const QString &testo)
 // A panel that reports clicks: the coloured square beside an F7 action.
 class PannelloColore : public QFrame {
 public:
-    PannelloColore(QWidget *parent, const QColor &colore, std::function<void()> clic) : QFrame(parent), clic_(std::move(clic))
+    PannelloColore(QWidget *parent, const QColor &colore, std::function<void()> clic)
+        : QFrame(parent), clic_(std::move(clic))
     {
         setFrameShape(QFrame::Panel);
         setAutoFillBackground(true);
@@ -96,7 +97,8 @@ QString DescrizioneProfApp(TDataModuleCuravelF *dm, const QString &codice)
         return {};
     TTabXForm *tx = dm->TabX();
     LetturaIsolata lettura(tx->IBDatabase1);
-    return DescrizioneProfiloAgenda(tx->IBDatabase1, &lettura.Transazione(), ApostrofoInAcuto(codice)).value_or(QString());
+    return DescrizioneProfiloAgenda(tx->IBDatabase1, &lettura.Transazione(), ApostrofoInAcuto(codice))
+        .value_or(QString());
 }
 
 QString CodiceDaVoce(const QString &voce)
@@ -279,7 +281,8 @@ TSelTuttiAppProfForm::TSelTuttiAppProfForm(QWidget *owner, TDataModuleCuravelF *
     liste->addLayout(cg);
 
     auto *cp = new QVBoxLayout;
-    RadioTipoPrestazioni = new TGruppoScelta(QString(), {QStringLiteral("Tutte"), QStringLiteral("Solo collegate")}, this);
+    RadioTipoPrestazioni =
+        new TGruppoScelta(QString(), {QStringLiteral("Tutte"), QStringLiteral("Solo collegate")}, this);
     RadioTipoPrestazioni->setObjectName(QStringLiteral("RadioTipoPrestazioni"));
     RadioTipoPrestazioni->SetItemIndex(1);
     CheckListPrestazioni = new QListWidget(this);
@@ -314,8 +317,8 @@ TSelTuttiAppProfForm::TSelTuttiAppProfForm(QWidget *owner, TDataModuleCuravelF *
     ore->addWidget(Etichetta(this, QStringLiteral("LabelOraFine"), QStringLiteral("Ora fine")));
     ore->addWidget(EditOraFine);
     v->addLayout(ore);
-    RadioTipoApp = new TGruppoScelta(QString(), {QStringLiteral("Tutto"), QStringLiteral("Solo libero"),
-                                                 QStringLiteral("Solo occupato")}, this);
+    RadioTipoApp = new TGruppoScelta(
+        QString(), {QStringLiteral("Tutto"), QStringLiteral("Solo libero"), QStringLiteral("Solo occupato")}, this);
     RadioTipoApp->setObjectName(QStringLiteral("RadioTipoApp"));
     v->addWidget(RadioTipoApp);
     v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
@@ -337,7 +340,8 @@ TSelTuttiAppProfForm::TSelTuttiAppProfForm(QWidget *owner, TDataModuleCuravelF *
 
     Collega(RadioTipoPrestazioni, &TGruppoScelta::Cambiato, this, &TSelTuttiAppProfForm::RadioTipoPrestazioniClick);
     Collega(ButtonTuttePrestazioni, &QPushButton::clicked, this, &TSelTuttiAppProfForm::ButtonTuttePrestazioniClick);
-    Collega(ButtonNessunaPrestazione, &QPushButton::clicked, this, &TSelTuttiAppProfForm::ButtonNessunaPrestazioneClick);
+    Collega(ButtonNessunaPrestazione, &QPushButton::clicked, this,
+            &TSelTuttiAppProfForm::ButtonNessunaPrestazioneClick);
     Collega(ButtonTuttiColori, &QPushButton::clicked, this, &TSelTuttiAppProfForm::ButtonTuttiColoriClick);
     Collega(ButtonNessunColore, &QPushButton::clicked, this, &TSelTuttiAppProfForm::ButtonNessunColoreClick);
     Collega(ButtonOk, &QPushButton::clicked, this, [this] {
@@ -380,11 +384,13 @@ void TSelTuttiAppProfForm::CaricaListaPrestazioni()
         QStringList segnaposti;
         for (int i = 0; i < Professionisti.size(); ++i)
             segnaposti << QStringLiteral("CAST(:P%1 AS VARCHAR(255))").arg(i);
-        q.SQL = {QStringLiteral("SELECT C.CODICEPRESTAZIONE"), QStringLiteral("FROM AGETEST A LEFT JOIN PROFAPP B ON"),
+        q.SQL = {QStringLiteral("SELECT C.CODICEPRESTAZIONE"),
+                 QStringLiteral("FROM AGETEST A LEFT JOIN PROFAPP B ON"),
                  QStringLiteral("(A.CODICEPROFESSIONISTA=B.CODICE) LEFT JOIN PRESTAZ C ON"),
                  QStringLiteral("(B.CODICECOLLEGAMENTO=C.CODICEPROFESSIONISTA)"),
                  QStringLiteral("WHERE (B.CODICE IN (") + segnaposti.join(QLatin1Char(',')) + QStringLiteral("))"),
-                 QStringLiteral("GROUP BY C.CODICEPRESTAZIONE"), QStringLiteral("ORDER BY C.CODICEPRESTAZIONE")};
+                 QStringLiteral("GROUP BY C.CODICEPRESTAZIONE"),
+                 QStringLiteral("ORDER BY C.CODICEPRESTAZIONE")};
         for (int i = 0; i < Professionisti.size(); ++i)
             q.SetParam(QStringLiteral("P%1").arg(i), CodiceDaVoce(Professionisti[i]));
     }
@@ -467,10 +473,11 @@ TImpStSchForm::TImpStSchForm(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("ImpStSchForm"));
     setWindowTitle(QStringLiteral("Impostazione status scheda"));
     auto *v = new QVBoxLayout(this);
-    RadioStatusScheda = new TGruppoScelta(QStringLiteral(" Impostazione status scheda "),
-                                          {QStringLiteral("Normale"), QStringLiteral("Ferie"),
-                                           QStringLiteral("Indisponibile"), QStringLiteral("Disponibilità supplementare")},
-                                          this);
+    RadioStatusScheda =
+        new TGruppoScelta(QStringLiteral(" Impostazione status scheda "),
+                          {QStringLiteral("Normale"), QStringLiteral("Ferie"), QStringLiteral("Indisponibile"),
+                           QStringLiteral("Disponibilità supplementare")},
+                          this);
     RadioStatusScheda->setObjectName(QStringLiteral("RadioStatusScheda"));
     v->addWidget(RadioStatusScheda);
     v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
@@ -485,7 +492,8 @@ TScelF10Form::TScelF10Form(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("ScelF10Form"));
     setWindowTitle(QStringLiteral("Scelta operazione"));
     auto *v = new QVBoxLayout(this);
-    Label1 = Etichetta(this, QStringLiteral("Label1"), QStringLiteral("Orario già occupato. Come si desidera procedere?"));
+    Label1 =
+        Etichetta(this, QStringLiteral("Label1"), QStringLiteral("Orario già occupato. Come si desidera procedere?"));
     v->addWidget(Label1);
     RadioSceltaOperazione = new TGruppoScelta(QString(),
                                               {QStringLiteral("Edita Orario"), QStringLiteral("Elimina Dati presenti"),
@@ -512,7 +520,8 @@ TInfoRapForm::TInfoRapForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     const bool infortunistica = Impostazione::Attiva(tx, Chiave::CollInfortunistica);
 
     auto *v = new QVBoxLayout(this);
-    Label1 = Etichetta(this, QStringLiteral("Label1"), QStringLiteral("Orario già occupato: impossibile assegnarlo nuovamente"));
+    Label1 = Etichetta(this, QStringLiteral("Label1"),
+                       QStringLiteral("Orario già occupato: impossibile assegnarlo nuovamente"));
     v->addWidget(Label1);
     auto *g = new QGridLayout;
     v->addLayout(g);
@@ -589,8 +598,10 @@ TInfoRapForm::TInfoRapForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
              QStringLiteral("C.DATIINCOMPLETI,B.COGNOMENOME,B.NOTE,B.NOTE1,B.TEL,"),
              QStringLiteral("B.NUMEROCICLOTERAPIA,B.NOMEINFORTUNISTICA,B.EFFETTUATA,"),
              QStringLiteral("B.FATTURATA,B.INCASSATA,B.VALOREPRESTAZIONE,B.CHIUSA,B.INF"),
-             QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"), QStringLiteral("(A.ID=B.IDSCHEDA)"),
-             QStringLiteral("LEFT JOIN CLIENTI C ON"), QStringLiteral("B.CODICECLIENTE=C.CODICE")};
+             QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
+             QStringLiteral("(A.ID=B.IDSCHEDA)"),
+             QStringLiteral("LEFT JOIN CLIENTI C ON"),
+             QStringLiteral("B.CODICECLIENTE=C.CODICE")};
     if (coloriSt)
         q.SQL << QStringLiteral("LEFT JOIN STANZE E ON") << QStringLiteral("(B.CODICESTANZA=E.CODICE)");
     q.SQL << QStringLiteral("WHERE (B.IDSCHEDA=:IDSCHEDA)") << QStringLiteral("AND(B.ORA=:ORA)")

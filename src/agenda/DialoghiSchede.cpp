@@ -51,7 +51,8 @@ QString RicercaProfApp(TDataModuleCuravelF *dm, const QString &posizione, bool p
 
 // ---------------------------------------------------------------- TGruppoScelta
 
-TGruppoScelta::TGruppoScelta(const QString &titolo, const QStringList &voci, QWidget *parent) : QGroupBox(titolo, parent)
+TGruppoScelta::TGruppoScelta(const QString &titolo, const QStringList &voci, QWidget *parent)
+    : QGroupBox(titolo, parent)
 {
     auto *v = new QVBoxLayout(this);
     for (int i = 0; i < voci.size(); ++i) {
@@ -95,15 +96,17 @@ TSchedeProfForm::TSchedeProfForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
 
     ButtonProfessionista = Pulsante(this, QStringLiteral("ButtonProfessionista"), QStringLiteral("&Professionista"));
     EditProfessionista = CampoSolaLettura(this, QStringLiteral("EditProfessionista"));
-    EditProfessionista->setFocusPolicy(Qt::ClickFocus);  // Tab skips it
+    EditProfessionista->setFocusPolicy(Qt::ClickFocus); // Tab skips it
     g->addWidget(ButtonProfessionista, 0, 0);
     g->addWidget(EditProfessionista, 0, 1, 1, 3);
 
     DatePickerIniziale = new TSelettoreData(this, QStringLiteral("DatePickerIniziale"));
-    ButtonDataIniziale =
-        PulsanteDidascalia(this, QStringLiteral("ButtonDataIniziale"), QStringLiteral("Data iniziale"), DatePickerIniziale);
-    ButtonGiornoPrecIniziale = Pulsante(this, QStringLiteral("ButtonGiornoPrecIniziale"), QStringLiteral("&1. G. Prec."));
-    ButtonGiornoSuccIniziale = Pulsante(this, QStringLiteral("ButtonGiornoSuccIniziale"), QStringLiteral("&2. G. Succ."));
+    ButtonDataIniziale = PulsanteDidascalia(this, QStringLiteral("ButtonDataIniziale"), QStringLiteral("Data iniziale"),
+                                            DatePickerIniziale);
+    ButtonGiornoPrecIniziale =
+        Pulsante(this, QStringLiteral("ButtonGiornoPrecIniziale"), QStringLiteral("&1. G. Prec."));
+    ButtonGiornoSuccIniziale =
+        Pulsante(this, QStringLiteral("ButtonGiornoSuccIniziale"), QStringLiteral("&2. G. Succ."));
     g->addWidget(ButtonDataIniziale, 1, 0);
     g->addWidget(DatePickerIniziale, 1, 1);
     g->addWidget(ButtonGiornoPrecIniziale, 1, 2);
@@ -170,11 +173,10 @@ void TSchedeProfForm::ButtonProfessionistaClick()
 // ---------------------------------------------------------------- TNuovaScForm
 
 TNuovaScForm::TNuovaScForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
-    : TSchedeProfForm(owner, rifDataModule, QStringLiteral("Generazione nuove schede"),
-                      QStringLiteral(" Tipo generazione "),
-                      {QStringLiteral("Giorno singolo"), QStringLiteral("Settimana completa"),
-                       QStringLiteral("Da data a data")},
-                      DaDataAData)
+    : TSchedeProfForm(
+          owner, rifDataModule, QStringLiteral("Generazione nuove schede"), QStringLiteral(" Tipo generazione "),
+          {QStringLiteral("Giorno singolo"), QStringLiteral("Settimana completa"), QStringLiteral("Da data a data")},
+          DaDataAData)
 {
     setObjectName(QStringLiteral("NuovaScForm"));
 }
@@ -188,8 +190,9 @@ void TNuovaScForm::OkClick()
     if (!DateValide())
         return;
     if (tipo == SettimanaCompleta && DataIniziale().dayOfWeek() != 1)
-        return Avviso(QStringLiteral("Attenzione: la data selezionata deve essere un lunedì se si vuole generare la settimana"),
-                      this);
+        return Avviso(
+            QStringLiteral("Attenzione: la data selezionata deve essere un lunedì se si vuole generare la settimana"),
+            this);
     if (tipo == DaDataAData && DataIniziale() > DataFinale())
         return Avviso(DataFinalePrecedente, this);
 
@@ -214,7 +217,8 @@ void TNuovaScForm::OkClick()
 // ---------------------------------------------------------------- TEliminaScForm
 
 TEliminaScForm::TEliminaScForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
-    : TSchedeProfForm(owner, rifDataModule, QStringLiteral("Eliminazione schede"), QStringLiteral(" Tipo eliminazione "),
+    : TSchedeProfForm(owner, rifDataModule, QStringLiteral("Eliminazione schede"),
+                      QStringLiteral(" Tipo eliminazione "),
                       {QStringLiteral("Scheda corrente"), QStringLiteral("Schede da data a data")}, SchedeDaDataAData)
 {
     setObjectName(QStringLiteral("EliminaScForm"));
@@ -257,8 +261,10 @@ void TEliminaScForm::OkClick()
         q->SetParam(QStringLiteral("DATAFINE"), DataFinale());
         q->SetParam(QStringLiteral("CODICE"), codice);
     };
-    const QStringList verifica = {QStringLiteral("SELECT *"), QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
-                                  QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("WHERE (A.DATA>=:DATAINIZIO)"),
+    const QStringList verifica = {QStringLiteral("SELECT *"),
+                                  QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
+                                  QStringLiteral("(A.ID=B.IDSCHEDA)"),
+                                  QStringLiteral("WHERE (A.DATA>=:DATAINIZIO)"),
                                   QStringLiteral("AND(A.DATA<=:DATAFINE)"),
                                   QStringLiteral("AND(A.CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))")};
 
@@ -290,9 +296,12 @@ void TEliminaScForm::OkClick()
     RiavviaTransazione(tr);
     try {
         GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
-        QueryAux1->SQL = {QStringLiteral("DELETE FROM AGERIG WHERE IDSCHEDA IN("), QStringLiteral("SELECT ID FROM AGETEST"),
-                          QStringLiteral("WHERE (DATA>=:DATAINIZIO)"), QStringLiteral("AND(DATA<=:DATAFINE)"),
-                          QStringLiteral("AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))"), QStringLiteral(")")};
+        QueryAux1->SQL = {QStringLiteral("DELETE FROM AGERIG WHERE IDSCHEDA IN("),
+                          QStringLiteral("SELECT ID FROM AGETEST"),
+                          QStringLiteral("WHERE (DATA>=:DATAINIZIO)"),
+                          QStringLiteral("AND(DATA<=:DATAFINE)"),
+                          QStringLiteral("AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))"),
+                          QStringLiteral(")")};
         periodo(QueryAux1);
         QueryAux1->ExecSQL();
         QueryAux1->SQL = {QStringLiteral("DELETE FROM AGETEST"), QStringLiteral("WHERE (DATA>=:DATAINIZIO)"),
@@ -300,7 +309,7 @@ void TEliminaScForm::OkClick()
                           QStringLiteral("AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))")};
         periodo(QueryAux1);
         QueryAux1->ExecSQL();
-        g.Conferma();  // both deletions together
+        g.Conferma(); // both deletions together
     } catch (const IBError &) {
         MessageDlg(ErroreEliminazione, TipoMsg::Error, mbOK, this);
         return;
@@ -317,8 +326,8 @@ TGenSettForm::TGenSettForm(QWidget *owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("Selezione data"));
     auto *v = new QVBoxLayout(this);
     EditGiorno = new TSelettoreData(this, QStringLiteral("EditGiorno"));
-    ButtonGiorno =
-        PulsanteDidascalia(this, QStringLiteral("ButtonGiorno"), QStringLiteral("Sel. il lunedì della settimana"), EditGiorno);
+    ButtonGiorno = PulsanteDidascalia(this, QStringLiteral("ButtonGiorno"),
+                                      QStringLiteral("Sel. il lunedì della settimana"), EditGiorno);
     v->addWidget(ButtonGiorno);
     v->addWidget(EditGiorno);
     v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
@@ -356,7 +365,8 @@ TRStanzeForm::TRStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     ComboCodStanza->addItem(QString());
     TTabXForm *tx = (*rifDataModule)->TabX();
     IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-    q.SQL = {QStringLiteral("SELECT DESCRIZIONE,CODICE"), QStringLiteral("FROM STANZE"), QStringLiteral("ORDER BY DESCRIZIONE")};
+    q.SQL = {QStringLiteral("SELECT DESCRIZIONE,CODICE"), QStringLiteral("FROM STANZE"),
+             QStringLiteral("ORDER BY DESCRIZIONE")};
     for (q.Open(); !q.Eof(); q.Next()) {
         ComboStanza->addItem(q.FieldByName(QStringLiteral("DESCRIZIONE")).AsString());
         ComboCodStanza->addItem(q.FieldByName(QStringLiteral("CODICE")).AsString());
@@ -384,8 +394,8 @@ TAggAgeForm::TAggAgeForm(QWidget *owner) : QDialog(owner)
     int n = 1;
     for (const char *t : {"La procedura aggiorna l'agenda da data iniziale a data finale",
                           "Se nei giorni indicati mancano le schede del professionista,", "queste vengono create.",
-                          "Se nei giorni indicati mancano orari nelle schede professionista,", "questi vengono aggiunti.",
-                          "Non vengono invece rimossi eventuali orari in più trovati."}) {
+                          "Se nei giorni indicati mancano orari nelle schede professionista,",
+                          "questi vengono aggiunti.", "Non vengono invece rimossi eventuali orari in più trovati."}) {
         auto *l = new QLabel(QString::fromUtf8(t), this);
         l->setObjectName(QStringLiteral("Label%1").arg(n++));
         v->addWidget(l);
@@ -402,8 +412,8 @@ TAggAgeForm::TAggAgeForm(QWidget *owner) : QDialog(owner)
     auto *g = new QGridLayout;
     v->addLayout(g);
     DatePickerIniziale = new TSelettoreData(this, QStringLiteral("DatePickerIniziale"));
-    ButtonDataIniziale =
-        PulsanteDidascalia(this, QStringLiteral("ButtonDataIniziale"), QStringLiteral("Data iniziale"), DatePickerIniziale);
+    ButtonDataIniziale = PulsanteDidascalia(this, QStringLiteral("ButtonDataIniziale"), QStringLiteral("Data iniziale"),
+                                            DatePickerIniziale);
     DatePickerFinale = new TSelettoreData(this, QStringLiteral("DatePickerFinale"));
     ButtonDataFinale =
         PulsanteDidascalia(this, QStringLiteral("ButtonDataFinale"), QStringLiteral("Data finale"), DatePickerFinale);
@@ -434,8 +444,7 @@ bool GeneraDaNuovaScheda(TDataModuleCuravelF *dm, const TNuovaScForm &form)
         return Agenda(dm).GeneraSchede(SetteGiorni, codice, inizio, inizio.addDays(6), QString(), true);
     case TNuovaScForm::DaDataAData:
         return Agenda(dm).GeneraSchede(SetteGiorni, codice, inizio, form.DataFinale(), QString(), true);
-    default:
-        return Agenda(dm).GeneraSchede(CodiceGiorno(inizio), codice, inizio, inizio, QString(), false);
+    default: return Agenda(dm).GeneraSchede(CodiceGiorno(inizio), codice, inizio, inizio, QString(), false);
     }
 }
 
@@ -451,7 +460,8 @@ bool GeneraSettimanaTutti(TDataModuleCuravelF *dm, const QDate &lunedi)
             professionisti << q.Fields(0).AsString();
     }
     for (const QString &p : professionisti)
-        if (!Agenda(dm).GeneraSchede(SetteGiorni, p, lunedi, lunedi.addDays(6), QStringLiteral("Professionista: ") + p, true))
+        if (!Agenda(dm).GeneraSchede(SetteGiorni, p, lunedi, lunedi.addDays(6), QStringLiteral("Professionista: ") + p,
+                                     true))
             return false;
     return true;
 }
@@ -520,8 +530,9 @@ bool AggiornaAgenda(TDataModuleCuravelF **rifDataModule, QWidget *owner, const Q
     form.LabelGiorno->setText(TestoGiornoAggiornamento(giorno));
     if (ExecModal(&form) != mrOk)
         return false;
-    if (!Agenda(*rifDataModule).GeneraSchede(GiorniAggiornamentoAgenda(giorno), professionista,
-                                        form.DatePickerIniziale->date(), form.DatePickerFinale->date(), QString(), true))
+    if (!Agenda(*rifDataModule)
+             .GeneraSchede(GiorniAggiornamentoAgenda(giorno), professionista, form.DatePickerIniziale->date(),
+                           form.DatePickerFinale->date(), QString(), true))
         return false;
     MessageDlg(QStringLiteral("Aggiornamento effettuato"), TipoMsg::Information, mbOK, owner);
     return true;

@@ -135,7 +135,7 @@ public:
 
 // The values of a sheet dialog after mrOk.
 struct EsitoSchede {
-    bool ok = false;           // mrOk and (new sheets) generation succeeded
+    bool ok = false; // mrOk and (new sheets) generation succeeded
     QString professionista;
     QDate dataIniziale, dataFinale;
     int tipo = 0;

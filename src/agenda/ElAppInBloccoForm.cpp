@@ -24,7 +24,8 @@ TElAppInBloccoForm::TElAppInBloccoForm(QWidget *owner, const QString &password) 
     LabelAvviso->setWordWrap(true);
     LabelAvviso->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     v->addWidget(LabelAvviso);
-    LabelPassword = Etichetta(this, QStringLiteral("LabelPassword"), QStringLiteral("Per proseguire inserire la password"));
+    LabelPassword =
+        Etichetta(this, QStringLiteral("LabelPassword"), QStringLiteral("Per proseguire inserire la password"));
     v->addWidget(LabelPassword);
     EditPassword = Campo(this, QStringLiteral("EditPassword"));
     v->addWidget(EditPassword);

@@ -19,9 +19,9 @@
 #include "foundation/BloccoRiga.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
-#include "foundation/EditData.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/Decodifiche.h"
+#include "foundation/EditData.h"
 #include "foundation/FatturazioneAgenda.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
@@ -51,7 +51,7 @@ public:
             return QColor(Qt::black);
         if (role == Qt::BackgroundRole)
             return QApplication::palette().color(form_->Selezionata(index.row()) ? QPalette::Highlight
-                                                                                   : QPalette::Base);
+                                                                                 : QPalette::Base);
         return TModelloQuery::data(index, role);
     }
 
@@ -81,8 +81,8 @@ TFtCicloForm::TFtCicloForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     g->addWidget(Etichetta(this, QStringLiteral("LabelDataFine"), QStringLiteral("Data fine")), 0, 2);
     g->addWidget(EditDataFine, 0, 3);
     EditCodiceProfessionista = Campo(this, QStringLiteral("EditCodiceProfessionista"), 10);
-    ButtonProfessFattura = PulsanteDidascalia(this, QStringLiteral("ButtonProfessFattura"),
-                                              QStringLiteral("&Profess. Fattura"));
+    ButtonProfessFattura =
+        PulsanteDidascalia(this, QStringLiteral("ButtonProfessFattura"), QStringLiteral("&Profess. Fattura"));
     StaticRagSocP = Etichetta(this, QStringLiteral("StaticRagSocP"), QString());
     StaticRagSocP->setMinimumWidth(220);
     g->addWidget(ButtonProfessFattura, 1, 0);
@@ -110,9 +110,12 @@ TFtCicloForm::TFtCicloForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     SourceAnteprima->SetQuery(QueryAnteprima);
     // readable titles, given again each time the preview is read
     connect(SourceAnteprima, &QAbstractItemModel::modelReset, this, [this] {
-        const TModelloQuery::TitoloCampo titoli[] = {
-            {"ID", "Id."},           {"DATA", "Data"}, {"ORA", "Ora"}, {"STANZA", "Stanza"},
-            {"CODICEPROFESSIONISTA", "Professionista"}, {"CODICEPRESTAZIONE", "Prestazione"}};
+        const TModelloQuery::TitoloCampo titoli[] = {{"ID", "Id."},
+                                                     {"DATA", "Data"},
+                                                     {"ORA", "Ora"},
+                                                     {"STANZA", "Stanza"},
+                                                     {"CODICEPROFESSIONISTA", "Professionista"},
+                                                     {"CODICEPRESTAZIONE", "Prestazione"}};
         SourceAnteprima->ImpostaTitoli(titoli);
     });
     GridAnteprima->setModel(SourceAnteprima);
@@ -166,18 +169,15 @@ TFtCicloForm::~TFtCicloForm()
 
 int TFtCicloForm::SituazioneForm() const { return DataModule() ? DataModule()->Situazioni().FormFtCiclo : 0; }
 
-void TFtCicloForm::CaricaIcona()
-{
-    CaricaIconaCuravel(this);
-}
+void TFtCicloForm::CaricaIcona() { CaricaIconaCuravel(this); }
 
 // The end date and the invoicing professional proposed for the client.
 void TFtCicloForm::proponiDate()
 {
     TTabXForm *tx = TabX();
     tx->IBTransaction1->Assicura();
-    const QDate fine = UltimoGiornoNonFatturato(tx->IBDatabase1, tx->IBTransaction1, CodiceCliente)
-                           .value_or(EditDataInizio->date());
+    const QDate fine =
+        UltimoGiornoNonFatturato(tx->IBDatabase1, tx->IBTransaction1, CodiceCliente).value_or(EditDataInizio->date());
     EditDataFine->setDate(fine);
     const QStringList collegamenti =
         CollegamentiNonFatturati(tx->IBDatabase1, tx->IBTransaction1, EditDataInizio->date(), fine, CodiceCliente);
@@ -206,7 +206,8 @@ TFtCicloForm::Selezionato TFtCicloForm::chiaveRiga(int riga) const
     Selezionato k;
     k.idScheda = QueryAnteprima->ValoreRiga(riga, QueryAnteprima->IndiceCampo(QStringLiteral("ID"))).toInt();
     k.ora = QueryAnteprima->ValoreRiga(riga, QueryAnteprima->IndiceCampo(QStringLiteral("ORA"))).toTime();
-    k.codiceStanza = QueryAnteprima->ValoreRiga(riga, QueryAnteprima->IndiceCampo(QStringLiteral("CODICESTANZA"))).toInt();
+    k.codiceStanza =
+        QueryAnteprima->ValoreRiga(riga, QueryAnteprima->IndiceCampo(QStringLiteral("CODICESTANZA"))).toInt();
     return k;
 }
 
@@ -226,7 +227,8 @@ void TFtCicloForm::SelezTutto()
             TabSel.push_back(chiaveRiga(r));
         QueryAnteprima->First();
         if (n > 0)
-            GridAnteprima->setCurrentIndex(SourceAnteprima->index(0, std::max(0, GridAnteprima->currentIndex().column())));
+            GridAnteprima->setCurrentIndex(
+                SourceAnteprima->index(0, std::max(0, GridAnteprima->currentIndex().column())));
     }
     GridAnteprima->viewport()->update();
 }
@@ -262,18 +264,18 @@ bool TFtCicloForm::eventFilter(QObject *o, QEvent *e)
     return TFormCuravel::eventFilter(o, e);
 }
 
-void TFtCicloForm::ProfessFattura()
-{
-    RicercaProfessionistaInCampo(DataModule(), EditCodiceProfessionista);
-}
+void TFtCicloForm::ProfessFattura() { RicercaProfessionistaInCampo(DataModule(), EditCodiceProfessionista); }
 
 void TFtCicloForm::GeneraFattura()
 {
     if (TabSel.empty())
         return Avviso(QStringLiteral("Attenzione: nessun record selezionato"), this);
-    const auto esiste = [this](const QString &p) { return DataModule()->VerificaEsistenzaProfess(ApostrofoInAcuto(p)); };
+    const auto esiste = [this](const QString &p) {
+        return DataModule()->VerificaEsistenzaProfess(ApostrofoInAcuto(p));
+    };
     if (!CampoRichiesto(EditCodiceProfessionista,
-                        QStringLiteral("Attenzione: è necessario specificare un professionista per la fatturazione"), this) ||
+                        QStringLiteral("Attenzione: è necessario specificare un professionista per la fatturazione"),
+                        this) ||
         !CampoEsistente(EditCodiceProfessionista, esiste,
                         QStringLiteral("Attenzione: il professionista impostato è inesistente"), this))
         return;

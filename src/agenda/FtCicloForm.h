@@ -44,8 +44,8 @@ public:
     TSelettoreData *EditDataInizio, *EditDataFine;
     QLineEdit *EditCodiceProfessionista;
     QLabel *StaticRagSocP;
-    QPushButton *ButtonProfessFattura, *ButtonInterroga, *ButtonSelezTutto, *ButtonDeselezTutto,
-        *ButtonGeneraFattura, *ButtonChiudi;
+    QPushButton *ButtonProfessFattura, *ButtonInterroga, *ButtonSelezTutto, *ButtonDeselezTutto, *ButtonGeneraFattura,
+        *ButtonChiudi;
     QTableView *GridAnteprima;
     IBQuery *QueryAnteprima;
     TModelloQuery *SourceAnteprima;

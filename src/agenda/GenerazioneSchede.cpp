@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "agenda/DialoghiSchede.h"
 #include "agenda/DataModuleAgenda.h"
+#include "agenda/DialoghiSchede.h"
 #include "foundation/Calendario.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/InfoElabForm.h"
@@ -56,7 +56,7 @@ public:
     {
         if ((inizio_ && ora < *inizio_) || (fine_ && ora > *fine_)) {
             Avviso(QStringLiteral("Attenzione: l'orario ") + oraTesto + QStringLiteral(" non è ") +
-                       QStringLiteral("pervisto nell'orario standard"));
+                   QStringLiteral("pervisto nell'orario standard"));
             return Fallita;
         }
         try {
@@ -173,7 +173,8 @@ struct IstruzioniSchede {
         : cercaScheda(nullptr, db, verifica), righeScheda(nullptr, db, verifica), nuovaScheda(nullptr, db, principale),
           generatore(nullptr, db, principale)
     {
-        cercaScheda.SQL = {QStringLiteral("SELECT ID"), QStringLiteral("FROM AGETEST"), QStringLiteral("WHERE (DATA=:DATA)"),
+        cercaScheda.SQL = {QStringLiteral("SELECT ID"), QStringLiteral("FROM AGETEST"),
+                           QStringLiteral("WHERE (DATA=:DATA)"),
                            QStringLiteral("AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))")};
         righeScheda.SQL = {QStringLiteral("SELECT ORA,CODICESTANZA"), QStringLiteral("FROM AGERIG"),
                            QStringLiteral("WHERE IDSCHEDA=:IDSCHEDA")};
@@ -220,9 +221,9 @@ EsitoScheda schedaDelGiorno(const std::map<QDate, qint64> &schede, IstruzioniSch
         if (s.cercaScheda.Eof()) {
             s.cercaScheda.Close();
             Avviso(QStringLiteral("Attenzione: la scheda del professionista ") + codiceProfessionista +
-                       QStringLiteral(" del ") + FormatiLibreria().DateToStr(giorno) +
-                       QStringLiteral(" è in corso di creazione da parte di un altro utente.\r\n"
-                                      "Ripetere la generazione più tardi"));
+                   QStringLiteral(" del ") + FormatiLibreria().DateToStr(giorno) +
+                   QStringLiteral(" è in corso di creazione da parte di un altro utente.\r\n"
+                                  "Ripetere la generazione più tardi"));
             return EsitoScheda::Interrotta;
         }
         idScheda = s.cercaScheda.Fields(0).AsInt64();
@@ -263,7 +264,7 @@ bool aggiungiRighe(RigheAgenda &righe, qint64 idScheda, const QDate &giorno, con
 } // namespace
 
 bool TDataModuleAgenda::VerificaEsistenzaRecordAgeRig(const QString &idScheda, const QString &ora,
-                                                        const QString &codiceStanza)
+                                                      const QString &codiceStanza)
 {
     const auto t = FormatiLibreria().StrToTime(ora.trimmed());
     const auto id = FormatiLibreria().StrToInt(idScheda.trimmed());
@@ -292,8 +293,8 @@ bool TDataModuleAgenda::VerificaPrestazioneRadiologica(const QString &codicePres
     return !q.Eof();
 }
 
-bool TDataModuleAgenda::InserisciRecordAgeRig(const QString &idScheda, const QString &ora,
-                                                const QString &codiceStanza, const QString &colore)
+bool TDataModuleAgenda::InserisciRecordAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza,
+                                              const QString &colore)
 {
     const auto t = FormatiLibreria().StrToTime(ora.trimmed());
     if (!t) {
@@ -326,8 +327,8 @@ bool TDataModuleAgenda::InserisciRecordAgeRig(const QString &idScheda, const QSt
 }
 
 bool TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codiceProfessionista,
-                                       const QDate &dataInizio, const QDate &dataFine,
-                                       const QString &testoAvanzamento, bool silenzioso)
+                                     const QDate &dataInizio, const QDate &dataFine, const QString &testoAvanzamento,
+                                     bool silenzioso)
 {
     TTabXForm *tx = TabX();
     IBDatabase *db = tx->IBDatabase1;
@@ -371,7 +372,7 @@ bool TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codic
     const qint64 totaleGiorni = dataInizio.daysTo(dataFine) + 1;
     qint64 contatore = 0;
     bool risultato = true;
-    bool daConfermare = false;  // rows inserted since the last commit
+    bool daConfermare = false; // rows inserted since the last commit
 
     // Sheets and rows are committed in short batches rather than one by one: a commit is
     // a disk flush, and a year of sheets would spend most of its time there. Every way
@@ -448,7 +449,7 @@ bool TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codic
 }
 
 bool TDataModuleAgenda::RinumeraAppuntamenti(const QString &idScheda, QString &messaggio, const QDate &dataInizio,
-                                               const QDate &dataFine)
+                                             const QDate &dataFine)
 {
     messaggio.clear();
     TTabXForm *tx = TabX();
@@ -535,7 +536,7 @@ bool TDataModuleAgenda::RinumeraAppuntamenti(const QString &idScheda, QString &m
             aggiorna.SetParam(QStringLiteral("CODICESTANZA"), righe.Fields(2).AsInteger());
             aggiorna.ExecSQL();
             if (aggiorna.RowsAffected() == 0)
-                throw IBError(QString(), 0, {});  // deleted meanwhile
+                throw IBError(QString(), 0, {}); // deleted meanwhile
         } catch (const IBError &) {
             // a row in use elsewhere keeps its old number; the run goes on
             messaggio += QStringLiteral("- Data: ") + f.DateToStr(righe.Fields(3).AsDate()) +

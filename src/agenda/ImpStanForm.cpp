@@ -72,7 +72,8 @@ void TTabImpegno::AggiungiStanza(int codice, const QString &descrizione)
 {
     const int n = int(righe_.size());
     beginInsertRows({}, n, n);
-    righe_.push_back({codice, descrizione, std::vector<bool>(size_t(std::max(0, int(campi_.size()) - PrimaColonnaOra)))});
+    righe_.push_back(
+        {codice, descrizione, std::vector<bool>(size_t(std::max(0, int(campi_.size()) - PrimaColonnaOra)))});
     endInsertRows();
 }
 
@@ -120,17 +121,13 @@ QVariant TTabImpegno::data(const QModelIndex &index, int role) const
     const bool blu = index.column() >= PrimaColonnaOra && v == QLatin1String("1");
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return v;
-    case Qt::BackgroundRole:
-        return blu ? QColor(Qt::blue) : QApplication::palette().color(QPalette::Base);
+    case Qt::EditRole: return v;
+    case Qt::BackgroundRole: return blu ? QColor(Qt::blue) : QApplication::palette().color(QPalette::Base);
     case Qt::ForegroundRole:
         // blue on blue: a booked half hour shows as a solid cell
         return blu ? QColor(Qt::blue) : QColor(Qt::black);
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignLeft | Qt::AlignTop);
-    default:
-        return {};
+    case Qt::TextAlignmentRole: return int(Qt::AlignLeft | Qt::AlignTop);
+    default: return {};
     }
 }
 
@@ -201,10 +198,7 @@ TImpStanForm::TImpStanForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
 
 int TImpStanForm::SituazioneForm() const { return DataModule() ? DataModule()->Situazioni().FormImpStan : 0; }
 
-void TImpStanForm::CaricaIcona()
-{
-    CaricaIconaCuravel(this);
-}
+void TImpStanForm::CaricaIcona() { CaricaIconaCuravel(this); }
 
 void TImpStanForm::leggiOrari()
 {

@@ -9,7 +9,8 @@ namespace {
 // The conditions every interrogation shares: insurance cases with the executed mark.
 void condizioniInfortunistica(QStringList &sql, const QString &rientro, bool agenzia)
 {
-    sql << rientro + QStringLiteral("(COALESCE(B.NUMEROCICLOTERAPIA,0)>0)") << rientro + QStringLiteral("AND(B.EFFETTUATA=1)");
+    sql << rientro + QStringLiteral("(COALESCE(B.NUMEROCICLOTERAPIA,0)>0)")
+        << rientro + QStringLiteral("AND(B.EFFETTUATA=1)");
     if (agenzia)
         sql << rientro + QStringLiteral("AND(B.NOMEINFORTUNISTICA=CAST(:AGENZIA AS VARCHAR(255)))");
 }
@@ -46,9 +47,9 @@ void PreparaInterrogazioneInfortunistica(IBQuery &q, InterrogazioneInfortunistic
     if (tipo == InterrogazioneInfortunistica::Dettaglio) {
         s << QStringLiteral("SELECT") << QStringLiteral("A.DATA,") << QStringLiteral("B.ORA,")
           << QStringLiteral("B.CODICEPRESTAZIONE AS CODPREST,") << QStringLiteral("B.INF,")
-          << QStringLiteral("B.CODICECLIENTE AS CODCLI,") << QStringLiteral("B.COGNOMENOME,") << QStringLiteral("B.NOTE")
-          << QStringLiteral("FROM") << QStringLiteral("AGETEST A LEFT JOIN AGERIG B ON") << QStringLiteral("(A.ID=B.IDSCHEDA)")
-          << QStringLiteral("WHERE");
+          << QStringLiteral("B.CODICECLIENTE AS CODCLI,") << QStringLiteral("B.COGNOMENOME,")
+          << QStringLiteral("B.NOTE") << QStringLiteral("FROM") << QStringLiteral("AGETEST A LEFT JOIN AGERIG B ON")
+          << QStringLiteral("(A.ID=B.IDSCHEDA)") << QStringLiteral("WHERE");
         condizioniInfortunistica(s, QString(), !agenzia.isEmpty());
         s << QStringLiteral("ORDER BY") << QStringLiteral("B.COGNOMENOME");
     } else {
@@ -62,10 +63,12 @@ void PreparaInterrogazioneInfortunistica(IBQuery &q, InterrogazioneInfortunistic
         // rows without an agency, NULL or empty, make one group
         s << QStringLiteral("   CAST(COALESCE(B.NOMEINFORTUNISTICA,'') AS VARCHAR(20)) AS INFORTUNISTICA,")
           << QStringLiteral("   CAST(SUM(COALESCE(B.VALOREPRESTAZIONE,0)) AS DECIMAL(15,2)) AS VALORE,")
-          << QStringLiteral("   CAST(SUM(CASE WHEN B.FATTURATA=1 THEN COALESCE(B.VALOREPRESTAZIONE,0) ELSE 0 END) AS DECIMAL(15,2)) AS VALFATT,")
-          << QStringLiteral("   CAST(SUM(CASE WHEN B.INCASSATA=1 THEN COALESCE(B.VALOREPRESTAZIONE,0) ELSE 0 END) AS DECIMAL(15,2)) AS VALPAG")
-          << QStringLiteral("FROM") << QStringLiteral("   AGETEST A JOIN AGERIG B ON") << QStringLiteral("   (A.ID=B.IDSCHEDA)")
-          << QStringLiteral("WHERE");
+          << QStringLiteral("   CAST(SUM(CASE WHEN B.FATTURATA=1 THEN COALESCE(B.VALOREPRESTAZIONE,0) ELSE 0 END) AS "
+                            "DECIMAL(15,2)) AS VALFATT,")
+          << QStringLiteral("   CAST(SUM(CASE WHEN B.INCASSATA=1 THEN COALESCE(B.VALOREPRESTAZIONE,0) ELSE 0 END) AS "
+                            "DECIMAL(15,2)) AS VALPAG")
+          << QStringLiteral("FROM") << QStringLiteral("   AGETEST A JOIN AGERIG B ON")
+          << QStringLiteral("   (A.ID=B.IDSCHEDA)") << QStringLiteral("WHERE");
         condizioniInfortunistica(s, QStringLiteral("   "), !agenzia.isEmpty());
         if (pazienti)
             s << QStringLiteral("GROUP BY B.CODICECLIENTE,B.COGNOMENOME,COALESCE(B.NOMEINFORTUNISTICA,'')")

@@ -288,8 +288,9 @@ QGridLayout *TInsRapForm::creaDettagliClienti(QWidget *pagina, int quale, QPushB
             cf = Pulsante(pagina, nomeCF, "C&F");
             testata = cf;
         } else {
-            testata = Etichetta(pagina, QStringLiteral("Label%1%2").arg(QLatin1String(CampiDettaglioClienti[i]), suffisso),
-                                QString::fromUtf8(titoli[i]));
+            testata =
+                Etichetta(pagina, QStringLiteral("Label%1%2").arg(QLatin1String(CampiDettaglioClienti[i]), suffisso),
+                          QString::fromUtf8(titoli[i]));
         }
         dettagliClienti_[quale][i] =
             valore(pagina, QStringLiteral("Static%1%2").arg(QLatin1String(CampiDettaglioClienti[i]), suffisso));
@@ -385,12 +386,9 @@ void TInsRapForm::collegaSegnali()
     Collega(ComboNomeInfortunistica, qOverload<int>(&QComboBox::activated), this,
             [this] { ComboNomeInfortunisticaSelect(); });
     Collega(EditNCicloTerapia, &QLineEdit::textChanged, this, &TInsRapForm::EditNCicloTerapiaChange);
-    const std::pair<QPushButton *, QLineEdit *> verso[] = {{ButtonPrestaz, EditPrestaz},
-                                                           {ButtonPC, EditPC},
-                                                           {ButtonCodiceCliente, EditCodiceCliente},
-                                                           {ButtonCognomeNome, EditCognomeNome},
-                                                           {ButtonNote, EditNote},
-                                                           {ButtonNote1, EditNote1}};
+    const std::pair<QPushButton *, QLineEdit *> verso[] = {
+        {ButtonPrestaz, EditPrestaz},         {ButtonPC, EditPC},     {ButtonCodiceCliente, EditCodiceCliente},
+        {ButtonCognomeNome, EditCognomeNome}, {ButtonNote, EditNote}, {ButtonNote1, EditNote1}};
     for (auto [b, e] : verso)
         Collega(b, &QPushButton::clicked, this, [this, e = e] { metti(e); });
     Collega(GridPrestazioni, &QTableView::doubleClicked, this, [this] { prendiPrestazione(); });
@@ -440,7 +438,7 @@ void TInsRapForm::Inizializzazione()
         soloLettura(EditTelefono);
     }
     ButtonModalitaRicerca->setText(modalitaRicerca_ == QLatin1String("M") ? QStringLiteral("Ric. Sing.")
-                                                                         : QStringLiteral("Ric. Mult."));
+                                                                          : QStringLiteral("Ric. Mult."));
 
     const auto ora = FormatiLibreria().StrToTime(ora_);
     if (!ora)
@@ -465,9 +463,8 @@ void TInsRapForm::Inizializzazione()
     nomeInfortunisticaLetto_ = r->nomeInfortunistica;
     selezionaInfortunistica(nomeInfortunisticaLetto_);
     // the stored value with its point, as the field is written back
-    EditValorePrestazione->setText(r->valorePrestazione.isNull()
-                                       ? QString()
-                                       : FormatiLibreria().FormatFloat(r->valorePrestazione.toDouble(), 2));
+    EditValorePrestazione->setText(
+        r->valorePrestazione.isNull() ? QString() : FormatiLibreria().FormatFloat(r->valorePrestazione.toDouble(), 2));
     CheckEffettuata->setChecked(r->effettuata);
     CheckFatturata->setChecked(r->fatturata);
     CheckIncassata->setChecked(r->incassata);
@@ -540,15 +537,9 @@ void TInsRapForm::metti(QWidget *w)
         SettaRicerca(1);
 }
 
-bool TInsRapForm::alternativoMultiplo() const
-{
-    return alternativo_ && modalitaRicerca_ == QLatin1String("M");
-}
+bool TInsRapForm::alternativoMultiplo() const { return alternativo_ && modalitaRicerca_ == QLatin1String("M"); }
 
-QTableView *TInsRapForm::grigliaClienti() const
-{
-    return alternativoMultiplo() ? GridClientiCli2_1 : GridClientiCli;
-}
+QTableView *TInsRapForm::grigliaClienti() const { return alternativoMultiplo() ? GridClientiCli2_1 : GridClientiCli; }
 
 void TInsRapForm::SettaRicerca(int modalita)
 {
@@ -693,8 +684,9 @@ void TInsRapForm::mostraDettagli()
     StaticCodicePrestazione->setText(valoreGriglia(GridPrestazioni, QueryPrestazioni, "CODICEPRESTAZIONE"));
     StaticDescrizionePrestazione->setText(valoreGriglia(GridPrestazioni, QueryPrestazioni, "DESCRIZIONE1"));
     StaticPrezzoPrestazione->setText(valoreGriglia(GridPrestazioni, QueryPrestazioni, "PREZZOUNITARIO"));
-    const std::pair<QTableView *, IBQuery *> griglie[3] = {
-        {GridClientiCli, QueryClientiCli}, {GridClientiCli2_1, QueryClientiCli}, {GridClientiCli2_2, QueryClientiCli2_2}};
+    const std::pair<QTableView *, IBQuery *> griglie[3] = {{GridClientiCli, QueryClientiCli},
+                                                           {GridClientiCli2_1, QueryClientiCli},
+                                                           {GridClientiCli2_2, QueryClientiCli2_2}};
     for (int p = 0; p < 3; ++p)
         for (int i = 0; i < 6; ++i)
             dettagliClienti_[p][i]->setText(
@@ -703,7 +695,8 @@ void TInsRapForm::mostraDettagli()
 
 void TInsRapForm::coloraTestate()
 {
-    for (auto [testata, g] : {std::pair{PanelCorrenti, GridClientiCli2_1}, std::pair{PanelAlternativi, GridClientiCli2_2}}) {
+    for (auto [testata, g] :
+         {std::pair{PanelCorrenti, GridClientiCli2_1}, std::pair{PanelAlternativi, GridClientiCli2_2}}) {
         QPalette p = testata->palette();
         p.setColor(QPalette::Window, campoFocus_ == g ? QColor(Qt::yellow) : palette().color(QPalette::Button));
         testata->setPalette(p);
@@ -796,7 +789,8 @@ void TInsRapForm::CaricaCliente()
         note1DaCliente_ = note1;
     }
 
-    if (!GroupInfortunistica->isHidden() && !PanelInfortunistica->isHidden() && ComboNomeInfortunistica->currentIndex() <= 0)
+    if (!GroupInfortunistica->isHidden() && !PanelInfortunistica->isHidden() &&
+        ComboNomeInfortunistica->currentIndex() <= 0)
         selezionaInfortunistica(infortunistica);
 }
 
@@ -830,7 +824,8 @@ void TInsRapForm::ButtonNCicloTerapiaClick()
     if (proposta.isEmpty() && !EditCodiceCliente->text().isEmpty()) {
         IBDatabase *db = TabX()->IBDatabase1;
         LetturaIsolata lettura(db);
-        if (const auto ultimo = UltimoCicloTerapia(db, &lettura.Transazione(), ApostrofoInAcuto(EditCodiceCliente->text())))
+        if (const auto ultimo =
+                UltimoCicloTerapia(db, &lettura.Transazione(), ApostrofoInAcuto(EditCodiceCliente->text())))
             proposta = FormatiLibreria().FormatFloat(double(*ultimo + 1), 0);
     }
     if (!InputQuery(QStringLiteral("N° ciclo terapia"), QStringLiteral("Inserire un valore"), proposta, this))
@@ -891,7 +886,8 @@ void TInsRapForm::ButtonModalitaRicercaClick()
     const QString nuova = modalitaRicerca_ == QLatin1String("M") ? QStringLiteral("S") : QStringLiteral("M");
     Impostazione::Scrivi(TabX(), Chiave::ModalitaRicercaClienti, nuova);
     modalitaRicerca_ = nuova;
-    ButtonModalitaRicerca->setText(nuova == QLatin1String("M") ? QStringLiteral("Ric. Sing.") : QStringLiteral("Ric. Mult."));
+    ButtonModalitaRicerca->setText(nuova == QLatin1String("M") ? QStringLiteral("Ric. Sing.")
+                                                               : QStringLiteral("Ric. Mult."));
     SettaRicerca(1);
 }
 
@@ -993,9 +989,10 @@ void TInsRapForm::ButtonRiportaClick()
     }
     if (!codice.isEmpty() && !VerificaCorrettezzaCliente(codice, nome)) {
         const QString q = QStringLiteral("\"");
-        const QString testo = QStringLiteral("Attenzione\rNon è presente in anagrafica questo cliente:\rCodice \t\t") + q +
-                              codice + q + QStringLiteral("\r") + QStringLiteral("Nominativo ") + QStringLiteral("\t") + q +
-                              nome + q + QStringLiteral("\r\r") + QStringLiteral("Chiudo senza aggiornare?");
+        const QString testo = QStringLiteral("Attenzione\rNon è presente in anagrafica questo cliente:\rCodice \t\t") +
+                              q + codice + q + QStringLiteral("\r") + QStringLiteral("Nominativo ") +
+                              QStringLiteral("\t") + q + nome + q + QStringLiteral("\r\r") +
+                              QStringLiteral("Chiudo senza aggiornare?");
         if (Conferma(testo, this))
             done(mrCancel);
         return;
@@ -1049,7 +1046,8 @@ bool TInsRapForm::SalvaModifiche()
     const QString prestazione = ApostrofoInAcuto(EditPrestaz->text());
     const QString note = ApostrofoInAcuto(EditNote->text());
     bool radiografia = false;
-    if (!prestazione.isEmpty() && tx->CaricaParametro(QStringLiteral("Attiva gestione radiografie")) == QLatin1String("Si") &&
+    if (!prestazione.isEmpty() &&
+        tx->CaricaParametro(QStringLiteral("Attiva gestione radiografie")) == QLatin1String("Si") &&
         !note.contains(QStringLiteral("##")))
         radiografia = Agenda(dm).VerificaPrestazioneRadiologica(prestazione);
 
@@ -1089,10 +1087,10 @@ bool TInsRapForm::SalvaModifiche()
     metti("FATTURATA", CheckFatturata->isChecked() ? 1 : 0);
     metti("INCASSATA", CheckIncassata->isChecked() ? 1 : 0);
     metti("CHIUSA", CheckChiusa->isChecked() ? 1 : 0);
-    return Agenda(dm).ScriviAppuntamentoConStorico(
-        {idScheda_, ora_, stanza_}, v, operazione, oraNuova,
-        cambioOra ? quint8(TDataModuleAgenda::StoCambioOra) : operazione,
-        QStringLiteral("Errore interno durante il salvataggio dei dati"), true, nullptr, this);
+    return Agenda(dm).ScriviAppuntamentoConStorico({idScheda_, ora_, stanza_}, v, operazione, oraNuova,
+                                                   cambioOra ? quint8(TDataModuleAgenda::StoCambioOra) : operazione,
+                                                   QStringLiteral("Errore interno durante il salvataggio dei dati"),
+                                                   true, nullptr, this);
 }
 
 void TInsRapForm::FormClose()
@@ -1140,8 +1138,8 @@ bool TInsRapForm::eventFilter(QObject *o, QEvent *e)
              k->key() == Qt::Key_PageDown)) {
             const int pagina = std::max(1, grigliaClienti()->viewport()->height() /
                                                std::max(1, grigliaClienti()->verticalHeader()->defaultSectionSize()));
-            const int passo = k->key() == Qt::Key_Up     ? -1
-                              : k->key() == Qt::Key_Down ? 1
+            const int passo = k->key() == Qt::Key_Up       ? -1
+                              : k->key() == Qt::Key_Down   ? 1
                               : k->key() == Qt::Key_PageUp ? -pagina
                                                            : pagina;
             EseguiComando(this, [&] { scorriClienti(passo); });
@@ -1188,9 +1186,9 @@ bool TInsRapForm::eventFilter(QObject *o, QEvent *e)
         if (k->key() == Qt::Key_F5 || k->key() == Qt::Key_F6) {
             EseguiComando(this, [&] {
                 QString codice;
-                const bool scelto = k->key() == Qt::Key_F5
-                                        ? EditaCliente(codice)
-                                        : InserimentoRapidoCliente(codice, EditCognomeNome->text(), EditTelefono->text());
+                const bool scelto = k->key() == Qt::Key_F5 ? EditaCliente(codice)
+                                                           : InserimentoRapidoCliente(codice, EditCognomeNome->text(),
+                                                                                      EditTelefono->text());
                 if (scelto)
                     dopoRegistro(codice);
             });
@@ -1202,8 +1200,7 @@ bool TInsRapForm::eventFilter(QObject *o, QEvent *e)
         if (o == PaginaPrestazioni)
             EseguiComando(this, [&] { prendiPrestazione(); });
         break;
-    default:
-        break;
+    default: break;
     }
     return QDialog::eventFilter(o, e);
 }

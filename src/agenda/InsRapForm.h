@@ -45,8 +45,7 @@ public:
         *EditNote, *EditNote1, *EditTelefono, *EditNCicloTerapia, *EditInf, *EditValorePrestazione;
     QPushButton *ButtonOra, *ButtonPrestaz, *ButtonPC, *ButtonCodiceCliente, *ButtonCognomeNome, *ButtonNote,
         *ButtonNote1, *ButtonNCicloTerapia;
-    QLabel *LabelStanza, *LabelIncompleti, *LabelTelefono, *LabelNomeInfortunistica, *LabelInf,
-        *LabelValorePrestazione;
+    QLabel *LabelStanza, *LabelIncompleti, *LabelTelefono, *LabelNomeInfortunistica, *LabelInf, *LabelValorePrestazione;
     QComboBox *ComboNomeInfortunistica, *ComboInf;
     QCheckBox *CheckEffettuata, *CheckFatturata, *CheckIncassata, *CheckChiusa;
     QGroupBox *GroupInfortunistica;

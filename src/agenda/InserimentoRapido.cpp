@@ -62,8 +62,8 @@ std::optional<RigaInserimentoRapido> LeggiRigaInserimentoRapido(IBDatabase *db, 
 
 void PreparaPrestazioniInserimentoRapido(IBQuery &q, const QString &professionista, const QString &inizioCodice)
 {
-    q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,DESCRIZIONE1,PREZZOUNITARIO,"), QStringLiteral("PUNTEGGIO,PERCENTUALE"),
-             QStringLiteral("FROM PRESTAZ")};
+    q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,DESCRIZIONE1,PREZZOUNITARIO,"),
+             QStringLiteral("PUNTEGGIO,PERCENTUALE"), QStringLiteral("FROM PRESTAZ")};
     q.ClearParams();
     if (professionista.isEmpty()) {
         q.SQL << QStringLiteral("WHERE (CODICEPROFESSIONISTA IS NULL)");
@@ -100,12 +100,14 @@ void PreparaClientiInserimentoRapido(IBQuery &q, const RicercaClientiRapida &r)
         q.SetParam(QStringLiteral("CF"), r.codiceFiscale);
     } else if (!r.perNome && !r.codice.isEmpty()) {
         q.SQL << QStringLiteral("AND(UPPER(CODICE) LIKE CAST(:FILTRO AS VARCHAR(255)))");
-        q.SetParam(QStringLiteral("FILTRO"), QLatin1Char('%') + ApostrofoInAcuto(r.codice.toUpper()) + QLatin1Char('%'));
+        q.SetParam(QStringLiteral("FILTRO"),
+                   QLatin1Char('%') + ApostrofoInAcuto(r.codice.toUpper()) + QLatin1Char('%'));
     } else if (r.perNome && !r.nome.isEmpty()) {
         q.SQL << QStringLiteral("AND(UPPER(RAGSOC) LIKE CAST(:FILTRO AS VARCHAR(255)))");
         q.SetParam(QStringLiteral("FILTRO"), QLatin1Char('%') + ApostrofoInAcuto(r.nome.toUpper()) + QLatin1Char('%'));
     }
-    q.SQL << QStringLiteral("ORDER BY") << (r.perNome ? QStringLiteral("RAGSOC,CODICE") : QStringLiteral("CODICE,RAGSOC"));
+    q.SQL << QStringLiteral("ORDER BY")
+          << (r.perNome ? QStringLiteral("RAGSOC,CODICE") : QStringLiteral("CODICE,RAGSOC"));
 }
 
 bool OraPresenteInScheda(IBDatabase *db, IBTransaction *tr, const QString &idScheda, const QTime &ora,

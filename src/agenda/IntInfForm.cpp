@@ -45,7 +45,8 @@ std::unique_ptr<TInfoElabForm> avanzamento(QWidget *owner, const QString &testo)
 QString definizioneColonna(const IBQuery::Colonna &c)
 {
     switch (c.tipo) {
-    case 448: case 452: {  // VARCHAR, CHAR: the length is in bytes of the field's character set
+    case 448:
+    case 452: { // VARCHAR, CHAR: the length is in bytes of the field's character set
         const int perCarattere = c.charset == 4 ? 4 : c.charset == 3 ? 3 : 1;
         return QStringLiteral("%1 VARCHAR(%2)").arg(c.nome).arg(std::max(1, c.lunghezza / perCarattere));
     }
@@ -67,7 +68,8 @@ public:
     {
         if (role == Qt::DisplayRole && index.isValid()) {
             const QString nome = NomeCampo(index.column()).toUpper();
-            if (nome == QLatin1String("VALORE") || nome == QLatin1String("VALFATT") || nome == QLatin1String("VALPAG")) {
+            if (nome == QLatin1String("VALORE") || nome == QLatin1String("VALFATT") ||
+                nome == QLatin1String("VALPAG")) {
                 const QVariant v = TModelloQuery::data(index, Qt::EditRole);
                 return v.isNull() ? QString() : FormatiLibreria().FormatImporto(v.toDouble(), 2);
             }
@@ -95,8 +97,10 @@ TIntInfForm::TIntInfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
     riga->addWidget(ButtonAgenzia);
     riga->addWidget(ComboAgenzia);
     ButtonDettaglio = Pulsante(this, QStringLiteral("ButtonDettaglio"), QStringLiteral("Mostra dettaglio"));
-    ButtonRiepilogoPazienti = Pulsante(this, QStringLiteral("ButtonRiepilogoPazienti"), QStringLiteral("Riepilogo pazienti"));
-    ButtonRiepilogoAgenzie = Pulsante(this, QStringLiteral("ButtonRiepilogoAgenzie"), QStringLiteral("Riepilogo agenzie"));
+    ButtonRiepilogoPazienti =
+        Pulsante(this, QStringLiteral("ButtonRiepilogoPazienti"), QStringLiteral("Riepilogo pazienti"));
+    ButtonRiepilogoAgenzie =
+        Pulsante(this, QStringLiteral("ButtonRiepilogoAgenzie"), QStringLiteral("Riepilogo agenzie"));
     for (QPushButton *b : {ButtonDettaglio, ButtonRiepilogoPazienti, ButtonRiepilogoAgenzie})
         riga->addWidget(b);
     riga->addStretch(1);
@@ -172,8 +176,8 @@ bool TIntInfForm::Interroga(int tipo)
         // nothing written: the answer is simply empty
         SourceAnteprima->Ricarica();
         info.reset();
-        MessageDlg(QStringLiteral("Errore interno durante l'interrogazione:\r\n") + e.Messaggio(), TipoMsg::Error,
-                   mbOK, this);
+        MessageDlg(QStringLiteral("Errore interno durante l'interrogazione:\r\n") + e.Messaggio(), TipoMsg::Error, mbOK,
+                   this);
         return false;
     }
     info.reset();

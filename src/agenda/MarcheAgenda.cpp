@@ -4,10 +4,10 @@
 // row another user holds is refused with the data module's message.
 #include <QTableView>
 
-#include "agenda/MarcheAgenda.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiAgenda.h"
+#include "agenda/MarcheAgenda.h"
 #include "agenda/SegniAgenda.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -79,8 +79,8 @@ std::optional<bool> SettaTogliFatturato(TDataModuleCuravelF *dm, const QString &
 std::optional<bool> SettaTogliPagato(TDataModuleCuravelF *dm, const QString &idScheda, const QString &ora,
                                      const QString &stanza, const QString &tipoPrestazione)
 {
-    return scriviSlot(dm, QStringLiteral("TIPOPRESTAZIONE"), NotaPerScrittura(SegnaPagato(tipoPrestazione)),
-                      idScheda, ora, stanza, ErroreSettaggio);
+    return scriviSlot(dm, QStringLiteral("TIPOPRESTAZIONE"), NotaPerScrittura(SegnaPagato(tipoPrestazione)), idScheda,
+                      ora, stanza, ErroreSettaggio);
 }
 
 std::optional<bool> InserisciValore(QWidget *owner, TDataModuleCuravelF *dm, const QString &idScheda,
@@ -131,8 +131,8 @@ bool SettaStatusAppuntamento(TDataModuleCuravelF *dm, const QString &idScheda, c
     return scriviSlot(dm, QStringLiteral("NOTE"), NotaPerScrittura(nuova), idScheda, ora, stanza, ErroreSettaggio);
 }
 
-bool SettaProgressivoNote(TDataModuleCuravelF *dm, const QString &idScheda, const QString &ora,
-                          const QString &stanza, const QString &valore)
+bool SettaProgressivoNote(TDataModuleCuravelF *dm, const QString &idScheda, const QString &ora, const QString &stanza,
+                          const QString &valore)
 {
     // the note as the row holds it now: the list may be older
     QString nota;
@@ -233,7 +233,6 @@ void TAgendaForm::segnaRiga(bool pagina1, GenereSegno genere)
     }
 }
 
-
 // ---------------------------------------------------------------- F7 and the cycle invoicing
 
 void TAgendaForm::ButtonFatturazF7_Pagina1Click()
@@ -251,8 +250,8 @@ void TAgendaForm::ButtonFatturazF7_Pagina1Click()
     const QString profColl = campo(QueryAppuntamenti, "CODCOLLPROF");
     const QString nota = campo(QueryDettagli, "NOTE");
     bool fatto = false;
-    if (Impostazione::Testo(TabX(), Chiave::PersonalizzazioneF7) != QLatin1String("2")
-        || ContieneSegno(nota, SegnoNota::Fatturato)) {
+    if (Impostazione::Testo(TabX(), Chiave::PersonalizzazioneF7) != QLatin1String("2") ||
+        ContieneSegno(nota, SegnoNota::Fatturato)) {
         fatto = AvviaFatturazione(this, RifDataModule, id, ora, stanza, profColl);
     } else {
         // a row another user holds is refused before the choice
@@ -291,7 +290,8 @@ void TAgendaForm::ButtonFatturazF7_Pagina2Click()
 void TAgendaForm::Fatturazioneciclo1Click()
 {
     AggiornaGriglia();
-    if (!QueryDettagli->Active() || QueryDettagli->IsEmpty() || QueryDettagli->FieldByName(QStringLiteral("ORA")).IsNull())
+    if (!QueryDettagli->Active() || QueryDettagli->IsEmpty() ||
+        QueryDettagli->FieldByName(QStringLiteral("ORA")).IsNull())
         return Avviso(QStringLiteral("Selezionare un appuntamento"));
     const QString cliente = campo(QueryDettagli, "CODICECLIENTE");
     if (cliente.isEmpty())
@@ -299,8 +299,7 @@ void TAgendaForm::Fatturazioneciclo1Click()
     if (!RiempiSlotCorrente())
         return;
     const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
-    FatturazioneCiclo()(this, RifDataModule, QueryAppuntamenti->FieldByName(QStringLiteral("DATA")).AsDate(),
-                        cliente);
+    FatturazioneCiclo()(this, RifDataModule, QueryAppuntamenti->FieldByName(QStringLiteral("DATA")).AsDate(), cliente);
     RiapriERiposiziona(id, ora, stanza);
 }
 

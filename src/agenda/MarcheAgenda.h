@@ -33,8 +33,8 @@ bool AssegnaValorePC(TDataModuleCuravelF *dm, const QString &idScheda, const QSt
 bool SettaStatusAppuntamento(TDataModuleCuravelF *dm, const QString &idScheda, const QString &ora,
                              const QString &stanza, const QString &nota, int status);
 // valore put in front of the note as the row holds it now (read in the lists' transaction).
-bool SettaProgressivoNote(TDataModuleCuravelF *dm, const QString &idScheda, const QString &ora,
-                          const QString &stanza, const QString &valore);
+bool SettaProgressivoNote(TDataModuleCuravelF *dm, const QString &idScheda, const QString &ora, const QString &stanza,
+                          const QString &valore);
 // The slot invoiced under its lock, then the document opened (over owner) for
 // the invoicing professional codiceProfColl; false when nothing was invoiced.
 bool AvviaFatturazione(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda, const QString &ora,

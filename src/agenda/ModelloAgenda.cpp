@@ -50,8 +50,7 @@ QColor ColoreAgenda(int valore)
     return DaValoreColore(valore);
 }
 
-TModelloAgenda::TModelloAgenda(QObject *padre, Genere genere, const ImpostazioniAgenda &impostazioni,
-                               Telefono telefono)
+TModelloAgenda::TModelloAgenda(QObject *padre, Genere genere, const ImpostazioniAgenda &impostazioni, Telefono telefono)
     : TModelloQuery(padre), impostazioni_(impostazioni), telefono_(std::move(telefono)), genere_(genere)
 {
 }
@@ -72,8 +71,10 @@ QVariant TModelloAgenda::data(const QModelIndex &index, int role) const
     if (genere_ == Schede) {
         if (role == Qt::BackgroundRole && nome == "CODICEPROFESSIONISTA" && imp.AttivaColoriSuNomiProf) {
             const QString status = campo("STATUS").toString();
-            const int c = status == "1" ? imp.ColoreFerie : status == "2" ? imp.ColoreIndisp
-                        : status == "3" ? imp.ColoreDispSupp : 0;
+            const int c = status == "1"   ? imp.ColoreFerie
+                          : status == "2" ? imp.ColoreIndisp
+                          : status == "3" ? imp.ColoreDispSupp
+                                          : 0;
             if (c != 0)
                 return ColoreAgenda(c);
         }

@@ -34,10 +34,15 @@ std::optional<AppuntamentoInStanza> PrimoAppuntamentoInStanza(IBDatabase *db, IB
                                                               int stanza, const QTime &dalle, const QTime &alle)
 {
     IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT A.CODICEPROFESSIONISTA,B.ORA"), QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
-             QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("WHERE (A.DATA=:GIORNO)"),
-             QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"), QStringLiteral("AND(B.CODICESTANZA=:STANZA)"),
-             QStringLiteral("AND(B.ORA>=:DALLE)"), QStringLiteral("AND(B.ORA<:ALLE)"), QStringLiteral("ORDER BY B.ORA")};
+    q.SQL = {QStringLiteral("SELECT A.CODICEPROFESSIONISTA,B.ORA"),
+             QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
+             QStringLiteral("(A.ID=B.IDSCHEDA)"),
+             QStringLiteral("WHERE (A.DATA=:GIORNO)"),
+             QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"),
+             QStringLiteral("AND(B.CODICESTANZA=:STANZA)"),
+             QStringLiteral("AND(B.ORA>=:DALLE)"),
+             QStringLiteral("AND(B.ORA<:ALLE)"),
+             QStringLiteral("ORDER BY B.ORA")};
     q.SetParam(QStringLiteral("GIORNO"), giorno);
     q.SetParam(QStringLiteral("STANZA"), stanza);
     q.SetParam(QStringLiteral("DALLE"), dalle);

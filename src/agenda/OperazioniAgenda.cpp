@@ -13,10 +13,7 @@ namespace {
 // An item of a selection list as the dialogs hand it (between apostrophes, or
 // bare), written back as an SQL literal of the stored code: a code holding an
 // apostrophe cannot break the statement.
-QString letteraleCodice(QString voce)
-{
-    return LetteraleSQL(CodiceDaVoce(voce.remove('"')));
-}
+QString letteraleCodice(QString voce) { return LetteraleSQL(CodiceDaVoce(voce.remove('"'))); }
 
 QString listaIn(const QStringList &lista)
 {
@@ -53,7 +50,8 @@ QStringList testoSchede(int modo, const ValoriSelezione &s)
     if (modo == 0) {
         t << "AND(A.DATA=:DATA)";
     } else {
-        t << "AND(A.DATA>=:DATA)" << "AND(A.DATA<=:DATAFINE)";
+        t << "AND(A.DATA>=:DATA)"
+          << "AND(A.DATA<=:DATAFINE)";
         if (modo == 2 && !s.professionisti.isEmpty())
             t << "AND(A.CODICEPROFESSIONISTA IN (" + listaIn(s.professionisti) + "))";
     }
@@ -80,7 +78,8 @@ QStringList testoRighe(const QString &idScheda, ColonneElenchi c)
       << "LEFT JOIN CLIENTI C ON"
       << "(A.CODICECLIENTE=C.CODICE)";
     if (c.lettereStanze)
-        t << "LEFT JOIN STANZE D ON" << "(A.CODICESTANZA=D.CODICE)";
+        t << "LEFT JOIN STANZE D ON"
+          << "(A.CODICESTANZA=D.CODICE)";
     if (idScheda.isEmpty())
         t << "WHERE (A.IDSCHEDA IS NULL)";
     else
@@ -133,13 +132,17 @@ QStringList testoTuttiApp(int modo, const ValoriSelezione &s, ColonneElenchi c)
       << "LEFT JOIN COLORI D ON"
       << "(B.COLORE=D.CODICE)";
     if (c.lettereStanze)
-        t << "LEFT JOIN STANZE E ON" << "(B.CODICESTANZA=E.CODICE)";
-    t << "LEFT JOIN PROFAPP F ON" << "(A.CODICEPROFESSIONISTA=F.CODICE)"
+        t << "LEFT JOIN STANZE E ON"
+          << "(B.CODICESTANZA=E.CODICE)";
+    t << "LEFT JOIN PROFAPP F ON"
+      << "(A.CODICEPROFESSIONISTA=F.CODICE)"
       << "WHERE (A.ID IS NOT NULL)";
-    t << "AND(A.DATA>=:DATA)" << "AND(A.DATA<=:DATAFINE)";
+    t << "AND(A.DATA>=:DATA)"
+      << "AND(A.DATA<=:DATAFINE)";
     if (modo == 4)
         filtriSchede(t, s);
-    t << "AND(B.ORA>=:ORAINIZIO)" << "AND(B.ORA<=:ORAFINE)";
+    t << "AND(B.ORA>=:ORAINIZIO)"
+      << "AND(B.ORA<=:ORAFINE)";
     if (modo == 4)
         filtriRighe(t, s);
     t << "ORDER BY A.DATA,A.CODICEPROFESSIONISTA,B.ORA,STANZA";

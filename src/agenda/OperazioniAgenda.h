@@ -21,11 +21,11 @@ class IBTransaction;
 struct ValoriSelezione {
     QDate dataInizio, dataFine;
     QTime oraInizio, oraFine;
-    QStringList professionisti;   // codes between apostrophes
-    QStringList giorni;           // 1 (Monday) to 7 (Sunday)
-    QStringList prestazioni;      // codes between apostrophes
-    QStringList colori;           // colour codes
-    int filtro = 0;               // 0 every row, 1 only free, 2 only booked
+    QStringList professionisti; // codes between apostrophes
+    QStringList giorni;         // 1 (Monday) to 7 (Sunday)
+    QStringList prestazioni;    // codes between apostrophes
+    QStringList colori;         // colour codes
+    int filtro = 0;             // 0 every row, 1 only free, 2 only booked
 };
 
 // The columns the row lists show beyond their own: the room's letter and

@@ -45,7 +45,8 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     auto riga1 = [this](const QString &etichetta, const QString &nome, const QString &colonna) {
         return CampoRiga(FrameConsultazione, CampiConsultazione, etichetta, nome, colonna);
     };
-    EditDescrizione1 = riga1(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione1"), QStringLiteral("DESCRIZIONE"));
+    EditDescrizione1 =
+        riga1(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione1"), QStringLiteral("DESCRIZIONE"));
     EditTempo1 = riga1(QStringLiteral("Tempo"), QStringLiteral("EditTempo1"), QStringLiteral("TEMPO"));
     CheckFisioterapia1 = new QCheckBox(QStringLiteral("Fisioterapista"), FrameConsultazione);
     CheckFisioterapia1->setObjectName(QStringLiteral("CheckFisioterapia1"));
@@ -68,9 +69,10 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     EditDescrizione2 = CampoTestoEditazione(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione2"),
                                             QStringLiteral("DESCRIZIONE"), 30);
     EditTempo2 = Campo(FrameEditazione, QStringLiteral("EditTempo2"), 9);
-    AggiungiRiga(CampiEditazione,
-                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonTempo"), QStringLiteral("Tempo"), EditTempo2),
-                 EditTempo2);
+    AggiungiRiga(
+        CampiEditazione,
+        PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonTempo"), QStringLiteral("Tempo"), EditTempo2),
+        EditTempo2);
     ComboClassificazione2 = new QComboBox(FrameEditazione);
     ComboClassificazione2->setObjectName(QStringLiteral("ComboClassificazione2"));
     AggiungiRiga(CampiEditazione,
@@ -110,12 +112,10 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
                                        QStringLiteral("EditDescrizioneRicCorr"), QStringLiteral("DESCRIZIONE"));
 
     // the linked professional is decoded once the code stops changing
-    Collega(TimerDecodifica1, &QTimer::timeout, this, [this] {
-        decodifica(EditCollegamento1->text(), EditTitolo1, EditRagSoc1, EditIscrOM1, EditSpecialita1);
-    });
-    Collega(TimerDecodifica2, &QTimer::timeout, this, [this] {
-        decodifica(EditCollegamento2->text(), EditTitolo2, EditRagSoc2, EditIscrOM2, EditSpecialita2);
-    });
+    Collega(TimerDecodifica1, &QTimer::timeout, this,
+            [this] { decodifica(EditCollegamento1->text(), EditTitolo1, EditRagSoc1, EditIscrOM1, EditSpecialita1); });
+    Collega(TimerDecodifica2, &QTimer::timeout, this,
+            [this] { decodifica(EditCollegamento2->text(), EditTitolo2, EditRagSoc2, EditIscrOM2, EditSpecialita2); });
     Collega(EditCollegamento2, &QLineEdit::textChanged, this, [this] {
         for (QLineEdit *e : {EditTitolo2, EditRagSoc2, EditIscrOM2, EditSpecialita2})
             e->clear();
@@ -142,8 +142,9 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
         ControlloIntero(EditTempo2, QStringLiteral("Attenzione: impostare un valore numerico valido per \"Tempo\"")),
         // an unknown linked code is only a warning: the save goes on
         [this, dm] {
-            CampoEsistente(EditCollegamento2, [dm](const QString &c) { return dm->VerificaEsistenzaProfess(c); },
-                           AvvisoCollegatoInesistente, this);
+            CampoEsistente(
+                EditCollegamento2, [dm](const QString &c) { return dm->VerificaEsistenzaProfess(c); },
+                AvvisoCollegatoInesistente, this);
             return true;
         },
     };
@@ -227,18 +228,16 @@ bool TProfAppForm::eventFilter(QObject *o, QEvent *e)
         const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
         if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::OtherFocusReason) {
             EseguiComando(this, [this] {
-                CampoEsistente(EditCollegamento2, [this](const QString &c) { return DataModule()->VerificaEsistenzaProfess(c); },
-                               AvvisoCollegatoInesistente, this);
+                CampoEsistente(
+                    EditCollegamento2, [this](const QString &c) { return DataModule()->VerificaEsistenzaProfess(c); },
+                    AvvisoCollegatoInesistente, this);
             });
         }
     }
     return TFormRegistro::eventFilter(o, e);
 }
 
-void TProfAppForm::RicercaCollegamento()
-{
-    RicercaProfessionistaInCampo(DataModule(), EditCollegamento2);
-}
+void TProfAppForm::RicercaCollegamento() { RicercaProfessionistaInCampo(DataModule(), EditCollegamento2); }
 
 void TProfAppForm::EditaProfessionista()
 {

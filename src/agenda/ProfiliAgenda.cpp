@@ -20,7 +20,8 @@ bool righeDelProfilo(IBDatabase *db, IBTransaction *tr, const QString &sql, cons
 QStringList ClassificazioniProfiliAgenda(IBDatabase *db, IBTransaction *tr)
 {
     IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT DESCRIZIONE"), QStringLiteral("FROM C1PAPP"), QStringLiteral("ORDER BY DESCRIZIONE")};
+    q.SQL = {QStringLiteral("SELECT DESCRIZIONE"), QStringLiteral("FROM C1PAPP"),
+             QStringLiteral("ORDER BY DESCRIZIONE")};
     QStringList descrizioni;
     for (q.Open(); !q.Eof(); q.Next())
         descrizioni << q.Fields(0).AsString();

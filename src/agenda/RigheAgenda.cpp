@@ -1,14 +1,14 @@
 // Time rows of a day sheet: new rows, deletion, moves, room and colour.
 #include <QTableView>
 #include <algorithm>
-#include <vector>
 #include <optional>
+#include <vector>
 
-#include "agenda/RigheAgenda.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/AppuntamentiAgenda.h"
 #include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiSchede.h"
+#include "agenda/RigheAgenda.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/Calendario.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -87,7 +87,6 @@ QTime prossimaOra(const QTime &ultima, int intervallo)
     return u.addSecs(-(u.minute() % intervallo) * 60);
 }
 
-
 } // namespace
 
 // ---------------------------------------------------------------- shared openings
@@ -102,7 +101,7 @@ struct TAgendaForm::Corrente {
     QDate data;
     int tempo = 0;
     bool riga = false;
-    int posizione = -1;  // 0-based, in the row list
+    int posizione = -1; // 0-based, in the row list
     QString ora, stanza, colore, prestazione, cliente, nome;
     qint64 collegamento = 0;
 };
@@ -222,8 +221,7 @@ bool TAgendaForm::NuovaRiga()
                           QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
                           QStringLiteral("AND(GIORNO=:GIORNO)"), QStringLiteral("ORDER BY ORA,CODICESTANZA")};
         QueryAux1->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), c.professionista);
-        QueryAux1->SetParam(QStringLiteral("GIORNO"),
-                            c.data.isValid() ? CodiceGiorno(c.data) : QString());
+        QueryAux1->SetParam(QStringLiteral("GIORNO"), c.data.isValid() ? CodiceGiorno(c.data) : QString());
         QueryAux1->Open();
         const bool modello = !QueryAux1->Eof();
         if (modello) {
@@ -232,8 +230,7 @@ bool TAgendaForm::NuovaRiga()
         }
         QueryAux1->Close();
         if (!modello) {
-            const auto inizio =
-                Impostazione::Ora(TabX(), Chiave::OraInizioDefault);
+            const auto inizio = Impostazione::Ora(TabX(), Chiave::OraInizioDefault);
             if (!inizio) {
                 Avviso(QStringLiteral("Attenzione: l'orario di inizio della giornata standard non è impostato "
                                       "correttamente: impossibile proporre il primo orario"));
@@ -344,8 +341,8 @@ bool TAgendaForm::spostaDiMinuti(int minuti)
     return true;
 }
 
-bool AggiornaOrario(TDataModuleCuravelF *dm, const QString &idScheda, const QString &vecchiaOra,
-                    const QString &stanza, const QString &nuovaOra)
+bool AggiornaOrario(TDataModuleCuravelF *dm, const QString &idScheda, const QString &vecchiaOra, const QString &stanza,
+                    const QString &nuovaOra)
 {
     const ChiaveRiga vecchia = chiave(idScheda, vecchiaOra, stanza);
     const auto nuova = FormatiLibreria().StrToTime(nuovaOra.trimmed());
@@ -364,7 +361,7 @@ bool AggiornaOrario(TDataModuleCuravelF *dm, const QString &idScheda, const QStr
     }
     lock.Rilascia();
     return Agenda(dm).ScriviAppuntamento(rigaDi(vecchia), {{QStringLiteral("ORA"), alMinuto(*nuova), {}}},
-                                                   ErroreModificaOrario, false);
+                                         ErroreModificaOrario, false);
 }
 
 bool AssegnaOrario(QWidget *owner, TDataModuleCuravelF *dm, const QString &idScheda, const QString &stanza,
@@ -394,13 +391,13 @@ bool AssegnaOrario(QWidget *owner, TDataModuleCuravelF *dm, const QString &idSch
         q.Open();
         if (!q.IsEmpty()) {
             Avviso(QStringLiteral("Attenzione: esiste già un appuntamento alle ") + testo +
-                       QStringLiteral(" per il professionista corrente nella ") + QStringLiteral("stanza indicata"));
+                   QStringLiteral(" per il professionista corrente nella ") + QStringLiteral("stanza indicata"));
             return false;
         }
     }
     lock.Rilascia();
-    if (!Agenda(dm).ScriviAppuntamento(rigaDi(vecchia), {{QStringLiteral("ORA"), arrivo.ora, {}}},
-                                                 ErroreModificaOrario, false))
+    if (!Agenda(dm).ScriviAppuntamento(rigaDi(vecchia), {{QStringLiteral("ORA"), arrivo.ora, {}}}, ErroreModificaOrario,
+                                       false))
         return false;
     ora = testo;
     return true;
@@ -455,8 +452,9 @@ void TAgendaForm::Cambiastanzadellinterascheda1Click()
     for (const Riga &r : righe) {
         const ChiaveRiga k{*id, alMinuto(r.ora), r.stanza, true};
         // taken and released at once: only the rows nobody holds move
-        bool spostata = BloccoAgeRig(DataModule(), QString::number(k.id), oraTesto(k.ora), QString::number(k.stanza), true)
-                            .Tenuto();
+        bool spostata =
+            BloccoAgeRig(DataModule(), QString::number(k.id), oraTesto(k.ora), QString::number(k.stanza), true)
+                .Tenuto();
         if (spostata) {
             try {
                 agenda.AggiornaAppuntamento(rigaDi(k), {{QStringLiteral("CODICESTANZA"), int(*stanzaNuova), {}}});
@@ -477,7 +475,7 @@ void TAgendaForm::Cambiastanzadellinterascheda1Click()
     else
         Avviso(QStringLiteral("Cambio stanza effettuato\r\rNon è stato possibile modificare i seguenti "
                               "appuntamenti:\r") +
-                   nonSpostate + QStringLiteral("\r") + InUsoDaAltri);
+               nonSpostate + QStringLiteral("\r") + InUsoDaAltri);
     GridDettagli->setFocus();
 }
 
@@ -497,8 +495,8 @@ void TAgendaForm::Cambiocoloreorario1Click()
         BloccoRiga lock = BloccoAgeRig(DataModule(), c.id, c.ora, c.stanza);
         if (!lock)
             return;
-        fatto = RicercaAssegnaColore(this, RifDataModule, imp_.ColoreGiroDaAgenda, c.id, c.ora, c.stanza,
-                                     c.prestazione, c.colore);
+        fatto = RicercaAssegnaColore(this, RifDataModule, imp_.ColoreGiroDaAgenda, c.id, c.ora, c.stanza, c.prestazione,
+                                     c.colore);
     }
     if (!fatto)
         return;
@@ -534,7 +532,7 @@ void TAgendaForm::RinumerazioneAppuntamenti1Click()
     else
         Avviso(QStringLiteral("Rinumerazione effettuata.\r\rNon è stato possibile rinumerare i seguenti "
                               "appuntamenti:\r") +
-                   messaggio + QStringLiteral("\r") + InUsoDaAltri);
+               messaggio + QStringLiteral("\r") + InUsoDaAltri);
 }
 
 } // namespace curavel

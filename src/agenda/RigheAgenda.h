@@ -11,8 +11,8 @@ namespace curavel {
 class TDataModuleCuravelF;
 
 // To nuovaOra, refused when the sheet has a row there in the room.
-bool AggiornaOrario(TDataModuleCuravelF *dm, const QString &idScheda, const QString &vecchiaOra,
-                    const QString &stanza, const QString &nuovaOra);
+bool AggiornaOrario(TDataModuleCuravelF *dm, const QString &idScheda, const QString &vecchiaOra, const QString &stanza,
+                    const QString &nuovaOra);
 // To the time asked over owner, refused when a row is there by now (in a
 // snapshot of its own); ora becomes it as typed once written.
 bool AssegnaOrario(QWidget *owner, TDataModuleCuravelF *dm, const QString &idScheda, const QString &stanza,

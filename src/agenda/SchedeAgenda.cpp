@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "agenda/DialoghiAgenda.h"
 #include "agenda/DataModuleAgenda.h"
+#include "agenda/DialoghiAgenda.h"
 #include "agenda/DialoghiSchede.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -65,7 +65,8 @@ bool TAgendaForm::ImpostaStatusScheda(const QString &idScheda, int status)
             const QString professionista = q->IsEmpty() ? QString() : q->Fields(0).AsString();
             q->Close();
             static const char *const prestazioni[] = {"", "FERIE", "INDISP", "DISPSUPP"};
-            static const Chiave impostazioni[] = {Chiave::ColoreFerieRig, Chiave::ColoreIndispRig, Chiave::ColoreDispSuppRig};
+            static const Chiave impostazioni[] = {Chiave::ColoreFerieRig, Chiave::ColoreIndispRig,
+                                                  Chiave::ColoreDispSuppRig};
             const int i = status >= 0 && status <= 3 ? status : 0;
             const QString prestazione = QString::fromLatin1(prestazioni[i]);
             const QString colore = i == 0 ? QString() : Impostazione::Testo(TabX(), impostazioni[i - 1]);
@@ -74,9 +75,14 @@ bool TAgendaForm::ImpostaStatusScheda(const QString &idScheda, int status)
                 AggiungiPrestazioneProfessionista(tr, professionista, prestazione);
             }
             // rows with a real service keep it; the pseudo-services follow the status
-            q->SQL = {"UPDATE AGERIG SET", "COLORE=:COLORE,", "CODICEPRESTAZIONE=:PRESTAZIONE",
-                      "WHERE (IDSCHEDA=:ID)", "AND((CODICEPRESTAZIONE IS NULL)OR", "(CODICEPRESTAZIONE='FERIE')OR",
-                      "(CODICEPRESTAZIONE='INDISP')OR", "(CODICEPRESTAZIONE='DISPSUPP'))"};
+            q->SQL = {"UPDATE AGERIG SET",
+                      "COLORE=:COLORE,",
+                      "CODICEPRESTAZIONE=:PRESTAZIONE",
+                      "WHERE (IDSCHEDA=:ID)",
+                      "AND((CODICEPRESTAZIONE IS NULL)OR",
+                      "(CODICEPRESTAZIONE='FERIE')OR",
+                      "(CODICEPRESTAZIONE='INDISP')OR",
+                      "(CODICEPRESTAZIONE='DISPSUPP'))"};
             q->SetParam("COLORE", oNull(colore.trimmed()));
             q->SetParam("PRESTAZIONE", oNull(prestazione));
             q->SetParam("ID", idScheda);
@@ -155,8 +161,7 @@ void TAgendaForm::SettaStatusScheda_Pagina1(int livello)
         for (QWidget *w : nuovi)
             w->setEnabled(false);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -175,11 +180,8 @@ void TAgendaForm::SettaStatusScheda_Pagina2(int livello)
                            ButtonMostraCollF6_Pagina2, ButtonFatturazF7_Pagina2})
             w->setEnabled(false);
         break;
-    case 2:
-        ButtonDuplicaF3->setEnabled(false);
-        break;
-    default:
-        break;
+    case 2: ButtonDuplicaF3->setEnabled(false); break;
+    default: break;
     }
 }
 
@@ -231,14 +233,10 @@ bool TAgendaForm::ModificaOrario(const QString &idScheda, const QString &ora, co
     if (ExecModal(&d) != mrOk)
         return false;
     switch (d.RadioSceltaOperazione->ItemIndex()) {
-    case 0:
-        return InserimentoAppuntamento(idScheda, ora, stanza);
-    case 1:
-        return EliminaAppuntamento(idScheda, ora, stanza, false);
-    case 2:
-        return EliminaAppuntamento(idScheda, ora, stanza, true);
-    default:
-        return false;
+    case 0: return InserimentoAppuntamento(idScheda, ora, stanza);
+    case 1: return EliminaAppuntamento(idScheda, ora, stanza, false);
+    case 2: return EliminaAppuntamento(idScheda, ora, stanza, true);
+    default: return false;
     }
 }
 
@@ -294,7 +292,8 @@ void TAgendaForm::ButtonAzzeraSchedaClick()
 bool TAgendaForm::NuovaSerie()
 {
     TNuovaSelForm d(this, RifDataModule);
-    d.EditCodiceProfessionista->setText(sel_.professionisti.isEmpty() ? QString() : CodiceDaVoce(sel_.professionisti.first()));
+    d.EditCodiceProfessionista->setText(sel_.professionisti.isEmpty() ? QString()
+                                                                      : CodiceDaVoce(sel_.professionisti.first()));
     d.EditOra->setText(sel_.oraInizio.toString("hh:mm"));
     if (ExecModal(&d) != mrOk)
         return false;
@@ -345,11 +344,12 @@ void TAgendaForm::ButtonNuovaSerieClick()
     IBTransaction *tr = QueryAux1->Transaction();
     try {
         GuardiaScrittura g(tr);
-        Agenda(DataModule()).AggiornaAppuntamento({id, ora, stanza}, {{"CODICECLIENTE", oNull(cliente), {}},
-                                                                      {"COGNOMENOME", oNull(nome), {}},
-                                                                      {"CODICEPRESTAZIONE", oNull(prestazione), {}},
-                                                                      {"NOTE", oNull(note), {}},
-                                                                      {"TEL", oNull(tel), {}}});
+        Agenda(DataModule())
+            .AggiornaAppuntamento({id, ora, stanza}, {{"CODICECLIENTE", oNull(cliente), {}},
+                                                      {"COGNOMENOME", oNull(nome), {}},
+                                                      {"CODICEPRESTAZIONE", oNull(prestazione), {}},
+                                                      {"NOTE", oNull(note), {}},
+                                                      {"TEL", oNull(tel), {}}});
         g.Conferma();
     } catch (const IBError &) {
         MessageDlg("Errore interno durante la duplicazione", TipoMsg::Error, mbOK);

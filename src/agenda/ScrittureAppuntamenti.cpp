@@ -98,8 +98,8 @@ qint64 AggiornaAppuntamentoInTransazione(IBTransaction *tr, const ChiaveAppuntam
     return q.RowsAffected();
 }
 
-bool TDataModuleAgenda::ScriviAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori,
-                                           const QString &errore, bool annulla)
+bool TDataModuleAgenda::ScriviAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori, const QString &errore,
+                                           bool annulla)
 {
     return ScriviAppuntamenti({r}, valori, errore, annulla);
 }
@@ -127,9 +127,9 @@ bool TDataModuleAgenda::ScriviAppuntamenti(const std::vector<RigaAgenda> &righe,
 }
 
 bool TDataModuleAgenda::ScriviAppuntamentoConStorico(const RigaAgenda &r, const ValoriAppuntamento &valori,
-                                                     quint8 operazione, const QString &oraDopo,
-                                                     quint8 operazioneDopo, const QString &errore, bool dettaglio,
-                                                     bool *tentata, QWidget *finestra)
+                                                     quint8 operazione, const QString &oraDopo, quint8 operazioneDopo,
+                                                     const QString &errore, bool dettaglio, bool *tentata,
+                                                     QWidget *finestra)
 {
     dm_->CheckLockAgeRig(r.idScheda, r.ora, r.codiceStanza, false);
     if (tentata)
@@ -141,8 +141,8 @@ bool TDataModuleAgenda::ScriviAppuntamentoConStorico(const RigaAgenda &r, const 
             AggiornaAppuntamento(r, valori);
             return true;
         } catch (const IBError &e) {
-            MessageDlg(dettaglio ? errore + QStringLiteral("\r\n\r\n") + e.Messaggio() : errore, TipoMsg::Error,
-                       mbOK, finestra);
+            MessageDlg(dettaglio ? errore + QStringLiteral("\r\n\r\n") + e.Messaggio() : errore, TipoMsg::Error, mbOK,
+                       finestra);
             return false;
         }
     });
@@ -171,8 +171,8 @@ ValoriAppuntamento TDataModuleAgenda::ValoriLiberazione(bool azzeraColore)
 bool TDataModuleAgenda::Libera(const RigaAgenda &r, bool azzeraColore, bool *tentata)
 {
     return ScriviAppuntamentoConStorico(r, ValoriLiberazione(azzeraColore), StoElimina, QString(), StoElimina,
-                                        QStringLiteral("Errore interno durante l'eliminazione dell'appuntamento"),
-                                        true, tentata);
+                                        QStringLiteral("Errore interno durante l'eliminazione dell'appuntamento"), true,
+                                        tentata);
 }
 
 bool TDataModuleAgenda::ScriviNota(const RigaAgenda &r, const QString &colonna, const QVariant &testo,
@@ -239,9 +239,9 @@ void InstallaScrittureAppuntamenti() { InstallaScrittureAgenda(std::make_unique<
 void RegistraRiferimentiAgenda()
 {
     // a booked time row names its client: the clients registry keeps that client
-    RegistraRiferimentoCliente({QStringLiteral("AGERIG"), QStringLiteral("CODICECLIENTE"),
-                                QStringLiteral("negli appuntamenti dell'agenda")},
-                               OrdineAgenda);
+    RegistraRiferimentoCliente(
+        {QStringLiteral("AGERIG"), QStringLiteral("CODICECLIENTE"), QStringLiteral("negli appuntamenti dell'agenda")},
+        OrdineAgenda);
 }
 
 } // namespace curavel

@@ -6,20 +6,20 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
-#include <optional>
 #include <QVariant>
+#include <optional>
 
 namespace curavel {
 
 namespace SegnoNota {
-inline const QString Fatturato = QStringLiteral("++");        // appointment invoiced
-inline const QString Venuto = QStringLiteral("==");           // patient came
-inline const QString Erogata = QStringLiteral("@@");          // service delivered
-inline const QString AssenteGiust = QStringLiteral("%%");     // justified absence
-inline const QString AssenteIngiust = QStringLiteral("^^");   // unjustified absence
-inline const QString RxDaRegistrare = QStringLiteral("--");   // x-ray to be recorded
-inline const QString RxRegistrata = QStringLiteral("##");     // x-ray recorded
-inline const QString Valore = QStringLiteral("*V");           // value of the visit, followed by the number
+inline const QString Fatturato = QStringLiteral("++");      // appointment invoiced
+inline const QString Venuto = QStringLiteral("==");         // patient came
+inline const QString Erogata = QStringLiteral("@@");        // service delivered
+inline const QString AssenteGiust = QStringLiteral("%%");   // justified absence
+inline const QString AssenteIngiust = QStringLiteral("^^"); // unjustified absence
+inline const QString RxDaRegistrare = QStringLiteral("--"); // x-ray to be recorded
+inline const QString RxRegistrata = QStringLiteral("##");   // x-ray recorded
+inline const QString Valore = QStringLiteral("*V");         // value of the visit, followed by the number
 } // namespace SegnoNota
 
 // A mark is found anywhere in the note, appended at its end without a
@@ -37,7 +37,7 @@ QString ImpostaSegnoStatus(const QString &nota, const QString &segno);
 // order on the day-sheet grid, only "++" on the all-appointments grid; empty
 // when none.
 QString SegnoCliente(const QString &nota, bool grigliaScheda);
-QColor ColoreSegnoCliente(const QString &segno);     // invalid for none
+QColor ColoreSegnoCliente(const QString &segno); // invalid for none
 // The x-ray mark that colours the service cell: "--" before "##".
 QString SegnoPrestazione(const QString &nota);
 QColor ColoreSegnoPrestazione(const QString &segno); // invalid for none

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
-#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "agenda/ColoriForm.h"
 #include "agenda/DialoghiSchede.h"
@@ -169,8 +169,8 @@ void TSettBForm::creaScelte(QVBoxLayout *destra)
 {
     auto *sopra = new QHBoxLayout;
     destra->addLayout(sopra);
-    RadioModoVisualizzazione =
-        new TGruppoScelta(QStringLiteral(" Visualizzazione "), {QStringLiteral("Giorno"), QStringLiteral("Sett.")}, this);
+    RadioModoVisualizzazione = new TGruppoScelta(QStringLiteral(" Visualizzazione "),
+                                                 {QStringLiteral("Giorno"), QStringLiteral("Sett.")}, this);
     RadioModoVisualizzazione->setObjectName(QStringLiteral("RadioModoVisualizzazione"));
     sopra->addWidget(RadioModoVisualizzazione);
     auto *scelte = new QGridLayout;
@@ -214,10 +214,11 @@ void TSettBForm::creaPagine(QVBoxLayout *destra)
     SourceGiorno->SetQuery(QueryGiorno);
     GridGiorno->setModel(SourceGiorno);
     hg->addWidget(GridGiorno, 1);
-    hg->addLayout(suggerimenti(PaginaGiorno, {QStringLiteral("F3 Nuovo come ultimo"), QStringLiteral("orario impostato"),
-                                              QStringLiteral("F4 Modifica stanza"), QStringLiteral("F5 Modifica colore"),
-                                              QStringLiteral("F6 Modifica orario"), QStringLiteral("F8 +1 minuto"),
-                                              QStringLiteral("F9 -1 minuto")}));
+    hg->addLayout(
+        suggerimenti(PaginaGiorno, {QStringLiteral("F3 Nuovo come ultimo"), QStringLiteral("orario impostato"),
+                                    QStringLiteral("F4 Modifica stanza"), QStringLiteral("F5 Modifica colore"),
+                                    QStringLiteral("F6 Modifica orario"), QStringLiteral("F8 +1 minuto"),
+                                    QStringLiteral("F9 -1 minuto")}));
 
     PaginaSett = new QWidget(NotebookVista);
     PaginaSett->setObjectName(QStringLiteral("PaginaSett"));
@@ -238,7 +239,8 @@ void TSettBForm::creaPagine(QVBoxLayout *destra)
     MemTabSett->setHorizontalHeaderLabels(titoli);
     GridSett->setModel(MemTabSett);
     hs->addWidget(GridSett, 1);
-    hs->addLayout(suggerimenti(PaginaSett, {QStringLiteral("F4 Modifica stanza"), QStringLiteral("F5 Modifica colore")}));
+    hs->addLayout(
+        suggerimenti(PaginaSett, {QStringLiteral("F4 Modifica stanza"), QStringLiteral("F5 Modifica colore")}));
 
     NotebookVista->addWidget(PaginaGiorno);
     NotebookVista->addWidget(PaginaSett);
@@ -455,10 +457,7 @@ bool TSettBForm::richiediProfessionista()
     return true;
 }
 
-void TSettBForm::riavviaControllo()
-{
-    RiavviaTransazione(Transazione2);
-}
+void TSettBForm::riavviaControllo() { RiavviaTransazione(Transazione2); }
 
 bool TSettBForm::esisteSlot(const QString &giorno, const QTime &ora, int stanza)
 {
@@ -485,7 +484,8 @@ bool TSettBForm::inserisci(const QTime &ora, int stanza, const QString &colore)
 {
     IBTransaction *tr = TabX()->IBTransaction1;
     try {
-        InserisciSlotSettimana(TabX()->IBDatabase1, tr, {ProfessionistaCorrente(), GiornoCorrente(), ora, stanza}, colore);
+        InserisciSlotSettimana(TabX()->IBDatabase1, tr, {ProfessionistaCorrente(), GiornoCorrente(), ora, stanza},
+                               colore);
         tr->CommitRetaining();
     } catch (const IBError &) {
         errore(ErroreInserimento);
@@ -560,9 +560,10 @@ bool TSettBForm::slotCorrente(Slot &s)
     }
     const QStandardItem *cella = MemTabSett->item(riga, i.column());
     if (!cella || cella->data(Qt::DisplayRole).isNull() || cella->text().isEmpty()) {
-        Avviso(QStringLiteral("Non sono previsti appuntamenti per il professionista corrente nell'ora selezionata per il "
-                              "giorno scelto"),
-               this);
+        Avviso(
+            QStringLiteral("Non sono previsti appuntamenti per il professionista corrente nell'ora selezionata per il "
+                           "giorno scelto"),
+            this);
         return false;
     }
     s.ora = MemTabSett->item(riga, ColOra)->data(Qt::UserRole).toTime();
@@ -615,8 +616,9 @@ bool TSettBForm::Nuovo()
         Avviso(SenzaIntervallo, this);
         return false;
     }
-    QTime base = UltimaOraSettimana(TabX()->IBDatabase1, TabX()->IBTransaction1, ProfessionistaCorrente(), GiornoCorrente())
-                     .value_or(QTime());
+    QTime base =
+        UltimaOraSettimana(TabX()->IBDatabase1, TabX()->IBTransaction1, ProfessionistaCorrente(), GiornoCorrente())
+            .value_or(QTime());
     if (!base.isValid()) {
         const auto inizio = Impostazione::Ora(TabX(), Chiave::OraInizioDefault);
         base = inizio ? *inizio : QTime(8, 0);
@@ -848,7 +850,8 @@ bool TSettBForm::spostaOra(int minuti)
     }
     IBTransaction *tr = TabX()->IBTransaction1;
     try {
-        SpostaSlotSettimana(TabX()->IBDatabase1, tr, {ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza}, ora);
+        SpostaSlotSettimana(TabX()->IBDatabase1, tr, {ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza},
+                            ora);
         tr->CommitRetaining();
     } catch (const IBError &) {
         errore(ErroreOrario);
@@ -882,12 +885,21 @@ void TSettBForm::keyReleaseEvent(QKeyEvent *e)
     const bool giorno = !VistaSettimanale();
     std::function<void()> comando;
     switch (e->key()) {
-    case Qt::Key_F3: if (giorno) comando = [this] { NuovoComeUltimoOrarioImpostato(); }; break;
+    case Qt::Key_F3:
+        if (giorno)
+            comando = [this] { NuovoComeUltimoOrarioImpostato(); };
+        break;
     case Qt::Key_F4: comando = [this] { AssegnaStanza(); }; break;
     case Qt::Key_F5: comando = [this] { AssegnaColore(); }; break;
     case Qt::Key_F6: comando = [this] { ModificaOrario(); }; break;
-    case Qt::Key_F8: if (giorno) comando = [this] { AumentaDiUnMinuto(); }; break;
-    case Qt::Key_F9: if (giorno) comando = [this] { DiminuisciDiUnMinuto(); }; break;
+    case Qt::Key_F8:
+        if (giorno)
+            comando = [this] { AumentaDiUnMinuto(); };
+        break;
+    case Qt::Key_F9:
+        if (giorno)
+            comando = [this] { DiminuisciDiUnMinuto(); };
+        break;
     default: break;
     }
     if (!comando) {

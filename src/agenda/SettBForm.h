@@ -59,8 +59,8 @@ public:
     void GiornoSuccessivo();
 
     // ---- state
-    QString ProfessionistaCorrente() const;   // empty without professionals
-    QString GiornoCorrente() const;           // "LUN" ... "DOM" of the day view
+    QString ProfessionistaCorrente() const; // empty without professionals
+    QString GiornoCorrente() const;         // "LUN" ... "DOM" of the day view
     bool VistaSettimanale() const;
     // Week table columns: Ora, the seven weekdays, then the colour values and codes.
     enum { ColOra = 0, ColPrimoGiorno = 1, ColPrimoColore = 8, ColPrimoCodColore = 15, ColonneSett = 22 };

@@ -43,9 +43,11 @@ void PreparaProfiliSettimana(IBQuery &q)
 void PreparaGiornoSettimana(IBQuery &q, const QString &professionista, const QString &giorno)
 {
     q.SQL = {QStringLiteral("SELECT A.ORA,A.CODICESTANZA,A.COLORE AS CODCOLORE,B.COLORE"),
-             QStringLiteral("FROM SETTB A LEFT JOIN COLORI B ON"), QStringLiteral("(A.COLORE=B.CODICE)"),
+             QStringLiteral("FROM SETTB A LEFT JOIN COLORI B ON"),
+             QStringLiteral("(A.COLORE=B.CODICE)"),
              QStringLiteral("WHERE (A.CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
-             QStringLiteral("AND(A.GIORNO=:GIORNO)"), QStringLiteral("ORDER BY A.ORA,A.CODICESTANZA")};
+             QStringLiteral("AND(A.GIORNO=:GIORNO)"),
+             QStringLiteral("ORDER BY A.ORA,A.CODICESTANZA")};
     q.SetParam(QStringLiteral("CODICEPROFESSIONISTA"), professionista);
     q.SetParam(QStringLiteral("GIORNO"), giorno);
 }
@@ -115,7 +117,8 @@ std::optional<QTime> UltimaOraSettimana(IBDatabase *db, IBTransaction *tr, const
 {
     IBQuery q(nullptr, db, tr);
     q.SQL = {QStringLiteral("SELECT MAX(ORA) AS MAX_ORA"), QStringLiteral("FROM SETTB"),
-             QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"), QStringLiteral("AND(GIORNO=:GIORNO)")};
+             QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
+             QStringLiteral("AND(GIORNO=:GIORNO)")};
     q.SetParam(QStringLiteral("CODICEPROFESSIONISTA"), professionista);
     q.SetParam(QStringLiteral("GIORNO"), giorno);
     q.Open();
@@ -129,7 +132,8 @@ std::optional<UltimoSlotSettimana> UltimoSlotDelGiorno(IBDatabase *db, IBTransac
 {
     IBQuery q(nullptr, db, tr);
     q.SQL = {QStringLiteral("SELECT ORA,CODICESTANZA,COLORE"), QStringLiteral("FROM SETTB"),
-             QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"), QStringLiteral("AND(GIORNO=:GIORNO)"),
+             QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
+             QStringLiteral("AND(GIORNO=:GIORNO)"),
              // several rooms at the last time: the highest room is the last one
              QStringLiteral("ORDER BY ORA DESC,CODICESTANZA DESC")};
     q.SetParam(QStringLiteral("CODICEPROFESSIONISTA"), professionista);
@@ -144,8 +148,11 @@ void InserisciSlotSettimana(IBDatabase *db, IBTransaction *tr, const ChiaveSlotS
 {
     IBQuery q(nullptr, db, tr);
     q.SQL = {QStringLiteral("INSERT INTO SETTB (CODICEPROFESSIONISTA,GIORNO,ORA,"),
-             QStringLiteral("CODICESTANZA,COLORE) VALUES("), QStringLiteral(":CODICEPROFESSIONISTA,"),
-             QStringLiteral(":GIORNO,"), QStringLiteral(":ORA,"), QStringLiteral(":CODICESTANZA,"),
+             QStringLiteral("CODICESTANZA,COLORE) VALUES("),
+             QStringLiteral(":CODICEPROFESSIONISTA,"),
+             QStringLiteral(":GIORNO,"),
+             QStringLiteral(":ORA,"),
+             QStringLiteral(":CODICESTANZA,"),
              QStringLiteral(":COLORE)")};
     legaSlot(q, slot);
     // no colour is NULL, as every command writes it

@@ -62,10 +62,9 @@ TStApp1Form::TStApp1Form(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
 
     auto *v = new QVBoxLayout(this);
-    RadioModoStampa = new TGruppoScelta(QStringLiteral(" Modalità stampa "),
-                                        {QStringLiteral("Stampa app. di un professionista mod. 1"),
-                                         QStringLiteral("Stampa giornata mod. 2")},
-                                        this);
+    RadioModoStampa = new TGruppoScelta(
+        QStringLiteral(" Modalità stampa "),
+        {QStringLiteral("Stampa app. di un professionista mod. 1"), QStringLiteral("Stampa giornata mod. 2")}, this);
     RadioModoStampa->setObjectName(QStringLiteral("RadioModoStampa"));
     v->addWidget(RadioModoStampa);
 
@@ -79,7 +78,8 @@ TStApp1Form::TStApp1Form(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
     g->addWidget(RadioSingolaGiornata, 0, 0);
     g->addWidget(RadioPiuGiornate, 0, 1);
     EditDataIniziale = new TSelettoreData(this, QStringLiteral("EditDataIniziale"));
-    ButtonDataIniziale = PulsanteDidascalia(this, QStringLiteral("ButtonDataIniziale"), QStringLiteral("Data"), EditDataIniziale);
+    ButtonDataIniziale =
+        PulsanteDidascalia(this, QStringLiteral("ButtonDataIniziale"), QStringLiteral("Data"), EditDataIniziale);
     EditDataFinale = new TSelettoreData(this, QStringLiteral("EditDataFinale"));
     ButtonDataFinale =
         PulsanteDidascalia(this, QStringLiteral("ButtonDataFinale"), QStringLiteral("Data finale"), EditDataFinale);
@@ -88,7 +88,8 @@ TStApp1Form::TStApp1Form(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
     g->addWidget(ButtonDataFinale, 1, 1);
     g->addWidget(EditDataFinale, 2, 1);
     // the range only when the opener shows it
-    for (QWidget *w : std::initializer_list<QWidget *>{RadioSingolaGiornata, RadioPiuGiornate, ButtonDataFinale, EditDataFinale})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{RadioSingolaGiornata, RadioPiuGiornate, ButtonDataFinale, EditDataFinale})
         w->hide();
     ButtonDataFinale->setEnabled(false);
     EditDataFinale->setEnabled(false);
@@ -162,13 +163,12 @@ void TStApp1Form::Inizializzazione()
     TTabXForm *t = TabX();
     const QString bin = ConSeparatore(t->GetV(ChiaveContesto::BinDir));
     const QString utente = QString::number(t->GetNumUser());
-    const std::pair<ChiaveContesto, const char *> progetti[] = {
-        {ProgettoModo1, "Report/StAppPr.LST"},
-        {ProgettoModo1Numerato, "Report/StApp1Pr.LST"},
-        {ProgettoModo2, "Report/StApp1Gio.LST"}};
+    const std::pair<ChiaveContesto, const char *> progetti[] = {{ProgettoModo1, "Report/StAppPr.LST"},
+                                                                {ProgettoModo1Numerato, "Report/StApp1Pr.LST"},
+                                                                {ProgettoModo2, "Report/StApp1Gio.LST"}};
     for (const auto &[nome, file] : progetti)
-        t->Inserisci(QStringLiteral("LST"), nome, QString(), bin + QString::fromLatin1(file),
-                     QString(), QString(), QString(), QString(), utente);
+        t->Inserisci(QStringLiteral("LST"), nome, QString(), bin + QString::fromLatin1(file), QString(), QString(),
+                     QString(), QString(), utente);
     EditDataIniziale->setDate(QDate::currentDate());
     EditDataFinale->setDate(QDate::currentDate());
     if (Impostazione::Attiva(t, Chiave::TelefonoDecodificato))
@@ -195,10 +195,7 @@ ChiaveContesto TStApp1Form::progettoModo1() const
     return Impostazione::Attiva(TabX(), Chiave::AppNum) ? ProgettoModo1Numerato : ProgettoModo1;
 }
 
-void TStApp1Form::riavvia()
-{
-    RiavviaTransazione(Transazione2);
-}
+void TStApp1Form::riavvia() { RiavviaTransazione(Transazione2); }
 
 // ---------------------------------------------------------------- professional
 
@@ -321,16 +318,18 @@ bool TStApp1Form::ControlliPreStampa()
         for (int n = 1; n <= 5; ++n) {
             const QString codice = Impostazione::Testo(t, Chiave::ProfStApp, {QString::number(n)});
             if (codice.isEmpty()) {
-                Avviso(QStringLiteral("Manca il professionista %1 per la stampa giornaliera nelle impostazioni varie").arg(n),
+                Avviso(QStringLiteral("Manca il professionista %1 per la stampa giornaliera nelle impostazioni varie")
+                           .arg(n),
                        this);
                 return false;
             }
             QString descrizione;
             if (!DecodificaProfessionista(codice, descrizione)) {
-                Avviso(QStringLiteral("Il professionista %1 per la stampa giornaliera parametrizzato nelle impostazioni "
-                                      "varie è inesistente")
-                           .arg(n),
-                       this);
+                Avviso(
+                    QStringLiteral("Il professionista %1 per la stampa giornaliera parametrizzato nelle impostazioni "
+                                   "varie è inesistente")
+                        .arg(n),
+                    this);
                 return false;
             }
             professionistiGiornata << codice;
@@ -385,8 +384,8 @@ bool TStApp1Form::chiamaLibreria(int genere, ChiaveContesto progetto, const QStr
 static bool creaTabelle(TStApp1Form *f, ModoStampaAppuntamenti modo)
 {
     TTabXForm *t = f->TabX();
-    const QString base = "TMP_ST_USER" + QString::number(t->GetNumUser()) + "_" +
-                         t->ValoreGeneratore(QStringLiteral("PLEVONCOUNTER"));
+    const QString base =
+        "TMP_ST_USER" + QString::number(t->GetNumUser()) + "_" + t->ValoreGeneratore(QStringLiteral("PLEVONCOUNTER"));
     f->TabellaTestate = base + "_T";
     f->TabellaRighe = base + "_R";
     IBTransaction *tr = f->Transazione2;
@@ -418,8 +417,10 @@ bool TStApp1Form::EliminaTabelle()
 {
     bool ok = true;
     const std::pair<QString, QString> tabelle[] = {
-        {TabellaTestate, QStringLiteral("Errore interno durante l'eliminazione della tabella testate di appoggio per la stampa")},
-        {TabellaRighe, QStringLiteral("Errore interno durante l'eliminazione della tabella righe di appoggio per la stampa")}};
+        {TabellaTestate,
+         QStringLiteral("Errore interno durante l'eliminazione della tabella testate di appoggio per la stampa")},
+        {TabellaRighe,
+         QStringLiteral("Errore interno durante l'eliminazione della tabella righe di appoggio per la stampa")}};
     for (const auto &[tabella, messaggio] : tabelle) {
         if (tabella.isEmpty())
             continue;

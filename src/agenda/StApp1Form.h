@@ -80,8 +80,8 @@ private:
     bool telefono() const;
     bool note() const;
     bool note1() const;
-    QStringList professionistiGiornata;   // Prof1StApp..Prof5StApp, read by the checks
-    QString professionistaNote;           // ProfNoteStApp
+    QStringList professionistiGiornata; // Prof1StApp..Prof5StApp, read by the checks
+    QString professionistaNote;         // ProfNoteStApp
 };
 
 // "&Stampa" of the agenda: the print window preset from the agenda's current

@@ -100,9 +100,11 @@ public:
         if (NomeCampo(index.column()).compare(QLatin1String("PRESTAZIONE"), Qt::CaseInsensitive) == 0) {
             const int c = ColonnaPerNome(QStringLiteral("NOTE"));
             const QString note = c >= 0 ? valore(index.row(), c) : QString();
-            static const std::pair<const char *, QColor> segni[] = {
-                {"++", QColor(0, 255, 255)}, {"@@", QColor(0, 255, 0)}, {"==", QColor(255, 255, 0)},
-                {"%%", QColor(255, 128, 0)}, {"^^", QColor(255, 0, 0)}};
+            static const std::pair<const char *, QColor> segni[] = {{"++", QColor(0, 255, 255)},
+                                                                    {"@@", QColor(0, 255, 0)},
+                                                                    {"==", QColor(255, 255, 0)},
+                                                                    {"%%", QColor(255, 128, 0)},
+                                                                    {"^^", QColor(255, 0, 0)}};
             for (const auto &[segno, colore] : segni)
                 if (note.contains(QLatin1String(segno)))
                     return colore;
@@ -111,7 +113,10 @@ public:
     }
 
 private:
-    QString valore(int riga, int colonna) const { return TModelloQuery::data(index(riga, colonna), Qt::EditRole).toString(); }
+    QString valore(int riga, int colonna) const
+    {
+        return TModelloQuery::data(index(riga, colonna), Qt::EditRole).toString();
+    }
     TStAppPForm *form_;
 };
 
@@ -193,8 +198,8 @@ TStAppPForm::TStAppPForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, co
     EseguiComando(this, [&] {
         decodificaCliente();
         const bool tutti = CheckTuttiApp->isChecked();
-        for (QWidget *w : std::initializer_list<QWidget *>{EditDataIniziale, EditDataFinale, ButtonDataIniziale,
-                                                           ButtonDataFinale})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{EditDataIniziale, EditDataFinale, ButtonDataIniziale, ButtonDataFinale})
             w->setEnabled(!tutti);
         GridClienti->CodiceProgetto = DataModule()->CodiceProgetto;
         GridClienti->Situazione = DataModule()->Situazioni().RVMGridStAppP;
@@ -330,11 +335,12 @@ void TStAppPForm::creaPulsantiStampa(QVBoxLayout *ps)
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addWidget(CheckEditaReport);
     pulsanti->addStretch(1);
-    ButtonEseguiRicerca = Pulsante(PaginaStampa, QStringLiteral("ButtonEseguiRicerca"), QStringLiteral("Esegui &ricerca"));
+    ButtonEseguiRicerca =
+        Pulsante(PaginaStampa, QStringLiteral("ButtonEseguiRicerca"), QStringLiteral("Esegui &ricerca"));
     ButtonStampa = Pulsante(PaginaStampa, QStringLiteral("ButtonStampa"), QStringLiteral("&Stampa"));
     ButtonEliminaApp = Pulsante(PaginaStampa, QStringLiteral("ButtonEliminaApp"), QStringLiteral("&Elimina app."));
-    ButtonModoInfortunistica = Pulsante(PaginaStampa, QStringLiteral("ButtonModoInfortunistica"),
-                                        QStringLiteral("&Modo infortunistica"));
+    ButtonModoInfortunistica =
+        Pulsante(PaginaStampa, QStringLiteral("ButtonModoInfortunistica"), QStringLiteral("&Modo infortunistica"));
     ButtonChiudi = Pulsante(PaginaStampa, QStringLiteral("ButtonChiudi"), QStringLiteral("Ch&iudi"));
     for (QPushButton *b : {ButtonEseguiRicerca, ButtonStampa, ButtonEliminaApp, ButtonModoInfortunistica, ButtonChiudi})
         pulsanti->addWidget(b);
@@ -395,9 +401,9 @@ void TStAppPForm::creaAnteprima()
 
 void TStAppPForm::titoliAnteprima()
 {
-    const TModelloQuery::TitoloCampo titoli[] = {
-        {"MEDICO", "Medico"}, {"DATA", "Data"}, {"ORA", "Ora"},
-        {"PRESTAZIONE", "Prestazione"}, {"NOTE", "Note"}, {"TIPOTEMPO", "Intervallo"}};
+    const TModelloQuery::TitoloCampo titoli[] = {{"MEDICO", "Medico"}, {"DATA", "Data"},
+                                                 {"ORA", "Ora"},       {"PRESTAZIONE", "Prestazione"},
+                                                 {"NOTE", "Note"},     {"TIPOTEMPO", "Intervallo"}};
     SourceAnteprima->ImpostaTitoli(titoli);
 }
 
@@ -445,17 +451,22 @@ void TStAppPForm::collegaInfortunistica()
         QPushButton *segna, *togli;
         const char *colonna, *domandaSegna, *domandaTogli;
     };
-    for (const Segno &s : std::initializer_list<Segno>{
-             {ButtonSegnaEseguito_Infortunistica, ButtonTogliEseguito_Infortunistica, "EFFETTUATA",
-              "Segnare \"eseguito\" negli appuntamenti selezionati?", "Togliere \"eseguito\" negli appuntamenti selezionati?"},
-             {ButtonSegnaFatturato_Infortunistica, ButtonTogliFatturato_Infortunistica, "FATTURATA",
-              "Segnare \"fatturato\" negli appuntamenti selezionati?", "Togliere \"fatturato\" negli appuntamenti selezionati?"},
-             {ButtonSegnaIncassato_Infortunistica, ButtonTogliIncassato_Infortunistica, "INCASSATA",
-              "Segnare \"incassata\" negli appuntamenti selezionati?", "Togliere \"incassato\" negli appuntamenti selezionati?"},
-             {ButtonSegnaChiuso_Infortunistica, ButtonTogliChiuso_Infortunistica, "CHIUSA",
-              "Segnare \"chiusa\" negli appuntamenti selezionati?", "Togliere \"chiuso\" negli appuntamenti selezionati?"}}) {
+    for (const Segno &s :
+         std::initializer_list<Segno>{{ButtonSegnaEseguito_Infortunistica, ButtonTogliEseguito_Infortunistica,
+                                       "EFFETTUATA", "Segnare \"eseguito\" negli appuntamenti selezionati?",
+                                       "Togliere \"eseguito\" negli appuntamenti selezionati?"},
+                                      {ButtonSegnaFatturato_Infortunistica, ButtonTogliFatturato_Infortunistica,
+                                       "FATTURATA", "Segnare \"fatturato\" negli appuntamenti selezionati?",
+                                       "Togliere \"fatturato\" negli appuntamenti selezionati?"},
+                                      {ButtonSegnaIncassato_Infortunistica, ButtonTogliIncassato_Infortunistica,
+                                       "INCASSATA", "Segnare \"incassata\" negli appuntamenti selezionati?",
+                                       "Togliere \"incassato\" negli appuntamenti selezionati?"},
+                                      {ButtonSegnaChiuso_Infortunistica, ButtonTogliChiuso_Infortunistica, "CHIUSA",
+                                       "Segnare \"chiusa\" negli appuntamenti selezionati?",
+                                       "Togliere \"chiuso\" negli appuntamenti selezionati?"}}) {
         const QString colonna = QString::fromLatin1(s.colonna);
-        const QString domandaSegna = QString::fromUtf8(s.domandaSegna), domandaTogli = QString::fromUtf8(s.domandaTogli);
+        const QString domandaSegna = QString::fromUtf8(s.domandaSegna),
+                      domandaTogli = QString::fromUtf8(s.domandaTogli);
         Collega(s.segna, &QPushButton::clicked, this,
                 [this, colonna, domandaSegna] { azione(domandaSegna, {colonna}, {1}); });
         Collega(s.togli, &QPushButton::clicked, this,
@@ -466,8 +477,8 @@ void TStAppPForm::collegaInfortunistica()
 // "Tutti app." leaves the period aside.
 void TStAppPForm::abilitaPeriodo(bool tutti)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{EditDataIniziale, EditDataFinale, ButtonDataIniziale,
-                                                       ButtonDataFinale})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{EditDataIniziale, EditDataFinale, ButtonDataIniziale, ButtonDataFinale})
         w->setEnabled(!tutti);
 }
 
@@ -638,7 +649,8 @@ void TStAppPForm::prendiCliente()
 void TStAppPForm::ButtonClienteClick()
 {
     const RichiestaRicercaRVM r = RicercaClienti(DataModule(), EditCodiceCliente->text());
-    const QString risposta = EseguiRicercaRVM(TabX()->NumUser, this, r.Testo()).section(QLatin1Char(';'), 0, 0).trimmed();
+    const QString risposta =
+        EseguiRicercaRVM(TabX()->NumUser, this, r.Testo()).section(QLatin1Char(';'), 0, 0).trimmed();
     if (risposta.isEmpty())
         return;
     EditCodiceCliente->setFocus();
@@ -707,7 +719,8 @@ void TStAppPForm::RefreshAnteprima()
         const int riga = QueryAnteprima->RecNo() - 1;
         while (SourceAnteprima->rowCount() <= riga && SourceAnteprima->canFetchMore({}))
             SourceAnteprima->fetchMore({});
-        GridAnteprima->setCurrentIndex(SourceAnteprima->index(riga, std::max(0, GridAnteprima->currentIndex().column())));
+        GridAnteprima->setCurrentIndex(
+            SourceAnteprima->index(riga, std::max(0, GridAnteprima->currentIndex().column())));
     }
     GridAnteprima->viewport()->update();
 }
@@ -736,31 +749,34 @@ void TStAppPForm::ButtonStampaClick()
     }
     TTabXForm *tx = TabX();
     tx->IBTransaction1->Assicura();
-    const QString ragSoc =
-        RagioneSocialeCliente(tx->IBDatabase1, tx->IBTransaction1, ApostrofoInAcuto(EditCodiceCliente->text().trimmed()))
-            .value_or(QString());
+    const QString ragSoc = RagioneSocialeCliente(tx->IBDatabase1, tx->IBTransaction1,
+                                                 ApostrofoInAcuto(EditCodiceCliente->text().trimmed()))
+                               .value_or(QString());
     TRichiestaStampa s(tx);
     s.NomeFileReport = QStringLiteral("STAPPP.LST");
     s.TitoloStampa = QStringLiteral("Stampa appuntamenti paziente");
     s.Modo = CheckEditaReport->isChecked() ? TRichiestaStampa::Progettazione : TRichiestaStampa::Anteprima;
     s.ColonneTestate = {QStringLiteral("RAGSOC VARCHAR(64)"), QStringLiteral("NOMEDITTA VARCHAR(64)")};
     // NOTE as long as the agenda's own: the marks it appends would not fit in 40
-    s.ColonneRighe = {QStringLiteral("GIORNO VARCHAR(3)"),     QStringLiteral("DATA DATE"),
-                      QStringLiteral("ORAINIZIO VARCHAR(5)"),  QStringLiteral("ORAFINE VARCHAR(5)"),
-                      QStringLiteral("MEDICO VARCHAR(10)"),    QStringLiteral("PRESTAZIONE VARCHAR(50)"),
+    s.ColonneRighe = {QStringLiteral("GIORNO VARCHAR(3)"),    QStringLiteral("DATA DATE"),
+                      QStringLiteral("ORAINIZIO VARCHAR(5)"), QStringLiteral("ORAFINE VARCHAR(5)"),
+                      QStringLiteral("MEDICO VARCHAR(10)"),   QStringLiteral("PRESTAZIONE VARCHAR(50)"),
                       QStringLiteral("NOTE VARCHAR(120)")};
     s.Testata = {ragSoc, Impostazione::Testo(tx, Chiave::RagSocDitta).left(64)};
     const int n = QueryAnteprima->RecordCount();
     const auto campo = [&](int r, const char *nome) {
         return QueryAnteprima->ValoreRiga(r, QueryAnteprima->IndiceCampo(QString::fromLatin1(nome)));
     };
-    const auto testoONull = [](const QVariant &v) { return v.toString().isEmpty() ? QVariant() : QVariant(v.toString()); };
+    const auto testoONull = [](const QVariant &v) {
+        return v.toString().isEmpty() ? QVariant() : QVariant(v.toString());
+    };
     for (int r = 0; r < n; ++r) {
         const QDate data = campo(r, "DATA").toDate();
         const QTime ora = campo(r, "ORA").toTime();
         const QTime fine = ora.addSecs(campo(r, "TIPOTEMPO").toInt() * 60);
-        s.Righe.push_back({CodiceGiorno(data), data, ora.toString(QStringLiteral("hh:mm")), fine.toString(QStringLiteral("hh:mm")),
-                           testoONull(campo(r, "MEDICO")), testoONull(campo(r, "PRESTAZIONE")), testoONull(campo(r, "NOTE"))});
+        s.Righe.push_back({CodiceGiorno(data), data, ora.toString(QStringLiteral("hh:mm")),
+                           fine.toString(QStringLiteral("hh:mm")), testoONull(campo(r, "MEDICO")),
+                           testoONull(campo(r, "PRESTAZIONE")), testoONull(campo(r, "NOTE"))});
     }
     s.Esegui();
 }
@@ -814,15 +830,16 @@ void TStAppPForm::ButtonEliminaAppClick()
     RiavviaTransazione(tr);
     TDataModuleAgenda &agenda = Agenda(dm);
     const ValoriAppuntamento libera = TDataModuleAgenda::ValoriLiberazione(false);
-    const bool fatto = agenda.ScriviRigheConStorico(
-        righe, TDataModuleAgenda::StoElimina, [&](const TDataModuleAgenda::RigaAgenda &r) {
+    const bool fatto =
+        agenda.ScriviRigheConStorico(righe, TDataModuleAgenda::StoElimina, [&](const TDataModuleAgenda::RigaAgenda &r) {
             try {
                 agenda.AggiornaAppuntamento(r, libera);
                 return true;
             } catch (const IBError &e) {
                 MessageDlg(e.ConflittoLock()
                                ? MessaggiEditazione::RecordInUso
-                               : QStringLiteral("Errore interno durante l'eliminazione degli appuntamenti:\r\n") + e.Messaggio(),
+                               : QStringLiteral("Errore interno durante l'eliminazione degli appuntamenti:\r\n") +
+                                     e.Messaggio(),
                            e.ConflittoLock() ? TipoMsg::Warning : TipoMsg::Error, mbOK, this);
                 return false;
             }
@@ -860,9 +877,10 @@ void TStAppPForm::applicaInfortunistica()
     if (ExecModal(&dlg) != mrOk)
         return;
     const QString inf = ApostrofoInAcuto(dlg.EditInf->text().trimmed());
-    if (ApplicaModifiche({QStringLiteral("NUMEROCICLOTERAPIA"), QStringLiteral("NOMEINFORTUNISTICA"), QStringLiteral("INF")},
-                         {*FormatiLibreria().StrToInt(dlg.EditNCicloTerapia->text().trimmed()),
-                          dlg.ComboNomeInfortunistica->currentText(), inf.isEmpty() ? QVariant() : QVariant(inf)})) {
+    if (ApplicaModifiche(
+            {QStringLiteral("NUMEROCICLOTERAPIA"), QStringLiteral("NOMEINFORTUNISTICA"), QStringLiteral("INF")},
+            {*FormatiLibreria().StrToInt(dlg.EditNCicloTerapia->text().trimmed()),
+             dlg.ComboNomeInfortunistica->currentText(), inf.isEmpty() ? QVariant() : QVariant(inf)})) {
         RefreshAnteprima();
         MessageDlg(Effettuata, TipoMsg::Information, mbOK, this);
     }
@@ -916,8 +934,8 @@ bool TStAppPForm::aggiornaSelezione(const QStringList &chiavi, const QStringList
     std::vector<TDataModuleAgenda::RigaAgenda> righe;
     for (const QString &c : chiavi)
         if (const auto k = leggiSelez(c))
-            righe.push_back({QString::number(k->idScheda), k->ora.toString(QStringLiteral("hh:mm")),
-                             QString::number(k->stanza)});
+            righe.push_back(
+                {QString::number(k->idScheda), k->ora.toString(QStringLiteral("hh:mm")), QString::number(k->stanza)});
     ValoriAppuntamento v;
     for (int i = 0; i < campi.size(); ++i)
         v.push_back({campi[i], valori.value(i), {}});
@@ -925,7 +943,8 @@ bool TStAppPForm::aggiornaSelezione(const QStringList &chiavi, const QStringList
     return true;
 }
 
-void ApriStAppPForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &codiceCliente, const QDate &data)
+void ApriStAppPForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &codiceCliente,
+                    const QDate &data)
 {
     TStAppPForm f(owner, rifDataModule, codiceCliente, data, data);
     ExecModal(&f);

@@ -37,7 +37,7 @@ public:
 
     QLineEdit *EditNCicloTerapia, *EditInf;
     QComboBox *ComboNomeInfortunistica;
-    QStringList CodiciInfortunistica;  // the agencies' codes, at the positions of the names
+    QStringList CodiciInfortunistica; // the agencies' codes, at the positions of the names
     QPushButton *ButtonNCicloTerapia, *ButtonNomeInfortunistica, *ButtonInf, *ButtonOk, *ButtonCancel;
 
 private:
@@ -60,8 +60,8 @@ public:
     QLineEdit *EditCodiceCliente, *MemoRagSoc, *EditMedico1, *EditMedico2;
     QLabel *StaticIndirizzo, *StaticCap, *StaticCitta, *StaticProv, *StaticDescrizioneMedico1,
         *StaticDescrizioneMedico2;
-    QPushButton *ButtonCliente, *ButtonMedico1, *ButtonMedico2, *ButtonEseguiRicerca, *ButtonStampa,
-        *ButtonEliminaApp, *ButtonModoInfortunistica, *ButtonChiudi;
+    QPushButton *ButtonCliente, *ButtonMedico1, *ButtonMedico2, *ButtonEseguiRicerca, *ButtonStampa, *ButtonEliminaApp,
+        *ButtonModoInfortunistica, *ButtonChiudi;
     TRVMGrid *GridClienti;
     QTableView *GridAnteprima;
     QTimer *TimerRagSoc, *TimerCodiceCliente, *TimerMedico1, *TimerMedico2;
@@ -69,12 +69,11 @@ public:
     // ---- page "Infortunistica"
     QLabel *LabelSelezione;
     QPushButton *ButtonIndietro_Infortunistica, *ButtonSelez_Infortunistica, *ButtonDeselez_Infortunistica,
-        *ButtonApplicaInfort_Infortunistica, *ButtonTogliInfort_Infortunistica,
-        *ButtonAssegnaValore_Infortunistica, *ButtonTogliValore_Infortunistica,
-        *ButtonSegnaEseguito_Infortunistica, *ButtonTogliEseguito_Infortunistica,
+        *ButtonApplicaInfort_Infortunistica, *ButtonTogliInfort_Infortunistica, *ButtonAssegnaValore_Infortunistica,
+        *ButtonTogliValore_Infortunistica, *ButtonSegnaEseguito_Infortunistica, *ButtonTogliEseguito_Infortunistica,
         *ButtonSegnaFatturato_Infortunistica, *ButtonTogliFatturato_Infortunistica,
-        *ButtonSegnaIncassato_Infortunistica, *ButtonTogliIncassato_Infortunistica,
-        *ButtonSegnaChiuso_Infortunistica, *ButtonTogliChiuso_Infortunistica;
+        *ButtonSegnaIncassato_Infortunistica, *ButtonTogliIncassato_Infortunistica, *ButtonSegnaChiuso_Infortunistica,
+        *ButtonTogliChiuso_Infortunistica;
 
     IBQuery *QueryAnteprima, *QueryClienti;
     TModelloQuery *SourceAnteprima;

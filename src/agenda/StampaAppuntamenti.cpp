@@ -55,7 +55,8 @@ QVariant testoRiga(const IBQuery &leggi, const StampaProfessionista &s)
         else
             t = leggi.FieldByName(QStringLiteral("TEL")).AsString();
     }
-    for (const auto &[campo, scelto] : {std::pair{QStringLiteral("NOTE"), s.note}, std::pair{QStringLiteral("NOTE1"), s.note1}}) {
+    for (const auto &[campo, scelto] :
+         {std::pair{QStringLiteral("NOTE"), s.note}, std::pair{QStringLiteral("NOTE1"), s.note1}}) {
         const QString n = leggi.FieldByName(campo).AsString();
         if (scelto && !n.isEmpty())
             t = t.isEmpty() ? n : t + " " + n;
@@ -69,17 +70,20 @@ QVariant testoRiga(const IBQuery &leggi, const StampaProfessionista &s)
 class RiversamentoGiornata {
 public:
     RiversamentoGiornata(IBQuery &q, IBQuery &scrivi, const QString &tabellaTestate, const QString &tabellaRighe,
-                      const QDate &giorno, const QStringList &professionisti, const QString &professionistaNote,
-                      bool coloriSuSt)
+                         const QDate &giorno, const QStringList &professionisti, const QString &professionistaNote,
+                         bool coloriSuSt)
         : q_(q), scrivi_(scrivi), tabellaTestate_(tabellaTestate), tabellaRighe_(tabellaRighe), giorno_(giorno),
           codiceGiorno_(CodiceGiorno(giorno)), p_(professionisti), professionistaNote_(professionistaNote),
           coloriSuSt_(coloriSuSt)
     {
         stanza_ = coloriSuSt ? QStringLiteral("COALESCE(C.LETTERAST,B.CODICESTANZA) AS STANZA")
                              : QStringLiteral("B.CODICESTANZA AS STANZA");
-        prenotati_ = {QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"), QStringLiteral("(A.ID=B.IDSCHEDA)"),
-                      QStringLiteral("LEFT JOIN STANZE C ON"), QStringLiteral("(B.CODICESTANZA=C.CODICE)"),
-                      QStringLiteral("WHERE (A.DATA=:GIORNO)"), QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"),
+        prenotati_ = {QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
+                      QStringLiteral("(A.ID=B.IDSCHEDA)"),
+                      QStringLiteral("LEFT JOIN STANZE C ON"),
+                      QStringLiteral("(B.CODICESTANZA=C.CODICE)"),
+                      QStringLiteral("WHERE (A.DATA=:GIORNO)"),
+                      QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"),
                       QStringLiteral("AND(B.CODICECLIENTE IS NOT NULL)")};
     }
 
@@ -146,10 +150,14 @@ public:
     {
         if (professionistaNote_.isEmpty() || pagina_ <= 0)
             return;
-        q_.SQL = {QStringLiteral("SELECT B.NOTE"), QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
-                  QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("WHERE (A.DATA=:GIORNO)"),
-                  QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"), QStringLiteral("AND(B.CODICECLIENTE IS NOT NULL)"),
-                  QStringLiteral("AND(B.NOTE IS NOT NULL)"), QStringLiteral("AND(A.CODICEPROFESSIONISTA=:CODICE)"),
+        q_.SQL = {QStringLiteral("SELECT B.NOTE"),
+                  QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
+                  QStringLiteral("(A.ID=B.IDSCHEDA)"),
+                  QStringLiteral("WHERE (A.DATA=:GIORNO)"),
+                  QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"),
+                  QStringLiteral("AND(B.CODICECLIENTE IS NOT NULL)"),
+                  QStringLiteral("AND(B.NOTE IS NOT NULL)"),
+                  QStringLiteral("AND(A.CODICEPROFESSIONISTA=:CODICE)"),
                   "AND(B.ORA IN (SELECT CAST(ORA AS TIME) FROM " + tabellaRighe_ + " WHERE ORA IS NOT NULL))",
                   QStringLiteral("ORDER BY B.ORA")};
         q_.SetParam(QStringLiteral("GIORNO"), giorno_);
@@ -176,8 +184,8 @@ private:
     {
         const QString d = QString::number(n);
         q_.SQL = {QStringLiteral("SELECT"), stanza_ + ",", QStringLiteral("B.CODICEPRESTAZIONE,B.COGNOMENOME")};
-        q_.SQL << prenotati_ << QStringLiteral("AND(A.CODICEPROFESSIONISTA=:CODICE)") << QStringLiteral("AND(B.ORA=:ORA)")
-               << QStringLiteral("ORDER BY B.CODICESTANZA");
+        q_.SQL << prenotati_ << QStringLiteral("AND(A.CODICEPROFESSIONISTA=:CODICE)")
+               << QStringLiteral("AND(B.ORA=:ORA)") << QStringLiteral("ORDER BY B.CODICESTANZA");
         q_.SetParam(QStringLiteral("GIORNO"), giorno_);
         q_.SetParam(QStringLiteral("CODICE"), p_[n - 1]);
         q_.SetParam(QStringLiteral("ORA"), tempo);
@@ -191,7 +199,8 @@ private:
                 a << "PAZIENTE" + d + "=:PAZIENTE";
                 v[QStringLiteral("PAZIENTE")] = nome;
             }
-            a << "PRESTAZIONE" + d + "=:PRESTAZIONE" << "STATUS" + d + "=1";
+            a << "PRESTAZIONE" + d + "=:PRESTAZIONE"
+              << "STATUS" + d + "=1";
             q_.Close();
             aggiorna(a, ora, v);
             return;
@@ -201,9 +210,12 @@ private:
         q_.SQL = {QStringLiteral("SELECT"),
                   coloriSuSt_ ? QStringLiteral("COALESCE(B.LETTERAST,A.CODICESTANZA) AS STANZA")
                               : QStringLiteral("A.CODICESTANZA AS STANZA"),
-                  QStringLiteral("FROM SETTB A LEFT JOIN STANZE B ON"), QStringLiteral("(A.CODICESTANZA=B.CODICE)"),
-                  QStringLiteral("WHERE (A.CODICEPROFESSIONISTA=:CODICE)"), QStringLiteral("AND(A.GIORNO=:GIORNOSETT)"),
-                  QStringLiteral("AND(A.ORA=:ORA)"), QStringLiteral("ORDER BY A.CODICESTANZA")};
+                  QStringLiteral("FROM SETTB A LEFT JOIN STANZE B ON"),
+                  QStringLiteral("(A.CODICESTANZA=B.CODICE)"),
+                  QStringLiteral("WHERE (A.CODICEPROFESSIONISTA=:CODICE)"),
+                  QStringLiteral("AND(A.GIORNO=:GIORNOSETT)"),
+                  QStringLiteral("AND(A.ORA=:ORA)"),
+                  QStringLiteral("ORDER BY A.CODICESTANZA")};
         q_.SetParam(QStringLiteral("CODICE"), p_[n - 1]);
         q_.SetParam(QStringLiteral("GIORNOSETT"), codiceGiorno_);
         q_.SetParam(QStringLiteral("ORA"), tempo);
@@ -247,7 +259,8 @@ private:
 
     void aggiorna(const QStringList &assegnazioni, const QString &ora, const std::map<QString, QVariant> &valori)
     {
-        scrivi_.SQL = QStringList{"UPDATE " + tabellaRighe_ + " SET", assegnazioni.join(','), QStringLiteral("WHERE ORA=:ORA")};
+        scrivi_.SQL =
+            QStringList{"UPDATE " + tabellaRighe_ + " SET", assegnazioni.join(','), QStringLiteral("WHERE ORA=:ORA")};
         for (const auto &[nome, valore] : valori)
             scrivi_.SetParam(nome, valore);
         scrivi_.SetParam(QStringLiteral("ORA"), ora);
@@ -263,7 +276,7 @@ private:
     const bool coloriSuSt_;
     QString stanza_;
     QStringList prenotati_;
-    int pagina_ = 0, contatore_ = 31;  // the page being written and its next row
+    int pagina_ = 0, contatore_ = 31; // the page being written and its next row
 };
 
 } // namespace
@@ -289,9 +302,12 @@ bool SchedeDaStampare(IBDatabase *db, IBTransaction *tr, const QString &professi
 bool AppuntamentiDaStampare(IBDatabase *db, IBTransaction *tr, const QDate &giorno, const QStringList &professionisti)
 {
     IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT A.ID"), QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
-             QStringLiteral("(A.ID=B.IDSCHEDA)"), QStringLiteral("WHERE (A.DATA=:GIORNO)"),
-             QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"), QStringLiteral("AND(B.CODICECLIENTE IS NOT NULL)"),
+    q.SQL = {QStringLiteral("SELECT A.ID"),
+             QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
+             QStringLiteral("(A.ID=B.IDSCHEDA)"),
+             QStringLiteral("WHERE (A.DATA=:GIORNO)"),
+             QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"),
+             QStringLiteral("AND(B.CODICECLIENTE IS NOT NULL)"),
              condizioneProfessionisti(professionisti, QStringLiteral("A"))};
     q.SetParam(QStringLiteral("GIORNO"), giorno);
     legaProfessionisti(q, professionisti);
@@ -311,19 +327,26 @@ void CreaTestateStampaAppuntamenti(IBDatabase *db, IBTransaction *tr, ModoStampa
                     QStringLiteral("NPAGINA"));
     else
         creaTabella(db, tr, tabella,
-                    {"NPAGINA INTEGER NOT NULL", "DATA DATE", "PROFESSIONISTA1 VARCHAR(10)", "PROFESSIONISTA2 VARCHAR(10)",
-                     "PROFESSIONISTA3 VARCHAR(10)", "PROFESSIONISTA4 VARCHAR(10)", "PROFESSIONISTA5 VARCHAR(10)"},
+                    {"NPAGINA INTEGER NOT NULL", "DATA DATE", "PROFESSIONISTA1 VARCHAR(10)",
+                     "PROFESSIONISTA2 VARCHAR(10)", "PROFESSIONISTA3 VARCHAR(10)", "PROFESSIONISTA4 VARCHAR(10)",
+                     "PROFESSIONISTA5 VARCHAR(10)"},
                     QStringLiteral("NPAGINA"));
 }
 
-void CreaRigheStampaAppuntamenti(IBDatabase *db, IBTransaction *tr, ModoStampaAppuntamenti modo,
-                                 const QString &tabella)
+void CreaRigheStampaAppuntamenti(IBDatabase *db, IBTransaction *tr, ModoStampaAppuntamenti modo, const QString &tabella)
 {
     QStringList righe;
     if (modo == ModoStampaAppuntamenti::Professionista) {
-        righe = {"NPAGINA INTEGER NOT NULL", "NRIGA INTEGER NOT NULL", "ORA VARCHAR(5)", "STANZA VARCHAR(10)",
-                 "PROGRESSIVO INTEGER", "PC VARCHAR(2)", "CODICEPRESTAZIONE VARCHAR(10)",
-                 "DESCRIZIONEPRESTAZIONE VARCHAR(50)", "COGNOMENOME VARCHAR(64)", "TELEFONOTELNOTE VARCHAR(64)",
+        righe = {"NPAGINA INTEGER NOT NULL",
+                 "NRIGA INTEGER NOT NULL",
+                 "ORA VARCHAR(5)",
+                 "STANZA VARCHAR(10)",
+                 "PROGRESSIVO INTEGER",
+                 "PC VARCHAR(2)",
+                 "CODICEPRESTAZIONE VARCHAR(10)",
+                 "DESCRIZIONEPRESTAZIONE VARCHAR(50)",
+                 "COGNOMENOME VARCHAR(64)",
+                 "TELEFONOTELNOTE VARCHAR(64)",
                  "EVIDENZIA SMALLINT"};
     } else {
         righe = {"NPAGINA INTEGER NOT NULL", "NRIGA INTEGER NOT NULL", "ORA VARCHAR(5)"};
@@ -331,8 +354,11 @@ void CreaRigheStampaAppuntamenti(IBDatabase *db, IBTransaction *tr, ModoStampaAp
         for (int n = 1; n <= 5; ++n)
             righe << QStringLiteral("STANZA%1 VARCHAR(10)").arg(n) << QStringLiteral("PAZIENTE%1 VARCHAR(64)").arg(n)
                   << QStringLiteral("PRESTAZIONE%1 VARCHAR(10)").arg(n) << QStringLiteral("STATUS%1 SMALLINT").arg(n);
-        righe << "STANZA6 VARCHAR(10)" << "PROFESSIONISTA6 VARCHAR(10)" << "STANZA7 VARCHAR(10)"
-              << "PROFESSIONISTA7 VARCHAR(10)" << "NOTE BLOB";
+        righe << "STANZA6 VARCHAR(10)"
+              << "PROFESSIONISTA6 VARCHAR(10)"
+              << "STANZA7 VARCHAR(10)"
+              << "PROFESSIONISTA7 VARCHAR(10)"
+              << "NOTE BLOB";
     }
     creaTabella(db, tr, tabella, righe, QStringLiteral("NPAGINA,NRIGA"));
 }
@@ -351,11 +377,15 @@ void RiversaStampaProfessionista(IBDatabase *db, IBTransaction *tr, const Tabell
                  QStringLiteral("E.DESCRIZIONE1 AS DESCRPRESTAZ,C.CODICECLIENTE,C.COGNOMENOME,"),
                  QStringLiteral("C.TEL,C.NOTE,C.NOTE1,F.COLORE"),
                  QStringLiteral("FROM AGETEST A LEFT JOIN PROFAPP B ON"),
-                 QStringLiteral("(A.CODICEPROFESSIONISTA=B.CODICE)"), QStringLiteral("LEFT JOIN AGERIG C ON"),
-                 QStringLiteral("(A.ID=C.IDSCHEDA)"), QStringLiteral("LEFT JOIN STANZE D ON"),
-                 QStringLiteral("(C.CODICESTANZA=D.CODICE)"), QStringLiteral("LEFT JOIN PRESTAZ E ON"),
+                 QStringLiteral("(A.CODICEPROFESSIONISTA=B.CODICE)"),
+                 QStringLiteral("LEFT JOIN AGERIG C ON"),
+                 QStringLiteral("(A.ID=C.IDSCHEDA)"),
+                 QStringLiteral("LEFT JOIN STANZE D ON"),
+                 QStringLiteral("(C.CODICESTANZA=D.CODICE)"),
+                 QStringLiteral("LEFT JOIN PRESTAZ E ON"),
                  QStringLiteral("(B.CODICECOLLEGAMENTO=E.CODICEPROFESSIONISTA)"),
-                 QStringLiteral("AND(C.CODICEPRESTAZIONE=E.CODICEPRESTAZIONE)"), QStringLiteral("LEFT JOIN COLORI F ON"),
+                 QStringLiteral("AND(C.CODICEPRESTAZIONE=E.CODICEPRESTAZIONE)"),
+                 QStringLiteral("LEFT JOIN COLORI F ON"),
                  QStringLiteral("(C.COLORE=F.CODICE)")};
     if (s.fine)
         leggi.SQL << QStringLiteral("WHERE (A.DATA>=:INIZIO)") << QStringLiteral("AND(A.DATA<=:FINE)");
@@ -369,13 +399,16 @@ void RiversaStampaProfessionista(IBDatabase *db, IBTransaction *tr, const Tabell
     leggi.SetParam(QStringLiteral("CODICE"), s.professionista);
     leggi.Open();
 
-    testata.SQL = {"INSERT INTO " + tabelle.testate + " (NPAGINA,", QStringLiteral("GIORNODELLASETTIMANA,GIORNODELMESE,MESE,ANNO,"),
+    testata.SQL = {"INSERT INTO " + tabelle.testate + " (NPAGINA,",
+                   QStringLiteral("GIORNODELLASETTIMANA,GIORNODELMESE,MESE,ANNO,"),
                    QStringLiteral("DESCRIZIONEPROFESSIONISTA,TELEFONOVISIBILE,"),
                    QStringLiteral("NOMECOLONNATELEFONOTELNOTE,APPNUM,NOMEDITTA)"),
                    QStringLiteral("VALUES(:NPAGINA,:GIORNO,:GIORNOMESE,:MESE,:ANNO,:DESCRIZIONE,:TELEFONOVISIBILE,"),
                    QStringLiteral(":NOMECOLONNA,:APPNUM,:NOMEDITTA)")};
-    riga.SQL = {"INSERT INTO " + tabelle.righe + " (NPAGINA,NRIGA,ORA,", QStringLiteral("STANZA,PROGRESSIVO,PC,CODICEPRESTAZIONE,"),
-                QStringLiteral("DESCRIZIONEPRESTAZIONE,COGNOMENOME,"), QStringLiteral("TELEFONOTELNOTE,EVIDENZIA) VALUES("),
+    riga.SQL = {"INSERT INTO " + tabelle.righe + " (NPAGINA,NRIGA,ORA,",
+                QStringLiteral("STANZA,PROGRESSIVO,PC,CODICEPRESTAZIONE,"),
+                QStringLiteral("DESCRIZIONEPRESTAZIONE,COGNOMENOME,"),
+                QStringLiteral("TELEFONOTELNOTE,EVIDENZIA) VALUES("),
                 QStringLiteral(":NPAGINA,:NRIGA,:ORA,:STANZA,:PROGRESSIVO,:PC,:CODICEPRESTAZIONE,"),
                 QStringLiteral(":DESCRIZIONEPRESTAZIONE,:COGNOMENOME,:TELEFONOTELNOTE,:EVIDENZIA)")};
 
@@ -410,12 +443,15 @@ void RiversaStampaProfessionista(IBDatabase *db, IBTransaction *tr, const Tabell
         const bool evidenzia = !colore.isNull() && !colore.toString().isEmpty() && colore.toInt() != 16777215;
         riga.SetParam(QStringLiteral("NPAGINA"), pagina);
         riga.SetParam(QStringLiteral("NRIGA"), numero);
-        riga.SetParam(QStringLiteral("ORA"), testoStampaONull(oraStampa(leggi.FieldByName(QStringLiteral("ORA")).Value())));
+        riga.SetParam(QStringLiteral("ORA"),
+                      testoStampaONull(oraStampa(leggi.FieldByName(QStringLiteral("ORA")).Value())));
         riga.SetParam(QStringLiteral("STANZA"), leggi.FieldByName(QStringLiteral("STANZA")).AsString());
         riga.SetParam(QStringLiteral("PROGRESSIVO"), leggi.FieldByName(QStringLiteral("PROGRESSIVO")).Value());
         riga.SetParam(QStringLiteral("PC"), leggi.FieldByName(QStringLiteral("TIPOPRESTAZIONE")).Value());
-        riga.SetParam(QStringLiteral("CODICEPRESTAZIONE"), leggi.FieldByName(QStringLiteral("CODICEPRESTAZIONE")).Value());
-        riga.SetParam(QStringLiteral("DESCRIZIONEPRESTAZIONE"), leggi.FieldByName(QStringLiteral("DESCRPRESTAZ")).Value());
+        riga.SetParam(QStringLiteral("CODICEPRESTAZIONE"),
+                      leggi.FieldByName(QStringLiteral("CODICEPRESTAZIONE")).Value());
+        riga.SetParam(QStringLiteral("DESCRIZIONEPRESTAZIONE"),
+                      leggi.FieldByName(QStringLiteral("DESCRPRESTAZ")).Value());
         riga.SetParam(QStringLiteral("COGNOMENOME"), leggi.FieldByName(QStringLiteral("COGNOMENOME")).Value());
         riga.SetParam(QStringLiteral("TELEFONOTELNOTE"), testo);
         riga.SetParam(QStringLiteral("EVIDENZIA"), evidenzia ? 1 : 0);

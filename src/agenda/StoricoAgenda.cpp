@@ -62,18 +62,21 @@ void filtroRiga(IBQuery &q, const ChiaveRiga &k)
     q.SetParam(QStringLiteral("CODICESTANZA"), k.stanza);
 }
 
-const char *const ColonneAppuntamento[] = {"CODICEPRESTAZIONE", "CODICECLIENTE", "CODICECOLLEGAMENTO", "TIPOPRESTAZIONE",
-                                           "NOTE", "DATAULTIMAMODIFICA", "COGNOMENOME", "TEL"};
+const char *const ColonneAppuntamento[] = {"CODICEPRESTAZIONE",
+                                           "CODICECLIENTE",
+                                           "CODICECOLLEGAMENTO",
+                                           "TIPOPRESTAZIONE",
+                                           "NOTE",
+                                           "DATAULTIMAMODIFICA",
+                                           "COGNOMENOME",
+                                           "TEL"};
 
 } // namespace
 
-bool TDataModuleAgenda::StoricoAgendaAttivo()
-{
-    return Impostazione::Attiva(TabX(), Chiave::AbStoricoAge);
-}
+bool TDataModuleAgenda::StoricoAgendaAttivo() { return Impostazione::Attiva(TabX(), Chiave::AbStoricoAge); }
 
-bool TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const QString &ora,
-                                                 const QString &codiceStanza, quint8 operazione, QString &idStorico)
+bool TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
+                                               quint8 operazione, QString &idStorico)
 {
     idStorico.clear();
     TTabXForm *tx = TabX();
@@ -87,21 +90,44 @@ bool TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const QS
         const QString id = tx->ValoreGeneratore(QStringLiteral("IDSTOAGECOUNTER"));
         const QDateTime adesso = QDateTime::currentDateTime();
         IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-        q.SQL = {QStringLiteral("INSERT INTO STOAGE("), QStringLiteral("ID,"), QStringLiteral("DATAMODIFICA,"),
-                 QStringLiteral("ORAMODIFICA,"), QStringLiteral("OPERAZIONE,"), QStringLiteral("DATA,"),
-                 QStringLiteral("CODICEPROFESSIONISTA,"), QStringLiteral("ORA,"), QStringLiteral("CODICESTANZA,"),
-                 QStringLiteral("COLORE,"), QStringLiteral("CODICEPRESTAZIONE,"), QStringLiteral("CODICECLIENTE,"),
-                 QStringLiteral("CODICECOLLEGAMENTO,"), QStringLiteral("TIPOPRESTAZIONE,"), QStringLiteral("NOTE,"),
-                 QStringLiteral("OPERATORE,"), QStringLiteral("DATAULTIMAMODIFICA,"), QStringLiteral("COGNOMENOME,"),
-                 QStringLiteral("TEL)"), QStringLiteral("SELECT"), QStringLiteral("CAST(:ID AS INTEGER) AS ID,"),
+        q.SQL = {QStringLiteral("INSERT INTO STOAGE("),
+                 QStringLiteral("ID,"),
+                 QStringLiteral("DATAMODIFICA,"),
+                 QStringLiteral("ORAMODIFICA,"),
+                 QStringLiteral("OPERAZIONE,"),
+                 QStringLiteral("DATA,"),
+                 QStringLiteral("CODICEPROFESSIONISTA,"),
+                 QStringLiteral("ORA,"),
+                 QStringLiteral("CODICESTANZA,"),
+                 QStringLiteral("COLORE,"),
+                 QStringLiteral("CODICEPRESTAZIONE,"),
+                 QStringLiteral("CODICECLIENTE,"),
+                 QStringLiteral("CODICECOLLEGAMENTO,"),
+                 QStringLiteral("TIPOPRESTAZIONE,"),
+                 QStringLiteral("NOTE,"),
+                 QStringLiteral("OPERATORE,"),
+                 QStringLiteral("DATAULTIMAMODIFICA,"),
+                 QStringLiteral("COGNOMENOME,"),
+                 QStringLiteral("TEL)"),
+                 QStringLiteral("SELECT"),
+                 QStringLiteral("CAST(:ID AS INTEGER) AS ID,"),
                  QStringLiteral("CAST(:DATAMODIFICA AS DATE) AS DATAMODIFICA,"),
                  QStringLiteral("CAST(:ORAMODIFICA AS TIME) AS ORAMODIFICA,"),
-                 QStringLiteral("CAST(:OPERAZIONE AS VARCHAR(10)) AS OPERAZIONE,"), QStringLiteral("A.DATA,"),
-                 QStringLiteral("A.CODICEPROFESSIONISTA,"), QStringLiteral("B.ORA,"), QStringLiteral("B.CODICESTANZA,"),
-                 QStringLiteral("B.COLORE,"), QStringLiteral("B.CODICEPRESTAZIONE,"), QStringLiteral("B.CODICECLIENTE,"),
-                 QStringLiteral("B.CODICECOLLEGAMENTO,"), QStringLiteral("B.TIPOPRESTAZIONE,"), QStringLiteral("B.NOTE,"),
-                 QStringLiteral("CAST(:OPERATORE AS INTEGER) AS OPERATORE,"), QStringLiteral("B.DATAULTIMAMODIFICA,"),
-                 QStringLiteral("B.COGNOMENOME,"), QStringLiteral("B.TEL")};
+                 QStringLiteral("CAST(:OPERAZIONE AS VARCHAR(10)) AS OPERAZIONE,"),
+                 QStringLiteral("A.DATA,"),
+                 QStringLiteral("A.CODICEPROFESSIONISTA,"),
+                 QStringLiteral("B.ORA,"),
+                 QStringLiteral("B.CODICESTANZA,"),
+                 QStringLiteral("B.COLORE,"),
+                 QStringLiteral("B.CODICEPRESTAZIONE,"),
+                 QStringLiteral("B.CODICECLIENTE,"),
+                 QStringLiteral("B.CODICECOLLEGAMENTO,"),
+                 QStringLiteral("B.TIPOPRESTAZIONE,"),
+                 QStringLiteral("B.NOTE,"),
+                 QStringLiteral("CAST(:OPERATORE AS INTEGER) AS OPERATORE,"),
+                 QStringLiteral("B.DATAULTIMAMODIFICA,"),
+                 QStringLiteral("B.COGNOMENOME,"),
+                 QStringLiteral("B.TEL")};
         filtroRiga(q, *chiave);
         q.SetParam(QStringLiteral("ID"), id.toLongLong());
         q.SetParam(QStringLiteral("DATAMODIFICA"), adesso.date());
@@ -125,8 +151,8 @@ bool TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const QS
 }
 
 bool TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const QString &ora,
-                                                  const QString &codiceStanza, quint8 operazione,
-                                                  const QString &idStorico)
+                                                const QString &codiceStanza, quint8 operazione,
+                                                const QString &idStorico)
 {
     TTabXForm *tx = TabX();
     const auto chiave = leggiChiave(idScheda, ora, codiceStanza);
@@ -221,7 +247,7 @@ bool TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const Q
                     cambiato(c);
             }
             break;
-        default:  // a removal keeps the copy as it was
+        default: // a removal keeps the copy as it was
             break;
         }
         agg.SQL << QStringLiteral("OPERATORE=:OPERATORE") << QStringLiteral("WHERE (ID=:ID)");
@@ -241,9 +267,9 @@ bool TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const Q
     }
 }
 
-bool TDataModuleAgenda::ScriviRigaConStorico(const QString &idScheda, const QString &ora,
-                                               const QString &codiceStanza, quint8 operazione, const QString &oraDopo,
-                                               quint8 operazioneDopo, const std::function<bool()> &scrittura)
+bool TDataModuleAgenda::ScriviRigaConStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
+                                             quint8 operazione, const QString &oraDopo, quint8 operazioneDopo,
+                                             const std::function<bool()> &scrittura)
 {
     IBTransaction *tr = TabX()->IBTransaction1;
     const auto annulla = [tr] {
@@ -269,8 +295,8 @@ bool TDataModuleAgenda::ScriviRigaConStorico(const QString &idScheda, const QStr
         annulla();
         return false;
     }
-    if (storico && operazioneDopo != StoElimina
-        && !AggiornaRecordInStorico(idScheda, oraDopo, codiceStanza, operazioneDopo, idStorico)) {
+    if (storico && operazioneDopo != StoElimina &&
+        !AggiornaRecordInStorico(idScheda, oraDopo, codiceStanza, operazioneDopo, idStorico)) {
         annulla();
         return false;
     }
@@ -285,7 +311,7 @@ bool TDataModuleAgenda::ScriviRigaConStorico(const QString &idScheda, const QStr
 }
 
 bool TDataModuleAgenda::ScriviRigheConStorico(const std::vector<RigaAgenda> &righe, quint8 operazione,
-                                               const std::function<bool(const RigaAgenda &)> &scrittura)
+                                              const std::function<bool(const RigaAgenda &)> &scrittura)
 {
     IBTransaction *tr = TabX()->IBTransaction1;
     const auto annulla = [tr] {
@@ -311,8 +337,8 @@ bool TDataModuleAgenda::ScriviRigheConStorico(const std::vector<RigaAgenda> &rig
             annulla();
             return false;
         }
-        if (storico && operazione != StoElimina
-            && !AggiornaRecordInStorico(r.idScheda, r.ora, r.codiceStanza, operazione, idStorico)) {
+        if (storico && operazione != StoElimina &&
+            !AggiornaRecordInStorico(r.idScheda, r.ora, r.codiceStanza, operazione, idStorico)) {
             annulla();
             return false;
         }

@@ -1,9 +1,9 @@
 // Copying an appointment into other slots ("F&3 Duplica", "Riempi come riga
 // sopra") and editing the texts of a slot: free editing in a dialog, spread
 // over new rows one minute apart, and the quick-edit box over the cell.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QLabel>
 #include <QTableView>
 #include <QTimer>
 
@@ -93,8 +93,7 @@ void TAgendaForm::ButtonDuplicaF3Click()
     QString nota = campo(lista, "NOTE");
     if (cliente.isEmpty() && nome.isEmpty() && prestazione.isEmpty() && tel.isEmpty())
         return Avviso(QStringLiteral("La riga selezionata non contiene dati da duplicare"));
-    const bool progressivo =
-        Impostazione::Attiva(TabX(), Chiave::OpzioneInfortunistica) && !nota.isEmpty();
+    const bool progressivo = Impostazione::Attiva(TabX(), Chiave::OpzioneInfortunistica) && !nota.isEmpty();
 
     const int prima = lista->RecNo(); // the row after the source, 0-based
     const int righe = lista->RecordCount();
@@ -128,10 +127,10 @@ void TAgendaForm::ButtonDuplicaF3Click()
             const auto cella = [&](const char *c) {
                 return lista->ValoreRiga(r, lista->IndiceCampo(QString::fromLatin1(c)));
             };
-            agenda.AggiornaAppuntamento(
-                {cella("ID").toString(), alMinuto(cella("ORA").toTime()).toString(QStringLiteral("hh:mm")),
-                 cella("CODICESTANZA").toString()},
-                v);
+            agenda.AggiornaAppuntamento({cella("ID").toString(),
+                                         alMinuto(cella("ORA").toTime()).toString(QStringLiteral("hh:mm")),
+                                         cella("CODICESTANZA").toString()},
+                                        v);
         }
         g.Conferma();
     } catch (const IBError &) {
@@ -179,15 +178,15 @@ bool TAgendaForm::RiempiAppuntamento(const QString &idScheda, const QString &ora
                                      const QString &cliente, const QString &nome, const QString &prestazione,
                                      const QString &telefono, const QString &colore)
 {
-    const bool fatto = Agenda(DataModule()).Prenota(
-        {idScheda, ora, stanza},
-        {{QStringLiteral("OPERATORE"), TabX()->NumUser, {}},
-         {QStringLiteral("CODICECLIENTE"), cliente, {}},
-         {QStringLiteral("COGNOMENOME"), testoONull(nome), {}},
-         {QStringLiteral("CODICEPRESTAZIONE"), testoONull(prestazione), {}},
-         {QStringLiteral("TEL"), testoONull(telefono), {}},
-         {QStringLiteral("COLORE"), testoONull(colore), {}}},
-        QStringLiteral("Errore interno durante il riempimento dell'appuntamento"));
+    const bool fatto = Agenda(DataModule())
+                           .Prenota({idScheda, ora, stanza},
+                                    {{QStringLiteral("OPERATORE"), TabX()->NumUser, {}},
+                                     {QStringLiteral("CODICECLIENTE"), cliente, {}},
+                                     {QStringLiteral("COGNOMENOME"), testoONull(nome), {}},
+                                     {QStringLiteral("CODICEPRESTAZIONE"), testoONull(prestazione), {}},
+                                     {QStringLiteral("TEL"), testoONull(telefono), {}},
+                                     {QStringLiteral("COLORE"), testoONull(colore), {}}},
+                                    QStringLiteral("Errore interno durante il riempimento dell'appuntamento"));
     RiapriERiposiziona(idScheda, ora, stanza);
     return fatto;
 }
@@ -269,10 +268,8 @@ bool TAgendaForm::EditazioneLibera()
     if (!t0)
         return false;
     const QTime inizio = alMinuto(*t0);
-    const std::optional<QTime> oraInizio =
-        Impostazione::Ora(TabX(), Chiave::OraInizioDefault);
-    const std::optional<QTime> oraFine =
-        Impostazione::Ora(TabX(), Chiave::OraFineDefault);
+    const std::optional<QTime> oraInizio = Impostazione::Ora(TabX(), Chiave::OraInizioDefault);
+    const std::optional<QTime> oraFine = Impostazione::Ora(TabX(), Chiave::OraFineDefault);
     for (int k = 1; k < n; ++k) {
         const int minuti = inizio.hour() * 60 + inizio.minute() + k;
         const QTime t = inizio.addSecs(k * 60);
@@ -301,8 +298,9 @@ bool TAgendaForm::EditazioneLibera()
         for (int k = 0; k < n; ++k) {
             const QTime t = inizio.addSecs(k * 60);
             if (k == 0) {
-                Agenda(DataModule()).AggiornaAppuntamento({id, t.toString(QStringLiteral("hh:mm")), stanza},
-                                                          {{colonna, testoONull(righe[k]), {}}});
+                Agenda(DataModule())
+                    .AggiornaAppuntamento({id, t.toString(QStringLiteral("hh:mm")), stanza},
+                                          {{colonna, testoONull(righe[k]), {}}});
                 ultima = t;
                 continue;
             }
@@ -378,8 +376,8 @@ void TAgendaForm::EditEditazioneRapidaExit()
     if (EditEditazioneRapida->Colonna() < 0 || !EditEditazioneRapida->isVisible())
         return;
     EditEditazioneRapida->Chiudi();
-    if (!nomeNascosto_ && TimerNascondiNomePazienteAuto->property("armato").toBool()
-        && TimerNascondiNomePazienteAuto->interval() > 0 && !TimerNascondiNomePazienteAuto->isActive())
+    if (!nomeNascosto_ && TimerNascondiNomePazienteAuto->property("armato").toBool() &&
+        TimerNascondiNomePazienteAuto->interval() > 0 && !TimerNascondiNomePazienteAuto->isActive())
         TimerNascondiNomePazienteAuto->start();
 }
 

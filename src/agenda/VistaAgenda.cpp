@@ -68,8 +68,7 @@ void TAgendaForm::PersonalizzaVisualizzazioneVociPopUp()
                 a->setVisible(false);
             }
     }
-    if (Editazioneestesa1->isVisible()
-        && Impostazione::Attiva(tx, Chiave::EditazioneRapida))
+    if (Editazioneestesa1->isVisible() && Impostazione::Attiva(tx, Chiave::EditazioneRapida))
         Editazioneestesa1->setText(QStringLiteral("Editazione rapida"));
 }
 

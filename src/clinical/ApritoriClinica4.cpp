@@ -4,9 +4,9 @@
 
 #include "clinical/AssPrestazConsForm.h"
 #include "clinical/FatturePianoTerapieForm.h"
+#include "clinical/FinestreTerapie.h"
 #include "clinical/RitornaPrevBrimoForm.h"
 #include "clinical/SintesiFisio.h"
-#include "clinical/FinestreTerapie.h"
 #include "documents/FinestreDocumento.h"
 #include "platform/Dialoghi.h"
 

@@ -28,9 +28,18 @@ namespace curavel {
 namespace {
 
 // The associations' columns (ID, the executing professional's code and S stay hidden).
-const char *const ColonneAss[] = {"ID",           "Prestaz. consigliata", "Medico consigliato", "Medico inserimento",
-                                  "Prestaz. eseguita", "Medico esecuzione", "Cod. medico esecuzione", "Quantità",
-                                  "Valore unitario", "Valore totale", "Percentuale", "S"};
+const char *const ColonneAss[] = {"ID",
+                                  "Prestaz. consigliata",
+                                  "Medico consigliato",
+                                  "Medico inserimento",
+                                  "Prestaz. eseguita",
+                                  "Medico esecuzione",
+                                  "Cod. medico esecuzione",
+                                  "Quantità",
+                                  "Valore unitario",
+                                  "Valore totale",
+                                  "Percentuale",
+                                  "S"};
 
 QVariant importoONull(const std::optional<Importo> &v) { return v ? QVariant(v->Formatta(2)) : QVariant(); }
 
@@ -44,8 +53,8 @@ TAssPrestazConsForm::TAssPrestazConsForm(QWidget *owner, TDataModuleCuravelF **r
     setWindowTitle(QStringLiteral("Associazione prestazioni consigliate"));
     auto *v = new QVBoxLayout(this);
     auto *titoli = new QHBoxLayout;
-    LabelPrestazCons = Etichetta(this, QStringLiteral("LabelPrestazCons"),
-                                 QStringLiteral("Prestazioni consigliate non associate"));
+    LabelPrestazCons =
+        Etichetta(this, QStringLiteral("LabelPrestazCons"), QStringLiteral("Prestazioni consigliate non associate"));
     LabelPrestazFT = Etichetta(this, QStringLiteral("LabelPrestazFT"), QStringLiteral("Prestazioni fattura corrente"));
     titoli->addWidget(LabelPrestazCons, 1);
     titoli->addWidget(LabelPrestazFT, 1);
@@ -152,7 +161,7 @@ void TAssPrestazConsForm::Inizializzazione()
     };
     GridPrestazFT->AfterOpen = [this] {
         static const TModelloQuery::TitoloCampo titoli[] = {
-            {"CODICEPRESTAZIONE", "Prestazione"}, {"MEDICOPRESTAZIONE", "Medico"},  {"QUANTITA", "Quantità"},
+            {"CODICEPRESTAZIONE", "Prestazione"},  {"MEDICOPRESTAZIONE", "Medico"}, {"QUANTITA", "Quantità"},
             {"PREZZOUNITARIO", "Prezzo unitario"}, {"IMPORTO", "Importo"},          {"PERCENTUALE", "Percentuale"}};
         GridPrestazFT->Modello()->ImpostaTitoli(titoli);
     };
@@ -161,11 +170,12 @@ void TAssPrestazConsForm::Inizializzazione()
 
     // automatic associations: the first service of the recommended service and professional
     for (QueryPrestazCons->First(); !QueryPrestazCons->Eof(); QueryPrestazCons->Next()) {
-        const QString prestazione = QueryPrestazCons->FieldByName(QStringLiteral("CODICEPRESTAZCONSIGLIATA")).AsString();
+        const QString prestazione =
+            QueryPrestazCons->FieldByName(QStringLiteral("CODICEPRESTAZCONSIGLIATA")).AsString();
         const QString medico = QueryPrestazCons->FieldByName(QStringLiteral("CODICEMEDICOCONSIGLIATO")).AsString();
         for (QueryPrestazFT->First(); !QueryPrestazFT->Eof(); QueryPrestazFT->Next())
-            if (QueryPrestazFT->FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString() == prestazione
-                && QueryPrestazFT->FieldByName(QStringLiteral("CODICE")).AsString() == medico) {
+            if (QueryPrestazFT->FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString() == prestazione &&
+                QueryPrestazFT->FieldByName(QStringLiteral("CODICE")).AsString() == medico) {
                 MemTabAss.push_back(dallaCorrente(QStringLiteral("1")));
                 break;
             }
@@ -215,10 +225,18 @@ void TAssPrestazConsForm::mostraAssociazioni()
     modelloAss_->setRowCount(int(MemTabAss.size()));
     for (int r = 0; r < int(MemTabAss.size()); ++r) {
         const Associazione &a = MemTabAss[size_t(r)];
-        const QVariantList valori = {a.ID, a.PrestazConsigliata, a.MedicoConsigliato, a.MedicoInserimento,
-                                     a.PrestazEsecuzione, a.MedicoEsecuzione, a.CodiceMedicoEsecuzione,
-                                     a.Quantita ? QVariant(*a.Quantita) : QVariant(), importoONull(a.ValoreUnitario),
-                                     importoONull(a.ValoreTotale), importoONull(a.Percentuale), a.S};
+        const QVariantList valori = {a.ID,
+                                     a.PrestazConsigliata,
+                                     a.MedicoConsigliato,
+                                     a.MedicoInserimento,
+                                     a.PrestazEsecuzione,
+                                     a.MedicoEsecuzione,
+                                     a.CodiceMedicoEsecuzione,
+                                     a.Quantita ? QVariant(*a.Quantita) : QVariant(),
+                                     importoONull(a.ValoreUnitario),
+                                     importoONull(a.ValoreTotale),
+                                     importoONull(a.Percentuale),
+                                     a.S};
         // the automatic ones on the button-face colour
         const QBrush sfondo = a.S == QLatin1String("1") ? palette().button() : palette().base();
         for (int c = 0; c < valori.size(); ++c) {

@@ -37,7 +37,7 @@ public:
             CodiceMedicoEsecuzione;
         std::optional<qint64> Quantita;
         std::optional<Importo> ValoreUnitario, ValoreTotale, Percentuale;
-        QString S;   // "1" found automatically, "2" made by hand
+        QString S; // "1" found automatically, "2" made by hand
     };
     std::vector<Associazione> MemTabAss;
 

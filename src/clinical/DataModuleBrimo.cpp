@@ -33,9 +33,8 @@ TDataModuleBrimo::TDataModuleBrimo(QObject *owner, TTabXForm **rifTabX) : QObjec
     TTabXForm *t = TabX();
     const QString utente = QString::number(t->GetNumUser());
     for (const auto &[parametro, nome] : Parametri)
-        t->Inserisci(QStringLiteral("PLX"), nome, QString(),
-                     t->CaricaParametro(QString::fromUtf8(parametro)), QString(), QString(), QString(), QString(),
-                     utente);
+        t->Inserisci(QStringLiteral("PLX"), nome, QString(), t->CaricaParametro(QString::fromUtf8(parametro)),
+                     QString(), QString(), QString(), QString(), utente);
     if (DatabaseRaggiungibile(t->GetV(ChiaveContesto::Archivio))) {
         if (!t->IBDatabase1->Connected())
             t->ConnettiDatabase1(ChiaveContesto::Archivio);
@@ -99,9 +98,18 @@ bool TDataModuleBrimo::blocca(IBTransaction *tr, const char *tabella, const QStr
     }
 }
 
-bool TDataModuleBrimo::CheckLockEseguito(const QString &id, bool b) { return blocca(Transaction_LockEseguito, "B_ESEGUITO", id, b); }
-bool TDataModuleBrimo::CheckLockBPrestaz(const QString &id, bool b) { return blocca(Transaction_LockBPrestaz, "B_PRESTAZ", id, b); }
-bool TDataModuleBrimo::CheckLockRate(const QString &id, bool b) { return blocca(Transaction_LockRate, "B_RATE", id, b); }
+bool TDataModuleBrimo::CheckLockEseguito(const QString &id, bool b)
+{
+    return blocca(Transaction_LockEseguito, "B_ESEGUITO", id, b);
+}
+bool TDataModuleBrimo::CheckLockBPrestaz(const QString &id, bool b)
+{
+    return blocca(Transaction_LockBPrestaz, "B_PRESTAZ", id, b);
+}
+bool TDataModuleBrimo::CheckLockRate(const QString &id, bool b)
+{
+    return blocca(Transaction_LockRate, "B_RATE", id, b);
+}
 
 void TDataModuleBrimo::RicercaRVMForm(const QString &richiesta, QString &risultato)
 {
@@ -192,8 +200,8 @@ bool TDataModuleBrimo::CheckCollegamentoContabilita()
     if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
         return rifiuto(QStringLiteral("La directory contabilità non è stata trovata"));
     if (t->GetV(ChiaveContesto::StandardContabilita) != QLatin1String("FB"))
-        return rifiuto(
-            QStringLiteral("Lo standard contabilità impostato non è FB. Le fatture sono accessibili solo in modalità FB"));
+        return rifiuto(QStringLiteral(
+            "Lo standard contabilità impostato non è FB. Le fatture sono accessibili solo in modalità FB"));
     if (!DatabaseRaggiungibile(t->GetV(ChiaveContesto::ContabArchivioFB)))
         return rifiuto(QStringLiteral("L'archivio Quarlo FB non è stato trovato"));
     t->IBDatabase5->Close();

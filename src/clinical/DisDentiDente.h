@@ -10,7 +10,7 @@ struct TDisDentiForm::Dente {
     int D = 0, L = 0; // crown diameter, tooth length
     int H = 0, W = 0, disposizione = 0;
     bool singolo = false;
-    QString t2;       // the second tooth of a span (the first for one tooth)
+    QString t2; // the second tooth of a span (the first for one tooth)
     double cx() const { return c.CX; }
     double cy() const { return c.CY; }
     double sx() const { return c.VersoX; }

@@ -123,8 +123,7 @@ bool TDisDentiForm::SpostaDenteSelezionato(QString &Dente, int Tasto)
             nuovo = q * 10 + posizione;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     const QString testo = QString::number(nuovo);
     if (testo == Dente)
@@ -147,7 +146,11 @@ CoordinateDente TDisDentiForm::CalcolaCoordinateDente(int Altezza, int Larghezza
     c.VersoX = (q == 2 || q == 3 || q == 6 || q == 7) ? -1 : 1;
 
     double y = 0;
-    const int gruppo = (q == 1 || q == 2) ? 0 : (q == 3 || q == 4) ? 1 : (q == 5 || q == 6) ? 2 : (q == 7 || q == 8) ? 3 : -1;
+    const int gruppo = (q == 1 || q == 2)   ? 0
+                       : (q == 3 || q == 4) ? 1
+                       : (q == 5 || q == 6) ? 2
+                       : (q == 7 || q == 8) ? 3
+                                            : -1;
     if (gruppo >= 0) {
         const double fattori[3][4] = {{0.30, 0.75, 0.05, 0.95}, {0.45, 0.55, 0.15, 0.85}, {0.45, 0.55, 0.05, 0.95}};
         const int riga = Disposizione == 0 ? 0 : Disposizione == 1 ? 1 : 2;
@@ -270,9 +273,9 @@ void TDisDentiForm::radici(const Dente &d)
 {
     // a polyline of (offset in R, ordinate) points
     struct Punto {
-        double x;  // offset from CX in units of R
+        double x; // offset from CX in units of R
         bool corona;
-        double k;  // crown(k) or depth(k)
+        double k; // crown(k) or depth(k)
     };
     auto polilinea = [&](std::initializer_list<Punto> punti, double verso) {
         bool primo = true;
@@ -288,9 +291,11 @@ void TDisDentiForm::radici(const Dente &d)
     };
     const double sx = d.sx();
     switch (d.c.Posizione) {
-    case 0: case 1: case 2: case 3: case 5:
-        polilinea({{-0.4, true, 0.92}, {-0.4, false, 1}, {0.4, false, 1}, {0.4, true, 0.88}}, 1);
-        break;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 5: polilinea({{-0.4, true, 0.92}, {-0.4, false, 1}, {0.4, false, 1}, {0.4, true, 0.88}}, 1); break;
     case 4:
         polilinea({{-0.7, true, 0.75}, {-0.7, false, 0.85}, {-0.24, false, 0.85}, {-0.24, true, 0.92}}, sx);
         polilinea({{0.7, true, 0.73}, {0.7, false, 1}, {0.24, false, 1}, {0.24, true, 0.92}}, sx);

@@ -29,11 +29,12 @@ TFatturePianoTerapieForm::TFatturePianoTerapieForm(QWidget *owner, TDataModuleCu
     setObjectName(QStringLiteral("FatturePianoTerapieForm"));
     CaricaIconaCuravel(this);
     TTabXForm *t = TabX();
-    setWindowTitle(QStringLiteral("Piani terapie collegati al paziente - Utente: ") + t->GetNomeUser()
-                   + QStringLiteral(" - Ditta: ") + t->Ditta);
+    setWindowTitle(QStringLiteral("Piani terapie collegati al paziente - Utente: ") + t->GetNomeUser() +
+                   QStringLiteral(" - Ditta: ") + t->Ditta);
 
     auto *v = new QVBoxLayout(this);
-    LabelTerapie = Etichetta(this, QStringLiteral("LabelTerapie"), QStringLiteral("Piani terapie collegati al paziente:"));
+    LabelTerapie =
+        Etichetta(this, QStringLiteral("LabelTerapie"), QStringLiteral("Piani terapie collegati al paziente:"));
     v->addWidget(LabelTerapie);
     GridTerapie = new TRVMGrid(this);
     GridTerapie->setObjectName(QStringLiteral("GridTerapie"));
@@ -45,7 +46,8 @@ TFatturePianoTerapieForm::TFatturePianoTerapieForm(QWidget *owner, TDataModuleCu
     h1->addWidget(ButtonDissocia);
     h1->addStretch();
     v->addLayout(h1);
-    LabelPrestazioni = Etichetta(this, QStringLiteral("LabelPrestazioni"), QStringLiteral("Prestazioni piano terapie:"));
+    LabelPrestazioni =
+        Etichetta(this, QStringLiteral("LabelPrestazioni"), QStringLiteral("Prestazioni piano terapie:"));
     v->addWidget(LabelPrestazioni);
     GridPrestazioni = new TRVMGrid(this);
     GridPrestazioni->setObjectName(QStringLiteral("GridPrestazioni"));
@@ -96,7 +98,7 @@ TFatturePianoTerapieForm::TFatturePianoTerapieForm(QWidget *owner, TDataModuleCu
     // the plan linked to the invoice stands out in lime
     GridTerapie->Modello()->ImpostaColoreRiga([this](int riga) {
         return !piano_.isEmpty() && QueryTerapie->ValoreRiga(riga, 0).toString() == piano_ ? QColor(Qt::green)
-                                                                                          : QColor();
+                                                                                           : QColor();
     });
     GridTerapie->Apri();
     Collega(GridTerapie->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { pianoCorrente(); });
@@ -136,7 +138,8 @@ void TFatturePianoTerapieForm::ButtonAssociaClick()
         return;
     }
     if (!piano_.isEmpty()) {
-        Avviso(QStringLiteral("Attenzione: è già associato un piano terapia.\rEffettuare prima la dissociazione"), this);
+        Avviso(QStringLiteral("Attenzione: è già associato un piano terapia.\rEffettuare prima la dissociazione"),
+               this);
         return;
     }
     if (QueryTerapie->FieldByName(QStringLiteral("STATUS")).AsString().trimmed() != QLatin1String("CHIUSO")) {

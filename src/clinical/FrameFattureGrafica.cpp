@@ -99,8 +99,8 @@ TFrameFattureGrafica::TFrameFattureGrafica(QWidget *parent, TDataModuleCuravelF 
 
     // ---- the header of the document
     auto *testata = new QGridLayout;
-    ButtonDataDocumento = PulsanteDidascalia(this, QStringLiteral("ButtonDataDocumento"),
-                                             QStringLiteral("     Data / Numero"));
+    ButtonDataDocumento =
+        PulsanteDidascalia(this, QStringLiteral("ButtonDataDocumento"), QStringLiteral("     Data / Numero"));
     EditDataDocumento = CampoSolaLettura(this, QStringLiteral("EditDataDocumento"));
     EditNDocumento = CampoSolaLettura(this, QStringLiteral("EditNDocumento"));
     ButtonCodiceCliente = PulsanteDidascalia(this, QStringLiteral("ButtonCodiceCliente"), QStringLiteral("Cliente "));
@@ -144,8 +144,8 @@ TFrameFattureGrafica::TFrameFattureGrafica(QWidget *parent, TDataModuleCuravelF 
     StaticCodPrest->setMinimumWidth(220);
     ComboLivelloTariffa = new QComboBox(this);
     ComboLivelloTariffa->setObjectName(QStringLiteral("ComboLivelloTariffa"));
-    ComboLivelloTariffa->addItems({QString(), QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("2"),
-                                   QStringLiteral("3")});
+    ComboLivelloTariffa->addItems(
+        {QString(), QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     ButtonLivelloTariffa = PulsanteDidascalia(this, QStringLiteral("ButtonLivelloTariffa"), QStringLiteral("Lt def."),
                                               ComboLivelloTariffa);
     ButtonMain = Pulsante(this, QStringLiteral("ButtonMain"), QStringLiteral("Main"));
@@ -282,8 +282,8 @@ void TFrameFattureGrafica::CaricaGrafica()
         return;
     const int W = immagine_.width(), H = immagine_.height();
     TDisDentiForm chart(tabX()->Ditta, &cellaImmagine_, 0);
-    const int Dp = arrotonda(0.055 * W), Lp = arrotonda(0.18 * H);  // permanent teeth
-    const int Dd = arrotonda(0.047 * W), Ld = arrotonda(0.15 * H);  // deciduous teeth
+    const int Dp = arrotonda(0.055 * W), Lp = arrotonda(0.18 * H); // permanent teeth
+    const int Dd = arrotonda(0.047 * W), Ld = arrotonda(0.15 * H); // deciduous teeth
 
     // the empty mouth, the selected tooth in its style
     PrestazioniDenti riepilogo;
@@ -317,12 +317,12 @@ void TFrameFattureGrafica::CaricaGrafica()
 
     for (const RigaGrafica &r : righe) {
         if (!r.simbolo)
-            continue;  // a service the catalogue does not hold is neither listed nor drawn
+            continue; // a service the catalogue does not hold is neither listed nor drawn
         const QString &codice = r.codice, &simbolo = *r.simbolo;
         QString simboli = simbolo;
         const QString d = TDisDentiForm::DecodificaDenteStandard(r.dente);
-        const bool quadrante = d == QLatin1String("I") || d == QLatin1String("II") || d == QLatin1String("III")
-                               || d == QLatin1String("IV");
+        const bool quadrante = d == QLatin1String("I") || d == QLatin1String("II") || d == QLatin1String("III") ||
+                               d == QLatin1String("IV");
         if (d.isEmpty() && !codice.isEmpty())
             ListGeneriche->addItem(codice);
         if (!d.isEmpty() && !quadrante && !codice.isEmpty())
@@ -337,8 +337,8 @@ void TFrameFattureGrafica::CaricaGrafica()
         if (simbolo == QLatin1String("PF") || simbolo == QLatin1String("PM")) {
             // "+NN" at the start of the description ends a span on the same arch
             const QString &descrizione = r.descrizione;
-            if (descrizione.startsWith(QLatin1Char('+'))
-                && TDisDentiForm::DentiSuStessaArcata(descrizione.mid(1, 2), d.left(1)))
+            if (descrizione.startsWith(QLatin1Char('+')) &&
+                TDisDentiForm::DentiSuStessaArcata(descrizione.mid(1, 2), d.left(1)))
                 voce = d + descrizione.left(3);
         }
         const bool deciduo = voce.at(0) > QLatin1Char('4');
@@ -413,10 +413,10 @@ void TFrameFattureGrafica::AssegnaPrestazione(const QString &dente)
         return;
     }
 
-    const QString domanda = dente.isEmpty()
-                                ? QStringLiteral("Assegnare la prestazione generica \"") + codice + QStringLiteral("\"?")
-                                : QStringLiteral("Assegnare la prestazione \"") + codice + QStringLiteral("\" sul ")
-                                      + QStringLiteral("dente ") + dente + QStringLiteral(" ?");
+    const QString domanda =
+        dente.isEmpty() ? QStringLiteral("Assegnare la prestazione generica \"") + codice + QStringLiteral("\"?")
+                        : QStringLiteral("Assegnare la prestazione \"") + codice + QStringLiteral("\" sul ") +
+                              QStringLiteral("dente ") + dente + QStringLiteral(" ?");
     if (!Conferma(domanda, this))
         return;
 

@@ -9,10 +9,7 @@
 
 namespace curavel {
 
-QColor ColoriDenti::DaNumero(int colore)
-{
-    return QColor(colore & 0xFF, (colore >> 8) & 0xFF, (colore >> 16) & 0xFF);
-}
+QColor ColoriDenti::DaNumero(int colore) { return QColor(colore & 0xFF, (colore >> 8) & 0xFF, (colore >> 16) & 0xFF); }
 
 QFont FontTela::Qt() const
 {
@@ -44,8 +41,8 @@ TRVMImageForm::TRVMImageForm(QImage **cellaImmagine, int modalita) : modalita_(m
         stampante_->setResolution(300);
         // the whole sheet: the half page is enlarged onto all of it
         stampante_->setFullPage(true);
-        image1_ = QImage(std::max(1, stampante_->width() / 2), std::max(1, stampante_->height() / 2),
-                         QImage::Format_RGB32);
+        image1_ =
+            QImage(std::max(1, stampante_->width() / 2), std::max(1, stampante_->height() / 2), QImage::Format_RGB32);
         image1_.fill(ColoriDenti::White);
     }
     prima_ = &tela();
@@ -74,7 +71,7 @@ void TRVMImageForm::Concludi()
     stampante_->setDocName(QStringLiteral("Stampa mappa dentale"));
     QPainter p;
     if (!p.begin(stampante_.get()))
-        return;  // no printer: nothing comes out, as with one switched off
+        return; // no printer: nothing comes out, as with one switched off
     // the whole half page, enlarged proportionally to the page
     const QSize pagina(stampante_->width(), stampante_->height());
     const QSize dimensione = image1_.size().scaled(pagina, Qt::KeepAspectRatio);

@@ -24,7 +24,7 @@ namespace curavel {
 
 // The colours the chart names, fixed whatever the desktop's theme.
 namespace ColoriDenti {
-inline const QColor BtnFace{240, 240, 240};  // the chart's background
+inline const QColor BtnFace{240, 240, 240}; // the chart's background
 inline const QColor WindowText{0, 0, 0};
 inline const QColor Red{255, 0, 0};
 inline const QColor Green{0, 128, 0};

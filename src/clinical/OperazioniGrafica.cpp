@@ -13,8 +13,7 @@ namespace {
 QVariant testoRigaONull(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
 // The one field of the first row, started transaction and all; none without a row.
-std::optional<QString> primoCampo(IBTransaction *tr, const QStringList &sql, const QString &codice,
-                                  const QString &nome)
+std::optional<QString> primoCampo(IBTransaction *tr, const QStringList &sql, const QString &codice, const QString &nome)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
     q.SQL = sql;
@@ -46,14 +45,14 @@ std::optional<TestataGrafica> LeggiTestataGrafica(IBTransaction *tr, const Descr
 std::vector<RigaGrafica> LeggiRigheGrafica(IBDatabase *db, const QString &tabellaRighe, qint64 id)
 {
     LetturaIsolata righe(db, {});
-    IBQuery &qr = righe.Apri({QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"),
-                              QStringLiteral("  ") + tabellaRighe, QStringLiteral("WHERE"),
-                              QStringLiteral("  IDFATTURA=:ID")},
-                             {{QStringLiteral("ID"), id}});
+    IBQuery &qr =
+        righe.Apri({QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"),
+                    QStringLiteral("  ") + tabellaRighe, QStringLiteral("WHERE"), QStringLiteral("  IDFATTURA=:ID")},
+                   {{QStringLiteral("ID"), id}});
     LetturaIsolata servizi(db, {});
     IBQuery &qs = servizi.Query();
-    qs.SQL = {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"), QStringLiteral("  B_PRESTAZ"),
-              QStringLiteral("WHERE"), QStringLiteral("  CODICE=:CODICE")};
+    qs.SQL = {QStringLiteral("SELECT"),      QStringLiteral("  *"),   QStringLiteral("FROM"),
+              QStringLiteral("  B_PRESTAZ"), QStringLiteral("WHERE"), QStringLiteral("  CODICE=:CODICE")};
     qs.Prepare();
 
     const bool conDente = qr.IndiceCampo(QStringLiteral("DENTE")) >= 0;
@@ -80,8 +79,9 @@ std::vector<RigaGrafica> LeggiRigheGrafica(IBDatabase *db, const QString &tabell
 std::optional<PrestazioneGrafica> LeggiPrestazioneGrafica(IBTransaction *tr, const QString &codice, int livello)
 {
     IBQuery qp(nullptr, tr->DefaultDatabase(), tr);
-    qp.SQL = {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"), QStringLiteral("  B_PRESTAZ"),
-              QStringLiteral("WHERE"), QStringLiteral("  CODICE=CAST(:CODICE AS VARCHAR(255))")};
+    qp.SQL = {QStringLiteral("SELECT"), QStringLiteral("  *"),
+              QStringLiteral("FROM"),   QStringLiteral("  B_PRESTAZ"),
+              QStringLiteral("WHERE"),  QStringLiteral("  CODICE=CAST(:CODICE AS VARCHAR(255))")};
     qp.SetParam(QStringLiteral("CODICE"), codice);
     qp.Transaction()->Assicura();
     qp.Open();
@@ -102,16 +102,36 @@ void AggiungiRigaGrafica(IBTransaction *tr, const QString &tabellaRighe, qint64 
     // the next number after the highest, so that a gap left by a deleted row is never filled twice
     IBQuery qi(nullptr, tr->DefaultDatabase(), tr);
     qi.SQL = {QStringLiteral("INSERT INTO ") + tabellaRighe + QStringLiteral("("),
-              QStringLiteral("IDFATTURA,"), QStringLiteral("NRIGA,"), QStringLiteral("QUANTITA,"),
-              QStringLiteral("DESCRIZIONE,"), QStringLiteral("PREZZOUNITARIO,"), QStringLiteral("IMPORTO,"),
-              QStringLiteral("CODICEPRESTAZIONE,"), QStringLiteral("DENTE,"), QStringLiteral("LIVELLOTARIFFA,"),
-              QStringLiteral("CODICEGRUPPO"), QStringLiteral(")"), QStringLiteral("VALUES("),
-              QStringLiteral("  :ID,"), QStringLiteral("("), QStringLiteral("  SELECT"),
-              QStringLiteral("    COALESCE(MAX(NRIGA), 0)+1"), QStringLiteral("  FROM"),
-              QStringLiteral("    ") + tabellaRighe, QStringLiteral("  WHERE"), QStringLiteral("    IDFATTURA=:ID"),
-              QStringLiteral("),"), QStringLiteral("1,"), QStringLiteral(":DESCRIZIONE,"), QStringLiteral(":PREZZO,"),
-              QStringLiteral(":IMPORTO,"), QStringLiteral(":CODICE,"), QStringLiteral(":DENTE,"),
-              QStringLiteral(":LIVELLO,"), QStringLiteral(":GRUPPO"), QStringLiteral(")")};
+              QStringLiteral("IDFATTURA,"),
+              QStringLiteral("NRIGA,"),
+              QStringLiteral("QUANTITA,"),
+              QStringLiteral("DESCRIZIONE,"),
+              QStringLiteral("PREZZOUNITARIO,"),
+              QStringLiteral("IMPORTO,"),
+              QStringLiteral("CODICEPRESTAZIONE,"),
+              QStringLiteral("DENTE,"),
+              QStringLiteral("LIVELLOTARIFFA,"),
+              QStringLiteral("CODICEGRUPPO"),
+              QStringLiteral(")"),
+              QStringLiteral("VALUES("),
+              QStringLiteral("  :ID,"),
+              QStringLiteral("("),
+              QStringLiteral("  SELECT"),
+              QStringLiteral("    COALESCE(MAX(NRIGA), 0)+1"),
+              QStringLiteral("  FROM"),
+              QStringLiteral("    ") + tabellaRighe,
+              QStringLiteral("  WHERE"),
+              QStringLiteral("    IDFATTURA=:ID"),
+              QStringLiteral("),"),
+              QStringLiteral("1,"),
+              QStringLiteral(":DESCRIZIONE,"),
+              QStringLiteral(":PREZZO,"),
+              QStringLiteral(":IMPORTO,"),
+              QStringLiteral(":CODICE,"),
+              QStringLiteral(":DENTE,"),
+              QStringLiteral(":LIVELLO,"),
+              QStringLiteral(":GRUPPO"),
+              QStringLiteral(")")};
     qi.SetParam(QStringLiteral("ID"), QVariant::fromValue(id));
     qi.SetParam(QStringLiteral("DESCRIZIONE"), testoRigaONull(r.descrizione));
     qi.SetParam(QStringLiteral("PREZZO"), r.prezzo);
@@ -128,27 +148,28 @@ void AggiungiRigaGrafica(IBTransaction *tr, const QString &tabellaRighe, qint64 
 std::optional<QString> RagioneSocialeCliente(IBTransaction *tr, const QString &codice)
 {
     return primoCampo(tr,
-                 {QStringLiteral("SELECT"), QStringLiteral("  RAGSOC"), QStringLiteral("FROM"),
-                  QStringLiteral("  CLIENTI"), QStringLiteral("WHERE"), QStringLiteral("  CODICE=CAST(:CODICE AS VARCHAR(255))")},
-                 codice, QStringLiteral("RAGSOC"));
+                      {QStringLiteral("SELECT"), QStringLiteral("  RAGSOC"), QStringLiteral("FROM"),
+                       QStringLiteral("  CLIENTI"), QStringLiteral("WHERE"),
+                       QStringLiteral("  CODICE=CAST(:CODICE AS VARCHAR(255))")},
+                      codice, QStringLiteral("RAGSOC"));
 }
 
 std::optional<QString> NomePrestazioneGrafica(IBTransaction *tr, const QString &codice)
 {
     return primoCampo(tr,
-                 {QStringLiteral("SELECT"), QStringLiteral("  NOMEPRESTAZIONE"), QStringLiteral("FROM"),
-                  QStringLiteral("  B_PRESTAZ"), QStringLiteral("WHERE"),
-                  QStringLiteral("  CODICE=CAST(:CODICE AS VARCHAR(255))")},
-                 codice, QStringLiteral("NOMEPRESTAZIONE"));
+                      {QStringLiteral("SELECT"), QStringLiteral("  NOMEPRESTAZIONE"), QStringLiteral("FROM"),
+                       QStringLiteral("  B_PRESTAZ"), QStringLiteral("WHERE"),
+                       QStringLiteral("  CODICE=CAST(:CODICE AS VARCHAR(255))")},
+                      codice, QStringLiteral("NOMEPRESTAZIONE"));
 }
 
 // ---------------------------------------------------------------- the catalogue's search lists
 
 void PreparaElencoGruppiGrafica(IBQuery &q, const QString &gruppo)
 {
-    QStringList sql = {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"),
-                       QStringLiteral("  GRPREST"), QStringLiteral("WHERE"),
-                       QStringLiteral("  CODICEGRUPPO IS NOT NULL")};
+    QStringList sql = {QStringLiteral("SELECT"), QStringLiteral("  *"),
+                       QStringLiteral("FROM"),   QStringLiteral("  GRPREST"),
+                       QStringLiteral("WHERE"),  QStringLiteral("  CODICEGRUPPO IS NOT NULL")};
     if (!gruppo.isEmpty())
         sql << QStringLiteral("  AND") << QStringLiteral("  CODICEGRUPPO=") + LetteraleSQL(gruppo);
     q.SQL = sql;
@@ -156,7 +177,7 @@ void PreparaElencoGruppiGrafica(IBQuery &q, const QString &gruppo)
 
 void PreparaElencoPrestazioniGrafica(IBQuery &q, const FiltroPrestazioniGrafica &f)
 {
-    QStringList sql = {QStringLiteral("SELECT"), QStringLiteral("  *"), QStringLiteral("FROM"),
+    QStringList sql = {QStringLiteral("SELECT"),      QStringLiteral("  *"),   QStringLiteral("FROM"),
                        QStringLiteral("  B_PRESTAZ"), QStringLiteral("WHERE"), QStringLiteral("  ID IS NOT NULL")};
     auto e = [&sql](const QString &condizione) { sql << QStringLiteral("  AND") << QStringLiteral("  ") + condizione; };
     if (!f.codice.isEmpty())

@@ -8,7 +8,11 @@ namespace {
 
 QVariant testoRegistroONull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
 
-template <typename T> QVariant valoreRegistroONull(const std::optional<T> &v) { return v ? QVariant(*v) : QVariant(); }
+template <typename T>
+QVariant valoreRegistroONull(const std::optional<T> &v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
 
 } // namespace
 
@@ -25,7 +29,8 @@ std::optional<AppuntamentoRadiografia> LeggiAppuntamentoRadiografia(IBTransactio
              QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON (A.ID=B.IDSCHEDA)"),
              QStringLiteral("LEFT JOIN NOMIRAD C ON (B.CODICEPRESTAZIONE=C.CODICELISTINO)"),
              QStringLiteral("LEFT JOIN CLIENTI D ON (B.CODICECLIENTE=D.CODICE)"),
-             QStringLiteral("WHERE (A.ID=:IDSCHEDA)"), QStringLiteral("AND(B.ORA=:ORA)"),
+             QStringLiteral("WHERE (A.ID=:IDSCHEDA)"),
+             QStringLiteral("AND(B.ORA=:ORA)"),
              QStringLiteral("AND(B.CODICESTANZA=:CODICESTANZA)")};
     q.SetParam(QStringLiteral("IDSCHEDA"), valoreRegistroONull(idScheda));
     q.SetParam(QStringLiteral("ORA"), valoreRegistroONull(ora));
@@ -67,11 +72,12 @@ std::optional<TipoRadiografia> LeggiTipoRadiografia(IBDatabase *db, const QStrin
 void RegistraRadiografia(IBTransaction *tr, const RadiografiaDaRegistrare &r)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-    q.SQL = {QStringLiteral("INSERT INTO STORAD(ID,DATAPRESTAZIONE,CODICECLIENTE,RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,"),
-             QStringLiteral("LIBRETTOSANITARIO,SESSO,ETA,TIPORADIOGRAFIA,NUMEROPROIEZIONI,TEMPOSCOPIA,DAP) VALUES("),
-             QStringLiteral("GEN_ID(IDSTORADCOUNTER,1),:DATAPRESTAZIONE,:CODICECLIENTE,:RAGSOC,:INDIRIZZO,:CAP,"),
-             QStringLiteral(":CITTA,:PROVINCIA,:LIBRETTOSANITARIO,:SESSO,:ETA,:TIPORADIOGRAFIA,:NUMEROPROIEZIONI,"),
-             QStringLiteral(":TEMPOSCOPIA,:DAP)")};
+    q.SQL = {
+        QStringLiteral("INSERT INTO STORAD(ID,DATAPRESTAZIONE,CODICECLIENTE,RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,"),
+        QStringLiteral("LIBRETTOSANITARIO,SESSO,ETA,TIPORADIOGRAFIA,NUMEROPROIEZIONI,TEMPOSCOPIA,DAP) VALUES("),
+        QStringLiteral("GEN_ID(IDSTORADCOUNTER,1),:DATAPRESTAZIONE,:CODICECLIENTE,:RAGSOC,:INDIRIZZO,:CAP,"),
+        QStringLiteral(":CITTA,:PROVINCIA,:LIBRETTOSANITARIO,:SESSO,:ETA,:TIPORADIOGRAFIA,:NUMEROPROIEZIONI,"),
+        QStringLiteral(":TEMPOSCOPIA,:DAP)")};
     q.SetParam(QStringLiteral("DATAPRESTAZIONE"), valoreRegistroONull(r.data));
     q.SetParam(QStringLiteral("CODICECLIENTE"), testoRegistroONull(r.cliente));
     q.SetParam(QStringLiteral("RAGSOC"), testoRegistroONull(r.ragioneSociale));
@@ -91,8 +97,7 @@ void RegistraRadiografia(IBTransaction *tr, const RadiografiaDaRegistrare &r)
 
 // ---------------------------------------------------------------- the x-ray labels and the worklist
 
-std::vector<AppuntamentoRX> LeggiAppuntamentiRX(IBDatabase *db, std::optional<QDate> inizio,
-                                                std::optional<QDate> fine)
+std::vector<AppuntamentoRX> LeggiAppuntamentiRX(IBDatabase *db, std::optional<QDate> inizio, std::optional<QDate> fine)
 {
     LetturaIsolata lettura(db, {});
     IBQuery &q = lettura.Query();
@@ -103,7 +108,8 @@ std::vector<AppuntamentoRX> LeggiAppuntamentiRX(IBDatabase *db, std::optional<QD
              QStringLiteral("LEFT JOIN PRESTSTD C ON (B.CODICEPRESTAZIONE=C.CODICEPRESTAZIONE)"),
              QStringLiteral("LEFT JOIN PETICRX D ON (B.CODICEPRESTAZIONE=D.CODICEPRESTAZIONE)"),
              QStringLiteral("LEFT JOIN CLIENTI E ON (B.CODICECLIENTE=E.CODICE)"),
-             QStringLiteral("WHERE (A.DATA>=:INIZIO)"), QStringLiteral("AND(A.DATA<=:FINE)"),
+             QStringLiteral("WHERE (A.DATA>=:INIZIO)"),
+             QStringLiteral("AND(A.DATA<=:FINE)"),
              QStringLiteral("AND(D.CODICEPRESTAZIONE IS NOT NULL)"),
              QStringLiteral("ORDER BY A.DATA,B.ORA,B.COGNOMENOME")};
     q.SetParam(QStringLiteral("INIZIO"), valoreRegistroONull(inizio));

@@ -62,8 +62,7 @@ struct AppuntamentoRX {
 };
 // Those of the date range (a bound missing finds none), by date, time and
 // name, in a snapshot of their own.
-std::vector<AppuntamentoRX> LeggiAppuntamentiRX(IBDatabase *db, std::optional<QDate> inizio,
-                                                std::optional<QDate> fine);
+std::vector<AppuntamentoRX> LeggiAppuntamentiRX(IBDatabase *db, std::optional<QDate> inizio, std::optional<QDate> fine);
 // The modality of a service's study: the one set for the service, else CR.
 QString ModalitaStudio(IBTransaction *tr, const QString &codicePrestazione);
 // A study request of the worklist, by position after its identifier; NULL where null.

@@ -64,10 +64,13 @@ std::optional<DocumentoDaRefertare> LeggiDocumentoDaRefertare(IBTransaction *tr,
                                                               qint64 id)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-    q.SQL = {QStringLiteral("SELECT A.CODICECLIENTE,A.CODICEPROFESSIONISTA,"), QStringLiteral("B.DESCRIZIONE1"),
-             "FROM " + d.Testata() + " A", QStringLiteral("LEFT JOIN PRESTAZ B ON"),
+    q.SQL = {QStringLiteral("SELECT A.CODICECLIENTE,A.CODICEPROFESSIONISTA,"),
+             QStringLiteral("B.DESCRIZIONE1"),
+             "FROM " + d.Testata() + " A",
+             QStringLiteral("LEFT JOIN PRESTAZ B ON"),
              QStringLiteral("(A.CODICEPROFESSIONISTA=B.CODICEPROFESSIONISTA)"),
-             QStringLiteral("AND(A.CODICEPRESTAZIONE=B.CODICEPRESTAZIONE)"), QStringLiteral("WHERE A.ID=:ID")};
+             QStringLiteral("AND(A.CODICEPRESTAZIONE=B.CODICEPRESTAZIONE)"),
+             QStringLiteral("WHERE A.ID=:ID")};
     q.SetParam(QStringLiteral("ID"), id);
     q.Open();
     if (q.Eof())
@@ -99,9 +102,12 @@ void CreaTestateStampaReferto(IBTransaction *tr, const QString &tabella)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
     q.ParamCheck = false;
-    q.SQL = {"CREATE TABLE " + tabella + " (", QStringLiteral("NPAGINA SMALLINT NOT NULL,"),
-             QStringLiteral("CITTA VARCHAR(32),"), QStringLiteral("NOMINATIVOCLIENTE VARCHAR(64),"),
-             QStringLiteral("NOMINATIVOPROFESS VARCHAR(70),"), QStringLiteral("DATA DATE,"),
+    q.SQL = {"CREATE TABLE " + tabella + " (",
+             QStringLiteral("NPAGINA SMALLINT NOT NULL,"),
+             QStringLiteral("CITTA VARCHAR(32),"),
+             QStringLiteral("NOMINATIVOCLIENTE VARCHAR(64),"),
+             QStringLiteral("NOMINATIVOPROFESS VARCHAR(70),"),
+             QStringLiteral("DATA DATE,"),
              "CONSTRAINT " + tabella + "_CHIAVE PRIMARY KEY (NPAGINA))"};
     q.ExecSQL();
 }
@@ -110,9 +116,13 @@ void CreaRigheStampaReferto(IBTransaction *tr, const QString &tabella)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
     q.ParamCheck = false;
-    q.SQL = {"CREATE TABLE " + tabella + " (", QStringLiteral("NPAGINA INTEGER NOT NULL,"),
-             QStringLiteral("NRIGA SMALLINT NOT NULL,"), QStringLiteral("PRESTAZIONE BLOB,"), QStringLiteral("TESTO BLOB,"),
-             "CONSTRAINT " + tabella + "_CHIAVE PRIMARY KEY", QStringLiteral("(NPAGINA,NRIGA))")};
+    q.SQL = {"CREATE TABLE " + tabella + " (",
+             QStringLiteral("NPAGINA INTEGER NOT NULL,"),
+             QStringLiteral("NRIGA SMALLINT NOT NULL,"),
+             QStringLiteral("PRESTAZIONE BLOB,"),
+             QStringLiteral("TESTO BLOB,"),
+             "CONSTRAINT " + tabella + "_CHIAVE PRIMARY KEY",
+             QStringLiteral("(NPAGINA,NRIGA))")};
     q.ExecSQL();
 }
 
@@ -122,8 +132,10 @@ std::optional<RefertoDaStampare> LeggiRefertoDaStampare(IBTransaction *tr, qint6
     leggi.SQL = {QStringLiteral("SELECT A.DATA,A.PRESTAZIONE,A.TESTO,"),
                  QStringLiteral("B.RAGSOC AS NOMINATIVOCLIENTE,C.SPECIALITA,"),
                  QStringLiteral("C.TITOLO,C.RAGSOC AS RAGSOC_PROF"),
-                 QStringLiteral("FROM REFERTI A LEFT JOIN CLIENTI B ON"), QStringLiteral("(A.CODICEPAZIENTE=B.CODICE)"),
-                 QStringLiteral("LEFT JOIN PROFESS C ON"), QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"),
+                 QStringLiteral("FROM REFERTI A LEFT JOIN CLIENTI B ON"),
+                 QStringLiteral("(A.CODICEPAZIENTE=B.CODICE)"),
+                 QStringLiteral("LEFT JOIN PROFESS C ON"),
+                 QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"),
                  QStringLiteral("WHERE A.CODICE=:CODICE")};
     leggi.SetParam(QStringLiteral("CODICE"), codice);
     leggi.Open();

@@ -240,10 +240,14 @@ namespace {
 
 QStringList professionistiDaPrenotare(IBQuery &q, qint64 idTerapia)
 {
-    q.SQL = {QStringLiteral("SELECT PROFESSIONISTA FROM RIGHTER"), QStringLiteral("WHERE (IDTERAPIA=:ID)"),
-             QStringLiteral("AND(PROFESSIONISTA IS NOT NULL)"), QStringLiteral("AND(PRESTAZIONE IS NOT NULL)"),
-             QStringLiteral("AND(AGE_CODICESTANZA IS NULL)"), QStringLiteral("AND(AGE_IDSCHEDA IS NULL)"),
-             QStringLiteral("AND(AGE_ORA IS NULL)"), QStringLiteral("GROUP BY PROFESSIONISTA"),
+    q.SQL = {QStringLiteral("SELECT PROFESSIONISTA FROM RIGHTER"),
+             QStringLiteral("WHERE (IDTERAPIA=:ID)"),
+             QStringLiteral("AND(PROFESSIONISTA IS NOT NULL)"),
+             QStringLiteral("AND(PRESTAZIONE IS NOT NULL)"),
+             QStringLiteral("AND(AGE_CODICESTANZA IS NULL)"),
+             QStringLiteral("AND(AGE_IDSCHEDA IS NULL)"),
+             QStringLiteral("AND(AGE_ORA IS NULL)"),
+             QStringLiteral("GROUP BY PROFESSIONISTA"),
              QStringLiteral("ORDER BY PROFESSIONISTA")};
     q.SetParam(QStringLiteral("ID"), idTerapia);
     QStringList professionisti;
@@ -322,10 +326,16 @@ DaPrenotare LeggiDaPrenotare(IBTransaction *tr, qint64 idTerapia, const QDate &o
 QString PianoChiusoDellaFattura(IBTransaction *tr, qint64 idFattura)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-    q.SQL = {QStringLiteral("SELECT"), QStringLiteral("   A.CODICECLIENTE,"), QStringLiteral("   A.PIANOTERAPIE,"),
-             QStringLiteral("   B.STATUS"), QStringLiteral("FROM"), QStringLiteral("   FATTURE A"),
-             QStringLiteral("   LEFT JOIN TERAPIE B ON"), QStringLiteral("   (A.PIANOTERAPIE=B.ID)"),
-             QStringLiteral("WHERE"), QStringLiteral("   A.ID=:ID")};
+    q.SQL = {QStringLiteral("SELECT"),
+             QStringLiteral("   A.CODICECLIENTE,"),
+             QStringLiteral("   A.PIANOTERAPIE,"),
+             QStringLiteral("   B.STATUS"),
+             QStringLiteral("FROM"),
+             QStringLiteral("   FATTURE A"),
+             QStringLiteral("   LEFT JOIN TERAPIE B ON"),
+             QStringLiteral("   (A.PIANOTERAPIE=B.ID)"),
+             QStringLiteral("WHERE"),
+             QStringLiteral("   A.ID=:ID")};
     q.SetParam(QStringLiteral("ID"), idFattura);
     q.Open();
     if (!q.Eof() && !q.Fields(1).IsNull() && q.Fields(2).AsString().trimmed() == QLatin1String("2"))

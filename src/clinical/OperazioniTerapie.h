@@ -93,7 +93,7 @@ struct RigaDaPrenotare {
 };
 // A free slot of an agenda professional: a day sheet without rows has no time nor room.
 struct PostoLibero {
-    int giornoSettimana = 0;  // 0 Sunday
+    int giornoSettimana = 0; // 0 Sunday
     QDate data;
     QVariant ora, codiceStanza;
     int idScheda = 0;

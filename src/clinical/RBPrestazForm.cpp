@@ -39,8 +39,7 @@ const QSize DimensioneAnteprima(96, 120);
 
 } // namespace
 
-TRBPrestazForm::TRBPrestazForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
-    : TFormCuravel(owner, rifDataModule)
+TRBPrestazForm::TRBPrestazForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TFormCuravel(owner, rifDataModule)
 {
     setObjectName(QStringLiteral("RBPrestazForm"));
     QFont carattere(QStringLiteral("Tahoma"));
@@ -69,11 +68,11 @@ TRBPrestazForm::TRBPrestazForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     EditUltimoAgg = new TEditData(this);
     EditUltimoAgg->setObjectName(QStringLiteral("EditUltimoAgg"));
     ButtonCodice = PulsanteDidascalia(this, QStringLiteral("ButtonCodice"), QStringLiteral("Codice"), EditCodice);
-    ButtonNomePrestaz = PulsanteDidascalia(this, QStringLiteral("ButtonNomePrestaz"), QStringLiteral("Nome prestaz."),
-                                           EditNomePrestaz);
+    ButtonNomePrestaz =
+        PulsanteDidascalia(this, QStringLiteral("ButtonNomePrestaz"), QStringLiteral("Nome prestaz."), EditNomePrestaz);
     ButtonGruppo = PulsanteDidascalia(this, QStringLiteral("ButtonGruppo"), QStringLiteral("Gruppo"), EditGruppo);
-    ButtonUltimoAgg = PulsanteDidascalia(this, QStringLiteral("ButtonUltimoAgg"), QStringLiteral("Ultimo agg."),
-                                         EditUltimoAgg);
+    ButtonUltimoAgg =
+        PulsanteDidascalia(this, QStringLiteral("ButtonUltimoAgg"), QStringLiteral("Ultimo agg."), EditUltimoAgg);
     EditCodice2 = CampoSolaLettura(this, QStringLiteral("EditCodice2"));
     EditNomePrestaz2 = CampoSolaLettura(this, QStringLiteral("EditNomePrestaz2"));
     EditGruppo2 = CampoSolaLettura(this, QStringLiteral("EditGruppo2"));
@@ -174,15 +173,16 @@ void TRBPrestazForm::Inizializzazione()
 {
     CaricaIcona();
     TTabXForm *t = TabX();
-    setWindowTitle(QStringLiteral("Ricerche Prestazioni - Ditta: ") + t->Ditta + QStringLiteral(" - Utente: ")
-                   + t->GetNomeUser());
+    setWindowTitle(QStringLiteral("Ricerche Prestazioni - Ditta: ") + t->Ditta + QStringLiteral(" - Utente: ") +
+                   t->GetNomeUser());
     struct Griglia {
         TRVMGrid *griglia;
         IBQuery *query;
         int situazione;
         const char *tabella;
     };
-    const Griglia griglie[] = {{GridGruppi, QueryGruppi, 12, "GRPREST"}, {GridBPrestaz, QueryBPrestaz, 13, "B_PRESTAZ"}};
+    const Griglia griglie[] = {{GridGruppi, QueryGruppi, 12, "GRPREST"},
+                               {GridBPrestaz, QueryBPrestaz, 13, "B_PRESTAZ"}};
     for (const Griglia &g : griglie) {
         TRVMGrid *grid = g.griglia;
         grid->CodiceProgetto = brimo_->CodiceProgetto;
@@ -246,7 +246,7 @@ void TRBPrestazForm::servizioCorrente()
     if (EditCodice2->text() != codice)
         EditCodice2->setText(codice);
     else
-        anteprima();  // another service with the same code may carry another symbol
+        anteprima(); // another service with the same code may carry another symbol
 }
 
 void TRBPrestazForm::anteprima()

@@ -134,8 +134,9 @@ void TRefertiForm::creaFrameConsultazione()
     Profess1 = creaProfessReferto(FrameConsultazione, CampiConsultazione, QStringLiteral("1"));
     MemoPrestazione1 = memo(FrameConsultazione, QStringLiteral("MemoPrestazione1"), true);
     MemoTesto1 = memo(FrameConsultazione, QStringLiteral("MemoTesto1"), true);
-    AggiungiRiga(CampiConsultazione, Etichetta(FrameConsultazione, QStringLiteral("LabelPrestazione1"),
-                                               QStringLiteral("Prestazione")), MemoPrestazione1);
+    AggiungiRiga(CampiConsultazione,
+                 Etichetta(FrameConsultazione, QStringLiteral("LabelPrestazione1"), QStringLiteral("Prestazione")),
+                 MemoPrestazione1);
     MemoTesto1->setMaximumHeight(QWIDGETSIZE_MAX);
     CampoPrincipale(FrameConsultazione,
                     Etichetta(FrameConsultazione, QStringLiteral("LabelTesto1"), QStringLiteral("Testo")), MemoTesto1);
@@ -170,25 +171,28 @@ void TRefertiForm::creaFrameEditazione()
     EditCodiceCliente2 = Campo(FrameEditazione, QStringLiteral("EditCodiceCliente2"), 10);
     ButtonCliente = Pulsante(FrameEditazione, QStringLiteral("ButtonCliente"), QStringLiteral("&1. Cliente "));
     AggiungiRiga(CampiEditazione, ButtonCliente, EditCodiceCliente2);
-    ButtonEditaCliente = Pulsante(FrameEditazione, QStringLiteral("ButtonEditaCliente"), QStringLiteral("&2. Edita cl."));
+    ButtonEditaCliente =
+        Pulsante(FrameEditazione, QStringLiteral("ButtonEditaCliente"), QStringLiteral("&2. Edita cl."));
     CampiEditazione->addWidget(ButtonEditaCliente, CampiEditazione->rowCount() - 1, 2, Qt::AlignLeft);
     Cliente2 = creaClienteReferto(FrameEditazione, CampiEditazione, QStringLiteral("2"));
     EditCodiceProfessionista2 = Campo(FrameEditazione, QStringLiteral("EditCodiceProfessionista2"), 10);
     ButtonProfess = Pulsante(FrameEditazione, QStringLiteral("ButtonProfess"), QStringLiteral("&2. Profess."));
     AggiungiRiga(CampiEditazione, ButtonProfess, EditCodiceProfessionista2);
-    ButtonEditaProfess = Pulsante(FrameEditazione, QStringLiteral("ButtonEditaProfess"), QStringLiteral("&4. Edita pr."));
+    ButtonEditaProfess =
+        Pulsante(FrameEditazione, QStringLiteral("ButtonEditaProfess"), QStringLiteral("&4. Edita pr."));
     CampiEditazione->addWidget(ButtonEditaProfess, CampiEditazione->rowCount() - 1, 2, Qt::AlignLeft);
     Profess2 = creaProfessReferto(FrameEditazione, CampiEditazione, QStringLiteral("2"));
     MemoPrestazione2 = memo(FrameEditazione, QStringLiteral("MemoPrestazione2"), false);
     AggiungiRiga(CampiEditazione,
-                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonPrestazione2"), QStringLiteral("Prestazione"),
-                                    MemoPrestazione2),
+                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonPrestazione2"),
+                                    QStringLiteral("Prestazione"), MemoPrestazione2),
                  MemoPrestazione2);
     MemoTesto2 = memo(FrameEditazione, QStringLiteral("MemoTesto2"), false);
     MemoTesto2->setMaximumHeight(QWIDGETSIZE_MAX);
-    CampoPrincipale(FrameEditazione,
-                    PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonTesto2"), QStringLiteral("Testo"), MemoTesto2),
-                    MemoTesto2);
+    CampoPrincipale(
+        FrameEditazione,
+        PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonTesto2"), QStringLiteral("Testo"), MemoTesto2),
+        MemoTesto2);
 }
 
 // The search frame: the criteria, then the current row.
@@ -201,7 +205,8 @@ void TRefertiForm::creaFrameRicerche()
     AggiungiRiga(CampiRicerche, ButtonFatturaRic, EditIDFatturaRic);
     CriterioConInvio(EditIDFatturaRic);
     EditCodicePazienteRic = Campo(FrameRicerche, QStringLiteral("EditCodicePazienteRic"), 10);
-    ButtonPazienteRic = Pulsante(FrameRicerche, QStringLiteral("ButtonPazienteRic"), QStringLiteral("&2. Cod. Paziente"));
+    ButtonPazienteRic =
+        Pulsante(FrameRicerche, QStringLiteral("ButtonPazienteRic"), QStringLiteral("&2. Cod. Paziente"));
     AggiungiRiga(CampiRicerche, ButtonPazienteRic, EditCodicePazienteRic);
     CriterioConInvio(EditCodicePazienteRic);
     EditCodiceProfessRic = Campo(FrameRicerche, QStringLiteral("EditCodiceProfessRic"), 10);
@@ -245,9 +250,8 @@ void TRefertiForm::creaDecodificatori()
     TimerCliente2 = TimerDigitazione(this, QStringLiteral("TimerCliente2"));
     TimerProfess1 = TimerDigitazione(this, QStringLiteral("TimerProfess1"));
     TimerProfess2 = TimerDigitazione(this, QStringLiteral("TimerProfess2"));
-    Collega(TimerFattura1, &QTimer::timeout, this, [this] {
-        decodificaFattura(EditIDFattura1->text(), tipoRiga(), StaticDataFattura1, StaticNFattura1);
-    });
+    Collega(TimerFattura1, &QTimer::timeout, this,
+            [this] { decodificaFattura(EditIDFattura1->text(), tipoRiga(), StaticDataFattura1, StaticNFattura1); });
     Collega(TimerCliente1, &QTimer::timeout, this, [this] { decodificaCliente(EditCodiceCliente1->text(), Cliente1); });
     Collega(TimerProfess1, &QTimer::timeout, this,
             [this] { decodificaProfess(EditCodiceProfessionista1->text(), Profess1); });
@@ -263,16 +267,17 @@ void TRefertiForm::creaDecodificatori()
     // leaving a code that names nothing puts the focus back on it
     TDataModuleCuravelF *dm = DataModule();
     auto alCambio = [this](QLineEdit *e, const std::function<bool(const QString &)> &esiste, const QString &avviso) {
-        Collega(e, &QLineEdit::editingFinished, this,
-                [this, e, esiste, avviso] { codiceLasciato(e, esiste, avviso); });
+        Collega(e, &QLineEdit::editingFinished, this, [this, e, esiste, avviso] { codiceLasciato(e, esiste, avviso); });
     };
-    alCambio(EditCodiceCliente2, [dm](const QString &c) { return dm->VerificaEsistenzaCliente(ApostrofoInAcuto(c)); },
-             QStringLiteral("Attenzione: impostato un codice cliente inesistente"));
-    alCambio(EditCodiceProfessionista2,
-             [dm](const QString &c) { return dm->VerificaEsistenzaProfess(ApostrofoInAcuto(c)); },
-             QStringLiteral("Attenzione: impostato un codice professionista inesistente"));
-    alCambio(EditIDFattura2, [this](const QString &id) { return esisteDocumento(id, tipoEditazione_); },
-             QStringLiteral("Attenzione: impostata una fattura inesistente"));
+    alCambio(
+        EditCodiceCliente2, [dm](const QString &c) { return dm->VerificaEsistenzaCliente(ApostrofoInAcuto(c)); },
+        QStringLiteral("Attenzione: impostato un codice cliente inesistente"));
+    alCambio(
+        EditCodiceProfessionista2, [dm](const QString &c) { return dm->VerificaEsistenzaProfess(ApostrofoInAcuto(c)); },
+        QStringLiteral("Attenzione: impostato un codice professionista inesistente"));
+    alCambio(
+        EditIDFattura2, [this](const QString &id) { return esisteDocumento(id, tipoEditazione_); },
+        QStringLiteral("Attenzione: impostata una fattura inesistente"));
 }
 
 void TRefertiForm::fatturaEditazioneCambiata(const QString &t)
@@ -320,8 +325,8 @@ void TRefertiForm::configuraRegistro()
     c.Controlli = controlliEditazione();
     c.CriteriRicerca = [this](QStringList &sql, QString &sommario) { criteriRicerca(sql, sommario); };
     c.AnnullaCriteri = [this] {
-        for (QLineEdit *e : {EditCodiceRic, EditDataRefertoRic, EditIDFatturaRic, EditCodicePazienteRic,
-                             EditCodiceProfessRic})
+        for (QLineEdit *e :
+             {EditCodiceRic, EditDataRefertoRic, EditIDFatturaRic, EditCodicePazienteRic, EditCodiceProfessRic})
             e->clear();
     };
     c.PulsanteAggiorna = true;
@@ -398,7 +403,8 @@ std::vector<ControlloRegistro> TRefertiForm::controlliEditazione()
         },
         [this, dm] {
             return CampoEsistente(
-                EditCodiceCliente2, [dm](const QString &c) { return dm->VerificaEsistenzaCliente(ApostrofoInAcuto(c)); },
+                EditCodiceCliente2,
+                [dm](const QString &c) { return dm->VerificaEsistenzaCliente(ApostrofoInAcuto(c)); },
                 QStringLiteral("Attenzione: il cliente inserito è inesistente"), this);
         },
         [this, dm] {
@@ -512,7 +518,8 @@ void TRefertiForm::MostraRigaCorrente()
 {
     TFormRegistro::MostraRigaCorrente();
     const bool riga = !ListaVuota() && !QueryLista->Eof();
-    MemoPrestazione1->setPlainText(riga ? QueryLista->FieldByName(QStringLiteral("PRESTAZIONE")).AsString() : QString());
+    MemoPrestazione1->setPlainText(riga ? QueryLista->FieldByName(QStringLiteral("PRESTAZIONE")).AsString()
+                                        : QString());
     MemoTesto1->setPlainText(riga ? QueryLista->FieldByName(QStringLiteral("TESTO")).AsString() : QString());
     const QString chiave = riga ? CodiceRiga() + "|" + EditIDFattura1->text() + "|" + EditCodiceCliente1->text() + "|" +
                                       EditCodiceProfessionista1->text() + "|" + QString::number(tipoRiga())

@@ -93,9 +93,9 @@ private:
     int tipoRiga() const;
 
     int tipoEditazione_ = 0;
-    int tipoRigaEdit_ = 0;  // the kind stored in the row being edited
-    QString idRiga_;      // the document ID the edit frame was filled with
-    QString mostrato_;    // the row the browse frame decoded last
+    int tipoRigaEdit_ = 0; // the kind stored in the row being edited
+    QString idRiga_;       // the document ID the edit frame was filled with
+    QString mostrato_;     // the row the browse frame decoded last
 };
 
 // Starter of the exported entry: the reports window, modeless.

@@ -8,8 +8,9 @@ namespace curavel {
 int NuovoCicloDiCura(IBQuery &q, const QString &codiceCliente)
 {
     q.Close();
-    q.SQL = {QStringLiteral("SELECT"), QStringLiteral("  MAX(CICLODICURA) AS CICLO"), QStringLiteral("FROM"),
-             QStringLiteral("  B_ESEGUITO"), QStringLiteral("WHERE"), QStringLiteral("  CODICEPAZIENTE=:CLIENTE")};
+    q.SQL = {QStringLiteral("SELECT"), QStringLiteral("  MAX(CICLODICURA) AS CICLO"),
+             QStringLiteral("FROM"),   QStringLiteral("  B_ESEGUITO"),
+             QStringLiteral("WHERE"),  QStringLiteral("  CODICEPAZIENTE=:CLIENTE")};
     q.SetParam(QStringLiteral("CLIENTE"), codiceCliente);
     q.Open();
     const int ciclo = q.Eof() ? 0 : q.Fields(0).AsInteger();
@@ -32,17 +33,21 @@ void RibaltaPreventivo(IBQuery &q, const RichiestaRibaltamento &r)
     // Pending services first, counting every estimate row of theirs: the rows
     // inserted next are pending too and must not be raised.
     q.Close();
-    q.SQL = QStringList{QStringLiteral("UPDATE B_ESEGUITO A SET"), QStringLiteral("  A.QUANTITA=COALESCE(A.QUANTITA,0)+("),
-                        QStringLiteral("  SELECT COUNT(*) FROM")}
-            + righe(QStringLiteral("R"))
-            + QStringList{QStringLiteral("    AND R.CODICEPRESTAZIONE=A.CODICEPRESTAZIONE"),
-                          QStringLiteral("    AND R.DENTE IS NOT DISTINCT FROM A.DENTE)"), QStringLiteral("WHERE"),
-                          QStringLiteral("  A.CODICEPAZIENTE=:CLIENTE"), QStringLiteral("  AND"),
-                          QStringLiteral("  A.DATAPRESTAZIONE IS NULL"), QStringLiteral("  AND EXISTS("),
-                          QStringLiteral("  SELECT 1 FROM")}
-            + righe(QStringLiteral("E"))
-            + QStringList{QStringLiteral("    AND E.CODICEPRESTAZIONE=A.CODICEPRESTAZIONE"),
-                          QStringLiteral("    AND E.DENTE IS NOT DISTINCT FROM A.DENTE)")};
+    q.SQL =
+        QStringList{QStringLiteral("UPDATE B_ESEGUITO A SET"), QStringLiteral("  A.QUANTITA=COALESCE(A.QUANTITA,0)+("),
+                    QStringLiteral("  SELECT COUNT(*) FROM")} +
+        righe(QStringLiteral("R")) +
+        QStringList{QStringLiteral("    AND R.CODICEPRESTAZIONE=A.CODICEPRESTAZIONE"),
+                    QStringLiteral("    AND R.DENTE IS NOT DISTINCT FROM A.DENTE)"),
+                    QStringLiteral("WHERE"),
+                    QStringLiteral("  A.CODICEPAZIENTE=:CLIENTE"),
+                    QStringLiteral("  AND"),
+                    QStringLiteral("  A.DATAPRESTAZIONE IS NULL"),
+                    QStringLiteral("  AND EXISTS("),
+                    QStringLiteral("  SELECT 1 FROM")} +
+        righe(QStringLiteral("E")) +
+        QStringList{QStringLiteral("    AND E.CODICEPRESTAZIONE=A.CODICEPRESTAZIONE"),
+                    QStringLiteral("    AND E.DENTE IS NOT DISTINCT FROM A.DENTE)")};
     q.SetParam(QStringLiteral("ID"), r.idPreventivo);
     q.SetParam(QStringLiteral("CLIENTE"), r.codiceCliente);
     q.ExecSQL();
@@ -59,17 +64,17 @@ void RibaltaPreventivo(IBQuery &q, const RichiestaRibaltamento &r)
                         QStringLiteral("FROM(SELECT"),
                         QStringLiteral("    B.CODICEPRESTAZIONE,B.DENTE,B.PREZZOUNITARIO,B.QUANTITA,B.DESCRIZIONE,"),
                         QStringLiteral("    B.LIVELLOTARIFFA,B.NRIGA"),
-                        QStringLiteral("  FROM")}
-            + righe(QStringLiteral("B"))
-            + QStringList{QStringLiteral("    AND NOT EXISTS("),
-                          QStringLiteral("      SELECT 1 FROM B_ESEGUITO A"),
-                          QStringLiteral("      WHERE A.CODICEPAZIENTE=:CLIENTE2"),
-                          QStringLiteral("      AND A.DATAPRESTAZIONE IS NULL"),
-                          QStringLiteral("      AND A.CICLODICURA IS DISTINCT FROM :CICLO2"),
-                          QStringLiteral("      AND A.CODICEPRESTAZIONE=B.CODICEPRESTAZIONE"),
-                          QStringLiteral("      AND A.DENTE IS NOT DISTINCT FROM B.DENTE)"),
-                          QStringLiteral("  ) B"),
-                          QStringLiteral("ORDER BY B.NRIGA")};
+                        QStringLiteral("  FROM")} +
+            righe(QStringLiteral("B")) +
+            QStringList{QStringLiteral("    AND NOT EXISTS("),
+                        QStringLiteral("      SELECT 1 FROM B_ESEGUITO A"),
+                        QStringLiteral("      WHERE A.CODICEPAZIENTE=:CLIENTE2"),
+                        QStringLiteral("      AND A.DATAPRESTAZIONE IS NULL"),
+                        QStringLiteral("      AND A.CICLODICURA IS DISTINCT FROM :CICLO2"),
+                        QStringLiteral("      AND A.CODICEPRESTAZIONE=B.CODICEPRESTAZIONE"),
+                        QStringLiteral("      AND A.DENTE IS NOT DISTINCT FROM B.DENTE)"),
+                        QStringLiteral("  ) B"),
+                        QStringLiteral("ORDER BY B.NRIGA")};
     q.SetParam(QStringLiteral("ID"), r.idPreventivo);
     q.SetParam(QStringLiteral("ID2"), r.idPreventivo);
     q.SetParam(QStringLiteral("CLIENTE"), r.codiceCliente);
@@ -84,7 +89,8 @@ std::optional<StatoPreventivo> LeggiStatoPreventivo(IBQuery &q, const Descrittor
 {
     q.Close();
     q.SQL = {QStringLiteral("SELECT"), QStringLiteral("  STATODOCUMENTO,DURATAPIANO,PERIODCONTROLLI"),
-             QStringLiteral("FROM"), QStringLiteral("  ") + d.Testata(), QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")};
+             QStringLiteral("FROM"),   QStringLiteral("  ") + d.Testata(),
+             QStringLiteral("WHERE"),  QStringLiteral("  ID=:ID")};
     q.SetParam(QStringLiteral("ID"), id);
     q.Open();
     std::optional<StatoPreventivo> stato;
@@ -97,9 +103,13 @@ std::optional<StatoPreventivo> LeggiStatoPreventivo(IBQuery &q, const Descrittor
 int RigheDaRibaltare(IBQuery &q, const RichiestaRibaltamento &r)
 {
     q.Close();
-    q.SQL = {QStringLiteral("SELECT"), QStringLiteral("  COUNT(*) AS TOT"), QStringLiteral("FROM"),
-             QStringLiteral("  ") + r.tabellaRighe + QStringLiteral(" A"), QStringLiteral("  INNER JOIN PRESTSTD B ON"),
-             QStringLiteral("  A.CODICEPRESTAZIONE=B.CODICEPRESTAZIONE"), QStringLiteral("WHERE"),
+    q.SQL = {QStringLiteral("SELECT"),
+             QStringLiteral("  COUNT(*) AS TOT"),
+             QStringLiteral("FROM"),
+             QStringLiteral("  ") + r.tabellaRighe + QStringLiteral(" A"),
+             QStringLiteral("  INNER JOIN PRESTSTD B ON"),
+             QStringLiteral("  A.CODICEPRESTAZIONE=B.CODICEPRESTAZIONE"),
+             QStringLiteral("WHERE"),
              QStringLiteral("  A.IDFATTURA=:ID")};
     if (r.soloUrgenti)
         q.SQL << QStringLiteral("  AND") << QStringLiteral("  A.URGENTE=1");

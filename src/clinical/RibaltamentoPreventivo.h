@@ -15,7 +15,7 @@ struct DescrittoreDocumento;
 
 // What one acceptance carries over.
 struct RichiestaRibaltamento {
-    QString tabellaRighe;   // the rows table of the estimate's kind
+    QString tabellaRighe; // the rows table of the estimate's kind
     qint64 idPreventivo = 0;
     QString codiceCliente;
     bool soloUrgenti = false;

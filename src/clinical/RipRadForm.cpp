@@ -18,10 +18,10 @@
 #include "foundation/ScrittureAgenda.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
-#include "platform/CalcoliImporto.h"
 #include "platform/Importo.h"
 
 namespace curavel {
@@ -34,7 +34,6 @@ std::optional<int> intero(const QString &t)
     const int v = t.trimmed().toInt(&ok);
     return ok ? std::optional<int>(v) : std::nullopt;
 }
-
 
 } // namespace
 

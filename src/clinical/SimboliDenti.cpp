@@ -133,12 +133,12 @@ void TDisDentiForm::canalare(const Dente &d)
     };
     const double sx = d.sx();
     switch (d.c.Posizione) {
-    case 0: case 1: case 2: case 3: case 5:
-        disegna({{-0.4, true, 0.92, 0.4, false, 1}}, 1);
-        break;
-    case 4:
-        disegna({{-0.7, true, 0.76, -0.24, false, 0.85}, {0.7, true, 0.76, 0.24, false, 1}}, sx);
-        break;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 5: disegna({{-0.4, true, 0.92, 0.4, false, 1}}, 1); break;
+    case 4: disegna({{-0.7, true, 0.76, -0.24, false, 0.85}, {0.7, true, 0.76, 0.24, false, 1}}, sx); break;
     case 6:
         disegna({{-0.8, true, 0.6, -0.45, false, 0.85},
                  {-0.45, true, 0.85, 0, false, 1},
@@ -158,8 +158,7 @@ void TDisDentiForm::canalare(const Dente &d)
 void TDisDentiForm::ponte(const Dente &d, double yb)
 {
     // the second tooth of the span, laid out with the same measures
-    const CoordinateDente c2 =
-        CalcolaCoordinateDente(d.H, d.W, d.L, d.D, d.disposizione, d.t2, d.singolo);
+    const CoordinateDente c2 = CalcolaCoordinateDente(d.H, d.W, d.L, d.D, d.disposizione, d.t2, d.singolo);
     const double cx2 = c2.CX, sy = d.sy(), R = d.R;
     if (d.cx() > cx2) {
         moveTo(d.cx() + R, yb - 4 * sy);

@@ -166,8 +166,8 @@ bool SintesiFisioTerapia(TTerapieForm *form)
     IBQuery q(nullptr, t->IBDatabase1, &tr);
     if (lineeDelGiorno(q, id, r) < 2) {
         Avviso(QStringLiteral("Nella data indicata non ci sono prestazioni di fisioterapia da sintetizzare per il "
-                              "professionista ")
-                   + r.Professionista,
+                              "professionista ") +
+                   r.Professionista,
                form);
         return false;
     }
@@ -218,9 +218,11 @@ bool SintesiFisioTerapieRange(TTerapieForm *form)
         return false;
     // each day of the range with more than one line keeps its lowest number
     std::vector<int> tenute, eliminate;
-    q.SQL = {QStringLiteral("SELECT DATA,NUMERORIGA FROM RIGHTER"), Righe,
+    q.SQL = {QStringLiteral("SELECT DATA,NUMERORIGA FROM RIGHTER"),
+             Righe,
              QStringLiteral("AND (DATA>=:INIZIO) AND (DATA<=:FINE)"),
-             QStringLiteral("AND DATA IN (SELECT DATA FROM RIGHTER"), Righe,
+             QStringLiteral("AND DATA IN (SELECT DATA FROM RIGHTER"),
+             Righe,
              QStringLiteral("  AND (DATA>=:INIZIO) AND (DATA<=:FINE) GROUP BY DATA HAVING COUNT(*)>1)"),
              QStringLiteral("ORDER BY DATA,NUMERORIGA")};
     parametri(q, id, modello);
@@ -238,8 +240,8 @@ bool SintesiFisioTerapieRange(TTerapieForm *form)
     q.Close();
     if (tenute.empty()) {
         Avviso(QStringLiteral("nel range selezionato non ci sono prestazioni di fisioterapia da sintetizzare per il "
-                              "professionista ")
-                   + modello.Professionista,
+                              "professionista ") +
+                   modello.Professionista,
                form);
         return false;
     }

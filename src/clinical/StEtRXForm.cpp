@@ -163,11 +163,17 @@ void TStEtRXForm::mostra()
     const QColor selezionata = palette().color(QPalette::Highlight);
     for (int i = 0; i < int(TabAnteprima.size()); ++i) {
         const Riga &r = TabAnteprima[i];
-        const QStringList valori = {FormatiLibreria().DateToStr(r.Data), r.CodicePrestazione, r.CodiceCliente,
-                                    r.CognomeNome, r.Citta, r.DescrizionePrestazione,
+        const QStringList valori = {FormatiLibreria().DateToStr(r.Data),
+                                    r.CodicePrestazione,
+                                    r.CodiceCliente,
+                                    r.CognomeNome,
+                                    r.Citta,
+                                    r.DescrizionePrestazione,
                                     r.OraPrestazione.isValid() ? r.OraPrestazione.toString("hh:mm") : QString(),
                                     r.DataNascita.isValid() ? FormatiLibreria().DateToStr(r.DataNascita) : QString(),
-                                    r.Sesso, QString::number(r.Progressivo), QString::number(r.IDScheda)};
+                                    r.Sesso,
+                                    QString::number(r.Progressivo),
+                                    QString::number(r.IDScheda)};
         const bool scelta = Selezione.contains(r.Progressivo);
         for (int c = 0; c < valori.size(); ++c) {
             auto *it = new QStandardItem(valori[c]);
@@ -186,7 +192,8 @@ void TStEtRXForm::ButtonAnteprimaClick()
 {
     const QString inizio = EditDataIniziale->text().trimmed(), fine = EditDataFinale->text().trimmed();
     if (inizio.isEmpty() || fine.isEmpty()) {
-        RifiutaCampo(fine.isEmpty() ? EditDataFinale : EditDataIniziale, QStringLiteral("Specificare un range date"), this);
+        RifiutaCampo(fine.isEmpty() ? EditDataFinale : EditDataIniziale, QStringLiteral("Specificare un range date"),
+                     this);
         return;
     }
     if (!FormatiLibreria().StrToDate(inizio)) {
@@ -281,8 +288,7 @@ void TStEtRXForm::ButtonStampaClick()
     r.Modo = CheckEditReport->isChecked() ? TRichiestaStampa::Progettazione : TRichiestaStampa::Anteprima;
     r.Esegui();
     if (CheckEditReport->isChecked())
-        DataModule()->PuliziaFileTemporaneiStampa(TabX()->GetV(ChiaveContesto::BinDir) + "Report/" +
-                                                  r.NomeFileReport);
+        DataModule()->PuliziaFileTemporaneiStampa(TabX()->GetV(ChiaveContesto::BinDir) + "Report/" + r.NomeFileReport);
 }
 
 void TStEtRXForm::ButtonInviaFujiClick()

@@ -70,8 +70,9 @@ void TStRefertiForm::CreaTabelle()
         CreaTestateStampaReferto(Transazione2, tabellaTestate_);
     } catch (const IBError &) {
         g.Annulla();
-        MessageDlg(QStringLiteral("Errore interno durante la creazione della tabella di appoggio testate per la stampa"),
-                   TipoMsg::Error, mbOK);
+        MessageDlg(
+            QStringLiteral("Errore interno durante la creazione della tabella di appoggio testate per la stampa"),
+            TipoMsg::Error, mbOK);
         return;
     }
     try {
@@ -111,10 +112,7 @@ bool TStRefertiForm::PopolaTabelle()
     }
 }
 
-void TStRefertiForm::SvuotaTabelle()
-{
-    SvuotaTabelleStampa(TabX(), Transazione2, tabellaTestate_, tabellaRighe_);
-}
+void TStRefertiForm::SvuotaTabelle() { SvuotaTabelleStampa(TabX(), Transazione2, tabellaTestate_, tabellaRighe_); }
 
 QString TStRefertiForm::Titolo(Azione azione)
 {

@@ -42,8 +42,9 @@ TStTerapieForm::TStTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     auto *opzioni = new QGroupBox(QStringLiteral(" Opzioni "), this);
     opzioni->setObjectName(QStringLiteral("GroupOpzioni"));
     auto *o = new QHBoxLayout(opzioni);
-    LabelInterspazio = Etichetta(opzioni, QStringLiteral("LabelInterspazio"),
-                                 QStringLiteral("N° righe di interspazio tra l'elenco\r\ne il riepilogo delle prestazioni"));
+    LabelInterspazio =
+        Etichetta(opzioni, QStringLiteral("LabelInterspazio"),
+                  QStringLiteral("N° righe di interspazio tra l'elenco\r\ne il riepilogo delle prestazioni"));
     EditInterspazio = new QSpinBox(opzioni);
     EditInterspazio->setObjectName(QStringLiteral("EditInterspazio"));
     EditInterspazio->setRange(0, 30);
@@ -201,9 +202,9 @@ bool TStTerapieForm::PopolaTabelleB()
         const QString ditta = Impostazione::Testo(TabX(), Chiave::RagSocDitta);
         ScriviTestataStampaTerapia(tr, tabellaTestate_, id,
                                    {1, 1, ditta, zero, QVariant::fromValue(sommaNonFis), zero});
-        ScriviTestataStampaTerapia(tr, tabellaTestate_, id,
-                                   {2, 2, ditta, QVariant::fromValue(sommaFis), zero,
-                                    QVariant::fromValue(sommaFis + sommaNonFis)});
+        ScriviTestataStampaTerapia(
+            tr, tabellaTestate_, id,
+            {2, 2, ditta, QVariant::fromValue(sommaFis), zero, QVariant::fromValue(sommaFis + sommaNonFis)});
         int n = 1;
         ScriviRigheStampaTerapia(tr, tabellaRighe_, id, 1, LineeFisio::NonFisio, OrdineLinee::PerData, n);
         n = 1;
@@ -275,7 +276,8 @@ void TStTerapieForm::closeEvent(QCloseEvent *e)
     if (!e->isAccepted())
         return;
     TTabXForm *t = TabX();
-    t->ScriviParametroPlimbar(t->Ditta, QStringLiteral("InterspazioTerapie"), QString::number(EditInterspazio->value()));
+    t->ScriviParametroPlimbar(t->Ditta, QStringLiteral("InterspazioTerapie"),
+                              QString::number(EditInterspazio->value()));
     EliminaTabelle();
     chiusa_ = true;
 }

@@ -179,13 +179,15 @@ void ScriviTestataStampaTerapia(IBTransaction *tr, const QString &tabella, qint6
 {
     IBDatabase *db = tr->DefaultDatabase();
     IBQuery l(nullptr, db, tr);
-    l.SQL = {QStringLiteral("SELECT A.DATA AS DATAT,A.NUMERO,A.CLIENTE,A.NUMEROIMPEGNATIVAA,A.NUMEROIMPEGNATIVAB,"),
-             QStringLiteral("A.DATAIMPEGNATIVA,A.DIAGNOSI,A.DATAINIZIALE,A.DATAFINALE,A.SOLOESEGUITO,B.RAGSOC,B.PI,"),
-             QStringLiteral("B.CF,B.INDIRIZZO,B.CAP,B.CITTA,B.PROVINCIA,B.TELEFONO,B.TELAB,B.TELUFF,B.TELCEL,B.TELFAX,"),
-             QStringLiteral("B.CELLRICHIAMIEAVVISI,B.MEDICOCURANTE,C.RAGSOC AS MEDICOCURANTERAGSOC,B.DATANASCITA,"),
-             QStringLiteral("B.LUOGONASCITA,B.NUMEROLIBRETTOSANITARIO,B.NUMEROASL"),
-             QStringLiteral("FROM TERAPIE A LEFT JOIN CLIENTI B ON (A.CLIENTE=B.CODICE)"),
-             QStringLiteral("LEFT JOIN PERSONE C ON (B.MEDICOCURANTE=C.CODICE)"), QStringLiteral("WHERE A.ID=:ID")};
+    l.SQL = {
+        QStringLiteral("SELECT A.DATA AS DATAT,A.NUMERO,A.CLIENTE,A.NUMEROIMPEGNATIVAA,A.NUMEROIMPEGNATIVAB,"),
+        QStringLiteral("A.DATAIMPEGNATIVA,A.DIAGNOSI,A.DATAINIZIALE,A.DATAFINALE,A.SOLOESEGUITO,B.RAGSOC,B.PI,"),
+        QStringLiteral("B.CF,B.INDIRIZZO,B.CAP,B.CITTA,B.PROVINCIA,B.TELEFONO,B.TELAB,B.TELUFF,B.TELCEL,B.TELFAX,"),
+        QStringLiteral("B.CELLRICHIAMIEAVVISI,B.MEDICOCURANTE,C.RAGSOC AS MEDICOCURANTERAGSOC,B.DATANASCITA,"),
+        QStringLiteral("B.LUOGONASCITA,B.NUMEROLIBRETTOSANITARIO,B.NUMEROASL"),
+        QStringLiteral("FROM TERAPIE A LEFT JOIN CLIENTI B ON (A.CLIENTE=B.CODICE)"),
+        QStringLiteral("LEFT JOIN PERSONE C ON (B.MEDICOCURANTE=C.CODICE)"),
+        QStringLiteral("WHERE A.ID=:ID")};
     l.SetParam(QStringLiteral("ID"), id);
     l.Open();
     IBQuery s(nullptr, db, tr);
@@ -244,11 +246,10 @@ void ScriviRigheStampaTerapia(IBTransaction *tr, const QString &tabella, qint64 
         const IBField ora = l.FieldByName(QStringLiteral("ORA"));
         s.SetParam(QStringLiteral("ORA"), ora.IsNull() ? QVariant() : QVariant(ora.AsTime().toString("hh:mm")));
         s.SetParam(QStringLiteral("FIRMA"), QVariant());
-        for (const char *nome : {"PROFESSIONISTA", "PROFESSIONISTADESCRIZIONE", "PRESTAZIONE", "NOTE", "PC",
-                                 "PROFPERS", "DESCRPERS"})
-            s.SetParam(QString::fromLatin1(nome),
-                       valoreColonna(l.FieldByName(QString::fromLatin1(nome)).Value(),
-                              tipoDi(ColonneRighe, QString::fromLatin1(nome))));
+        for (const char *nome :
+             {"PROFESSIONISTA", "PROFESSIONISTADESCRIZIONE", "PRESTAZIONE", "NOTE", "PC", "PROFPERS", "DESCRPERS"})
+            s.SetParam(QString::fromLatin1(nome), valoreColonna(l.FieldByName(QString::fromLatin1(nome)).Value(),
+                                                                tipoDi(ColonneRighe, QString::fromLatin1(nome))));
         s.SetParam(QStringLiteral("PRESTFIS"), prestFis ? 1 : 0);
         const IBField importo = l.FieldByName(QStringLiteral("IMPORTOPERS"));
         if (importo.IsNull())
@@ -286,7 +287,8 @@ void ScriviRiepilogoStampaTerapia(IBTransaction *tr, const QString &tabella, qin
              QStringLiteral("FROM RIGHTER A LEFT JOIN PROFAPP B ON (A.PROFESSIONISTA=B.CODICE)"),
              QStringLiteral("LEFT JOIN PRESTAZ C ON (B.CODICECOLLEGAMENTO=C.CODICEPROFESSIONISTA)"),
              QStringLiteral("AND(A.PRESTAZIONE=C.CODICEPRESTAZIONE)"),
-             QStringLiteral("WHERE (A.IDTERAPIA=:ID)"), QStringLiteral("AND(A.PRESTAZIONE IS NOT NULL)"),
+             QStringLiteral("WHERE (A.IDTERAPIA=:ID)"),
+             QStringLiteral("AND(A.PRESTAZIONE IS NOT NULL)"),
              QStringLiteral("GROUP BY A.PRESTAZIONE,C.PREZZOUNITARIO"),
              QStringLiteral("ORDER BY A.PRESTAZIONE")};
     l.SetParam(QStringLiteral("ID"), id);

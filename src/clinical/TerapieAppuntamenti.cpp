@@ -114,14 +114,14 @@ DatiPrenotazione leggiDatiPrenotazione(TTabXForm *tx, const QString &id)
 // The first, the service, is set per line.
 ValoriAppuntamento valoriPrenotazione(TTabXForm *tx, const DatiPrenotazione &dati)
 {
-    ValoriAppuntamento prenotazione = {{QStringLiteral("CODICEPRESTAZIONE"), QVariant(), {}},
-                                       {QStringLiteral("CODICECLIENTE"), dati.Cliente, {}},
-                                       {QStringLiteral("OPERATORE"), tx->GetNumUser(), {}},
-                                       {QStringLiteral("DATAULTIMAMODIFICA"), QVariant(), QStringLiteral("CURRENT_DATE")}};
-    for (const auto &[colonna, valore] : {std::pair{QStringLiteral("NOTE"), dati.Note},
-                                          std::pair{QStringLiteral("COGNOMENOME"), dati.Nome},
-                                          std::pair{QStringLiteral("TEL"), dati.Telefono},
-                                          std::pair{QStringLiteral("NOTE1"), dati.Note1}})
+    ValoriAppuntamento prenotazione = {
+        {QStringLiteral("CODICEPRESTAZIONE"), QVariant(), {}},
+        {QStringLiteral("CODICECLIENTE"), dati.Cliente, {}},
+        {QStringLiteral("OPERATORE"), tx->GetNumUser(), {}},
+        {QStringLiteral("DATAULTIMAMODIFICA"), QVariant(), QStringLiteral("CURRENT_DATE")}};
+    for (const auto &[colonna, valore] :
+         {std::pair{QStringLiteral("NOTE"), dati.Note}, std::pair{QStringLiteral("COGNOMENOME"), dati.Nome},
+          std::pair{QStringLiteral("TEL"), dati.Telefono}, std::pair{QStringLiteral("NOTE1"), dati.Note1}})
         if (!valore.isEmpty())
             prenotazione.push_back({colonna, valore, {}});
     return prenotazione;
@@ -148,7 +148,8 @@ bool postoLibero(IBDatabase *db, IBTransaction &tr, const TTerapieFissaAppForm::
                  QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON (A.ID=B.IDSCHEDA)"),
                  QStringLiteral("WHERE (A.DATA=:DATA)"),
                  QStringLiteral("AND(A.CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
-                 QStringLiteral("AND(B.CODICESTANZA=:CODICESTANZA)"), QStringLiteral("AND(B.ORA=:ORA)")};
+                 QStringLiteral("AND(B.CODICESTANZA=:CODICESTANZA)"),
+                 QStringLiteral("AND(B.ORA=:ORA)")};
     prova.SetParam(QStringLiteral("DATA"), a.Data);
     prova.SetParam(QStringLiteral("CODICEPROFESSIONISTA"), professionista);
     prova.SetParam(QStringLiteral("CODICESTANZA"), a.CodiceStanza);
@@ -164,10 +165,14 @@ void collegaRigaAlPosto(IBDatabase *db, IBTransaction &tr, const QString &id,
                         const TTerapieFissaAppForm::Appuntamento &a)
 {
     IBQuery riga(nullptr, db, &tr);
-    riga.SQL = {QStringLiteral("UPDATE RIGHTER SET"), QStringLiteral("DATA=:DATA,"),
-                QStringLiteral("ORA=:ORA,"), QStringLiteral("AGE_IDSCHEDA=:IDSCHEDA,"),
-                QStringLiteral("AGE_ORA=:ORA,"), QStringLiteral("AGE_CODICESTANZA=:CODICESTANZA"),
-                QStringLiteral("WHERE (IDTERAPIA=:IDTERAPIA)"), QStringLiteral("AND(NUMERORIGA=:NUMERORIGA)")};
+    riga.SQL = {QStringLiteral("UPDATE RIGHTER SET"),
+                QStringLiteral("DATA=:DATA,"),
+                QStringLiteral("ORA=:ORA,"),
+                QStringLiteral("AGE_IDSCHEDA=:IDSCHEDA,"),
+                QStringLiteral("AGE_ORA=:ORA,"),
+                QStringLiteral("AGE_CODICESTANZA=:CODICESTANZA"),
+                QStringLiteral("WHERE (IDTERAPIA=:IDTERAPIA)"),
+                QStringLiteral("AND(NUMERORIGA=:NUMERORIGA)")};
     riga.SetParam(QStringLiteral("DATA"), a.Data);
     riga.SetParam(QStringLiteral("ORA"), a.Ora);
     riga.SetParam(QStringLiteral("IDSCHEDA"), a.IDScheda);
@@ -282,13 +287,14 @@ void TTerapieForm::FissaAppuntamenti()
         QStringList voci;
         for (const QString &f : fallite)
             voci << "\"" + f + "\"";
-        Avviso("Attenzione.\r\rper le seguenti righe non è stato possibile fissare l'appuntamento\r\r" + voci.join('\r'),
+        Avviso("Attenzione.\r\rper le seguenti righe non è stato possibile fissare l'appuntamento\r\r" +
+                   voci.join('\r'),
                this);
     }
 }
 
 TTerapieForm::Liberazione TTerapieForm::LiberaAppuntamento(const QVariant &idScheda, const QTime &ora,
-                                                          const QVariant &codiceStanza, const QString &cliente)
+                                                           const QVariant &codiceStanza, const QString &cliente)
 {
     {
         // refused while an agenda user edits the slot; released at once
@@ -404,8 +410,10 @@ void TTerapieForm::LiberaTuttiAppuntamenti()
         tr.StartTransaction();
         q.SQL = {QStringLiteral("SELECT A.NUMERORIGA,A.AGE_IDSCHEDA,A.AGE_ORA,A.AGE_CODICESTANZA"),
                  QStringLiteral("FROM RIGHTER A LEFT JOIN PROFAPP B ON (A.PROFESSIONISTA=B.CODICE)"),
-                 QStringLiteral("WHERE (A.IDTERAPIA=:ID)"), QStringLiteral("AND(A.AGE_IDSCHEDA IS NOT NULL)"),
-                 QStringLiteral("AND(A.AGE_ORA IS NOT NULL)"), QStringLiteral("AND(A.AGE_CODICESTANZA IS NOT NULL)")};
+                 QStringLiteral("WHERE (A.IDTERAPIA=:ID)"),
+                 QStringLiteral("AND(A.AGE_IDSCHEDA IS NOT NULL)"),
+                 QStringLiteral("AND(A.AGE_ORA IS NOT NULL)"),
+                 QStringLiteral("AND(A.AGE_CODICESTANZA IS NOT NULL)")};
         // FISIOTERAPIA holds "1" for the physiotherapy professionals
         if (opzione == 0)
             q.SQL << QStringLiteral("AND(COALESCE(B.FISIOTERAPIA,'0')='1')");
@@ -420,7 +428,7 @@ void TTerapieForm::LiberaTuttiAppuntamenti()
     }
     if (righe.empty()) {
         Avviso(opzione == 0   ? QStringLiteral("Nessun appuntamento di tipo fisioterapia collegato alle righe del "
-                                               "ciclo di cura")
+                                                 "ciclo di cura")
                : opzione == 1 ? QStringLiteral("Nessun appuntamento di tipo visita collegato alle righe del ciclo di "
                                                "cura")
                               : NessunCollegato,

@@ -119,8 +119,8 @@ TTerapieFissaAppForm::TTerapieFissaAppForm(QWidget *owner, const QString &id, TD
     v->addLayout(basso);
 
     modelloPrestazioni_ = new QStandardItemModel(0, 7, GridPrestazioni);
-    modelloPrestazioni_->setHorizontalHeaderLabels({"PRESTAZIONE", "DESCRIZIONE", "DATA", "ORA", "NUMERORIGA",
-                                                    "PROFESSIONISTA", "ASSOCIA"});
+    modelloPrestazioni_->setHorizontalHeaderLabels(
+        {"PRESTAZIONE", "DESCRIZIONE", "DATA", "ORA", "NUMERORIGA", "PROFESSIONISTA", "ASSOCIA"});
     GridPrestazioni->setModel(modelloPrestazioni_);
     GridPrestazioni->setColumnWidth(3, 50);
     GridPrestazioni->hideColumn(4);
@@ -158,8 +158,7 @@ int TTerapieFissaAppForm::SituazioneForm() const { return DataModule()->Situazio
 
 bool TTerapieFissaAppForm::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == GridAppuntamenti && e->type() == QEvent::KeyRelease &&
-        static_cast<QKeyEvent *>(e)->key() == Qt::Key_F3) {
+    if (o == GridAppuntamenti && e->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F3) {
         EseguiComando(this, [this] { GridAppuntamentiDblClick(); });
         return true;
     }
@@ -271,8 +270,8 @@ void TTerapieFissaAppForm::mostraRiepilogo()
     modelloRiepilogo_->setRowCount(0);
     for (const Riepilogo &r : MemTabRiepilogo)
         riga(modelloRiepilogo_, modelloRiepilogo_->rowCount(),
-             {r.Giorno, testoData(r.Data), testoOra(r.Ora), r.CodiceStanza.toString(), r.Professionista,
-              r.Prestazione, r.Descrizione, QString::number(r.NumeroRiga)});
+             {r.Giorno, testoData(r.Data), testoOra(r.Ora), r.CodiceStanza.toString(), r.Professionista, r.Prestazione,
+              r.Descrizione, QString::number(r.NumeroRiga)});
 }
 
 int TTerapieFissaAppForm::PrestazioneCorrente() const
@@ -396,10 +395,7 @@ void TTerapieFissaAppForm::GridAppuntamentiDblClick()
     Dissocia();
 }
 
-void TTerapieFissaAppForm::ComboProfessionistaSelect()
-{
-    filtra();
-}
+void TTerapieFissaAppForm::ComboProfessionistaSelect() { filtra(); }
 
 void TTerapieFissaAppForm::chiudiConfermando()
 {

@@ -36,7 +36,7 @@ public:
     struct Appuntamento {
         QString Giorno;
         QDate Data;
-        QVariant Ora;          // a day sheet without rows has no time nor room
+        QVariant Ora; // a day sheet without rows has no time nor room
         QVariant CodiceStanza;
         int NumeroRiga = 0;
         QString Professionista;

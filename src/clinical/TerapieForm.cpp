@@ -25,7 +25,6 @@
 #include "foundation/MessaggiEditazione.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/RegistroClienti.h"
-#include "registries/PrestStdForm.h"
 #include "foundation/RicercheAnagrafiche.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
@@ -33,6 +32,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
+#include "registries/PrestStdForm.h"
 
 namespace curavel {
 
@@ -182,8 +182,8 @@ void TTerapieForm::creaFrameConsultazione()
         Pulsante(FrameConsultazione, QStringLiteral("ButtonConsultaCliente"), QStringLiteral("&2. Consulta cl."));
     {
         auto *altri = new QHBoxLayout;
-        for (QPushButton *b : {ButtonVisualizza, ButtonStampa, ButtonStampa2, ButtonStampa3, ButtonListaTerapie1,
-                               ButtonConsultaCliente})
+        for (QPushButton *b :
+             {ButtonVisualizza, ButtonStampa, ButtonStampa2, ButtonStampa3, ButtonListaTerapie1, ButtonConsultaCliente})
             altri->addWidget(b);
         altri->addStretch(1);
         static_cast<QVBoxLayout *>(FrameConsultazione->layout())->addLayout(altri);
@@ -199,8 +199,8 @@ void TTerapieForm::creaFrameEditazione()
     };
     EditData2 = sola2(QStringLiteral("Data"), QStringLiteral("EditData2"));
     EditNumero2 = sola2(QStringLiteral("Numero"), QStringLiteral("EditNumero2"));
-    EditTitolo2 = CampoTestoEditazione(QStringLiteral("Titolo"), QStringLiteral("EditTitolo2"),
-                                       QStringLiteral("TITOLO"), 100);
+    EditTitolo2 =
+        CampoTestoEditazione(QStringLiteral("Titolo"), QStringLiteral("EditTitolo2"), QStringLiteral("TITOLO"), 100);
     ComboStatus2 = new QComboBox(FrameEditazione);
     ComboStatus2->setObjectName(QStringLiteral("ComboStatus2"));
     ComboStatus2->addItems(Stati);
@@ -211,20 +211,24 @@ void TTerapieForm::creaFrameEditazione()
     EditCliente2 = Campo(FrameEditazione, QStringLiteral("EditCliente2"), 10);
     ButtonCliente2 = Pulsante(FrameEditazione, QStringLiteral("ButtonCliente2"), QStringLiteral("&1. Cliente "));
     AggiungiRiga(CampiEditazione, ButtonCliente2, EditCliente2);
-    ButtonEditaCliente = Pulsante(FrameEditazione, QStringLiteral("ButtonEditaCliente"), QStringLiteral("&2.Edita cl."));
+    ButtonEditaCliente =
+        Pulsante(FrameEditazione, QStringLiteral("ButtonEditaCliente"), QStringLiteral("&2.Edita cl."));
     CampiEditazione->addWidget(ButtonEditaCliente, CampiEditazione->rowCount(), 1, Qt::AlignLeft);
     Cliente2 = creaDatiCliente(FrameEditazione, CampiEditazione, QStringLiteral("2"));
     auto campo2 = [this](const QString &etichetta, QLineEdit *e) {
         AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Button" + e->objectName(), etichetta, e), e);
         return e;
     };
-    EditImpegnativaA2 = campo2(QStringLiteral("Numero Impegnativa"),
-                               Campo(FrameEditazione, QStringLiteral("EditImpegnativaA2"), 20));
+    EditImpegnativaA2 =
+        campo2(QStringLiteral("Numero Impegnativa"), Campo(FrameEditazione, QStringLiteral("EditImpegnativaA2"), 20));
     EditImpegnativaB2 = Campo(FrameEditazione, QStringLiteral("EditImpegnativaB2"), 20);
     CampiEditazione->addWidget(EditImpegnativaB2, CampiEditazione->rowCount(), 1);
-    EditDataImpegnativa2 = campo2(QStringLiteral("Data impegn."), CampoEditData(FrameEditazione, QStringLiteral("EditDataImpegnativa2")));
-    EditDataIniziale2 = campo2(QStringLiteral("Data inizio"), CampoEditData(FrameEditazione, QStringLiteral("EditDataIniziale2")));
-    EditDataFinale2 = campo2(QStringLiteral("Data fine"), CampoEditData(FrameEditazione, QStringLiteral("EditDataFinale2")));
+    EditDataImpegnativa2 =
+        campo2(QStringLiteral("Data impegn."), CampoEditData(FrameEditazione, QStringLiteral("EditDataImpegnativa2")));
+    EditDataIniziale2 =
+        campo2(QStringLiteral("Data inizio"), CampoEditData(FrameEditazione, QStringLiteral("EditDataIniziale2")));
+    EditDataFinale2 =
+        campo2(QStringLiteral("Data fine"), CampoEditData(FrameEditazione, QStringLiteral("EditDataFinale2")));
     MemoDiagnosi2 = new QPlainTextEdit(FrameEditazione);
     MemoDiagnosi2->setObjectName(QStringLiteral("MemoDiagnosi2"));
     MemoDiagnosi2->setMaximumHeight(70);
@@ -309,8 +313,8 @@ void TTerapieForm::creaCampiRiga(QVBoxLayout *v)
           EditDescrProf, 2);
     ++r;
     EditProfPers = Campo(PaginaListe, QStringLiteral("EditProfPers"), 30);
-    campo(Etichetta(PaginaListe, QStringLiteral("LabelProfPers"), QStringLiteral("Professionista pers.")),
-          EditProfPers, 2);
+    campo(Etichetta(PaginaListe, QStringLiteral("LabelProfPers"), QStringLiteral("Professionista pers.")), EditProfPers,
+          2);
     ++r;
     EditPrestazione = Campo(PaginaListe, QStringLiteral("EditPrestazione"), 10);
     ButtonRicPrestazione =
@@ -324,8 +328,8 @@ void TTerapieForm::creaCampiRiga(QVBoxLayout *v)
     g->addWidget(EditDescrPrest2, r, 3);
     ++r;
     EditDescrPers = Campo(PaginaListe, QStringLiteral("EditDescrPers"), 50);
-    campo(Etichetta(PaginaListe, QStringLiteral("LabelDescrPers"), QStringLiteral("Descrizione pers.")),
-          EditDescrPers, 2);
+    campo(Etichetta(PaginaListe, QStringLiteral("LabelDescrPers"), QStringLiteral("Descrizione pers.")), EditDescrPers,
+          2);
     ++r;
     EditPC = Campo(PaginaListe, QStringLiteral("EditPC"), 2);
     EditImportoPers = Campo(PaginaListe, QStringLiteral("EditImportoPers"), 15);
@@ -382,8 +386,8 @@ void TTerapieForm::creaPulsantiLista(QVBoxLayout *v)
     ButtonChiudiLista = Pulsante(PaginaListe, QStringLiteral("ButtonChiudiLista"), QStringLiteral("Ch&iudi"));
     ButtonLiberaApp =
         Pulsante(PaginaListe, QStringLiteral("ButtonLiberaApp"), QStringLiteral("Libera appuntamento da age."));
-    ButtonLiberaTutti = Pulsante(PaginaListe, QStringLiteral("ButtonLiberaTutti"),
-                                 QStringLiteral("Libera tutti appuntamenti da age."));
+    ButtonLiberaTutti =
+        Pulsante(PaginaListe, QStringLiteral("ButtonLiberaTutti"), QStringLiteral("Libera tutti appuntamenti da age."));
     for (QPushButton *b : {ButtonMemorizzaLista, ButtonNuovaRiga, ButtonInsRiga, ButtonDuplica, ButtonEliminaRiga,
                            ButtonAnnullaLista, ButtonAzzera, ButtonChiudiLista, ButtonLiberaApp, ButtonLiberaTutti})
         pulsanti->addWidget(b);
@@ -457,13 +461,11 @@ void TTerapieForm::collegaSegnaliLista()
     Collega(EditImportoPers, &QLineEdit::textChanged, this, &TTerapieForm::importoPersCambiato);
     // leaving a field that does not read as a value says so, then shows the
     // line's value again: what was typed is never dropped without a word
-    const std::pair<QLineEdit *, QString> controllati[] = {
-        {EditDataRiga, QStringLiteral("Data non valida: ")},
-        {EditOraRiga, QStringLiteral("Ora non valida: ")},
-        {EditImportoPers, QStringLiteral("Importo non valido: ")}};
+    const std::pair<QLineEdit *, QString> controllati[] = {{EditDataRiga, QStringLiteral("Data non valida: ")},
+                                                           {EditOraRiga, QStringLiteral("Ora non valida: ")},
+                                                           {EditImportoPers, QStringLiteral("Importo non valido: ")}};
     for (const auto &[e, avviso] : controllati)
-        Collega(e, &QLineEdit::editingFinished, this,
-                [this, e = e, avviso = avviso] { campoRigaLasciato(e, avviso); });
+        Collega(e, &QLineEdit::editingFinished, this, [this, e = e, avviso = avviso] { campoRigaLasciato(e, avviso); });
     Collega(CheckPrestFis, &QCheckBox::toggled, this, &TTerapieForm::prestFisCambiata);
     Collega(EditProfessionista, &QLineEdit::textChanged, this, &TTerapieForm::professionistaCambiato);
     Collega(EditPrestazione, &QLineEdit::textChanged, this, &TTerapieForm::prestazioneCambiata);
@@ -531,7 +533,7 @@ void TTerapieForm::importoPersCambiato()
 void TTerapieForm::campoRigaLasciato(QLineEdit *e, const QString &avviso)
 {
     const QString t = e->text().trimmed();
-    const bool leggibile = t.isEmpty() || (e == EditDataRiga   ? FormatiLibreria().StrToDate(t).has_value()
+    const bool leggibile = t.isEmpty() || (e == EditDataRiga  ? FormatiLibreria().StrToDate(t).has_value()
                                            : e == EditOraRiga ? FormatiLibreria().StrToTime(t).has_value()
                                                               : Importo::DaTesto(t).has_value());
     if (!leggibile && !mostrando_ && corrente_ >= 0 && !solaLettura_)
@@ -563,8 +565,7 @@ void TTerapieForm::prestazioneCambiata()
 void TTerapieForm::decodificaProfessionista()
 {
     QString descrizione, collegamento;
-    if (!EditProfessionista->text().isEmpty() &&
-        agganciaProfApp(EditProfessionista->text(), descrizione, collegamento))
+    if (!EditProfessionista->text().isEmpty() && agganciaProfApp(EditProfessionista->text(), descrizione, collegamento))
         EditDescrProf->setText(descrizione);
 }
 
@@ -621,7 +622,8 @@ void TTerapieForm::configuraRegistro()
     };
     c.Controlli = {
         [this] {
-            return CampoRichiesto(EditCliente2, QStringLiteral("Attenzione: è necessario specificare un cliente"), this);
+            return CampoRichiesto(EditCliente2, QStringLiteral("Attenzione: è necessario specificare un cliente"),
+                                  this);
         },
         [this, dm] {
             return CampoEsistente(
@@ -830,7 +832,8 @@ bool TTerapieForm::PuoChiudere()
 
 void TTerapieForm::decodificaCliente(const QString &codice, const DatiCliente &d)
 {
-    for (QLineEdit *e : {d.RagSoc, d.Indirizzo, d.Cap, d.Citta, d.Provincia, d.PI, d.CF, d.Libretto, d.Esenzione, d.ASL})
+    for (QLineEdit *e :
+         {d.RagSoc, d.Indirizzo, d.Cap, d.Citta, d.Provincia, d.PI, d.CF, d.Libretto, d.Esenzione, d.ASL})
         e->clear();
     if (codice.isEmpty())
         return;
@@ -839,7 +842,8 @@ void TTerapieForm::decodificaCliente(const QString &codice, const DatiCliente &d
     if (!dati)
         return;
     int i = 0;
-    for (QLineEdit *e : {d.RagSoc, d.Indirizzo, d.Cap, d.Citta, d.Provincia, d.PI, d.CF, d.Libretto, d.Esenzione, d.ASL})
+    for (QLineEdit *e :
+         {d.RagSoc, d.Indirizzo, d.Cap, d.Citta, d.Provincia, d.PI, d.CF, d.Libretto, d.Esenzione, d.ASL})
         e->setText(dati->at(i++));
 }
 
@@ -1051,9 +1055,16 @@ void TTerapieForm::modificata()
     mostrando_ = true;
     if (riga >= 0 && riga < modelloLista_->rowCount()) {
         const RigaTerapia &r = TableLista[riga];
-        const QStringList valori = {QString::number(r.NumeroRiga), testoData(r.Data), testoOra(r.Ora),
-                                    r.Professionista, r.Prestazione, r.Note, r.PC,
-                                    r.PrestFis ? QStringLiteral("1") : QStringLiteral("0"), r.ProfPers, r.DescrPers,
+        const QStringList valori = {QString::number(r.NumeroRiga),
+                                    testoData(r.Data),
+                                    testoOra(r.Ora),
+                                    r.Professionista,
+                                    r.Prestazione,
+                                    r.Note,
+                                    r.PC,
+                                    r.PrestFis ? QStringLiteral("1") : QStringLiteral("0"),
+                                    r.ProfPers,
+                                    r.DescrPers,
                                     r.ImportoPers ? r.ImportoPers->Formatta(2) : QString()};
         for (int c = 0; c < valori.size(); ++c)
             if (QStandardItem *item = modelloLista_->item(riga, c))
@@ -1254,7 +1265,8 @@ bool TTerapieForm::agganciaPrestaz(const QString &codice, const QString &collega
 {
     RiavviaTransazione(Transazione2);
     if (!collegamento.isEmpty()) {
-        const auto d = DescrizionePrestazione(TabX()->IBDatabase1, Transazione2, collegamento, ApostrofoInAcuto(codice));
+        const auto d =
+            DescrizionePrestazione(TabX()->IBDatabase1, Transazione2, collegamento, ApostrofoInAcuto(codice));
         if (!d)
             return false;
         d1 = d->descrizione1;
@@ -1325,7 +1337,8 @@ void TTerapieForm::GeneraDaAgenda(bool fisioterapia)
     }
     const QString cosa = fisioterapia ? QStringLiteral("delle terapie") : QStringLiteral("delle altre visite");
     if (!piano->inizio.isValid()) {
-        Avviso("Per effettuare la generazione automatica " + cosa + " è necessario specificare una data iniziale", this);
+        Avviso("Per effettuare la generazione automatica " + cosa + " è necessario specificare una data iniziale",
+               this);
         return;
     }
     if (!piano->fine.isValid()) {

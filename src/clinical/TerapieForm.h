@@ -75,8 +75,7 @@ public:
     QWidget *PaginaListe;
     QLabel *LabelCliente, *LabelTerapia, *LabelSolaLettura;
     QLineEdit *EditNRiga, *EditDataRiga, *EditOraRiga, *EditNoteRiga, *EditProfessionista, *EditDescrProf,
-        *EditProfPers, *EditPrestazione, *EditDescrPrest1, *EditDescrPrest2, *EditDescrPers, *EditPC,
-        *EditImportoPers;
+        *EditProfPers, *EditPrestazione, *EditDescrPrest1, *EditDescrPrest2, *EditDescrPers, *EditPC, *EditImportoPers;
     QCheckBox *CheckPrestFis;
     QPushButton *ButtonRicProfessionista, *ButtonRicPrestazione, *ButtonGenTerapie, *ButtonGenVisite,
         *ButtonFissaAppuntamenti;
@@ -124,9 +123,9 @@ public:
     void LiberaAppuntamentoCorrente();
     void LiberaTuttiAppuntamenti();
     enum class Liberazione {
-        Liberato,      // the slot held the plan's client and is free now
-        AltroCliente,  // the slot holds something else: left as it is
-        Rifiutato,     // in use or failed, already said
+        Liberato,     // the slot held the plan's client and is free now
+        AltroCliente, // the slot holds something else: left as it is
+        Rifiutato,    // in use or failed, already said
     };
     // Frees one agenda slot, only while it holds the client.
     Liberazione LiberaAppuntamento(const QVariant &idScheda, const QTime &ora, const QVariant &codiceStanza,

@@ -42,7 +42,7 @@ QStringList inserimento(const DescrittoreDocumento &d)
             QStringLiteral("0,"),
             QStringLiteral(":BOLLOVIRTUALE,"),
             QStringLiteral(":ANNONUMERO,"),
-                QStringLiteral(":NFATTURA)")};
+            QStringLiteral(":NFATTURA)")};
 }
 
 // The year of a number: the year of the day of insertion of the document
@@ -58,8 +58,7 @@ QStringList piuAlto(const DescrittoreDocumento &d)
         // the highest number among the documents of the year's latest date; a
         // document not numbered yet (or left so) holds no number
         return {QStringLiteral("SELECT FIRST 1 DATAFATTURA,NFATTURA"), QStringLiteral("FROM %1").arg(d.Testata()),
-                "WHERE (" + AnnoNumero + "=:ANNO)",
-                QStringLiteral("AND(NFATTURA IS NOT NULL)"),
+                "WHERE (" + AnnoNumero + "=:ANNO)", QStringLiteral("AND(NFATTURA IS NOT NULL)"),
                 QStringLiteral("ORDER BY DATAFATTURA DESC,NFATTURA DESC")};
     return {QStringLiteral("SELECT FIRST 1 DATAFATTURA,NFATTURA"), QStringLiteral("FROM %1").arg(d.Testata()),
             "WHERE (" + AnnoNumero + "||NFATTURA STARTING WITH :ANNO)", "ORDER BY " + AnnoNumero + "||NFATTURA DESC"};
@@ -80,9 +79,12 @@ QStringList piuAltoProfessionista(const DescrittoreDocumento &d)
 QStringList scritturaNumero(const DescrittoreDocumento &d)
 {
     if (d.numeroProfessionista)
-        return {QStringLiteral("UPDATE %1 SET").arg(d.Testata()), QStringLiteral("NFATTURA=:NFATTURA,"),
-                QStringLiteral("NFTPROF=COALESCE(:NFTPROF,NFTPROF),"), QStringLiteral("ANNONUMERO=:ANNONUMERO"),
-                QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")};
+        return {QStringLiteral("UPDATE %1 SET").arg(d.Testata()),
+                QStringLiteral("NFATTURA=:NFATTURA,"),
+                QStringLiteral("NFTPROF=COALESCE(:NFTPROF,NFTPROF),"),
+                QStringLiteral("ANNONUMERO=:ANNONUMERO"),
+                QStringLiteral("WHERE"),
+                QStringLiteral("  ID=:ID")};
     return {QStringLiteral("UPDATE %1 SET").arg(d.Testata()), QStringLiteral("NFATTURA=:NFATTURA,"),
             QStringLiteral("ANNONUMERO=:ANNONUMERO"), QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")};
 }
@@ -100,13 +102,10 @@ QStringList totali(const DescrittoreDocumento &d)
 
 } // namespace
 
-TDataModuleDocumenti::Istruzioni::Istruzioni(const DescrittoreDocumento &d, IBDatabase *db,
-                                             IBTransaction *principale, IBTransaction *lettura,
-                                             IBTransaction *serie)
-    : inserisci(db, principale, inserimento(d)),
-      scriviNumero(db, principale, scritturaNumero(d)),
-      piuAlto(db, lettura, curavel::piuAlto(d)),
-      piuAltoProfessionista(db, lettura, curavel::piuAltoProfessionista(d)),
+TDataModuleDocumenti::Istruzioni::Istruzioni(const DescrittoreDocumento &d, IBDatabase *db, IBTransaction *principale,
+                                             IBTransaction *lettura, IBTransaction *serie)
+    : inserisci(db, principale, inserimento(d)), scriviNumero(db, principale, scritturaNumero(d)),
+      piuAlto(db, lettura, curavel::piuAlto(d)), piuAltoProfessionista(db, lettura, curavel::piuAltoProfessionista(d)),
       salvato(db, lettura,
               {QStringLiteral("SELECT NFATTURA,%1 AS NFTPROF").arg(d.numeroProfessionista ? "NFTPROF" : "NULL"),
                QStringLiteral("FROM %1").arg(d.Testata()), QStringLiteral("WHERE ID=:ID")}),
@@ -161,8 +160,7 @@ TDataModuleDocumenti::Istruzioni &TDataModuleDocumenti::istruzioni(const Descrit
 {
     std::unique_ptr<Istruzioni> &i = istruzioni_[size_t(d.tipo)];
     if (!i)
-        i = std::make_unique<Istruzioni>(d, TabX()->IBDatabase1, TabX()->IBTransaction1, lettura_.get(),
-                                         serie_.get());
+        i = std::make_unique<Istruzioni>(d, TabX()->IBDatabase1, TabX()->IBTransaction1, lettura_.get(), serie_.get());
     return *i;
 }
 

@@ -148,18 +148,17 @@ static bool interneDiverse(TTabXForm *tx, const DescrittoreDocumento &d, const Q
                            QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICEPROFESSIONISTA)"),
                            QStringLiteral("AND(B.CODICEPRESTAZIONE=C.CODICEPRESTAZIONE)"),
                            QStringLiteral("WHERE (B.IDFATTURA=:ID)"),
-                           QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"),
-                           QStringLiteral("ORDER BY B.NRIGA")});
+                           QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"), QStringLiteral("ORDER BY B.NRIGA")});
     for (qsizetype i = 0; i < interne.size() && !diversa; ++i) {
         const RecordRipartizione &r = tabella[size_t(i)];
         q.Param(QStringLiteral("ID"), interne[i]);
         q.Apri();
         const auto f = [&q](const char *c) { return q.q.FieldByName(QString::fromLatin1(c)); };
-        diversa = q.q.Eof() || mostrato(f("PREZZOUNITARIO").AsImporto()) != mostrato(r.Importo)
-                  || mostrato(f("IMPORTO").AsImporto()) != mostrato(r.Importo)
-                  || f("CODICEPRESTAZIONE").AsString() != r.CodicePrestazione
-                  || mostrato(f("PERC").AsImporto()) != mostrato(r.PercentualePrestazione)
-                  || f("CODICEPROFESSIONISTA").AsString() != r.CodiceProfessionista;
+        diversa = q.q.Eof() || mostrato(f("PREZZOUNITARIO").AsImporto()) != mostrato(r.Importo) ||
+                  mostrato(f("IMPORTO").AsImporto()) != mostrato(r.Importo) ||
+                  f("CODICEPRESTAZIONE").AsString() != r.CodicePrestazione ||
+                  mostrato(f("PERC").AsImporto()) != mostrato(r.PercentualePrestazione) ||
+                  f("CODICEPROFESSIONISTA").AsString() != r.CodiceProfessionista;
         q.q.Close();
     }
     return diversa;
@@ -168,16 +167,27 @@ static bool interneDiverse(TTabXForm *tx, const DescrittoreDocumento &d, const Q
 // One internal document per record, header and row, numbered after the
 // mother: a failure rolls the transaction back and is told.
 static EsitoDocumento inserisciInterne(TTabXForm *tx, const DescrittoreDocumento &d, const Madre &m,
-                             const TabellaRipartizione &tabella, int utente)
+                                       const TabellaRipartizione &tabella, int utente)
 {
     IBTransaction *tr = tx->IBTransaction1;
     const bool conIva = m.tipoIva != 0;
-    QStringList colonne = {QStringLiteral("ID"), QStringLiteral("DATAFATTURA"), QStringLiteral("NFATTURA"),
-                           QStringLiteral("TIPOFATT"), QStringLiteral("TIPOIVA"), QStringLiteral("FLAG2"),
-                           QStringLiteral("FLAG3"), QStringLiteral("PAGAMENTO"), QStringLiteral("CODICECLIENTE"),
-                           QStringLiteral("CODICEPROFESSIONISTA"), QStringLiteral("CODICEPRESTAZIONE"),
-                           QStringLiteral("TOTALEIMPORTI"), QStringLiteral("PERCIVA"), QStringLiteral("OP1"),
-                           QStringLiteral("OP2"), QStringLiteral("IMPORTOIVA"), QStringLiteral("TOTALEFATTURA")};
+    QStringList colonne = {QStringLiteral("ID"),
+                           QStringLiteral("DATAFATTURA"),
+                           QStringLiteral("NFATTURA"),
+                           QStringLiteral("TIPOFATT"),
+                           QStringLiteral("TIPOIVA"),
+                           QStringLiteral("FLAG2"),
+                           QStringLiteral("FLAG3"),
+                           QStringLiteral("PAGAMENTO"),
+                           QStringLiteral("CODICECLIENTE"),
+                           QStringLiteral("CODICEPROFESSIONISTA"),
+                           QStringLiteral("CODICEPRESTAZIONE"),
+                           QStringLiteral("TOTALEIMPORTI"),
+                           QStringLiteral("PERCIVA"),
+                           QStringLiteral("OP1"),
+                           QStringLiteral("OP2"),
+                           QStringLiteral("IMPORTOIVA"),
+                           QStringLiteral("TOTALEFATTURA")};
     if (d.numeroProfessionista)
         colonne << QStringLiteral("NFTPROF");
     QStringList valori;
@@ -198,7 +208,8 @@ static EsitoDocumento inserisciInterne(TTabXForm *tx, const DescrittoreDocumento
             const std::optional<qint64> nuovo = IdDocumento(tx->ValoreGeneratore(QString::fromLatin1(d.generatoreId)));
             if (!nuovo)
                 throw IBError(QStringLiteral("Identificativo non valido"), 0, {});
-            const QString ordinale = AllineaDestra(QString::number(i + 1), 2).replace(QLatin1Char(' '), QLatin1Char('0'));
+            const QString ordinale =
+                AllineaDestra(QString::number(i + 1), 2).replace(QLatin1Char(' '), QLatin1Char('0'));
             testata.Param(QStringLiteral("ID"), *nuovo);
             testata.Param(QStringLiteral("DATAFATTURA"), m.data);
             testata.Param(QStringLiteral("NFATTURA"), m.numero + QStringLiteral("INT") + ordinale);
@@ -222,7 +233,8 @@ static EsitoDocumento inserisciInterne(TTabXForm *tx, const DescrittoreDocumento
                 testata.Param(QStringLiteral("NFTPROF"), m.nftprof);
             testata.Esegui();
 
-            const auto descrizione = DescrizionePrestazione(tx->IBDatabase1, tr, r.CodiceProfessionista, r.CodicePrestazione);
+            const auto descrizione =
+                DescrizionePrestazione(tx->IBDatabase1, tr, r.CodiceProfessionista, r.CodicePrestazione);
             const QString testo = descrizione ? descrizione->descrizione1 : QString();
 
             riga.Param(QStringLiteral("IDFATTURA"), *nuovo);
@@ -277,18 +289,18 @@ bool TDataModuleDocumenti::ComponiRipartizioniFatt(const QString &id, int tipo, 
     if (documenti.isEmpty())
         return true;
 
-    IstruzioneDocumento q(
-        TabX()->IBDatabase1, TabX()->IBTransaction1,
-        {QStringLiteral("SELECT B.NRIGA,A.CODICEPROFESSIONISTA,C.RAGSOC,B.IMPORTO,"),
-         QStringLiteral("B.CODICEPRESTAZIONE,COALESCE(B.PERCENTUALE,0) AS PERC,"),
-         QStringLiteral("B.ALIQUOTAIVA,COALESCE(D.PERCENTUALE,0) AS PRESTAZ_PERC"),
-         QStringLiteral("FROM %1 A LEFT JOIN %2 B ON").arg(d->Testata(), d->Righe()),
-         QStringLiteral("(A.ID=B.IDFATTURA) LEFT JOIN PROFESS C ON"),
-         QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE) LEFT JOIN PRESTAZ D ON"),
-         QStringLiteral("(A.CODICEPROFESSIONISTA=D.CODICEPROFESSIONISTA)"),
-         QStringLiteral("AND(B.CODICEPRESTAZIONE=D.CODICEPRESTAZIONE)"),
-         QStringLiteral("WHERE (A.ID IN (%1))").arg(segnaposti(int(documenti.size()))),
-         QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"), QStringLiteral("ORDER BY B.NRIGA,A.ID")});
+    IstruzioneDocumento q(TabX()->IBDatabase1, TabX()->IBTransaction1,
+                          {QStringLiteral("SELECT B.NRIGA,A.CODICEPROFESSIONISTA,C.RAGSOC,B.IMPORTO,"),
+                           QStringLiteral("B.CODICEPRESTAZIONE,COALESCE(B.PERCENTUALE,0) AS PERC,"),
+                           QStringLiteral("B.ALIQUOTAIVA,COALESCE(D.PERCENTUALE,0) AS PRESTAZ_PERC"),
+                           QStringLiteral("FROM %1 A LEFT JOIN %2 B ON").arg(d->Testata(), d->Righe()),
+                           QStringLiteral("(A.ID=B.IDFATTURA) LEFT JOIN PROFESS C ON"),
+                           QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE) LEFT JOIN PRESTAZ D ON"),
+                           QStringLiteral("(A.CODICEPROFESSIONISTA=D.CODICEPROFESSIONISTA)"),
+                           QStringLiteral("AND(B.CODICEPRESTAZIONE=D.CODICEPRESTAZIONE)"),
+                           QStringLiteral("WHERE (A.ID IN (%1))").arg(segnaposti(int(documenti.size()))),
+                           QStringLiteral("AND(B.CODICEPRESTAZIONE IS NOT NULL)"),
+                           QStringLiteral("ORDER BY B.NRIGA,A.ID")});
     legaLista(q, documenti);
     q.Apri();
     for (; !q.q.Eof(); q.q.Next()) {
@@ -391,8 +403,9 @@ EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int
     // the mother's own row is held by the lock: let go for the update, then take it again
     CheckLockDocumento(tipo, id, false);
     IstruzioneDocumento madre(tx->IBDatabase1, tr,
-                              {QStringLiteral("UPDATE %1 SET").arg(d->Testata()), QStringLiteral("TIPOFATT='STD MOLTI',"),
-                               QStringLiteral("OP2=:OP2"), QStringLiteral("WHERE ID=:ID")});
+                              {QStringLiteral("UPDATE %1 SET").arg(d->Testata()),
+                               QStringLiteral("TIPOFATT='STD MOLTI',"), QStringLiteral("OP2=:OP2"),
+                               QStringLiteral("WHERE ID=:ID")});
     madre.Param(QStringLiteral("OP2"), utente);
     madre.Param(QStringLiteral("ID"), *chiave);
     try {
@@ -422,14 +435,14 @@ EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(const QString &id, 
     // the sums per service of the mother's rows and of the internal documents' rows
     const auto somme = [&](const QList<qint64> &ids) {
         QMap<QString, QString> s;
-        IstruzioneDocumento q(tx->IBDatabase1, tr,
-                              {QStringLiteral("SELECT A.CODICEPRESTAZIONE,SUM(A.IMPORTO) AS VALORE"),
-                               QStringLiteral("FROM %1 A").arg(d->Righe()),
-                               ids.isEmpty() ? QStringLiteral("WHERE (A.IDFATTURA IS NULL)")
-                                             : QStringLiteral("WHERE (A.IDFATTURA IN(%1))").arg(segnaposti(int(ids.size()))),
-                               QStringLiteral("AND(A.CODICEPRESTAZIONE IS NOT NULL)"),
-                               QStringLiteral("GROUP BY A.CODICEPRESTAZIONE"),
-                               QStringLiteral("ORDER BY A.CODICEPRESTAZIONE")});
+        IstruzioneDocumento q(
+            tx->IBDatabase1, tr,
+            {QStringLiteral("SELECT A.CODICEPRESTAZIONE,SUM(A.IMPORTO) AS VALORE"),
+             QStringLiteral("FROM %1 A").arg(d->Righe()),
+             ids.isEmpty() ? QStringLiteral("WHERE (A.IDFATTURA IS NULL)")
+                           : QStringLiteral("WHERE (A.IDFATTURA IN(%1))").arg(segnaposti(int(ids.size()))),
+             QStringLiteral("AND(A.CODICEPRESTAZIONE IS NOT NULL)"), QStringLiteral("GROUP BY A.CODICEPRESTAZIONE"),
+             QStringLiteral("ORDER BY A.CODICEPRESTAZIONE")});
         legaLista(q, ids);
         q.Apri();
         for (; !q.q.Eof(); q.q.Next())
@@ -440,12 +453,12 @@ EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(const QString &id, 
     bool coerente = somme({*chiave}) == somme(interne);
 
     if (coerente) {
-        IstruzioneDocumento q(tx->IBDatabase1, tr,
-                              {QStringLiteral("SELECT SUM(COALESCE(TOTALEFATTURA,0)) AS TOT_FATT,"),
-                               QStringLiteral("SUM(COALESCE(IMPORTOIVA,0)) AS TOT_IVA"),
-                               QStringLiteral("FROM %1").arg(d->Testata()),
-                               interne.isEmpty() ? QStringLiteral("WHERE ID IS NULL")
-                                                 : QStringLiteral("WHERE ID IN(%1)").arg(segnaposti(int(interne.size())))});
+        IstruzioneDocumento q(
+            tx->IBDatabase1, tr,
+            {QStringLiteral("SELECT SUM(COALESCE(TOTALEFATTURA,0)) AS TOT_FATT,"),
+             QStringLiteral("SUM(COALESCE(IMPORTOIVA,0)) AS TOT_IVA"), QStringLiteral("FROM %1").arg(d->Testata()),
+             interne.isEmpty() ? QStringLiteral("WHERE ID IS NULL")
+                               : QStringLiteral("WHERE ID IN(%1)").arg(segnaposti(int(interne.size())))});
         legaLista(q, interne);
         q.Apri();
         if (q.q.Eof() || q.q.FieldByName(QStringLiteral("TOT_FATT")).AsImporto().Zero()) {
@@ -515,7 +528,8 @@ EsitoDocumento TDataModuleDocumenti::CheckFattureInterne(const QString &id, int 
         return true;
     IstruzioneDocumento q(TabX()->IBDatabase1, TabX()->IBTransaction1,
                           {QStringLiteral("SELECT COUNT(*) AS TOT_PREST"), QStringLiteral("FROM %1").arg(d->Righe()),
-                           QStringLiteral("WHERE (IDFATTURA=:ID)"), QStringLiteral("AND(CODICEPRESTAZIONE IS NOT NULL)")});
+                           QStringLiteral("WHERE (IDFATTURA=:ID)"),
+                           QStringLiteral("AND(CODICEPRESTAZIONE IS NOT NULL)")});
     q.Param(QStringLiteral("ID"), *chiave);
     q.Apri();
     const int servizi = q.q.FieldByName(QStringLiteral("TOT_PREST")).AsInteger();

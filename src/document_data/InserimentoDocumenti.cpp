@@ -17,8 +17,8 @@
 
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/IstruzioneDocumento.h"
-#include "foundation/MessaggiEditazione.h"
 #include "foundation/CatalogoImpostazioni.h"
+#include "foundation/MessaggiEditazione.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -477,8 +477,7 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
             Impostazione::Attiva(tx, Impostazione::PerNome(QString::fromLatin1(d->impostazioneMedicinaLavoro)));
         i.inserisci.Param(QStringLiteral("FLAG2"), medicinaLavoro ? 1 : 0);
         i.inserisci.Param(QStringLiteral("OP1"), tx->GetNumUser());
-        i.inserisci.Param(QStringLiteral("BOLLOVIRTUALE"),
-                          Impostazione::Attiva(tx, Chiave::BolloVirtuale) ? 1 : 0);
+        i.inserisci.Param(QStringLiteral("BOLLOVIRTUALE"), Impostazione::Attiva(tx, Chiave::BolloVirtuale) ? 1 : 0);
         esito = numera(*d, anno, d->numeroProfessionista ? &codiceProfessionista : nullptr, i.inserisci, errore,
                        a.numero, a.nftprof);
     } catch (const std::exception &) {

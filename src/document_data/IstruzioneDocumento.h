@@ -13,10 +13,7 @@ namespace curavel {
 
 class IstruzioneDocumento {
 public:
-    IstruzioneDocumento(IBDatabase *db, IBTransaction *tr, const QStringList &sql) : q(nullptr, db, tr)
-    {
-        q.SQL = sql;
-    }
+    IstruzioneDocumento(IBDatabase *db, IBTransaction *tr, const QStringList &sql) : q(nullptr, db, tr) { q.SQL = sql; }
 
     void Param(const QString &nome, const QVariant &valore) { q.SetParam(nome, valore); }
     void Param(const QString &nome, const Importo &valore) { q.SetParam(nome, valore); }

@@ -61,16 +61,13 @@ curavel::Importo TModelloRipartizione::TotaleImporti() const
 
 QString TModelloRipartizione::NomeCampo(int colonna)
 {
-    static const char *const nomi[NumeroColonne] = {"CodiceProfessionista", "RagSoc",      "Percentuale",
-                                                   "Importo",              "CodicePrestazione",
-                                                   "PercentualePrestazione", "AliquotaIva", "NRiga"};
+    static const char *const nomi[NumeroColonne] = {
+        "CodiceProfessionista",   "RagSoc",      "Percentuale", "Importo", "CodicePrestazione",
+        "PercentualePrestazione", "AliquotaIva", "NRiga"};
     return colonna >= 0 && colonna < NumeroColonne ? QString::fromLatin1(nomi[colonna]) : QString();
 }
 
-int TModelloRipartizione::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(t_->size());
-}
+int TModelloRipartizione::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(t_->size()); }
 
 int TModelloRipartizione::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : NumeroColonne; }
 
@@ -79,8 +76,8 @@ QVariant TModelloRipartizione::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= int(t_->size()))
         return {};
     if (role == Qt::TextAlignmentRole)
-        return index.column() == ColCodiceProfessionista || index.column() == ColRagSoc
-                       || index.column() == ColCodicePrestazione
+        return index.column() == ColCodiceProfessionista || index.column() == ColRagSoc ||
+                       index.column() == ColCodicePrestazione
                    ? QVariant()
                    : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
     if (role != Qt::DisplayRole && role != Qt::EditRole)
@@ -98,8 +95,8 @@ QVariant TModelloRipartizione::data(const QModelIndex &index, int role) const
 QVariant TModelloRipartizione::headerData(int section, Qt::Orientation orientation, int role) const
 {
     // the operator reads titles; the field names stay the columns' keys
-    static const char *const titoli[NumeroColonne] = {"Professionista", "Nominativo",     "Perc.",       "Importo",
-                                                     "Prestazione",    "Perc. prestaz.", "Aliquota IVA", "Riga"};
+    static const char *const titoli[NumeroColonne] = {"Professionista", "Nominativo",     "Perc.",        "Importo",
+                                                      "Prestazione",    "Perc. prestaz.", "Aliquota IVA", "Riga"};
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < NumeroColonne)
         return QString::fromLatin1(titoli[section]);
     return QAbstractTableModel::headerData(section, orientation, role);

@@ -15,12 +15,12 @@ namespace curavel {
 struct RecordRipartizione {
     QString CodiceProfessionista; // 10
     QString RagSoc;               // 64, shown only
-    curavel::Importo Percentuale;          // share of the document's TOTALEIMPORTI, in percent
+    curavel::Importo Percentuale; // share of the document's TOTALEIMPORTI, in percent
     curavel::Importo Importo;
-    QString CodicePrestazione;    // 10
+    QString CodicePrestazione; // 10
     curavel::Importo PercentualePrestazione;
     curavel::Importo AliquotaIva;
-    int NRiga = 0;                // the row the record came from, 0 when none
+    int NRiga = 0; // the row the record came from, 0 when none
 };
 
 using TabellaRipartizione = std::vector<RecordRipartizione>;

@@ -45,14 +45,16 @@ qint64 perChiave(IBTransaction *tr, const QStringList &sql, qint64 id, const QSt
 
 void EliminaRigheDocumento(IBTransaction *tr, int tipo, qint64 id)
 {
-    perChiave(tr, {QStringLiteral("DELETE FROM %1").arg(descrittore(tipo).Righe()), QStringLiteral("WHERE IDFATTURA=:ID")},
+    perChiave(tr,
+              {QStringLiteral("DELETE FROM %1").arg(descrittore(tipo).Righe()), QStringLiteral("WHERE IDFATTURA=:ID")},
               id);
 }
 
 bool EliminaTestataDocumento(IBTransaction *tr, int tipo, qint64 id)
 {
-    return perChiave(tr, {QStringLiteral("DELETE FROM %1").arg(descrittore(tipo).Testata()), QStringLiteral("WHERE ID=:ID")},
-                     id) == 1;
+    return perChiave(
+               tr, {QStringLiteral("DELETE FROM %1").arg(descrittore(tipo).Testata()), QStringLiteral("WHERE ID=:ID")},
+               id) == 1;
 }
 
 bool CorreggiProfessionistaDocumento(IBTransaction *tr, const QString &testata, qint64 id,

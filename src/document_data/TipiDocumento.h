@@ -23,9 +23,9 @@ enum TipoDocumento : int {
 
 struct DescrittoreDocumento {
     int tipo;
-    const char *testata;            // header table
-    const char *righe;              // rows table
-    const char *generatoreId;       // identifiers of the headers
+    const char *testata;      // header table
+    const char *righe;        // rows table
+    const char *generatoreId; // identifiers of the headers
     // The document lock of the kind (header and rows), on the data module.
     bool (TDataModuleCuravelF::*checkLock)(const QString &id, bool blocca);
     const char *suffisso;           // InserisciFattura2, CalcolaImportiTotaliFattura2
@@ -52,24 +52,24 @@ struct DescrittoreDocumento {
     } testi;
     // What the document window of the kind shows and keeps.
     struct Finestra {
-        const char *titolo;             // caption, before " - Utente: "
-        const char *titoloPreventivi;   // kind 1 when PrefatturePreventivi is "1"; null: the same
+        const char *titolo;                       // caption, before " - Utente: "
+        const char *titoloPreventivi;             // kind 1 when PrefatturePreventivi is "1"; null: the same
         int CodiciSituazione::*situazioneForm;    // stored window position
         int CodiciSituazione::*situazioneGriglia; // stored grid layout
-        const char *parametroCopie;     // copies printed
-        const char *voceScadenze;       // entry of the payment-schedule library
+        const char *parametroCopie;               // copies printed
+        const char *voceScadenze;                 // entry of the payment-schedule library
     } finestra;
     // What the invoice print form of the kind reads and keeps (copies: finestra.parametroCopie).
     struct Stampa {
-        const char *parametroRighe;     // rows per printed page
-        const char *parametroCornici;   // "Si": printed with the fiscal data
-        const char *impostazioneFTE;    // per-user e-invoice check of the form
-        const char *titolo;             // request title of the outputs
-        const char *titoloEdita;        // request title of the report designer
-        const char *titoloPreventivi;   // kind 1 when PrefatturePreventivi is "1"; null: the same
+        const char *parametroRighe;   // rows per printed page
+        const char *parametroCornici; // "Si": printed with the fiscal data
+        const char *impostazioneFTE;  // per-user e-invoice check of the form
+        const char *titolo;           // request title of the outputs
+        const char *titoloEdita;      // request title of the report designer
+        const char *titoloPreventivi; // kind 1 when PrefatturePreventivi is "1"; null: the same
         const char *titoloEditaPreventivi;
-        const char *tipoDocumento;      // TIPODOCUMENTO of the print header
-        const char *progetto;           // one project whatever the VAT kind; null: by VAT kind
+        const char *tipoDocumento; // TIPODOCUMENTO of the print header
+        const char *progetto;      // one project whatever the VAT kind; null: by VAT kind
     } stampa;
 
     QString Testata() const { return QString::fromLatin1(testata); }

@@ -62,9 +62,7 @@ EsitoDocumento TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QStrin
     Importo iva, totale;
     std::array<Importo, GruppiIva> imponibile{}, aliquota{}, imposta{};
     switch (modo) {
-    case 0:
-        totale = somma + bollo;
-        break;
+    case 0: totale = somma + bollo; break;
     case 1:
         iva = PercentualeArrotondata(somma, aliquotaUnica, 2);
         totale = somma + iva + bollo;

@@ -29,25 +29,42 @@ const QString ErroreEliminaTesto = QStringLiteral("Errore interno l'eliminazione
 const QString ErroreEliminaTestata = QStringLiteral("Errore interno l'eliminazione della testata della prefattura");
 
 // The header columns a transfer copies, in the order of the copy.
-const QStringList ColonneTestata = {
-    QStringLiteral("CODICECLIENTE"), QStringLiteral("CODICEPROFESSIONISTA"), QStringLiteral("CODICEPRESTAZIONE"),
-    QStringLiteral("TIPOIVA"),       QStringLiteral("TOTALEIMPORTI"),        QStringLiteral("PERCIVA"),
-    QStringLiteral("IMPORTOIVA"),    QStringLiteral("TOTALEFATTURA"),        QStringLiteral("GENERATOTIMBROPROF"),
-    QStringLiteral("GENERATAPRESTAZIONE"), QStringLiteral("TIPOFATT"),       QStringLiteral("IMPONIBILE1"),
-    QStringLiteral("ALIQUOTA1"),     QStringLiteral("IMPOSTA1"),             QStringLiteral("IMPONIBILE2"),
-    QStringLiteral("ALIQUOTA2"),     QStringLiteral("IMPOSTA2"),             QStringLiteral("IMPONIBILE3"),
-    QStringLiteral("ALIQUOTA3"),     QStringLiteral("IMPOSTA3"),             QStringLiteral("PUNTEGGIO"),
-    QStringLiteral("FLAG1"),         QStringLiteral("FLAG2")};
+const QStringList ColonneTestata = {QStringLiteral("CODICECLIENTE"),
+                                    QStringLiteral("CODICEPROFESSIONISTA"),
+                                    QStringLiteral("CODICEPRESTAZIONE"),
+                                    QStringLiteral("TIPOIVA"),
+                                    QStringLiteral("TOTALEIMPORTI"),
+                                    QStringLiteral("PERCIVA"),
+                                    QStringLiteral("IMPORTOIVA"),
+                                    QStringLiteral("TOTALEFATTURA"),
+                                    QStringLiteral("GENERATOTIMBROPROF"),
+                                    QStringLiteral("GENERATAPRESTAZIONE"),
+                                    QStringLiteral("TIPOFATT"),
+                                    QStringLiteral("IMPONIBILE1"),
+                                    QStringLiteral("ALIQUOTA1"),
+                                    QStringLiteral("IMPOSTA1"),
+                                    QStringLiteral("IMPONIBILE2"),
+                                    QStringLiteral("ALIQUOTA2"),
+                                    QStringLiteral("IMPOSTA2"),
+                                    QStringLiteral("IMPONIBILE3"),
+                                    QStringLiteral("ALIQUOTA3"),
+                                    QStringLiteral("IMPOSTA3"),
+                                    QStringLiteral("PUNTEGGIO"),
+                                    QStringLiteral("FLAG1"),
+                                    QStringLiteral("FLAG2")};
 
 // The rows of a pre-invoice into an invoice's rows.
 QStringList copiaRighe()
 {
     return {QStringLiteral("INSERT INTO RIGHE (IDFATTURA,NRIGA,QUANTITA,DESCRIZIONE,"),
-            QStringLiteral("PREZZOUNITARIO,IMPORTO,CODICEPRESTAZIONE,PERCENTUALE,"), QStringLiteral("ALIQUOTAIVA)"),
+            QStringLiteral("PREZZOUNITARIO,IMPORTO,CODICEPRESTAZIONE,PERCENTUALE,"),
+            QStringLiteral("ALIQUOTAIVA)"),
             QStringLiteral("SELECT CAST(:IDFATTURA AS INTEGER) AS IDFATTURA,NRIGA,QUANTITA,"),
             QStringLiteral("DESCRIZIONE,PREZZOUNITARIO,IMPORTO,CODICEPRESTAZIONE,"),
-            QStringLiteral("PERCENTUALE,ALIQUOTAIVA"), QStringLiteral("FROM PRERIGH"),
-            QStringLiteral("WHERE IDFATTURA=:IDPREFATT"), QStringLiteral("ORDER BY NRIGA")};
+            QStringLiteral("PERCENTUALE,ALIQUOTAIVA"),
+            QStringLiteral("FROM PRERIGH"),
+            QStringLiteral("WHERE IDFATTURA=:IDPREFATT"),
+            QStringLiteral("ORDER BY NRIGA")};
 }
 
 // ":I0,:I1,..." for a list of identifiers bound one by one.
@@ -67,8 +84,7 @@ void legaListaTrasferimento(IstruzioneDocumento &q, const QList<qint64> &ids)
 
 } // namespace
 
-EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFatt, QString &idFattura,
-                                                          QString &errore)
+EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFatt, QString &idFattura, QString &errore)
 {
     errore.clear();
     idFattura.clear();
@@ -92,7 +108,8 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
     try {
         GuardiaScrittura g(tr);
         QStringList merge = {QStringLiteral("MERGE INTO FATTURE A"), QStringLiteral("USING("),
-                             QStringLiteral("  SELECT"), QStringLiteral("    CAST(:IDFATTURA AS INTEGER) AS IDFATTURA,")};
+                             QStringLiteral("  SELECT"),
+                             QStringLiteral("    CAST(:IDFATTURA AS INTEGER) AS IDFATTURA,")};
         for (const QString &c : ColonneTestata)
             merge << QStringLiteral("    B.%1,").arg(c);
         merge << QStringLiteral("    B.ID") << QStringLiteral("  FROM") << QStringLiteral("    PREFATT B")
@@ -114,12 +131,13 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
 
         // the internal documents follow the new invoice's number and date
         passo = ErroreTestateInterne;
-        IstruzioneDocumento numero(tx->IBDatabase1, tr,
-                                   {QStringLiteral("SELECT NFATTURA"), QStringLiteral("FROM FATTURE"),
-                                    QStringLiteral("WHERE ID=:ID")});
+        IstruzioneDocumento numero(
+            tx->IBDatabase1, tr,
+            {QStringLiteral("SELECT NFATTURA"), QStringLiteral("FROM FATTURE"), QStringLiteral("WHERE ID=:ID")});
         numero.Param(QStringLiteral("ID"), nuovo);
         numero.Apri();
-        const QString numeroNuovo = numero.q.Eof() ? QString() : numero.q.FieldByName(QStringLiteral("NFATTURA")).AsString();
+        const QString numeroNuovo =
+            numero.q.Eof() ? QString() : numero.q.FieldByName(QStringLiteral("NFATTURA")).AsString();
         numero.q.Close();
         IstruzioneDocumento origine(tx->IBDatabase1, tr,
                                     {QStringLiteral("SELECT DATAFATTURA,NFATTURA"), QStringLiteral("FROM PREFATT"),
@@ -134,14 +152,15 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
         }
         origine.q.Close();
 
-        QStringList inserisci = {
-            QStringLiteral("INSERT INTO FATTURE (ID,DATAFATTURA,NFATTURA,") + ColonneTestata.join(QLatin1Char(',')) +
-                QStringLiteral(",IDPREFT,OP1)"),
-            QStringLiteral("SELECT CAST(:ID AS INTEGER) AS ID,"), QStringLiteral("CAST(:DATAFATTURA AS DATE) AS DATAFATTURA,"),
-            QStringLiteral("CAST(:NFATTURA AS VARCHAR(12)) AS NDOCUMENTO,"),
-            ColonneTestata.join(QLatin1Char(',')) + QStringLiteral(",ID AS IDPREFT,"),
-            QStringLiteral("CAST(:OP1 AS INTEGER) AS OP1"), QStringLiteral("FROM PREFATT"),
-            QStringLiteral("WHERE ID=:IDPREFATT")};
+        QStringList inserisci = {QStringLiteral("INSERT INTO FATTURE (ID,DATAFATTURA,NFATTURA,") +
+                                     ColonneTestata.join(QLatin1Char(',')) + QStringLiteral(",IDPREFT,OP1)"),
+                                 QStringLiteral("SELECT CAST(:ID AS INTEGER) AS ID,"),
+                                 QStringLiteral("CAST(:DATAFATTURA AS DATE) AS DATAFATTURA,"),
+                                 QStringLiteral("CAST(:NFATTURA AS VARCHAR(12)) AS NDOCUMENTO,"),
+                                 ColonneTestata.join(QLatin1Char(',')) + QStringLiteral(",ID AS IDPREFT,"),
+                                 QStringLiteral("CAST(:OP1 AS INTEGER) AS OP1"),
+                                 QStringLiteral("FROM PREFATT"),
+                                 QStringLiteral("WHERE ID=:IDPREFATT")};
         IstruzioneDocumento testataInterna(tx->IBDatabase1, tr, inserisci);
         IstruzioneDocumento righeInterna(tx->IBDatabase1, tr, copiaRighe());
         const int utente = tx->GetNumUser();
@@ -206,9 +225,10 @@ bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &err
                                     origine.q.FieldByName(QStringLiteral("NFATTURA")).AsString());
         }
         origine.q.Close();
-        IstruzioneDocumento righe(tx->IBDatabase1, tr,
-                                  {QStringLiteral("DELETE FROM PRERIGH"),
-                                   QStringLiteral("WHERE IDFATTURA IN (%1)").arg(segnapostiTrasferimento(int(ids.size())))});
+        IstruzioneDocumento righe(
+            tx->IBDatabase1, tr,
+            {QStringLiteral("DELETE FROM PRERIGH"),
+             QStringLiteral("WHERE IDFATTURA IN (%1)").arg(segnapostiTrasferimento(int(ids.size())))});
         legaListaTrasferimento(righe, ids);
         righe.Esegui();
     } catch (const std::exception &) {
@@ -235,13 +255,23 @@ void TDataModuleDocumenti::TrovaPrimoPianoTerapiaChiuso(const QString &codiceCli
     idPiano.clear();
     LetturaIsolata lettura(TabX()->IBDatabase1);
     IBQuery &q = lettura.Query();
-    q.SQL = {QStringLiteral("SELECT FIRST 1"), QStringLiteral("   A.ID"), QStringLiteral("FROM"),
-             QStringLiteral("   TERAPIE A"), QStringLiteral("WHERE"),
-             QStringLiteral("   (A.CLIENTE=CAST(:CLIENTE AS VARCHAR(255)))"), QStringLiteral("   AND(A.STATUS=2)"),
-             QStringLiteral("   AND("), QStringLiteral("      NOT EXISTS("), QStringLiteral("         SELECT"),
-             QStringLiteral("            *"), QStringLiteral("         FROM"), QStringLiteral("            FATTURE A1"),
-             QStringLiteral("         WHERE"), QStringLiteral("            A1.PIANOTERAPIE=A.ID"),
-             QStringLiteral("      )"), QStringLiteral("   )")};
+    q.SQL = {QStringLiteral("SELECT FIRST 1"),
+             QStringLiteral("   A.ID"),
+             QStringLiteral("FROM"),
+             QStringLiteral("   TERAPIE A"),
+             QStringLiteral("WHERE"),
+             QStringLiteral("   (A.CLIENTE=CAST(:CLIENTE AS VARCHAR(255)))"),
+             QStringLiteral("   AND(A.STATUS=2)"),
+             QStringLiteral("   AND("),
+             QStringLiteral("      NOT EXISTS("),
+             QStringLiteral("         SELECT"),
+             QStringLiteral("            *"),
+             QStringLiteral("         FROM"),
+             QStringLiteral("            FATTURE A1"),
+             QStringLiteral("         WHERE"),
+             QStringLiteral("            A1.PIANOTERAPIE=A.ID"),
+             QStringLiteral("      )"),
+             QStringLiteral("   )")};
     q.SetParam(QStringLiteral("CLIENTE"), codiceCliente);
     q.Open();
     if (!q.Eof())

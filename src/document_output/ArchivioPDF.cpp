@@ -20,16 +20,14 @@ namespace curavel {
 namespace {
 
 struct ArchivioTipo {
-    const char *parola;        // the kind's word in the archive settings; null: never archived
-    const char *collegamento;  // TIPOCOLLEGAMENTO of the link
-    const char *parolaMail;    // the kind's word in the mail settings
+    const char *parola;       // the kind's word in the archive settings; null: never archived
+    const char *collegamento; // TIPOCOLLEGAMENTO of the link
+    const char *parolaMail;   // the kind's word in the mail settings
 };
 
 const ArchivioTipo archivi[] = {
-    {"Fatture", "Fatture", "Fatture"},
-    {nullptr, nullptr, "PreFatture"},
-    {"Fatture2", "Fatture 2", "Fatture2"},
-    {"Fatture3", "Fatture 3", "Fatture3"},
+    {"Fatture", "Fatture", "Fatture"},       {nullptr, nullptr, "PreFatture"},
+    {"Fatture2", "Fatture 2", "Fatture2"},   {"Fatture3", "Fatture 3", "Fatture3"},
     {"FatturePro", "Fatture Pro", "FtProf"},
 };
 
@@ -144,7 +142,8 @@ bool TStFattureForm::AbilitaGeneraPDF(QString &percorso)
     }
 
     QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("SELECT DATAFATTURA,NFATTURA"), "FROM " + d_->Testata(), QStringLiteral("WHERE ID=:ID")};
+    QueryAux1->SQL = {QStringLiteral("SELECT DATAFATTURA,NFATTURA"), "FROM " + d_->Testata(),
+                      QStringLiteral("WHERE ID=:ID")};
     const auto id = curavel::IdDocumento(id_);
     QueryAux1->SetParam(QStringLiteral("ID"), id ? *id : qint64(0));
     QueryAux1->Open();

@@ -83,8 +83,7 @@ public:
         return GeneraTestoPrestazColl(TipoFattura, id, prof, prest, quantita, prezzo, commit, errore);
     }
     bool GeneraTestoPreFatturePrestazColl(const QString &id, const QString &prof, const QString &prest,
-                                          const QString &quantita, const QString &prezzo, bool commit,
-                                          QString &errore)
+                                          const QString &quantita, const QString &prezzo, bool commit, QString &errore)
     {
         return GeneraTestoPrestazColl(TipoPreFattura, id, prof, prest, quantita, prezzo, commit, errore);
     }

@@ -24,7 +24,8 @@ QString TDataModuleFatturaElettronica::ComponiPercorsoFTE(int, const QString &ba
     QString cartella = PercorsoParadox(base);
     if (!cartella.endsWith(QLatin1Char('/')))
         cartella += QLatin1Char('/');
-    for (const QString &parte : {dataDocumento.toString(QStringLiteral("yyyy")), dataDocumento.toString(QStringLiteral("MM"))}) {
+    for (const QString &parte :
+         {dataDocumento.toString(QStringLiteral("yyyy")), dataDocumento.toString(QStringLiteral("MM"))}) {
         cartella += parte + QLatin1Char('/');
         // a folder that cannot be made shows when the file is written
         if (!QFileInfo(cartella).isDir())
@@ -76,8 +77,8 @@ QString TDataModuleFatturaElettronica::GeneraFTElettronica(int tipo, const QStri
         return {};
     }
     // the code becomes part of a file name: nothing that would lead elsewhere
-    if (codiceFiscale.contains(QLatin1Char('/')) || codiceFiscale.contains(QLatin1Char('\\'))
-        || codiceFiscale.contains(QLatin1String(".."))) {
+    if (codiceFiscale.contains(QLatin1Char('/')) || codiceFiscale.contains(QLatin1Char('\\')) ||
+        codiceFiscale.contains(QLatin1String(".."))) {
         Avviso(QStringLiteral("Attenzione: il codice fiscale della ditta (cedente) non è valido: ") + codiceFiscale);
         return {};
     }
@@ -86,8 +87,8 @@ QString TDataModuleFatturaElettronica::GeneraFTElettronica(int tipo, const QStri
     auto leggi = [&](QDate &data) -> qint64 {
         LetturaIsolata lettura(t->IBDatabase1);
         IBQuery &q = lettura.Query();
-        q.SQL = {"SELECT DATAFATTURA, COALESCE(PROGRESSIVOFTELETTRONICA,0) AS PROGRESSIVO FROM " + d->Testata()
-                 + " WHERE ID=:ID"};
+        q.SQL = {"SELECT DATAFATTURA, COALESCE(PROGRESSIVOFTELETTRONICA,0) AS PROGRESSIVO FROM " + d->Testata() +
+                 " WHERE ID=:ID"};
         q.SetParam(QStringLiteral("ID"), *id);
         q.Open();
         qint64 p = -1;

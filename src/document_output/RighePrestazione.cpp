@@ -37,14 +37,14 @@ bool TDataModuleTesti::ValutaGenTestoPrestaz(int tipo, const QString &id)
     if (NumeroRighe(*d, *chiave) > 0)
         return false;
     IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
-    q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,GENERATAPRESTAZIONE"), QStringLiteral("FROM %1").arg(d->Testata()),
-             QStringLiteral("WHERE ID=:ID")};
+    q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,GENERATAPRESTAZIONE"),
+             QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
     q.SetParam(QStringLiteral("ID"), *chiave);
     q.Open();
     if (q.Eof())
         return false;
-    return !q.FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString().trimmed().isEmpty()
-           && q.FieldByName(QStringLiteral("GENERATAPRESTAZIONE")).AsInteger() == 0;
+    return !q.FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString().trimmed().isEmpty() &&
+           q.FieldByName(QStringLiteral("GENERATAPRESTAZIONE")).AsInteger() == 0;
 }
 
 bool TDataModuleTesti::GeneraTestoPrestaz(int tipo, const QString &id, bool commit, QString &errore)
@@ -70,7 +70,8 @@ bool TDataModuleTesti::GeneraTestoPrestaz(int tipo, const QString &id, bool comm
     const Importo aliquota = q.FieldByName(QStringLiteral("ALIQUOTA")).AsImporto();
     q.Close();
 
-    q.SQL = {QStringLiteral("SELECT DESCRIZIONE1,DESCRIZIONE2,PREZZOUNITARIO,PERCENTUALE"), QStringLiteral("FROM PRESTAZ"),
+    q.SQL = {QStringLiteral("SELECT DESCRIZIONE1,DESCRIZIONE2,PREZZOUNITARIO,PERCENTUALE"),
+             QStringLiteral("FROM PRESTAZ"),
              QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA) AND (CODICEPRESTAZIONE=:PRESTAZIONE)")};
     q.SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
     q.SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
@@ -111,8 +112,7 @@ bool TDataModuleTesti::GeneraTestoPrestaz(int tipo, const QString &id, bool comm
     return true;
 }
 
-bool TDataModuleTesti::ValutaGenTestoPrestazColl(const QString &codiceProfessionista,
-                                                 const QString &codicePrestazione)
+bool TDataModuleTesti::ValutaGenTestoPrestazColl(const QString &codiceProfessionista, const QString &codicePrestazione)
 {
     if (!Impostazione::Attiva(TabX(), Chiave::AbGestPrestColl))
         return false;

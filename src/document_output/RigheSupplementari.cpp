@@ -10,16 +10,13 @@ namespace curavel {
 
 namespace {
 
-const QString ErroreCiclo =
-    QStringLiteral("Errore interno durante l'aggiunta della riga supplementare per il ciclo");
-const QString ErroreAgenda =
-    QStringLiteral("Errore interno durante l'aggiunta della riga supplementare per l'agenda");
+const QString ErroreCiclo = QStringLiteral("Errore interno durante l'aggiunta della riga supplementare per il ciclo");
+const QString ErroreAgenda = QStringLiteral("Errore interno durante l'aggiunta della riga supplementare per l'agenda");
 const QString Errore730 = QStringLiteral("Errore interno durante l'aggiunta della frase consenso 730");
 
 } // namespace
 
-bool TDataModuleTesti::ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QString &id, bool commit,
-                                              QString &errore)
+bool TDataModuleTesti::ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QString &id, bool commit, QString &errore)
 {
     errore.clear();
     const QString &messaggio = ciclo ? ErroreCiclo : ErroreAgenda;

@@ -86,10 +86,7 @@ TStFattureForm::TStFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
 
 TStFattureForm::~TStFattureForm() = default;
 
-void TStFattureForm::CaricaIcona()
-{
-    CaricaIconaCuravel(this);
-}
+void TStFattureForm::CaricaIcona() { CaricaIconaCuravel(this); }
 
 void TStFattureForm::riavvia()
 {
@@ -156,8 +153,8 @@ void TStFattureForm::segnaTabelle()
     q.ParamCheck = false;
     q.SQL = {QStringLiteral("EXECUTE BLOCK AS BEGIN")};
     for (const QString &tabella : {tabellaTestate_, tabellaRighe_})
-        q.SQL << "EXECUTE STATEMENT 'COMMENT ON TABLE " + tabella + " IS ''" + MarcaTabelle
-                     + "' || CURRENT_CONNECTION || '''';";
+        q.SQL << "EXECUTE STATEMENT 'COMMENT ON TABLE " + tabella + " IS ''" + MarcaTabelle +
+                     "' || CURRENT_CONNECTION || '''';";
     q.SQL << QStringLiteral("END");
     try {
         GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
@@ -198,8 +195,7 @@ void TStFattureForm::eliminaTabelleAbbandonate()
 QString TStFattureForm::Titolo(Azione azione)
 {
     const auto &s = d_->stampa;
-    const bool preventivi = s.titoloPreventivi &&
-                            Impostazione::Attiva(TabX(), Chiave::PrefatturePreventivi);
+    const bool preventivi = s.titoloPreventivi && Impostazione::Attiva(TabX(), Chiave::PrefatturePreventivi);
     if (azione == Edita)
         return QString::fromUtf8(preventivi ? s.titoloEditaPreventivi : s.titoloEdita);
     return QString::fromUtf8(preventivi ? s.titoloPreventivi : s.titolo);
@@ -274,7 +270,8 @@ void TStFattureForm::salvaOpzioni()
 {
     TTabXForm *t = TabX();
     const auto &s = d_->stampa;
-    t->ScriviParametroPlimbar(t->Ditta, QString::fromLatin1(s.parametroRighe), QString::number(EditRighePerPag->value()));
+    t->ScriviParametroPlimbar(t->Ditta, QString::fromLatin1(s.parametroRighe),
+                              QString::number(EditRighePerPag->value()));
     t->ScriviParametroPlimbar(t->Ditta, QString::fromLatin1(s.parametroCornici),
                               CheckDatiDitta->isChecked() ? QStringLiteral("Si") : QStringLiteral("No"));
     if (CheckGeneraFTElettronica->isVisibleTo(this))

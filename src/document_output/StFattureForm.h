@@ -53,9 +53,9 @@ public:
     // What "Mail Con &PDF" asks the library to send.
     struct ValoriMail {
         QString Oggetto, Corpo;
-        QStringList Indirizzi;   // the client's, then the copy address; none without the client's
-        QString UsaApplicativo;  // AppInvioMail as stored
-        QString FileExport;      // the PDF to create and attach
+        QStringList Indirizzi;  // the client's, then the copy address; none without the client's
+        QString UsaApplicativo; // AppInvioMail as stored
+        QString FileExport;     // the PDF to create and attach
     };
     ValoriMail ValoriMailDocumento();
 
@@ -92,7 +92,7 @@ private:
     QString id_;
     QString indirizzoCliente_, indirizzoConoscenza_;
     bool basic_ = false;
-    bool chiusa_ = false;   // options stored and tables dropped once
+    bool chiusa_ = false; // options stored and tables dropped once
 };
 
 // "Conferma": the copies of a direct print.

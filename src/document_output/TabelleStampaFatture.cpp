@@ -1,15 +1,15 @@
 // The invoice print tables of TStFattureForm: a header row per page and the
 // lines of every page, in the normal layout or in the basic mode's layout of
 // service groups. The report projects read the columns by name.
-#include <QSpinBox>
 #include <QCheckBox>
+#include <QSpinBox>
 #include <vector>
 
 #include "document_data/TipiDocumento.h"
 #include "document_output/DataModuleTesti.h"
 #include "document_output/StFattureForm.h"
-#include "foundation/MessaggiEditazione.h"
 #include "foundation/CatalogoImpostazioni.h"
+#include "foundation/MessaggiEditazione.h"
 #include "foundation/RichiestaStampa.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
@@ -28,50 +28,80 @@ const QString DocumentoCancellato = MessaggiEditazione::Cancellato;
 
 QStringList colonneTestateNormale(bool professionista)
 {
-    return {QStringLiteral("NPAGINA SMALLINT NOT NULL PRIMARY KEY"), QStringLiteral("FLAG1 DECIMAL(15,2)"),
-            QStringLiteral("FLAG2 SMALLINT"), QStringLiteral("TOTALEFATTURA DECIMAL(15,2)"),
+    return {QStringLiteral("NPAGINA SMALLINT NOT NULL PRIMARY KEY"),
+            QStringLiteral("FLAG1 DECIMAL(15,2)"),
+            QStringLiteral("FLAG2 SMALLINT"),
+            QStringLiteral("TOTALEFATTURA DECIMAL(15,2)"),
             professionista ? QStringLiteral("NFTPROF VARCHAR(12)") : QStringLiteral("PAGAMENTO SMALLINT"),
-            QStringLiteral("DATAFATTURA DATE"), QStringLiteral("NFATTURA VARCHAR(12)"), QStringLiteral("TIPOIVA SMALLINT"),
-            QStringLiteral("IMPONIBILE1 DECIMAL(15,2)"), QStringLiteral("ALIQUOTA1 DECIMAL(15,2)"),
-            QStringLiteral("IMPOSTA1 DECIMAL(15,2)"), QStringLiteral("IMPONIBILE2 DECIMAL(15,2)"),
-            QStringLiteral("ALIQUOTA2 DECIMAL(15,2)"), QStringLiteral("IMPOSTA2 DECIMAL(15,2)"),
-            QStringLiteral("IMPONIBILE3 DECIMAL(15,2)"), QStringLiteral("ALIQUOTA3 DECIMAL(15,2)"),
-            QStringLiteral("IMPOSTA3 DECIMAL(15,2)"), QStringLiteral("TOTALEIMPORTI DECIMAL(15,2)"),
-            QStringLiteral("PERCIVA DECIMAL(15,2)"), QStringLiteral("IMPORTOIVA DECIMAL(15,2)"),
-            QStringLiteral("RAGSOCCLIENTE VARCHAR(64)"), QStringLiteral("INDIRIZZO VARCHAR(32)"),
-            QStringLiteral("CITTA VARCHAR(78)"), QStringLiteral("CFPI VARCHAR(28)"), QStringLiteral("DATANASCITA DATE"),
-            QStringLiteral("LUOGONASCITA VARCHAR(32)"), QStringLiteral("CITTARESIDENZA VARCHAR(32)"),
-            QStringLiteral("TITOLO VARCHAR(5)"), QStringLiteral("RAGSOC VARCHAR(64)"), QStringLiteral("SPECIALITA VARCHAR(70)"),
-            QStringLiteral("INDIRIZZOPROF VARCHAR(32)"), QStringLiteral("CITTAPROF VARCHAR(32)"),
-            QStringLiteral("CF VARCHAR(16)"), QStringLiteral("PI VARCHAR(11)"), QStringLiteral("TITOLO1 VARCHAR(64)"),
-            QStringLiteral("DATIDITTA VARCHAR(2)"), QStringLiteral("RAGSOCDITTA VARCHAR(64)"),
+            QStringLiteral("DATAFATTURA DATE"),
+            QStringLiteral("NFATTURA VARCHAR(12)"),
+            QStringLiteral("TIPOIVA SMALLINT"),
+            QStringLiteral("IMPONIBILE1 DECIMAL(15,2)"),
+            QStringLiteral("ALIQUOTA1 DECIMAL(15,2)"),
+            QStringLiteral("IMPOSTA1 DECIMAL(15,2)"),
+            QStringLiteral("IMPONIBILE2 DECIMAL(15,2)"),
+            QStringLiteral("ALIQUOTA2 DECIMAL(15,2)"),
+            QStringLiteral("IMPOSTA2 DECIMAL(15,2)"),
+            QStringLiteral("IMPONIBILE3 DECIMAL(15,2)"),
+            QStringLiteral("ALIQUOTA3 DECIMAL(15,2)"),
+            QStringLiteral("IMPOSTA3 DECIMAL(15,2)"),
+            QStringLiteral("TOTALEIMPORTI DECIMAL(15,2)"),
+            QStringLiteral("PERCIVA DECIMAL(15,2)"),
+            QStringLiteral("IMPORTOIVA DECIMAL(15,2)"),
+            QStringLiteral("RAGSOCCLIENTE VARCHAR(64)"),
+            QStringLiteral("INDIRIZZO VARCHAR(32)"),
+            QStringLiteral("CITTA VARCHAR(78)"),
+            QStringLiteral("CFPI VARCHAR(28)"),
+            QStringLiteral("DATANASCITA DATE"),
+            QStringLiteral("LUOGONASCITA VARCHAR(32)"),
+            QStringLiteral("CITTARESIDENZA VARCHAR(32)"),
+            QStringLiteral("TITOLO VARCHAR(5)"),
+            QStringLiteral("RAGSOC VARCHAR(64)"),
+            QStringLiteral("SPECIALITA VARCHAR(70)"),
+            QStringLiteral("INDIRIZZOPROF VARCHAR(32)"),
+            QStringLiteral("CITTAPROF VARCHAR(32)"),
+            QStringLiteral("CF VARCHAR(16)"),
+            QStringLiteral("PI VARCHAR(11)"),
+            QStringLiteral("TITOLO1 VARCHAR(64)"),
+            QStringLiteral("DATIDITTA VARCHAR(2)"),
+            QStringLiteral("RAGSOCDITTA VARCHAR(64)"),
             QStringLiteral("INDIRIZZODITTA VARCHAR(32)"),
-            QStringLiteral("CAPDITTA VARCHAR(5)"), QStringLiteral("CITTADITTA VARCHAR(32)"),
-            QStringLiteral("PROVINCIADITTA VARCHAR(2)"), QStringLiteral("PIDITTA VARCHAR(11)"),
-            QStringLiteral("BOLLOVIRTUALE SMALLINT"), QStringLiteral("TIPODOCUMENTO VARCHAR(12)"),
+            QStringLiteral("CAPDITTA VARCHAR(5)"),
+            QStringLiteral("CITTADITTA VARCHAR(32)"),
+            QStringLiteral("PROVINCIADITTA VARCHAR(2)"),
+            QStringLiteral("PIDITTA VARCHAR(11)"),
+            QStringLiteral("BOLLOVIRTUALE SMALLINT"),
+            QStringLiteral("TIPODOCUMENTO VARCHAR(12)"),
             QStringLiteral("INIBIZIONEBOLLO SMALLINT")};
 }
 
 const QStringList ColonneRigheNormale = {
-    QStringLiteral("NPAGINA INTEGER NOT NULL"), QStringLiteral("NRIGA SMALLINT NOT NULL"),
-    QStringLiteral("QUANTITA DECIMAL(15,2)"), QStringLiteral("DESCRIZIONE VARCHAR(50)"),
-    QStringLiteral("PREZZOUNITARIO DECIMAL(15,2)"), QStringLiteral("IMPORTO DECIMAL(15,2)"),
+    QStringLiteral("NPAGINA INTEGER NOT NULL"),      QStringLiteral("NRIGA SMALLINT NOT NULL"),
+    QStringLiteral("QUANTITA DECIMAL(15,2)"),        QStringLiteral("DESCRIZIONE VARCHAR(50)"),
+    QStringLiteral("PREZZOUNITARIO DECIMAL(15,2)"),  QStringLiteral("IMPORTO DECIMAL(15,2)"),
     QStringLiteral("CODICEPRESTAZIONE VARCHAR(10)"), QStringLiteral("PERCENTUALE DECIMAL(15,2)"),
-    QStringLiteral("ALIQUOTAIVA DECIMAL(15,2)"), QStringLiteral("PRIMARY KEY (NPAGINA,NRIGA)")};
+    QStringLiteral("ALIQUOTAIVA DECIMAL(15,2)"),     QStringLiteral("PRIMARY KEY (NPAGINA,NRIGA)")};
 
-const QStringList ColonneTestateBasic = {
-    QStringLiteral("NPAGINA SMALLINT NOT NULL PRIMARY KEY"), QStringLiteral("DATAFATTURA DATE"),
-    QStringLiteral("NFATTURA VARCHAR(12)"), QStringLiteral("RAGSOC VARCHAR(64)"), QStringLiteral("INDIRIZZO VARCHAR(32)"),
-    QStringLiteral("CAP VARCHAR(6)"), QStringLiteral("CITTA VARCHAR(32)"), QStringLiteral("PROVINCIA VARCHAR(4)"),
-    QStringLiteral("TOTALEFATTURA DECIMAL(15,2)"), QStringLiteral("DURATAPIANO INTEGER"),
-    QStringLiteral("PERIODCONTROLLI INTEGER"), QStringLiteral("TOTURGENTE DECIMAL(15,2)"),
-    QStringLiteral("TIPOPAGINA INTEGER")};
+const QStringList ColonneTestateBasic = {QStringLiteral("NPAGINA SMALLINT NOT NULL PRIMARY KEY"),
+                                         QStringLiteral("DATAFATTURA DATE"),
+                                         QStringLiteral("NFATTURA VARCHAR(12)"),
+                                         QStringLiteral("RAGSOC VARCHAR(64)"),
+                                         QStringLiteral("INDIRIZZO VARCHAR(32)"),
+                                         QStringLiteral("CAP VARCHAR(6)"),
+                                         QStringLiteral("CITTA VARCHAR(32)"),
+                                         QStringLiteral("PROVINCIA VARCHAR(4)"),
+                                         QStringLiteral("TOTALEFATTURA DECIMAL(15,2)"),
+                                         QStringLiteral("DURATAPIANO INTEGER"),
+                                         QStringLiteral("PERIODCONTROLLI INTEGER"),
+                                         QStringLiteral("TOTURGENTE DECIMAL(15,2)"),
+                                         QStringLiteral("TIPOPAGINA INTEGER")};
 
 const QStringList ColonneRigheBasic = {
-    QStringLiteral("NPAGINA INTEGER NOT NULL"), QStringLiteral("NRIGA SMALLINT NOT NULL"),
-    QStringLiteral("QUANTITA DECIMAL(15,2)"), QStringLiteral("DESCRIZIONE VARCHAR(50)"),
-    QStringLiteral("IMPORTO DECIMAL(15,2)"), QStringLiteral("DENTE VARCHAR(3)"), QStringLiteral("URGENTE SMALLINT"),
-    QStringLiteral("TIPORIGA SMALLINT"), QStringLiteral("PRIMARY KEY (NPAGINA,NRIGA)")};
+    QStringLiteral("NPAGINA INTEGER NOT NULL"),   QStringLiteral("NRIGA SMALLINT NOT NULL"),
+    QStringLiteral("QUANTITA DECIMAL(15,2)"),     QStringLiteral("DESCRIZIONE VARCHAR(50)"),
+    QStringLiteral("IMPORTO DECIMAL(15,2)"),      QStringLiteral("DENTE VARCHAR(3)"),
+    QStringLiteral("URGENTE SMALLINT"),           QStringLiteral("TIPORIGA SMALLINT"),
+    QStringLiteral("PRIMARY KEY (NPAGINA,NRIGA)")};
 
 QStringList creazione(const QString &tabella, const QStringList &colonne)
 {
@@ -175,16 +205,19 @@ void legaTestataNormale(IBQuery &scrivi, const IBQuery &leggi, bool prof, const 
                         const char *tipoDocumento)
 {
     QStringList colonne{QStringLiteral("NPAGINA"), QStringLiteral("FLAG1"), QStringLiteral("FLAG2"),
-                        QStringLiteral("TOTALEFATTURA"), prof ? QStringLiteral("NFTPROF") : QStringLiteral("PAGAMENTO")};
-    const QStringList importi{QStringLiteral("TOTALEFATTURA"), QStringLiteral("IMPONIBILE1"), QStringLiteral("ALIQUOTA1"),
-                              QStringLiteral("IMPOSTA1"), QStringLiteral("IMPONIBILE2"), QStringLiteral("ALIQUOTA2"),
-                              QStringLiteral("IMPOSTA2"), QStringLiteral("IMPONIBILE3"), QStringLiteral("ALIQUOTA3"),
-                              QStringLiteral("IMPOSTA3"), QStringLiteral("TOTALEIMPORTI"), QStringLiteral("PERCIVA"),
-                              QStringLiteral("IMPORTOIVA")};
-    const QStringList testi{QStringLiteral("NFATTURA"), QStringLiteral("RAGSOCCLIENTE"), QStringLiteral("INDIRIZZO"),
-                            QStringLiteral("LUOGONASCITA"), QStringLiteral("CITTARESIDENZA"), QStringLiteral("TITOLO"),
-                            QStringLiteral("RAGSOC"), QStringLiteral("SPECIALITA"), QStringLiteral("INDIRIZZOPROF"),
-                            QStringLiteral("CITTAPROF")};
+                        QStringLiteral("TOTALEFATTURA"),
+                        prof ? QStringLiteral("NFTPROF") : QStringLiteral("PAGAMENTO")};
+    const QStringList importi{
+        QStringLiteral("TOTALEFATTURA"), QStringLiteral("IMPONIBILE1"),   QStringLiteral("ALIQUOTA1"),
+        QStringLiteral("IMPOSTA1"),      QStringLiteral("IMPONIBILE2"),   QStringLiteral("ALIQUOTA2"),
+        QStringLiteral("IMPOSTA2"),      QStringLiteral("IMPONIBILE3"),   QStringLiteral("ALIQUOTA3"),
+        QStringLiteral("IMPOSTA3"),      QStringLiteral("TOTALEIMPORTI"), QStringLiteral("PERCIVA"),
+        QStringLiteral("IMPORTOIVA")};
+    const QStringList testi{QStringLiteral("NFATTURA"),       QStringLiteral("RAGSOCCLIENTE"),
+                            QStringLiteral("INDIRIZZO"),      QStringLiteral("LUOGONASCITA"),
+                            QStringLiteral("CITTARESIDENZA"), QStringLiteral("TITOLO"),
+                            QStringLiteral("RAGSOC"),         QStringLiteral("SPECIALITA"),
+                            QStringLiteral("INDIRIZZOPROF"),  QStringLiteral("CITTAPROF")};
     colonne << QStringLiteral("DATAFATTURA") << QStringLiteral("NFATTURA") << QStringLiteral("TIPOIVA");
     colonne << importi.mid(1);
     colonne << QStringLiteral("RAGSOCCLIENTE") << QStringLiteral("INDIRIZZO") << QStringLiteral("CITTA")
@@ -246,9 +279,8 @@ void scriviDatiDitta(IBQuery &scrivi, TTabXForm *t, const QString &tabellaTestat
     scrivi.SetParam(QStringLiteral("DATIDITTA"), datiDitta ? QStringLiteral("Si") : QStringLiteral("No"));
     for (const auto &[colonna, impostazione] :
          {std::pair{"RAGSOCDITTA", Chiave::RagSocDitta}, std::pair{"INDIRIZZODITTA", Chiave::IndirizzoDitta},
-          std::pair{"CAPDITTA", Chiave::CapDitta},
-          std::pair{"CITTADITTA", Chiave::CittaDitta}, std::pair{"PROVINCIADITTA", Chiave::ProvinciaDitta},
-          std::pair{"PIDITTA", Chiave::PartitaIVADitta}})
+          std::pair{"CAPDITTA", Chiave::CapDitta}, std::pair{"CITTADITTA", Chiave::CittaDitta},
+          std::pair{"PROVINCIADITTA", Chiave::ProvinciaDitta}, std::pair{"PIDITTA", Chiave::PartitaIVADitta}})
         scrivi.SetParam(QString::fromLatin1(colonna), comeTesto(Impostazione::Testo(t, impostazione)));
     scrivi.ExecSQL();
 }
@@ -262,10 +294,11 @@ void scriviRigheNormale(IBQuery &leggi, IBQuery &scrivi, const QString &righe, c
                  QStringLiteral("WHERE IDFATTURA=:ID"), QStringLiteral("ORDER BY NRIGA")};
     leggi.SetParam(QStringLiteral("ID"), idValore);
     leggi.Open();
-    scrivi.SQL = {"INSERT INTO " + tabellaRighe +
-                      " (NPAGINA,NRIGA,QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,CODICEPRESTAZIONE,PERCENTUALE,ALIQUOTAIVA)",
-                  QStringLiteral("VALUES(:NPAGINA,:NRIGA,:QUANTITA,:DESCRIZIONE,:PREZZOUNITARIO,:IMPORTO,"
-                                 ":CODICEPRESTAZIONE,:PERCENTUALE,:ALIQUOTAIVA)")};
+    scrivi.SQL = {
+        "INSERT INTO " + tabellaRighe +
+            " (NPAGINA,NRIGA,QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,CODICEPRESTAZIONE,PERCENTUALE,ALIQUOTAIVA)",
+        QStringLiteral("VALUES(:NPAGINA,:NRIGA,:QUANTITA,:DESCRIZIONE,:PREZZOUNITARIO,:IMPORTO,"
+                       ":CODICEPRESTAZIONE,:PERCENTUALE,:ALIQUOTAIVA)")};
     const QStringList numeri{QStringLiteral("QUANTITA"), QStringLiteral("PREZZOUNITARIO"), QStringLiteral("IMPORTO"),
                              QStringLiteral("PERCENTUALE"), QStringLiteral("ALIQUOTAIVA")};
     int pagina = 1, linea = 1;
@@ -278,8 +311,10 @@ void scriviRigheNormale(IBQuery &leggi, IBQuery &scrivi, const QString &righe, c
         scrivi.SetParam(QStringLiteral("NRIGA"), linea);
         lega(scrivi, leggi, numeri, comeImporto);
         const QString descrizione = leggi.FieldByName(QStringLiteral("DESCRIZIONE")).AsString();
-        scrivi.SetParam(QStringLiteral("DESCRIZIONE"), descrizione.isEmpty() ? QStringLiteral(" ") : AcutoInApostrofo(descrizione));
-        scrivi.SetParam(QStringLiteral("CODICEPRESTAZIONE"), comeTesto(leggi.FieldByName(QStringLiteral("CODICEPRESTAZIONE"))));
+        scrivi.SetParam(QStringLiteral("DESCRIZIONE"),
+                        descrizione.isEmpty() ? QStringLiteral(" ") : AcutoInApostrofo(descrizione));
+        scrivi.SetParam(QStringLiteral("CODICEPRESTAZIONE"),
+                        comeTesto(leggi.FieldByName(QStringLiteral("CODICEPRESTAZIONE"))));
         scrivi.ExecSQL();
         ++linea;
     }
@@ -365,13 +400,24 @@ struct RigaBasic {
 // The pre-invoice's rows by group, as the basic print lays them out.
 std::vector<RigaBasic> righeBasic(IBQuery &leggi, const QString &tabella, const QVariant &id)
 {
-    leggi.SQL = {QStringLiteral("SELECT"), QStringLiteral("  A.NRIGA,"), QStringLiteral("  A.QUANTITA,"),
-                 QStringLiteral("  A.DESCRIZIONE,"), QStringLiteral("  A.IMPORTO,"), QStringLiteral("  A.DENTE,"),
-                 QStringLiteral("  A.URGENTE,"), QStringLiteral("  A.CODICEGRUPPO,"),
-                 QStringLiteral("  B.DESCRIZIONEGRUPPO"), QStringLiteral("FROM"), "  " + tabella + " A",
-                 QStringLiteral("  LEFT JOIN GRPREST B ON"), QStringLiteral("  A.CODICEGRUPPO=B.CODICEGRUPPO"),
-                 QStringLiteral("WHERE"), QStringLiteral("  A.IDFATTURA=:ID"), QStringLiteral("ORDER BY"),
-                 QStringLiteral("  A.CODICEGRUPPO,"), QStringLiteral("  A.NRIGA")};
+    leggi.SQL = {QStringLiteral("SELECT"),
+                 QStringLiteral("  A.NRIGA,"),
+                 QStringLiteral("  A.QUANTITA,"),
+                 QStringLiteral("  A.DESCRIZIONE,"),
+                 QStringLiteral("  A.IMPORTO,"),
+                 QStringLiteral("  A.DENTE,"),
+                 QStringLiteral("  A.URGENTE,"),
+                 QStringLiteral("  A.CODICEGRUPPO,"),
+                 QStringLiteral("  B.DESCRIZIONEGRUPPO"),
+                 QStringLiteral("FROM"),
+                 "  " + tabella + " A",
+                 QStringLiteral("  LEFT JOIN GRPREST B ON"),
+                 QStringLiteral("  A.CODICEGRUPPO=B.CODICEGRUPPO"),
+                 QStringLiteral("WHERE"),
+                 QStringLiteral("  A.IDFATTURA=:ID"),
+                 QStringLiteral("ORDER BY"),
+                 QStringLiteral("  A.CODICEGRUPPO,"),
+                 QStringLiteral("  A.NRIGA")};
     leggi.SetParam(QStringLiteral("ID"), id);
     leggi.Open();
     std::vector<RigaBasic> righe;
@@ -405,12 +451,23 @@ bool TStFattureForm::PopolaTabelleBasic()
     IBQuery scrivi(nullptr, TabX()->IBDatabase1, Transazione2);
     try {
         GuardiaScrittura g(Transazione2, GuardiaScrittura::Fine::Chiudendo);
-        leggi.SQL = {QStringLiteral("SELECT"), QStringLiteral("  A.DATAFATTURA,"), QStringLiteral("  A.NFATTURA,"),
-                     QStringLiteral("  B.RAGSOC AS RAGSOC,"), QStringLiteral("  B.INDIRIZZO,"), QStringLiteral("  B.CAP,"),
-                     QStringLiteral("  B.CITTA,"), QStringLiteral("  B.PROVINCIA,"), QStringLiteral("  A.TOTALEFATTURA,"),
-                     QStringLiteral("  A.DURATAPIANO,"), QStringLiteral("  A.PERIODCONTROLLI"), QStringLiteral("FROM"),
-                     "  " + d_->Testata() + " A", QStringLiteral("  LEFT JOIN CLIENTI B ON"),
-                     QStringLiteral("  A.CODICECLIENTE=B.CODICE"), QStringLiteral("WHERE"), QStringLiteral("  A.ID=:ID")};
+        leggi.SQL = {QStringLiteral("SELECT"),
+                     QStringLiteral("  A.DATAFATTURA,"),
+                     QStringLiteral("  A.NFATTURA,"),
+                     QStringLiteral("  B.RAGSOC AS RAGSOC,"),
+                     QStringLiteral("  B.INDIRIZZO,"),
+                     QStringLiteral("  B.CAP,"),
+                     QStringLiteral("  B.CITTA,"),
+                     QStringLiteral("  B.PROVINCIA,"),
+                     QStringLiteral("  A.TOTALEFATTURA,"),
+                     QStringLiteral("  A.DURATAPIANO,"),
+                     QStringLiteral("  A.PERIODCONTROLLI"),
+                     QStringLiteral("FROM"),
+                     "  " + d_->Testata() + " A",
+                     QStringLiteral("  LEFT JOIN CLIENTI B ON"),
+                     QStringLiteral("  A.CODICECLIENTE=B.CODICE"),
+                     QStringLiteral("WHERE"),
+                     QStringLiteral("  A.ID=:ID")};
         leggi.SetParam(QStringLiteral("ID"), idValore);
         leggi.Open();
         if (leggi.Eof()) {
@@ -422,7 +479,8 @@ bool TStFattureForm::PopolaTabelleBasic()
         // the header's values, written on every page at the end
         QVariantMap testata;
         for (const char *c : {"RAGSOC", "INDIRIZZO", "CAP", "CITTA", "PROVINCIA", "NFATTURA"})
-            testata[QString::fromLatin1(c)] = comeTesto(ApostrofoInAcuto(leggi.FieldByName(QString::fromLatin1(c)).AsString()));
+            testata[QString::fromLatin1(c)] =
+                comeTesto(ApostrofoInAcuto(leggi.FieldByName(QString::fromLatin1(c)).AsString()));
         testata[QStringLiteral("DATAFATTURA")] = comeData(leggi.FieldByName(QStringLiteral("DATAFATTURA")));
         testata[QStringLiteral("TOTALEFATTURA")] = comeImporto(leggi.FieldByName(QStringLiteral("TOTALEFATTURA")));
         testata[QStringLiteral("DURATAPIANO")] = comeIntero(leggi.FieldByName(QStringLiteral("DURATAPIANO")));
@@ -431,8 +489,9 @@ bool TStFattureForm::PopolaTabelleBasic()
 
         const std::vector<RigaBasic> righe = righeBasic(leggi, d_->Righe(), idValore);
 
-        scrivi.SQL = {"INSERT INTO " + tabellaRighe_ + " (NPAGINA,NRIGA,QUANTITA,DESCRIZIONE,IMPORTO,DENTE,URGENTE,TIPORIGA)",
-                      QStringLiteral("VALUES(:NPAGINA,:NRIGA,:QUANTITA,:DESCRIZIONE,:IMPORTO,:DENTE,:URGENTE,:TIPORIGA)")};
+        scrivi.SQL = {
+            "INSERT INTO " + tabellaRighe_ + " (NPAGINA,NRIGA,QUANTITA,DESCRIZIONE,IMPORTO,DENTE,URGENTE,TIPORIGA)",
+            QStringLiteral("VALUES(:NPAGINA,:NRIGA,:QUANTITA,:DESCRIZIONE,:IMPORTO,:DENTE,:URGENTE,:TIPORIGA)")};
         int p = 1, n = 1;
         auto linea = [&](int tipo, const QVariant &descrizione = {}, const QVariant &importo = {},
                          const RigaBasic *servizio = nullptr) {
@@ -496,11 +555,12 @@ bool TStFattureForm::PopolaTabelleBasic()
         linea(6);
         const int ultima = p;
 
-        scrivi.SQL = {"INSERT INTO " + tabellaTestate_ +
-                          " (NPAGINA,DATAFATTURA,NFATTURA,RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,TOTALEFATTURA,DURATAPIANO,",
-                      QStringLiteral("PERIODCONTROLLI,TOTURGENTE,TIPOPAGINA)"),
-                      QStringLiteral("VALUES(:NPAGINA,:DATAFATTURA,:NFATTURA,:RAGSOC,:INDIRIZZO,:CAP,:CITTA,:PROVINCIA,"
-                                     ":TOTALEFATTURA,:DURATAPIANO,:PERIODCONTROLLI,:TOTURGENTE,:TIPOPAGINA)")};
+        scrivi.SQL = {
+            "INSERT INTO " + tabellaTestate_ +
+                " (NPAGINA,DATAFATTURA,NFATTURA,RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,TOTALEFATTURA,DURATAPIANO,",
+            QStringLiteral("PERIODCONTROLLI,TOTURGENTE,TIPOPAGINA)"),
+            QStringLiteral("VALUES(:NPAGINA,:DATAFATTURA,:NFATTURA,:RAGSOC,:INDIRIZZO,:CAP,:CITTA,:PROVINCIA,"
+                           ":TOTALEFATTURA,:DURATAPIANO,:PERIODCONTROLLI,:TOTURGENTE,:TIPOPAGINA)")};
         for (auto it = testata.cbegin(); it != testata.cend(); ++it)
             scrivi.SetParam(it.key(), it.value());
         scrivi.SetParam(QStringLiteral("TOTURGENTE"), sommaUrgenti);

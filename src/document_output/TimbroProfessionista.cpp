@@ -35,8 +35,8 @@ bool TDataModuleTesti::ValutaGenTestoTimbro(int tipo, const QString &id)
     if (NumeroRighe(*d, *chiave) > 0)
         return false;
     IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
-    q.SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA,GENERATOTIMBROPROF"), QStringLiteral("FROM %1").arg(d->Testata()),
-             QStringLiteral("WHERE ID=:ID")};
+    q.SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA,GENERATOTIMBROPROF"),
+             QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
     q.SetParam(QStringLiteral("ID"), *chiave);
     q.Open();
     if (q.Eof())

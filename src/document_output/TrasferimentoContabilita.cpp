@@ -20,7 +20,7 @@ namespace curavel {
 
 namespace {
 
-constexpr Importo Soglia = Importo::DaDecimillesimi(90);   // 0.009
+constexpr Importo Soglia = Importo::DaDecimillesimi(90);     // 0.009
 constexpr Importo Centesimo = Importo::DaDecimillesimi(100); // 0.01
 
 // A refusal of the transfer, shown by the caller.
@@ -107,8 +107,8 @@ void controllaAliquote(const TDataModuleFatturaElettronica &fe, TTabXForm *t, IB
             rifiuta("Aliquota \"" + testoAliquota(*a) + "\" non " + "transcodificata");
     if (h.percIva && *h.percIva > Soglia) {
         IBQuery c(nullptr, t->IBDatabase1, &lettura);
-        c.SQL = {"SELECT COUNT(*) AS N FROM " + tabellaRighe
-                 + " WHERE IDFATTURA=:ID AND ABS(COALESCE(IMPORTO,0))>0 AND COALESCE(ALIQUOTAIVA,0)=0"};
+        c.SQL = {"SELECT COUNT(*) AS N FROM " + tabellaRighe +
+                 " WHERE IDFATTURA=:ID AND ABS(COALESCE(IMPORTO,0))>0 AND COALESCE(ALIQUOTAIVA,0)=0"};
         c.SetParam(QStringLiteral("ID"), id);
         c.Open();
         const int senza = c.FieldByName(QStringLiteral("N")).AsInteger();
@@ -129,11 +129,20 @@ QVariantList valoriCliente(TTabXForm *t, IBTransaction &lettura, const QString &
         rifiuta("Cliente \"" + cliente + "\" non " + "trovato in anagrafica");
     auto campo = [&cl](const char *c) { return cl.FieldByName(QString::fromLatin1(c)).AsString(); };
     const QString ragSoc = campo("RAGSOC");
-    QVariantList valori{cliente,           testo(ragSoc),          testo(ragSoc.left(20)),
-                        testo(campo("INDIRIZZO")), testo(campo("CAP")), testo(campo("CITTA")),
-                        testo(campo("PROVINCIA")), testo(campo("PI")),  testo(campo("CF")),
-                        testo(campo("COGNOME")),   testo(campo("NOME")), testo(campo("SIGLANAZIONE")),
-                        testo(campo("PEC")),       testo(campo("CODICEDESTINATARIO"))};
+    QVariantList valori{cliente,
+                        testo(ragSoc),
+                        testo(ragSoc.left(20)),
+                        testo(campo("INDIRIZZO")),
+                        testo(campo("CAP")),
+                        testo(campo("CITTA")),
+                        testo(campo("PROVINCIA")),
+                        testo(campo("PI")),
+                        testo(campo("CF")),
+                        testo(campo("COGNOME")),
+                        testo(campo("NOME")),
+                        testo(campo("SIGLANAZIONE")),
+                        testo(campo("PEC")),
+                        testo(campo("CODICEDESTINATARIO"))};
     cl.Close();
     return valori;
 }
@@ -211,8 +220,8 @@ bool sovrapposto(const std::exception &e)
 
 // The accounting document of the same line, date and number, as the transfer finds it.
 struct DocumentoContabile {
-    QVariant id;           // invalid: none yet
-    qint64 livello = 1;    // LIVELLOINVIOESTERNO to write
+    QVariant id;              // invalid: none yet
+    qint64 livello = 1;       // LIVELLOINVIOESTERNO to write
     bool intoccabile = false; // its electronic invoice exists and may not be overwritten
 };
 
@@ -293,9 +302,8 @@ void scriviTestataContabile(TTabXForm *t, IBTransaction &scrittura, const QVaria
 }
 
 // Every row of the document, in order, into the accounting document's rows.
-void copiaRighe(const TDataModuleFatturaElettronica &fe, TTabXForm *t, IBTransaction &scrittura,
-                IBTransaction &lettura, const QString &tabellaRighe, qint64 id, const QString &esente,
-                const QVariant &idQuarlo)
+void copiaRighe(const TDataModuleFatturaElettronica &fe, TTabXForm *t, IBTransaction &scrittura, IBTransaction &lettura,
+                const QString &tabellaRighe, qint64 id, const QString &esente, const QVariant &idQuarlo)
 {
     // the row statement prepared once for every row
     IBQuery ins(nullptr, t->IBDatabase5, &scrittura);
@@ -354,7 +362,10 @@ QString TDataModuleFatturaElettronica::CodiceIVADaAliquota(const Importo &aliquo
     return codice;
 }
 
-bool TDataModuleFatturaElettronica::CheckFattureInQuarlo(const QString &id) { return TrasferisciInQuarlo(TipoFattura, id); }
+bool TDataModuleFatturaElettronica::CheckFattureInQuarlo(const QString &id)
+{
+    return TrasferisciInQuarlo(TipoFattura, id);
+}
 bool TDataModuleFatturaElettronica::CheckFattur2InQuarlo(const QString &id)
 {
     return TrasferisciInQuarlo(TipoFattura2, id);
@@ -417,8 +428,8 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
     // one wrote; so a document is transferred once even where the accounting
     // archive has no key on line, date and number.
     constexpr int Tentativi = 3;
-    const QString erroreFattura = "Errore interno durante il riversamento in Quarlo della fattura ID \"" + idDocumento
-                                  + "\":\r";
+    const QString erroreFattura =
+        "Errore interno durante il riversamento in Quarlo della fattura ID \"" + idDocumento + "\":\r";
     for (int tentativo = 1;; ++tentativo) {
         IBTransaction scrittura(nullptr, t->IBDatabase5);
         GuardiaScrittura guardia(&scrittura, GuardiaScrittura::Fine::Chiudendo);
@@ -443,20 +454,45 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
             guardia.Annulla();
             if (sovrapposto(e) && tentativo < Tentativi)
                 continue;
-            rifiuta("Errore interno durante il riversamento in Quarlo del cliente \"" + h.cliente + "\":\r"
-                    + QString::fromUtf8(e.what()));
+            rifiuta("Errore interno durante il riversamento in Quarlo del cliente \"" + h.cliente + "\":\r" +
+                    QString::fromUtf8(e.what()));
         }
         try {
             // 12: the document's own identifier, or a new one
             if (!idQuarlo.isValid())
                 idQuarlo = nuovoIdContabile(t, scrittura);
-            const QVariantList valori = {
-                idQuarlo, linea, h.data, h.numeroDoc, tipoDoc, h.cliente, valore(h.totaleImporti),
-                valore(h.totaleImporti), iva.imp[0], iva.imp[1], iva.imp[2], iva.cod[0], iva.cod[1], iva.cod[2],
-                iva.perc[0], iva.perc[1], iva.perc[2], iva.tassa[0], iva.tassa[1], iva.tassa[2], iva.esenzione[0],
-                iva.esenzione[1], iva.esenzione[2], valore(h.totaleImporti), iva.totaleIva,
-                almenoUnCentesimo(h.bollo), almenoUnCentesimo(h.totaleFattura), almenoUnCentesimo(h.totaleFattura), 1,
-                0, 0, doc.livello};
+            const QVariantList valori = {idQuarlo,
+                                         linea,
+                                         h.data,
+                                         h.numeroDoc,
+                                         tipoDoc,
+                                         h.cliente,
+                                         valore(h.totaleImporti),
+                                         valore(h.totaleImporti),
+                                         iva.imp[0],
+                                         iva.imp[1],
+                                         iva.imp[2],
+                                         iva.cod[0],
+                                         iva.cod[1],
+                                         iva.cod[2],
+                                         iva.perc[0],
+                                         iva.perc[1],
+                                         iva.perc[2],
+                                         iva.tassa[0],
+                                         iva.tassa[1],
+                                         iva.tassa[2],
+                                         iva.esenzione[0],
+                                         iva.esenzione[1],
+                                         iva.esenzione[2],
+                                         valore(h.totaleImporti),
+                                         iva.totaleIva,
+                                         almenoUnCentesimo(h.bollo),
+                                         almenoUnCentesimo(h.totaleFattura),
+                                         almenoUnCentesimo(h.totaleFattura),
+                                         1,
+                                         0,
+                                         0,
+                                         doc.livello};
             scriviTestataContabile(t, scrittura, idQuarlo, valori);
             copiaRighe(*this, t, scrittura, lettura, d->Righe(), *id, esente, idQuarlo);
             guardia.Conferma();

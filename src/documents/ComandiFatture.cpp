@@ -7,10 +7,10 @@
 #include "document_data/TipiDocumento.h"
 #include "documents/DialoghiDocumenti.h"
 #include "documents/FattureForm.h"
+#include "documents/FinestreDocumento.h"
 #include "documents/FrameFattureEdit1.h"
 #include "documents/FrameFattureEdit2.h"
 #include "documents/ProfRipForm.h"
-#include "documents/FinestreDocumento.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -54,8 +54,8 @@ void TFattureForm::collegaComandi()
     Collega(e2->ButtonScadenze, &QPushButton::clicked, this, [this] {
         if (Conferma(QStringLiteral("Attenzione: per passare alla scadenze è necessario salvare prima le modifiche. "
                                     "Procedere?"),
-                     this)
-            && Memorizzazione())
+                     this) &&
+            Memorizzazione())
             GestioneScadenze();
     });
 }
@@ -85,8 +85,9 @@ BloccoRiga TFattureForm::bloccaDocumento(const QString &id)
 void TFattureForm::Nuovo(int tipoIva)
 {
     QString id;
-    const EsitoDocumento inserito = Documenti(DataModule()).InserisciDocumento(
-        TipoDocumento, id, tipoIva, Documenti(DataModule()).Oggi(), ProfessionistaDocumenti);
+    const EsitoDocumento inserito =
+        Documenti(DataModule())
+            .InserisciDocumento(TipoDocumento, id, tipoIva, Documenti(DataModule()).Oggi(), ProfessionistaDocumenti);
     MostraSegnalazione(inserito.Messaggio(), this);
     if (!inserito)
         return;
@@ -119,8 +120,9 @@ void TFattureForm::Edita()
         return;
     }
     if (tipoFatt == QLatin1String("INT UNO")) {
-        Avviso(QStringLiteral("Attenzione: non è possibile modificare una fattura interna. Modificare la fattura madre"),
-               this);
+        Avviso(
+            QStringLiteral("Attenzione: non è possibile modificare una fattura interna. Modificare la fattura madre"),
+            this);
         return;
     }
     CodiceCorrente = IdCorrente();

@@ -114,8 +114,7 @@ bool TFattureForm::scriviDocumento(const QString &assegnazioni, const QVariantMa
         scritto = false;
     }
     if (!scritto) {
-        MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle modifiche"), TipoMsg::Error, mbOK,
-                   this);
+        MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle modifiche"), TipoMsg::Error, mbOK, this);
         return false;
     }
     ApriLista();
@@ -162,8 +161,9 @@ void TFattureForm::CambiaTipoPagamento()
     if (Impostazione::Attiva(t, Chiave::AbilitaRifIncasso)) {
         dialogo.RifIncassoInUso = true;
         QueryAux1->Close();
-        QueryAux1->SQL = {QStringLiteral("SELECT"), QStringLiteral("   CODICE,"), QStringLiteral("   DESCRIZIONE"),
-                          QStringLiteral("FROM"), QStringLiteral("   RIFINCASSI"), QStringLiteral("ORDER BY"),
+        QueryAux1->SQL = {QStringLiteral("SELECT"),         QStringLiteral("   CODICE,"),
+                          QStringLiteral("   DESCRIZIONE"), QStringLiteral("FROM"),
+                          QStringLiteral("   RIFINCASSI"),  QStringLiteral("ORDER BY"),
                           QStringLiteral("   DESCRIZIONE")};
         QueryAux1->Open();
         for (; !QueryAux1->Eof(); QueryAux1->Next()) {
@@ -256,9 +256,9 @@ void TFattureForm::CambiaConsenso730()
         return;
     if (QueryFatture->FieldByName(QStringLiteral("STAMPATO")).AsInteger() == 1 && deciso && dopo != prima) {
         if (prima == 2 && dopo == 1)
-            Avviso(GiaStampata
-                       + QStringLiteral("\rBisogna rimuovere manualmente la frase di non consenso alla trasmissione "
-                                        "dati al sistema Tessera Sanitaria"),
+            Avviso(GiaStampata +
+                       QStringLiteral("\rBisogna rimuovere manualmente la frase di non consenso alla trasmissione "
+                                      "dati al sistema Tessera Sanitaria"),
                    this);
         else
             Avviso(GiaStampata, this);

@@ -46,10 +46,10 @@ TCostiNetForm::TCostiNetForm(QWidget *owner, double percentuale, double prezzo)
     EditCostoNetto = Campo(this, QStringLiteral("EditCostoNetto"));
     VirgolaDecimale(EditPercentuale);
     VirgolaDecimale(EditCostoNetto);
-    ButtonPercentuale = PulsanteDidascalia(this, QStringLiteral("ButtonPercentuale"), QStringLiteral("Percentuale"),
-                                           EditPercentuale);
-    ButtonCostoNetto = PulsanteDidascalia(this, QStringLiteral("ButtonCostoNetto"), QStringLiteral("Costo netto"),
-                                          EditCostoNetto);
+    ButtonPercentuale =
+        PulsanteDidascalia(this, QStringLiteral("ButtonPercentuale"), QStringLiteral("Percentuale"), EditPercentuale);
+    ButtonCostoNetto =
+        PulsanteDidascalia(this, QStringLiteral("ButtonCostoNetto"), QStringLiteral("Costo netto"), EditCostoNetto);
     auto *g = new QGridLayout;
     g->addWidget(ButtonPercentuale, 0, 0);
     g->addWidget(EditPercentuale, 0, 1);
@@ -97,8 +97,9 @@ void TCostiNetForm::ButtonOkClick()
         QLineEdit *campo;
         const char *avviso;
     };
-    for (const Verifica &v : {Verifica{EditPercentuale, "Attenzione: impostare un valore numerico valido per la percentuale"},
-                              Verifica{EditCostoNetto, "Attenzione: impostare un valore numerico valido per il costo netto"}}) {
+    for (const Verifica &v :
+         {Verifica{EditPercentuale, "Attenzione: impostare un valore numerico valido per la percentuale"},
+          Verifica{EditCostoNetto, "Attenzione: impostare un valore numerico valido per il costo netto"}}) {
         if (!v.campo->text().isEmpty() && !f.StrToFloat(v.campo->text().trimmed())) {
             Avviso(QString::fromUtf8(v.avviso), this);
             return;

@@ -8,7 +8,8 @@ namespace curavel {
 
 namespace {
 
-QStringList leggi(IBQuery *q, const QStringList &sql, const std::initializer_list<std::pair<const char *, QString>> &valori)
+QStringList leggi(IBQuery *q, const QStringList &sql,
+                  const std::initializer_list<std::pair<const char *, QString>> &valori)
 {
     q->Close();
     q->SQL = sql;

@@ -32,7 +32,8 @@ QStringList DecodificaPrestazione(IBQuery *q, const QString &professionista, con
 // alike into fields of their own kind (labels or read-only edits): the typed
 // code's timer stopped, the fields filled when a row matches, as they are
 // otherwise.
-template <class Frame> void MostraProfessionista(Frame &f)
+template <class Frame>
+void MostraProfessionista(Frame &f)
 {
     f.TimerProfessionista->stop();
     const QString codice = f.EditCodiceProfessionista->text();
@@ -47,7 +48,8 @@ template <class Frame> void MostraProfessionista(Frame &f)
     }
 }
 
-template <class Frame> void MostraPrestazione(Frame &f)
+template <class Frame>
+void MostraPrestazione(Frame &f)
 {
     f.TimerPrestazione->stop();
     const QString professionista = f.EditCodiceProfessionista->text();
@@ -62,7 +64,8 @@ template <class Frame> void MostraPrestazione(Frame &f)
 }
 
 // The stamp preset's doctor 1..n; its name field was cleared as the code changed.
-template <class Frame> void MostraMedico(Frame &f, int medico)
+template <class Frame>
+void MostraMedico(Frame &f, int medico)
 {
     const int j = medico - 1;
     f.TimerMedico[j]->stop();
@@ -75,7 +78,8 @@ template <class Frame> void MostraMedico(Frame &f, int medico)
 
 // The stamp preset's fields from its row, read column by column through
 // valore (empty texts where there is no row).
-template <class Frame> void MostraPresetTimbri(Frame &f, const std::function<QString(const QString &)> &valore)
+template <class Frame>
+void MostraPresetTimbri(Frame &f, const std::function<QString(const QString &)> &valore)
 {
     const auto n = [](int i) { return QString::number(i); };
     f.EditCodice->setText(valore(QStringLiteral("CODICE")));

@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QLabel>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -11,6 +10,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -96,8 +96,8 @@ TCambioDataNumDocForm::TCambioDataNumDocForm(QWidget *owner) : QDialog(owner)
 bool TCambioDataNumDocForm::eventFilter(QObject *o, QEvent *e)
 {
     // the stored-text convention: a typed apostrophe is kept as the acute accent
-    if (o == EditNumeroDoc && e->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(e)->text() == QLatin1String("'")) {
+    if (o == EditNumeroDoc && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(e)->text() == QLatin1String("'")) {
         EditNumeroDoc->insert(QString(CarattereAcuto));
         return true;
     }
@@ -186,7 +186,8 @@ void TRClassFTForm::Ricerca()
     TimerRicerca->stop();
     QueryClass->Close();
     // the table is a name of the statement: only the three classifications
-    static const QStringList tabelle{QStringLiteral("CLASSFT1"), QStringLiteral("CLASSFT2"), QStringLiteral("CLASSFT3")};
+    static const QStringList tabelle{QStringLiteral("CLASSFT1"), QStringLiteral("CLASSFT2"),
+                                     QStringLiteral("CLASSFT3")};
     if (tabelle.contains(Tabella)) {
         const QString testo = EditRicerca->text();
         QueryClass->SQL = {"SELECT CODICE,DESCRIZIONE FROM " + Tabella, QStringLiteral("WHERE"),
@@ -276,17 +277,15 @@ void TSelPrFtForm::Decodifica()
         StaticRagSoc->setPlainText(*nome);
 }
 
-void TSelPrFtForm::RicercaProfessionista()
-{
-    RicercaProfessionistaInCampo(DataModule(), EditCodiceProfessionista);
-}
+void TSelPrFtForm::RicercaProfessionista() { RicercaProfessionistaInCampo(DataModule(), EditCodiceProfessionista); }
 
 void TSelPrFtForm::ButtonOkClick()
 {
-    if (CampoRichiesto(EditCodiceProfessionista, QStringLiteral("Attenzione: è necessario inserire il codice professionista"),
-                       this) &&
-        CampoEsistente(EditCodiceProfessionista, [this](const QString &c) { return DataModule()->VerificaEsistenzaProfess(c); },
-                       AvvisoProfessionistaInesistente, this))
+    if (CampoRichiesto(EditCodiceProfessionista,
+                       QStringLiteral("Attenzione: è necessario inserire il codice professionista"), this) &&
+        CampoEsistente(
+            EditCodiceProfessionista, [this](const QString &c) { return DataModule()->VerificaEsistenzaProfess(c); },
+            AvvisoProfessionistaInesistente, this))
         done(mrOk);
 }
 
@@ -294,8 +293,10 @@ bool TSelPrFtForm::eventFilter(QObject *o, QEvent *e)
 {
     if (o == EditCodiceProfessionista && UscitaDalCampo(e) && !EditCodiceProfessionista->text().isEmpty()) {
         EseguiComando(this, [this] {
-            CampoEsistente(EditCodiceProfessionista, [this](const QString &c) { return DataModule()->VerificaEsistenzaProfess(c); },
-                           AvvisoProfessionistaInesistente, this);
+            CampoEsistente(
+                EditCodiceProfessionista,
+                [this](const QString &c) { return DataModule()->VerificaEsistenzaProfess(c); },
+                AvvisoProfessionistaInesistente, this);
         });
     }
     return TFormCuravel::eventFilter(o, e);
@@ -338,10 +339,10 @@ TTipoPagForm::TTipoPagForm(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("TipoPagForm"));
     setWindowTitle(QStringLiteral("Tipo pagamento"));
     CaricaIconaCuravel(this);
-    RadioPagamento = new TGruppoRadio(QStringLiteral(" Pagamento "),
-                                      {QStringLiteral("Cassa"), QStringLiteral("Elettr."), QStringLiteral("Differito"),
-                                       QStringLiteral("Altro")},
-                                      this, 4);
+    RadioPagamento = new TGruppoRadio(
+        QStringLiteral(" Pagamento "),
+        {QStringLiteral("Cassa"), QStringLiteral("Elettr."), QStringLiteral("Differito"), QStringLiteral("Altro")},
+        this, 4);
     RadioPagamento->setObjectName(QStringLiteral("RadioPagamento"));
     RadioPagamento->SetItemIndex(0);
     PanelRifIncasso = new QFrame(this);
@@ -411,9 +412,10 @@ TElPreFtForm::TElPreFtForm(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("ElPreFtForm"));
     setWindowTitle(QStringLiteral("Conferma"));
-    auto *testo = new QLabel(QStringLiteral("Operazione effettuata.\r\n\r\nEliminare la prefattura che è stata riportata "
-                                            "e le eventuali prefatture interne collegate?"),
-                             this);
+    auto *testo =
+        new QLabel(QStringLiteral("Operazione effettuata.\r\n\r\nEliminare la prefattura che è stata riportata "
+                                  "e le eventuali prefatture interne collegate?"),
+                   this);
     testo->setWordWrap(true);
     RadioEliminaSi = new QRadioButton(QStringLiteral("Si, elimina"), this);
     RadioEliminaSi->setObjectName(QStringLiteral("RadioEliminaSi"));

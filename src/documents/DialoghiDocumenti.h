@@ -116,7 +116,7 @@ public:
     QFrame *PanelRifIncasso;
     QComboBox *ComboRifIncasso, *ComboCodRifIncasso;
     QPushButton *ButtonOk, *ButtonCancel;
-    bool RifIncassoInUso = false;   // the references' panel may be shown
+    bool RifIncassoInUso = false; // the references' panel may be shown
     bool ConBollo = false;
     QString RifIncassoDefaultNoBollo, RifIncassoDefaultBollo;
 

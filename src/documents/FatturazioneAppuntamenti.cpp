@@ -56,9 +56,12 @@ bool leggiAppuntamento(TTabXForm *tx, const QString &idScheda, const QString &or
              QStringLiteral("C.CODICECOLLEGAMENTO AS COD_PROFESS,D.NOTE AS NOTE_PROF"),
              QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
              QStringLiteral("(A.ID=B.IDSCHEDA) LEFT JOIN PROFAPP C ON"),
-             QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"), QStringLiteral("LEFT JOIN PROFESS D ON"),
-             QStringLiteral("(C.CODICECOLLEGAMENTO=D.CODICE)"), QStringLiteral("WHERE (A.ID=:IDSCHEDA)"),
-             QStringLiteral("AND(B.ORA=:ORA)"), QStringLiteral("AND(B.CODICESTANZA=:CODICESTANZA)")};
+             QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"),
+             QStringLiteral("LEFT JOIN PROFESS D ON"),
+             QStringLiteral("(C.CODICECOLLEGAMENTO=D.CODICE)"),
+             QStringLiteral("WHERE (A.ID=:IDSCHEDA)"),
+             QStringLiteral("AND(B.ORA=:ORA)"),
+             QStringLiteral("AND(B.CODICESTANZA=:CODICESTANZA)")};
     q.SetParam(QStringLiteral("IDSCHEDA"), idScheda);
     q.SetParam(QStringLiteral("ORA"), oraSlot(ora));
     q.SetParam(QStringLiteral("CODICESTANZA"), codiceStanza);
@@ -188,9 +191,8 @@ int TDataModuleDocumenti::DeterminaUltimoConsenso730(const QString &codiceClient
 }
 
 bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, const QString &ora,
-                                                     const QString &codiceStanza,
-                                                     const QString &codiceProfessionista, bool ciclo,
-                                                     bool &fatturaProf, QString &id)
+                                                     const QString &codiceStanza, const QString &codiceProfessionista,
+                                                     bool ciclo, bool &fatturaProf, QString &id)
 {
     fatturaProf = false;
     TTabXForm *tx = TabX();
@@ -227,9 +229,9 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
     if (scelta == QLatin1String("CARICA"))
         return true;
 
-    if (dataDocumento != oggi
-        && !Conferma(QStringLiteral("Attenzione: si sta per generare una fattura con data diversa da data corrente. "
-                                    "Procedere lo stesso?")))
+    if (dataDocumento != oggi &&
+        !Conferma(QStringLiteral("Attenzione: si sta per generare una fattura con data diversa da data corrente. "
+                                 "Procedere lo stesso?")))
         return false;
 
     const EsitoDocumento inserito = d.numeroProfessionista

@@ -17,13 +17,13 @@
 
 #include "document_data/TipiDocumento.h"
 #include "documents/DialoghiDocumenti.h"
+#include "documents/FinestreDocumento.h"
 #include "documents/FrameFattureEdit1.h"
 #include "documents/FrameFattureEdit2.h"
 #include "documents/FrameFattureRicerche.h"
 #include "documents/FrameFattureTestoButton.h"
-#include "documents/FinestreDocumento.h"
-#include "documents/OperazioniTestata.h"
 #include "documents/FrameFattureTestoEdit.h"
+#include "documents/OperazioniTestata.h"
 #include "documents/TabellaTesto.h"
 #include "foundation/Avvio.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -171,16 +171,14 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     PianiTerapieCollegati1 = voce("Piani terapie collegati al paziente");
     PianiTerapieCollegati1->setVisible(false);
     FrameFattureEdit1_1->setContextMenuPolicy(Qt::CustomContextMenu);
-    Collega(FrameFattureEdit1_1, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        PopupMenuFattureEdit1->popup(FrameFattureEdit1_1->mapToGlobal(p));
-    });
+    Collega(FrameFattureEdit1_1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenuFattureEdit1->popup(FrameFattureEdit1_1->mapToGlobal(p)); });
     PopupMenuFattureTestoEdit = new QMenu(this);
     PopupMenuFattureTestoEdit->setObjectName(QStringLiteral("PopupMenuFattureTestoEdit"));
     InserisciSconto1 = PopupMenuFattureTestoEdit->addAction(QStringLiteral("Inserisci sconto percentuale"));
     GridTesto->setContextMenuPolicy(Qt::CustomContextMenu);
-    Collega(GridTesto, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        PopupMenuFattureTestoEdit->popup(GridTesto->viewport()->mapToGlobal(p));
-    });
+    Collega(GridTesto, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenuFattureTestoEdit->popup(GridTesto->viewport()->mapToGlobal(p)); });
 
     // ---- the commands
     TFrameFattureRicerche *r = FrameFattureRicerche1;
@@ -210,7 +208,8 @@ TFattureForm::~TFattureForm()
 {
     // the grid reads the query until it goes, and the archive may be gone already:
     // the frames no longer follow it
-    for (QObject *frame : {static_cast<QObject *>(FrameFattureEdit1_1), static_cast<QObject *>(FrameFattureRicerche1)}) {
+    for (QObject *frame :
+         {static_cast<QObject *>(FrameFattureEdit1_1), static_cast<QObject *>(FrameFattureRicerche1)}) {
         disconnect(GridFatture->Modello(), nullptr, frame, nullptr);
         disconnect(GridFatture->selectionModel(), nullptr, frame, nullptr);
     }
@@ -254,8 +253,8 @@ void TFattureForm::Inizializzazione()
     Transazione2->StartTransaction();
 
     // ---- caption, position and grid of the kind
-    const bool preventivi = TipoDocumento == TipoPreFattura && tipo_->finestra.titoloPreventivi
-                            && Impostazione::Attiva(t, Chiave::PrefatturePreventivi);
+    const bool preventivi = TipoDocumento == TipoPreFattura && tipo_->finestra.titoloPreventivi &&
+                            Impostazione::Attiva(t, Chiave::PrefatturePreventivi);
     ImpostaTitolo(QString::fromUtf8(preventivi ? tipo_->finestra.titoloPreventivi : tipo_->finestra.titolo));
     GridFatture->CodiceProgetto = dm->CodiceProgetto;
     GridFatture->Utente = t->GetNumUser();
@@ -314,8 +313,8 @@ void TFattureForm::Inizializzazione()
     CaricamentoTesto = EliminazioneRighe = BloccoRigheDescrittive = TestoModificato = false;
 
     CambiaConsenso7301->setVisible(Impostazione::Attiva(t, Chiave::AbilitaConsenso730));
-    PianiTerapieCollegati1->setVisible(TipoDocumento == TipoFattura
-                                       && Impostazione::Attiva(t, Chiave::CollegamentoFtTerapie));
+    PianiTerapieCollegati1->setVisible(TipoDocumento == TipoFattura &&
+                                       Impostazione::Attiva(t, Chiave::CollegamentoFtTerapie));
     TableTesto->Apri(TipoDocumento == TipoPreFattura && ModalitaBasic);
 
     CambiaPagina(0);
@@ -416,8 +415,8 @@ void TFattureForm::CambiaPagina(int pagina)
         postoGriglia0_->addWidget(GridFatture);
         break;
     case 1:
-        GridTesto->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                   | QAbstractItemView::AnyKeyPressed);
+        GridTesto->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
         FrameFattureTestoEdit1->AbilitaControlli(true);
         FrameFattureTestoEdit1->PersonalizzaGridTesto(GridTesto);
         FrameFattureTestoButton1->AbilitaControlli(true);
@@ -427,11 +426,8 @@ void TFattureForm::CambiaPagina(int pagina)
         FrameFattureRicerche1->AbilitaControlli(true);
         postoGriglia2_->addWidget(GridFatture);
         break;
-    case 3:
-        FrameFattureGrafica1->setEnabled(true);
-        break;
-    default:
-        break;
+    case 3: FrameFattureGrafica1->setEnabled(true); break;
+    default: break;
     }
 }
 
@@ -576,20 +572,21 @@ void TFattureForm::chiudiConEsito(int esito)
 
 bool TFattureForm::fatturaAgendaSenzaImporto()
 {
-    if (!AperturaDaAgenda || IdDocumentoAgenda.isEmpty()
-        || Impostazione::Attiva(TabX(), Chiave::EscludiBloccoFattDaAge0))
+    if (!AperturaDaAgenda || IdDocumentoAgenda.isEmpty() ||
+        Impostazione::Attiva(TabX(), Chiave::EscludiBloccoFattDaAge0))
         return false;
     const std::optional<qint64> id = IdDocumento(IdDocumentoAgenda);
     if (!id)
         return false;
     TTabXForm *t = TabX();
-    const std::optional<TotaleDocumento> documento = LeggiTotaleDocumento(t->IBDatabase1, t->IBTransaction1, *tipo_, *id);
+    const std::optional<TotaleDocumento> documento =
+        LeggiTotaleDocumento(t->IBDatabase1, t->IBTransaction1, *tipo_, *id);
     bool senzaImporto = false;
     QString testo;
     if (documento && documento->totale < Importo::DaDecimillesimi(100)) {
         senzaImporto = true;
-        testo = "Attenzione: la fattura n° " + documento->numero + " del "
-                + FormatiLibreria().DateToStr(documento->data) + " generata dall'" + "agenda è senza importo";
+        testo = "Attenzione: la fattura n° " + documento->numero + " del " +
+                FormatiLibreria().DateToStr(documento->data) + " generata dall'" + "agenda è senza importo";
     }
     if (senzaImporto)
         Avviso(testo, this);

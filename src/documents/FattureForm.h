@@ -41,8 +41,8 @@ public:
     TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, int tipoDocumento,
                  const QString &professionista = QString());
     // Kind 4: the documents of one professional.
-    static TFattureForm *CreatePerProfessionista(QWidget *owner, TDataModuleCuravelF **rifDataModule,
-                                                 int tipoDocumento, const QString &codiceProfessionista);
+    static TFattureForm *CreatePerProfessionista(QWidget *owner, TDataModuleCuravelF **rifDataModule, int tipoDocumento,
+                                                 const QString &codiceProfessionista);
     ~TFattureForm() override;
 
     void Inizializzazione();
@@ -163,9 +163,8 @@ public:
     IBTransaction *Transazione2;
     TTableTesto *TableTesto;
     QMenu *PopupMenuFattureEdit1, *PopupMenuFattureTestoEdit;
-    QAction *FlagContabilizzato1, *FlagSegnalazione1, *FlagBolloVirtuale1, *FlagMedicinaLavoro1,
-        *CambiaConsenso7301, *CambiaTipoPagamento1, *CambiaCliente1, *EditaAnagraficaCliente1,
-        *PianiTerapieCollegati1, *InserisciSconto1;
+    QAction *FlagContabilizzato1, *FlagSegnalazione1, *FlagBolloVirtuale1, *FlagMedicinaLavoro1, *CambiaConsenso7301,
+        *CambiaTipoPagamento1, *CambiaCliente1, *EditaAnagraficaCliente1, *PianiTerapieCollegati1, *InserisciSconto1;
     // The chart page's frame, when the clinical records installed it.
     std::unique_ptr<GraficaDocumento> FrameFattureGrafica;
 

@@ -39,9 +39,9 @@ namespace curavel {
 
 namespace {
 
-const char *const colonneImporti[] = {"TOTALEIMPORTI", "PERCIVA",     "IMPORTOIVA",  "TOTALEFATTURA", "IMPONIBILE1",
-                                      "ALIQUOTA1",     "IMPOSTA1",    "IMPONIBILE2", "ALIQUOTA2",     "IMPOSTA2",
-                                      "IMPONIBILE3",   "ALIQUOTA3",   "IMPOSTA3",    "FLAG1"};
+const char *const colonneImporti[] = {"TOTALEIMPORTI", "PERCIVA",   "IMPORTOIVA",  "TOTALEFATTURA", "IMPONIBILE1",
+                                      "ALIQUOTA1",     "IMPOSTA1",  "IMPONIBILE2", "ALIQUOTA2",     "IMPOSTA2",
+                                      "IMPONIBILE3",   "ALIQUOTA3", "IMPOSTA3",    "FLAG1"};
 
 // A data-aware field: read only, in the background colour.
 QLineEdit *campoDati(QWidget *p, const QString &nome)
@@ -217,10 +217,10 @@ void TFrameFattureEdit1::creaSpunteEOpzioni()
     CheckInibizioneBollo = spunta(this, QStringLiteral("CheckInibizioneBollo"), QStringLiteral("Inibizione bollo"));
     RadioPagamento = gruppoRadio(this, QStringLiteral("RadioPagamento"), QStringLiteral(" Pagamento "),
                                  {"Cassa", "Elettr.", "Differito", "Altro"}, GruppoPagamento);
-    RadioConsenso730 = gruppoRadio(
-        this, QStringLiteral("RadioConsenso730"),
-        QStringLiteral(" Consenso trasmissione al Sistema Tessera Sanitaria per precompilazione 730 "),
-        {"Da decidere", "Acconsento", "Non acconsento"}, GruppoConsenso730);
+    RadioConsenso730 =
+        gruppoRadio(this, QStringLiteral("RadioConsenso730"),
+                    QStringLiteral(" Consenso trasmissione al Sistema Tessera Sanitaria per precompilazione 730 "),
+                    {"Da decidere", "Acconsento", "Non acconsento"}, GruppoConsenso730);
     RadioConsenso730->hide();
 
     PanelRifIncasso = pannello(this, QStringLiteral("PanelRifIncasso"));
@@ -268,13 +268,15 @@ void TFrameFattureEdit1::creaPannelliTotali()
     PanelT2 = pannello(this, QStringLiteral("PanelT2"));
     auto *g0 = new QGridLayout(PanelT0);
     EditValBolloT0 = totale(PanelT0, g0, 0, 0, QStringLiteral("EditValBolloT0"), QStringLiteral("Bollo"));
-    EditTotaleImportiT0 = totale(PanelT0, g0, 0, 1, QStringLiteral("EditTotaleImportiT0"), QStringLiteral("Tot. Importi"));
+    EditTotaleImportiT0 =
+        totale(PanelT0, g0, 0, 1, QStringLiteral("EditTotaleImportiT0"), QStringLiteral("Tot. Importi"));
     auto *g1 = new QGridLayout(PanelT1);
     EditTotImportiT1 = totale(PanelT1, g1, 0, 0, QStringLiteral("EditTotImportiT1"), QStringLiteral("Tot. Importi"));
     EditAliquotaT1 = totale(PanelT1, g1, 0, 1, QStringLiteral("EditAliquotaT1"), QStringLiteral("% IVA"));
     EditImportoIVAT1 = totale(PanelT1, g1, 0, 2, QStringLiteral("EditImportoIVAT1"), QStringLiteral("Importo IVA"));
     EditValBolloT1 = totale(PanelT1, g1, 0, 3, QStringLiteral("EditValBolloT1"), QStringLiteral("Bollo"));
-    EditTotaleFatturaT1 = totale(PanelT1, g1, 0, 4, QStringLiteral("EditTotaleFatturaT1"), QStringLiteral("Tot. Fattura"));
+    EditTotaleFatturaT1 =
+        totale(PanelT1, g1, 0, 4, QStringLiteral("EditTotaleFatturaT1"), QStringLiteral("Tot. Fattura"));
     auto *g2 = new QGridLayout(PanelT2);
     g2->addWidget(Etichetta(PanelT2, QStringLiteral("LabelAliquotaT2"), QStringLiteral("% IVA")), 0, 0);
     g2->addWidget(Etichetta(PanelT2, QStringLiteral("LabelImponibileT2"), QStringLiteral("Imponibile")), 0, 1);
@@ -289,7 +291,8 @@ void TFrameFattureEdit1::creaPannelliTotali()
         g2->addWidget(EditImpostaT2[i], i + 1, 2);
     }
     EditValBolloT2 = totale(PanelT2, g2, 0, 3, QStringLiteral("EditValBolloT2"), QStringLiteral("Bollo"));
-    EditTotaleFatturaT2 = totale(PanelT2, g2, 0, 4, QStringLiteral("EditTotaleFatturaT2"), QStringLiteral("Tot. Fattura"));
+    EditTotaleFatturaT2 =
+        totale(PanelT2, g2, 0, 4, QStringLiteral("EditTotaleFatturaT2"), QStringLiteral("Tot. Fattura"));
     PanelT0->hide();
     PanelT1->hide();
     PanelT2->hide();
@@ -300,8 +303,8 @@ void TFrameFattureEdit1::creaPannelloBasic()
 {
     PanelModalitaOpBasic = pannello(this, QStringLiteral("PanelModalitaOpBasic"));
     auto *gb = new QGridLayout(PanelModalitaOpBasic);
-    EditTotPrezzoBase = totale(PanelModalitaOpBasic, gb, 0, 0, QStringLiteral("EditTotPrezzoBase"),
-                               QStringLiteral("Tot. Prezzo base"));
+    EditTotPrezzoBase =
+        totale(PanelModalitaOpBasic, gb, 0, 0, QStringLiteral("EditTotPrezzoBase"), QStringLiteral("Tot. Prezzo base"));
     EditStatoDocumento =
         totale(PanelModalitaOpBasic, gb, 0, 1, QStringLiteral("EditStatoDocumento"), QStringLiteral("Stato documeto"));
     EditDurataPiano =
@@ -313,8 +316,8 @@ void TFrameFattureEdit1::creaPannelloBasic()
     MemoNote->setReadOnly(true);
     MemoNote->setTabChangesFocus(true);
     MemoNote->setMaximumHeight(60);
-    gb->addWidget(PulsanteDidascalia(PanelModalitaOpBasic, QStringLiteral("ButtonNote"), QStringLiteral("Note"), MemoNote),
-                  2, 0);
+    gb->addWidget(
+        PulsanteDidascalia(PanelModalitaOpBasic, QStringLiteral("ButtonNote"), QStringLiteral("Note"), MemoNote), 2, 0);
     gb->addWidget(MemoNote, 3, 0, 1, 4);
     PanelModalitaOpBasic->hide();
 }
@@ -370,7 +373,8 @@ void TFrameFattureEdit1::disponi()
     riga(ButtonCodiceCliente, {EditCodiceCliente, StaticRagSocC, ButtonConsultaCliente});
     riga(nullptr, {StaticIndirizzoC, StaticCapC, StaticCittaC, StaticProvC});
     riga(nullptr, {StaticPIC, StaticCFC});
-    riga(ButtonCodiceProfessionista, {EditCodiceProfessionista, StaticTitoloP, StaticRagSocP, ButtonConsultaProfessionista});
+    riga(ButtonCodiceProfessionista,
+         {EditCodiceProfessionista, StaticTitoloP, StaticRagSocP, ButtonConsultaProfessionista});
     riga(nullptr, {StaticIscrOMP, StaticSpecialitaP});
     riga(ButtonCodicePrestazione, {EditCodicePrestazione, StaticDescrPrestaz1});
     riga(nullptr, {StaticDescrPrestaz2});
@@ -570,8 +574,9 @@ void TFrameFattureEdit1::AggiornaRecord()
     if (const QString note = valore("NOTE"); MemoNote->toPlainText() != note)
         MemoNote->setPlainText(note);
     const std::pair<QCheckBox *, const char *> spunte[] = {
-        {CheckMedicinaLavoro, "FLAG2"},   {CheckContabilizzato, "PUNTEGGIO"},     {CheckSegnalazione, "FLAG3"},
-        {CheckBolloVirtuale, "BOLLOVIRTUALE"}, {CheckStampato, "STAMPATO"}, {CheckInibizioneBollo, "INIBIZIONEBOLLO"},
+        {CheckMedicinaLavoro, "FLAG2"}, {CheckContabilizzato, "PUNTEGGIO"},
+        {CheckSegnalazione, "FLAG3"},   {CheckBolloVirtuale, "BOLLOVIRTUALE"},
+        {CheckStampato, "STAMPATO"},    {CheckInibizioneBollo, "INIBIZIONEBOLLO"},
     };
     for (const auto &[c, colonna] : spunte)
         c->setChecked(valore(colonna) == QLatin1String("1"));
@@ -584,7 +589,8 @@ void TFrameFattureEdit1::AggiornaRecord()
     // for the controls this frame stands for: the decodings run again and the
     // handlers show a document reopened under the same identifier (its type,
     // flags or payment changed) as it is now.
-    riavvia(TimerCliente, {StaticRagSocC, StaticIndirizzoC, StaticCapC, StaticCittaC, StaticProvC, StaticPIC, StaticCFC});
+    riavvia(TimerCliente,
+            {StaticRagSocC, StaticIndirizzoC, StaticCapC, StaticCittaC, StaticProvC, StaticPIC, StaticCFC});
     riavvia(TimerProfessionista, {StaticTitoloP, StaticIscrOMP, StaticRagSocP, StaticSpecialitaP});
     riavvia(TimerPrestazione, {StaticDescrPrestaz1, StaticDescrPrestaz2});
     documentoCambiato();
@@ -607,8 +613,8 @@ void TFrameFattureEdit1::documentoCambiato()
     // each control set once: hidden and shown again at every row, it would lay
     // the frame out anew
     const QString tipoFatt = EditTipoFatt->text();
-    const bool contabile = (*RifTabX)->GetV(ChiaveContesto::AttivaContabilita) == QLatin1String("Si")
-                           && (tipoFatt == QLatin1String("STD UNO") || tipoFatt == QLatin1String("STD MOLTI"));
+    const bool contabile = (*RifTabX)->GetV(ChiaveContesto::AttivaContabilita) == QLatin1String("Si") &&
+                           (tipoFatt == QLatin1String("STD UNO") || tipoFatt == QLatin1String("STD MOLTI"));
     const bool medicinaLavoro = contabile && valore("FLAG2") == QLatin1String("1");
     CheckStampato->setVisible(contabile);
     CheckContabilizzato->setVisible(contabile);
@@ -635,13 +641,14 @@ void TFrameFattureEdit1::pagamentoCambiato()
 void TFrameFattureEdit1::rifIncassoCambiato()
 {
     if (AbilitaRifIncasso)
-        StaticRifIncasso->setText(descrizioneDaCodice(ComboCodRifIncasso, ComboDescrRifIncasso, EditRifIncasso->text()));
+        StaticRifIncasso->setText(
+            descrizioneDaCodice(ComboCodRifIncasso, ComboDescrRifIncasso, EditRifIncasso->text()));
 }
 
 void TFrameFattureEdit1::classificazioneCambiata(int i)
 {
-    StaticClassFT[size_t(i)]->setText(
-        descrizioneDaCodice(ComboClassFTCodice[size_t(i)], ComboClassFTDescrizione[size_t(i)], EditClassFT[size_t(i)]->text()));
+    StaticClassFT[size_t(i)]->setText(descrizioneDaCodice(
+        ComboClassFTCodice[size_t(i)], ComboClassFTDescrizione[size_t(i)], EditClassFT[size_t(i)]->text()));
 }
 
 // ---------------------------------------------------------------- decoding

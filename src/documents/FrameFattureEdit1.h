@@ -39,8 +39,8 @@ public:
     // ---- set by the window before Inizializza
     TDataModuleCuravelF **RifDataModule;
     TTabXForm **RifTabX;
-    IBQuery *SourceFatture = nullptr;   // the window's document query
-    int TipoDocumento = 0;              // 0 to 4
+    IBQuery *SourceFatture = nullptr; // the window's document query
+    int TipoDocumento = 0;            // 0 to 4
 
     // One-time set-up: the kind's tables, what the settings show, the lists
     // of collection references and classifications.

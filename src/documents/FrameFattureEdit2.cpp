@@ -57,10 +57,7 @@ QString numeroValido(const QString &didascalia)
 }
 
 // An amount of a field in the library's formats; nothing when it is not one.
-std::optional<Importo> importoDi(const QLineEdit *e)
-{
-    return Importo::DaTesto(e->text().trimmed());
-}
+std::optional<Importo> importoDi(const QLineEdit *e) { return Importo::DaTesto(e->text().trimmed()); }
 
 // The local totals count a text that is not a number as 0.
 Importo importoOZero(const QLineEdit *e) { return importoDi(e).value_or(Importo()); }
@@ -148,7 +145,8 @@ void TFrameFattureEdit2::creaIntestazione()
 void TFrameFattureEdit2::creaSoggetti()
 {
     EditCodiceCliente = Campo(this, QStringLiteral("EditCodiceCliente"), 10);
-    ButtonCodiceCliente = PulsanteDidascalia(this, QStringLiteral("ButtonCodiceCliente"), QStringLiteral("&1. Cliente "));
+    ButtonCodiceCliente =
+        PulsanteDidascalia(this, QStringLiteral("ButtonCodiceCliente"), QStringLiteral("&1. Cliente "));
     ButtonEditaCliente = Pulsante(this, QStringLiteral("ButtonEditaCliente"), QStringLiteral("&2. Edita cl."));
     StaticRagSocC = testoDecodificato(this, QStringLiteral("StaticRagSocC"));
     StaticIndirizzoC = testoDecodificato(this, QStringLiteral("StaticIndirizzoC"));
@@ -192,10 +190,10 @@ void TFrameFattureEdit2::creaSpunte()
 // payment, collection reference, consent
 void TFrameFattureEdit2::creaPagamento()
 {
-    RadioPagamento = new TGruppoRadio(QStringLiteral(" Pagamento "),
-                                      {QStringLiteral("Cassa"), QStringLiteral("Elettr."), QStringLiteral("Differito"),
-                                       QStringLiteral("Altro")},
-                                      this, 4);
+    RadioPagamento = new TGruppoRadio(
+        QStringLiteral(" Pagamento "),
+        {QStringLiteral("Cassa"), QStringLiteral("Elettr."), QStringLiteral("Differito"), QStringLiteral("Altro")},
+        this, 4);
     RadioPagamento->setObjectName(QStringLiteral("RadioPagamento"));
     PanelRifIncasso = new QFrame(this);
     PanelRifIncasso->setObjectName(QStringLiteral("PanelRifIncasso"));
@@ -254,8 +252,8 @@ void TFrameFattureEdit2::creaPannelloT0()
     PanelT0->setObjectName(QStringLiteral("PanelT0"));
     EditValBolloT0 = Campo(PanelT0, QStringLiteral("EditValBolloT0"), 15);
     EditTotaleImportiT0 = sola(PanelT0, QStringLiteral("EditTotaleImportiT0"));
-    ButtonValBolloT0 = PulsanteDidascalia(PanelT0, QStringLiteral("ButtonValBolloT0"), QStringLiteral("Bollo"),
-                                          EditValBolloT0);
+    ButtonValBolloT0 =
+        PulsanteDidascalia(PanelT0, QStringLiteral("ButtonValBolloT0"), QStringLiteral("Bollo"), EditValBolloT0);
     ButtonTotaleImportiT0 = PulsanteDidascalia(PanelT0, QStringLiteral("ButtonTotaleImportiT0"),
                                                QStringLiteral("Tot. Importi"), EditTotaleImportiT0);
     auto *g = new QGridLayout(PanelT0);
@@ -332,17 +330,21 @@ void TFrameFattureEdit2::creaPannelloBasic()
     MemoNote->setTabChangesFocus(true);
     auto *g = new QGridLayout(PanelModalitaOpBasic);
     auto *pb = PanelModalitaOpBasic;
-    inGriglia(g, 0, 0, PulsanteDidascalia(pb, QStringLiteral("ButtonTotPrezzoBase"),
-                                          QStringLiteral("Tot. Prezzo base"), EditTotPrezzoBase),
+    inGriglia(g, 0, 0,
+              PulsanteDidascalia(pb, QStringLiteral("ButtonTotPrezzoBase"), QStringLiteral("Tot. Prezzo base"),
+                                 EditTotPrezzoBase),
               EditTotPrezzoBase);
-    inGriglia(g, 1, 0, PulsanteDidascalia(pb, QStringLiteral("ButtonStatoDocumento"),
-                                          QStringLiteral("Stato documeto"), ComboStatoDocumento),
+    inGriglia(g, 1, 0,
+              PulsanteDidascalia(pb, QStringLiteral("ButtonStatoDocumento"), QStringLiteral("Stato documeto"),
+                                 ComboStatoDocumento),
               ComboStatoDocumento);
-    inGriglia(g, 2, 0, PulsanteDidascalia(pb, QStringLiteral("ButtonDurataPiano"), QStringLiteral("Durata piano"),
-                                          EditDurataPiano),
-              EditDurataPiano);
-    inGriglia(g, 3, 0, PulsanteDidascalia(pb, QStringLiteral("ButtonPeriodControlli"),
-                                          QStringLiteral("Periodicità controlli"), EditPeriodControlli),
+    inGriglia(
+        g, 2, 0,
+        PulsanteDidascalia(pb, QStringLiteral("ButtonDurataPiano"), QStringLiteral("Durata piano"), EditDurataPiano),
+        EditDurataPiano);
+    inGriglia(g, 3, 0,
+              PulsanteDidascalia(pb, QStringLiteral("ButtonPeriodControlli"), QStringLiteral("Periodicità controlli"),
+                                 EditPeriodControlli),
               EditPeriodControlli);
     inGriglia(g, 4, 0, Etichetta(pb, QStringLiteral("LabelNote"), QStringLiteral("Note")), MemoNote);
     PanelModalitaOpBasic->hide();
@@ -399,7 +401,8 @@ void TFrameFattureEdit2::disponi()
     g->addWidget(PanelModalitaOpBasic, ++r, 0, 1, 4);
     {
         auto *h = new QHBoxLayout;
-        for (QPushButton *b : {ButtonTesto, ButtonGeneroReferto, ButtonRipartizioni, ButtonScadenze, ButtonMappaDentale})
+        for (QPushButton *b :
+             {ButtonTesto, ButtonGeneroReferto, ButtonRipartizioni, ButtonScadenze, ButtonMappaDentale})
             h->addWidget(b);
         h->addStretch();
         g->addLayout(h, ++r, 0, 1, 5);
@@ -471,8 +474,8 @@ void TFrameFattureEdit2::Inizializza()
     for (int i = 0; i < 3; ++i)
         ClassificazioneAttiva[i] = impostazione(QStringLiteral("ClassFT%1%2").arg(i + 1).arg(parola)) == Uno;
     // basic mode is a setting of invoices and estimates only; it shows on estimates
-    ModalitaOpBasic = (TipoDocumento == TipoFattura || TipoDocumento == TipoPreFattura)
-                      && impostazione(QStringLiteral("ModalitaOpBasic")) == Uno;
+    ModalitaOpBasic = (TipoDocumento == TipoFattura || TipoDocumento == TipoPreFattura) &&
+                      impostazione(QStringLiteral("ModalitaOpBasic")) == Uno;
     RifIncassoAbilitato = impostazione(QStringLiteral("AbilitaRifIncasso")) == Uno;
 
     if (TipoDocumento == TipoFatturaProf) {
@@ -572,9 +575,9 @@ void TFrameFattureEdit2::Inizializza()
     Collega(CheckMedicinaLavoro, &QCheckBox::clicked, this, [this] { MostraNascondiControlli(); });
     Collega(CheckStampato, &QCheckBox::clicked, this, [this] { MostraNascondiControlli(); });
 
-    for (QWidget *w : std::initializer_list<QWidget *>{EditCodiceCliente, EditCodiceProfessionista,
-                                                       EditCodicePrestazione, EditValBolloT0, EditAliquotaT1,
-                                                       EditValBolloT1, EditValBolloT2})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{EditCodiceCliente, EditCodiceProfessionista, EditCodicePrestazione,
+                                          EditValBolloT0, EditAliquotaT1, EditValBolloT1, EditValBolloT2})
         w->installEventFilter(this);
 }
 
@@ -732,8 +735,8 @@ void TFrameFattureEdit2::MostraNascondiControlli()
     CheckContabilizzato->hide();
     RadioPagamento->hide();
     const QString tipo = EditTipoFatt->text();
-    if (tabX()->GetV(ChiaveContesto::AttivaContabilita) == QLatin1String("Si")
-        && (tipo == QLatin1String("STD UNO") || tipo == QLatin1String("STD MOLTI"))) {
+    if (tabX()->GetV(ChiaveContesto::AttivaContabilita) == QLatin1String("Si") &&
+        (tipo == QLatin1String("STD UNO") || tipo == QLatin1String("STD MOLTI"))) {
         CheckContabilizzato->show();
         if (CheckMedicinaLavoro->isChecked())
             ButtonScadenze->show();
@@ -744,9 +747,9 @@ void TFrameFattureEdit2::MostraNascondiControlli()
 
 void TFrameFattureEdit2::AbilitaControlli(bool valore)
 {
-    for (QPushButton *b : {ButtonMemorizza, ButtonAnnulla, ButtonTesto, ButtonGeneroReferto, ButtonRipartizioni,
-                           ButtonScadenze, ButtonDataDocumento, ButtonCodiceCliente, ButtonEditaCliente,
-                           ButtonMappaDentale, ButtonCodicePrestazione})
+    for (QPushButton *b :
+         {ButtonMemorizza, ButtonAnnulla, ButtonTesto, ButtonGeneroReferto, ButtonRipartizioni, ButtonScadenze,
+          ButtonDataDocumento, ButtonCodiceCliente, ButtonEditaCliente, ButtonMappaDentale, ButtonCodicePrestazione})
         b->setEnabled(valore);
     if (TipoDocumento != TipoFatturaProf) {
         ButtonCodiceProfessionista->setEnabled(valore);
@@ -756,8 +759,7 @@ void TFrameFattureEdit2::AbilitaControlli(bool valore)
 
 // ------------------------------------------------------------ 5. date and number in use
 
-bool TFrameFattureEdit2::VerificaRegolaritaDataNumeroDoc(const QString &data, const QString &numero,
-                                                         const QString &id)
+bool TFrameFattureEdit2::VerificaRegolaritaDataNumeroDoc(const QString &data, const QString &numero, const QString &id)
 {
     // a fresh snapshot: what other operators committed meanwhile counts
     RiavviaTransazione(Transazione2);
@@ -828,8 +830,8 @@ bool TFrameFattureEdit2::Memorizza(const QString &id, StatoEdit stato)
     if (!professionista.isEmpty() && !dm->VerificaEsistenzaProfess(professionista))
         return rifiuta(AvvisoProfessionistaInesistente, EditCodiceProfessionista);
     const QString prestazione = EditCodicePrestazione->text();
-    if (!professionista.isEmpty() && !prestazione.isEmpty()
-        && !dm->VerificaEsistenzaPrestaz(professionista, prestazione))
+    if (!professionista.isEmpty() && !prestazione.isEmpty() &&
+        !dm->VerificaEsistenzaPrestaz(professionista, prestazione))
         return rifiuta(AvvisoPrestazioneInesistente, EditCodicePrestazione);
 
     // every amount of the VAT mode's panel is written as a number, or not at all
@@ -838,15 +840,15 @@ bool TFrameFattureEdit2::Memorizza(const QString &id, StatoEdit stato)
     if (tipoIva() == 1) {
         if (!controllaImporto(EditAliquotaT1, QStringLiteral("% IVA"), true))
             return false;
-        if (!controllaImporto(EditTotImportiT1, QStringLiteral("Tot. Importi"), false)
-            || !controllaImporto(EditImportoIVAT1, QStringLiteral("Importo IVA"), false)
-            || !controllaImporto(EditTotaleFatturaT1, QStringLiteral("Tot. Fattura"), false))
+        if (!controllaImporto(EditTotImportiT1, QStringLiteral("Tot. Importi"), false) ||
+            !controllaImporto(EditImportoIVAT1, QStringLiteral("Importo IVA"), false) ||
+            !controllaImporto(EditTotaleFatturaT1, QStringLiteral("Tot. Fattura"), false))
             return false;
     } else if (tipoIva() == 2) {
         for (int i = 0; i < 3; ++i)
-            if (!controllaImporto(EditAliquotaT2[i], QStringLiteral("% IVA"), false)
-                || !controllaImporto(EditImponibileT2[i], QStringLiteral("Imponibile"), false)
-                || !controllaImporto(EditImpostaT2[i], QStringLiteral("Imposta"), false))
+            if (!controllaImporto(EditAliquotaT2[i], QStringLiteral("% IVA"), false) ||
+                !controllaImporto(EditImponibileT2[i], QStringLiteral("Imponibile"), false) ||
+                !controllaImporto(EditImpostaT2[i], QStringLiteral("Imposta"), false))
                 return false;
         if (!controllaImporto(EditTotaleFatturaT2, QStringLiteral("Tot. Fattura"), false))
             return false;
@@ -996,10 +998,10 @@ bool TFrameFattureEdit2::testiETotali(const QString &id, bool totaliDovuti)
     const bool timbro = d->testi.timbro && testi.ValutaGenTestoTimbro(TipoDocumento, id);
     bool generaPrestazione = false, generaTimbro = false;
     if (prestazione || timbro) {
-        const QString domanda = prestazione ? QStringLiteral("Generare nel testo la descrizione della prestazione") +
-                                                  (timbro ? QStringLiteral(" e il timbro") : QString()) +
-                                                  QStringLiteral("?")
-                                            : QStringLiteral("Generare nel testo il timbro?");
+        const QString domanda = prestazione
+                                    ? QStringLiteral("Generare nel testo la descrizione della prestazione") +
+                                          (timbro ? QStringLiteral(" e il timbro") : QString()) + QStringLiteral("?")
+                                    : QStringLiteral("Generare nel testo il timbro?");
         if (MessageDlg(domanda, TipoMsg::Confirmation, mbYesNo, this) == mrYes) {
             generaPrestazione = prestazione;
             generaTimbro = timbro;
@@ -1036,8 +1038,8 @@ bool TFrameFattureEdit2::testiETotali(const QString &id, bool totaliDovuti)
 
 void TFrameFattureEdit2::propagaInterne()
 {
-    const bool cambiati = EditDataDocumento->text() != dataIniziale_ || EditNDocumento->text() != numeroIniziale_
-                          || (TipoDocumento != TipoFatturaProf && CheckSegnalazione->isChecked() != segnalazioneIniziale_);
+    const bool cambiati = EditDataDocumento->text() != dataIniziale_ || EditNDocumento->text() != numeroIniziale_ ||
+                          (TipoDocumento != TipoFatturaProf && CheckSegnalazione->isChecked() != segnalazioneIniziale_);
     if (!cambiati || EditTipoFatt->text() != QLatin1String("STD MOLTI"))
         return;
     TTabXForm *t = tabX();
@@ -1077,7 +1079,8 @@ void TFrameFattureEdit2::DecodificaCliente()
     static const char *const nomi[] = {"DA DECIDERE", "ACCONSENTO", "NON ACCONSENTO"};
     if (v < 0 || v > 2)
         return;
-    LabelAvvisoConsenso730->setText(QStringLiteral("Tipo consenso fattura prec.:") + " " + QString::fromLatin1(nomi[v]));
+    LabelAvvisoConsenso730->setText(QStringLiteral("Tipo consenso fattura prec.:") + " " +
+                                    QString::fromLatin1(nomi[v]));
     if (RadioConsenso730->ItemIndex() <= 0)
         RadioConsenso730->SetItemIndex(v);
 }
@@ -1091,17 +1094,17 @@ bool TFrameFattureEdit2::uscitaCodice(QObject *o)
     TDataModuleCuravelF *dm = dataModule();
     QLineEdit *campo = nullptr;
     QString avviso;
-    if (o == EditCodiceCliente && !EditCodiceCliente->text().isEmpty()
-        && !dm->VerificaEsistenzaCliente(ApostrofoInAcuto(EditCodiceCliente->text()))) {
+    if (o == EditCodiceCliente && !EditCodiceCliente->text().isEmpty() &&
+        !dm->VerificaEsistenzaCliente(ApostrofoInAcuto(EditCodiceCliente->text()))) {
         campo = EditCodiceCliente;
         avviso = AvvisoClienteInesistente;
-    } else if (o == EditCodiceProfessionista && !EditCodiceProfessionista->text().isEmpty()
-               && !dm->VerificaEsistenzaProfess(EditCodiceProfessionista->text())) {
+    } else if (o == EditCodiceProfessionista && !EditCodiceProfessionista->text().isEmpty() &&
+               !dm->VerificaEsistenzaProfess(EditCodiceProfessionista->text())) {
         campo = EditCodiceProfessionista;
         avviso = AvvisoProfessionistaInesistente;
-    } else if (o == EditCodicePrestazione && !EditCodicePrestazione->text().isEmpty()
-               && !EditCodiceProfessionista->text().isEmpty()
-               && !dm->VerificaEsistenzaPrestaz(EditCodiceProfessionista->text(), EditCodicePrestazione->text())) {
+    } else if (o == EditCodicePrestazione && !EditCodicePrestazione->text().isEmpty() &&
+               !EditCodiceProfessionista->text().isEmpty() &&
+               !dm->VerificaEsistenzaPrestaz(EditCodiceProfessionista->text(), EditCodicePrestazione->text())) {
         campo = EditCodicePrestazione;
         avviso = AvvisoPrestazioneInesistente;
     }
@@ -1116,8 +1119,8 @@ bool TFrameFattureEdit2::uscitaCodice(QObject *o)
 bool TFrameFattureEdit2::eventFilter(QObject *o, QEvent *e)
 {
     // in the decimal fields a typed point is the decimal comma
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == QLatin1String(".")
-        && (o == EditValBolloT0 || o == EditAliquotaT1 || o == EditValBolloT1 || o == EditValBolloT2)) {
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == QLatin1String(".") &&
+        (o == EditValBolloT0 || o == EditAliquotaT1 || o == EditValBolloT1 || o == EditValBolloT2)) {
         static_cast<QLineEdit *>(o)->insert(QString(FormatiLibreria().DecimalSeparator));
         return true;
     }
@@ -1213,8 +1216,8 @@ void TFrameFattureEdit2::CambioDataNumero()
     d.EditDataDoc->setText(EditDataDocumento->text());
     d.EditNumeroDoc->setText(EditNDocumento->text());
     d.ChiusuraConsentita = [this, &d](int esito) {
-        return esito != mrOk
-               || VerificaRegolaritaDataNumeroDoc(d.EditDataDoc->text(), d.EditNumeroDoc->text(), EditID->text());
+        return esito != mrOk ||
+               VerificaRegolaritaDataNumeroDoc(d.EditDataDoc->text(), d.EditNumeroDoc->text(), EditID->text());
     };
     if (ExecModal(&d) != mrOk)
         return;

@@ -89,8 +89,8 @@ public:
     // ---- controls
     QPushButton *ButtonDataDocumento, *ButtonNFTProf, *ButtonID, *ButtonCodiceCliente, *ButtonEditaCliente,
         *ButtonCodiceProfessionista, *ButtonEditaProfessionista, *ButtonCodicePrestazione;
-    QLineEdit *EditDataDocumento, *EditNDocumento, *EditNFTProf, *EditID, *EditCodiceCliente,
-        *EditCodiceProfessionista, *EditCodicePrestazione;
+    QLineEdit *EditDataDocumento, *EditNDocumento, *EditNFTProf, *EditID, *EditCodiceCliente, *EditCodiceProfessionista,
+        *EditCodicePrestazione;
     QLabel *StaticRagSocC, *StaticIndirizzoC, *StaticCapC, *StaticCittaC, *StaticProvC, *StaticPIC, *StaticCFC;
     QLabel *StaticTitoloP, *StaticIscrOMP, *StaticRagSocP, *StaticSpecialitaP;
     QLabel *StaticDescrPrestaz1, *StaticDescrPrestaz2;

@@ -4,8 +4,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -67,9 +67,10 @@ TFrameFattureRicerche::TFrameFattureRicerche(QWidget *parent, TDataModuleCuravel
     EditCodicePrestazione = Campo(this, QStringLiteral("EditCodicePrestazione"), 10);
     StaticRagSocP = campoDati(this, QStringLiteral("StaticRagSocP"));
     StaticDescrPrestaz1 = campoDati(this, QStringLiteral("StaticDescrPrestaz1"));
-    ButtonDataDocumento =
-        PulsanteDidascalia(this, QStringLiteral("ButtonDataDocumento"), QStringLiteral("&1. Data / Num."), EditDataDocumento);
-    ButtonCodiceCliente = PulsanteDidascalia(this, QStringLiteral("ButtonCodiceCliente"), QStringLiteral("&2. Cod. Cliente"));
+    ButtonDataDocumento = PulsanteDidascalia(this, QStringLiteral("ButtonDataDocumento"),
+                                             QStringLiteral("&1. Data / Num."), EditDataDocumento);
+    ButtonCodiceCliente =
+        PulsanteDidascalia(this, QStringLiteral("ButtonCodiceCliente"), QStringLiteral("&2. Cod. Cliente"));
     ButtonCodiceProfessionista =
         PulsanteDidascalia(this, QStringLiteral("ButtonCodiceProfessionista"), QStringLiteral("&3. Cod. Profess."));
     ButtonCodicePrestazione =
@@ -128,8 +129,8 @@ TFrameFattureRicerche::TFrameFattureRicerche(QWidget *parent, TDataModuleCuravel
     h->addWidget(PanelPulsantiC);
 
     // ---- Enter in a criterion runs the selection
-    for (QWidget *w : std::initializer_list<QWidget *>{EditDataDocumento, EditNDocumento, EditCodiceCliente, MemoRagSocC,
-                                                       EditCodiceProfessionista, EditCodicePrestazione})
+    for (QWidget *w : std::initializer_list<QWidget *>{EditDataDocumento, EditNDocumento, EditCodiceCliente,
+                                                       MemoRagSocC, EditCodiceProfessionista, EditCodicePrestazione})
         w->installEventFilter(this);
     // the name is one line of at most the column's width, however it was typed or pasted
     Collega(MemoRagSocC, &QPlainTextEdit::textChanged, this, [this] {
@@ -159,11 +160,13 @@ TFrameFattureRicerche::TFrameFattureRicerche(QWidget *parent, TDataModuleCuravel
     Collega(TimerCodiceProfessionista, &QTimer::timeout, this,
             [this] { decodificaProfessionista(TimerCodiceProfessionista, EditCodiceProfessionista, StaticRagSocP); });
     Collega(TimerCodicePrestazione, &QTimer::timeout, this, [this] {
-        decodificaPrestazione(TimerCodicePrestazione, EditCodiceProfessionista, EditCodicePrestazione, StaticDescrPrestaz1);
+        decodificaPrestazione(TimerCodicePrestazione, EditCodiceProfessionista, EditCodicePrestazione,
+                              StaticDescrPrestaz1);
     });
     Collega(TimerCodiceCliente2, &QTimer::timeout, this, [this] { decodificaCliente2(); });
-    Collega(TimerCodiceProfessionista2, &QTimer::timeout, this,
-            [this] { decodificaProfessionista(TimerCodiceProfessionista2, EditCodiceProfessionista2, StaticRagSocP2); });
+    Collega(TimerCodiceProfessionista2, &QTimer::timeout, this, [this] {
+        decodificaProfessionista(TimerCodiceProfessionista2, EditCodiceProfessionista2, StaticRagSocP2);
+    });
     Collega(TimerCodicePrestazione2, &QTimer::timeout, this, [this] {
         decodificaPrestazione(TimerCodicePrestazione2, EditCodiceProfessionista2, EditCodicePrestazione2,
                               StaticDescrPrestaz1_2);
@@ -253,8 +256,8 @@ void TFrameFattureRicerche::RicercaCliente()
     TDataModuleCuravelF *dm = *RifDataModule;
     RichiestaRicercaRVM r = RicercaClienti(dm, EditCodiceCliente->text());
     r.CampiRic.resize(2); // code and name
-    const QString codice = EstraiElementoW(
-        EseguiRicercaRVM((*RifTabX)->GetNumUser(), nullptr, r.Testo(), MancanzaLibreria::Taci), 1, ';');
+    const QString codice =
+        EstraiElementoW(EseguiRicercaRVM((*RifTabX)->GetNumUser(), nullptr, r.Testo(), MancanzaLibreria::Taci), 1, ';');
     if (codice.isEmpty())
         return;
     EditCodiceCliente->setFocus();
@@ -271,12 +274,13 @@ void TFrameFattureRicerche::RicercaProfessionista()
 void TFrameFattureRicerche::RicercaPrestazione()
 {
     const QString professionista = EditCodiceProfessionista->text();
-    if (!CampoRichiesto(EditCodiceProfessionista, QStringLiteral("E' necessario specificare prima il professionista"), this))
+    if (!CampoRichiesto(EditCodiceProfessionista, QStringLiteral("E' necessario specificare prima il professionista"),
+                        this))
         return;
     const RichiestaRicercaRVM r =
         RicercaPrestazioniProfessionisti(*RifDataModule, {professionista}, EditCodicePrestazione->text());
-    const QString codice = EstraiElementoW(
-        EseguiRicercaRVM((*RifTabX)->GetNumUser(), nullptr, r.Testo(), MancanzaLibreria::Taci), 1, ';');
+    const QString codice =
+        EstraiElementoW(EseguiRicercaRVM((*RifTabX)->GetNumUser(), nullptr, r.Testo(), MancanzaLibreria::Taci), 1, ';');
     if (codice.isEmpty())
         return;
     EditCodicePrestazione->setFocus();

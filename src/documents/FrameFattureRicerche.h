@@ -35,9 +35,9 @@ public:
     // ---- set by the window before Inizializza
     TDataModuleCuravelF **RifDataModule;
     TTabXForm **RifTabX;
-    IBQuery *SourceFatture = nullptr;   // the window's document query
-    int TipoDocumento = 0;              // 0 to 4
-    QString CodiceProfessionista;       // kind 4: the window's professional
+    IBQuery *SourceFatture = nullptr; // the window's document query
+    int TipoDocumento = 0;            // 0 to 4
+    QString CodiceProfessionista;     // kind 4: the window's professional
 
     // The kind's tables; for kind 4 the professional criterion fixed to the window's.
     void Inizializza();

@@ -26,7 +26,7 @@ TFrameFattureTestoButton::TFrameFattureTestoButton(QWidget *parent) : QFrame(par
     ButtonAggiungiTimbro = pulsante("ButtonAggiungiTimbro", "Aggiungi &Timbro");
     ButtonChiudi = pulsante("ButtonChiudi", "Ch&iudi");
     l->addStretch(1);
-    QPushButton *tutti[] = {ButtonMemorizza, ButtonNuovo,  ButtonInserisci, ButtonAnnulla,       ButtonElimina,
+    QPushButton *tutti[] = {ButtonMemorizza,   ButtonNuovo, ButtonInserisci, ButtonAnnulla,       ButtonElimina,
                             ButtonAzzeraTutto, ButtonFrasi, ButtonChiudi,    ButtonAggiungiTimbro};
     std::copy(std::begin(tutti), std::end(tutti), pulsanti_);
 }

@@ -24,8 +24,8 @@ public:
     // Every button but Chiudi, which stays enabled.
     void ControlliSolaLettura(bool valore);
 
-    QPushButton *ButtonMemorizza, *ButtonNuovo, *ButtonInserisci, *ButtonAnnulla, *ButtonElimina,
-        *ButtonAzzeraTutto, *ButtonFrasi, *ButtonChiudi, *ButtonAggiungiTimbro;
+    QPushButton *ButtonMemorizza, *ButtonNuovo, *ButtonInserisci, *ButtonAnnulla, *ButtonElimina, *ButtonAzzeraTutto,
+        *ButtonFrasi, *ButtonChiudi, *ButtonAggiungiTimbro;
 
 private:
     QPushButton *pulsanti_[9];

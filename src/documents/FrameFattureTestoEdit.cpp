@@ -46,8 +46,8 @@ constexpr int CifreImporto = 15, DecimaliImporto = 2;
 
 // The fields the descriptive-rows mode locks, basic ones apart.
 constexpr int CampiPrestazione[] = {T::Quantita, T::CodicePrestazione, T::Percentuale, T::AliquotaIva};
-constexpr int CampiBasic[] = {T::Dente, T::CodiceOperatore, T::PrezzoBase, T::LivelloTariffa, T::CodiceGruppo,
-                              T::Urgente};
+constexpr int CampiBasic[] = {T::Dente,          T::CodiceOperatore, T::PrezzoBase,
+                              T::LivelloTariffa, T::CodiceGruppo,    T::Urgente};
 
 // A focus lost to another control of the window, not to a message box or another window.
 bool uscitaDalCampo(QEvent *e)
@@ -157,9 +157,10 @@ TFrameFattureTestoEdit::TFrameFattureTestoEdit(QWidget *parent) : QFrame(parent)
     ButtonMain->setProperty("Tag", 1);
     ButtonMappaDentale->setProperty("Tag", 1);
 
-    edits_ = {EditNRiga,     EditQuantita,        EditDescrizione, EditPrezzoUnitario, EditImporto,
-              EditCodicePrestazione, EditPercentuale, EditAliquotaIva, EditDente, EditCodiceOperatore,
-              EditPrezzoBase, EditLivelloTariffa, EditGruppo,      nullptr};
+    edits_ = {
+        EditNRiga,       EditQuantita,    EditDescrizione, EditPrezzoUnitario,  EditImporto,    EditCodicePrestazione,
+        EditPercentuale, EditAliquotaIva, EditDente,       EditCodiceOperatore, EditPrezzoBase, EditLivelloTariffa,
+        EditGruppo,      nullptr};
     for (int c = 0; c < T::NumeroCampi; ++c)
         if (edits_[c] && T::Larghezza(c) > 0)
             edits_[c]->setMaxLength(T::Larghezza(c));
@@ -224,8 +225,7 @@ void TFrameFattureTestoEdit::Inizializza()
     PanelModalitaOpBasic->setVisible(ModalitaBasic);
     if (SourceTesto) {
         connect(SourceTesto, &T::CorrenteCambiata, this, &TFrameFattureTestoEdit::mostraRiga, Qt::UniqueConnection);
-        connect(SourceTesto, &T::ValoreRifiutato, this, &TFrameFattureTestoEdit::valoreRifiutato,
-                Qt::UniqueConnection);
+        connect(SourceTesto, &T::ValoreRifiutato, this, &TFrameFattureTestoEdit::valoreRifiutato, Qt::UniqueConnection);
     }
 
     TTabXForm *t = tabX();
@@ -241,8 +241,8 @@ void TFrameFattureTestoEdit::Inizializza()
 
 void TFrameFattureTestoEdit::AbilitaControlli(bool valore)
 {
-    for (QPushButton *b : {ButtonCodicePrestazione, ButtonPercentuale, ButtonPrezzoUnitario, ButtonMain,
-                           ButtonMappaDentale})
+    for (QPushButton *b :
+         {ButtonCodicePrestazione, ButtonPercentuale, ButtonPrezzoUnitario, ButtonMain, ButtonMappaDentale})
         b->setEnabled(valore);
 }
 
@@ -381,8 +381,8 @@ void TFrameFattureTestoEdit::valoreRifiutato(int campo, const QString &motivo)
 bool TFrameFattureTestoEdit::eventFilter(QObject *o, QEvent *e)
 {
     // in the price and amount edits a typed point is the decimal comma
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == QLatin1String(".")
-        && (o == EditPrezzoUnitario || o == EditImporto || o == EditAliquotaIva || o == EditPrezzoBase)) {
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == QLatin1String(".") &&
+        (o == EditPrezzoUnitario || o == EditImporto || o == EditAliquotaIva || o == EditPrezzoBase)) {
         auto *campo = static_cast<QLineEdit *>(o);
         if (!campo->isReadOnly()) {
             campo->insert(QString(FormatiLibreria().DecimalSeparator));
@@ -408,7 +408,8 @@ bool TFrameFattureTestoEdit::eventFilter(QObject *o, QEvent *e)
                 CalcolaImportoRiga();
         });
         inUscita_ = false;
-        QMetaObject::invokeMethod(this, [this] { mostraRiga(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { mostraRiga(); }, Qt::QueuedConnection);
     }
     return QFrame::eventFilter(o, e);
 }
@@ -503,8 +504,10 @@ bool TFrameFattureTestoEdit::Memorizza(const QString &idDocumento)
         return false;
     if (ModalitaBasic)
         return true;
-    const EsitoDocumento interne = Documenti(dataModule()).CheckFattureInterne(
-        idDocumento, TipoDocumento, [this](const QString &domanda) { return Conferma(domanda, this); });
+    const EsitoDocumento interne =
+        Documenti(dataModule()).CheckFattureInterne(idDocumento, TipoDocumento, [this](const QString &domanda) {
+            return Conferma(domanda, this);
+        });
     MostraSegnalazione(interne.Messaggio(), this);
     return bool(interne);
 }
@@ -619,8 +622,8 @@ void TFrameFattureTestoEdit::RicercaPrestazione()
         return;
     }
     if (CodiceProfessionista.isEmpty()) {
-        MessageDlg(QStringLiteral("E' necessario specificare prima il professionista nella testata"),
-                   TipoMsg::Warning, mbOK, this);
+        MessageDlg(QStringLiteral("E' necessario specificare prima il professionista nella testata"), TipoMsg::Warning,
+                   mbOK, this);
         return;
     }
     const RichiestaRicercaRVM r =
@@ -776,8 +779,8 @@ bool TFrameFattureTestoEdit::CheckPrestazioniCollegate(const QString &idDocument
     T &t = *SourceTesto;
     auto codice = [&t](int r) { return t.ValoreRiga(r, T::CodicePrestazione).toString(); };
     auto vuota = [&t, &codice](int r) {
-        return codice(r).isEmpty() && t.ValoreRiga(r, T::Descrizione).toString().isEmpty()
-               && t.ValoreRiga(r, T::Quantita).isNull();
+        return codice(r).isEmpty() && t.ValoreRiga(r, T::Descrizione).toString().isEmpty() &&
+               t.ValoreRiga(r, T::Quantita).isNull();
     };
     int r = std::max(t.Corrente(), 0);
     while (r < t.Righe()) {
@@ -836,7 +839,8 @@ bool TFrameFattureTestoEdit::CheckPrestazioniCollegate(const QString &idDocument
         // a linked service without any text still gets its row, with no description
         if (righe.isEmpty())
             righe << QString();
-        const Importo prezzoCollegato = perc > Importo::DaDecimillesimi(100) ? PercentualeArrotondata(prezzo, perc, 2) : prezzoBase;
+        const Importo prezzoCollegato =
+            perc > Importo::DaDecimillesimi(100) ? PercentualeArrotondata(prezzo, perc, 2) : prezzoBase;
 
         t.Vai(riga);
         t.Modifica();
@@ -854,9 +858,10 @@ bool TFrameFattureTestoEdit::CheckPrestazioniCollegate(const QString &idDocument
             t.Imposta(T::Descrizione, righe[i]);
             t.Post();
         }
-        MessageDlg(QStringLiteral("Attenzione: alla prestazione ") + servizio + QStringLiteral(" risulta collegata la prestazione ")
-                       + collegata + QStringLiteral(" che comporta un ulteriore adddebito di ")
-                       + TestoBreve((prezzoCollegato * quantita).Arrotondato(2)) + QStringLiteral(" euro."),
+        MessageDlg(QStringLiteral("Attenzione: alla prestazione ") + servizio +
+                       QStringLiteral(" risulta collegata la prestazione ") + collegata +
+                       QStringLiteral(" che comporta un ulteriore adddebito di ") +
+                       TestoBreve((prezzoCollegato * quantita).Arrotondato(2)) + QStringLiteral(" euro."),
                    TipoMsg::Warning, mbOK, this);
         r = ultima + 1;
     }

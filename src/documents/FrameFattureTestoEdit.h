@@ -129,7 +129,7 @@ private:
     std::optional<std::optional<Importo>> dialogoCostiNetti(Importo percentuale, Importo prezzo);
     std::optional<Importo> dialogoPrezzoScontato(Importo prezzo);
 
-    QList<QLineEdit *> edits_;    // by field
+    QList<QLineEdit *> edits_; // by field
     bool mostrando_ = false;
     bool inUscita_ = false;
     // The field's value before the typing began, given back when the typed

@@ -123,8 +123,8 @@ void TFrameTimbMulEdit1::Inizializza()
 
 void TFrameTimbMulEdit1::AbilitaControlli(bool valore)
 {
-    for (QPushButton *b : {ButtonNuovo, ButtonEdit, ButtonElimina, ButtonRicerche, ButtonVerifica, ButtonRitorna,
-                           ButtonChiudi})
+    for (QPushButton *b :
+         {ButtonNuovo, ButtonEdit, ButtonElimina, ButtonRicerche, ButtonVerifica, ButtonRitorna, ButtonChiudi})
         b->setEnabled(valore);
 }
 

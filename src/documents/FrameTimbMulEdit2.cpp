@@ -231,15 +231,15 @@ bool TFrameTimbMulEdit2::Memorizza(const QString &codice, StatoEdit stato)
 
     static const char *const etichette[] = {"Quantità", "% M1", "% M2", "% M3", "Prezzo", "Iva"};
     for (int i = 0; i < NumeroRighe; ++i) {
-        const std::array<QLineEdit *, 6> campi{EditQtP[i], EditPercP[i][0], EditPercP[i][1], EditPercP[i][2],
-                                               EditPrezzoP[i], EditPercIvaP[i]};
+        const std::array<QLineEdit *, 6> campi{EditQtP[i],      EditPercP[i][0], EditPercP[i][1],
+                                               EditPercP[i][2], EditPrezzoP[i],  EditPercIvaP[i]};
         for (size_t k = 0; k < campi.size(); ++k) {
             QLineEdit *c = campi[k];
             if (c->text().isEmpty() || Importo::DaTesto(c->text()))
                 continue;
             RifiutaCampo(c,
-                         "Specificare un valore numerico valido per \"" + QString::fromUtf8(etichette[k]) + "\" (riga "
-                             + n(i + 1) + ")",
+                         "Specificare un valore numerico valido per \"" + QString::fromUtf8(etichette[k]) +
+                             "\" (riga " + n(i + 1) + ")",
                          this);
             c->clear();
             return false;
@@ -315,10 +315,7 @@ QString TFrameTimbMulEdit2::medico(int j) const { return ApostrofoInAcuto(EditMe
 
 QString TFrameTimbMulEdit2::prestazione(int riga) const { return ApostrofoInAcuto(EditPrestazione[riga - 1]->text()); }
 
-void TFrameTimbMulEdit2::riavviaTransazione2()
-{
-    RiavviaTransazione(Transazione2);
-}
+void TFrameTimbMulEdit2::riavviaTransazione2() { RiavviaTransazione(Transazione2); }
 
 bool TFrameTimbMulEdit2::leggiListino(const QString &medico, const QString &prestazione, Importo *prezzo)
 {
@@ -435,8 +432,8 @@ bool TFrameTimbMulEdit2::EstraiDatiPrestazione(int riga, Importo &prezzo)
     // Asked until a number is given; Cancel keeps the price the row had.
     QString risposta;
     for (;;) {
-        if (!InputQuery(QStringLiteral("Assegna prezzo prestazione"), QStringLiteral("Inserisci il prezzo della prestaz.:"),
-                        risposta, this))
+        if (!InputQuery(QStringLiteral("Assegna prezzo prestazione"),
+                        QStringLiteral("Inserisci il prezzo della prestaz.:"), risposta, this))
             return false;
         if (const auto v = Importo::DaTesto(risposta)) {
             prezzo = *v;

@@ -23,7 +23,7 @@ class TFrameTimbMulRicerche : public QFrame {
 public:
     explicit TFrameTimbMulRicerche(QWidget *parent);
 
-    IBQuery *SourceTimbMul = nullptr;   // the window's list
+    IBQuery *SourceTimbMul = nullptr; // the window's list
 
     void Inizializza() {}
     // The four command buttons.

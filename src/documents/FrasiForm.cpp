@@ -78,13 +78,15 @@ TFrasiForm::TFrasiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 
     // edit frame
     EditTitolo2 = Campo(FrameEditazione, QStringLiteral("EditTitolo2"), 10);
-    AggiungiRiga(CampiEditazione,
-                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonTitolo"), QStringLiteral("Titolo"), EditTitolo2),
-                 EditTitolo2);
+    AggiungiRiga(
+        CampiEditazione,
+        PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonTitolo"), QStringLiteral("Titolo"), EditTitolo2),
+        EditTitolo2);
     MemoFrasi2 = memo(FrameEditazione, QStringLiteral("MemoFrasi2"), false);
-    AggiungiRiga(CampiEditazione,
-                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonFrase"), QStringLiteral("Frase"), MemoFrasi2),
-                 MemoFrasi2);
+    AggiungiRiga(
+        CampiEditazione,
+        PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonFrase"), QStringLiteral("Frase"), MemoFrasi2),
+        MemoFrasi2);
 
     // search frame: the criteria, the current phrase in a column beside them
     EditCodice3 = CampoCriterio(QStringLiteral("Codice"), QStringLiteral("EditCodice3"), 10);

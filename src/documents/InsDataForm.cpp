@@ -26,8 +26,9 @@ TInsDataForm::TInsDataForm(QWidget *owner, const QString &ultimaData, const QDat
     g->addWidget(Etichetta(this, QStringLiteral("Label2"), QStringLiteral("Data ultima fattura:")), 0, 0);
     LabelUltimaDataFattura = Etichetta(this, QStringLiteral("LabelUltimaDataFattura"), ultimaData);
     g->addWidget(LabelUltimaDataFattura, 0, 1);
-    g->addWidget(Etichetta(this, QStringLiteral("Label3"), QStringLiteral("Inserire la data da assegnare alla nuova fattura:")),
-                 1, 0);
+    g->addWidget(
+        Etichetta(this, QStringLiteral("Label3"), QStringLiteral("Inserire la data da assegnare alla nuova fattura:")),
+        1, 0);
     EditDataFattura = new TEditData(this);
     EditDataFattura->setObjectName(QStringLiteral("EditDataFattura"));
     // today, unless the last invoice is later still

@@ -32,15 +32,15 @@ TInsSconForm::TInsSconForm(QWidget *owner, double prezzo) : QDialog(owner)
     EditImportoScontato = Campo(this, QStringLiteral("EditImportoScontato"));
     ButtonPrezzoCorrente = PulsanteDidascalia(this, QStringLiteral("ButtonPrezzoCorrente"),
                                               QStringLiteral("Prezzo corrente"), EditPrezzoCorrente);
-    ButtonPercSconto = PulsanteDidascalia(this, QStringLiteral("ButtonPercSconto"), QStringLiteral("% Sconto"),
-                                          EditPercSconto);
+    ButtonPercSconto =
+        PulsanteDidascalia(this, QStringLiteral("ButtonPercSconto"), QStringLiteral("% Sconto"), EditPercSconto);
     ButtonImportoScontato = PulsanteDidascalia(this, QStringLiteral("ButtonImportoScontato"),
                                                QStringLiteral("Importo scontato"), EditImportoScontato);
     auto *g = new QGridLayout;
     int r = 0;
-    for (auto [didascalia, campo] : {std::pair{ButtonPrezzoCorrente, EditPrezzoCorrente},
-                                     std::pair{ButtonPercSconto, EditPercSconto},
-                                     std::pair{ButtonImportoScontato, EditImportoScontato}}) {
+    for (auto [didascalia, campo] :
+         {std::pair{ButtonPrezzoCorrente, EditPrezzoCorrente}, std::pair{ButtonPercSconto, EditPercSconto},
+          std::pair{ButtonImportoScontato, EditImportoScontato}}) {
         VirgolaDecimale(campo);
         g->addWidget(didascalia, r, 0);
         g->addWidget(campo, r++, 1);

@@ -2,9 +2,9 @@
 
 #include <QDate>
 #include <QLocale>
-#include <optional>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/TipiDocumento.h"
@@ -86,9 +86,10 @@ public:
     bool Riga(qint64 id, const QString &descrizione, Importo importo, const QString &prestazione, Importo percentuale)
     {
         return scrivi([&](IBQuery &q) {
-            q.SQL = {"INSERT INTO " + d_.Righe() + "(", QStringLiteral("IDFATTURA,NRIGA,QUANTITA,"),
-                     QStringLiteral("DESCRIZIONE,PREZZOUNITARIO,IMPORTO,CODICEPRESTAZIONE,"),
-                     QStringLiteral("PERCENTUALE) VALUES(:ID,1,1,:DESCRIZIONE,:PREZZO,:IMPORTO,:PRESTAZIONE,:PERCENTUALE)")};
+            q.SQL = {
+                "INSERT INTO " + d_.Righe() + "(", QStringLiteral("IDFATTURA,NRIGA,QUANTITA,"),
+                QStringLiteral("DESCRIZIONE,PREZZOUNITARIO,IMPORTO,CODICEPRESTAZIONE,"),
+                QStringLiteral("PERCENTUALE) VALUES(:ID,1,1,:DESCRIZIONE,:PREZZO,:IMPORTO,:PRESTAZIONE,:PERCENTUALE)")};
             q.SetParam(QStringLiteral("ID"), id);
             q.SetParam(QStringLiteral("DESCRIZIONE"), descrizione);
             q.SetParam(QStringLiteral("PREZZO"), importo);
@@ -160,9 +161,8 @@ private:
 
 } // namespace
 
-int AvviaInserisciFtMedSport(int utente, int pagamento, int tipo, const QString &professionista,
-                             const QString &cliente, const QString &prestazione, const QString &descrizione,
-                             double importo, double percentuale)
+int AvviaInserisciFtMedSport(int utente, int pagamento, int tipo, const QString &professionista, const QString &cliente,
+                             const QString &prestazione, const QString &descrizione, double importo, double percentuale)
 {
     ContestoFinestra contesto(utente);
     if (!contesto.Verifica(ControlloArchivio))

@@ -10,9 +10,9 @@ namespace curavel {
 // The new document's identifier, or 0 when anything failed: a failure after
 // the insertion removes the document again (its removal failing, the message
 // names it).
-int AvviaInserisciFtMedSport(int utente, int pagamento, int tipo, const QString &professionista,
-                             const QString &cliente, const QString &prestazione, const QString &descrizione,
-                             double importo, double percentuale);
+int AvviaInserisciFtMedSport(int utente, int pagamento, int tipo, const QString &professionista, const QString &cliente,
+                             const QString &prestazione, const QString &descrizione, double importo,
+                             double percentuale);
 
 // conferma non-zero: the copies asked and the document printed; zero: the
 // print window shown modally for one copy. The report projects are looked

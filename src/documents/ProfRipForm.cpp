@@ -120,7 +120,8 @@ TProfRipForm::TProfRipForm(QWidget *owner, int tipo, const QString &id, TDataMod
     for (QLineEdit *e : {EditPerc, EditImporto, EditPercPrestaz, EditIVA})
         VirgolaDecimale(e);
 
-    ButtonProfessionista = PulsanteDidascalia(this, QStringLiteral("ButtonProfessionista"), QStringLiteral("&Professionista"));
+    ButtonProfessionista =
+        PulsanteDidascalia(this, QStringLiteral("ButtonProfessionista"), QStringLiteral("&Professionista"));
     ButtonPerc = PulsanteDidascalia(this, QStringLiteral("ButtonPerc"), QStringLiteral("Perc."), EditPerc);
     ButtonImporto = PulsanteDidascalia(this, QStringLiteral("ButtonImporto"), QStringLiteral("Importo"), EditImporto);
     ButtonPrestazione = PulsanteDidascalia(this, QStringLiteral("ButtonPrestazione"), QStringLiteral("P&restaz."));
@@ -195,8 +196,8 @@ void TProfRipForm::Inizializzazione()
         vaiA(0);
         if (!d)
             return;
-        if (const auto totale = TotaleImportiDocumento(TabX()->IBDatabase1, TabX()->IBTransaction1, *d,
-                                                       IdDocumento(ID).value_or(0)))
+        if (const auto totale =
+                TotaleImportiDocumento(TabX()->IBDatabase1, TabX()->IBTransaction1, *d, IdDocumento(ID).value_or(0)))
             TotaleImporti = *totale;
     });
     StaticTotImporti->setText(TotaleImporti.Formatta(2));
@@ -244,7 +245,8 @@ int TProfRipForm::colonnaDi(const QLineEdit *campo) const
 void TProfRipForm::mostraRiga()
 {
     const int r = RigaCorrente();
-    for (QLineEdit *e : {EditProfessionista, EditRagSoc, EditPerc, EditImporto, EditPrestazione, EditPercPrestaz, EditIVA})
+    for (QLineEdit *e :
+         {EditProfessionista, EditRagSoc, EditPerc, EditImporto, EditPrestazione, EditPercPrestaz, EditIVA})
         e->setText(r < 0 ? QString() : ModelloProfRip->data(ModelloProfRip->index(r, colonnaDi(e))).toString());
 }
 
@@ -282,10 +284,7 @@ bool TProfRipForm::postaCampoAttivo()
     return !campo || posta(campo);
 }
 
-void TProfRipForm::CalcoloTotaleImporti()
-{
-    StaticTotRip->setText(ModelloProfRip->TotaleImporti().Formatta(2));
-}
+void TProfRipForm::CalcoloTotaleImporti() { StaticTotRip->setText(ModelloProfRip->TotaleImporti().Formatta(2)); }
 
 void TProfRipForm::CalcoloPercentualeImporto()
 {
@@ -306,8 +305,9 @@ void TProfRipForm::uscitaPerc()
 {
     const int r = RigaCorrente();
     if (r >= 0 && TotaleImporti > Centesimo && TabProfRip[size_t(r)].Percentuale > Importo())
-        ModelloProfRip->setData(ModelloProfRip->index(r, TModelloRipartizione::ColImporto),
-                                TotaleImporti.Percentuale(TabProfRip[size_t(r)].Percentuale).Arrotondato(2).Formatta(2));
+        ModelloProfRip->setData(
+            ModelloProfRip->index(r, TModelloRipartizione::ColImporto),
+            TotaleImporti.Percentuale(TabProfRip[size_t(r)].Percentuale).Arrotondato(2).Formatta(2));
     CalcoloPercentualeImporto();
     CalcoloTotaleImporti();
 }
@@ -451,8 +451,10 @@ void TProfRipForm::ButtonOkClick()
     GridProfRip->setUpdatesEnabled(false);
     bool fatto = false;
     EseguiComando(this, [this, &fatto] {
-        const EsitoDocumento interne = Documenti(DataModule()).GeneraFattureInterne(
-            ID, TipoDocumento, TabProfRip, [this](const QString &domanda) { return Conferma(domanda, this); });
+        const EsitoDocumento interne =
+            Documenti(DataModule()).GeneraFattureInterne(ID, TipoDocumento, TabProfRip, [this](const QString &domanda) {
+                return Conferma(domanda, this);
+            });
         MostraSegnalazione(interne.Messaggio(), this);
         fatto = bool(interne);
     });

@@ -34,8 +34,8 @@ public:
     TModelloRipartizione *ModelloProfRip;
     QTableView *GridProfRip;
     QLineEdit *EditProfessionista, *EditRagSoc, *EditPerc, *EditImporto, *EditPrestazione, *EditPercPrestaz, *EditIVA;
-    QPushButton *ButtonProfessionista, *ButtonPerc, *ButtonImporto, *ButtonPrestazione, *ButtonPercPrestaz,
-        *ButtonIVA, *ButtonElimina, *ButtonOk, *ButtonCancel;
+    QPushButton *ButtonProfessionista, *ButtonPerc, *ButtonImporto, *ButtonPrestazione, *ButtonPercPrestaz, *ButtonIVA,
+        *ButtonElimina, *ButtonOk, *ButtonCancel;
     QLabel *StaticTotRip, *StaticTotImporti;
     IBQuery *QueryAux1;
 

@@ -17,9 +17,9 @@ void RegistraRiferimentiDocumenti()
                 {TipoFattura3, "nelle fatture della linea 3"},
                 {TipoFatturaProf, "nelle fatture dei professionisti"}};
     for (const auto &t : tipi)
-        RegistraRiferimentoCliente({Descrittore(t.tipo)->Testata(), QStringLiteral("CODICECLIENTE"),
-                                    QString::fromUtf8(t.descrizione)},
-                                   OrdineDocumenti);
+        RegistraRiferimentoCliente(
+            {Descrittore(t.tipo)->Testata(), QStringLiteral("CODICECLIENTE"), QString::fromUtf8(t.descrizione)},
+            OrdineDocumenti);
 }
 
 } // namespace curavel

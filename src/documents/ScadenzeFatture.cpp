@@ -65,7 +65,8 @@ void TFattureForm::ControlloScadenzeRiba()
                       QStringLiteral("WHERE CODICE=:CODICE")};
     QueryAux1->SetParam(QStringLiteral("CODICE"), cliente);
     QueryAux1->Open();
-    const bool inviatoDaZero = !QueryAux1->Eof() && QueryAux1->FieldByName(QStringLiteral("INVIATODA")).AsString() == QLatin1String("0");
+    const bool inviatoDaZero =
+        !QueryAux1->Eof() && QueryAux1->FieldByName(QStringLiteral("INVIATODA")).AsString() == QLatin1String("0");
     QueryAux1->Close();
     if (!inviatoDaZero)
         return;
@@ -75,7 +76,8 @@ void TFattureForm::ControlloScadenzeRiba()
         if (!LeggiDatiContabili(TabX(), cliente, dati))
             return;
     } catch (const std::exception &e) {
-        TabellaContabilitaIlleggibile(ContabilitaFB(TabX()) ? QStringLiteral("CLIENTI") : QStringLiteral("CLIENTI.DB"), e);
+        TabellaContabilitaIlleggibile(ContabilitaFB(TabX()) ? QStringLiteral("CLIENTI") : QStringLiteral("CLIENTI.DB"),
+                                      e);
     }
     bool riba = false;
     try {

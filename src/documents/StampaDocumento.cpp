@@ -87,8 +87,8 @@ bool TFattureForm::completaDocumento()
         QueryAux1->SQL = {QStringLiteral("SELECT CF, PI FROM CLIENTI WHERE CODICE=:CODICE")};
         QueryAux1->SetParam(QStringLiteral("CODICE"), cliente);
         QueryAux1->Open();
-        const bool senzaDati = !QueryAux1->Eof() && QueryAux1->FieldByName(QStringLiteral("CF")).AsString().isEmpty()
-                               && QueryAux1->FieldByName(QStringLiteral("PI")).AsString().isEmpty();
+        const bool senzaDati = !QueryAux1->Eof() && QueryAux1->FieldByName(QStringLiteral("CF")).AsString().isEmpty() &&
+                               QueryAux1->FieldByName(QStringLiteral("PI")).AsString().isEmpty();
         QueryAux1->Close();
         if (senzaDati) {
             Avviso(QStringLiteral("Nel cliente mancano sia il codice fiscale che la partita IVA: impossibile stampare"),
@@ -123,19 +123,20 @@ bool TFattureForm::completaDocumento()
         }
     }
     const IBField &consenso = QueryFatture->FieldByName(QStringLiteral("CONSENSO730"));
-    if (Impostazione::Attiva(t, Chiave::AbilitaConsenso730)
-        && !Impostazione::Testo(t, Chiave::FraseConsenso730_0).isEmpty()
-        && campoCorrente("TIPOFATT") != QLatin1String("INT UNO") && !consenso.IsNull()) {
+    if (Impostazione::Attiva(t, Chiave::AbilitaConsenso730) &&
+        !Impostazione::Testo(t, Chiave::FraseConsenso730_0).isEmpty() &&
+        campoCorrente("TIPOFATT") != QLatin1String("INT UNO") && !consenso.IsNull()) {
         const int valore = consenso.AsInteger();
-        const bool presente = valore != 0 && testi.VerificaPresenzaTestoFattureConsenso730(CodiceCorrente, TipoDocumento);
+        const bool presente =
+            valore != 0 && testi.VerificaPresenzaTestoFattureConsenso730(CodiceCorrente, TipoDocumento);
         if (valore == 1 && presente) {
             Avviso(QStringLiteral("Attenzione: bisogna rimuovere dal testo la frase di non consenso alla trasmissione "
                                   "dati al sistema Tessera Sanitaria"),
                    this);
             return false;
         }
-        if (valore == 2 && !presente
-            && !testi.GeneraTestoFattureConsenso730(CodiceCorrente, TipoDocumento, true, errore)) {
+        if (valore == 2 && !presente &&
+            !testi.GeneraTestoFattureConsenso730(CodiceCorrente, TipoDocumento, true, errore)) {
             Avviso(errore, this);
             return false;
         }
@@ -183,7 +184,8 @@ bool TFattureForm::GestisciNFTProf()
         return false;
     const QString prima = campoCorrente("NFTPROF");
     QString numero = prima;
-    if (!InputQuery(QStringLiteral("Numero fattura professionista"), QStringLiteral("Inserire il numero"), numero, this))
+    if (!InputQuery(QStringLiteral("Numero fattura professionista"), QStringLiteral("Inserire il numero"), numero,
+                    this))
         return false;
     if (numero == prima)
         return false;
@@ -202,16 +204,16 @@ bool TFattureForm::GestisciNFTProf()
         QueryAux1->ExecSQL();
         g.Conferma();
     } catch (const IBError &) {
-        Avviso(QStringLiteral("Attenzione: non è stato possibile cambiare N. Ft. Prof. nei documenti interni collegati"),
-               this);
+        Avviso(
+            QStringLiteral("Attenzione: non è stato possibile cambiare N. Ft. Prof. nei documenti interni collegati"),
+            this);
     }
     return true;
 }
 
 void TFattureForm::ControlloPrestazioniConsigliate(const QString &idDocumento)
 {
-    if (campoCorrente("CODICECLIENTE").isEmpty()
-        || !Impostazione::Attiva(TabX(), Chiave::AbilitaPrestazConsigliate))
+    if (campoCorrente("CODICECLIENTE").isEmpty() || !Impostazione::Attiva(TabX(), Chiave::AbilitaPrestazConsigliate))
         return;
     PrestazioniConsigliateDocumento()(this, RifDataModule, idDocumento, TipoDocumento);
 }

@@ -33,16 +33,16 @@ TTableTesto::TTableTesto(QObject *parent) : QAbstractTableModel(parent) {}
 QString TTableTesto::NomeCampo(int campo)
 {
     static const char *const nomi[NumeroCampi] = {
-        "NRIGA",       "QUANTITA", "DESCRIZIONE",     "PREZZOUNITARIO", "IMPORTO",
-        "CODICEPRESTAZIONE", "PERCENTUALE", "ALIQUOTAIVA", "DENTE", "CODICEOPERATORE",
-        "PREZZOBASE",  "LIVELLOTARIFFA", "CODICEGRUPPO", "URGENTE"};
+        "NRIGA",        "QUANTITA",    "DESCRIZIONE", "PREZZOUNITARIO",  "IMPORTO",    "CODICEPRESTAZIONE",
+        "PERCENTUALE",  "ALIQUOTAIVA", "DENTE",       "CODICEOPERATORE", "PREZZOBASE", "LIVELLOTARIFFA",
+        "CODICEGRUPPO", "URGENTE"};
     return campo >= 0 && campo < NumeroCampi ? QString::fromLatin1(nomi[campo]) : QString();
 }
 
 bool TTableTesto::Decimale(int campo)
 {
-    return campo == PrezzoUnitario || campo == Importo || campo == Percentuale || campo == AliquotaIva
-           || campo == PrezzoBase;
+    return campo == PrezzoUnitario || campo == Importo || campo == Percentuale || campo == AliquotaIva ||
+           campo == PrezzoBase;
 }
 
 bool TTableTesto::Intero(int campo) { return campo == NRiga || campo == Quantita || campo == Urgente; }
@@ -98,7 +98,7 @@ std::optional<qint64> TTableTesto::intero(int campo, const QVariant &valore, QSt
         mostrato = valore.toString().trimmed();
         const std::optional<Imp> i = Imp::DaTesto(mostrato);
         if (!i)
-            return std::nullopt;   // not a number (yet): nothing to say
+            return std::nullopt; // not a number (yet): nothing to say
         // any decimal digit but 0, also beyond the four an amount holds
         const int virgola = mostrato.indexOf(FormatiLibreria().DecimalSeparator);
         const QString decimali = virgola < 0 ? QString() : mostrato.mid(virgola + 1);

@@ -24,8 +24,21 @@ public:
     // The fields in their order: grid columns are found by field position.
     // The last six exist only in basic mode.
     enum Campo {
-        NRiga, Quantita, Descrizione, PrezzoUnitario, Importo, CodicePrestazione, Percentuale, AliquotaIva,
-        Dente, CodiceOperatore, PrezzoBase, LivelloTariffa, CodiceGruppo, Urgente, NumeroCampi
+        NRiga,
+        Quantita,
+        Descrizione,
+        PrezzoUnitario,
+        Importo,
+        CodicePrestazione,
+        Percentuale,
+        AliquotaIva,
+        Dente,
+        CodiceOperatore,
+        PrezzoBase,
+        LivelloTariffa,
+        CodiceGruppo,
+        Urgente,
+        NumeroCampi
     };
     static constexpr int CampiBase = Dente;
     enum class Stato { Consultazione, Modifica, Inserimento };
@@ -52,7 +65,7 @@ public:
     // ---- rows and the cursor
     int Righe() const { return int(righe_.size()); }
     bool Vuota() const { return righe_.empty(); }
-    int Corrente() const { return corrente_; }   // -1 when empty
+    int Corrente() const { return corrente_; } // -1 when empty
     Stato StatoRiga() const { return stato_; }
     bool InModifica() const { return stato_ != Stato::Consultazione; }
     // Moves (posting a pending change first); a position past the end stays
@@ -143,7 +156,7 @@ private:
     int campi_ = CampiBase;
     int corrente_ = -1;
     Stato stato_ = Stato::Consultazione;
-    Riga copia_{};   // the row as it was before an edit
+    Riga copia_{}; // the row as it was before an edit
     std::array<bool, NumeroCampi> solaLettura_{};
     std::array<bool, NumeroCampi> formattato_{};
     std::array<QString, NumeroCampi> titoli_{};

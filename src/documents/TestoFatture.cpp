@@ -33,7 +33,8 @@ namespace {
 
 using T = TTableTesto;
 const QString NessunaRiga = QStringLiteral("Nessuna riga presente");
-const QString RigaConPrestazione = QStringLiteral("Non è possibile eliminare una riga con prestazione in questo documento");
+const QString RigaConPrestazione =
+    QStringLiteral("Non è possibile eliminare una riga con prestazione in questo documento");
 
 // The display of a long table is held while its rows are walked or rewritten.
 class AggiornamentiSospesi {
@@ -92,8 +93,8 @@ void TFattureForm::collegaComandiTesto()
     t->PrimaDelPost = [this, t] {
         // a charge always names its service; a cent may stand alone (rounding rows)
         const Importo importo = t->Numero(T::Importo);
-        if ((importo > Importo::DaDecimillesimi(100) || importo < Importo::DaDecimillesimi(-100))
-            && t->Testo(T::CodicePrestazione).isEmpty()) {
+        if ((importo > Importo::DaDecimillesimi(100) || importo < Importo::DaDecimillesimi(-100)) &&
+            t->Testo(T::CodicePrestazione).isEmpty()) {
             Avviso(QStringLiteral("Attenzione: ad ogni importo deve risultare associata una prestazione"), this);
             t->Imposta(T::Importo, QVariant::fromValue(Importo()));
             t->Imposta(T::PrezzoUnitario, QVariant::fromValue(Importo()));
@@ -315,7 +316,8 @@ void TFattureForm::AzzeraTutto()
     }
     const qint64 id = CodiceCorrente.toLongLong();
     QueryAux1->Close();
-    QueryAux1->SQL = {"SELECT TIPOFATT,DATAFATTURA,NFATTURA FROM " + NomeTabellaTestate, QStringLiteral("WHERE ID=:ID")};
+    QueryAux1->SQL = {"SELECT TIPOFATT,DATAFATTURA,NFATTURA FROM " + NomeTabellaTestate,
+                      QStringLiteral("WHERE ID=:ID")};
     QueryAux1->SetParam(QStringLiteral("ID"), id);
     QueryAux1->Open();
     const bool molti = QueryAux1->FieldByName(QStringLiteral("TIPOFATT")).AsString() == QLatin1String("STD MOLTI");
@@ -485,6 +487,5 @@ void TFattureForm::ChiudiGrafica()
     Posiziona(CodiceCorrente);
     CambiaPagina(0);
 }
-
 
 } // namespace curavel

@@ -124,9 +124,8 @@ TTimbMulForm::TTimbMulForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     InseriscitimbrotemporaneopersonalizzatoCodice01 =
         PopupMenuTimbMul->addAction(QStringLiteral("Inserisci timbro temporaneo personalizzato (Codice: 0)"));
     FrameTimbMulEdit1_1->setContextMenuPolicy(Qt::CustomContextMenu);
-    Collega(FrameTimbMulEdit1_1, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        PopupMenuTimbMul->popup(FrameTimbMulEdit1_1->mapToGlobal(p));
-    });
+    Collega(FrameTimbMulEdit1_1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenuTimbMul->popup(FrameTimbMulEdit1_1->mapToGlobal(p)); });
 
     // ---- the commands
     TFrameTimbMulEdit1 *e1 = FrameTimbMulEdit1_1;
@@ -452,8 +451,8 @@ bool TTimbMulForm::Memorizzazione()
     const StatoEdit stato = protocollo_.Stato();
     if (stato == StatoEdit::Inserimento && rigaChiaveDaRiscrivere_) {
         // an UPDATE without its row would store nothing and still succeed
-        if (!InserisciRigaChiave(protocollo_.Configurazione().Tabella, codice,
-                                 MessaggiEditazione::ErroreMemorizzazione, this))
+        if (!InserisciRigaChiave(protocollo_.Configurazione().Tabella, codice, MessaggiEditazione::ErroreMemorizzazione,
+                                 this))
             return false;
         rigaChiaveDaRiscrivere_ = false;
     }
@@ -607,15 +606,15 @@ bool TTimbMulForm::VerificaDatiInseriti()
     if (!multiplo)
         for (int j = 0; j < NumeroMedici; ++j)
             if (!medico[j].isEmpty() && medico[j] != professionista)
-                return rifiuta("Attenzione: il medico (" + n(j + 1) + ") " + "inserito deve corrispondere al professionista "
-                               + "principale della fattura");
+                return rifiuta("Attenzione: il medico (" + n(j + 1) + ") " +
+                               "inserito deve corrispondere al professionista " + "principale della fattura");
 
     // 3. a share needs its service and its doctor
     for (int i = 0; i < NumeroRighe; ++i)
         for (int j = 0; j < NumeroMedici; ++j)
             if (conta(quota[i][j]) && (prestazione[i].isEmpty() || medico[j].isEmpty()))
-                return rifiuta(
-                    QStringLiteral("Attenzione: le percentuali inserite devono avere un riferimento a medico e prestazione"));
+                return rifiuta(QStringLiteral(
+                    "Attenzione: le percentuali inserite devono avere un riferimento a medico e prestazione"));
 
     // 4. a service's shares make 100, exactly to the cent; three thirds of 33,33 count as 100
     for (int i = 0; i < NumeroRighe; ++i) {
@@ -633,8 +632,8 @@ bool TTimbMulForm::VerificaDatiInseriti()
     for (int i = 0; i < NumeroRighe; ++i)
         for (int j = 0; j < NumeroMedici; ++j)
             if (conta(quota[i][j]) && !dm->VerificaEsistenzaPrestaz(medico[j], prestazione[i]))
-                return rifiuta("Attenzione: Prestazione " + prestazione[i] + " collegata al professionista "
-                               + medico[j] + " non trovata");
+                return rifiuta("Attenzione: Prestazione " + prestazione[i] + " collegata al professionista " +
+                               medico[j] + " non trovata");
 
     // 6. at most three VAT rates, compared exactly
     std::array<Importo, 3> aliquote{};

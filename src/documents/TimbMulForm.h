@@ -29,8 +29,7 @@ class TTimbMulForm : public TFormCuravel {
     Q_OBJECT
 public:
     // idDocumento: the document's ID; tipoDocumento: its kind, 0 to 4.
-    TTimbMulForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &idDocumento,
-                 int tipoDocumento);
+    TTimbMulForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &idDocumento, int tipoDocumento);
     ~TTimbMulForm() override;
 
     void Inizializzazione();

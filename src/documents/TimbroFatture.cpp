@@ -100,8 +100,9 @@ bool presetTemporaneoLibero(TTabXForm *tx, TDataModuleCuravelF *dm)
     bool esistePreset0 = false;
     {
         LetturaIsolata lettura(tx->IBDatabase1);
-        esistePreset0 = !lettura.Apri({QStringLiteral("SELECT CODICE FROM TIMBMUL WHERE CODICE=:CODICE")},
-                                      {{QStringLiteral("CODICE"), QStringLiteral("0")}})
+        esistePreset0 = !lettura
+                             .Apri({QStringLiteral("SELECT CODICE FROM TIMBMUL WHERE CODICE=:CODICE")},
+                                   {{QStringLiteral("CODICE"), QStringLiteral("0")}})
                              .Eof();
     }
     if (!esistePreset0)
@@ -309,18 +310,19 @@ bool ordinaRipartizione(TabellaRipartizione &ripartizione, QWidget *parent)
 {
     auto minuscolo = [](const QString &s) { return s.toCaseFolded(); };
     std::stable_sort(ripartizione.begin(), ripartizione.end(), [&](const auto &a, const auto &b) {
-        return std::pair(minuscolo(a.CodiceProfessionista), minuscolo(a.CodicePrestazione))
-               < std::pair(minuscolo(b.CodiceProfessionista), minuscolo(b.CodicePrestazione));
+        return std::pair(minuscolo(a.CodiceProfessionista), minuscolo(a.CodicePrestazione)) <
+               std::pair(minuscolo(b.CodiceProfessionista), minuscolo(b.CodicePrestazione));
     });
     for (size_t i = 1; i < ripartizione.size(); ++i)
-        if (minuscolo(ripartizione[i].CodiceProfessionista) == minuscolo(ripartizione[i - 1].CodiceProfessionista)
-            && minuscolo(ripartizione[i].CodicePrestazione) == minuscolo(ripartizione[i - 1].CodicePrestazione)) {
+        if (minuscolo(ripartizione[i].CodiceProfessionista) == minuscolo(ripartizione[i - 1].CodiceProfessionista) &&
+            minuscolo(ripartizione[i].CodicePrestazione) == minuscolo(ripartizione[i - 1].CodicePrestazione)) {
             MessageDlg(QStringLiteral("Problemi con l'aggiornamento automatico delle fatture interne"), TipoMsg::Error,
                        mbOK, parent);
             return false;
         }
     std::stable_sort(ripartizione.begin(), ripartizione.end(), [&](const auto &a, const auto &b) {
-        return std::pair(a.NRiga, minuscolo(a.CodiceProfessionista)) < std::pair(b.NRiga, minuscolo(b.CodiceProfessionista));
+        return std::pair(a.NRiga, minuscolo(a.CodiceProfessionista)) <
+               std::pair(b.NRiga, minuscolo(b.CodiceProfessionista));
     });
     return true;
 }

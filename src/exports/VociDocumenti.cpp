@@ -24,7 +24,8 @@ CURAVEL_VOCE int InserisciFtMedSport(int utente, int pagamento, int tipo, const 
                                      const char *cliente, const char *prestazione, const char *descrizione,
                                      double importo, double percentuale)
 {
-    const QString p = testoVoce(professionista), c = testoVoce(cliente), s = testoVoce(prestazione), d = testoVoce(descrizione);
+    const QString p = testoVoce(professionista), c = testoVoce(cliente), s = testoVoce(prestazione),
+                  d = testoVoce(descrizione);
     int risultato = 0;
     curavel::EseguiVoce([&] {
         risultato = curavel::AvviaInserisciFtMedSport(utente, pagamento, tipo, p, c, s, d, importo, percentuale);

@@ -3,8 +3,8 @@
 #include "settings/DittaForm.h"
 #include "settings/ImpVarForm.h"
 #include "settings/ImpoMailForm.h"
-#include "settings/PersonalForm.h"
 #include "settings/OrarioLForm.h"
+#include "settings/PersonalForm.h"
 
 #define CURAVEL_VOCE extern "C" __attribute__((visibility("default")))
 

@@ -30,12 +30,12 @@ const QString kArchivioPredefinito = QStringLiteral("archivio.fdb");
 const QString kMarcaRete = QStringLiteral("\\\\");
 
 // Firebird status codes of a file that could not be opened.
-constexpr long kErroreIO = 335544344L;      // isc_io_error
+constexpr long kErroreIO = 335544344L;       // isc_io_error
 constexpr long kErroreApertura = 335544734L; // isc_io_open_err
 // The file is held by an engine that does not share it: a server in Super
 // mode, or, asked through a server, a process that opened it on its own.
-constexpr long kGiaAperto = 335545107L;      // isc_already_opened
-constexpr long kNonUnArchivio = 335544323L;  // isc_bad_db_format
+constexpr long kGiaAperto = 335545107L;     // isc_already_opened
+constexpr long kNonUnArchivio = 335544323L; // isc_bad_db_format
 
 // Creation only where no database can be lost: a local file that does not
 // exist in an existing folder, or a server that said it has no such file.
@@ -53,10 +53,7 @@ bool SiPuoCreare(const QString &nome, const IBError &errore)
 }
 
 // The path part of a database name: what follows "server:" when on a server.
-QString PercorsoDi(const QString &nome)
-{
-    return NomeSuServer(nome) ? nome.mid(nome.indexOf(':') + 1) : nome;
-}
+QString PercorsoDi(const QString &nome) { return NomeSuServer(nome) ? nome.mid(nome.indexOf(':') + 1) : nome; }
 
 QString testoDi(const QString &file)
 {
@@ -148,8 +145,8 @@ QString DelServizio(const QString &percorso)
 {
     struct stat st {};
     const passwd *servizio = ::getpwnam("firebird");
-    if (!servizio || servizio->pw_uid == ::geteuid() || ::stat(QFile::encodeName(percorso).constData(), &st) != 0
-        || st.st_uid != servizio->pw_uid)
+    if (!servizio || servizio->pw_uid == ::geteuid() || ::stat(QFile::encodeName(percorso).constData(), &st) != 0 ||
+        st.st_uid != servizio->pw_uid)
         return {};
     return QStringLiteral("l'archivio appartiene al servizio Firebird di questa macchina (utente firebird): va "
                           "aperto attraverso il server, perché aperto dal programma da solo resterebbe chiuso a "
@@ -166,8 +163,8 @@ bool connetti(IBDatabase *database, const QString &percorso, const QString &serv
     database->Close();
     database->LoginPrompt = false;
     database->DatabaseName = NomeDatabase(percorso, server, lettera);
-    database->Params = QStringList{"user_name=" + Utente(utente, database->DatabaseName),
-                                   "password=" + Password(password)};
+    database->Params =
+        QStringList{"user_name=" + Utente(utente, database->DatabaseName), "password=" + Password(password)};
     if (server.isEmpty()) {
         if (const QString servizio = DelServizio(percorso); !servizio.isEmpty()) {
             errore = IBError(servizio, -902, {});
@@ -198,9 +195,8 @@ bool connetti(IBDatabase *database, const QString &percorso, const QString &serv
 
 } // namespace
 
-bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const QString &server,
-                           const QString &lettera, const QString &utente, const QString &password,
-                           QWidget *proprietario, bool crea)
+bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const QString &server, const QString &lettera,
+                           const QString &utente, const QString &password, QWidget *proprietario, bool crea)
 {
     std::optional<IBError> errore;
     return connetti(database, percorso, server, lettera, utente, password, proprietario, crea, errore);
@@ -278,8 +274,8 @@ QString ArchivioDiAltroUtente(IBDatabase *database)
     } catch (const IBError &) {
         return QString();
     }
-    if (proprietario.isEmpty() || utente == proprietario || utente == QLatin1String("SYSDBA")
-        || ruolo == QLatin1String("RDB$ADMIN"))
+    if (proprietario.isEmpty() || utente == proprietario || utente == QLatin1String("SYSDBA") ||
+        ruolo == QLatin1String("RDB$ADMIN"))
         return QString();
     return QStringLiteral("L'archivio %1 appartiene all'utente %2 del server, non all'utente %3 con cui il programma "
                           "si collega, che non può modificarne le tabelle. Con tutte le postazioni chiuse, farne una "
@@ -310,12 +306,12 @@ bool ConvertiPercorsoRete(const QString &cartella, const QString &percorsoNelSer
         percorso = server + ":" + percorsoNelServer;
         return false;
     }
-    ShowMessage(QStringLiteral("Attenzione: il disco con gli archivi è stato condiviso in rete con un nome - ")
-                    + condivisione
-                    + QStringLiteral(" - e non con la lettera che lo identifica. Si consiglia di correggere la "
-                                     "condivisione oppure ")
-                    + QStringLiteral("di correggere manualmente la sezione Percorso Nel Server nel file Dati.ini "
-                                     "accanto al database"));
+    ShowMessage(QStringLiteral("Attenzione: il disco con gli archivi è stato condiviso in rete con un nome - ") +
+                condivisione +
+                QStringLiteral(" - e non con la lettera che lo identifica. Si consiglia di correggere la "
+                               "condivisione oppure ") +
+                QStringLiteral("di correggere manualmente la sezione Percorso Nel Server nel file Dati.ini "
+                               "accanto al database"));
     return true;
 }
 
@@ -349,7 +345,8 @@ void LeggiServerDatabase(QString &server, QString &lettera, const QString &carte
 
 namespace {
 
-using Tentativo = std::function<bool(const QString &percorso, const QString &server, const QString &lettera, bool crea)>;
+using Tentativo =
+    std::function<bool(const QString &percorso, const QString &server, const QString &lettera, bool crea)>;
 
 // ultimoErrore: the engine's answer to the last attempt that failed.
 bool apri(const QString &cartella, const QString &nomeFile, QWidget *proprietario, bool soloApertura,
@@ -417,9 +414,8 @@ bool apri(const QString &cartella, const QString &nomeFile, QWidget *proprietari
 
 } // namespace
 
-bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile,
-                          const QString &utente, const QString &password, QWidget *proprietario,
-                          bool soloApertura, QString *motivo)
+bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile, const QString &utente,
+                          const QString &password, QWidget *proprietario, bool soloApertura, QString *motivo)
 {
     // The first failed attempt is the one reported: the name asked for first.
     std::optional<IBError> primoErrore, ultimoErrore;

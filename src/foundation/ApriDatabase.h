@@ -29,9 +29,9 @@ bool DatabaseRaggiungibile(const QString &percorso);
 // nothing is created, locally or by the server, and no server is asked for.
 // motivo, when given and the database is not connected: the name first asked
 // for (the server's alias when dati.ini has one) and why it was not opened.
-bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile,
-                          const QString &utente, const QString &password, QWidget *proprietario,
-                          bool soloApertura = false, QString *motivo = nullptr);
+bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile, const QString &utente,
+                          const QString &password, QWidget *proprietario, bool soloApertura = false,
+                          QString *motivo = nullptr);
 
 // Why an attempt on nome failed, in the user's words: a refused user or
 // password, a server that does not answer, a file held by another engine (who
@@ -46,9 +46,8 @@ QString ArchivioDiAltroUtente(IBDatabase *database);
 
 // One connection attempt; the database is created when its file does not
 // exist, unless crea is false.
-bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const QString &server,
-                           const QString &lettera, const QString &utente, const QString &password,
-                           QWidget *proprietario, bool crea = true);
+bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const QString &server, const QString &lettera,
+                           const QString &utente, const QString &password, QWidget *proprietario, bool crea = true);
 
 // The name an attempt opens: server + ":" + path (the path's first character
 // replaced by the server's drive letter when one is given), or the path itself.

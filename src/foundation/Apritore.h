@@ -17,9 +17,11 @@ namespace curavel {
 // The message of a call without an installed opener.
 void ApritoreNonDisponibile(const QString &testo, QWidget *owner);
 
-template <typename Firma> class Apritore;
+template <typename Firma>
+class Apritore;
 
-template <typename R, typename... Argomenti> class Apritore<R(Argomenti...)> {
+template <typename R, typename... Argomenti>
+class Apritore<R(Argomenti...)> {
 public:
     using Funzione = std::function<R(Argomenti...)>;
 
@@ -55,7 +57,8 @@ public:
 
 private:
     // the message's parent: the window the call came from, when it is the first argument
-    template <typename Primo, typename... Altri> static QWidget *proprietario([[maybe_unused]] const Primo &primo, const Altri &...)
+    template <typename Primo, typename... Altri>
+    static QWidget *proprietario([[maybe_unused]] const Primo &primo, const Altri &...)
     {
         if constexpr (std::is_same_v<std::decay_t<Primo>, QWidget *>)
             return primo;
@@ -69,7 +72,7 @@ private:
 };
 
 // Defines the getter of an opener declared as `Tipo &Nome();` with its text.
-#define CURAVEL_APRITORE(Tipo, Nome, Testo)                                                                           \
+#define CURAVEL_APRITORE(Tipo, Nome, Testo)                                                                            \
     Tipo &Nome()                                                                                                       \
     {                                                                                                                  \
         static Tipo apritore{QStringLiteral(Testo)};                                                                   \

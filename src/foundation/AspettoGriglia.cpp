@@ -12,8 +12,7 @@ namespace curavel {
 QStringList RigheChiaveAspetto(int situazione, int utente, int progetto)
 {
     return {"WHERE (CodiceSituazione=" + LetteraleSQL(situazione) + ")",
-            "AND (CodiceUtente=" + LetteraleSQL(utente) + ")",
-            "AND (CodiceProgetto=" + LetteraleSQL(progetto) + ")"};
+            "AND (CodiceUtente=" + LetteraleSQL(utente) + ")", "AND (CodiceProgetto=" + LetteraleSQL(progetto) + ")"};
 }
 
 namespace {
@@ -51,9 +50,13 @@ std::vector<TRigaAspetto> righeAspetto(IBDatabase *db, IBTransaction *tr, const 
 QStringList chiavePrimaria(IBDatabase *db, IBTransaction *tr, const QString &tabella)
 {
     IBQuery q(nullptr, db, tr);
-    q.SQL = {"SELECT B.RDB$FIELD_NAME", "FROM RDB$RELATION_CONSTRAINTS A LEFT JOIN", "RDB$INDEX_SEGMENTS B ON",
-             "(A.RDB$INDEX_NAME=B.RDB$INDEX_NAME)", "WHERE (A.RDB$RELATION_NAME=" + LetteraleSQL(tabella) + ")",
-             "AND(A.RDB$CONSTRAINT_TYPE='PRIMARY KEY')", "ORDER BY B.RDB$FIELD_POSITION"};
+    q.SQL = {"SELECT B.RDB$FIELD_NAME",
+             "FROM RDB$RELATION_CONSTRAINTS A LEFT JOIN",
+             "RDB$INDEX_SEGMENTS B ON",
+             "(A.RDB$INDEX_NAME=B.RDB$INDEX_NAME)",
+             "WHERE (A.RDB$RELATION_NAME=" + LetteraleSQL(tabella) + ")",
+             "AND(A.RDB$CONSTRAINT_TYPE='PRIMARY KEY')",
+             "ORDER BY B.RDB$FIELD_POSITION"};
     q.Open();
     QStringList campi;
     for (; !q.Eof(); q.Next())
@@ -100,8 +103,8 @@ bool AspettoDiverso(const QTableView *vista, const std::vector<TRigaAspetto> &ri
         return true;
     for (int i = 0; i < m->columnCount(); ++i) {
         const TRigaAspetto &r = righe[size_t(i)];
-        if (r.nomeCampo != m->NomeCampo(i).toUpper().left(31) || r.posizione != i
-            || r.larghezza != LarghezzaColonna(vista, i))
+        if (r.nomeCampo != m->NomeCampo(i).toUpper().left(31) || r.posizione != i ||
+            r.larghezza != LarghezzaColonna(vista, i))
             return true;
     }
     return false;
@@ -145,9 +148,9 @@ std::vector<TRigaAspetto> ScriviRigheAspetto(IBDatabase *db, const QString &tabe
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     q.SQL = QStringList{"DELETE FROM " + tabellaSQL} + RigheChiaveAspetto(situazione, utente, progetto);
     q.ExecSQL();
-    q.SQL = {"INSERT INTO " + tabellaSQL
-                 + " (CODICEPROGETTO, CODICESITUAZIONE, CODICEUTENTE, NOMECAMPO, LARGHEZZA, POSIZIONE, NOMECOLONNA,"
-                   " ORDINAMENTO, VISIBILE, COLORECOLONNA, ORIGINE)",
+    q.SQL = {"INSERT INTO " + tabellaSQL +
+                 " (CODICEPROGETTO, CODICESITUAZIONE, CODICEUTENTE, NOMECAMPO, LARGHEZZA, POSIZIONE, NOMECOLONNA,"
+                 " ORDINAMENTO, VISIBILE, COLORECOLONNA, ORIGINE)",
              "VALUES (:CODICEPROGETTO, :CODICESITUAZIONE, :CODICEUTENTE, :NOMECAMPO, :LARGHEZZA, :POSIZIONE,"
              " :NOMECOLONNA, :ORDINAMENTO, :VISIBILE, :COLORECOLONNA, :ORIGINE)"};
     std::vector<TRigaAspetto> righe;
@@ -204,8 +207,8 @@ void TImpostazioniGriglia::Carica(const TChiaveImpostazioni &chiave)
         righe_ = righeAspetto(db, tr, chiave.tabellaAspetto, chiave.situazione, chiave.utente, chiave.progetto, true);
         chiavePrimaria_.reset();
         // the key orders the grid only when no stored sort does
-        if (!chiave.tabellaChiave.isEmpty() && chiave.databaseChiave == db
-            && std::none_of(righe_.begin(), righe_.end(), ordina))
+        if (!chiave.tabellaChiave.isEmpty() && chiave.databaseChiave == db &&
+            std::none_of(righe_.begin(), righe_.end(), ordina))
             chiavePrimaria_ = chiavePrimaria(db, tr, chiave.tabellaChiave);
     }
     chiave_ = chiave;

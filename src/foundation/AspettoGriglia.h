@@ -64,7 +64,7 @@ void CancellaRigheAspetto(IBDatabase *db, const QString &tabellaSQL, int situazi
 // A user's grid options (SETGRID): colour values (0: the grid's own) and the
 // two search switches, as stored.
 struct TOpzioniGriglia {
-    bool presenti = false;   // the user has a row
+    bool presenti = false; // the user has a row
     int coloreRecord = 0, coloreIndicizzati = 0, coloreOrdinato = 0;
     int timerRicerca = 0, ricercaSempre = 0;
 };

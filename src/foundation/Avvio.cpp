@@ -116,7 +116,8 @@ void EseguiVoce(const std::function<void()> &avviatore)
     try {
         avviatore();
     } catch (const std::exception &e) {
-        MessageDlg(QStringLiteral("Errore interno durante l'apertura della finestra:\r\n") + QString::fromUtf8(e.what()),
+        MessageDlg(QStringLiteral("Errore interno durante l'apertura della finestra:\r\n") +
+                       QString::fromUtf8(e.what()),
                    TipoMsg::Error, mbOK);
     }
 }

@@ -13,16 +13,16 @@ class TTabXForm;
 
 enum ControlliAvvio : unsigned {
     ControlloNessuno = 0,
-    ControlloArchivio = 1,     // the main archive is connected
-    ControlloCartelle = 2,     // VerificaBinDir
-    ControlloContabilita = 4,  // VerificaCollContabilita
+    ControlloArchivio = 1,    // the main archive is connected
+    ControlloCartelle = 2,    // VerificaBinDir
+    ControlloContabilita = 4, // VerificaCollContabilita
 };
 
 // The context object and the data module of one window, each in its cell.
 class ContestoFinestra {
 public:
-    explicit ContestoFinestra(int utente);   // context object, SetUserPerNum, data module
-    ~ContestoFinestra();                      // frees whatever has not been handed over
+    explicit ContestoFinestra(int utente); // context object, SetUserPerNum, data module
+    ~ContestoFinestra();                   // frees whatever has not been handed over
 
     // The table's checks in order, then the starter's own condition.
     bool Verifica(unsigned controlli, const std::function<bool(TDataModuleCuravelF *)> &condizione = {});
@@ -39,12 +39,12 @@ private:
 
 struct Avvio {
     unsigned controlli = ControlloArchivio;
-    std::function<bool(TDataModuleCuravelF *)> condizione;            // extra condition, shows its own message
+    std::function<bool(TDataModuleCuravelF *)> condizione; // extra condition, shows its own message
     // A step between the checks and the window (the professional's invoices ask
     // for the professional first): false opens nothing and frees everything.
     std::function<bool(TDataModuleCuravelF **)> primaDelForm;
-    std::function<TFormCuravel *(TDataModuleCuravelF **)> creaForm;    // the window, given the data-module cell
-    std::function<void(TFormCuravel *)> primaDiMostrare;              // extras after AperturaAutonoma is set
+    std::function<TFormCuravel *(TDataModuleCuravelF **)> creaForm; // the window, given the data-module cell
+    std::function<void(TFormCuravel *)> primaDiMostrare;            // extras after AperturaAutonoma is set
 };
 
 // Shared starter sequence for a modeless window; answers the window, or

@@ -8,7 +8,7 @@
 
 namespace curavel {
 
-inline constexpr const char *NomiGiorno[7] = {"Lunedì", "Martedì", "Mercoledì", "Giovedì",
+inline constexpr const char *NomiGiorno[7] = {"Lunedì",  "Martedì", "Mercoledì", "Giovedì",
                                               "Venerdì", "Sabato",  "Domenica"};
 // As the week templates (SETTB.GIORNO) and the sheet generation store them.
 inline constexpr const char *CodiciGiorno[7] = {"LUN", "MAR", "MER", "GIO", "VEN", "SAB", "DOM"};

@@ -56,8 +56,7 @@ constexpr DescrittoreImpostazione catalogo[] = {
     {C::AbilitaCodiceInf, "AbilitaCodiceInf", A::Globale, G::Flag, "0", "Abilita il codice infortunio"},
     {C::TelefonoDecodificato, "TelefonoDecodificato", A::Globale, G::Flag, "0",
      "Telefono del cliente decodificato negli appuntamenti"},
-    {C::ContTuttiCliFT, "ContTuttiCliFT", A::Globale, G::FlagNonZero, "",
-     "Contabilizza tutti i clienti delle fatture"},
+    {C::ContTuttiCliFT, "ContTuttiCliFT", A::Globale, G::FlagNonZero, "", "Contabilizza tutti i clienti delle fatture"},
     {C::ContTuttiCliFT2, "ContTuttiCliFT2", A::Globale, G::FlagNonZero, "",
      "Contabilizza tutti i clienti delle fatture linea 2"},
     {C::ContTuttiCliFTPROF, "ContTuttiCliFTPROF", A::Globale, G::FlagNonZero, "",
@@ -78,8 +77,7 @@ constexpr DescrittoreImpostazione catalogo[] = {
     {C::OraInizioDefault, "OraInizioDefault", A::Globale, G::Ora, "", "Inizio della giornata standard"},
     {C::OraFineDefault, "OraFineDefault", A::Globale, G::Ora, "", "Fine della giornata standard"},
     {C::ColoreFerie, "ColoreFerie", A::Globale, G::Colore, ColoreFinestra, "Colore delle schede di ferie"},
-    {C::ColoreIndisp, "ColoreIndisp", A::Globale, G::Colore, ColoreFinestra,
-     "Colore delle schede di indisponibilità"},
+    {C::ColoreIndisp, "ColoreIndisp", A::Globale, G::Colore, ColoreFinestra, "Colore delle schede di indisponibilità"},
     {C::ColoreDispSupp, "ColoreDispSupp", A::Globale, G::Colore, ColoreFinestra,
      "Colore delle schede di disponibilità supplementare"},
     {C::ColoreGiroDaAgenda, "ColoreGiroDaAgenda", A::Globale, G::Colore, ColoreFinestra,
@@ -89,8 +87,7 @@ constexpr DescrittoreImpostazione catalogo[] = {
     {C::ColoreDispSuppRig, "ColoreDispSuppRig", A::Globale, G::Testo, "",
      "Codice COLORI delle righe di disponibilità supplementare"},
     {C::BloccaSchedaSuFerie, "BloccaSchedaSuFerie", A::Globale, G::Flag, "0", "Blocca le schede in ferie"},
-    {C::VincolaSchedaSuIndisp, "VincolaSchedaSuIndisp", A::Globale, G::Flag, "0",
-     "Vincola le schede indisponibili"},
+    {C::VincolaSchedaSuIndisp, "VincolaSchedaSuIndisp", A::Globale, G::Flag, "0", "Vincola le schede indisponibili"},
     {C::AbBloccoAge, "AbBloccoAge", A::Globale, G::Flag, "0", "Abilita il blocco delle righe dell'agenda"},
     {C::AbStoricoAge, "AbStoricoAge", A::Globale, G::Flag, "0", "Abilita lo storico dell'agenda"},
     {C::RiportoStatus, "RiportoStatus", A::Globale, G::Flag, "0", "Riporta lo status della scheda sulle righe"},
@@ -202,16 +199,16 @@ constexpr DescrittoreImpostazione catalogo[] = {
     {C::FTE_Percorso, "FTE_Percorso", A::Contabilita, G::Cartella, "",
      "Cartella dell'export delle fatture elettroniche"},
     {C::FTE_CFCedente, "FTE_CFCedente", A::Contabilita, G::Testo, "", "Codice fiscale della ditta (cedente)"},
-#define CHIAVE(chiave, nome, ambito, genere, predefinito, descrizione) \
+#define CHIAVE(chiave, nome, ambito, genere, predefinito, descrizione)                                                 \
     {C::chiave, nome, A::ambito, G::genere, predefinito, descrizione},
-#include "foundation/chiavi/Documenti.def"
 #include "foundation/chiavi/Clinica.def"
-#include "foundation/chiavi/Grafica.def"
-#include "foundation/chiavi/Query.def"
-#include "foundation/chiavi/Messaggi.def"
-#include "foundation/chiavi/Impostazioni.def"
-#include "foundation/chiavi/Migrazione.def"
+#include "foundation/chiavi/Documenti.def"
 #include "foundation/chiavi/Fondazione.def"
+#include "foundation/chiavi/Grafica.def"
+#include "foundation/chiavi/Impostazioni.def"
+#include "foundation/chiavi/Messaggi.def"
+#include "foundation/chiavi/Migrazione.def"
+#include "foundation/chiavi/Query.def"
 #undef CHIAVE
 };
 
@@ -259,23 +256,28 @@ constexpr VoceImpVar popup(const char *voce, const char *nome, const char *didas
 constexpr VoceImpVar vociImpVar[] = {
     // ---- Pagina 1
     flag(0, C::AttivaLineaPreFatture, "CheckAttivaLineaPreFatture", "Attiva linea Prefatture"),
-    dueScelte(0, C::PrefatturePreventivi, "RadioPrefatturePreventivi", " Usa dicitura ", "Prefatture|Preventivi", "0|1"),
+    dueScelte(0, C::PrefatturePreventivi, "RadioPrefatturePreventivi", " Usa dicitura ", "Prefatture|Preventivi",
+              "0|1"),
     dueScelte(0, C::TipoSchedaClienti, "RadioTipoSchedaClienti", " Tipo scheda clienti ", "Standard|Light", "0|1"),
     flag(0, C::ModalitaOpBasic, "CheckModalitaOperativa", "Modalità operativa BASIC"),
     testo(0, C::DottoreDefaultBasic, "EditDottoreDefault", "Dott. default BASIC", 10),
-    flag(0, C::TelefonoDecodificato, "CheckTelefonoDecodificato", "Campo telefono decodificato nell'anagrafica clienti"),
+    flag(0, C::TelefonoDecodificato, "CheckTelefonoDecodificato",
+         "Campo telefono decodificato nell'anagrafica clienti"),
     flag(0, C::PrezziFissi, "CheckPrezziFissi", "Consenti prezzi fissi per compensi prestazioni"),
     flag(0, C::OpzioneInfortunistica, "CheckOpzioneInfortunistica", "Abilita opzioni infortunistica"),
     flag(0, C::AbilitaNote1, "CheckAbilitaNote1", "Abilita Note1 in agenda"),
     flag(0, C::RiportaImportoFattAge, "CheckRiportaImportoFattAge",
          "Riporta nelle note agenda l'importo fatturato di seguito al tag ++"),
-    flag(0, C::AggancioCliNonPresF10, "CheckAggancioCliNonPresF10", "Abilita aggancio nominativi non codificati in agenda"),
-    flag(0, C::EditazioneRapida, "CheckEditazioneRapida", "Editazione rapida al posto dell'editazione estesa nell'agenda"),
+    flag(0, C::AggancioCliNonPresF10, "CheckAggancioCliNonPresF10",
+         "Abilita aggancio nominativi non codificati in agenda"),
+    flag(0, C::EditazioneRapida, "CheckEditazioneRapida",
+         "Editazione rapida al posto dell'editazione estesa nell'agenda"),
     testo(0, C::PersEticClass1, "EditPersEticClass1", "Classificazione 1", 25),
     indice(0, C::RiportaClass1InAge, "RadioRiportaClass1InAge", "Riporta in Note1 agenda", "Niente|Descr.|Descr.1"),
     testo(0, C::PersEticClass2, "EditPersEticClass2", "Classificazione 2", 25),
     indice(0, C::RiportaClass2InAge, "RadioRiportaClass2InAge", "Riporta in Note1 agenda", "Niente|Descr.|Descr.1"),
-    flag(0, C::CollInfortunistica, "CheckCollInfortunistica", "Abilita collegamento infortunistica nei clienti (e in agenda)"),
+    flag(0, C::CollInfortunistica, "CheckCollInfortunistica",
+         "Abilita collegamento infortunistica nei clienti (e in agenda)"),
     flag(0, C::AbilitaCodiceInf, "CheckAbilitaCodiceInf",
          "Aggancia automaticamente il codice dell'infortunistica nel campo INF dell'agenda"),
     // ---- Pagina 2
@@ -300,10 +302,12 @@ constexpr VoceImpVar vociImpVar[] = {
     flag(2, C::AttivaColoriSuNomiProf, "CheckAttivaColoriSuNomiProf", "Attiva colori di status su nomi professionisti"),
     flag(2, C::RiportoStatus, "CheckRiportoStatus", "Riporto automatico colori di status su righe scheda"),
     flag(2, C::AbilitaDecodificaProf, "CheckAbilitaDecodificaProf", "Abilita decodifica professionista in agenda"),
-    flag(2, C::NascondiNomePazienteAuto, "CheckNascondiNomePazienteAuto", "Nascondi automaticamente nome paziente dopo"),
+    flag(2, C::NascondiNomePazienteAuto, "CheckNascondiNomePazienteAuto",
+         "Nascondi automaticamente nome paziente dopo"),
     altro(2, C::SecondiNascondiNomePazienteAuto, K::Numero, "SpinSecondiNascondiNomePazienteAuto",
           "secondi (pers. per utente)"),
-    flag(2, C::F10ForzaRicCodCli, "CheckF10ForzaRicCodCli", "Ricerca cliente in modo F10 sempre con codice quando esiste"),
+    flag(2, C::F10ForzaRicCodCli, "CheckF10ForzaRicCodCli",
+         "Ricerca cliente in modo F10 sempre con codice quando esiste"),
     altro(2, C::ColoreFerie, K::Colore, "PanelColoreFerie", "&Ferie"),
     flag(2, C::BloccaSchedaSuFerie, "CheckBloccaSchedaSuFerie", "Blocca scheda su ferie"),
     altro(2, C::ColoreIndisp, K::Colore, "PanelColoreIndisp", "&Indisp."),
@@ -329,7 +333,8 @@ constexpr VoceImpVar vociImpVar[] = {
               "Setta check Medicina Lavoro automaticamente in Fatture Linea 2 su nuovo documento"),
     flagPunto(3, C::RicercaProfessMedLavFatt2, "CheckRicercaProfessMedLavFatt2",
               "Ricerca solo professionisti di medifcina del lavoro in Fatture Linea 2 (Specialità \"LAVORO\")"),
-    flagPunto(3, C::SoloRigheDescrittive, "CheckSoloRigheDescrittive", "Disabilita blocchi nel testo delle fatture STD MOLTI"),
+    flagPunto(3, C::SoloRigheDescrittive, "CheckSoloRigheDescrittive",
+              "Disabilita blocchi nel testo delle fatture STD MOLTI"),
     testo(3, C::TitoloStampa2Terapie, "EditTitoloPulsante", "Titolo pulsante", 15),
     percorso(3, C::ReportStampa2Terapie, "EditNomeReport", "&Nome report"),
     dueScelte(3, C::TipoReportStampa2Terapie, "RadioTipoReport", " Tipo report ",
@@ -574,8 +579,9 @@ const VoceImpVar *VoceImpVarDi(const QString &nome)
 
 QString ParolaPagina(const VoceImpVar &voce)
 {
-    static const char *const parole[] = {"Pagina 1", "Pagina 2", "Pagina 3", "Pagina 4", "Pagina 5.", "Pers. Menu",
-                                         "Ditta Altern.", "Contatti", "PDF.", "Mail.", "Class. Ft.", "FT. Elettr."};
+    static const char *const parole[] = {"Pagina 1",  "Pagina 2",   "Pagina 3",      "Pagina 4",
+                                         "Pagina 5.", "Pers. Menu", "Ditta Altern.", "Contatti",
+                                         "PDF.",      "Mail.",      "Class. Ft.",    "FT. Elettr."};
     QString parola = QString::fromLatin1(parole[voce.pagina]);
     if (voce.paginaConPunto)
         parola += QLatin1Char('.');

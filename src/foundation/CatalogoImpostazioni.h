@@ -25,16 +25,16 @@ enum class AmbitoImpostazione {
 };
 
 enum class GenereImpostazione {
-    Flag,            // on only when "1"; missing or anything else is off
-    FlagNonZero,     // on when neither empty nor "0"
-    Scelta,          // one code of a few, compared as stored
-    Intero,          // whole number; missing or unreadable: the default, if any
-    Colore,          // decimal colour value (0x00BBGGRR or a system colour), read as Intero
-    Ora,             // "hh:nn"; missing or unreadable: none
-    Importo,         // amount with the decimal comma, to the cent; not a number: none
-    Testo,           // text as stored
-    Cartella,        // folder, as stored
-    Memo,            // long text, kept in the MEMO column
+    Flag,        // on only when "1"; missing or anything else is off
+    FlagNonZero, // on when neither empty nor "0"
+    Scelta,      // one code of a few, compared as stored
+    Intero,      // whole number; missing or unreadable: the default, if any
+    Colore,      // decimal colour value (0x00BBGGRR or a system colour), read as Intero
+    Ora,         // "hh:nn"; missing or unreadable: none
+    Importo,     // amount with the decimal comma, to the cent; not a number: none
+    Testo,       // text as stored
+    Cartella,    // folder, as stored
+    Memo,        // long text, kept in the MEMO column
 };
 
 enum class Chiave {
@@ -159,23 +159,23 @@ enum class Chiave {
     GeneraFTElettronicaFattur2,
     GeneraFTElettronicaFattur3,
     GeneraFTElettronicaFtProf,
-    FTE_AliquotaIVA,   // FTE_AliquotaIVA<n>
-    FTE_CodIVAQuarlo,  // FTE_CodIVAQuarlo<n>
+    FTE_AliquotaIVA,  // FTE_AliquotaIVA<n>
+    FTE_CodIVAQuarlo, // FTE_CodIVAQuarlo<n>
     FTE_CodIVAQuarloEs,
-    FTE_Linea,         // FTE_Linea<kind word>
-    FTE_TipoDoc,       // FTE_TipoDoc<1 or 2><kind word>
+    FTE_Linea,   // FTE_Linea<kind word>
+    FTE_TipoDoc, // FTE_TipoDoc<1 or 2><kind word>
     FTE_Percorso,
     FTE_CFCedente,
-    // ---- the keys each area adds, one file of CHIAVE(...) lines each
+// ---- the keys each area adds, one file of CHIAVE(...) lines each
 #define CHIAVE(chiave, ...) chiave,
-#include "foundation/chiavi/Documenti.def"
 #include "foundation/chiavi/Clinica.def"
-#include "foundation/chiavi/Grafica.def"
-#include "foundation/chiavi/Query.def"
-#include "foundation/chiavi/Messaggi.def"
-#include "foundation/chiavi/Impostazioni.def"
-#include "foundation/chiavi/Migrazione.def"
+#include "foundation/chiavi/Documenti.def"
 #include "foundation/chiavi/Fondazione.def"
+#include "foundation/chiavi/Grafica.def"
+#include "foundation/chiavi/Impostazioni.def"
+#include "foundation/chiavi/Messaggi.def"
+#include "foundation/chiavi/Migrazione.def"
+#include "foundation/chiavi/Query.def"
 #undef CHIAVE
 };
 
@@ -188,7 +188,6 @@ struct DescrittoreImpostazione {
     const char *predefinito;
     const char *descrizione;
 };
-
 
 // ---- the general settings window ("Impostazioni varie"): its controls over the
 // keys above, page by page, in the order it reads and writes them. The window's
@@ -213,12 +212,12 @@ struct VoceImpVar {
     const char *parte1, *parte2; // a family's parts, else null
     int pagina;                  // 0 "Pagina 1" ... 11 "FT. Elettr."
     ControlloImpostazione controllo;
-    const char *nomeControllo;   // object name of the control
-    const char *didascalia;      // check box, radio title, caption button or label
-    const char *voci;            // radio items, "|" between them
-    const char *valori;          // two-choice radio: first and second value, "|" between them
-    int massimo;                 // typing limit; 0 none
-    bool paginaConPunto;         // the page word of the save message ends with "."
+    const char *nomeControllo; // object name of the control
+    const char *didascalia;    // check box, radio title, caption button or label
+    const char *voci;          // radio items, "|" between them
+    const char *valori;        // two-choice radio: first and second value, "|" between them
+    int massimo;               // typing limit; 0 none
+    bool paginaConPunto;       // the page word of the save message ends with "."
 };
 
 namespace Impostazione {
@@ -254,7 +253,6 @@ std::optional<curavel::Importo> Ammontare(TTabXForm *tx, Chiave chiave);
 bool Scrivi(TTabXForm *tx, Chiave chiave, const QString &testo, const QStringList &parti = {});
 // A flag written as "1" or "0".
 bool ScriviFlag(TTabXForm *tx, Chiave chiave, bool acceso);
-
 
 // The controls of the general settings window, in reading and writing order.
 std::span<const VoceImpVar> VociImpVar();

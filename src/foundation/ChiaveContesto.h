@@ -7,30 +7,30 @@
 
 namespace curavel {
 
-#define CURAVEL_CHIAVI_CONTESTO(VOCE) \
-    /* company parameters, copied when a window's data module starts */ \
-    VOCE(Archivio) \
-    VOCE(BinDir) \
-    VOCE(AttivaContabilita) \
-    VOCE(AttivaRadiografie) \
-    VOCE(ContabDir) \
-    VOCE(TabTempDir) \
-    VOCE(ArchiviVecchioAnno) \
-    VOCE(LavoroDir) \
-    VOCE(ArchivioVintrelOld) \
-    VOCE(ContabArchivioFB) \
-    VOCE(StandardContabilita) \
-    VOCE(PercorsoImm) \
-    /* the optional archives' paths, named as their settings */ \
-    VOCE(ArchivioAlt) \
-    VOCE(ArchivioPrestazConsigliate) \
-    VOCE(ArchivioFuji) \
-    /* the last print handed to the report library */ \
-    VOCE(TitoloStampa) \
-    VOCE(NomeReport) \
-    /* the appointments print's report projects */ \
-    VOCE(StAppPrLST) \
-    VOCE(StApp1PrLST) \
+#define CURAVEL_CHIAVI_CONTESTO(VOCE)                                                                                  \
+    /* company parameters, copied when a window's data module starts */                                                \
+    VOCE(Archivio)                                                                                                     \
+    VOCE(BinDir)                                                                                                       \
+    VOCE(AttivaContabilita)                                                                                            \
+    VOCE(AttivaRadiografie)                                                                                            \
+    VOCE(ContabDir)                                                                                                    \
+    VOCE(TabTempDir)                                                                                                   \
+    VOCE(ArchiviVecchioAnno)                                                                                           \
+    VOCE(LavoroDir)                                                                                                    \
+    VOCE(ArchivioVintrelOld)                                                                                           \
+    VOCE(ContabArchivioFB)                                                                                             \
+    VOCE(StandardContabilita)                                                                                          \
+    VOCE(PercorsoImm)                                                                                                  \
+    /* the optional archives' paths, named as their settings */                                                        \
+    VOCE(ArchivioAlt)                                                                                                  \
+    VOCE(ArchivioPrestazConsigliate)                                                                                   \
+    VOCE(ArchivioFuji)                                                                                                 \
+    /* the last print handed to the report library */                                                                  \
+    VOCE(TitoloStampa)                                                                                                 \
+    VOCE(NomeReport)                                                                                                   \
+    /* the appointments print's report projects */                                                                     \
+    VOCE(StAppPrLST)                                                                                                   \
+    VOCE(StApp1PrLST)                                                                                                  \
     VOCE(StApp1GioLST)
 
 enum class ChiaveContesto {

@@ -14,7 +14,7 @@ const QString Intestazione = QStringLiteral("Errore interno durante l'esecuzione
 const QString CollegamentoPerso =
     QStringLiteral("Il collegamento con il server degli archivi si è interrotto (il server è stato riavviato o la "
                    "rete non risponde).\r\nChiudere questa finestra e riaprirla.");
-}
+} // namespace
 
 bool EseguiComando(QWidget *finestra, const std::function<void()> &comando)
 {

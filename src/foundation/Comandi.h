@@ -39,7 +39,8 @@ inline QWidget *finestraDi(QObject *o)
 } // namespace dettaglio
 
 // A slot for connect(): f (a callable, or a member function of ricevente) under EseguiComando.
-template <class R, class F> auto Comando(R *ricevente, F f)
+template <class R, class F>
+auto Comando(R *ricevente, F f)
 {
     return [ricevente, f](auto &&...a) mutable {
         auto argomenti = std::forward_as_tuple(a...);

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/ProtocolloEditazione.h"
 #include "foundation/CatalogoImpostazioni.h"
+#include "foundation/ProtocolloEditazione.h"
 #include "foundation/RegistroClienti.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
@@ -120,22 +120,47 @@ bool codicePreso(const IBError &e)
 // The columns written by the copy into the current archive, in order after
 // CODICE; the copy into the alternative archive writes those up to CONSENSO3VARIE.
 const std::pair<const char *, Genere> kColonneCopia[] = {
-    {"RAGSOC", Genere::Testo}, {"PI", Genere::Testo}, {"CF", Genere::Testo},
-    {"INDIRIZZO", Genere::Testo}, {"CAP", Genere::Testo}, {"CITTA", Genere::Testo},
-    {"PROVINCIA", Genere::Testo}, {"TELEFONO", Genere::Testo}, {"PAGAMENTO", Genere::Testo},
-    {"BANCA", Genere::Testo}, {"TELAB", Genere::Testo}, {"TELUFF", Genere::Testo},
-    {"TELCEL", Genere::Testo}, {"TELFAX", Genere::Testo}, {"CELLRICHIAMIEAVVISI", Genere::Testo},
-    {"NOTE", Genere::Testo}, {"INVIATODA", Genere::Testo}, {"MEDICOCURANTE", Genere::Testo},
-    {"DATANASCITA", Genere::Data}, {"LUOGONASCITA", Genere::Testo},
+    {"RAGSOC", Genere::Testo},
+    {"PI", Genere::Testo},
+    {"CF", Genere::Testo},
+    {"INDIRIZZO", Genere::Testo},
+    {"CAP", Genere::Testo},
+    {"CITTA", Genere::Testo},
+    {"PROVINCIA", Genere::Testo},
+    {"TELEFONO", Genere::Testo},
+    {"PAGAMENTO", Genere::Testo},
+    {"BANCA", Genere::Testo},
+    {"TELAB", Genere::Testo},
+    {"TELUFF", Genere::Testo},
+    {"TELCEL", Genere::Testo},
+    {"TELFAX", Genere::Testo},
+    {"CELLRICHIAMIEAVVISI", Genere::Testo},
+    {"NOTE", Genere::Testo},
+    {"INVIATODA", Genere::Testo},
+    {"MEDICOCURANTE", Genere::Testo},
+    {"DATANASCITA", Genere::Data},
+    {"LUOGONASCITA", Genere::Testo},
     {"DATIINCOMPLETI", Genere::Valore}, // '1' or '0', written apart
-    {"STATUS", Genere::Testo}, {"DATARICHIAMO", Genere::Data}, {"MOTIVORICHIAMO", Genere::Testo},
-    {"AZIONERICHIAMO", Genere::Testo}, {"CLASSIFICAZIONE1", Genere::Testo},
-    {"CLASSIFICAZIONE2", Genere::Testo}, {"NUMEROLIBRETTOSANITARIO", Genere::Testo},
-    {"NUMEROASL", Genere::Valore}, {"CODICEREGIONALEMEDICO", Genere::Testo},
-    {"ESENZIONE", Genere::Testo}, {"SESSO", Genere::Valore}, {"EMAIL", Genere::Testo},
-    {"CONSENSO1RICHIAMI", Genere::Valore}, {"CONSENSO2AVVISOVISITE", Genere::Valore},
-    {"CONSENSO3VARIE", Genere::Valore}, {"COGNOME", Genere::Testo}, {"NOME", Genere::Testo},
-    {"SIGLANAZIONE", Genere::Valore}, {"PROVINCIADINASCITA", Genere::Valore}, {"PEC", Genere::Valore},
+    {"STATUS", Genere::Testo},
+    {"DATARICHIAMO", Genere::Data},
+    {"MOTIVORICHIAMO", Genere::Testo},
+    {"AZIONERICHIAMO", Genere::Testo},
+    {"CLASSIFICAZIONE1", Genere::Testo},
+    {"CLASSIFICAZIONE2", Genere::Testo},
+    {"NUMEROLIBRETTOSANITARIO", Genere::Testo},
+    {"NUMEROASL", Genere::Valore},
+    {"CODICEREGIONALEMEDICO", Genere::Testo},
+    {"ESENZIONE", Genere::Testo},
+    {"SESSO", Genere::Valore},
+    {"EMAIL", Genere::Testo},
+    {"CONSENSO1RICHIAMI", Genere::Valore},
+    {"CONSENSO2AVVISOVISITE", Genere::Valore},
+    {"CONSENSO3VARIE", Genere::Valore},
+    {"COGNOME", Genere::Testo},
+    {"NOME", Genere::Testo},
+    {"SIGLANAZIONE", Genere::Valore},
+    {"PROVINCIADINASCITA", Genere::Valore},
+    {"PEC", Genere::Valore},
     {"CODICEDESTINATARIO", Genere::Valore},
 };
 
@@ -287,20 +312,18 @@ bool verificaRibaltabilita(const Direzione &d, const QString &codice)
     }
 
     if (doppione)
-        return MessageDlg("Attenzione: il paziente che si vuole ribaltare risulta già presente negli archivi "
-                              + d.titoloDestinazione + ". " + "Effettuare comunque il ribaltamento?",
-                          TipoMsg::Warning, mbYesNo)
-               == mrYes;
-    return MessageDlg("Confermare il ribaltamento del paziente selezionato dagli archivi " + d.titoloSorgente
-                          + " agli archivi " + d.titoloDestinazione + "?",
-                      TipoMsg::Confirmation, mbYesNo)
-           == mrYes;
+        return MessageDlg("Attenzione: il paziente che si vuole ribaltare risulta già presente negli archivi " +
+                              d.titoloDestinazione + ". " + "Effettuare comunque il ribaltamento?",
+                          TipoMsg::Warning, mbYesNo) == mrYes;
+    return MessageDlg("Confermare il ribaltamento del paziente selezionato dagli archivi " + d.titoloSorgente +
+                          " agli archivi " + d.titoloDestinazione + "?",
+                      TipoMsg::Confirmation, mbYesNo) == mrYes;
 }
 
 bool ribaltamento(const Direzione &d, const QString &codice, QString &nuovoCodiceCliente)
 {
-    const QString errore = "Errore interno durante il riversamento del cliente dagli archivi " + d.titoloSorgente
-                           + " agli archivi " + d.titoloDestinazione;
+    const QString errore = "Errore interno durante il riversamento del cliente dagli archivi " + d.titoloSorgente +
+                           " agli archivi " + d.titoloDestinazione;
     try {
         nuovoCodice(d.dbDestinazione, nuovoCodiceCliente);
     } catch (const IBError &) {

@@ -77,13 +77,13 @@ void TDataModuleCuravelF::inizializza()
     for (const auto &[parametro, nome] : kParametri)
         t->Inserisci("PLX", nome, "", t->CaricaParametro(QString::fromUtf8(parametro)), "", "", "", "", utente);
 
-    IBTransaction **tutte[] = {
-        &TransactionLockAgeRig, &TransactionLockFatture, &TransactionLockFattur2, &TransactionLockFattur3,
-        &TransactionLockPreFatt, &TransactionLockFtProf, &TransactionLockProfess, &TransactionLockProfApp,
-        &TransactionLockPrestaz, &TransactionLockStanze, &TransactionLockMacchin, &TransactionLockClienti,
-        &TransactionLockFrasi, &TransactionLockColori, &TransactionLockPersone, &TransactionLockPrestCons,
-        &TransactionLockReferti, &TransactionLockRichiami, &TransactionLockTerapie, &TransactionLockTimbMul,
-        &TransactionLockPrestStd};
+    IBTransaction **tutte[] = {&TransactionLockAgeRig,    &TransactionLockFatture, &TransactionLockFattur2,
+                               &TransactionLockFattur3,   &TransactionLockPreFatt, &TransactionLockFtProf,
+                               &TransactionLockProfess,   &TransactionLockProfApp, &TransactionLockPrestaz,
+                               &TransactionLockStanze,    &TransactionLockMacchin, &TransactionLockClienti,
+                               &TransactionLockFrasi,     &TransactionLockColori,  &TransactionLockPersone,
+                               &TransactionLockPrestCons, &TransactionLockReferti, &TransactionLockRichiami,
+                               &TransactionLockTerapie,   &TransactionLockTimbMul, &TransactionLockPrestStd};
     for (IBTransaction **p : tutte)
         *p = new IBTransaction(this);
 
@@ -101,7 +101,8 @@ void TDataModuleCuravelF::inizializza()
         preparaTransazioniLock();
         impostaCodici();
     } else {
-        MessageDlg("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere", TipoMsg::Warning, mbOK);
+        MessageDlg("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere", TipoMsg::Warning,
+                   mbOK);
     }
 }
 
@@ -153,7 +154,8 @@ void TDataModuleCuravelF::impostaCodici()
 bool TDataModuleCuravelF::VerificaBinDir()
 {
     if (!cartellaEsiste(TabX()->GetV(ChiaveContesto::BinDir))) {
-        MessageDlg("Attenzione: la directory bin non è stata trovata.\r\nImpossibile procedere", TipoMsg::Warning, mbOK);
+        MessageDlg("Attenzione: la directory bin non è stata trovata.\r\nImpossibile procedere", TipoMsg::Warning,
+                   mbOK);
         return false;
     }
     if (!cartellaEsiste(TabX()->GetV(ChiaveContesto::TabTempDir))) {
@@ -171,7 +173,8 @@ bool TDataModuleCuravelF::VerificaCollContabilita()
         return true;
     // the accounting program names its folder the Windows way
     if (!cartellaEsiste(PercorsoParadox(t->GetV(ChiaveContesto::ContabDir)))) {
-        MessageDlg("Attenzione: la directory contabilità non è stata trovata.\r\nImpossibile procedere", TipoMsg::Warning, mbOK);
+        MessageDlg("Attenzione: la directory contabilità non è stata trovata.\r\nImpossibile procedere",
+                   TipoMsg::Warning, mbOK);
         return false;
     }
     if (t->GetV(ChiaveContesto::StandardContabilita) != "FB")
@@ -181,7 +184,8 @@ bool TDataModuleCuravelF::VerificaCollContabilita()
         t->ConnettiDatabase5(ChiaveContesto::ContabArchivioFB);
         return true;
     }
-    MessageDlg("Attenzione: l'archivio Quarlo FB non è stato trovato.\r\nImpossibile procedere", TipoMsg::Warning, mbOK);
+    MessageDlg("Attenzione: l'archivio Quarlo FB non è stato trovato.\r\nImpossibile procedere", TipoMsg::Warning,
+               mbOK);
     return false;
 }
 
@@ -264,9 +268,9 @@ bool connettiDa(TTabXForm *t, int quale)
     IBDatabase *db = connessione(t, quale);
     db->Close();
     const ChiaveContesto chiave = kOpzionali[quale].chiave;
-    return quale == Fuji ? t->ConnettiDatabase4(chiave)
-         : quale == PrestazConsigliate ? t->ConnettiDatabase3(chiave)
-                                       : t->ConnettiDatabase2(chiave);
+    return quale == Fuji                 ? t->ConnettiDatabase4(chiave)
+           : quale == PrestazConsigliate ? t->ConnettiDatabase3(chiave)
+                                         : t->ConnettiDatabase2(chiave);
 }
 
 // The path with its drive letter (its first character) replaced.
@@ -325,7 +329,8 @@ void TDataModuleCuravelF::reimpostaPercorsi(int quale, const QString &lettera)
 {
     TTabXForm *t = TabX();
     Impostazione::Scrivi(t, kOpzionali[quale].percorso, t->GetV(kOpzionali[quale].chiave));
-    QString messaggio = QStringLiteral("Reimpostazione dei seguenti percorsi sulla base della prima unità disco alternativa:");
+    QString messaggio =
+        QStringLiteral("Reimpostazione dei seguenti percorsi sulla base della prima unità disco alternativa:");
     messaggio += QStringLiteral("\r") + kOpzionali[quale].riga;
     // the others, in the order of the message: recommended services, alternative company, Fuji
     for (int altro : {PrestazConsigliate, Alt, Fuji}) {

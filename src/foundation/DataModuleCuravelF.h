@@ -31,12 +31,12 @@ public:
     TTabXForm *TabX() const { return *RifTabX; }
 
     // ---- lock transactions
-    IBTransaction *TransactionLockAgeRig, *TransactionLockFatture, *TransactionLockFattur2,
-        *TransactionLockFattur3, *TransactionLockPreFatt, *TransactionLockFtProf, *TransactionLockProfess,
-        *TransactionLockProfApp, *TransactionLockPrestaz, *TransactionLockStanze, *TransactionLockMacchin,
-        *TransactionLockClienti, *TransactionLockFrasi, *TransactionLockColori, *TransactionLockPersone,
-        *TransactionLockPrestCons, *TransactionLockReferti, *TransactionLockRichiami, *TransactionLockTerapie,
-        *TransactionLockTimbMul, *TransactionLockPrestStd;
+    IBTransaction *TransactionLockAgeRig, *TransactionLockFatture, *TransactionLockFattur2, *TransactionLockFattur3,
+        *TransactionLockPreFatt, *TransactionLockFtProf, *TransactionLockProfess, *TransactionLockProfApp,
+        *TransactionLockPrestaz, *TransactionLockStanze, *TransactionLockMacchin, *TransactionLockClienti,
+        *TransactionLockFrasi, *TransactionLockColori, *TransactionLockPersone, *TransactionLockPrestCons,
+        *TransactionLockReferti, *TransactionLockRichiami, *TransactionLockTerapie, *TransactionLockTimbMul,
+        *TransactionLockPrestStd;
 
     // ---- project and situation codes
     int CodiceProgetto = 0;
@@ -129,7 +129,8 @@ public:
     // An area's facet of the data module (its operations and their state), made
     // on first use and freed with the data module: an area adds operations in
     // its own folder, without touching this header.
-    template <class E> E &Estensione()
+    template <class E>
+    E &Estensione()
     {
         std::unique_ptr<EstensioneDataModule> &e = estensioni_[std::type_index(typeid(E))];
         if (!e)

@@ -64,8 +64,8 @@ Esito esegui(IBTransaction *tr, const Istruzione &istr)
 
 // The common steps of every lock routine: restart, release only when not
 // asked to lock, header statement, then the rows statement when there is one.
-bool blocca(IBTransaction *tr, bool bloccare, const Istruzione &testata,
-             const QString &avviso, const Istruzione *righe = nullptr, const QString &avvisoRighe = {})
+bool blocca(IBTransaction *tr, bool bloccare, const Istruzione &testata, const QString &avviso,
+            const Istruzione *righe = nullptr, const QString &avvisoRighe = {})
 {
     try {
         RiavviaTransazione(tr);
@@ -103,22 +103,24 @@ bool blocca(IBTransaction *tr, bool bloccare, const Istruzione &testata,
 enum class Chiave { Numero, Testo };
 
 // A lock on a single-key table: UPDATE t SET c=c WHERE (c=:CHIAVE).
-bool bloccaChiave(IBTransaction *tr, const QString &tabella, const QString &colonna, Chiave tipo,
-                  const QString &chiave, bool bloccare, const QString &avviso = AvvisoRecord, bool unaRiga = true)
+bool bloccaChiave(IBTransaction *tr, const QString &tabella, const QString &colonna, Chiave tipo, const QString &chiave,
+                  bool bloccare, const QString &avviso = AvvisoRecord, bool unaRiga = true)
 {
     const QString valore = tipo == Chiave::Testo ? testo("CHIAVE") : QStringLiteral(":CHIAVE");
     const Istruzione istr{QStringLiteral("UPDATE %1 SET %2=%2 WHERE (%2=%3)").arg(tabella, colonna, valore),
-                          {{QStringLiteral("CHIAVE"), chiave}}, unaRiga};
+                          {{QStringLiteral("CHIAVE"), chiave}},
+                          unaRiga};
     return blocca(tr, bloccare, istr, avviso);
 }
 
 // A document or therapy: the header, then all its rows in the same transaction.
-bool bloccaConRighe(IBTransaction *tr, const QString &testata, const QString &righe,
-                    const QString &colonnaRighe, const QString &id, bool bloccare, const QString &avvisoRighe)
+bool bloccaConRighe(IBTransaction *tr, const QString &testata, const QString &righe, const QString &colonnaRighe,
+                    const QString &id, bool bloccare, const QString &avvisoRighe)
 {
     const Istruzione t{QStringLiteral("UPDATE %1 SET ID=ID WHERE (ID=:ID)").arg(testata), {{QStringLiteral("ID"), id}}};
     const Istruzione r{QStringLiteral("UPDATE %1 SET %2=%2 WHERE (%2=:ID)").arg(righe, colonnaRighe),
-                       {{QStringLiteral("ID"), id}}, false};
+                       {{QStringLiteral("ID"), id}},
+                       false};
     return blocca(tr, bloccare, t, AvvisoRecord, &r, avvisoRighe);
 }
 
@@ -181,7 +183,8 @@ bool lockAgeRig(IBTransaction *tr, const QString &idScheda, const QString &ora, 
     }
     // the sheet rows hold hours and minutes only
     const Istruzione istr{
-        QStringLiteral("UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE (IDSCHEDA=:IDSCHEDA) AND(ORA=:ORA) AND(CODICESTANZA=:STANZA)"),
+        QStringLiteral(
+            "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE (IDSCHEDA=:IDSCHEDA) AND(ORA=:ORA) AND(CODICESTANZA=:STANZA)"),
         {{QStringLiteral("IDSCHEDA"), idScheda},
          {QStringLiteral("ORA"), QTime(t->hour(), t->minute())},
          {QStringLiteral("STANZA"), codiceStanza}}};
@@ -228,8 +231,7 @@ bool TDataModuleCuravelF::CheckLockFtProf(const QString &id, bool bloccaRiga)
 
 bool TDataModuleCuravelF::CheckLockTerapie(const QString &id, bool bloccaRiga)
 {
-    return bloccaConRighe(TransactionLockTerapie, "TERAPIE", "RIGHTER", "IDTERAPIA", id, bloccaRiga,
-                          AvvisoTerapie);
+    return bloccaConRighe(TransactionLockTerapie, "TERAPIE", "RIGHTER", "IDTERAPIA", id, bloccaRiga, AvvisoTerapie);
 }
 
 bool TDataModuleCuravelF::CheckLockProfess(const QString &codice, bool bloccaRiga)
@@ -246,8 +248,8 @@ bool TDataModuleCuravelF::CheckLockProfApp(const QString &codice, bool bloccaRig
 bool TDataModuleCuravelF::CheckLockPrestaz(const QString &codiceProfessionista, bool bloccaRiga)
 {
     // a professional without services yet still gets the list to fill
-    return bloccaChiave(TransactionLockPrestaz, "PRESTAZ", "CODICEPROFESSIONISTA", Chiave::Testo,
-                        codiceProfessionista, bloccaRiga, AvvisoRecord, false);
+    return bloccaChiave(TransactionLockPrestaz, "PRESTAZ", "CODICEPROFESSIONISTA", Chiave::Testo, codiceProfessionista,
+                        bloccaRiga, AvvisoRecord, false);
 }
 
 bool TDataModuleCuravelF::CheckLockStanze(const QString &codice, bool bloccaRiga)
@@ -293,8 +295,7 @@ bool TDataModuleCuravelF::CheckLockTimbMul(const QString &codice, const QString 
 
 bool TDataModuleCuravelF::CheckLockPrestStd(const QString &codice, bool bloccaRiga)
 {
-    return bloccaChiave(TransactionLockPrestStd, "PRESTSTD", "CODICEPRESTAZIONE", Chiave::Testo, codice,
-                        bloccaRiga);
+    return bloccaChiave(TransactionLockPrestStd, "PRESTSTD", "CODICEPRESTAZIONE", Chiave::Testo, codice, bloccaRiga);
 }
 
 bool TDataModuleCuravelF::CheckLockRichiami(const QString &id, bool bloccaRiga)
@@ -322,12 +323,14 @@ bool TDataModuleCuravelF::VerificaEsistenzaProfess(const QString &codice)
 
 bool TDataModuleCuravelF::VerificaEsistenzaStanza(const QString &codice)
 {
-    return esiste(TabX()->IBDatabase1, QStringLiteral("SELECT * FROM STANZE WHERE CODICE=:CODICE"), {{"CODICE", codice}});
+    return esiste(TabX()->IBDatabase1, QStringLiteral("SELECT * FROM STANZE WHERE CODICE=:CODICE"),
+                  {{"CODICE", codice}});
 }
 
 bool TDataModuleCuravelF::VerificaEsistenzaMacchina(const QString &codice)
 {
-    return esiste(TabX()->IBDatabase1, QStringLiteral("SELECT * FROM MACCHIN WHERE CODICE=:CODICE"), {{"CODICE", codice}});
+    return esiste(TabX()->IBDatabase1, QStringLiteral("SELECT * FROM MACCHIN WHERE CODICE=:CODICE"),
+                  {{"CODICE", codice}});
 }
 
 bool TDataModuleCuravelF::VerificaEsistenzaProfApp(const QString &codice)
@@ -382,7 +385,7 @@ void TDataModuleCuravelF::NuovoCodicePersone(QString &codice)
     try {
         max = massimo(TabX()->IBDatabase1, "SELECT MAX(CODICE) AS MAX_CODICE FROM PERSONE");
     } catch (const IBError &) {
-        letto = false;  // answered like a code that is not a number: no proposal
+        letto = false; // answered like a code that is not a number: no proposal
     }
     if (!letto || !max.isEmpty()) {
         if (letto)

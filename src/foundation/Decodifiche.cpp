@@ -32,11 +32,12 @@ std::optional<QStringList> leggi(IBDatabase *db, IBTransaction *tr, const QStrin
 std::optional<DescrizioniPrestazione> DescrizionePrestazione(IBDatabase *db, IBTransaction *tr,
                                                              const QString &professionista, const QString &prestazione)
 {
-    const auto l = leggi(db, tr,
-                         {QStringLiteral("SELECT DESCRIZIONE1,DESCRIZIONE2 FROM PRESTAZ"),
-                          QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:PROFESSIONISTA AS VARCHAR(255)))"),
-                          QStringLiteral("AND(CODICEPRESTAZIONE=CAST(:PRESTAZIONE AS VARCHAR(255)))")},
-                         {{QStringLiteral("PROFESSIONISTA"), professionista}, {QStringLiteral("PRESTAZIONE"), prestazione}});
+    const auto l =
+        leggi(db, tr,
+              {QStringLiteral("SELECT DESCRIZIONE1,DESCRIZIONE2 FROM PRESTAZ"),
+               QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:PROFESSIONISTA AS VARCHAR(255)))"),
+               QStringLiteral("AND(CODICEPRESTAZIONE=CAST(:PRESTAZIONE AS VARCHAR(255)))")},
+              {{QStringLiteral("PROFESSIONISTA"), professionista}, {QStringLiteral("PRESTAZIONE"), prestazione}});
     if (!l)
         return std::nullopt;
     return DescrizioniPrestazione{(*l)[0], (*l)[1]};
@@ -53,10 +54,10 @@ std::optional<QString> DescrizionePrestazioneStandard(IBDatabase *db, IBTransact
 
 std::optional<QString> NomeProfessionista(IBDatabase *db, IBTransaction *tr, const QString &codice)
 {
-    const auto l = leggi(db, tr,
-                         {QStringLiteral("SELECT RAGSOC FROM PROFESS"),
-                          QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")},
-                         {{QStringLiteral("CODICE"), codice}});
+    const auto l = leggi(
+        db, tr,
+        {QStringLiteral("SELECT RAGSOC FROM PROFESS"), QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")},
+        {{QStringLiteral("CODICE"), codice}});
     return l ? std::optional<QString>((*l)[0]) : std::nullopt;
 }
 

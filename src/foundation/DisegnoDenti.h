@@ -16,7 +16,7 @@ namespace curavel {
 struct RichiestaDisegnoDenti {
     QString denti, simboli;
     int colore = 255;
-    int sinistra = 88, alto = 50, passo = 2, scala = 1;  // the chart's layout values
+    int sinistra = 88, alto = 50, passo = 2, scala = 1; // the chart's layout values
     int flag = 0;
     int modo = 0;
 };

@@ -36,8 +36,8 @@ int TEditData::NumeroDaTesto(const QString &testo)
 QString TEditData::CompletaData(const QString &testo, int key)
 {
     // Editing and moving keys leave the text alone, so that deleting never adds characters back.
-    if (key == Qt::Key_Delete || key == Qt::Key_Backspace || key == Qt::Key_Left || key == Qt::Key_Right
-        || key == Qt::Key_Cancel)
+    if (key == Qt::Key_Delete || key == Qt::Key_Backspace || key == Qt::Key_Left || key == Qt::Key_Right ||
+        key == Qt::Key_Cancel)
         return testo;
     // A day or month is written in digits: "/1" or "a1" is no day 1, or a
     // slash typed over a refused month would make a month the user never typed.
@@ -63,8 +63,7 @@ QString TEditData::CompletaData(const QString &testo, int key)
             return testo;
         return testo.left(6) + QString::number(anno >= 50 ? 1900 + anno : 2000 + anno);
     }
-    default:
-        return testo;
+    default: return testo;
     }
 }
 
@@ -72,8 +71,8 @@ void TEditData::KeyUp(int key, Qt::KeyboardModifiers shift)
 {
     // Shortcuts (Ctrl+A, Ctrl+C...) and their modifier keys only select or
     // copy: completing would drop the selection.
-    if ((shift & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || key == Qt::Key_Control
-        || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr)
+    if ((shift & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || key == Qt::Key_Control ||
+        key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr)
         return;
     const QString prima = text();
     const QString r = CompletaData(prima, key);
@@ -102,16 +101,15 @@ void TEditData::keyPressEvent(QKeyEvent *e)
     // A slash typed where the box has just put one is that one: "22/12/26"
     // typed in full must not become "22//1" and then a month of 1.
     const QString sep(FormatiLibreria().DateSeparator);
-    if (e->text() == sep && !hasSelectedText() && cursorPosition() > 0
-        && text().mid(cursorPosition() - 1, 1) == sep) {
+    if (e->text() == sep && !hasSelectedText() && cursorPosition() > 0 && text().mid(cursorPosition() - 1, 1) == sep) {
         e->accept();
         return;
     }
     // A digit typed right after a completed two-digit year goes on the year
     // as typed: "01/01/18" shows 2018, and "1899" typed in full is 1899.
     const bool comando = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (!annoCompletato_.isEmpty() && !comando && e->text().size() == 1 && cifra(e->text()[0])
-        && text() == annoCompletato_ && !hasSelectedText() && cursorPosition() == text().size()) {
+    if (!annoCompletato_.isEmpty() && !comando && e->text().size() == 1 && cifra(e->text()[0]) &&
+        text() == annoCompletato_ && !hasSelectedText() && cursorPosition() == text().size()) {
         const QString t = annoDigitato_ + e->text();
         annoDigitato_.clear();
         annoCompletato_.clear();
@@ -173,10 +171,7 @@ TSelettoreData::TSelettoreData(QWidget *parent, const QString &nome) : TEditData
     connect(apri, &QAction::triggered, this, &TSelettoreData::ApriCalendario);
 }
 
-QDate TSelettoreData::date() const
-{
-    return FormatiLibreria().StrToDate(text()).value_or(QDate());
-}
+QDate TSelettoreData::date() const { return FormatiLibreria().StrToDate(text()).value_or(QDate()); }
 
 void TSelettoreData::setDate(const QDate &d)
 {
@@ -242,7 +237,8 @@ void TSelettoreData::keyPressEvent(QKeyEvent *e)
 QString AvvisoDataNonValida(const QString &didascalia)
 {
     const QString per = didascalia.isEmpty() ? QString() : QStringLiteral(" per \"%1\"").arg(didascalia);
-    return QStringLiteral("Specificare una data valida%1: giorno/mese/anno, per esempio 05/01/2027 o 05/01/27").arg(per);
+    return QStringLiteral("Specificare una data valida%1: giorno/mese/anno, per esempio 05/01/2027 o 05/01/27")
+        .arg(per);
 }
 
 namespace {

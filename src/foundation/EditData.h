@@ -89,9 +89,9 @@ private:
 
 // The rule a typed date must keep for VerificaCampoData.
 struct RegolaData {
-    QString didascalia;         // the field's caption, named in the warning; may be empty
-    bool vuotoAmmesso = false;  // an empty field passes
-    bool finoAOggi = false;     // a day after today is refused (a birth date)
+    QString didascalia;        // the field's caption, named in the warning; may be empty
+    bool vuotoAmmesso = false; // an empty field passes
+    bool finoAOggi = false;    // a day after today is refused (a birth date)
 };
 
 // The warning for a text that is no date: the field's caption (when given)

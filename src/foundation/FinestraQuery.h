@@ -16,23 +16,23 @@ class TabellaParadox;
 
 struct RichiestaFinestraQuery {
     TabellaParadox *Tabella = nullptr;
-    QString NomeDitta;        // caption "Query - Ditta: " + company
-    QString CartellaLavoro;   // TabTempDir: work tables under its "QUERY" folder
-    QString CartellaBin;      // BinDir
+    QString NomeDitta;      // caption "Query - Ditta: " + company
+    QString CartellaLavoro; // TabTempDir: work tables under its "QUERY" folder
+    QString CartellaBin;    // BinDir
     // A "&Ritorna" button right of ButtonRitornaQuery, which takes this caption
     // (both width 67; the added one top 4, height 25): it hands the answer's
     // current Codice back and closes the window.
     bool ConRitorna = false;
     QString TestoRitornaQuery = QStringLiteral("S&trutt.");
     // Presets of the query on the current row.
-    bool Storico = false;     // stored-query history under the two keys
+    bool Storico = false; // stored-query history under the two keys
     int ChiaveStorico1 = 0, ChiaveStorico2 = 0;
-    int RigaCondizione = 0;   // field row (from 1) that gets Condizione; 0: none
+    int RigaCondizione = 0; // field row (from 1) that gets Condizione; 0: none
     QString Condizione;
     bool EseguiAllAttivazione = false;
     bool UnRecordAllaVolta = false;
-    QString CartellaTabelle;  // folder of the tables that can be joined
-    QSize Dimensioni;         // empty: the window's own
+    QString CartellaTabelle; // folder of the tables that can be joined
+    QSize Dimensioni;        // empty: the window's own
     bool Centrata = false;
 };
 

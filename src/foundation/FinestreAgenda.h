@@ -19,19 +19,18 @@ class TDataModuleCuravelF;
 
 // The x-ray register entry of one agenda row, modal: true (mrOk) once it has
 // recorded the x-ray and rewritten the row's note; false when nothing was saved.
-using ApriRegistrazioneRadiografia = Apritore<bool(QWidget *owner, TDataModuleCuravelF **dm,
-                                                   const QString &idScheda, const QString &ora,
-                                                   const QString &codiceStanza)>;
+using ApriRegistrazioneRadiografia = Apritore<bool(QWidget *owner, TDataModuleCuravelF **dm, const QString &idScheda,
+                                                   const QString &ora, const QString &codiceStanza)>;
 // The x-ray label print and worklist window on one day (first and last date), modal.
 using ApriEtichetteRadiografie = Apritore<void(QWidget *owner, TDataModuleCuravelF **dm, const QDate &giorno)>;
 
 // What the recall dialog opens with.
 struct DatiRichiamo {
-    QString paziente;           // the patient label
-    QString medico;             // the doctor label: the sheet's agenda professional
-    QString cellulare;          // the client's recall mobile number
+    QString paziente;                  // the patient label
+    QString medico;                    // the doctor label: the sheet's agenda professional
+    QString cellulare;                 // the client's recall mobile number
     bool cellulareModificabile = true; // false when the client already has one
-    QString descrizioneVisita;  // composes the suggested text
+    QString descrizioneVisita;         // composes the suggested text
 };
 
 // What the recall dialog answers after OK: the months of the radio button
@@ -44,8 +43,8 @@ struct RispostaRichiamo {
 };
 
 // The recall dialog "Inserimento richiamo", modal: true on OK with the answer filled.
-using ApriInserimentoRichiamo = Apritore<bool(QWidget *owner, TDataModuleCuravelF **dm, const DatiRichiamo &,
-                                              RispostaRichiamo &)>;
+using ApriInserimentoRichiamo =
+    Apritore<bool(QWidget *owner, TDataModuleCuravelF **dm, const DatiRichiamo &, RispostaRichiamo &)>;
 // The recalls register, modal, positioned on one recall.
 using ApriRegistroRichiami = Apritore<void(QWidget *owner, TDataModuleCuravelF **dm, int idRichiamo)>;
 
@@ -54,8 +53,8 @@ using ApriRegistroRichiami = Apritore<void(QWidget *owner, TDataModuleCuravelF *
 struct NuovoRichiamo {
     int id = 0;
     QDate dataCreazione, dataRichiamo;
-    QString codiceCliente, nomeCliente, codiceProfessionista, nomeProfessionista, codicePrestazione,
-        nomePrestazione, testoSuggerito, numCell;
+    QString codiceCliente, nomeCliente, codiceProfessionista, nomeProfessionista, codicePrestazione, nomePrestazione,
+        testoSuggerito, numCell;
 };
 // The recalls' insert in the caller's transaction tr, nothing committed;
 // throws IBError. False when not installed.

@@ -60,7 +60,8 @@ void TFormCuravel::closeEvent(QCloseEvent *e)
     const int situazione = SituazioneForm();
     if (situazione > 0 && TabX()->IBDatabase1->Connected()) {
         try {
-            SalvaPosizioneForm(this, TabX()->GetNumUser(), situazione, DataModule()->CodiceProgetto, TabX()->IBDatabase1);
+            SalvaPosizioneForm(this, TabX()->GetNumUser(), situazione, DataModule()->CodiceProgetto,
+                               TabX()->IBDatabase1);
         } catch (const IBError &) {
             // the window still closes when its position cannot be stored
         }

@@ -18,8 +18,8 @@ public:
 
     TDataModuleCuravelF **RifDataModule;
     TTabXForm **RifTabX;
-    TFormCuravel **RifForm = nullptr;   // the form's own cell, freed with the form
-    bool AperturaAutonoma = false;      // opened by an entry: owns data module and context
+    TFormCuravel **RifForm = nullptr; // the form's own cell, freed with the form
+    bool AperturaAutonoma = false;    // opened by an entry: owns data module and context
 
     TDataModuleCuravelF *DataModule() const { return *RifDataModule; }
     TTabXForm *TabX() const { return *RifTabX; }

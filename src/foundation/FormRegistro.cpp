@@ -222,7 +222,8 @@ TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule
     Notebook->addWidget(paginaRicerche_);
     auto *pr = new QHBoxLayout;
     ButtonAttivaSelez = Pulsante(FrameRicerche, QStringLiteral("ButtonAttivaSelez"), QStringLiteral("Attiva &Selez."));
-    ButtonAnnullaSelez = Pulsante(FrameRicerche, QStringLiteral("ButtonAnnullaSelez"), QStringLiteral("&Annulla Selez."));
+    ButtonAnnullaSelez =
+        Pulsante(FrameRicerche, QStringLiteral("ButtonAnnullaSelez"), QStringLiteral("&Annulla Selez."));
     ButtonRitorna = Pulsante(FrameRicerche, QStringLiteral("ButtonRitorna"), QStringLiteral("&Ritorna"));
     ButtonChiudiRicerche = Pulsante(FrameRicerche, QStringLiteral("ButtonChiudiRicerche"), QStringLiteral("Ch&iudi"));
     for (QPushButton *b : {ButtonAttivaSelez, ButtonAnnullaSelez, ButtonRitorna, ButtonChiudiRicerche})
@@ -298,8 +299,8 @@ void TFormRegistro::SpazioCampi(int parti)
     pagina->setStretch(1, 1);
 }
 
-QLineEdit *TFormRegistro::CampoRiga(QWidget *frame, QGridLayout *griglia, const QString &etichetta,
-                                    const QString &nome, const QString &colonna)
+QLineEdit *TFormRegistro::CampoRiga(QWidget *frame, QGridLayout *griglia, const QString &etichetta, const QString &nome,
+                                    const QString &colonna)
 {
     QLineEdit *e = CampoSolaLettura(frame, nome);
     // a field with no caption of its own continues the one above it
@@ -405,7 +406,8 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
         if (Griglia->Tag == 1)
             return;
         EditSelezione->clear();
-        QStringList sql = {QStringLiteral("SELECT * FROM %1 WHERE (%2 IS NOT NULL)").arg(cfg_.Tabella, cfg_.ColonnaChiave)};
+        QStringList sql = {
+            QStringLiteral("SELECT * FROM %1 WHERE (%2 IS NOT NULL)").arg(cfg_.Tabella, cfg_.ColonnaChiave)};
         if (selezioneAttiva_ && cfg_.CriteriRicerca) {
             QString sommario;
             cfg_.CriteriRicerca(sql, sommario);
@@ -486,18 +488,17 @@ void TFormRegistro::MostraRigaCorrente()
 {
     const bool riga = !ListaVuota() && !QueryLista->Eof();
     for (const CampoDiRiga &c : campiRiga_)
-        c.campo->setText(riga && QueryLista->IndiceCampo(c.colonna) >= 0
-                             ? QueryLista->FieldByName(c.colonna).AsString()
-                             : QString());
+        c.campo->setText(riga && QueryLista->IndiceCampo(c.colonna) >= 0 ? QueryLista->FieldByName(c.colonna).AsString()
+                                                                         : QString());
 }
 
 // ---------------------------------------------------------------- pages and states
 
 void TFormRegistro::CambiaPagina(int pagina)
 {
-    for (QPushButton *b : {ButtonNuovo, ButtonEdit, ButtonElimina, ButtonRicerche, ButtonChiudi, ButtonAggiorna,
-                           ButtonMemorizza, ButtonAnnulla, ButtonAttivaSelez, ButtonAnnullaSelez, ButtonRitorna,
-                           ButtonChiudiRicerche})
+    for (QPushButton *b :
+         {ButtonNuovo, ButtonEdit, ButtonElimina, ButtonRicerche, ButtonChiudi, ButtonAggiorna, ButtonMemorizza,
+          ButtonAnnulla, ButtonAttivaSelez, ButtonAnnullaSelez, ButtonRitorna, ButtonChiudiRicerche})
         b->setEnabled(false);
     Notebook->setCurrentIndex(pagina);
     if (pagina == 0) {

@@ -75,8 +75,8 @@ ControlloRegistro ControlloIntero(QLineEdit *campo, const QString &avviso);
 ControlloRegistro ControlloDecimale(QLineEdit *campo, const QString &avviso);
 
 struct ConfigurazioneRegistro {
-    QString Titolo;                          // caption before " - Utente: "
-    QString Tabella;                         // "COLORI"
+    QString Titolo;  // caption before " - Utente: "
+    QString Tabella; // "COLORI"
     // The archive of the table, with its default transaction (null: the main
     // archive); window position and grid layout stay in the main archive.
     IBDatabase *Archivio = nullptr;
@@ -116,7 +116,7 @@ struct ConfigurazioneRegistro {
     QString AvvisoEditSparito;
 
     std::vector<CampoRegistro> Campi;
-    std::vector<ControlloRegistro> Controlli;                                     // before a save
+    std::vector<ControlloRegistro> Controlli; // before a save
     // Constant assignments the save adds to its UPDATE ("DATAULTIMOAGGIORNAMENTO='NOW'").
     QStringList AssegnazioniFisse;
     // Writes that go with the save, in its transaction and before its UPDATE, so
@@ -131,8 +131,8 @@ struct ConfigurazioneRegistro {
     std::function<void(QStringList &sql, QString &sommario)> CriteriRicerca;
     std::function<void()> AnnullaCriteri;
 
-    bool PulsanteAggiorna = false;           // the refresh button of the browse frame
-    bool SenzaRicerche = false;              // no "Ricerche" page
+    bool PulsanteAggiorna = false; // the refresh button of the browse frame
+    bool SenzaRicerche = false;    // no "Ricerche" page
 };
 
 class TFormRegistro : public TFormCuravel {
@@ -144,9 +144,9 @@ public:
     ~TFormRegistro() override;
 
     // ---- components
-    IBQuery *QueryLista;        // the list, on the main archive's default transaction
-    IBQuery *QueryAux1;         // writes, on the same transaction
-    IBQuery *QueryAux2;         // checks, on Transazione2
+    IBQuery *QueryLista; // the list, on the main archive's default transaction
+    IBQuery *QueryAux1;  // writes, on the same transaction
+    IBQuery *QueryAux2;  // checks, on Transazione2
     IBTransaction *Transazione2;
     TRVMGrid *Griglia;
     QStackedWidget *Notebook;     // 0 browse, 1 "Ricerche"
@@ -154,7 +154,7 @@ public:
     QWidget *FrameConsultazione, *FrameEditazione, *FrameRicerche;
     // Where a registry lays out its fields, two columns (caption, field).
     QGridLayout *CampiConsultazione, *CampiEditazione, *CampiRicerche;
-    QHBoxLayout *PulsantiConsultazione;   // a registry may append buttons
+    QHBoxLayout *PulsantiConsultazione; // a registry may append buttons
     QLineEdit *EditCodiceConsultazione, *EditCodiceEditazione;
     QWidget *PanelSelezione;
     QLineEdit *EditSelezione;
@@ -198,8 +198,7 @@ public:
     QLineEdit *CampoRiga(QWidget *frame, QGridLayout *griglia, const QString &etichetta, const QString &nome,
                          const QString &colonna);
     // A typed text of the edit frame with its caption button, written as CampoTesto.
-    QLineEdit *CampoTestoEditazione(const QString &etichetta, const QString &nome, const QString &colonna,
-                                    int massimo);
+    QLineEdit *CampoTestoEditazione(const QString &etichetta, const QString &nome, const QString &colonna, int massimo);
     // A search criterion: Enter in it runs Attiva Selez.
     QLineEdit *CampoCriterio(const QString &etichetta, const QString &nome, int massimo);
     // A date criterion: the completing date edit.

@@ -34,7 +34,8 @@ void TFormStampa::CreaPulsanti(QBoxLayout *colonna, int spazioInFondo)
     ButtonEdita = Pulsante(this, QStringLiteral("ButtonEdita"), QStringLiteral("&Edita Report"));
     ButtonMailConPdf = Pulsante(this, QStringLiteral("ButtonMailConPdf"), QStringLiteral("Mail Con &PDF"));
     ButtonChiudi = Pulsante(this, QStringLiteral("ButtonChiudi"), QStringLiteral("Ch&iudi"));
-    for (QPushButton *b : {ButtonAnteprima, ButtonStampa, ButtonStampaMultiOpz, ButtonEdita, ButtonMailConPdf, ButtonChiudi})
+    for (QPushButton *b :
+         {ButtonAnteprima, ButtonStampa, ButtonStampaMultiOpz, ButtonEdita, ButtonMailConPdf, ButtonChiudi})
         colonna->addWidget(b);
     if (spazioInFondo >= 0)
         colonna->addStretch(spazioInFondo);

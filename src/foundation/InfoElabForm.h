@@ -44,7 +44,10 @@ void AvanzaBarra(QProgressBar *barra, qint64 fatto, qint64 totale);
 // would cost more than the row itself.
 class AvanzamentoCadenzato {
 public:
-    explicit AvanzamentoCadenzato(TInfoElabForm &info, qint64 totale = 0) : info_(&info), totale_(totale) { tempo_.start(); }
+    explicit AvanzamentoCadenzato(TInfoElabForm &info, qint64 totale = 0) : info_(&info), totale_(totale)
+    {
+        tempo_.start();
+    }
     // The bar of another progress window; a loop whose percentage steps come
     // faster than minimoMs moves it at most that often.
     explicit AvanzamentoCadenzato(QProgressBar *barra, qint64 totale = 0, int minimoMs = 0)

@@ -5,9 +5,9 @@
 // saved layouts find them by name.
 #include <QGroupBox>
 #include <QIcon>
-#include <QStyle>
 #include <QString>
 #include <QStringList>
+#include <QStyle>
 #include <QValidator>
 
 #include <functional>

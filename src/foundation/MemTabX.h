@@ -12,10 +12,10 @@ class MemTabX {
 public:
     struct Riga {
         int Codice = 0;
-        QString Tipo;                  // 10 characters
-        QString Nome;                  // 64 characters
+        QString Tipo; // 10 characters
+        QString Nome; // 64 characters
         std::optional<qint64> Numero;
-        QString Testo;                 // 128 characters
+        QString Testo; // 128 characters
         QDate Data;
         QString Memo;
         std::optional<int> Livello1, Livello2, Utente;

@@ -72,14 +72,16 @@ GenereCampo TModelloQuery::Genere(int colonna) const
     if (f < 0)
         return GenereCampo::Testo;
     switch (q_->Colonne()[size_t(f)].tipo) {
-    case SQL_SHORT: case SQL_LONG: case SQL_INT64: case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT:
-        return GenereCampo::Numero;
-    case SQL_TYPE_DATE: case SQL_TIMESTAMP:
-        return GenereCampo::Data;
-    case SQL_BLOB:
-        return GenereCampo::Blob;
-    default:
-        return GenereCampo::Testo;
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return GenereCampo::Numero;
+    case SQL_TYPE_DATE:
+    case SQL_TIMESTAMP: return GenereCampo::Data;
+    case SQL_BLOB: return GenereCampo::Blob;
+    default: return GenereCampo::Testo;
     }
 }
 
@@ -95,7 +97,10 @@ void TModelloQuery::SpostaCampo(int da, int a)
         emit dataChanged(index(0, std::min(da, a)), index(righe_ - 1, std::max(da, a)));
 }
 
-QString TModelloQuery::Titolo(int colonna) const { return valida(colonna) ? colonne_[size_t(colonna)].titolo : QString(); }
+QString TModelloQuery::Titolo(int colonna) const
+{
+    return valida(colonna) ? colonne_[size_t(colonna)].titolo : QString();
+}
 
 void TModelloQuery::ImpostaTitolo(int colonna, const QString &titolo)
 {
@@ -112,7 +117,10 @@ void TModelloQuery::ImpostaTitoli(std::span<const TitoloCampo> titoli)
             ImpostaTitolo(c, QString::fromUtf8(titolo));
 }
 
-QColor TModelloQuery::Colore(int colonna) const { return valida(colonna) ? colonne_[size_t(colonna)].colore : QColor(); }
+QColor TModelloQuery::Colore(int colonna) const
+{
+    return valida(colonna) ? colonne_[size_t(colonna)].colore : QColor();
+}
 
 void TModelloQuery::ImpostaColore(int colonna, const QColor &colore)
 {
@@ -192,7 +200,7 @@ QString TModelloQuery::Testo(const QVariant &v)
 namespace {
 const char *const proprietaFormati = "curavel_formati_importo";
 const char *const proprietaOre = "curavel_formati_ora";
-}
+} // namespace
 
 void ImpostaFormatoOra(IBQuery *q, const QStringList &campi)
 {
@@ -236,8 +244,7 @@ QVariant TModelloQuery::data(const QModelIndex &index, int role) const
         if (c.colori)
             return QString();
         return TestoCampo(q_, q_->Colonne()[size_t(c.campo)].nome, q_->ValoreRiga(index.row(), c.campo));
-    case Qt::EditRole:
-        return q_->ValoreRiga(index.row(), c.campo);
+    case Qt::EditRole: return q_->ValoreRiga(index.row(), c.campo);
     case Qt::BackgroundRole:
         if (c.colori) {
             const QColor colore = ColoreDaValore(q_->ValoreRiga(index.row(), c.campo));
@@ -254,8 +261,7 @@ QVariant TModelloQuery::data(const QModelIndex &index, int role) const
         if (Genere(index.column()) == GenereCampo::Numero)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -345,7 +351,10 @@ void SpostaColonna(QTableView *vista, int da, int a)
     if (da < 0 || a < 0 || da >= n || a >= n || da == a)
         return;
     // Widths and visibility belong to the field: they move with it.
-    struct Stato { int larghezza; bool visibile; };
+    struct Stato {
+        int larghezza;
+        bool visibile;
+    };
     std::vector<Stato> s;
     for (int c = 0; c < n; ++c)
         s.push_back({LarghezzaColonna(vista, c), !vista->isColumnHidden(c)});
@@ -405,8 +414,8 @@ int LarghezzaMinimaColonna(const QTableView *vista, int colonna)
         return 0;
     const QFontMetrics fm(vista->font());
     const QFontMetrics titoli(vista->horizontalHeader()->font());
-    return std::max(titoli.horizontalAdvance(m->Titolo(colonna)), fm.horizontalAdvance(TestoTipico(m, colonna)))
-           + MargineCella;
+    return std::max(titoli.horizontalAdvance(m->Titolo(colonna)), fm.horizontalAdvance(TestoTipico(m, colonna))) +
+           MargineCella;
 }
 
 void LarghezzeBase(QTableView *vista)

@@ -38,10 +38,10 @@ public:
     void Ricarica();
 
     // Columns, in the current order.
-    int CampoDiColonna(int colonna) const;          // index of the query's field, -1 when out of range
-    int ColonnaPerNome(const QString &nome) const;  // -1 when absent (case-insensitive)
+    int CampoDiColonna(int colonna) const;         // index of the query's field, -1 when out of range
+    int ColonnaPerNome(const QString &nome) const; // -1 when absent (case-insensitive)
     QString NomeCampo(int colonna) const;
-    QString Origine(int colonna) const;              // "TABLE.FIELD" in upper case, empty for an expression
+    QString Origine(int colonna) const; // "TABLE.FIELD" in upper case, empty for an expression
     GenereCampo Genere(int colonna) const;
     // Moves the field at `da` to index `a`, the others shifting as a list does.
     void SpostaCampo(int da, int a);
@@ -52,7 +52,7 @@ public:
     // Until the next Ricarica, so a window gives them each time its list opens.
     using TitoloCampo = std::pair<const char *, const char *>;
     void ImpostaTitoli(std::span<const TitoloCampo> titoli);
-    QColor Colore(int colonna) const;               // invalid: the grid's own colour
+    QColor Colore(int colonna) const; // invalid: the grid's own colour
     void ImpostaColore(int colonna, const QColor &colore);
     QColor ColoreTitolo(int colonna) const;
     void ImpostaColoreTitolo(int colonna, const QColor &colore);

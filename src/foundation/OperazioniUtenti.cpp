@@ -124,7 +124,8 @@ bool ScriviScriptForm(IBQuery &q, const ChiaveScript &chiave, const QString &scr
         q.SetParam("CONTESTO", chiave.contesto);
         q.SetParam("UTENTE", chiave.utente);
     };
-    const QString dove = "WHERE (PROGETTO=:PROGETTO) AND (SCRIPTFORM=:SCRIPTFORM) AND (CONTESTO=:CONTESTO) AND (UTENTE=:UTENTE)";
+    const QString dove =
+        "WHERE (PROGETTO=:PROGETTO) AND (SCRIPTFORM=:SCRIPTFORM) AND (CONTESTO=:CONTESTO) AND (UTENTE=:UTENTE)";
     q.SQL = {"SELECT SCRIPT FROM TABSCRIPT", dove};
     chiavi();
     q.Open();
@@ -153,7 +154,8 @@ bool ScriviScriptForm(IBQuery &q, const ChiaveScript &chiave, const QString &scr
 
 std::optional<QString> ParametroDitta(IBQuery &q, const QString &utente, const QString &ditta, const QString &parametro)
 {
-    q.SQL = {"SELECT VALORE FROM TABPLIMBAR WHERE (UTENTE=:UTENTE) AND (INTESTAZIONE=:DITTA) AND (PARAMETRO=:PARAMETRO)"};
+    q.SQL = {
+        "SELECT VALORE FROM TABPLIMBAR WHERE (UTENTE=:UTENTE) AND (INTESTAZIONE=:DITTA) AND (PARAMETRO=:PARAMETRO)"};
     q.SetParam("UTENTE", utente);
     q.SetParam("DITTA", ditta);
     q.SetParam("PARAMETRO", parametro);
@@ -197,8 +199,7 @@ void AggiornaParametroDitta(IBQuery &q, const QString &utente, const QString &di
 void AggiornaSpecchioParametri(IBQuery &q, int utente)
 {
     q.SQL = {"SELECT INTESTAZIONE, PARAMETRO, VALORE FROM TABPLIMBAR",
-             "WHERE (UTENTE=:UTENTE) AND (INTESTAZIONE IS NOT NULL)",
-             "ORDER BY INTESTAZIONE, PROGRESSIVO, UTENTE"};
+             "WHERE (UTENTE=:UTENTE) AND (INTESTAZIONE IS NOT NULL)", "ORDER BY INTESTAZIONE, PROGRESSIVO, UTENTE"};
     q.SetParam("UTENTE", QString::number(utente));
     q.Open();
     QString testo, ditta;

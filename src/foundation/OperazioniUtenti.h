@@ -46,7 +46,8 @@ struct ChiaveScript {
 bool ScriviScriptForm(IBQuery &q, const ChiaveScript &chiave, const QString &script, bool forza);
 
 // A user's company parameter (utente: the user's code as text); none without the row.
-std::optional<QString> ParametroDitta(IBQuery &q, const QString &utente, const QString &ditta, const QString &parametro);
+std::optional<QString> ParametroDitta(IBQuery &q, const QString &utente, const QString &ditta,
+                                      const QString &parametro);
 // A new parameter row, numbered after the user's last one; an empty value is stored as NULL.
 void InserisciParametroDitta(IBQuery &q, const QString &utente, const QString &ditta, const QString &parametro,
                              const QString &valore);

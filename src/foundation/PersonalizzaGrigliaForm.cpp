@@ -51,7 +51,10 @@ TPRVMGridForm::TPRVMGridForm(QWidget *owner, IBDatabase *db, int situazione, int
 
     Collega(ButtonCambiaColore, &QPushButton::clicked, this, &TPRVMGridForm::CambiaColore);
     Collega(ButtonColoreDefault, &QPushButton::clicked, this, &TPRVMGridForm::ColoreDefault);
-    Collega(ButtonAspettoBase, &QPushButton::clicked, this, [this] { if (OnAspettoBase) OnAspettoBase(); });
+    Collega(ButtonAspettoBase, &QPushButton::clicked, this, [this] {
+        if (OnAspettoBase)
+            OnAspettoBase();
+    });
     Collega(ButtonChiudi, &QPushButton::clicked, this, &TPRVMGridForm::Chiudi);
     Collega(DBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *it) {
         if (!caricamento_)
@@ -92,7 +95,8 @@ void TPRVMGridForm::CaricaGriglia()
         vis->setFlags((vis->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
         vis->setCheckState(IBQuery1->FieldByName("VISIBILE").AsInteger() != 0 ? Qt::Checked : Qt::Unchecked);
         DBGrid1->setItem(r, ColVisibile, vis);
-        DBGrid1->setItem(r, ColPosizione, new QTableWidgetItem(QString::number(IBQuery1->FieldByName("POSIZIONE").AsInteger())));
+        DBGrid1->setItem(r, ColPosizione,
+                         new QTableWidgetItem(QString::number(IBQuery1->FieldByName("POSIZIONE").AsInteger())));
         mostraColore(r);
     }
     caricamento_ = false;

@@ -10,8 +10,7 @@ void PreparaRighePersonalizzazione(IBQuery &q, TAggiornamentoSQL &agg, const QSt
 {
     q.SQL = {"SELECT NomeCampo, NomeColonna, ColoreColonna, Visibile, Posizione FROM \"" + tabella + "\"",
              "WHERE (CodiceSituazione=" + LetteraleSQL(situazione) + ")",
-             "AND (CodiceUtente=" + LetteraleSQL(utente) + ")",
-             "AND (CodiceProgetto=" + LetteraleSQL(progetto) + ")"};
+             "AND (CodiceUtente=" + LetteraleSQL(utente) + ")", "AND (CodiceProgetto=" + LetteraleSQL(progetto) + ")"};
     ComponiSQLAggiornamento(&q, tabella, "UPDATE", &agg);
     agg.ModifySQL << "WHERE (CodiceSituazione=" + LetteraleSQL(situazione) + ")"
                   << "AND(CodiceUtente=" + LetteraleSQL(utente) + ")" << QStringLiteral("AND(Posizione=:Posizione)")

@@ -6,15 +6,9 @@
 
 namespace curavel {
 
-QString DataSQL(const QDate &data)
-{
-    return LetteraleSQLData(data);
-}
+QString DataSQL(const QDate &data) { return LetteraleSQLData(data); }
 
-QString DataSQLScript(const QDate &data)
-{
-    return LetteraleSQLData(data);
-}
+QString DataSQLScript(const QDate &data) { return LetteraleSQLData(data); }
 
 void SalvaPosizioneForm(QWidget *form, int utente, int situazione, int progetto, IBDatabase *db)
 {
@@ -24,7 +18,8 @@ void SalvaPosizioneForm(QWidget *form, int utente, int situazione, int progetto,
 void CaricaPosizioneForm(QWidget *controllo, int utente, int situazione, int progetto, IBDatabase *db,
                          IBTransaction *transazione, IBQuery *tenuta)
 {
-    const std::optional<LimitiFinestra> limiti = LeggiPosizioneFinestra(db, utente, situazione, progetto, transazione, tenuta);
+    const std::optional<LimitiFinestra> limiti =
+        LeggiPosizioneFinestra(db, utente, situazione, progetto, transazione, tenuta);
     if (!limiti)
         return;
     // Applied as stored: a monitor that is gone leaves the window out of sight.

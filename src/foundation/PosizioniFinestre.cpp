@@ -15,8 +15,7 @@ const QString tabellaPosizioni = QStringLiteral("STOPOS1");
 QStringList righeChiavePosizione(int utente, int situazione, int progetto)
 {
     return {"WHERE (CodiceSituazione=" + LetteraleSQL(situazione) + ")",
-            "AND (CodiceUtente=" + LetteraleSQL(utente) + ")",
-            "AND (CodiceProgetto=" + LetteraleSQL(progetto) + ")"};
+            "AND (CodiceUtente=" + LetteraleSQL(utente) + ")", "AND (CodiceProgetto=" + LetteraleSQL(progetto) + ")"};
 }
 
 } // namespace
@@ -54,13 +53,14 @@ void ScriviPosizioneFinestra(IBDatabase *db, int utente, int situazione, int pro
     IBTransaction tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-    q.SQL = QStringList{"SELECT * FROM \"" + tabellaPosizioni + "\""} + righeChiavePosizione(utente, situazione, progetto);
+    q.SQL =
+        QStringList{"SELECT * FROM \"" + tabellaPosizioni + "\""} + righeChiavePosizione(utente, situazione, progetto);
     q.Open();
 
     const auto &[x, y, w, h] = limiti;
     const bool nuova = q.Eof();
-    const bool cambiata = nuova || q.FieldByName("PosX").AsInteger() != x || q.FieldByName("PosY").AsInteger() != y
-                          || q.FieldByName("DimX").AsInteger() != w || q.FieldByName("DimY").AsInteger() != h;
+    const bool cambiata = nuova || q.FieldByName("PosX").AsInteger() != x || q.FieldByName("PosY").AsInteger() != y ||
+                          q.FieldByName("DimX").AsInteger() != w || q.FieldByName("DimY").AsInteger() != h;
     if (cambiata) {
         q.First();
         ScriviRigaPosizioni(q, tr, tabellaPosizioni, righeChiavePosizione(utente, situazione, progetto), progetto,

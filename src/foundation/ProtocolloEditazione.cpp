@@ -88,7 +88,8 @@ bool CancellaRigaChiave(const TabellaEditazione &t, const QString &codice, QWidg
 
 void SalvataggioFallito(const TabellaEditazione &t, StatoEdit stato, const QString &codice, QWidget *finestra)
 {
-    SalvataggioFallito(t.Transazione, stato, [&] { CancellaRigaChiave(t, codice, finestra); }, finestra);
+    SalvataggioFallito(
+        t.Transazione, stato, [&] { CancellaRigaChiave(t, codice, finestra); }, finestra);
 }
 
 void SalvataggioFallito(IBTransaction *transazione, StatoEdit stato, const std::function<void()> &cancellaChiave,
@@ -104,9 +105,9 @@ void SalvataggioFallito(IBTransaction *transazione, StatoEdit stato, const std::
 
 bool ProtocolloEditazione::Nuovo(const QString &codice)
 {
-    const bool inserita = cfg_.InserisciChiave ? cfg_.InserisciChiave(codice)
-                                               : InserisciRigaChiave(cfg_.Tabella, codice, cfg_.ErroreInserimento,
-                                                                     cfg_.Finestra);
+    const bool inserita = cfg_.InserisciChiave
+                              ? cfg_.InserisciChiave(codice)
+                              : InserisciRigaChiave(cfg_.Tabella, codice, cfg_.ErroreInserimento, cfg_.Finestra);
     if (!inserita)
         return false;
     Inserito(codice);

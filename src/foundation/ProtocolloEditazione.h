@@ -28,12 +28,12 @@ enum class StatoEdit { Consultazione = 0, Inserimento = 1, Editazione = 2 };
 // The table of the key row and how its key is written; every value bound.
 struct TabellaEditazione {
     IBDatabase *Database = nullptr;
-    IBTransaction *Transazione = nullptr;   // the writes, committed retaining
+    IBTransaction *Transazione = nullptr; // the writes, committed retaining
     QString Tabella;
     QString ColonnaChiave = QStringLiteral("CODICE");
     // the key as the statements compare it (":CHIAVE", "CAST(:CHIAVE AS VARCHAR(255))")
     QString Chiave = QStringLiteral(":CHIAVE");
-    bool ChiaveIntera = false;              // a generated ID, bound as a number
+    bool ChiaveIntera = false; // a generated ID, bound as a number
     // the key row's other columns: constant SQL expressions ("'0'", "'NOW'") and bound values
     std::vector<std::pair<QString, QString>> ValoriRigaChiave;
     std::vector<std::pair<QString, QVariant>> ParametriRigaChiave;
@@ -58,7 +58,7 @@ void SalvataggioFallito(IBTransaction *transazione, StatoEdit stato, const std::
                         QWidget *finestra = nullptr);
 
 struct ConfigurazioneEditazione {
-    QWidget *Finestra = nullptr;           // parent of the messages
+    QWidget *Finestra = nullptr; // parent of the messages
     TabellaEditazione Tabella;
     QString ErroreInserimento = MessaggiEditazione::ErroreInserimento;
     // The data module's CheckLock routine of the table.
@@ -116,7 +116,7 @@ private:
     ConfigurazioneEditazione cfg_;
     StatoEdit stato_ = StatoEdit::Consultazione;
     QString codice_;
-    bool rigaChiave_ = false;   // inserting: the key row is in the table
+    bool rigaChiave_ = false; // inserting: the key row is in the table
     BloccoRiga blocco_;
 };
 

@@ -82,9 +82,8 @@ TRVMGrid::TRVMGrid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->viewport()->installEventFilter(this);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 
-    Collega(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int sezione) {
-        rieseguiSicuro([&] { OrdinaSuColonna(sezione, modificatoriTitolo_); });
-    });
+    Collega(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int sezione) { rieseguiSicuro([&] { OrdinaSuColonna(sezione, modificatoriTitolo_); }); });
     // A column dragged to another place moves its field, as the stored layouts expect.
     Collega(horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int da, int a) {
         if (spostamentoInCorso_)
@@ -108,7 +107,8 @@ TRVMGrid::TRVMGrid(QWidget *parent) : QTableView(parent)
         Collega(a, &QAction::triggered, this, [this, azione] { rieseguiSicuro([&] { (this->*azione)(); }); });
         return a;
     };
-    aRicerca_ = voce("Ricerca su campo Corrente", "VoceRicerca", QKeySequence(Qt::Key_F5), &TRVMGrid::RicercaSuCampoCorrente);
+    aRicerca_ =
+        voce("Ricerca su campo Corrente", "VoceRicerca", QKeySequence(Qt::Key_F5), &TRVMGrid::RicercaSuCampoCorrente);
     aAnnulla_ = voce("Annulla ricerca", "VoceAnnulla", QKeySequence(Qt::Key_F6), &TRVMGrid::AnnullaRicerca);
     aChiave_ = new QAction(QStringLiteral("Ricerca su chiave "), this);
     aChiave_->setObjectName(QStringLiteral("VoceChiave"));
@@ -117,7 +117,8 @@ TRVMGrid::TRVMGrid(QWidget *parent) : QTableView(parent)
     aChiave_->setVisible(false);
     aChiave_->setEnabled(false);
     aQuery_ = voce("Query", "VoceQuery", QKeySequence(Qt::Key_F8), &TRVMGrid::ApriQueryDaGriglia);
-    aDimezza_ = voce("Dimezza larghezza colonna", "VoceDimezza", QKeySequence(Qt::Key_F9), &TRVMGrid::DimezzaLarghezzaColonna);
+    aDimezza_ =
+        voce("Dimezza larghezza colonna", "VoceDimezza", QKeySequence(Qt::Key_F9), &TRVMGrid::DimezzaLarghezzaColonna);
     aPersonalizza_ = voce("Personalizza Griglia", "VocePersonalizza", QKeySequence(), &TRVMGrid::PersonalizzaGriglia);
     for (QAction *a : {aRicerca_, aAnnulla_, aChiave_, aQuery_, aDimezza_, aPersonalizza_})
         menu_->addAction(a);
@@ -365,8 +366,8 @@ void TRVMGrid::primaAperturaDati()
             for (const auto &k : chiavi_) {
                 if (!valida(k.nome, k.espressione))
                     continue;
-                query_->SQL << (primo ? QStringLiteral("ORDER BY ") : QStringLiteral(",")) + k.espressione
-                                   + (k.direzione == 2 ? QStringLiteral(" DESC") : QString());
+                query_->SQL << (primo ? QStringLiteral("ORDER BY ") : QStringLiteral(",")) + k.espressione +
+                                   (k.direzione == 2 ? QStringLiteral(" DESC") : QString());
                 primo = false;
             }
         }
@@ -410,7 +411,9 @@ void TRVMGrid::coloraTitoli()
             const auto &k = chiavi_[i];
             if (k.nome.isEmpty() || k.indice < 0 || k.indice >= n)
                 continue;
-            modello_->ImpostaColoreTitolo(k.indice, i == 0 ? coloreOrdinato_ : i == 1 ? coloreSecondaChiave : coloreAltreChiavi);
+            modello_->ImpostaColoreTitolo(k.indice, i == 0   ? coloreOrdinato_
+                                                    : i == 1 ? coloreSecondaChiave
+                                                             : coloreAltreChiavi);
         }
     } else if (!nomeOrd_.isEmpty() && indiceOrd_ >= 0 && indiceOrd_ < n) {
         modello_->ImpostaColoreTitolo(indiceOrd_, coloreOrdinato_);
@@ -448,7 +451,8 @@ void TRVMGrid::SalvaAspettoGriglia()
     if (!diverso) {
         for (int c = 0; c < n && !diverso; ++c) {
             const QVariant s = segno(c);
-            if (!s.isNull() && (righe[size_t(c)].ordinamento.isNull() || righe[size_t(c)].ordinamento.toInt() != s.toInt()))
+            if (!s.isNull() &&
+                (righe[size_t(c)].ordinamento.isNull() || righe[size_t(c)].ordinamento.toInt() != s.toInt()))
                 diverso = true;
         }
     }
@@ -563,8 +567,9 @@ void TRVMGrid::OrdinaSuColonna(int colonna, Qt::KeyboardModifiers modificatori)
         esprOrd_ = espr;
         indiceOrd_ = colonna;
     } else {
-        auto it = std::find_if(chiavi_.begin(), chiavi_.end(),
-                               [&](const ChiaveOrdinamento &k) { return k.nome.compare(nome, Qt::CaseInsensitive) == 0; });
+        auto it = std::find_if(chiavi_.begin(), chiavi_.end(), [&](const ChiaveOrdinamento &k) {
+            return k.nome.compare(nome, Qt::CaseInsensitive) == 0;
+        });
         if (it != chiavi_.end()) {
             it->direzione = it->direzione == 1 ? 2 : 1;
             it->indice = colonna;
@@ -635,9 +640,7 @@ void TRVMGrid::keyPressEvent(QKeyEvent *e)
         if (aperta)
             DimezzaLarghezzaColonna();
         break;
-    default:
-        QTableView::keyPressEvent(e);
-        return;
+    default: QTableView::keyPressEvent(e); return;
     }
     e->accept();
 }
@@ -645,8 +648,8 @@ void TRVMGrid::keyPressEvent(QKeyEvent *e)
 bool TRVMGrid::eventFilter(QObject *o, QEvent *e)
 {
     // Ctrl is read from the double click itself.
-    if (o == horizontalHeader()->viewport()
-        && (e->type() == QEvent::MouseButtonDblClick || e->type() == QEvent::MouseButtonPress))
+    if (o == horizontalHeader()->viewport() &&
+        (e->type() == QEvent::MouseButtonDblClick || e->type() == QEvent::MouseButtonPress))
         modificatoriTitolo_ = static_cast<QMouseEvent *>(e)->modifiers();
     return QTableView::eventFilter(o, e);
 }
@@ -886,12 +889,8 @@ void TRVMGrid::EseguiRicerca()
         const bool upper = genere == GenereCampo::Testo && d->EditUpper->isChecked();
         auto avvolgi = [&](const QString &e) { return upper ? "UPPER(" + e + ")" : e; };
         switch (d->EditOrdinamento->ItemIndex()) {
-        case 1:
-            query_->SQL << "ORDER BY " + avvolgi(esprRic_);
-            break;
-        case 2:
-            query_->SQL << "ORDER BY " + avvolgi(esprRic_) + " DESC";
-            break;
+        case 1: query_->SQL << "ORDER BY " + avvolgi(esprRic_); break;
+        case 2: query_->SQL << "ORDER BY " + avvolgi(esprRic_) + " DESC"; break;
         default: {
             const QStringList origini = originiSQLIniziale();
             if (modo_ != 2) {
@@ -902,8 +901,8 @@ void TRVMGrid::EseguiRicerca()
                 for (const auto &k : chiavi_) {
                     if (k.espressione.isEmpty() || !origini.contains(k.espressione))
                         continue;
-                    query_->SQL << (primo ? "ORDER BY " : ",") + avvolgi(k.espressione)
-                                       + (k.direzione == 2 ? " DESC" : "");
+                    query_->SQL << (primo ? "ORDER BY " : ",") + avvolgi(k.espressione) +
+                                       (k.direzione == 2 ? " DESC" : "");
                     primo = false;
                 }
             }
@@ -943,8 +942,8 @@ void TRVMGrid::ricercaGenerica()
     query_->SQL = SQLIniziale;
     query_->SQL << (haWhere ? QStringLiteral("AND(") : QStringLiteral("WHERE("));
     for (int i = 0; i < campi.size(); ++i)
-        query_->SQL << (i == 0 ? QStringLiteral("(") : QStringLiteral("OR(")) + campi[i] + " CONTAINING "
-                           + LetteraleSQL(testo) + ")";
+        query_->SQL << (i == 0 ? QStringLiteral("(") : QStringLiteral("OR(")) + campi[i] + " CONTAINING " +
+                           LetteraleSQL(testo) + ")";
     query_->SQL << QStringLiteral(")");
     condizione_.clear();
     Apri();
@@ -1000,12 +999,12 @@ void TRVMGrid::salvaPosizioneFinestra()
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     q.SQL = QStringList{"SELECT * FROM " + tra(tabella)} + righeChiave();
     q.Open();
-    const int x = d->x(), y = d->y(), tipo = d->EditTipoRicerca->ItemIndex(),
-              upper = d->EditUpper->isChecked() ? 1 : 0, ordine = d->EditOrdinamento->ItemIndex();
+    const int x = d->x(), y = d->y(), tipo = d->EditTipoRicerca->ItemIndex(), upper = d->EditUpper->isChecked() ? 1 : 0,
+              ordine = d->EditOrdinamento->ItemIndex();
     const bool nuova = q.Eof();
-    const bool cambiata = nuova || q.FieldByName("PosX").AsInteger() != x || q.FieldByName("PosY").AsInteger() != y
-                          || q.FieldByName("Info3").AsInteger() != tipo || q.FieldByName("Info1").AsInteger() != ordine
-                          || q.FieldByName("Info4").AsInteger() != upper;
+    const bool cambiata = nuova || q.FieldByName("PosX").AsInteger() != x || q.FieldByName("PosY").AsInteger() != y ||
+                          q.FieldByName("Info3").AsInteger() != tipo || q.FieldByName("Info1").AsInteger() != ordine ||
+                          q.FieldByName("Info4").AsInteger() != upper;
     if (cambiata) {
         q.First();
         ScriviRigaPosizioni(q, tr, tabella, righeChiave(), CodiceProgetto, Situazione, Utente,

@@ -58,20 +58,20 @@ public:
     ~TRVMGrid() override;
 
     // ---- settings of the place of use
-    QStringList SQLIniziale;            // the query's statement before any search or sort
-    bool TabellaPiccola = false;        // search and sort on every column
-    QString TabellaAspettoGriglia;      // empty: "STOASP1"
+    QStringList SQLIniziale;                    // the query's statement before any search or sort
+    bool TabellaPiccola = false;                // search and sort on every column
+    QString TabellaAspettoGriglia;              // empty: "STOASP1"
     IBDatabase *DatabaseImpostazioni = nullptr; // empty: the query's own database
     int Situazione = 0;
     int Utente = 0;
-    int TipoTabella = 0;                // 0: query (the only kind of source here)
+    int TipoTabella = 0; // 0: query (the only kind of source here)
     int CodiceProgetto = 0;
-    QString TabellaPosizioneFinestre;   // empty: "STOPOS1"
-    QString TabellaAspettoGriglie;      // empty: "SETGRID"
-    QString CampiIndicizzati;           // indexed column names, ";" between them
+    QString TabellaPosizioneFinestre; // empty: "STOPOS1"
+    QString TabellaAspettoGriglie;    // empty: "SETGRID"
+    QString CampiIndicizzati;         // indexed column names, ";" between them
     bool OrderBy = true;
-    QStringList CampiPersonalizzati;            // upper-case column names ...
-    QStringList CampiPersonalizzatiDecodifica;  // ... and the SQL expression of each
+    QStringList CampiPersonalizzati;           // upper-case column names ...
+    QStringList CampiPersonalizzatiDecodifica; // ... and the SQL expression of each
     QString NomeTabella, DirectoryBin, FileIni, NomeDitta, DirectoryLavoro;
     bool AbilitaRicerca = true;
     bool AbilitaOrdinamento = true;
@@ -103,7 +103,7 @@ public:
     void Ricerca() { RicercaSuCampoCorrente(); }
     void RicercaSuCampoCorrente();
     void AnnullaRicerca();
-    void EseguiRicerca();                 // the timer's tick
+    void EseguiRicerca(); // the timer's tick
     void ApriQueryDaGriglia();
     void DimezzaLarghezzaColonna();
 
@@ -140,9 +140,18 @@ public:
     void OrdinaSuColonna(int colonna, Qt::KeyboardModifiers modificatori);
 
     IBDatabase *DatabaseEffettivo() const;
-    QString NomeTabellaAspetto() const { return TabellaAspettoGriglia.isEmpty() ? QStringLiteral("STOASP1") : TabellaAspettoGriglia; }
-    QString NomeTabellaPosizioni() const { return TabellaPosizioneFinestre.isEmpty() ? QStringLiteral("STOPOS1") : TabellaPosizioneFinestre; }
-    QString NomeTabellaOpzioni() const { return TabellaAspettoGriglie.isEmpty() ? QStringLiteral("SETGRID") : TabellaAspettoGriglie; }
+    QString NomeTabellaAspetto() const
+    {
+        return TabellaAspettoGriglia.isEmpty() ? QStringLiteral("STOASP1") : TabellaAspettoGriglia;
+    }
+    QString NomeTabellaPosizioni() const
+    {
+        return TabellaPosizioneFinestre.isEmpty() ? QStringLiteral("STOPOS1") : TabellaPosizioneFinestre;
+    }
+    QString NomeTabellaOpzioni() const
+    {
+        return TabellaAspettoGriglie.isEmpty() ? QStringLiteral("SETGRID") : TabellaAspettoGriglie;
+    }
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

@@ -129,14 +129,11 @@ bool RicercaDatoGenerico(QTableView *griglia, TabellaParadox *tabella, QString &
         if (campo < 0)
             return G::Esclusa;
         switch (tabella->Campi()[size_t(campo)].tipo) {
-        case TipoCampoParadox::Memo:
-            return G::Memo;
+        case TipoCampoParadox::Memo: return G::Memo;
         case TipoCampoParadox::Logico:
         case TipoCampoParadox::Blob:
-        case TipoCampoParadox::Byte:
-            return G::Esclusa;
-        default:
-            return G::Testo;
+        case TipoCampoParadox::Byte: return G::Esclusa;
+        default: return G::Testo;
         }
     };
     return RicercaDatoGenerico(g, testo, totale, record, memo, modo, contatore, colonna, cercaMemo);

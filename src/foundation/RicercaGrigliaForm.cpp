@@ -76,9 +76,18 @@ TRRVMGridForm::TRRVMGridForm(QWidget *owner) : QDialog(owner)
         if (ReagisceAlTesto && OnCambioStringa)
             OnCambioStringa();
     });
-    connect(ButtonAggRete, &QPushButton::clicked, this, [this] { if (OnAggiungi) OnAggiungi(); });
-    connect(ButtonEsegui, &QPushButton::clicked, this, [this] { if (OnEsegui) OnEsegui(); });
-    connect(EditGenerica, &QCheckBox::toggled, this, [this] { if (OnCambioGenerica) OnCambioGenerica(); });
+    connect(ButtonAggRete, &QPushButton::clicked, this, [this] {
+        if (OnAggiungi)
+            OnAggiungi();
+    });
+    connect(ButtonEsegui, &QPushButton::clicked, this, [this] {
+        if (OnEsegui)
+            OnEsegui();
+    });
+    connect(EditGenerica, &QCheckBox::toggled, this, [this] {
+        if (OnCambioGenerica)
+            OnCambioGenerica();
+    });
 }
 
 bool TRRVMGridForm::eventFilter(QObject *o, QEvent *e)

@@ -26,20 +26,20 @@ public:
 
     QLabel *Label1, *Label2;
     QLineEdit *EditStringa;
-    TGruppoRadio *EditTipoRicerca;   // ">=", "LIKE %%", "LIKE %"
+    TGruppoRadio *EditTipoRicerca; // ">=", "LIKE %%", "LIKE %"
     QCheckBox *EditUpper;
-    TGruppoRadio *EditOrdinamento;   // "No", "Cresc.", "Decres."
+    TGruppoRadio *EditOrdinamento; // "No", "Cresc.", "Decres."
     TEditData *EditData1, *EditData2;
     QPushButton *ButtonAggRete;
     QCheckBox *EditGenerica;
     QPushButton *ButtonEsegui;
 
     // Handlers connected by the grid.
-    std::function<void()> OnCambioStringa;      // the search text changed
-    std::function<bool(int tasto)> OnTasto;     // Enter/Esc in the search and date boxes; true consumes
-    std::function<void()> OnAggiungi;           // "&+"
-    std::function<void()> OnEsegui;             // "Esegui"
-    std::function<void()> OnCambioGenerica;     // "Generica" toggled
+    std::function<void()> OnCambioStringa;  // the search text changed
+    std::function<bool(int tasto)> OnTasto; // Enter/Esc in the search and date boxes; true consumes
+    std::function<void()> OnAggiungi;       // "&+"
+    std::function<void()> OnEsegui;         // "Esegui"
+    std::function<void()> OnCambioGenerica; // "Generica" toggled
 
     // Typing in the search box reacts (off while "Generica" is checked).
     bool ReagisceAlTesto = true;

@@ -118,10 +118,7 @@ LibreriaPerChiamata::~LibreriaPerChiamata()
         dlclose(handle_);
 }
 
-void *LibreriaPerChiamata::Funzione(const char *nome) const
-{
-    return handle_ ? dlsym(handle_, nome) : nullptr;
-}
+void *LibreriaPerChiamata::Funzione(const char *nome) const { return handle_ ? dlsym(handle_, nome) : nullptr; }
 
 void LibreriaPerChiamata::AvvisoFileMancante() const
 {
@@ -130,8 +127,8 @@ void LibreriaPerChiamata::AvvisoFileMancante() const
 
 void LibreriaPerChiamata::AvvisoFunzioneMancante(const char *funzione) const
 {
-    MessageDlg("Attenzione: funzione \"" + QString::fromLatin1(funzione) + "\" non trovata nel file \"" + nomeFile_
-                   + "\"",
+    MessageDlg("Attenzione: funzione \"" + QString::fromLatin1(funzione) + "\" non trovata nel file \"" + nomeFile_ +
+                   "\"",
                TipoMsg::Warning, mbOK);
 }
 
@@ -142,7 +139,8 @@ void LibreriaPerChiamata::ErroreFileMancante() const
 
 void LibreriaPerChiamata::ErroreFunzioneMancante(const char *funzione) const
 {
-    MessageDlg("Non trovata funzione \"" + QString::fromLatin1(funzione) + "\" all'interno del fiel \"" + nomeFile_ + "\"",
+    MessageDlg("Non trovata funzione \"" + QString::fromLatin1(funzione) + "\" all'interno del fiel \"" + nomeFile_ +
+                   "\"",
                TipoMsg::Error, mbOK);
 }
 

@@ -11,8 +11,8 @@
 namespace curavel {
 
 struct CampoRVM {
-    QString Nome;       // column
-    QString Etichetta;  // label
+    QString Nome;      // column
+    QString Etichetta; // label
 };
 
 // The search request, written as one <RVMForm> line.
@@ -26,7 +26,7 @@ struct RichiestaRicercaRVM {
     std::vector<CampoRVM> CampiRic;
     QString FocusIniziale;
     QStringList CampiRitorno;
-    bool RitornoPrimaDelFocus = false;  // some windows write CampiRitorno first
+    bool RitornoPrimaDelFocus = false; // some windows write CampiRitorno first
     // Optional filter on CampoFiltro: the allowed values, or a text the column must contain.
     QStringList FiltroValori;
     QString FiltroContenuto;

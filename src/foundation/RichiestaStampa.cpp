@@ -36,8 +36,9 @@ QString TRichiestaStampa::Richiesta() const
     ScritturaRVM s;
     s.Apri("RVMForm");
     s.Elemento("ParametroArchivio", QStringLiteral("Archivio Curavel"));
-    s.Elemento("NomeReport", NomeFileReport.isEmpty() ? QString()
-                                                      : ConSeparatore(tabX_->GetV(ChiaveContesto::BinDir)) + "Report/" + NomeFileReport);
+    s.Elemento("NomeReport", NomeFileReport.isEmpty()
+                                 ? QString()
+                                 : ConSeparatore(tabX_->GetV(ChiaveContesto::BinDir)) + "Report/" + NomeFileReport);
     s.Elemento("TitoloStampa", TitoloStampa);
     s.Elemento("PercorsoTemporaneo", tabX_->GetV(ChiaveContesto::TabTempDir));
     if (NascondiOpzioniPrint)
@@ -194,9 +195,9 @@ bool TRichiestaStampa::chiama()
             int uscita = 0;
             const int esito =
                 ChiediProdotto
-                    ? reinterpret_cast<FunzShowPlevon11UniFormDEsito>(voce)(
-                          tabX_->GetNumUser(), 0, richiesta.constData(), &uscita, testoErrore.data(),
-                          int(testoErrore.size()))
+                    ? reinterpret_cast<FunzShowPlevon11UniFormDEsito>(voce)(tabX_->GetNumUser(), 0,
+                                                                            richiesta.constData(), &uscita,
+                                                                            testoErrore.data(), int(testoErrore.size()))
                     : reinterpret_cast<FunzShowPlevon11UniFormD>(voce)(tabX_->GetNumUser(), 0, richiesta.constData(),
                                                                        testoErrore.data(), int(testoErrore.size()));
             fallita = esito < 0;

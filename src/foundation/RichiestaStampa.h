@@ -40,12 +40,12 @@ public:
     QVariantList Testata;
     std::vector<QVariantList> Righe;
 
-    QString NomeFileReport;   // project file under BinDir + "Report/"; none when empty
+    QString NomeFileReport; // project file under BinDir + "Report/"; none when empty
     QString TitoloStampa;
     enum Uscita { Nessuna, Anteprima, Stampa, StampaConOpzioni, Progettazione };
     Uscita Modo = Anteprima;
     bool NascondiOpzioniPrint = true;
-    QString FilePDFStorico;   // not empty: the invoice's archive copy as PDF
+    QString FilePDFStorico; // not empty: the invoice's archive copy as PDF
     struct {
         bool Attiva = false;
         QString Oggetto, Corpo;
@@ -53,8 +53,8 @@ public:
         QString UsaApplicativoDefault; // setting AppInvioMail
         QString FileExport;            // the PDF to attach
     } Mail;
-    int Copie = 1;                 // the library is called once per copy, not at all for 0
-    bool DettaglioErrore = false;  // the call's failure adds ":" and the error text
+    int Copie = 1;                // the library is called once per copy, not at all for 0
+    bool DettaglioErrore = false; // the call's failure adds ":" and the error text
     // Through the library's entry that also answers whether output came out
     // (ShowPlevon11UniFormDEsito): Prodotto() tells it after the run.
     bool ChiediProdotto = false;
@@ -73,7 +73,9 @@ public:
     // Table names of the current run (empty before Esegui).
     QString TabellaTestate() const
     {
-        return !testateEsterne_.isEmpty() ? testateEsterne_ : base_.isEmpty() || TabellaUnica ? QString() : base_ + "_T";
+        return !testateEsterne_.isEmpty()        ? testateEsterne_
+               : base_.isEmpty() || TabellaUnica ? QString()
+                                                 : base_ + "_T";
     }
     QString TabellaRighe() const
     {
@@ -94,7 +96,7 @@ private:
 
     TTabXForm *tabX_;
     QString base_;
-    QString testateEsterne_, righeEsterne_;  // the caller's tables of EseguiSuTabelle
+    QString testateEsterne_, righeEsterne_; // the caller's tables of EseguiSuTabelle
     bool prodotto_ = false;
 };
 

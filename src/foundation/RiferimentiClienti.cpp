@@ -28,8 +28,8 @@ void RegistraRiferimentoCliente(const RiferimentoCliente &r, int ordine)
     for (const Registrato &x : v)
         if (x.r.Tabella == r.Tabella && x.r.Colonna == r.Colonna)
             return;
-    const auto dopo = std::upper_bound(v.begin(), v.end(), ordine,
-                                       [](int o, const Registrato &x) { return o < x.ordine; });
+    const auto dopo =
+        std::upper_bound(v.begin(), v.end(), ordine, [](int o, const Registrato &x) { return o < x.ordine; });
     v.insert(dopo, {ordine, r});
 }
 
@@ -56,8 +56,7 @@ std::optional<RiferimentoCliente> ClienteRiferito(IBDatabase *db, IBTransaction 
         if (!esiste)
             continue;
         // names registered by the areas, never typed; the code is bound
-        q.SQL = {"SELECT FIRST 1 1 FROM " + r.Tabella,
-                 "WHERE " + r.Colonna + "=CAST(:CODICE AS VARCHAR(255))"};
+        q.SQL = {"SELECT FIRST 1 1 FROM " + r.Tabella, "WHERE " + r.Colonna + "=CAST(:CODICE AS VARCHAR(255))"};
         q.SetParam("CODICE", codice);
         q.Open();
         const bool trovato = !q.Eof();

@@ -15,7 +15,7 @@ class IBTransaction;
 
 struct RiferimentoCliente {
     QString Tabella, Colonna;
-    QString Descrizione;   // "negli appuntamenti dell'agenda": ends the refusal's sentence
+    QString Descrizione; // "negli appuntamenti dell'agenda": ends the refusal's sentence
 };
 
 // Adds a table to the list; Ordine places it (lower first, equal ones in the

@@ -76,7 +76,8 @@ std::vector<std::pair<QString, QString>> LeggiValoriTabXConPrefisso(IBQuery &q, 
                                                                     const QString &prefisso)
 {
     q.SQL = {QStringLiteral("SELECT NOME,TESTO FROM TABX"),
-             QStringLiteral("WHERE (UTENTE=:UTENTE)AND(NOME STARTING WITH :PREFISSO)"), QStringLiteral("ORDER BY NOME")};
+             QStringLiteral("WHERE (UTENTE=:UTENTE)AND(NOME STARTING WITH :PREFISSO)"),
+             QStringLiteral("ORDER BY NOME")};
     tr->Assicura();
     q.SetParam(QStringLiteral("UTENTE"), utente);
     q.SetParam(QStringLiteral("PREFISSO"), prefisso);
@@ -92,7 +93,8 @@ std::vector<std::pair<QString, QString>> LeggiValoriTabXConPrefisso(IBQuery &q, 
 
 namespace {
 
-const char *kDoveTBX = "WHERE (CODPROGETTO=:PROGETTO) AND (CODSITUAZIONE=:SITUAZIONE) AND (NOME=:NOME) AND (UTENTE=:UTENTE)";
+const char *kDoveTBX =
+    "WHERE (CODPROGETTO=:PROGETTO) AND (CODSITUAZIONE=:SITUAZIONE) AND (NOME=:NOME) AND (UTENTE=:UTENTE)";
 
 void chiaviTBX(IBQuery &q, const ChiaveTBX &c)
 {

@@ -10,9 +10,9 @@ const std::vector<CampoParadox> &CampiScadCli()
 {
     using T = TipoCampoParadox;
     static const std::vector<CampoParadox> campi = {
-        {QStringLiteral("DataDocumento"), T::Data, 0},   {QStringLiteral("NumeroDocumento"), T::Alfa, 20},
-        {QStringLiteral("CodiceCliente"), T::Alfa, 10},  {QStringLiteral("NumeroRata"), T::Breve, 0},
-        {QStringLiteral("DataScadenza"), T::Data, 0},    {QStringLiteral("Importo"), T::Numero, 8},
+        {QStringLiteral("DataDocumento"), T::Data, 0},  {QStringLiteral("NumeroDocumento"), T::Alfa, 20},
+        {QStringLiteral("CodiceCliente"), T::Alfa, 10}, {QStringLiteral("NumeroRata"), T::Breve, 0},
+        {QStringLiteral("DataScadenza"), T::Data, 0},   {QStringLiteral("Importo"), T::Numero, 8},
         {QStringLiteral("Pagata"), T::Logico, 0}};
     return campi;
 }
@@ -24,8 +24,9 @@ QString PercorsoScadCli(TTabXForm *t)
 
 void TabellaContabilitaIlleggibile(const QString &tabella, const std::exception &e)
 {
-    throw std::runtime_error(("Impossibile leggere la tabella " + tabella + " della contabilità: " + QString::fromUtf8(e.what()))
-                                 .toStdString());
+    throw std::runtime_error(
+        ("Impossibile leggere la tabella " + tabella + " della contabilità: " + QString::fromUtf8(e.what()))
+            .toStdString());
 }
 
 int ScadenzeDocumento(TTabXForm *t, const QDate &data, const QString &numero, const QString &cliente)

@@ -26,8 +26,7 @@ public:
     {
         return rifiuta();
     }
-    bool Segna(TDataModuleCuravelF *, const RigaAgenda &, const QString &, const QVariant &,
-               const QString &) override
+    bool Segna(TDataModuleCuravelF *, const RigaAgenda &, const QString &, const QVariant &, const QString &) override
     {
         return rifiuta();
     }

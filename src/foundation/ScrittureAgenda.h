@@ -49,8 +49,8 @@ public:
     // Every appointment column emptied (the colour too when azzeraColore), in the history.
     virtual bool Libera(TDataModuleCuravelF *dm, const RigaAgenda &r, bool azzeraColore) = 0;
     // One text or mark column written; errore is shown on failure.
-    virtual bool ScriviNota(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &colonna,
-                            const QVariant &testo, const QString &errore) = 0;
+    virtual bool ScriviNota(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &colonna, const QVariant &testo,
+                            const QString &errore) = 0;
     virtual bool Segna(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &colonna, const QVariant &valore,
                        const QString &errore) = 0;
 

@@ -127,7 +127,8 @@ QStringList SegretiInChiaroPresenti(IBDatabase *archivio, const QStringList &nom
     QStringList segnaposti;
     for (qsizetype i = 0; i < nomi.size(); ++i)
         segnaposti << QStringLiteral(":N%1").arg(i);
-    q.SQL = {QStringLiteral("SELECT DISTINCT NOME FROM TABX WHERE NOME IN (") + segnaposti.join(',') + QLatin1Char(')')};
+    q.SQL = {QStringLiteral("SELECT DISTINCT NOME FROM TABX WHERE NOME IN (") + segnaposti.join(',') +
+             QLatin1Char(')')};
     for (qsizetype i = 0; i < nomi.size(); ++i)
         q.SetParam(QStringLiteral("N%1").arg(i), nomi[i]);
     q.Open();

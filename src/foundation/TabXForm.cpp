@@ -25,17 +25,15 @@ namespace curavel {
 
 namespace {
 
-QString tabellaDi(IBQuery *ds)
-{
-    return ds->FieldCount() ? ds->Colonne()[0].relazione : QString();
-}
+QString tabellaDi(IBQuery *ds) { return ds->FieldCount() ? ds->Colonne()[0].relazione : QString(); }
 
 // The users database could not take TABSCRIPT: one of another user (brought
 // from a single machine) says whose it is and what to do.
 void erroreTabScript(IBDatabase *db)
 {
     const QString altrui = ArchivioDiAltroUtente(db);
-    MessageDlg(altrui.isEmpty() ? QStringLiteral("Errore interno di CREATE: impossibile creare la tabella TABSCRIPT") : altrui,
+    MessageDlg(altrui.isEmpty() ? QStringLiteral("Errore interno di CREATE: impossibile creare la tabella TABSCRIPT")
+                                : altrui,
                TipoMsg::Error, mbOK);
 }
 
@@ -73,8 +71,8 @@ TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), Modalita(mo
         QString motivo;
         if (!ApriDatabaseArchivio(IBDatabaseUser, cartellaHost_ + "user/", "user.fdb", QString(), QString(), nullptr,
                                   false, &motivo)) {
-            MessageDlg(QStringLiteral("Errore inizializzazione database utenti")
-                           + (motivo.isEmpty() ? QString() : ":\r\n" + motivo),
+            MessageDlg(QStringLiteral("Errore inizializzazione database utenti") +
+                           (motivo.isEmpty() ? QString() : ":\r\n" + motivo),
                        TipoMsg::Error, mbOK);
         } else {
             try {
@@ -127,10 +125,7 @@ void TTabXForm::SetUserPerNum(int numero)
     }
 }
 
-void TTabXForm::SetUserPerNome(const QString &nome)
-{
-    SetUserPerNum(LeggiCodiceUser(nome));
-}
+void TTabXForm::SetUserPerNome(const QString &nome) { SetUserPerNum(LeggiCodiceUser(nome)); }
 
 void TTabXForm::CaricaUser(QStringList &lista)
 {
@@ -241,8 +236,8 @@ bool TTabXForm::connetti(IBDatabase *db, const QString &percorso)
 void TTabXForm::avvisaSeLocale(IBDatabase *db)
 {
     static QStringList detti;
-    if (!IBDatabaseUser->Connected() || !NomeSuServer(IBDatabaseUser->DatabaseName) || NomeSuServer(db->DatabaseName)
-        || detti.contains(db->DatabaseName))
+    if (!IBDatabaseUser->Connected() || !NomeSuServer(IBDatabaseUser->DatabaseName) || NomeSuServer(db->DatabaseName) ||
+        detti.contains(db->DatabaseName))
         return;
     detti << db->DatabaseName;
     MessageDlg(QStringLiteral("Attenzione: il database degli utenti è sul server, ma l'archivio %1 è stato aperto su "
@@ -337,7 +332,8 @@ IBQuery &TTabXForm::scritturaTabX(bool memo, bool perUtente, bool nuova)
 void TTabXForm::scriviTabXInTransazione(ColonnaTabX colonna, const QString &nome, const QString &valore, bool perUtente)
 {
     const bool memo = colonna == ColonnaTabX::Memo;
-    const bool nuova = !ValoreTabXPresente(letturaTabX(memo, perUtente), IBTransaction1, colonna, nome, perUtente, NumUser);
+    const bool nuova =
+        !ValoreTabXPresente(letturaTabX(memo, perUtente), IBTransaction1, colonna, nome, perUtente, NumUser);
     const QString testo = ApostrofoInAcuto(valore);
     IBQuery &q = scritturaTabX(memo, perUtente, nuova);
     if (nuova)
@@ -648,7 +644,8 @@ void TTabXForm::ScriviPlimbar(int utente)
             RiavviaTransazione(TransazioneUser);
         } catch (const IBError &) {
         }
-        MessageDlg("Errore interno di UPDATE: impossibile aggiornare i parametri plimbar dell'utente", TipoMsg::Error, mbOK);
+        MessageDlg("Errore interno di UPDATE: impossibile aggiornare i parametri plimbar dell'utente", TipoMsg::Error,
+                   mbOK);
     }
 }
 
@@ -670,7 +667,8 @@ bool TTabXForm::CheckGeneratore(IBQuery *dataSet, const QString &nome)
     return GeneratorePresente(dataSet->Database(), dataSet->Transaction(), nome);
 }
 
-bool TTabXForm::CreaGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva, const QString &nome)
+bool TTabXForm::CreaGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
+                               const QString &nome)
 {
     try {
         CreaGeneratoreArchivio(dataSet->Database(), dataSet->Transaction(), nome);
@@ -703,7 +701,8 @@ void TTabXForm::NuovoIntSuLast(IBQuery *dataSet, int &bookmark, bool &bookmarkVa
     ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
 }
 
-void TTabXForm::NuovoIntSuMax(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva, const QString &tabella)
+void TTabXForm::NuovoIntSuMax(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
+                              const QString &tabella)
 {
     ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
     InserisciChiaveIntera(dataSet, tabella, ChiaveSuccessivaSuMassimo(dataSet, tabella));
@@ -798,7 +797,8 @@ bool TTabXForm::Elimina(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, Q
         return false;
     AggiornaTabella(dataSet, 0, false);
     if (!dataSet->Locate({campo}, {valore})) {
-        MessageDlg("Questo record è già stato cancellato da un altro utente in un'altra sessione di lavoro", TipoMsg::Warning, mbOK);
+        MessageDlg("Questo record è già stato cancellato da un altro utente in un'altra sessione di lavoro",
+                   TipoMsg::Warning, mbOK);
         return false;
     }
     try {
@@ -807,12 +807,14 @@ bool TTabXForm::Elimina(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, Q
         AggiornaTabella(dataSet, 0, false);
         return true;
     } catch (const IBError &) {
-        MessageDlg("Impossibile cancellare questo record, altri utenti stanno lavorando su questo record.", TipoMsg::Warning, mbOK);
+        MessageDlg("Impossibile cancellare questo record, altri utenti stanno lavorando su questo record.",
+                   TipoMsg::Warning, mbOK);
         return false;
     }
 }
 
-void TTabXForm::Azzera(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva, const QString &tabella)
+void TTabXForm::Azzera(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
+                       const QString &tabella)
 {
     if (MessageDlg("Confermare l'azzeramento della tabella?", TipoMsg::Confirmation, mbYesNo) != mrYes)
         return;

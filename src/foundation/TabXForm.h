@@ -133,11 +133,10 @@ public:
     // ---- TABX rows of kind TBX
     bool VerificaEsistenzaInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome);
     bool AggiungiParametroInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
-                                 const QString &numero, const QString &testo, const QString &data,
-                                 const QString &memo, const QString &livello1, const QString &livello2);
+                                 const QString &numero, const QString &testo, const QString &data, const QString &memo,
+                                 const QString &livello1, const QString &livello2);
     bool ScriviParametroInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
-                               const QString &numero, const QString &testo, const QString &data,
-                               const QString &memo);
+                               const QString &numero, const QString &testo, const QString &data, const QString &memo);
     bool CaricaParametroDaTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
                                const QString &numero = {}, const QString &testo = {}, const QString &data = {},
                                const QString &memo = {}, const QString &livello1 = {}, const QString &livello2 = {});
@@ -155,11 +154,13 @@ public:
     // ---- generators and integer keys
     QString ValoreGeneratore(const QString &nome);
     bool CheckGeneratore(IBQuery *dataSet, const QString &nome);
-    bool CreaGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva, const QString &nome);
+    bool CreaGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
+                        const QString &nome);
     bool SetGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
                        const QString &nome, qint64 valore);
     void NuovoIntSuLast(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva);
-    void NuovoIntSuMax(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva, const QString &tabella);
+    void NuovoIntSuMax(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
+                       const QString &tabella);
     void NuovoIntSuGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
                               const QString &tabella, const QString &generatore);
     void NuovoIntSuGenSQL(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,

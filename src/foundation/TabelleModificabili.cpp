@@ -73,7 +73,8 @@ void InserisciChiaveDaGeneratore(IBQuery *ds, const QString &tabella, const QStr
 qint64 ChiaveSuccessivaSuMassimo(IBQuery *ds, const QString &tabella)
 {
     IBQuery q(nullptr, ds->Database(), ds->Transaction());
-    q.SQL = {QStringLiteral("SELECT MAX(%1) FROM %2").arg(IdentificatoreSQL(ds->Colonne()[0].nome), IdentificatoreSQL(tabella))};
+    q.SQL = {QStringLiteral("SELECT MAX(%1) FROM %2")
+                 .arg(IdentificatoreSQL(ds->Colonne()[0].nome), IdentificatoreSQL(tabella))};
     q.Open();
     const qint64 valore = q.Fields(0).IsNull() ? 1 : q.Fields(0).AsInt64() + 1;
     q.Close();
@@ -83,7 +84,8 @@ qint64 ChiaveSuccessivaSuMassimo(IBQuery *ds, const QString &tabella)
 void EliminaRigaTabella(IBQuery *ds, const QString &tabella, const QString &campo, const QVariant &valore)
 {
     IBQuery q(nullptr, ds->Database(), ds->Transaction());
-    q.SQL = {QStringLiteral("DELETE FROM %1 WHERE %2=:VALORE").arg(IdentificatoreSQL(tabella), IdentificatoreSQL(campo))};
+    q.SQL = {
+        QStringLiteral("DELETE FROM %1 WHERE %2=:VALORE").arg(IdentificatoreSQL(tabella), IdentificatoreSQL(campo))};
     q.SetParam("VALORE", valore);
     q.ExecSQL();
 }

@@ -102,10 +102,7 @@ void RiempiZeri(QString &codice, int n, int w)
     codice = QString(qMax(n - int(numero.size()), 0), '0') + numero + resto;
 }
 
-void RiempiZeriStr(QString &codice, int n, int w)
-{
-    RiempiZeri(codice, n, w);
-}
+void RiempiZeriStr(QString &codice, int n, int w) { RiempiZeri(codice, n, w); }
 
 void RiempiSottolineati(QString &codice, int n)
 {
@@ -133,8 +130,8 @@ bool VerificaPartitaIva(const QString &partitaIva, QString &messaggio)
         if (!cifra(c))
             errato = c;
     if (!errato.isNull()) {
-        messaggio = QStringLiteral("Errore: il carattere '") + errato
-                    + QStringLiteral("' non è corretto nella partita iva.");
+        messaggio =
+            QStringLiteral("Errore: il carattere '") + errato + QStringLiteral("' non è corretto nella partita iva.");
         return false;
     }
     int somma = 0;
@@ -150,8 +147,8 @@ bool VerificaPartitaIva(const QString &partitaIva, QString &messaggio)
         return false;
     }
     const QString ufficio = partitaIva.mid(7, 3);
-    const bool ufficioValido = ufficio == "999" || ufficio == "888" || ufficio == "120" || ufficio == "121"
-                               || (ufficio >= QLatin1String("001") && ufficio <= QLatin1String("100"));
+    const bool ufficioValido = ufficio == "999" || ufficio == "888" || ufficio == "120" || ufficio == "121" ||
+                               (ufficio >= QLatin1String("001") && ufficio <= QLatin1String("100"));
     if (!ufficioValido) {
         messaggio = QStringLiteral("C'è un errore nelle ultime quattro cifre della partita iva");
         return false;
@@ -176,7 +173,7 @@ int ValorePari(QChar c)
 int ValoreDispari(QChar c)
 {
     // Odd-position values, for 0-9 and for A-Z (a digit counts as the letter in its place).
-    static const int valori[26] = {1, 0, 5, 7, 9, 13, 15, 17, 19, 21, 2, 4, 18,
+    static const int valori[26] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
                                    20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
     if (cifra(c))
         return valori[c.unicode() - '0'];
@@ -256,9 +253,9 @@ QString ConvertiDateSQL(const QString &testo)
         }
         int inizio = -1;
         if (s.at(p - 2) == '\'')
-            inizio = p - 2;      // one-digit day
+            inizio = p - 2; // one-digit day
         else if (s.at(p - 3) == '\'')
-            inizio = p - 3;      // two-digit day
+            inizio = p - 3; // two-digit day
         int fine = -1;
         if (inizio >= 0) {
             // Closing apostrophe 5..8 places on: month of one or two digits,
@@ -275,8 +272,8 @@ QString ConvertiDateSQL(const QString &testo)
             for (int k = 0; k < 4 && fine < 0; ++k) {
                 const int a = p + distanze[k];
                 const int barra = p + secondaBarra[k];
-                if (a < s.size() && s.at(a) == '\'' && s.at(barra) == '/' && cifre(inizio + 1, p)
-                    && cifre(p + 1, barra) && cifre(barra + 1, a))
+                if (a < s.size() && s.at(a) == '\'' && s.at(barra) == '/' && cifre(inizio + 1, p) &&
+                    cifre(p + 1, barra) && cifre(barra + 1, a))
                     fine = a;
             }
         }
@@ -358,15 +355,9 @@ void CaricaUtentiIni(QStringList &utenti)
 
 // ---- the apostrophe pair -------------------------------------------------------
 
-QString ApostrofoInAcuto(const QString &testo)
-{
-    return QString(testo).replace(QLatin1Char('\''), CarattereAcuto);
-}
+QString ApostrofoInAcuto(const QString &testo) { return QString(testo).replace(QLatin1Char('\''), CarattereAcuto); }
 
-QString AcutoInApostrofo(const QString &testo)
-{
-    return QString(testo).replace(CarattereAcuto, QLatin1Char('\''));
-}
+QString AcutoInApostrofo(const QString &testo) { return QString(testo).replace(CarattereAcuto, QLatin1Char('\'')); }
 
 // ---- SQL literals --------------------------------------------------------------
 
@@ -384,10 +375,7 @@ QString LetteraleSQL(double valore)
     return Formati::NumeroSQL(valore);
 }
 
-QString LetteraleSQL(qint64 valore)
-{
-    return QString::number(valore);
-}
+QString LetteraleSQL(qint64 valore) { return QString::number(valore); }
 
 QString LetteraleSQLData(const QDate &data)
 {

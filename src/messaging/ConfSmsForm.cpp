@@ -69,9 +69,9 @@ TConfSmsForm::TConfSmsForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
         auto *pagina = new QWidget;
         pagina->setObjectName(QStringLiteral("PaginaSMS"));
         auto *pv = new QVBoxLayout(pagina);
-        RadioTipoInvioSMS = new TGruppoRadio(QStringLiteral(" Tipo invio "),
-                                             {QStringLiteral("Tramite sito RVM"), QStringLiteral("Tramite http diretto")},
-                                             pagina, 2);
+        RadioTipoInvioSMS =
+            new TGruppoRadio(QStringLiteral(" Tipo invio "),
+                             {QStringLiteral("Tramite sito RVM"), QStringLiteral("Tramite http diretto")}, pagina, 2);
         RadioTipoInvioSMS->setObjectName(QStringLiteral("RadioTipoInvioSMS"));
         pv->addWidget(RadioTipoInvioSMS);
         NotebookTipoInvio = new QStackedWidget(pagina);
@@ -122,10 +122,10 @@ TConfSmsForm::TConfSmsForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
         EditPrefissoSMS->setMaximumWidth(100);
         EditTestoSMS =
             riga(pagina, comuni, 1, QStringLiteral("TestoSMS"), QStringLiteral("Testo sms da file (max 160)"), 160);
-        EditSingoloSMS =
-            riga(pagina, comuni, 2, QStringLiteral("SingoloSMS"), QStringLiteral("Testo sms da singoli (max 160)"), 160);
-        EditTestoRichiamiSMS =
-            riga(pagina, comuni, 3, QStringLiteral("TestoRichiamiSMS"), QStringLiteral("Testo richiami (max 160)"), 255);
+        EditSingoloSMS = riga(pagina, comuni, 2, QStringLiteral("SingoloSMS"),
+                              QStringLiteral("Testo sms da singoli (max 160)"), 160);
+        EditTestoRichiamiSMS = riga(pagina, comuni, 3, QStringLiteral("TestoRichiamiSMS"),
+                                    QStringLiteral("Testo richiami (max 160)"), 255);
         pv->addLayout(comuni);
         auto *h = new QHBoxLayout;
         h->addStretch(1);
@@ -149,8 +149,8 @@ TConfSmsForm::TConfSmsForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
         EditUserFTP = riga(gruppo, g, 2, QStringLiteral("UserFTP"), QStringLiteral("Nome Utente"), 50);
         EditPwdFTP = riga(gruppo, g, 3, QStringLiteral("PwdFTP"), QStringLiteral("Password"), 30);
         EditPwdFTP->setEchoMode(QLineEdit::Password);
-        RadioTipoFTP = new TGruppoRadio(QStringLiteral(" Tipo accesso "), {QStringLiteral("NMFtp"), QStringLiteral("Indy")},
-                                        gruppo, 2);
+        RadioTipoFTP = new TGruppoRadio(QStringLiteral(" Tipo accesso "),
+                                        {QStringLiteral("NMFtp"), QStringLiteral("Indy")}, gruppo, 2);
         RadioTipoFTP->setObjectName(QStringLiteral("RadioTipoFTP"));
         g->addWidget(RadioTipoFTP, 4, 0, 1, 2);
         CheckPassivoFTP = new QCheckBox(QStringLiteral("FTP Passivo"), gruppo);
@@ -165,7 +165,8 @@ TConfSmsForm::TConfSmsForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
         pv->addStretch(1);
         auto *h = new QHBoxLayout;
         h->addStretch(1);
-        ButtonTestConnessione = Pulsante(pagina, QStringLiteral("ButtonTestConnessione"), QStringLiteral("&Test conness."));
+        ButtonTestConnessione =
+            Pulsante(pagina, QStringLiteral("ButtonTestConnessione"), QStringLiteral("&Test conness."));
         ButtonHelpFTP = Pulsante(pagina, QStringLiteral("ButtonHelpFTP"), QStringLiteral("&Help"));
         h->addWidget(ButtonTestConnessione);
         h->addWidget(ButtonHelpFTP);

@@ -22,8 +22,8 @@ struct TParametriSMS {
     QString PercorsoCurl; // the curl tool's folder, ending with "/"
     QString AuthKey;
     QString AuthSecret;
-    QString Mittente;     // the sender's name, apostrophes restored
-    QString Prefisso;     // the international prefix, digits only
+    QString Mittente; // the sender's name, apostrophes restored
+    QString Prefisso; // the international prefix, digits only
 };
 
 // The verdict on a gateway's reply.
@@ -75,8 +75,8 @@ public:
     // connection refused: nothing sent), else empty. With esito, the verdict
     // on the whole call: the reason, else a failing HTTP status, else the
     // reply's JSON.
-    QString InvioSMSHttp(const TParametriSMS &parametri, const QString &numero, const QString &testo,
-                      QString &risposta, EsitoInvioSMS *esito = nullptr);
+    QString InvioSMSHttp(const TParametriSMS &parametri, const QString &numero, const QString &testo, QString &risposta,
+                         EsitoInvioSMS *esito = nullptr);
     // The verdict on the JSON of a reply that came with a successful status.
     static EsitoInvioSMS EsitoInvio(const QString &risposta);
     // One row of LOGSMSINVIATI on the window's connection and transaction,

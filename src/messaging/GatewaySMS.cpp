@@ -65,8 +65,7 @@ QString nonInviato(int codice)
     case 60: // the gateway's certificate not trusted
     case 77: // the trusted authorities unreadable
         return QStringLiteral("Connessione sicura al gateway SMS non riuscita: SMS non inviato");
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -155,15 +154,14 @@ QString TDataModuleSMS::chiamaGateway(const TParametriSMS &p, const QString &num
         "max-time = " + secondi(LimitiAttesaRete().totaleMs) + "\n" +
         "user = " + virgolettato(TestoWindows1252(p.AuthKey + ':' + p.AuthSecret)) + "\n" +
         // the reply's status after its body, behind a mark of its own
-        "write-out = " + virgolettato(SegnoStato + "%{http_code}") + "\n" +
-        campo("from", p.Mittente) + "\n" + campo("to", p.Prefisso + numero) + "\n" + campo("text", testo) + "\n";
+        "write-out = " + virgolettato(SegnoStato + "%{http_code}") + "\n" + campo("from", p.Mittente) + "\n" +
+        campo("to", p.Prefisso + numero) + "\n" + campo("text", testo) + "\n";
 
     QProcess curl;
     curl.setProcessChannelMode(QProcess::MergedChannels);
     // no configuration file of the user's: only these options count
-    curl.start(p.PercorsoCurl + ProgrammaCurl,
-               {QStringLiteral("--disable"), QStringLiteral("--silent"), QStringLiteral("--config"),
-                QStringLiteral("-")});
+    curl.start(p.PercorsoCurl + ProgrammaCurl, {QStringLiteral("--disable"), QStringLiteral("--silent"),
+                                                QStringLiteral("--config"), QStringLiteral("-")});
     if (!curl.waitForStarted())
         return {};
     curl.write(configurazione);
@@ -199,16 +197,14 @@ QString EsitoInvioSMS::Testo(const QString &fallito) const
     if (!motivo.isEmpty())
         return motivo;
     switch (genere) {
-    case Effettuato:
-        return QStringLiteral("invio effettuato");
+    case Effettuato: return QStringLiteral("invio effettuato");
     case Fallito:
         if (statoHttp != 0)
             return fallito + QStringLiteral(" (HTTP ") + QString::number(statoHttp) +
                    (errore.isEmpty() ? QString() : QStringLiteral(" \"") + errore + QLatin1Char('"')) +
                    QLatin1Char(')');
         return fallito + QStringLiteral(" (\"") + errore + QStringLiteral("\")");
-    case NonRiconosciuto:
-        break;
+    case NonRiconosciuto: break;
     }
     return QStringLiteral("Esito invio non riconosciuto");
 }
@@ -230,8 +226,8 @@ EsitoInvioSMS TDataModuleSMS::EsitoInvio(const QString &risposta)
     return e;
 }
 
-void TDataModuleSMS::RegistraInvioSMS(const QString &procedura, const QString &mittente,
-                                      const QString &destinatario, const QString &testo, const QString &esito)
+void TDataModuleSMS::RegistraInvioSMS(const QString &procedura, const QString &mittente, const QString &destinatario,
+                                      const QString &testo, const QString &esito)
 {
     TTabXForm *tx = dm_->TabX();
     if (!log_) {

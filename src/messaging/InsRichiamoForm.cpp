@@ -116,11 +116,10 @@ TInsRichiamoForm::TInsRichiamoForm(QWidget *owner, TDataModuleCuravelF **rifData
 
     AbilitaMesiPersonalizzati(false);
 
-    for (QRadioButton *r : {RadioMesiRichiamo1, RadioMesiRichiamo3, RadioMesiRichiamo6, RadioMesiRichiamo9,
-                            RadioMesiRichiamo12})
+    for (QRadioButton *r :
+         {RadioMesiRichiamo1, RadioMesiRichiamo3, RadioMesiRichiamo6, RadioMesiRichiamo9, RadioMesiRichiamo12})
         Collega(r, &QRadioButton::clicked, this, [this] { AbilitaMesiPersonalizzati(false); });
-    Collega(RadioMesiRichiamoPersonalizzato, &QRadioButton::clicked, this,
-            [this] { AbilitaMesiPersonalizzati(true); });
+    Collega(RadioMesiRichiamoPersonalizzato, &QRadioButton::clicked, this, [this] { AbilitaMesiPersonalizzati(true); });
     Collega(ButtonCompAuto, &QPushButton::clicked, this, &TInsRichiamoForm::ButtonCompAutoClick);
     Collega(ButtonOk, &QPushButton::clicked, this, &TInsRichiamoForm::ButtonOkClick);
 }
@@ -207,8 +206,7 @@ void TInsRichiamoForm::ButtonOkClick()
 
 namespace {
 
-bool inserimentoRichiamo(QWidget *owner, TDataModuleCuravelF **dm, const DatiRichiamo &dati,
-                         RispostaRichiamo &risposta)
+bool inserimentoRichiamo(QWidget *owner, TDataModuleCuravelF **dm, const DatiRichiamo &dati, RispostaRichiamo &risposta)
 {
     TInsRichiamoForm f(owner, dm);
     f.LabelPaziente->setText(dati.paziente);

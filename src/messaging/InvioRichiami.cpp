@@ -6,10 +6,10 @@
 // transaction: an editor on another workstation is named before the list or
 // the first message goes, and can no longer refuse a mark afterwards.
 #include <QHash>
-#include <QSet>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 
 #include "foundation/CatalogoImpostazioni.h"
@@ -62,10 +62,12 @@ bool TRichiamiForm::FiltraRichiami()
         parametri.emplace_back(QStringLiteral("FINE"), *fine);
     }
     // codes are matched as contained text, like names
-    const std::pair<QLineEdit *, const char *> contiene[] = {
-        {EditCodProfessionista, "CODICEPROFESSIONISTA"}, {EditNomeProfessionista, "NOMEPROFESSIONISTA"},
-        {EditCodPrestazione, "CODICEPRESTAZIONE"},       {EditNomePrestazione, "NOMEPRESTAZIONE"},
-        {EditCodPaziente, "CODICECLIENTE"},              {EditNomePaziente, "NOMECLIENTE"}};
+    const std::pair<QLineEdit *, const char *> contiene[] = {{EditCodProfessionista, "CODICEPROFESSIONISTA"},
+                                                             {EditNomeProfessionista, "NOMEPROFESSIONISTA"},
+                                                             {EditCodPrestazione, "CODICEPRESTAZIONE"},
+                                                             {EditNomePrestazione, "NOMEPRESTAZIONE"},
+                                                             {EditCodPaziente, "CODICECLIENTE"},
+                                                             {EditNomePaziente, "NOMECLIENTE"}};
     int n = 0;
     for (const auto &[campo, colonna] : contiene) {
         if (campo->text().isEmpty())
@@ -198,8 +200,9 @@ bool TRichiamiForm::bloccaSelezionati(Canale canale, QList<RigaInvio> &righe)
                 tutte.SetParam(nome, valore);
             tutte.ExecSQL();
             tutte.Close();
-            tutte.SQL = QStringList{QStringLiteral("SELECT ID,NOMECLIENTE,NUMCELL,EMAIL,TESTOSUGGERITO FROM RICHIAMI")} +
-                        filtro_;
+            tutte.SQL =
+                QStringList{QStringLiteral("SELECT ID,NOMECLIENTE,NUMCELL,EMAIL,TESTOSUGGERITO FROM RICHIAMI")} +
+                filtro_;
             for (const auto &[nome, valore] : parametriFiltro_)
                 tutte.SetParam(nome, valore);
             for (tutte.Open(); !tutte.Eof(); tutte.Next())
@@ -422,8 +425,9 @@ void TRichiamiForm::InvioEMail()
     else if (!nonSegnato.isEmpty())
         MessageDlg(ErroreStatus, TipoMsg::Error, mbOK, this);
     else if (info.Annullato && segnati < righe.size())
-        MessageDlg(QStringLiteral("Invio interrotto: e-mail inviate per %1 richiami su %2").arg(segnati).arg(righe.size()),
-                   TipoMsg::Information, mbOK, this);
+        MessageDlg(
+            QStringLiteral("Invio interrotto: e-mail inviate per %1 richiami su %2").arg(segnati).arg(righe.size()),
+            TipoMsg::Information, mbOK, this);
     else
         MessageDlg(InvioEffettuato, TipoMsg::Information, mbOK, this);
     if (segnati > 0)

@@ -307,15 +307,14 @@ void TRichiamiForm::creaFrameRichiamiInvia()
         g->addWidget(b, r, 0);
         g->addWidget(affianca(fi, codice, nome), r, 1);
     };
-    coppia(ButtonProfessionistaInvio, QStringLiteral("ButtonProfessionistaInvio"),
-           QStringLiteral("&1.Professionista"), EditCodProfessionista, QStringLiteral("EditCodProfessionista"),
-           EditNomeProfessionista, QStringLiteral("EditNomeProfessionista"), 64);
+    coppia(ButtonProfessionistaInvio, QStringLiteral("ButtonProfessionistaInvio"), QStringLiteral("&1.Professionista"),
+           EditCodProfessionista, QStringLiteral("EditCodProfessionista"), EditNomeProfessionista,
+           QStringLiteral("EditNomeProfessionista"), 64);
     coppia(ButtonPrestazioneInvio, QStringLiteral("ButtonPrestazioneInvio"), QStringLiteral("&2.Prestazione"),
            EditCodPrestazione, QStringLiteral("EditCodPrestazione"), EditNomePrestazione,
            QStringLiteral("EditNomePrestazione"), 50);
-    coppia(ButtonPazienteInvio, QStringLiteral("ButtonPazienteInvio"), QStringLiteral("&3.Paziente"),
-           EditCodPaziente, QStringLiteral("EditCodPaziente"), EditNomePaziente,
-           QStringLiteral("EditNomePaziente"), 64);
+    coppia(ButtonPazienteInvio, QStringLiteral("ButtonPazienteInvio"), QStringLiteral("&3.Paziente"), EditCodPaziente,
+           QStringLiteral("EditCodPaziente"), EditNomePaziente, QStringLiteral("EditNomePaziente"), 64);
     RadioStatusInvio = new TGruppoRadio(QStringLiteral("Status"), VociStato, fi, 4);
     RadioStatusInvio->setObjectName(QStringLiteral("RadioStatusInvio"));
     RadioStatusInvio->SetItemIndex(0);
@@ -327,8 +326,8 @@ void TRichiamiForm::creaFrameRichiamiInvia()
     ButtonInviaSMS = Pulsante(fi, QStringLiteral("ButtonInviaSMS"), QStringLiteral("&Invia SMS"));
     ButtonInviaEMail = Pulsante(fi, QStringLiteral("ButtonInviaEMail"), QStringLiteral("Invia &E-Mail"));
     ButtonChiudiInvio = Pulsante(fi, QStringLiteral("ButtonChiudiInvio"), QStringLiteral("&Chiudi"));
-    for (QPushButton *b : {ButtonMostra, ButtonSelTutto, ButtonDeselTutto, ButtonInviaSMS, ButtonInviaEMail,
-                           ButtonChiudiInvio})
+    for (QPushButton *b :
+         {ButtonMostra, ButtonSelTutto, ButtonDeselTutto, ButtonInviaSMS, ButtonInviaEMail, ButtonChiudiInvio})
         h->addWidget(b);
     h->addStretch(1);
     g->addLayout(h, g->rowCount(), 0, 1, 2);
@@ -339,9 +338,8 @@ void TRichiamiForm::collegaComandi()
     Collega(ButtonInviaRichiami, &QPushButton::clicked, this, [this] { InviaRichiami(); });
     Collega(ButtonProfessionista, &QPushButton::clicked, this,
             [this] { RicercaProfessionista(EditCodiceProfessionista2, EditNomeProfessionista2); });
-    Collega(ButtonPrestazione, &QPushButton::clicked, this, [this] {
-        RicercaPrestazione(EditCodiceProfessionista2, EditCodicePrestazione2, EditNomePrestazione2);
-    });
+    Collega(ButtonPrestazione, &QPushButton::clicked, this,
+            [this] { RicercaPrestazione(EditCodiceProfessionista2, EditCodicePrestazione2, EditNomePrestazione2); });
     Collega(ButtonPaziente, &QPushButton::clicked, this, [this] { RicercaPaziente(EditCodiceCliente2, true); });
     Collega(ButtonProfessionistaInvio, &QPushButton::clicked, this,
             [this] { RicercaProfessionista(EditCodProfessionista, EditNomeProfessionista); });
@@ -411,8 +409,8 @@ void TRichiamiForm::configuraRegistro()
     c.CriteriRicerca = [this](QStringList &sql, QString &sommario) { criteriRicerca(sql, sommario); };
     c.AnnullaCriteri = [this] {
         for (QLineEdit *e : {static_cast<QLineEdit *>(EditDataCreazione), static_cast<QLineEdit *>(EditDataRichiamo),
-                             static_cast<QLineEdit *>(EditDataInvio), EditPaziente, EditProfessionista,
-                             EditPrestazione, EditIDLancio, EditTitoloLancio})
+                             static_cast<QLineEdit *>(EditDataInvio), EditPaziente, EditProfessionista, EditPrestazione,
+                             EditIDLancio, EditTitoloLancio})
             e->clear();
     };
     c.PulsanteAggiorna = true;
@@ -459,26 +457,25 @@ std::vector<ControlloRegistro> TRichiamiForm::controlliEditazione()
             if (FormatiLibreria().StrToDate(EditDataRichiamo2->text().trimmed()))
                 return true;
             EditDataRichiamo2->clear();
-            return RifiutaCampo(EditDataRichiamo2, QStringLiteral("Specificare una data valida per \"Richiamo\""), this);
+            return RifiutaCampo(EditDataRichiamo2, QStringLiteral("Specificare una data valida per \"Richiamo\""),
+                                this);
         },
-        [this] {
-            return CampoRichiesto(EditCodiceCliente2, QStringLiteral("Specificare il paziente"), this);
-        },
+        [this] { return CampoRichiesto(EditCodiceCliente2, QStringLiteral("Specificare il paziente"), this); },
         [this] {
             QString ragSoc, cellulare, telefono, email;
             if (!AgganciaCliente(EditCodiceCliente2->text(), ragSoc, cellulare, telefono, email))
                 return RifiutaCampo(EditCodiceCliente2, QStringLiteral("Attenzione: paziente non trovato."), this);
             // what the operator left empty comes from the patient
-            const std::pair<QLineEdit *, QString> completa[] = {
-                {EditNomeCliente2, ragSoc}, {EditCellulare2, cellulare}, {EditTelefono2, telefono}, {EditEMail2, email}};
+            const std::pair<QLineEdit *, QString> completa[] = {{EditNomeCliente2, ragSoc},
+                                                                {EditCellulare2, cellulare},
+                                                                {EditTelefono2, telefono},
+                                                                {EditEMail2, email}};
             for (const auto &[campo, valore] : completa)
                 if (campo->text().isEmpty())
                     campo->setText(valore);
             return true;
         },
-        [this] {
-            return CampoRichiesto(EditCodiceProfessionista2, QStringLiteral("Specificare il medico"), this);
-        },
+        [this] { return CampoRichiesto(EditCodiceProfessionista2, QStringLiteral("Specificare il medico"), this); },
         [this] {
             QString descrizione;
             if (!AgganciaProfApp(EditCodiceProfessionista2->text(), descrizione, collegamento_))
@@ -487,28 +484,23 @@ std::vector<ControlloRegistro> TRichiamiForm::controlliEditazione()
                 EditNomeProfessionista2->setText(descrizione);
             return true;
         },
-        [this] {
-            return CampoRichiesto(EditCodicePrestazione2, QStringLiteral("Specificare la prestazione"), this);
-        },
+        [this] { return CampoRichiesto(EditCodicePrestazione2, QStringLiteral("Specificare la prestazione"), this); },
         [this] {
             // the services are those of the invoicing professional linked to the agenda's
             QString descrizione;
             if (!AgganciaPrestaz(EditCodicePrestazione2->text(), collegamento_, descrizione))
-                return RifiutaCampo(EditCodicePrestazione2, QStringLiteral("Attenzione: prestazione non trovata."), this);
+                return RifiutaCampo(EditCodicePrestazione2, QStringLiteral("Attenzione: prestazione non trovata."),
+                                    this);
             if (EditNomePrestazione2->text().isEmpty())
                 EditNomePrestazione2->setText(descrizione);
             return true;
         },
         [this] {
             switch (RadioTipoInvio->ItemIndex()) {
-            case 0:
-                return CampoRichiesto(EditCellulare2, QStringLiteral("Specificare un numero di cellulare."), this);
-            case 1:
-                return CampoRichiesto(EditEMail2, QStringLiteral("Specificare un indirizzo mail."), this);
-            case 2:
-                return CampoRichiesto(EditTelefono2, QStringLiteral("Specificare un numero di telefono."), this);
-            default:
-                return true;
+            case 0: return CampoRichiesto(EditCellulare2, QStringLiteral("Specificare un numero di cellulare."), this);
+            case 1: return CampoRichiesto(EditEMail2, QStringLiteral("Specificare un indirizzo mail."), this);
+            case 2: return CampoRichiesto(EditTelefono2, QStringLiteral("Specificare un numero di telefono."), this);
+            default: return true;
             }
         },
     };
@@ -611,8 +603,7 @@ void TRichiamiForm::DopoCambioPagina(int pagina)
 
 bool TRichiamiForm::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == GridInviaRichiami && e->type() == QEvent::KeyRelease &&
-        static_cast<QKeyEvent *>(e)->key() == Qt::Key_F3) {
+    if (o == GridInviaRichiami && e->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F3) {
         EseguiComando(this, [this] { SelezionaCorrente(); });
         return true;
     }
@@ -703,7 +694,8 @@ void TRichiamiForm::RicercaProfessionista(QLineEdit *codice, QLineEdit *nome)
 
 void TRichiamiForm::RicercaPrestazione(QLineEdit *codiceProfessionista, QLineEdit *codice, QLineEdit *nome)
 {
-    if (!CampoRichiesto(codiceProfessionista, QStringLiteral("E' necessario specificare prima il professionista"), this))
+    if (!CampoRichiesto(codiceProfessionista, QStringLiteral("E' necessario specificare prima il professionista"),
+                        this))
         return;
     QString descrizione, collegamento;
     if (!AgganciaProfApp(codiceProfessionista->text(), descrizione, collegamento)) {

@@ -33,8 +33,8 @@ public:
     // The stored values of the kind and the state, in the radio groups' order.
     static const QStringList TipiInvio, Stati;
 
-    IBQuery *QueryRichiami;        // the list (QueryLista)
-    IBQuery *QueryInviaRichiami;   // the send list
+    IBQuery *QueryRichiami;      // the list (QueryLista)
+    IBQuery *QueryInviaRichiami; // the send list
 
     // ---- browse frame
     QPushButton *ButtonRichiamiBrimo, *ButtonInviaRichiami;
@@ -42,9 +42,8 @@ public:
     TEditData *EditDataRichiamo2;
     QLineEdit *EditDataCreazione2, *EditDataInvio2;
     TGruppoRadio *RadioTipoInvio, *RadioStatus;
-    QLineEdit *EditCodiceProfessionista2, *EditNomeProfessionista2, *EditCodicePrestazione2,
-        *EditNomePrestazione2, *EditCodiceCliente2, *EditNomeCliente2, *EditCellulare2, *EditTelefono2,
-        *EditEMail2;
+    QLineEdit *EditCodiceProfessionista2, *EditNomeProfessionista2, *EditCodicePrestazione2, *EditNomePrestazione2,
+        *EditCodiceCliente2, *EditNomeCliente2, *EditCellulare2, *EditTelefono2, *EditEMail2;
     QPlainTextEdit *MemoTestoSuggerito2, *MemoTestoInviato2;
     QPushButton *ButtonProfessionista, *ButtonPrestazione, *ButtonPaziente;
     // ---- search frame
@@ -67,10 +66,8 @@ public:
 
     // ---- the edit frame's look-ups of names (true when found)
     bool AgganciaProfApp(const QString &codice, QString &descrizione, QString &codiceCollegamento);
-    bool AgganciaCliente(const QString &codice, QString &ragSoc, QString &cellulare, QString &telefono,
-                         QString &email);
-    bool AgganciaPrestaz(const QString &codicePrestazione, const QString &codiceProfessionista,
-                         QString &descrizione);
+    bool AgganciaCliente(const QString &codice, QString &ragSoc, QString &cellulare, QString &telefono, QString &email);
+    bool AgganciaPrestaz(const QString &codicePrestazione, const QString &codiceProfessionista, QString &descrizione);
 
     // ---- commands of the edit frame's and the send frame's look-up buttons
     void RicercaProfessionista(QLineEdit *codice, QLineEdit *nome);
@@ -78,11 +75,11 @@ public:
     void RicercaPaziente(QLineEdit *codice, bool tuttiIDati);
 
     // ---- send page
-    void InviaRichiami();                 // shows the page
+    void InviaRichiami(); // shows the page
     void ChiudiInvio();
-    void MostraRichiami();                // empties the selection, then filters
+    void MostraRichiami(); // empties the selection, then filters
     bool FiltraRichiami();
-    void SelezionaCorrente();             // double click, F3
+    void SelezionaCorrente(); // double click, F3
     void SelezionaTutto();
     void DeselezionaTutto();
     void InvioSMS();
@@ -129,7 +126,7 @@ private:
     QStringList selezionati_;
     IBTransaction *transazioneInvio_;
     TModelloQuery *modelloInvio_;
-    QString collegamento_;   // the linked professional of the edit frame's agenda professional
+    QString collegamento_; // the linked professional of the edit frame's agenda professional
     // The send list's conditions and their values, as last opened.
     QStringList filtro_;
     std::vector<std::pair<QString, QVariant>> parametriFiltro_;

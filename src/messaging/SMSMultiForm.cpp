@@ -209,8 +209,8 @@ QVariant TTabAnteprima::headerData(int sezione, Qt::Orientation o, int ruolo) co
 {
     if (o != Qt::Horizontal || ruolo != Qt::DisplayRole)
         return QAbstractTableModel::headerData(sezione, o, ruolo);
-    static const char *const titoli[] = {"Cod. cliente", "Cliente", "Professionista", "Cellulare", "Testo",
-                                         "Status",       "Data",    "Ora",            "S"};
+    static const char *const titoli[] = {
+        "Cod. cliente", "Cliente", "Professionista", "Cellulare", "Testo", "Status", "Data", "Ora", "S"};
     return sezione >= 0 && sezione < NumeroColonne ? QString::fromUtf8(titoli[sezione]) : QVariant();
 }
 
@@ -240,8 +240,7 @@ struct TSMSMultiForm::Occupato {
     Occupato &operator=(const Occupato &) = delete;
 };
 
-TSMSMultiForm::TSMSMultiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
-    : TFormCuravel(owner, rifDataModule)
+TSMSMultiForm::TSMSMultiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TFormCuravel(owner, rifDataModule)
 {
     setObjectName(QStringLiteral("SMSMultiForm"));
     ImpostaTitolo(QStringLiteral("Invio SMS"));
@@ -262,8 +261,8 @@ TSMSMultiForm::TSMSMultiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
         };
         data(EditDataIniziale, ButtonDataIniziale, QStringLiteral("EditDataIniziale"), QStringLiteral("Data iniziale"));
         data(EditDataFinale, ButtonDataFinale, QStringLiteral("EditDataFinale"), QStringLiteral("Data finale"));
-        RadioOpzioneConsensi = new TGruppoRadio(QString(), {QStringLiteral("Solo con consensi"), QStringLiteral("Tutti")},
-                                                this, 2);
+        RadioOpzioneConsensi =
+            new TGruppoRadio(QString(), {QStringLiteral("Solo con consensi"), QStringLiteral("Tutti")}, this, 2);
         RadioOpzioneConsensi->setObjectName(QStringLiteral("RadioOpzioneConsensi"));
         RadioOpzioneConsensi->SetItemIndex(0);
         h->addWidget(RadioOpzioneConsensi);
@@ -287,13 +286,13 @@ TSMSMultiForm::TSMSMultiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
         ComboSelProf->setEditable(true);
         ComboSelProf->setInsertPolicy(QComboBox::NoInsert);
         ComboSelProf->setMinimumWidth(110);
-        ButtonSceltaProf =
-            PulsanteDidascalia(this, QStringLiteral("ButtonSceltaProf"), QStringLiteral("Scegli profess."), ComboSelProf);
+        ButtonSceltaProf = PulsanteDidascalia(this, QStringLiteral("ButtonSceltaProf"),
+                                              QStringLiteral("Scegli profess."), ComboSelProf);
         ButtonSelProf = Pulsante(this, QStringLiteral("ButtonSelProf"), QStringLiteral("Sel. App. Prof. Corr."));
         ButtonSelTutto = Pulsante(this, QStringLiteral("ButtonSelTutto"), QStringLiteral("Selez. tutto"));
         ButtonDeselTutto = Pulsante(this, QStringLiteral("ButtonDeselTutto"), QStringLiteral("Deselez. tutto"));
         for (QWidget *w : std::initializer_list<QWidget *>{ButtonSceltaProf, ComboSelProf, ButtonSelProf,
-                                                          ButtonSelTutto, ButtonDeselTutto})
+                                                           ButtonSelTutto, ButtonDeselTutto})
             h->addWidget(w);
         v->addLayout(h);
     }
@@ -309,10 +308,10 @@ TSMSMultiForm::TSMSMultiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     GridAnteprima->verticalHeader()->setDefaultSectionSize(20);
     GridAnteprima->setColumnHidden(TTabAnteprima::S, true);
     // widths after the fields' sizes
-    const std::pair<int, int> larghezze[] = {
-        {TTabAnteprima::CodCli, 70},  {TTabAnteprima::RagSoc, 180}, {TTabAnteprima::Professionista, 90},
-        {TTabAnteprima::Cell, 100},   {TTabAnteprima::Testo, 420},  {TTabAnteprima::Status, 45},
-        {TTabAnteprima::Data, 80},    {TTabAnteprima::Ora, 45}};
+    const std::pair<int, int> larghezze[] = {{TTabAnteprima::CodCli, 70},         {TTabAnteprima::RagSoc, 180},
+                                             {TTabAnteprima::Professionista, 90}, {TTabAnteprima::Cell, 100},
+                                             {TTabAnteprima::Testo, 420},         {TTabAnteprima::Status, 45},
+                                             {TTabAnteprima::Data, 80},           {TTabAnteprima::Ora, 45}};
     for (const auto &[colonna, larghezza] : larghezze)
         GridAnteprima->setColumnWidth(colonna, larghezza);
     GridAnteprima->installEventFilter(this);
@@ -328,7 +327,8 @@ TSMSMultiForm::TSMSMultiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
         }
         h->addWidget(Etichetta(this, QStringLiteral("LabelTotApp"), QStringLiteral("Tot. Appuntamenti")));
         h->addWidget(StaticTotApp);
-        h->addWidget(Etichetta(this, QStringLiteral("LabelTotAppConCell"), QStringLiteral("Tot. Appuntamenti con cell.")));
+        h->addWidget(
+            Etichetta(this, QStringLiteral("LabelTotAppConCell"), QStringLiteral("Tot. Appuntamenti con cell.")));
         h->addWidget(StaticTotAppConCell);
         h->addStretch(1);
         v->addLayout(h);
@@ -367,10 +367,10 @@ bool TSMSMultiForm::PuoChiudere()
 
 void TSMSMultiForm::abilitaComandi(bool abilita)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             EditDataIniziale, EditDataFinale, ButtonDataIniziale, ButtonDataFinale, RadioOpzioneConsensi,
-             ButtonAnteprima, ButtonInviaSMS, ButtonChiudi, ButtonSceltaProf, ComboSelProf, ButtonSelProf,
-             ButtonSelTutto, ButtonDeselTutto, GridAnteprima})
+    for (QWidget *w : std::initializer_list<QWidget *>{EditDataIniziale, EditDataFinale, ButtonDataIniziale,
+                                                       ButtonDataFinale, RadioOpzioneConsensi, ButtonAnteprima,
+                                                       ButtonInviaSMS, ButtonChiudi, ButtonSceltaProf, ComboSelProf,
+                                                       ButtonSelProf, ButtonSelTutto, ButtonDeselTutto, GridAnteprima})
         w->setEnabled(abilita);
 }
 

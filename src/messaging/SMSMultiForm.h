@@ -32,8 +32,8 @@ struct RigaAnteprima {
     QString Testo;          // the message
     int Status = 0;         // 1: longer than an SMS
     QDate Data;
-    QString Ora;            // "hh:mm"
-    int S = 1;              // 1 marked for sending
+    QString Ora; // "hh:mm"
+    int S = 1;   // 1 marked for sending
 };
 
 // The preview table: one row per message, every field editable, each text
@@ -88,7 +88,7 @@ public:
     void InviaSMS();
     // Marks every row (or none); with a professional, only his rows.
     void SelezionaDeselezionaTutto(bool seleziona, const QString &professionista = {});
-    void SelezionaCorrente();      // F3, double click
+    void SelezionaCorrente();       // F3, double click
     void SelezionaProfessionista(); // "Sel. App. Prof. Corr."
     // lista.xml of the marked rows.
     void GeneraXMLInvio();

@@ -9,7 +9,7 @@ namespace curavel {
 
 struct VoceElenco {
     const char *nome;
-    const char *percorso; // under LavoroDir; "FIREBIRD": a table of the older archive
+    const char *percorso;            // under LavoroDir; "FIREBIRD": a table of the older archive
     const MembroImport &(*membro)(); // nullptr: only a memo line for now
 };
 

@@ -32,9 +32,9 @@ MembroImport MembroTestataFatture()
 {
     MembroImport m = MembroFATTURE();
     m.testa = QStringList{"INSERT INTO FATTURE(ID,DATAFATTURA,NFATTURA,", "CODICECLIENTE,CODICEPROFESSIONISTA,",
-                          "CODICEPRESTAZIONE,TIPOIVA,TOTALEIMPORTI,", "PERCIVA,IMPORTOIVA,TOTALEFATTURA,",
-                          "GENERATOTIMBROPROF,GENERATAPRESTAZIONE,", "TIPOFATT,IMPONIBILE1,ALIQUOTA1,IMPOSTA1,",
-                          "IMPONIBILE2,ALIQUOTA2,IMPOSTA2,IMPONIBILE3,", "ALIQUOTA3,IMPOSTA3,PUNTEGGIO,FLAG1,FLAG2,",
+                          "CODICEPRESTAZIONE,TIPOIVA,TOTALEIMPORTI,",     "PERCIVA,IMPORTOIVA,TOTALEFATTURA,",
+                          "GENERATOTIMBROPROF,GENERATAPRESTAZIONE,",      "TIPOFATT,IMPONIBILE1,ALIQUOTA1,IMPOSTA1,",
+                          "IMPONIBILE2,ALIQUOTA2,IMPOSTA2,IMPONIBILE3,",  "ALIQUOTA3,IMPOSTA3,PUNTEGGIO,FLAG1,FLAG2,",
                           "FLAG3,PAGAMENTO,IDPREFT,OP1,OP2) VALUES("};
     m.colonne[0] = ColonnaImport{QString(), Regola::Fissa, QStringLiteral(":ID")};
     return m;
@@ -54,10 +54,11 @@ MembroImport MembroRigheFatture()
 MembroImport MembroProfessionistiFatture()
 {
     MembroImport m = MembroPROFESS();
-    m.testa = QStringList{"UPDATE OR INSERT INTO PROFESS (CODICE,RAGSOC,", "TRAGSOC,TITOLO,TTITOLO,SPECIALITA,TSPECIALITA,",
-                          "ISCROM,TISCROM,PI,TPI,CF,TCF,INDIRIZZO,", "TINDIRIZZO,CAP,TCAP,CITTA,TCITTA,PROVINCIA,",
-                          "TPROVINCIA,TELEFONO,TTELEFONO,TELAB,TTELAB,", "TELUFF,TTELUFF,TELCEL,TTELCEL,TELFAX,TTELFAX,",
-                          "NOTE,DATANASCITA,LUOGONASCITA) VALUES("};
+    m.testa =
+        QStringList{"UPDATE OR INSERT INTO PROFESS (CODICE,RAGSOC,", "TRAGSOC,TITOLO,TTITOLO,SPECIALITA,TSPECIALITA,",
+                    "ISCROM,TISCROM,PI,TPI,CF,TCF,INDIRIZZO,",       "TINDIRIZZO,CAP,TCAP,CITTA,TCITTA,PROVINCIA,",
+                    "TPROVINCIA,TELEFONO,TTELEFONO,TELAB,TTELAB,",   "TELUFF,TTELUFF,TELCEL,TTELCEL,TELFAX,TTELFAX,",
+                    "NOTE,DATANASCITA,LUOGONASCITA) VALUES("};
     return m;
 }
 
@@ -120,8 +121,9 @@ qint64 ContaFattureIntervallo(IBQuery &q, const IntervalloFatture &c)
 
 void EliminaRigheFattureIntervallo(IBQuery &q, const IntervalloFatture &c)
 {
-    q.SQL = QStringList{QStringLiteral("DELETE FROM RIGHE WHERE IDFATTURA IN("), QStringLiteral("SELECT ID FROM FATTURE")} +
-            criteriIntervallo(q, c) + QStringList{QStringLiteral(")")};
+    q.SQL =
+        QStringList{QStringLiteral("DELETE FROM RIGHE WHERE IDFATTURA IN("), QStringLiteral("SELECT ID FROM FATTURE")} +
+        criteriIntervallo(q, c) + QStringList{QStringLiteral(")")};
     q.ExecSQL();
 }
 

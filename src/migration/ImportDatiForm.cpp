@@ -21,8 +21,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <map>
+#include <memory>
 
 #include "foundation/ApriDatabase.h"
 #include "foundation/Avvio.h"
@@ -46,7 +46,10 @@ namespace {
 
 const QString kFirebird = QStringLiteral("FIREBIRD");
 
-int percento(qint64 parte, qint64 tutto) { return tutto > 0 ? int(std::lround(double(parte) * 100.0 / double(tutto))) : 0; }
+int percento(qint64 parte, qint64 tutto)
+{
+    return tutto > 0 ? int(std::lround(double(parte) * 100.0 / double(tutto))) : 0;
+}
 
 } // namespace
 
@@ -66,10 +69,8 @@ QVariant TModelloTabelle::data(const QModelIndex &index, int role) const
     case Qt::BackgroundRole:
         // chosen rows stand out in the desktop's colour, the others in the window's
         return r.S == 1 ? QColor(0x00, 0x80, 0x80) : QColor(Qt::white);
-    case Qt::ForegroundRole:
-        return r.S == -1 ? QColor(Qt::gray) : r.S == 1 ? QColor(Qt::white) : QColor(Qt::black);
-    default:
-        return {};
+    case Qt::ForegroundRole: return r.S == -1 ? QColor(Qt::gray) : r.S == 1 ? QColor(Qt::white) : QColor(Qt::black);
+    default: return {};
     }
 }
 
@@ -135,8 +136,9 @@ TImportDatiForm::TImportDatiForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
     CheckClientiPX->setObjectName(QStringLiteral("CheckClientiPX"));
     CheckDatiIncompInClass1 = new QCheckBox(QStringLiteral("Importa check"), pagina);
     CheckDatiIncompInClass1->setObjectName(QStringLiteral("CheckDatiIncompInClass1"));
-    Label4 = Etichetta(pagina, QStringLiteral("Label4"),
-                       QStringLiteral("Dati incompleti\r\ncome\r\nClassificazione 1\r\n(CLCLI1 firebird)").replace("\r\n", "\n"));
+    Label4 = Etichetta(
+        pagina, QStringLiteral("Label4"),
+        QStringLiteral("Dati incompleti\r\ncome\r\nClassificazione 1\r\n(CLCLI1 firebird)").replace("\r\n", "\n"));
     MemoRiepilogo = new QPlainTextEdit(pagina);
     MemoRiepilogo->setObjectName(QStringLiteral("MemoRiepilogo"));
     MemoRiepilogo->setReadOnly(true);
@@ -163,7 +165,7 @@ TImportDatiForm::TImportDatiForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
 
     auto *pulsanti = new QVBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{ButtonSelTutto, ButtonDeselTutto, ButtonImporta, ButtonChiudi,
-                                                        CheckClientiPX, CheckDatiIncompInClass1, Label4})
+                                                       CheckClientiPX, CheckDatiIncompInClass1, Label4})
         pulsanti->addWidget(w);
     pulsanti->addStretch(1);
     g->addWidget(Label2, 0, 0);
@@ -283,15 +285,9 @@ bool TImportDatiForm::CheckTabellaFDBVintrelOld(const QString &tabella)
     return TabellaPresente(TabX()->IBDatabase2, tabella);
 }
 
-bool TImportDatiForm::CheckTabellaFDB(const QString &tabella)
-{
-    return TabellaPresente(TabX()->IBDatabase1, tabella);
-}
+bool TImportDatiForm::CheckTabellaFDB(const QString &tabella) { return TabellaPresente(TabX()->IBDatabase1, tabella); }
 
-void TImportDatiForm::Riga(const QString &testo)
-{
-    MemoRiepilogo->appendPlainText(testo);
-}
+void TImportDatiForm::Riga(const QString &testo) { MemoRiepilogo->appendPlainText(testo); }
 
 int TImportDatiForm::rigaCorrente() const
 {
@@ -391,11 +387,10 @@ void TImportDatiForm::ButtonImportaClick()
     // every selected table is emptied before its rows come in: what the
     // archive holds is named before it goes, and nothing goes unless asked
     const QStringList piene = TabellePiene();
-    if (!piene.isEmpty()
-        && MessageDlg("Le seguenti tabelle dell'archivio contengono dati che verranno sostituiti dall'importazione:\r"
-                          + piene.join(QStringLiteral("\r")) + "\rSostituire i dati di queste tabelle?",
-                      TipoMsg::Warning, mbYesNo | mbPredefinitoNo, this)
-               != mrYes)
+    if (!piene.isEmpty() &&
+        MessageDlg("Le seguenti tabelle dell'archivio contengono dati che verranno sostituiti dall'importazione:\r" +
+                       piene.join(QStringLiteral("\r")) + "\rSostituire i dati di queste tabelle?",
+                   TipoMsg::Warning, mbYesNo | mbPredefinitoNo, this) != mrYes)
         return;
 
     MemoRiepilogo->clear();
@@ -413,7 +408,8 @@ void TImportDatiForm::ButtonImportaClick()
         if (riga.S != 1)
             continue;
         BarraProgresso1->setValue(percento(i, n));
-        LabelProgresso1->setText("Tabella " + riga.Nome + " (" + QString::number(i) + " di " + QString::number(n) + ")");
+        LabelProgresso1->setText("Tabella " + riga.Nome + " (" + QString::number(i) + " di " + QString::number(n) +
+                                 ")");
         LabelProgresso1->repaint();
         BarraProgresso1->repaint();
         riuscito = Importa(riga);
@@ -436,8 +432,8 @@ const VoceElenco *TImportDatiForm::VoceDi(const RigaTabelle &riga)
         const VoceElenco &v = QLatin1String(ElencoTabelle[i].nome) == QLatin1String("CLIENTI")
                                   ? ElencoClienti(riga.Percorso != kFirebird)
                                   : ElencoTabelle[i];
-        if (riga.Nome == QLatin1String(v.nome)
-            && (riga.Percorso == kFirebird) == (QLatin1String(v.percorso) == QLatin1String("FIREBIRD")))
+        if (riga.Nome == QLatin1String(v.nome) &&
+            (riga.Percorso == kFirebird) == (QLatin1String(v.percorso) == QLatin1String("FIREBIRD")))
             return &v;
     }
     return nullptr;
@@ -581,7 +577,8 @@ const QString kErroreSQL = QStringLiteral("Errore interno esecuzione script SQL:
 struct TImportDatiForm::Importazione {
     Importazione(TImportDatiForm &f, const MembroImport &m);
     void sqlFallito(IBQuery *q);
-    template <class Azione> void prova(Azione azione);
+    template <class Azione>
+    void prova(Azione azione);
     void esegui(const QStringList &sql);
     void azzera();
     void apriSorgente(const QString &lavoro);
@@ -622,7 +619,8 @@ void TImportDatiForm::Importazione::sqlFallito(IBQuery *q)
 }
 
 // An operation on the import query; a failure shows its statement.
-template <class Azione> void TImportDatiForm::Importazione::prova(Azione azione)
+template <class Azione>
+void TImportDatiForm::Importazione::prova(Azione azione)
 {
     try {
         azione();
@@ -672,7 +670,8 @@ void TImportDatiForm::Importazione::apriSorgente(const QString &lavoro)
         sorgente = std::make_unique<SorgenteParadox>(f.TableBDE1);
     } else if (paradox) {
         // the list saw the file, the run cannot read it: the reason goes with the line
-        f.fallimento(QStringList{"Tabella " + inImport.Nome + " (" + inImport.Percorso + ") non accessibile: " + motivo});
+        f.fallimento(
+            QStringList{"Tabella " + inImport.Nome + " (" + inImport.Percorso + ") non accessibile: " + motivo});
         esito = false;
     } else if (!m.selezioneVecchio.isEmpty() && f.CheckTabellaFDBVintrelOld(inImport.Nome)) {
         IBQuery *vecchio = f.QueryFDBVintrelOld;
@@ -693,7 +692,8 @@ void TImportDatiForm::Importazione::apriSorgente(const QString &lavoro)
         const QString motivo = f.TabX()->IBDatabase2->Connected()
                                    ? QStringLiteral("tabella assente nell'archivio vintrel")
                                    : QStringLiteral("archivio vintrel non aperto");
-        f.fallimento(QStringList{"Tabella " + inImport.Nome + " (" + inImport.Percorso + ") non accessibile: " + motivo});
+        f.fallimento(
+            QStringList{"Tabella " + inImport.Nome + " (" + inImport.Percorso + ") non accessibile: " + motivo});
         esito = false;
     }
 }
@@ -715,8 +715,9 @@ void TImportDatiForm::Importazione::trovaCampi()
         }
     }
     if (!mancanti.isEmpty()) {
-        f.fallimento(QStringList{"La tabella " + f.inImport_.Nome + " non ha " + (mancanti.size() == 1 ? "il campo " : "i campi ")
-                                 + mancanti.join(QStringLiteral(", ")) + ": tabella " + m.tabella + " non importata"});
+        f.fallimento(QStringList{"La tabella " + f.inImport_.Nome + " non ha " +
+                                 (mancanti.size() == 1 ? "il campo " : "i campi ") +
+                                 mancanti.join(QStringLiteral(", ")) + ": tabella " + m.tabella + " non importata"});
         esito = false;
     }
 }
@@ -803,8 +804,8 @@ bool TImportDatiForm::Importazione::legaRiga(int r, const std::vector<QString> &
         if (regola == Regola::DatiIncompleti || regola == Regola::Classificazione1) {
             fissa.clear(); // there it names the flag field
             if (opzioneClienti) {
-                const bool incompleto = regola == Regola::Classificazione1 && !classificazione.isEmpty()
-                                        && sorgente->Testo(flag[i]) == QLatin1String("1");
+                const bool incompleto = regola == Regola::Classificazione1 && !classificazione.isEmpty() &&
+                                        sorgente->Testo(flag[i]) == QLatin1String("1");
                 f.QueryFDB1->SetParam(nome, incompleto ? QVariant(classificazione) : QVariant());
                 continue;
             }
@@ -813,13 +814,13 @@ bool TImportDatiForm::Importazione::legaRiga(int r, const std::vector<QString> &
         const QVariant grezzo = sorgente->Grezzo(campi[i]);
         ValoreImport v = ValoreDaRegola(regola, grezzo, sorgente->Testo(campi[i]), fissa);
         // the older archive's numbers go as they stand
-        if (!paradox && v.errore.isEmpty() && !v.valore.isNull()
-            && (regola == Regola::Testo || regola == Regola::Chiave || regola == Regola::ChiaveIntera)
-            && grezzo.typeId() != QMetaType::QString && !grezzo.isNull())
+        if (!paradox && v.errore.isEmpty() && !v.valore.isNull() &&
+            (regola == Regola::Testo || regola == Regola::Chiave || regola == Regola::ChiaveIntera) &&
+            grezzo.typeId() != QMetaType::QString && !grezzo.isNull())
             v.valore = grezzo;
         if (!v.errore.isEmpty()) {
-            f.fallimento(QStringList{"Tabella " + f.inImport_.Nome + ", record " + QString::number(r + 1) + ", campo "
-                                     + sorgente->NomeCampo(campi[i]) + ": " + v.errore});
+            f.fallimento(QStringList{"Tabella " + f.inImport_.Nome + ", record " + QString::number(r + 1) + ", campo " +
+                                     sorgente->NomeCampo(campi[i]) + ": " + v.errore});
             esito = false;
             return false;
         }
@@ -839,10 +840,11 @@ void TImportDatiForm::Importazione::concludi()
     }
     if (esito) {
         if ((!m.campoDuplicati.isEmpty() && paradox) || !m.campoObbligatorio.isEmpty())
-            f.Riga("Riversamento dati " + m.tabella + " completato: importati " + QString::number(scritti) + " su "
-                   + QString::number(trovati) + " record trovati");
+            f.Riga("Riversamento dati " + m.tabella + " completato: importati " + QString::number(scritti) + " su " +
+                   QString::number(trovati) + " record trovati");
         else
-            f.Riga("Riversamento dati " + m.tabella + " completato: importati " + QString::number(trovati) + " record.");
+            f.Riga("Riversamento dati " + m.tabella + " completato: importati " + QString::number(trovati) +
+                   " record.");
         f.Riga(QString());
     }
     if (esito && !m.testata.isEmpty())
@@ -860,8 +862,8 @@ void TImportDatiForm::Importazione::segnalaOrfane()
     QStringList codici;
     prova([&] { codici = CodiciRigheOrfane(q, m.tabella, m.colonnaTestata, m.testata, 10); });
     if (esito)
-        f.Riga("Attenzione: " + QString::number(orfane) + " righe di " + m.tabella + " senza documento in "
-               + m.testata + " (codici " + codici.join(QStringLiteral(", ")) + (codici.size() == 10 ? ", ...)" : ")"));
+        f.Riga("Attenzione: " + QString::number(orfane) + " righe di " + m.tabella + " senza documento in " +
+               m.testata + " (codici " + codici.join(QStringLiteral(", ")) + (codici.size() == 10 ? ", ...)" : ")"));
 }
 
 bool TImportDatiForm::ImportaTabella(const MembroImport &m)

@@ -45,7 +45,9 @@ class TModelloTabelle : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit TModelloTabelle(std::vector<RigaTabelle> *righe, QObject *parent = nullptr)
-        : QAbstractTableModel(parent), righe_(righe) {}
+        : QAbstractTableModel(parent), righe_(righe)
+    {
+    }
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -124,7 +126,6 @@ public:
     using Importatore = bool (TImportDatiForm::*)();
     // The settings member of a list row's name; null when the row is none of them.
     static Importatore ImportatoreImpostazioni(const QString &nome);
-
 
     void AbilitaControlliIntegrazione(bool abilita);
     void AbilitaControlliPrestazConsigliate(bool abilita);

@@ -82,13 +82,13 @@ QString legaRiga(IBQuery *q, const MembroImport &m, const std::vector<int> &camp
             continue;
         }
         // the clients' incomplete-data option is the migration window's: here the values go as they stand
-        const Regola regola = c.regola == Regola::DatiIncompleti || c.regola == Regola::Classificazione1 ? c.altrimenti
-                                                                                                         : c.regola;
+        const Regola regola =
+            c.regola == Regola::DatiIncompleti || c.regola == Regola::Classificazione1 ? c.altrimenti : c.regola;
         const QString fissa = c.regola == Regola::Classificazione1 ? QString() : c.fissa;
         const QVariant g = grezzo(campi[i]);
         ValoreImport v = ValoreDaRegola(regola, g, testo(campi[i]), fissa);
-        if (archivio && v.errore.isEmpty() && !v.valore.isNull()
-            && (regola == Regola::Testo || regola == Regola::Chiave) && g.typeId() != QMetaType::QString && !g.isNull())
+        if (archivio && v.errore.isEmpty() && !v.valore.isNull() &&
+            (regola == Regola::Testo || regola == Regola::Chiave) && g.typeId() != QMetaType::QString && !g.isNull())
             v.valore = g;
         if (!v.errore.isEmpty())
             return c.campo + ": " + v.errore;
@@ -115,8 +115,7 @@ std::vector<int> campiMembro(const MembroImport &m, Indice indice, QStringList &
 
 } // namespace
 
-TImportFTForm::TImportFTForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
-    : TFormCuravel(owner, rifDataModule)
+TImportFTForm::TImportFTForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TFormCuravel(owner, rifDataModule)
 {
     setObjectName(QStringLiteral("ImportFTForm"));
     auto *g = new QGridLayout(this);
@@ -243,25 +242,24 @@ void TImportFTForm::Inizializzazione()
         } catch (const ParadoxError &e) {
             Riga(e.Messaggio());
         }
-    }
-    else
+    } else
         MessageDlg(QStringLiteral("Attenzione: impossibile effettuare l'import"), TipoMsg::Warning, mbOK, this);
     TabBDE1.Chiudi();
     TabFatture.Chiudi();
     CaricaPosizione();
 }
 
-bool TImportFTForm::CheckTabellaPX(const QString &cartella, const QString &file) { return apri(TabBDE1, cartella, file); }
+bool TImportFTForm::CheckTabellaPX(const QString &cartella, const QString &file)
+{
+    return apri(TabBDE1, cartella, file);
+}
 
 bool TImportFTForm::apri(TabellaParadox &t, const QString &cartella, const QString &file)
 {
     return ApriTabellaVecchia(t, cartella, file);
 }
 
-bool TImportFTForm::CheckTabellaFDB(const QString &tabella)
-{
-    return TabellaPresente(TabX()->IBDatabase1, tabella);
-}
+bool TImportFTForm::CheckTabellaFDB(const QString &tabella) { return TabellaPresente(TabX()->IBDatabase1, tabella); }
 
 bool TImportFTForm::CheckTabellaFDBVintrelOld(const QString &tabella)
 {
@@ -306,11 +304,13 @@ void TImportFTForm::proponiIntervallo()
         // the first at or after the newest present one, then past it when it is that one
         while (primo < n) {
             const QDate dr = dataRiga(TabBDE1, primo, data);
-            if (dr > ultimaData || (dr == ultimaData && confrontaTesto(TabBDE1.TestoRiga(primo, numero), ultimoNumero) >= 0))
+            if (dr > ultimaData ||
+                (dr == ultimaData && confrontaTesto(TabBDE1.TestoRiga(primo, numero), ultimoNumero) >= 0))
                 break;
             ++primo;
         }
-        if (primo < n && dataRiga(TabBDE1, primo, data) == ultimaData && TabBDE1.TestoRiga(primo, numero) == ultimoNumero)
+        if (primo < n && dataRiga(TabBDE1, primo, data) == ultimaData &&
+            TabBDE1.TestoRiga(primo, numero) == ultimoNumero)
             ++primo;
     }
     if (primo >= n)
@@ -326,13 +326,13 @@ void TImportFTForm::proponiIntervallo()
 bool TImportFTForm::leggiDate(IntervalloFatture &c)
 {
     if (EditDataInizio->text().trimmed().isEmpty() || EditDataFine->text().trimmed().isEmpty()) {
-        MessageDlg(QStringLiteral("Attenzione: è necessario specificare almeno un range di date"), TipoMsg::Warning, mbOK,
-                   this);
+        MessageDlg(QStringLiteral("Attenzione: è necessario specificare almeno un range di date"), TipoMsg::Warning,
+                   mbOK, this);
         return false;
     }
-    for (auto [edit, data, testo] :
-         {std::tuple<TEditData *, QDate *, const char *>{EditDataInizio, &c.inizio, "Attenzione: specificare una data inizio valida"},
-          {EditDataFine, &c.fine, "Attenzione: specificare una data fine valida"}}) {
+    for (auto [edit, data, testo] : {std::tuple<TEditData *, QDate *, const char *>{
+                                         EditDataInizio, &c.inizio, "Attenzione: specificare una data inizio valida"},
+                                     {EditDataFine, &c.fine, "Attenzione: specificare una data fine valida"}}) {
         const auto d = FormatiLibreria().StrToDate(edit->text().trimmed());
         if (!d || !d->isValid()) {
             edit->clear();
@@ -435,8 +435,7 @@ void TImportFTForm::ButtonImportaClick()
         return;
     }
     if (MessageDlg("Importare le " + QString::number(righe.size()) + " fatture individuate?", TipoMsg::Confirmation,
-                   mbYesNo, this)
-        != mrYes)
+                   mbYesNo, this) != mrYes)
         return;
 
     bool corsa = true;
@@ -472,10 +471,10 @@ bool TImportFTForm::fase1(const std::vector<int> &righe, bool &corsa)
     TTabXForm *t = TabX();
     const MembroImport testata = MembroTestataFatture(), linee = MembroRigheFatture();
     QStringList mancanti;
-    const std::vector<int> campiTestata =
-        campiMembro(testata, [&](const QString &n) { return TabFatture.IndiceCampo(n); }, mancanti);
-    const std::vector<int> campiRighe =
-        campiMembro(linee, [&](const QString &n) { return TabBDE1.IndiceCampo(n); }, mancanti);
+    const std::vector<int> campiTestata = campiMembro(
+        testata, [&](const QString &n) { return TabFatture.IndiceCampo(n); }, mancanti);
+    const std::vector<int> campiRighe = campiMembro(
+        linee, [&](const QString &n) { return TabBDE1.IndiceCampo(n); }, mancanti);
     const int data = TabFatture.IndiceCampo(QStringLiteral("DataFattura"));
     const int numero = TabFatture.IndiceCampo(QStringLiteral("NFattura"));
     const int codice = TabFatture.IndiceCampo(QStringLiteral("Codice"));
@@ -538,8 +537,8 @@ bool TImportFTForm::fase1(const std::vector<int> &righe, bool &corsa)
                     if (errore.isEmpty())
                         qRiga.ExecSQL();
                     else
-                        errore = "riga " + TabBDE1.TestoRiga(k, TabBDE1.IndiceCampo(QStringLiteral("NRiga"))) + ", "
-                                 + errore;
+                        errore = "riga " + TabBDE1.TestoRiga(k, TabBDE1.IndiceCampo(QStringLiteral("NRiga"))) + ", " +
+                                 errore;
                 }
                 if (!errore.isEmpty()) {
                     eseguiPunto("ROLLBACK TO SAVEPOINT " + kPunto);
@@ -559,8 +558,7 @@ bool TImportFTForm::fase1(const std::vector<int> &righe, bool &corsa)
             } catch (const IBError &) {
                 // the commit below keeps only what the savepoint let through
             }
-            fallimento(corrente,
-                       "Fattura " + nFattura + " del " + dFattura + " non importata");
+            fallimento(corrente, "Fattura " + nFattura + " del " + dFattura + " non importata");
             esito = false;
         } catch (const ParadoxError &e) {
             Riga(e.Messaggio());
@@ -658,7 +656,8 @@ bool TImportFTForm::fase2(const std::vector<int> &righe, bool &corsa)
                     trovato = TabBDE1.FindKey({codice});
                     if (trovato) {
                         QStringList mancanti;
-                        const auto campi = campiMembro(m, [&](const QString &n) { return TabBDE1.IndiceCampo(n); }, mancanti);
+                        const auto campi = campiMembro(
+                            m, [&](const QString &n) { return TabBDE1.IndiceCampo(n); }, mancanti);
                         const int k = TabBDE1.RecNo();
                         errore = legaRiga(
                             &inserimento, m, campi, [&](int c) { return TabBDE1.ValoreRiga(k, c); },
@@ -669,8 +668,8 @@ bool TImportFTForm::fase2(const std::vector<int> &righe, bool &corsa)
                     trovato = ApriClienteVecchio(*QueryVintrelOld, codice);
                     if (trovato) {
                         QStringList mancanti;
-                        const auto campi =
-                            campiMembro(m, [&](const QString &n) { return QueryVintrelOld->IndiceCampo(n); }, mancanti);
+                        const auto campi = campiMembro(
+                            m, [&](const QString &n) { return QueryVintrelOld->IndiceCampo(n); }, mancanti);
                         errore = legaRiga(
                             &inserimento, m, campi, [&](int c) { return QueryVintrelOld->Fields(c).Value(); },
                             [&](int c) { return testoArchivio(QueryVintrelOld->Fields(c).Value()); }, true);
@@ -733,7 +732,8 @@ bool TImportFTForm::faseRegistro(bool prestazioni, const std::vector<int> &righe
         corsa = false;
         return false;
     }
-    Riga(prestazioni ? QStringLiteral("Inizio importazione prestazioni") : QStringLiteral("Inizio importazione professionisti"));
+    Riga(prestazioni ? QStringLiteral("Inizio importazione prestazioni")
+                     : QStringLiteral("Inizio importazione professionisti"));
     int contatore = 0;
     InfoElab->Label1->setText(prestazioni ? QStringLiteral("Importazione prestazioni (fase 4 di 4)")
                                           : QStringLiteral("Importazione professionisti (fase 3 di 4)"));
@@ -771,7 +771,8 @@ bool TImportFTForm::faseRegistro(bool prestazioni, const std::vector<int> &righe
         else
             TabBDE1.SetIndice(QStringLiteral("Chiave"), {QStringLiteral("Codice")});
         QStringList mancanti;
-        const auto campi = campiMembro(m, [&](const QString &n) { return TabBDE1.IndiceCampo(n); }, mancanti);
+        const auto campi = campiMembro(
+            m, [&](const QString &n) { return TabBDE1.IndiceCampo(n); }, mancanti);
         if (!mancanti.isEmpty()) {
             Riga("La tabella " + file + " non ha i campi " + mancanti.join(QStringLiteral(", ")));
             InfoElab->hide();
@@ -784,9 +785,11 @@ bool TImportFTForm::faseRegistro(bool prestazioni, const std::vector<int> &righe
             InfoElab->Label2->setText(prestazioni ? "Prestazione " + prestazione + " (Prof.: " + professionista + ")"
                                                   : "Professionista " + professionista);
             QCoreApplication::processEvents();
-            const bool trovato = prestazioni ? TabBDE1.FindKey({professionista, prestazione}) : TabBDE1.FindKey({professionista});
+            const bool trovato =
+                prestazioni ? TabBDE1.FindKey({professionista, prestazione}) : TabBDE1.FindKey({professionista});
             if (!trovato) {
-                Riga(prestazioni ? prestazione + " (Prof.: " + professionista + ") non trovata" : professionista + " non trovato");
+                Riga(prestazioni ? prestazione + " (Prof.: " + professionista + ") non trovata"
+                                 : professionista + " non trovato");
             } else {
                 const int k = TabBDE1.RecNo();
                 const QString errore = legaRiga(
@@ -794,8 +797,8 @@ bool TImportFTForm::faseRegistro(bool prestazioni, const std::vector<int> &righe
                     [&](int c) { return TabBDE1.TestoRiga(k, c); }, false);
                 if (!errore.isEmpty()) {
                     Riga((prestazioni ? "Prestazione " + prestazione + " (Prof.: " + professionista + "): "
-                                      : "Professionista " + professionista + ": ")
-                         + errore);
+                                      : "Professionista " + professionista + ": ") +
+                         errore);
                     fallimento(&scrittura, QString());
                     esito = false;
                     break;
@@ -828,8 +831,8 @@ bool TImportFTForm::faseRegistro(bool prestazioni, const std::vector<int> &righe
     }
     if (annullata(InfoElab)) {
         t->IBTransaction1->CommitRetaining();
-        Riga("Elaborazione annullata: importati e/o aggiornati " + QString::number(contatore)
-             + (prestazioni ? " prestazioni" : " professionisti"));
+        Riga("Elaborazione annullata: importati e/o aggiornati " + QString::number(contatore) +
+             (prestazioni ? " prestazioni" : " professionisti"));
         InfoElab->hide();
         corsa = false;
         return false;
@@ -855,8 +858,7 @@ void TImportFTForm::ButtonEliminaClick()
         return;
     }
     if (MessageDlg("Trovate " + QString::number(tot) + " fatture: procedere con l'eliminazione?", TipoMsg::Confirmation,
-                   mbYesNo, this)
-        != mrYes)
+                   mbYesNo, this) != mrYes)
         return;
     info.setWindowTitle(QStringLiteral("Comunicazione applicazione"));
     info.Label2->setText(QStringLiteral("Elaborazione in corso"));
@@ -869,7 +871,8 @@ void TImportFTForm::ButtonEliminaClick()
         EliminaRigheFattureIntervallo(*QueryFDB1, c);
     } catch (const IBError &) {
         info.hide();
-        MessageDlg(QStringLiteral("Errore interno: impossibile eliminare le righe fatture"), TipoMsg::Error, mbOK, this);
+        MessageDlg(QStringLiteral("Errore interno: impossibile eliminare le righe fatture"), TipoMsg::Error, mbOK,
+                   this);
         return;
     }
     try {

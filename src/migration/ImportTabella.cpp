@@ -17,7 +17,8 @@ QDate dataDaTesto(const QString &t)
     for (const char *f : {"dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy", "d/M/yy", "yyyy-MM-dd", "dd-MM-yyyy", "dd.MM.yyyy"}) {
         QDate d = QDate::fromString(t, QString::fromLatin1(f));
         if (d.isValid()) {
-            if (QString::fromLatin1(f).endsWith(QLatin1String("yy")) && !QString::fromLatin1(f).endsWith(QLatin1String("yyyy")))
+            if (QString::fromLatin1(f).endsWith(QLatin1String("yy")) &&
+                !QString::fromLatin1(f).endsWith(QLatin1String("yyyy")))
                 d = d.addYears(d.year() < 1950 ? 100 : 0);
             return d;
         }
@@ -40,8 +41,7 @@ ValoreImport ValoreDaRegola(Regola regola, const QVariant &grezzo, const QString
 {
     const bool vuoto = testo.isEmpty();
     switch (regola) {
-    case Regola::Chiave:
-        return {vuoto && !fissa.isEmpty() ? fissa : testo, {}};
+    case Regola::Chiave: return {vuoto && !fissa.isEmpty() ? fissa : testo, {}};
     case Regola::ChiaveIntera: {
         // an empty key stays the empty text, which the archive refuses as the statement shows
         bool intero = vuoto;
@@ -51,8 +51,7 @@ ValoreImport ValoreDaRegola(Regola regola, const QVariant &grezzo, const QString
             return {{}, "codice non numerico \"" + testo + "\""};
         return {testo.trimmed(), {}};
     }
-    case Regola::ChiaveAcuto:
-        return {ApostrofoInAcuto(vuoto && !fissa.isEmpty() ? fissa : testo), {}};
+    case Regola::ChiaveAcuto: return {ApostrofoInAcuto(vuoto && !fissa.isEmpty() ? fissa : testo), {}};
     case Regola::Testo:
         if (vuoto)
             return {fissa.isEmpty() ? QVariant() : QVariant(fissa), {}};
@@ -137,8 +136,7 @@ ValoreImport ValoreDaRegola(Regola regola, const QVariant &grezzo, const QString
     }
     case Regola::Fissa:
     case Regola::DatiIncompleti:
-    case Regola::Classificazione1:
-        return {QVariant(), {}};
+    case Regola::Classificazione1: return {QVariant(), {}};
     }
     return {QVariant(), {}};
 }
@@ -178,8 +176,8 @@ MembroImport testata(const QString &tabella, const QString &righe, bool conNFtPr
 {
     MembroImport m;
     m.tabella = tabella;
-    m.testa = QStringList{"INSERT INTO " + tabella + "(ID,DATAFATTURA,NFATTURA,"
-                          + (conNFtProf ? QStringLiteral("NFTPROF,") : QString()),
+    m.testa = QStringList{"INSERT INTO " + tabella + "(ID,DATAFATTURA,NFATTURA," +
+                              (conNFtProf ? QStringLiteral("NFTPROF,") : QString()),
                           "CODICECLIENTE,CODICEPROFESSIONISTA,CODICEPRESTAZIONE,",
                           "TIPOIVA,TOTALEIMPORTI,PERCIVA,IMPORTOIVA,TOTALEFATTURA,",
                           "GENERATOTIMBROPROF,GENERATAPRESTAZIONE,TIPOFATT,",
@@ -190,25 +188,41 @@ MembroImport testata(const QString &tabella, const QString &righe, bool conNFtPr
                  col("NFattura", Regola::TestoAcuto)};
     if (conNFtProf)
         m.colonne.push_back(col("NFtProf", Regola::TestoAcuto));
-    for (const ColonnaImport &c : {col("CodiceCliente", Regola::TestoAcuto), col("CodiceProfessionista", Regola::TestoAcuto),
-                            col("CodicePrestazione", Regola::TestoAcuto), col("TipoIVA", Regola::TestoAcuto),
-                            col("TotaleImporti", Regola::Decimale), col("PercIVA", Regola::Decimale),
-                            col("ImportoIVA", Regola::Decimale), col("TotaleFattura", Regola::Decimale),
-                            col("GeneratoTimbroProf", Regola::Testo), col("GenerataPrestazione", Regola::Testo),
-                            col("TipoFatt", Regola::TestoAcuto), col("Imponibile1", Regola::Decimale),
-                            col("Aliquota1", Regola::Decimale), col("Imposta1", Regola::Decimale),
-                            col("Imponibile2", Regola::Decimale), col("Aliquota2", Regola::Decimale),
-                            col("Imposta2", Regola::Decimale), col("Imponibile3", Regola::Decimale),
-                            col("Aliquota3", Regola::Decimale), col("Imposta3", Regola::Decimale),
-                            col("Punteggio", Regola::Decimale), col("Flag1", Regola::Decimale),
-                            col("Flag2", Regola::Testo), opz("Flag3"), opz("Pagamento"), opz("CodiceInternoPreFT"),
-                            opz("Op1"), opz("Op2")})
+    for (const ColonnaImport &c : {col("CodiceCliente", Regola::TestoAcuto),
+                                   col("CodiceProfessionista", Regola::TestoAcuto),
+                                   col("CodicePrestazione", Regola::TestoAcuto),
+                                   col("TipoIVA", Regola::TestoAcuto),
+                                   col("TotaleImporti", Regola::Decimale),
+                                   col("PercIVA", Regola::Decimale),
+                                   col("ImportoIVA", Regola::Decimale),
+                                   col("TotaleFattura", Regola::Decimale),
+                                   col("GeneratoTimbroProf", Regola::Testo),
+                                   col("GenerataPrestazione", Regola::Testo),
+                                   col("TipoFatt", Regola::TestoAcuto),
+                                   col("Imponibile1", Regola::Decimale),
+                                   col("Aliquota1", Regola::Decimale),
+                                   col("Imposta1", Regola::Decimale),
+                                   col("Imponibile2", Regola::Decimale),
+                                   col("Aliquota2", Regola::Decimale),
+                                   col("Imposta2", Regola::Decimale),
+                                   col("Imponibile3", Regola::Decimale),
+                                   col("Aliquota3", Regola::Decimale),
+                                   col("Imposta3", Regola::Decimale),
+                                   col("Punteggio", Regola::Decimale),
+                                   col("Flag1", Regola::Decimale),
+                                   col("Flag2", Regola::Testo),
+                                   opz("Flag3"),
+                                   opz("Pagamento"),
+                                   opz("CodiceInternoPreFT"),
+                                   opz("Op1"),
+                                   opz("Op2")})
         m.colonne.push_back(c);
     m.campoDuplicati = QStringLiteral("Codice");
     m.generatore = "ID" + tabella + "COUNTER";
     m.campoGeneratore = QStringLiteral("Codice");
     m.colonnaGeneratore = QStringLiteral("ID");
-    m.pulizia = QStringList{"DELETE FROM " + righe, QStringLiteral("WHERE (IDFATTURA NOT IN(SELECT ID FROM ") + tabella + "))"};
+    m.pulizia =
+        QStringList{"DELETE FROM " + righe, QStringLiteral("WHERE (IDFATTURA NOT IN(SELECT ID FROM ") + tabella + "))"};
     return m;
 }
 
@@ -217,12 +231,16 @@ MembroImport righeDocumento(const QString &tabella, const QString &testata)
 {
     MembroImport m;
     m.tabella = tabella;
-    m.testa = QStringList{"INSERT INTO " + tabella + "(IDFATTURA,NRIGA,QUANTITA,", "DESCRIZIONE,PREZZOUNITARIO,IMPORTO,",
-                          "CODICEPRESTAZIONE,PERCENTUALE,ALIQUOTAIVA) VALUES("};
-    m.colonne = {col("CodiceFattura", Regola::ChiaveIntera), col("NRiga", Regola::ChiaveIntera),
-                 col("Quantita", Regola::Decimale), col("Descrizione", Regola::TestoAcuto),
-                 col("PrezzoUnitario", Regola::Decimale), col("Importo", Regola::Decimale),
-                 col("CodicePrestazione", Regola::TestoAcuto), col("Percentuale", Regola::Decimale),
+    m.testa = QStringList{"INSERT INTO " + tabella + "(IDFATTURA,NRIGA,QUANTITA,",
+                          "DESCRIZIONE,PREZZOUNITARIO,IMPORTO,", "CODICEPRESTAZIONE,PERCENTUALE,ALIQUOTAIVA) VALUES("};
+    m.colonne = {col("CodiceFattura", Regola::ChiaveIntera),
+                 col("NRiga", Regola::ChiaveIntera),
+                 col("Quantita", Regola::Decimale),
+                 col("Descrizione", Regola::TestoAcuto),
+                 col("PrezzoUnitario", Regola::Decimale),
+                 col("Importo", Regola::Decimale),
+                 col("CodicePrestazione", Regola::TestoAcuto),
+                 col("Percentuale", Regola::Decimale),
                  col("AliquotaIVA", Regola::Decimale)};
     m.testata = testata;
     m.colonnaTestata = QStringLiteral("IDFATTURA");
@@ -234,8 +252,8 @@ MembroImport codici(const QString &tabella, bool conIstat = false)
 {
     MembroImport m;
     m.tabella = tabella;
-    m.testa = QStringList{"INSERT INTO " + tabella + (conIstat ? "(CODICE,DESCRIZIONE,CODICEISTAT)" : "(CODICE,DESCRIZIONE)"),
-                          "VALUES("};
+    m.testa = QStringList{
+        "INSERT INTO " + tabella + (conIstat ? "(CODICE,DESCRIZIONE,CODICEISTAT)" : "(CODICE,DESCRIZIONE)"), "VALUES("};
     m.colonne = {col("Codice", Regola::Chiave), col("Descrizione", Regola::TestoAcuto)};
     if (conIstat)
         m.colonne.push_back(col("CodiceIstat", Regola::TestoAcuto));
@@ -252,24 +270,43 @@ MembroImport clienti(bool paradox)
         bool soloArchivio;
     };
     const Regola A = Regola::TestoAcuto, T = Regola::Testo;
-    const std::vector<C> mappa{
-        {"CODICE", "Codice", Regola::ChiaveAcuto, false}, {"RAGSOC", "RagSoc", A, false}, {"PI", "Pi", A, false},
-        {"CF", "Cf", A, false}, {"INDIRIZZO", "Indirizzo", A, false}, {"CAP", "Cap", A, false},
-        {"CITTA", "Citta", A, false}, {"PROVINCIA", "Provincia", A, false}, {"TELEFONO", "Telefono", A, false},
-        {"PAGAMENTO", "Pagamento", A, false}, {"BANCA", "Banca", A, false}, {"TELAB", "TelAb", A, false},
-        {"TELUFF", "TelUff", A, false}, {"TELCEL", "TelCel", A, false}, {"TELFAX", "TelFax", A, false},
-        {"CELLRICHIAMIEAVVISI", "CELLRICHIAMIEAVVISI", T, true}, {"NOTE", "Note", A, false},
-        {"INVIATODA", "InviatoDa", A, false}, {"MEDICOCURANTE", "MedicoCurante", A, false},
-        {"DATANASCITA", "DataNascita", Regola::Data, false}, {"LUOGONASCITA", "LuogoNascita", A, false},
-        {"DATIINCOMPLETI", "DatiIncompleti", Regola::DatiIncompleti, false}, {"STATUS", "Status", A, false},
-        {"DATARICHIAMO", "DataRichiamo", Regola::Data, false}, {"MOTIVORICHIAMO", "MotivoRichiamo", A, false},
-        {"AZIONERICHIAMO", "AzioneRichiamo", A, false},
-        {"CLASSIFICAZIONE1", "Classificazione1", Regola::Classificazione1, false},
-        {"CLASSIFICAZIONE2", "Classificazione2", A, false},
-        {"NUMEROLIBRETTOSANITARIO", "NumeroLibrettoSanitario", A, false}, {"NUMEROASL", "NumeroAsl", T, false},
-        {"CODICEREGIONALEMEDICO", "CodiceRegionaleMedico", A, false}, {"ESENZIONE", "Esenzione", A, false},
-        {"SESSO", "Sesso", T, false}, {"EMAIL", "EMAIL", T, true}, {"CONSENSO1RICHIAMI", "CONSENSO1RICHIAMI", T, true},
-        {"CONSENSO2AVVISOVISITE", "CONSENSO2AVVISOVISITE", T, true}, {"CONSENSO3VARIE", "CONSENSO3VARIE", T, true}};
+    const std::vector<C> mappa{{"CODICE", "Codice", Regola::ChiaveAcuto, false},
+                               {"RAGSOC", "RagSoc", A, false},
+                               {"PI", "Pi", A, false},
+                               {"CF", "Cf", A, false},
+                               {"INDIRIZZO", "Indirizzo", A, false},
+                               {"CAP", "Cap", A, false},
+                               {"CITTA", "Citta", A, false},
+                               {"PROVINCIA", "Provincia", A, false},
+                               {"TELEFONO", "Telefono", A, false},
+                               {"PAGAMENTO", "Pagamento", A, false},
+                               {"BANCA", "Banca", A, false},
+                               {"TELAB", "TelAb", A, false},
+                               {"TELUFF", "TelUff", A, false},
+                               {"TELCEL", "TelCel", A, false},
+                               {"TELFAX", "TelFax", A, false},
+                               {"CELLRICHIAMIEAVVISI", "CELLRICHIAMIEAVVISI", T, true},
+                               {"NOTE", "Note", A, false},
+                               {"INVIATODA", "InviatoDa", A, false},
+                               {"MEDICOCURANTE", "MedicoCurante", A, false},
+                               {"DATANASCITA", "DataNascita", Regola::Data, false},
+                               {"LUOGONASCITA", "LuogoNascita", A, false},
+                               {"DATIINCOMPLETI", "DatiIncompleti", Regola::DatiIncompleti, false},
+                               {"STATUS", "Status", A, false},
+                               {"DATARICHIAMO", "DataRichiamo", Regola::Data, false},
+                               {"MOTIVORICHIAMO", "MotivoRichiamo", A, false},
+                               {"AZIONERICHIAMO", "AzioneRichiamo", A, false},
+                               {"CLASSIFICAZIONE1", "Classificazione1", Regola::Classificazione1, false},
+                               {"CLASSIFICAZIONE2", "Classificazione2", A, false},
+                               {"NUMEROLIBRETTOSANITARIO", "NumeroLibrettoSanitario", A, false},
+                               {"NUMEROASL", "NumeroAsl", T, false},
+                               {"CODICEREGIONALEMEDICO", "CodiceRegionaleMedico", A, false},
+                               {"ESENZIONE", "Esenzione", A, false},
+                               {"SESSO", "Sesso", T, false},
+                               {"EMAIL", "EMAIL", T, true},
+                               {"CONSENSO1RICHIAMI", "CONSENSO1RICHIAMI", T, true},
+                               {"CONSENSO2AVVISOVISITE", "CONSENSO2AVVISOVISITE", T, true},
+                               {"CONSENSO3VARIE", "CONSENSO3VARIE", T, true}};
     MembroImport m;
     m.tabella = QStringLiteral("CLIENTI");
     QStringList nomi;
@@ -318,7 +355,8 @@ const MembroImport &MembroAGETEST()
 {
     static const MembroImport m = [] {
         MembroImport a = membro(
-            "AGETEST", {"INSERT INTO AGETEST(ID,DATA,", "CODICEPROFESSIONISTA,TIPOTEMPO,", "FLAGCOLLEGAMENTO,STATUS) VALUES("},
+            "AGETEST",
+            {"INSERT INTO AGETEST(ID,DATA,", "CODICEPROFESSIONISTA,TIPOTEMPO,", "FLAGCOLLEGAMENTO,STATUS) VALUES("},
             {col("CodiceInterno", Regola::ChiaveIntera), col("Data", Regola::Data),
              col("CodiceProfessionista", Regola::TestoAcuto), col("TipoTempo", Regola::Testo),
              col("FlagCollegamento", Regola::Testo), col("Status", Regola::Testo, nullptr, true)});
@@ -367,70 +405,138 @@ const MembroImport &MembroSTOAGE()
 
 const MembroImport &MembroSETTB()
 {
-    static const MembroImport m = membro(
-        "SETTB",
-        {"INSERT INTO SETTB(CODICEPROFESSIONISTA,GIORNO,", "ORA,CODICESTANZA,COLORE) VALUES("},
-        {col("CodiceProfessionista", Regola::ChiaveAcuto), col("Giorno", Regola::Chiave), col("Ora", Regola::Ora),
-         col("CodiceStanza", Regola::Chiave), col("Colore", Regola::Testo)});
+    static const MembroImport m =
+        membro("SETTB", {"INSERT INTO SETTB(CODICEPROFESSIONISTA,GIORNO,", "ORA,CODICESTANZA,COLORE) VALUES("},
+               {col("CodiceProfessionista", Regola::ChiaveAcuto), col("Giorno", Regola::Chiave),
+                col("Ora", Regola::Ora), col("CodiceStanza", Regola::Chiave), col("Colore", Regola::Testo)});
     return m;
 }
 
 const MembroImport &MembroPROFAPP()
 {
-    static const MembroImport m = membro(
-        "PROFAPP",
-        {"INSERT INTO PROFAPP(CODICE,DESCRIZIONE,TEMPO,", "CLASSIFICAZIONE,CODICECOLLEGAMENTO,FISIOTERAPIA)",
-         "VALUES("},
-        {col("Codice", Regola::ChiaveAcuto), col("Descrizione", Regola::TestoAcuto), col("Tempo", Regola::Testo),
-         col("Classificazione", Regola::TestoAcuto), col("CodiceCollegamento", Regola::TestoAcuto),
-         col("FisioTerapia", Regola::Testo)});
+    static const MembroImport m =
+        membro("PROFAPP",
+               {"INSERT INTO PROFAPP(CODICE,DESCRIZIONE,TEMPO,", "CLASSIFICAZIONE,CODICECOLLEGAMENTO,FISIOTERAPIA)",
+                "VALUES("},
+               {col("Codice", Regola::ChiaveAcuto), col("Descrizione", Regola::TestoAcuto), col("Tempo", Regola::Testo),
+                col("Classificazione", Regola::TestoAcuto), col("CodiceCollegamento", Regola::TestoAcuto),
+                col("FisioTerapia", Regola::Testo)});
     return m;
 }
 
 const MembroImport &MembroCOLORI()
 {
-    static const MembroImport m = membro("COLORI",
-                                {"INSERT INTO COLORI(CODICE,COLORE,DESCRIZIONE)", "VALUES("},
-                                {col("Codice", Regola::Chiave), col("Colore", Regola::Testo),
-                                 col("Descrizione", Regola::TestoAcuto)});
+    static const MembroImport m =
+        membro("COLORI", {"INSERT INTO COLORI(CODICE,COLORE,DESCRIZIONE)", "VALUES("},
+               {col("Codice", Regola::Chiave), col("Colore", Regola::Testo), col("Descrizione", Regola::TestoAcuto)});
     return m;
 }
 
 const MembroImport &MembroC1PAPP()
 {
-    static const MembroImport m = membro("C1PAPP",
-                                {"INSERT INTO C1PAPP(CODICE,DESCRIZIONE)", "VALUES("},
-                                {col("Codice", Regola::Chiave), col("Descrizione", Regola::TestoAcuto)});
+    static const MembroImport m = membro("C1PAPP", {"INSERT INTO C1PAPP(CODICE,DESCRIZIONE)", "VALUES("},
+                                         {col("Codice", Regola::Chiave), col("Descrizione", Regola::TestoAcuto)});
     return m;
 }
 
-const MembroImport &MembroFATTURE() { static const MembroImport m = testata("FATTURE", "RIGHE", false); return m; }
-const MembroImport &MembroFATTUR2() { static const MembroImport m = testata("FATTUR2", "RIGHE2", false); return m; }
-const MembroImport &MembroFTPROF() { static const MembroImport m = testata("FTPROF", "RFTPROF", true); return m; }
-const MembroImport &MembroPREFATT() { static const MembroImport m = testata("PREFATT", "PRERIGH", false); return m; }
-const MembroImport &MembroRIGHE() { static const MembroImport m = righeDocumento("RIGHE", "FATTURE"); return m; }
-const MembroImport &MembroRIGHE2() { static const MembroImport m = righeDocumento("RIGHE2", "FATTUR2"); return m; }
-const MembroImport &MembroRFTPROF() { static const MembroImport m = righeDocumento("RFTPROF", "FTPROF"); return m; }
-const MembroImport &MembroPRERIGH() { static const MembroImport m = righeDocumento("PRERIGH", "PREFATT"); return m; }
+const MembroImport &MembroFATTURE()
+{
+    static const MembroImport m = testata("FATTURE", "RIGHE", false);
+    return m;
+}
+const MembroImport &MembroFATTUR2()
+{
+    static const MembroImport m = testata("FATTUR2", "RIGHE2", false);
+    return m;
+}
+const MembroImport &MembroFTPROF()
+{
+    static const MembroImport m = testata("FTPROF", "RFTPROF", true);
+    return m;
+}
+const MembroImport &MembroPREFATT()
+{
+    static const MembroImport m = testata("PREFATT", "PRERIGH", false);
+    return m;
+}
+const MembroImport &MembroRIGHE()
+{
+    static const MembroImport m = righeDocumento("RIGHE", "FATTURE");
+    return m;
+}
+const MembroImport &MembroRIGHE2()
+{
+    static const MembroImport m = righeDocumento("RIGHE2", "FATTUR2");
+    return m;
+}
+const MembroImport &MembroRFTPROF()
+{
+    static const MembroImport m = righeDocumento("RFTPROF", "FTPROF");
+    return m;
+}
+const MembroImport &MembroPRERIGH()
+{
+    static const MembroImport m = righeDocumento("PRERIGH", "PREFATT");
+    return m;
+}
 
-const MembroImport &MembroCLIENTIPX() { static const MembroImport m = clienti(true); return m; }
-const MembroImport &MembroCLIENTIFDB() { static const MembroImport m = clienti(false); return m; }
-const MembroImport &MembroASL() { static const MembroImport m = codici("ASL", true); return m; }
-const MembroImport &MembroAZIONE() { static const MembroImport m = codici("AZIONE"); return m; }
-const MembroImport &MembroCLCLI1() { static const MembroImport m = codici("CLCLI1"); return m; }
-const MembroImport &MembroCLCLI2() { static const MembroImport m = codici("CLCLI2"); return m; }
-const MembroImport &MembroMOTIVI() { static const MembroImport m = codici("MOTIVI"); return m; }
-const MembroImport &MembroSTATUS() { static const MembroImport m = codici("STATUS"); return m; }
-const MembroImport &MembroTIPIRATE() { static const MembroImport m = codici("TIPIRATE"); return m; }
+const MembroImport &MembroCLIENTIPX()
+{
+    static const MembroImport m = clienti(true);
+    return m;
+}
+const MembroImport &MembroCLIENTIFDB()
+{
+    static const MembroImport m = clienti(false);
+    return m;
+}
+const MembroImport &MembroASL()
+{
+    static const MembroImport m = codici("ASL", true);
+    return m;
+}
+const MembroImport &MembroAZIONE()
+{
+    static const MembroImport m = codici("AZIONE");
+    return m;
+}
+const MembroImport &MembroCLCLI1()
+{
+    static const MembroImport m = codici("CLCLI1");
+    return m;
+}
+const MembroImport &MembroCLCLI2()
+{
+    static const MembroImport m = codici("CLCLI2");
+    return m;
+}
+const MembroImport &MembroMOTIVI()
+{
+    static const MembroImport m = codici("MOTIVI");
+    return m;
+}
+const MembroImport &MembroSTATUS()
+{
+    static const MembroImport m = codici("STATUS");
+    return m;
+}
+const MembroImport &MembroTIPIRATE()
+{
+    static const MembroImport m = codici("TIPIRATE");
+    return m;
+}
 
 const MembroImport &MembroPROFESS()
 {
     static const MembroImport m = [] {
         MembroImport p;
         p.tabella = QStringLiteral("PROFESS");
-        p.testa = QStringList{"INSERT INTO PROFESS(CODICE,RAGSOC,TRAGSOC,TITOLO,", "TTITOLO,SPECIALITA,TSPECIALITA,ISCROM,TISCROM,",
-                              "PI,TPI,CF,TCF,INDIRIZZO,TINDIRIZZO,CAP,TCAP,", "CITTA,TCITTA,PROVINCIA,TPROVINCIA,TELEFONO,",
-                              "TTELEFONO,TELAB,TTELAB,TELUFF,TTELUFF,TELCEL,", "TTELCEL,TELFAX,TTELFAX,NOTE,DATANASCITA,",
+        p.testa = QStringList{"INSERT INTO PROFESS(CODICE,RAGSOC,TRAGSOC,TITOLO,",
+                              "TTITOLO,SPECIALITA,TSPECIALITA,ISCROM,TISCROM,",
+                              "PI,TPI,CF,TCF,INDIRIZZO,TINDIRIZZO,CAP,TCAP,",
+                              "CITTA,TCITTA,PROVINCIA,TPROVINCIA,TELEFONO,",
+                              "TTELEFONO,TELAB,TTELAB,TELUFF,TTELUFF,TELCEL,",
+                              "TTELCEL,TELFAX,TTELFAX,NOTE,DATANASCITA,",
                               "LUOGONASCITA) VALUES("};
         p.colonne = {col("Codice", Regola::ChiaveAcuto)};
         for (const char *c : {"RagSoc", "Titolo", "Specialita", "IscrOM", "Pi", "Cf", "Indirizzo", "Cap", "Citta",
@@ -449,13 +555,14 @@ const MembroImport &MembroPROFESS()
 
 const MembroImport &MembroPRESTAZ()
 {
-    static const MembroImport m = membro("PRESTAZ",
-                                {"INSERT INTO PRESTAZ(CODICEPROFESSIONISTA,", "CODICEPRESTAZIONE,DESCRIZIONE1,DESCRIZIONE2,",
-                                 "PREZZOUNITARIO,PERCENTUALE,PUNTEGGIO) VALUES("},
-                                {col("CodiceProfessionista", Regola::ChiaveAcuto),
-                                 col("CodicePrestazione", Regola::ChiaveAcuto), col("Descrizione1", Regola::TestoAcuto),
-                                 col("Descrizione2", Regola::TestoAcuto), col("PrezzoUnitario", Regola::Decimale),
-                                 col("Percentuale", Regola::Decimale), col("Punteggio", Regola::Decimale)});
+    static const MembroImport m =
+        membro("PRESTAZ",
+               {"INSERT INTO PRESTAZ(CODICEPROFESSIONISTA,", "CODICEPRESTAZIONE,DESCRIZIONE1,DESCRIZIONE2,",
+                "PREZZOUNITARIO,PERCENTUALE,PUNTEGGIO) VALUES("},
+               {col("CodiceProfessionista", Regola::ChiaveAcuto), col("CodicePrestazione", Regola::ChiaveAcuto),
+                col("Descrizione1", Regola::TestoAcuto), col("Descrizione2", Regola::TestoAcuto),
+                col("PrezzoUnitario", Regola::Decimale), col("Percentuale", Regola::Decimale),
+                col("Punteggio", Regola::Decimale)});
     return m;
 }
 
@@ -464,11 +571,12 @@ const MembroImport &MembroPRESTSTD()
     static const MembroImport m = [] {
         MembroImport p;
         p.tabella = QStringLiteral("PRESTSTD");
-        p.testa = QStringList{"INSERT INTO PRESTSTD(CODICEPRESTAZIONE,", "DATAULTIMOAGGIORNAMENTO,DESCRIZIONEPRESTAZIONE,",
-                              "TEMPOTOTALEPRESTAZIONE,COSTOINTERNO,", "PERCENTUALESTANDARD,PREZZOBASE,PREZZO1,PREZZO2,",
-                              "PREZZO3,NUMEROSEDUTE,GRUPPOPRESTAZIONE,", "TEMPOPERSONALEMEDICO,TEMPOPERSONALENONMEDICO,",
-                              "TOTALECOSTOMATERIALI,TOTALECOSTOIMPIANTI,", "TOTALECOSTOPERSONALE,TOTALECOSTIGENERALI,",
-                              "TOTALECOSTI,PERCTEMPOSTRUTTTEO,", "PERCTEMPOSTRUTTREALE,PUNTEGGIO) VALUES("};
+        p.testa =
+            QStringList{"INSERT INTO PRESTSTD(CODICEPRESTAZIONE,",   "DATAULTIMOAGGIORNAMENTO,DESCRIZIONEPRESTAZIONE,",
+                        "TEMPOTOTALEPRESTAZIONE,COSTOINTERNO,",      "PERCENTUALESTANDARD,PREZZOBASE,PREZZO1,PREZZO2,",
+                        "PREZZO3,NUMEROSEDUTE,GRUPPOPRESTAZIONE,",   "TEMPOPERSONALEMEDICO,TEMPOPERSONALENONMEDICO,",
+                        "TOTALECOSTOMATERIALI,TOTALECOSTOIMPIANTI,", "TOTALECOSTOPERSONALE,TOTALECOSTIGENERALI,",
+                        "TOTALECOSTI,PERCTEMPOSTRUTTTEO,",           "PERCTEMPOSTRUTTREALE,PUNTEGGIO) VALUES("};
         p.colonne = {col("CodicePrestazione", Regola::ChiaveAcuto), col("DataUltimoAggiornamento", Regola::Data),
                      col("DescrizionePrestazione", Regola::TestoAcuto)};
         for (const char *c : {"TempoTotalePrestazione", "CostoInterno", "PercentualeStandard", "PrezzoBase", "Prezzo1",
@@ -487,28 +595,27 @@ const MembroImport &MembroPRESTSTD()
 
 const MembroImport &MembroSTANZE()
 {
-    static const MembroImport m = membro("STANZE",
-                                {"INSERT INTO STANZE(CODICE,DESCRIZIONE,", "NUMEROMAXPERSONE,BOX,LETTERAST,COLOREST) VALUES("},
-                                {col("Codice", Regola::Chiave), col("Descrizione", Regola::TestoAcuto),
-                                 col("NumeroMaxPersone", Regola::Testo), col("Box", Regola::Testo), opz("LetteraSt"),
-                                 opz("ColoreSt")});
+    static const MembroImport m =
+        membro("STANZE", {"INSERT INTO STANZE(CODICE,DESCRIZIONE,", "NUMEROMAXPERSONE,BOX,LETTERAST,COLOREST) VALUES("},
+               {col("Codice", Regola::Chiave), col("Descrizione", Regola::TestoAcuto),
+                col("NumeroMaxPersone", Regola::Testo), col("Box", Regola::Testo), opz("LetteraSt"), opz("ColoreSt")});
     return m;
 }
 
 const MembroImport &MembroMACCHIN()
 {
-    static const MembroImport m = membro("MACCHIN",
-                                {"INSERT INTO MACCHIN(CODICE,DESCRIZIONE,", "NUMEROMACCHINEINDOTAZ) VALUES("},
-                                {col("Codice", Regola::Chiave), col("Descrizione", Regola::TestoAcuto),
-                                 col("NumeroMacchineInDotaz", Regola::Testo)});
+    static const MembroImport m =
+        membro("MACCHIN", {"INSERT INTO MACCHIN(CODICE,DESCRIZIONE,", "NUMEROMACCHINEINDOTAZ) VALUES("},
+               {col("Codice", Regola::Chiave), col("Descrizione", Regola::TestoAcuto),
+                col("NumeroMacchineInDotaz", Regola::Testo)});
     return m;
 }
 
 const MembroImport &MembroMACPRES()
 {
-    static const MembroImport m = membro("MACPRES",
-                                {"INSERT INTO MACPRES(CODICEMACCHINA,", "CODICEPRESTAZIONE) VALUES("},
-                                {col("CodiceMacchina", Regola::Chiave), col("CodicePrestazione", Regola::Chiave)});
+    static const MembroImport m =
+        membro("MACPRES", {"INSERT INTO MACPRES(CODICEMACCHINA,", "CODICEPRESTAZIONE) VALUES("},
+               {col("CodiceMacchina", Regola::Chiave), col("CodicePrestazione", Regola::Chiave)});
     return m;
 }
 
@@ -517,8 +624,9 @@ const MembroImport &MembroPERSONE()
     static const MembroImport m = [] {
         MembroImport p;
         p.tabella = QStringLiteral("PERSONE");
-        p.testa = QStringList{"INSERT INTO PERSONE(CODICE,RAGSOC,TITOLO,PI,CF,", "INDIRIZZO,CAP,CITTA,PROVINCIA,TELEFONO,TELAB,",
-                              "TELUFF,TELCEL,TELFAX,NOTE,DATANASCITA,", "LUOGONASCITA) VALUES("};
+        p.testa = QStringList{"INSERT INTO PERSONE(CODICE,RAGSOC,TITOLO,PI,CF,",
+                              "INDIRIZZO,CAP,CITTA,PROVINCIA,TELEFONO,TELAB,", "TELUFF,TELCEL,TELFAX,NOTE,DATANASCITA,",
+                              "LUOGONASCITA) VALUES("};
         p.colonne = {col("Codice", Regola::Chiave)};
         for (const char *c : {"RagSoc", "Titolo", "Pi", "Cf", "Indirizzo", "Cap", "Citta", "Provincia", "Telefono",
                               "TelAb", "TelUff", "TelCel", "TelFax", "Note"})
@@ -532,11 +640,10 @@ const MembroImport &MembroPERSONE()
 
 const MembroImport &MembroCONTIPR()
 {
-    static const MembroImport m = membro("CONTIPR",
-                                {"INSERT INTO CONTIPR(ID,CODICEPROFESSIONISTA,", "TIPOCONTO,CONTO) VALUES("},
-                                {col("", Regola::Fissa, "GEN_ID(IDCONTIPRCOUNTER,1)"),
-                                 col("CodiceProfessionista", Regola::Chiave), col("TipoConto", Regola::Chiave),
-                                 col("Conto", Regola::Testo)});
+    static const MembroImport m =
+        membro("CONTIPR", {"INSERT INTO CONTIPR(ID,CODICEPROFESSIONISTA,", "TIPOCONTO,CONTO) VALUES("},
+               {col("", Regola::Fissa, "GEN_ID(IDCONTIPRCOUNTER,1)"), col("CodiceProfessionista", Regola::Chiave),
+                col("TipoConto", Regola::Chiave), col("Conto", Regola::Testo)});
     return m;
 }
 
@@ -545,9 +652,12 @@ const MembroImport &MembroRICHIAMI()
     static const MembroImport m = [] {
         MembroImport p;
         p.tabella = QStringLiteral("RICHIAMI");
-        p.testa = QStringList{"INSERT INTO RICHIAMI(ID,DATACREAZIONE,", "DATARICHIAMO,DATAINVIO,TIPOINVIO,CODICECLIENTE,",
-                              "NOMECLIENTE,CODICEPROFESSIONISTA,", "NOMEPROFESSIONISTA,CODICEPRESTAZIONE,",
-                              "NOMEPRESTAZIONE,STATUS,TESTOSUGGERITO,", "TESTOINVIATO,NUMCELL,NUMTEL,EMAIL,IDLANCIO,",
+        p.testa = QStringList{"INSERT INTO RICHIAMI(ID,DATACREAZIONE,",
+                              "DATARICHIAMO,DATAINVIO,TIPOINVIO,CODICECLIENTE,",
+                              "NOMECLIENTE,CODICEPROFESSIONISTA,",
+                              "NOMEPROFESSIONISTA,CODICEPRESTAZIONE,",
+                              "NOMEPRESTAZIONE,STATUS,TESTOSUGGERITO,",
+                              "TESTOINVIATO,NUMCELL,NUMTEL,EMAIL,IDLANCIO,",
                               "TITOLOLANCIO) VALUES("};
         p.colonne = {col("ID", Regola::ChiaveIntera), col("DATACREAZIONE", Regola::Data),
                      col("DATARICHIAMO", Regola::Data), col("DATAINVIO", Regola::Data)};

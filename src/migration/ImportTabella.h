@@ -15,16 +15,16 @@
 namespace curavel {
 
 enum class Regola {
-    Chiave,      // the field's text, also when empty
+    Chiave,       // the field's text, also when empty
     ChiaveIntera, // the same, for a whole-number column: any other text is refused
-    ChiaveAcuto, // the same, apostrophes as "´"
-    Testo,       // the field's text; NULL when empty
-    TestoAcuto,  // the same, apostrophes as "´"
-    Data,        // the field's date; NULL when empty
-    Ora,         // the field's time as hh:nn; 00:00 when empty
-    OraONull,    // the same, NULL when empty
-    Decimale,    // the field's number, exactly; NULL when empty
-    Fissa,       // a constant of the statement (GEN_ID(...))
+    ChiaveAcuto,  // the same, apostrophes as "´"
+    Testo,        // the field's text; NULL when empty
+    TestoAcuto,   // the same, apostrophes as "´"
+    Data,         // the field's date; NULL when empty
+    Ora,          // the field's time as hh:nn; 00:00 when empty
+    OraONull,     // the same, NULL when empty
+    Decimale,     // the field's number, exactly; NULL when empty
+    Fissa,        // a constant of the statement (GEN_ID(...))
     // The clients' incomplete-data option ("Importa check"): with it the flag
     // is NULL and the first classification the archive's incomplete-data
     // classification for a client flagged exactly "1"; without it both are
@@ -35,23 +35,23 @@ enum class Regola {
 };
 
 struct ColonnaImport {
-    QString campo;           // the old table's field (any case)
+    QString campo; // the old table's field (any case)
     Regola regola = Regola::Testo;
-    QString fissa;           // Fissa: the statement's text; otherwise the value taken when the text is empty
-    bool facoltativo = false; // NULL when the old table has no such field
+    QString fissa;                     // Fissa: the statement's text; otherwise the value taken when the text is empty
+    bool facoltativo = false;          // NULL when the old table has no such field
     Regola altrimenti = Regola::Testo; // the option's rule when the option is off
 };
 
 struct MembroImport {
-    QString tabella;                 // target table, also the name in the memo lines
-    QStringList testa;               // the INSERT's lines up to "VALUES("
+    QString tabella;   // target table, also the name in the memo lines
+    QStringList testa; // the INSERT's lines up to "VALUES("
     std::vector<ColonnaImport> colonne;
-    QString campoDuplicati;          // the key whose duplicates are left out; empty: no check
-    QString generatore;              // set to the highest key after the rows; empty: none
-    QString campoGeneratore;         // the old key read for the generator
-    QString colonnaGeneratore;       // the target's column of that key
-    QStringList pulizia;             // the orphan clean-up statement; empty: none
-    qint64 generatoreMinimo = 1;     // the generator's value when no code is higher
+    QString campoDuplicati;      // the key whose duplicates are left out; empty: no check
+    QString generatore;          // set to the highest key after the rows; empty: none
+    QString campoGeneratore;     // the old key read for the generator
+    QString colonnaGeneratore;   // the target's column of that key
+    QStringList pulizia;         // the orphan clean-up statement; empty: none
+    qint64 generatoreMinimo = 1; // the generator's value when no code is higher
     // The generator keeps its value unless an imported code passes it: a
     // window draws new codes from it that the import must never hand out again.
     bool generatoreSoloInAlto = false;

@@ -20,10 +20,10 @@ namespace curavel {
 
 // A key and where its value comes from.
 struct MappaImpostazione {
-    QString chiave;    // the stored name
-    QString campo;     // the old field or column; empty: only reset
-    QString azzera;    // the reset value
-    QString fissa;     // written instead of the field, when not empty
+    QString chiave;       // the stored name
+    QString campo;        // the old field or column; empty: only reset
+    QString azzera;       // the reset value
+    QString fissa;        // written instead of the field, when not empty
     bool presenza = true; // skipped when the old table has no such field; else required
 };
 
@@ -53,37 +53,86 @@ const Membro &IMPVAR()
         r.azzeramento = QStringLiteral("Azzeramento parametri impostazioni varie");
         r.controlloVuota = r.inizioAncheInErrore = true;
         // the 21 flags reset to "0"; the other keys to empty
-        const QStringList zero{"AttivaLineaPreFatture", "PrefatturePreventivi", "TelefonoDecodificato", "PrezziFissi",
-                               "OpzioneInfortunistica", "NonCancPreFTDopoRibalt", "AppNum", "AttivaColoriSuSt",
-                               "AttivaColoriSuNomiProf", "RiportoStatus", "AbilitaDecodificaProf", "F10ForzaRicCodCli",
-                               "BloccaSchedaSuFerie", "VincolaSchedaSuIndisp", "AbGestPrestColl", "DatiCompletiF10",
-                               "AbilitaMedicinaLavoroFt2", "SoloRigheDescrittive", "AbilitaArchiviAlt", "AbilitaComSpe",
+        const QStringList zero{"AttivaLineaPreFatture",
+                               "PrefatturePreventivi",
+                               "TelefonoDecodificato",
+                               "PrezziFissi",
+                               "OpzioneInfortunistica",
+                               "NonCancPreFTDopoRibalt",
+                               "AppNum",
+                               "AttivaColoriSuSt",
+                               "AttivaColoriSuNomiProf",
+                               "RiportoStatus",
+                               "AbilitaDecodificaProf",
+                               "F10ForzaRicCodCli",
+                               "BloccaSchedaSuFerie",
+                               "VincolaSchedaSuIndisp",
+                               "AbGestPrestColl",
+                               "DatiCompletiF10",
+                               "AbilitaMedicinaLavoroFt2",
+                               "SoloRigheDescrittive",
+                               "AbilitaArchiviAlt",
+                               "AbilitaComSpe",
                                "AttivaBrimo"};
         const std::vector<std::pair<const char *, const char *>> chiavi{
-            {"AttivaLineaPreFatture", "AttivaLineaPreFatture"}, {"PrefatturePreventivi", "PrefatturePreventivi"},
-            {"TelefonoDecodificato", "TelefonoDecodificato"}, {"PrezziFissi", "PrezziFissi"},
-            {"OpzioneInfortunistica", "OpzioneInfortunistica"}, {"RigaPersCiclo", "RigaPersCiclo"},
-            {"NonCancPreFTDopoRibalt", "NonCancPreFTDopoRibalt"}, {"AppNum", "AppNum"},
-            {"ColoreGiroDaAgenda", "ColoreGiroDaAgenda"}, {"EstFatt2", "EstFatt2"},
-            {"PercIncrementoPrest", "PercIncrementoPrest"}, {"AttivaColoriSuSt", "AttivaColoriSuSt"},
-            {"AttivaColoriSuNomiProf", "AttivaColoriSuNomiProf"}, {"RiportoStatus", "RiportoStatus"},
-            {"AbilitaDecodificaProf", ""}, {"F10ForzaRicCodCli", "F10ForzaRicCodCli"}, {"ColoreFerie", "ColoreFerie"},
-            {"BloccaSchedaSuFerie", "BloccaSchedaSuFerie"}, {"ColoreIndisp", "ColoreIndisp"},
-            {"VincolaSchedaSuIndisp", "VincolaSchedaSuIndisp"}, {"ColoreDispSupp", "ColoreDispSupp"},
-            {"ColoreFerieRig", "ColoreFerieRig"}, {"ColoreIndispRig", "ColoreIndispRig"},
-            {"ColoreDispSuppRig", "ColoreDispSuppRig"}, {"AbGestPrestColl", "AbGestPrestColl"},
-            {"DatiCompletiF10", "DatiCompletiF10"}, {"AbilitaFuji", "AbilitaFuji"}, {"ArchivioFuji", "ArchivioFuji"},
-            {"NomeRadioGrafico", "NomeRadioGrafico"}, {"Prof1StApp", "Prof1"}, {"Prof2StApp", "Prof2"},
-            {"Prof3StApp", "Prof3"}, {"Prof4StApp", "Prof4"}, {"Prof5StApp", "Prof5"}, {"ProfNoteStApp", "ProfNote"},
-            {"AbilitaMedicinaLavoroFt2", "AbilitaMedicinaLavoroFt2"}, {"SoloRigheDescrittive", "DisBlocchiTestoFT"},
-            {"NomeDittaAlt", "NomeDittaAlt"}, {"AbilitaArchiviAlt", "AbilitaArchiviAlt"},
-            {"ArchivioAlt", "PercorsoArchiviFDBAlt"}, {"TitoloCliCorr", "TitoloCliCorr"},
-            {"TitoloCliAlt", "TitoloCliAlt"}, {"AbilitaComSpe", "AbilitaComSpe"}, {"TestoComSpe", "TestoComSpe"},
-            {"ProfessionistiComSpe", "ProfessionistiComSpe"}, {"DescrAccount", "DescrizioneAccount"},
-            {"Indirizzo", "IndirizzoPosta"}, {"NomeAccount", "NomeAccount"}, {"Password", "Password"},
-            {"Pop3", "Pop3"}, {"PortaPop3", "PortaPop3"}, {"Smtp", "Smtp"}, {"PortaSmtp", "PortaSmtp"},
-            {"UserNameAuth", "UserNameAuth"}, {"PasswordAuth", "PasswordAuth"}, {"OggettoDefault", "OggettoDefault"},
-            {"AttivaBrimo", "AttivaClientiBRIMO"}, {"DirectoryBrimo", "DirectoryBRIMO"}};
+            {"AttivaLineaPreFatture", "AttivaLineaPreFatture"},
+            {"PrefatturePreventivi", "PrefatturePreventivi"},
+            {"TelefonoDecodificato", "TelefonoDecodificato"},
+            {"PrezziFissi", "PrezziFissi"},
+            {"OpzioneInfortunistica", "OpzioneInfortunistica"},
+            {"RigaPersCiclo", "RigaPersCiclo"},
+            {"NonCancPreFTDopoRibalt", "NonCancPreFTDopoRibalt"},
+            {"AppNum", "AppNum"},
+            {"ColoreGiroDaAgenda", "ColoreGiroDaAgenda"},
+            {"EstFatt2", "EstFatt2"},
+            {"PercIncrementoPrest", "PercIncrementoPrest"},
+            {"AttivaColoriSuSt", "AttivaColoriSuSt"},
+            {"AttivaColoriSuNomiProf", "AttivaColoriSuNomiProf"},
+            {"RiportoStatus", "RiportoStatus"},
+            {"AbilitaDecodificaProf", ""},
+            {"F10ForzaRicCodCli", "F10ForzaRicCodCli"},
+            {"ColoreFerie", "ColoreFerie"},
+            {"BloccaSchedaSuFerie", "BloccaSchedaSuFerie"},
+            {"ColoreIndisp", "ColoreIndisp"},
+            {"VincolaSchedaSuIndisp", "VincolaSchedaSuIndisp"},
+            {"ColoreDispSupp", "ColoreDispSupp"},
+            {"ColoreFerieRig", "ColoreFerieRig"},
+            {"ColoreIndispRig", "ColoreIndispRig"},
+            {"ColoreDispSuppRig", "ColoreDispSuppRig"},
+            {"AbGestPrestColl", "AbGestPrestColl"},
+            {"DatiCompletiF10", "DatiCompletiF10"},
+            {"AbilitaFuji", "AbilitaFuji"},
+            {"ArchivioFuji", "ArchivioFuji"},
+            {"NomeRadioGrafico", "NomeRadioGrafico"},
+            {"Prof1StApp", "Prof1"},
+            {"Prof2StApp", "Prof2"},
+            {"Prof3StApp", "Prof3"},
+            {"Prof4StApp", "Prof4"},
+            {"Prof5StApp", "Prof5"},
+            {"ProfNoteStApp", "ProfNote"},
+            {"AbilitaMedicinaLavoroFt2", "AbilitaMedicinaLavoroFt2"},
+            {"SoloRigheDescrittive", "DisBlocchiTestoFT"},
+            {"NomeDittaAlt", "NomeDittaAlt"},
+            {"AbilitaArchiviAlt", "AbilitaArchiviAlt"},
+            {"ArchivioAlt", "PercorsoArchiviFDBAlt"},
+            {"TitoloCliCorr", "TitoloCliCorr"},
+            {"TitoloCliAlt", "TitoloCliAlt"},
+            {"AbilitaComSpe", "AbilitaComSpe"},
+            {"TestoComSpe", "TestoComSpe"},
+            {"ProfessionistiComSpe", "ProfessionistiComSpe"},
+            {"DescrAccount", "DescrizioneAccount"},
+            {"Indirizzo", "IndirizzoPosta"},
+            {"NomeAccount", "NomeAccount"},
+            {"Password", "Password"},
+            {"Pop3", "Pop3"},
+            {"PortaPop3", "PortaPop3"},
+            {"Smtp", "Smtp"},
+            {"PortaSmtp", "PortaSmtp"},
+            {"UserNameAuth", "UserNameAuth"},
+            {"PasswordAuth", "PasswordAuth"},
+            {"OggettoDefault", "OggettoDefault"},
+            {"AttivaBrimo", "AttivaClientiBRIMO"},
+            {"DirectoryBrimo", "DirectoryBRIMO"}};
         for (const auto &[chiave, campo] : chiavi) {
             Mappa a = m(chiave, campo, zero.contains(QLatin1String(chiave)) ? "0" : "");
             if (a.chiave == QLatin1String("RigaPersCiclo"))
@@ -114,21 +163,58 @@ Membro inicont(const QString &suffisso, bool tuttiPresenti)
 {
     Membro r;
     r.azzeramento = QStringLiteral("Azzeramento parametri impostazioni contabilizzazione fatture");
-    for (const char *c : {"ContTuttiCli", "ContoClientiStd", "CodiceIvaBolli", "SottoContoBolli", "CodiceIvaEsenz",
-                          "CodiceIvaFtA0", "CauConFtStd", "CauConFtMedL", "CauConPagStd", "CauConPag1", "CauConPag2",
-                          "CauConPag3", "CauConEffetti", "PagStd", "Pag1", "Pag2", "Pag3", "PagRIBA", "DisabContrCfPi",
-                          "ContoClientiPrivati", "ContoClientiAziende", "CauConNtAccr", "PagNoReg", "CauConsProf1",
-                          "CauConsProf2", "CauConsProf3", "CauConsProf4"}) {
+    for (const char *c : {"ContTuttiCli",
+                          "ContoClientiStd",
+                          "CodiceIvaBolli",
+                          "SottoContoBolli",
+                          "CodiceIvaEsenz",
+                          "CodiceIvaFtA0",
+                          "CauConFtStd",
+                          "CauConFtMedL",
+                          "CauConPagStd",
+                          "CauConPag1",
+                          "CauConPag2",
+                          "CauConPag3",
+                          "CauConEffetti",
+                          "PagStd",
+                          "Pag1",
+                          "Pag2",
+                          "Pag3",
+                          "PagRIBA",
+                          "DisabContrCfPi",
+                          "ContoClientiPrivati",
+                          "ContoClientiAziende",
+                          "CauConNtAccr",
+                          "PagNoReg",
+                          "CauConsProf1",
+                          "CauConsProf2",
+                          "CauConsProf3",
+                          "CauConsProf4"}) {
         const QString campo = QString::fromLatin1(c);
-        r.mappe.push_back({campo + suffisso, campo, campo == QLatin1String("DisabContrCfPi") ? "0" : "", {},
+        r.mappe.push_back({campo + suffisso,
+                           campo,
+                           campo == QLatin1String("DisabContrCfPi") ? "0" : "",
+                           {},
                            tuttiPresenti || campo == QLatin1String("CodiceIvaFtA0")});
     }
     return r;
 }
 
-const Membro &INICONT() { static const Membro x = inicont(QStringLiteral("FT"), true); return x; }
-const Membro &INICONT2() { static const Membro x = inicont(QStringLiteral("FT2"), false); return x; }
-const Membro &INICONTP() { static const Membro x = inicont(QStringLiteral("FTPROF"), false); return x; }
+const Membro &INICONT()
+{
+    static const Membro x = inicont(QStringLiteral("FT"), true);
+    return x;
+}
+const Membro &INICONT2()
+{
+    static const Membro x = inicont(QStringLiteral("FT2"), false);
+    return x;
+}
+const Membro &INICONTP()
+{
+    static const Membro x = inicont(QStringLiteral("FTPROF"), false);
+    return x;
+}
 
 const Membro &INIPDF()
 {
@@ -155,10 +241,16 @@ const Membro &DITTA()
         Membro r;
         r.azzeramento = QStringLiteral("Azzeramento parametri ditta");
         r.controlloVuota = true;
-        for (const auto &[campo, chiave] : std::vector<std::pair<const char *, const char *>>{
-                 {"RagSoc", "RagSocDitta"}, {"Indirizzo", "IndirizzoDitta"}, {"Cap", "CapDitta"}, {"Citta", "CittaDitta"},
-                 {"Provincia", "ProvinciaDitta"}, {"Pi", "PartitaIVADitta"}, {"MinimoPerBollo", "MinBollo"},
-                 {"ValBolli", "ValBollo"}, {"BolloObbligatorio", "BolloObbligatorio"}})
+        for (const auto &[campo, chiave] :
+             std::vector<std::pair<const char *, const char *>>{{"RagSoc", "RagSocDitta"},
+                                                                {"Indirizzo", "IndirizzoDitta"},
+                                                                {"Cap", "CapDitta"},
+                                                                {"Citta", "CittaDitta"},
+                                                                {"Provincia", "ProvinciaDitta"},
+                                                                {"Pi", "PartitaIVADitta"},
+                                                                {"MinimoPerBollo", "MinBollo"},
+                                                                {"ValBolli", "ValBollo"},
+                                                                {"BolloObbligatorio", "BolloObbligatorio"}})
             r.mappe.push_back(m(chiave, campo, "", false));
         return r;
     }();
@@ -202,12 +294,17 @@ const Membro &CONFSMS()
     static const Membro x = [] {
         Membro r;
         r.selezione = QStringList{QStringLiteral("SELECT * FROM CONFSMS")};
-        for (const auto &[campo, chiave] : std::vector<std::pair<const char *, const char *>>{
-                 {"MITTENTE", "MittenteSMS"}, {"OGGETTOSMS", "OggettoSMS"}, {"PREFISSO", "PrefissoSMS"},
-                 {"SUFFISSOHOSTING", "SuffissoHostingSMS"}, {"DESTINAZFILE", "DestinazFileSMS"},
-                 {"ACQFILE", "AcqFileSMS"}, {"PERCORSOFILEDESTSMS", "PercorsoFileDestSMS"},
-                 {"DIRECTORYESPORTAZIONE", "DirectoryEsportazioneSMS"}, {"TESTOSMS", "TestoSMS"},
-                 {"TESTOSMSSINGOLO", "SingoloSMS"}})
+        for (const auto &[campo, chiave] :
+             std::vector<std::pair<const char *, const char *>>{{"MITTENTE", "MittenteSMS"},
+                                                                {"OGGETTOSMS", "OggettoSMS"},
+                                                                {"PREFISSO", "PrefissoSMS"},
+                                                                {"SUFFISSOHOSTING", "SuffissoHostingSMS"},
+                                                                {"DESTINAZFILE", "DestinazFileSMS"},
+                                                                {"ACQFILE", "AcqFileSMS"},
+                                                                {"PERCORSOFILEDESTSMS", "PercorsoFileDestSMS"},
+                                                                {"DIRECTORYESPORTAZIONE", "DirectoryEsportazioneSMS"},
+                                                                {"TESTOSMS", "TestoSMS"},
+                                                                {"TESTOSMSSINGOLO", "SingoloSMS"}})
             r.mappe.push_back(m(chiave, campo, "", false));
         // an older archive without it keeps the recall text already set
         r.mappe.push_back(m("TestoRichiamiSMS", "TESTORICHIAMI", "", true));
@@ -221,10 +318,16 @@ const Membro &FTPPARAM()
     static const Membro x = [] {
         Membro r;
         r.selezione = QStringList{QStringLiteral("SELECT * FROM FTPPARAM")};
-        for (const auto &[campo, chiave] : std::vector<std::pair<const char *, const char *>>{
-                 {"HOST", "HostHttpFTP"}, {"HOSTFTP", "HostFTP"}, {"USER", "UserFTP"}, {"PWD", "PwdFTP"},
-                 {"TIPOFTP", "TipoFTP"}, {"PASSIVO", "PassivoFTP"}, {"DIR", "DirFTP"}, {"WWWDIR", "WwwDirFTP"},
-                 {"ABILITAPHP", "AbilitaPHPFTP"}})
+        for (const auto &[campo, chiave] :
+             std::vector<std::pair<const char *, const char *>>{{"HOST", "HostHttpFTP"},
+                                                                {"HOSTFTP", "HostFTP"},
+                                                                {"USER", "UserFTP"},
+                                                                {"PWD", "PwdFTP"},
+                                                                {"TIPOFTP", "TipoFTP"},
+                                                                {"PASSIVO", "PassivoFTP"},
+                                                                {"DIR", "DirFTP"},
+                                                                {"WWWDIR", "WwwDirFTP"},
+                                                                {"ABILITAPHP", "AbilitaPHPFTP"}})
             r.mappe.push_back(m(chiave, campo, "", false));
         return r;
     }();
@@ -282,8 +385,8 @@ bool TImportDatiForm::importaImpostazioniParadox(const MembroImpostazioni &membr
     const QStringList mancanti =
         campiMancanti(membro, [this](const QString &c) { return TableBDE1.IndiceCampo(c) >= 0; });
     if (!mancanti.isEmpty()) {
-        Riga("La tabella " + nome + " non ha " + (mancanti.size() == 1 ? "il campo " : "i campi ")
-             + mancanti.join(QStringLiteral(", ")) + ": nessun parametro modificato");
+        Riga("La tabella " + nome + " non ha " + (mancanti.size() == 1 ? "il campo " : "i campi ") +
+             mancanti.join(QStringLiteral(", ")) + ": nessun parametro modificato");
         Riga(QString());
         MessageDlg(QStringLiteral("Elaborazione fallita"), TipoMsg::Error, mbOK, this);
         return fine(false);
@@ -378,8 +481,8 @@ bool TImportDatiForm::importaImpostazioniArchivio(const MembroImpostazioni &memb
     const QStringList mancanti =
         campiMancanti(membro, [this](const QString &c) { return QueryFDBVintrelOld->IndiceCampo(c) >= 0; });
     if (!mancanti.isEmpty()) {
-        Riga("La tabella " + nome + " non ha " + (mancanti.size() == 1 ? "il campo " : "i campi ")
-             + mancanti.join(QStringLiteral(", ")) + ": nessun parametro modificato");
+        Riga("La tabella " + nome + " non ha " + (mancanti.size() == 1 ? "il campo " : "i campi ") +
+             mancanti.join(QStringLiteral(", ")) + ": nessun parametro modificato");
         Riga(QString());
         MessageDlg(QStringLiteral("Elaborazione fallita"), TipoMsg::Error, mbOK, this);
         return fine(false);
@@ -422,11 +525,11 @@ bool TImportDatiForm::ImportaFTPPARAM() { return importaImpostazioniArchivio(FTP
 TImportDatiForm::Importatore TImportDatiForm::ImportatoreImpostazioni(const QString &nome)
 {
     static const std::vector<std::pair<const char *, Importatore>> membri{
-        {"IMPVAR.DB", &TImportDatiForm::ImportaIMPVAR},   {"IMPPROF.DB", &TImportDatiForm::ImportaIMPPROF},
-        {"INICONT.DB", &TImportDatiForm::ImportaINICONT}, {"INICONT2.DB", &TImportDatiForm::ImportaINICONT2},
+        {"IMPVAR.DB", &TImportDatiForm::ImportaIMPVAR},     {"IMPPROF.DB", &TImportDatiForm::ImportaIMPPROF},
+        {"INICONT.DB", &TImportDatiForm::ImportaINICONT},   {"INICONT2.DB", &TImportDatiForm::ImportaINICONT2},
         {"INICONTP.DB", &TImportDatiForm::ImportaINICONTP}, {"INIPDF.DB", &TImportDatiForm::ImportaINIPDF},
-        {"DITTA.DB", &TImportDatiForm::ImportaDITTA},     {"PERSMENU.DB", &TImportDatiForm::ImportaPERSMENU},
-        {"CONFSMS", &TImportDatiForm::ImportaCONFSMS},    {"FTPPARAM", &TImportDatiForm::ImportaFTPPARAM}};
+        {"DITTA.DB", &TImportDatiForm::ImportaDITTA},       {"PERSMENU.DB", &TImportDatiForm::ImportaPERSMENU},
+        {"CONFSMS", &TImportDatiForm::ImportaCONFSMS},      {"FTPPARAM", &TImportDatiForm::ImportaFTPPARAM}};
     for (const auto &[n, f] : membri)
         if (nome == QLatin1String(n))
             return f;

@@ -44,15 +44,15 @@ MembroImport codiceDescrizione(const char *tabella, const QStringList &testa, co
 const MembroImport &MembroTERAPIE()
 {
     static const MembroImport m = [] {
-        MembroImport t = membro("TERAPIE",
-                                {"INSERT INTO TERAPIE(ID,DATA,NUMERO,CLIENTE,", "NUMEROIMPEGNATIVAA,NUMEROIMPEGNATIVAB,",
-                                 "DATAIMPEGNATIVA,DIAGNOSI,DATAINIZIALE,", "DATAFINALE,SOLOESEGUITO) VALUES("},
-                                {col("Codice", Regola::ChiaveIntera), col("Data", Regola::Data),
-                                 col("Numero", Regola::TestoAcuto), col("Cliente", Regola::TestoAcuto),
-                                 col("NumeroImpegnativaA", Regola::TestoAcuto),
-                                 col("NumeroImpegnativaB", Regola::TestoAcuto), col("DataImpegnativa", Regola::Data),
-                                 col("Diagnosi", Regola::TestoAcuto), col("DataIniziale", Regola::Data),
-                                 col("DataFinale", Regola::Data), col("SoloEseguito", Regola::Testo, true)});
+        MembroImport t =
+            membro("TERAPIE",
+                   {"INSERT INTO TERAPIE(ID,DATA,NUMERO,CLIENTE,", "NUMEROIMPEGNATIVAA,NUMEROIMPEGNATIVAB,",
+                    "DATAIMPEGNATIVA,DIAGNOSI,DATAINIZIALE,", "DATAFINALE,SOLOESEGUITO) VALUES("},
+                   {col("Codice", Regola::ChiaveIntera), col("Data", Regola::Data), col("Numero", Regola::TestoAcuto),
+                    col("Cliente", Regola::TestoAcuto), col("NumeroImpegnativaA", Regola::TestoAcuto),
+                    col("NumeroImpegnativaB", Regola::TestoAcuto), col("DataImpegnativa", Regola::Data),
+                    col("Diagnosi", Regola::TestoAcuto), col("DataIniziale", Regola::Data),
+                    col("DataFinale", Regola::Data), col("SoloEseguito", Regola::Testo, true)});
         // a plan without its code has nothing to keep its lines by
         t.campoObbligatorio = QStringLiteral("Codice");
         t.generatore = QStringLiteral("IDTERAPIECOUNTER");
@@ -72,19 +72,20 @@ const MembroImport &MembroRIGHTER()
         "RIGHTER",
         {"INSERT INTO RIGHTER(IDTERAPIA,NUMERORIGA,DATA,", "ORA,PROFESSIONISTA,PRESTAZIONE,NOTE,PC)", "VALUES("},
         {col("CodiceTerapia", Regola::ChiaveIntera), col("NumeroRiga", Regola::ChiaveIntera), col("Data", Regola::Data),
-         col("Ora", Regola::OraONull), col("Professionista", Regola::TestoAcuto), col("Prestazione", Regola::TestoAcuto),
-         col("Note", Regola::TestoAcuto), col("PC", Regola::DecimaleTesto)});
+         col("Ora", Regola::OraONull), col("Professionista", Regola::TestoAcuto),
+         col("Prestazione", Regola::TestoAcuto), col("Note", Regola::TestoAcuto), col("PC", Regola::DecimaleTesto)});
     return m;
 }
 
 const MembroImport &MembroREFERTI()
 {
-    static const MembroImport m = membro(
-        "REFERTI",
-        {"INSERT INTO REFERTI(CODICE,IDFATTURA,", "CODICEPAZIENTE,CODICEPROFESSIONISTA,DATA,", "PRESTAZIONE,TESTO) VALUES("},
-        {col("Codice", Regola::ChiaveIntera), col("CodiceFattura", Regola::Testo), col("CodicePaziente", Regola::TestoAcuto),
-         col("CodiceProfessionista", Regola::TestoAcuto), col("Data", Regola::Data), col("Prestazione", Regola::TestoAcuto),
-         col("Testo", Regola::TestoAcuto)});
+    static const MembroImport m =
+        membro("REFERTI",
+               {"INSERT INTO REFERTI(CODICE,IDFATTURA,", "CODICEPAZIENTE,CODICEPROFESSIONISTA,DATA,",
+                "PRESTAZIONE,TESTO) VALUES("},
+               {col("Codice", Regola::ChiaveIntera), col("CodiceFattura", Regola::Testo),
+                col("CodicePaziente", Regola::TestoAcuto), col("CodiceProfessionista", Regola::TestoAcuto),
+                col("Data", Regola::Data), col("Prestazione", Regola::TestoAcuto), col("Testo", Regola::TestoAcuto)});
     return m;
 }
 
@@ -100,7 +101,8 @@ const MembroImport &MembroSTORAD()
              col("Indirizzo", Regola::TestoAcuto), col("Cap", Regola::TestoAcuto), col("Citta", Regola::TestoAcuto),
              col("Provincia", Regola::TestoAcuto), col("LibrettoSanitario", Regola::TestoAcuto),
              col("Sesso", Regola::Testo), col("Eta", Regola::Testo), col("TipoRadiografia", Regola::TestoAcuto),
-             col("NumeroProiezioni", Regola::Testo), col("TempoScopia", Regola::Decimale), col("Dap", Regola::Decimale)});
+             col("NumeroProiezioni", Regola::Testo), col("TempoScopia", Regola::Decimale),
+             col("Dap", Regola::Decimale)});
         // the register is numbered anew, 1, 2, 3 ... in the old table's order
         s.generatoreRighe = QStringLiteral("IDSTORADCOUNTER");
         s.colonnaGeneratore = QStringLiteral("ID");
@@ -111,13 +113,14 @@ const MembroImport &MembroSTORAD()
 
 const MembroImport &MembroNOMIRAD()
 {
-    static const MembroImport m = membro(
-        "NOMIRAD",
-        {"INSERT INTO NOMIRAD(CODICE,DESCRIZIONE,TARIFFA,", "CODICELISTINO,CLASSIFICAZIONE1,CLASSIFICAZIONE2,",
-         "TEMPOSCOPIA,DAP) VALUES("},
-        {col("Codice", Regola::ChiaveAcuto), col("Descrizione", Regola::TestoAcuto), col("Tariffa", Regola::Decimale),
-         col("CodiceListino", Regola::TestoAcuto), col("Classificazione1", Regola::TestoAcuto),
-         col("Classificazione2", Regola::TestoAcuto), col("TempoScopia", Regola::Decimale), col("Dap", Regola::Decimale)});
+    static const MembroImport m =
+        membro("NOMIRAD",
+               {"INSERT INTO NOMIRAD(CODICE,DESCRIZIONE,TARIFFA,", "CODICELISTINO,CLASSIFICAZIONE1,CLASSIFICAZIONE2,",
+                "TEMPOSCOPIA,DAP) VALUES("},
+               {col("Codice", Regola::ChiaveAcuto), col("Descrizione", Regola::TestoAcuto),
+                col("Tariffa", Regola::Decimale), col("CodiceListino", Regola::TestoAcuto),
+                col("Classificazione1", Regola::TestoAcuto), col("Classificazione2", Regola::TestoAcuto),
+                col("TempoScopia", Regola::Decimale), col("Dap", Regola::Decimale)});
     return m;
 }
 

@@ -21,9 +21,19 @@ MembroImport listaFatture(const QString &tabella, bool completa)
 {
     MembroImport m;
     m.tabella = tabella;
-    QStringList colonne{"TITOLO", "DATASTAMPA", "DATAINIZIALE", "DATAFINALE", "CODICEPROFESSIONISTA",
-                        "CODICEPRESTAZIONE", "STANDARDUNO", "STANDARDMOLTI", "INTERNAUNO", "MEDICINALAVORO",
-                        "RAGGRUPPAPROFESSIONISTI", "NUMEROINIZIALE", "NUMEROFINALE"};
+    QStringList colonne{"TITOLO",
+                        "DATASTAMPA",
+                        "DATAINIZIALE",
+                        "DATAFINALE",
+                        "CODICEPROFESSIONISTA",
+                        "CODICEPRESTAZIONE",
+                        "STANDARDUNO",
+                        "STANDARDMOLTI",
+                        "INTERNAUNO",
+                        "MEDICINALAVORO",
+                        "RAGGRUPPAPROFESSIONISTI",
+                        "NUMEROINIZIALE",
+                        "NUMEROFINALE"};
     m.colonne = {col("Titolo", Regola::TestoAcuto),
                  col("DataStampa", Regola::Data, true),
                  col("DataIniziale", Regola::Data, true),
@@ -38,10 +48,14 @@ MembroImport listaFatture(const QString &tabella, bool completa)
                  col("NumeroIniziale", Regola::TestoAcuto, true),
                  col("NumeroFinale", Regola::TestoAcuto, true)};
     if (completa) {
-        colonne << "MOSTRANOMECLIENTE" << "MOSTRATIPOINCASSO" << "EVIDENZIAFTFLAG3" << "RIPORTADATIMON" << "OPERATORE"
+        colonne << "MOSTRANOMECLIENTE"
+                << "MOSTRATIPOINCASSO"
+                << "EVIDENZIAFTFLAG3"
+                << "RIPORTADATIMON"
+                << "OPERATORE"
                 << "ESPONIRITENUTACONTR";
-        for (const char *c : {"MostraNomeCliente", "MostraTipoIncasso", "EvidenziaFtFlag3", "RiportaDatiMon", "Operatore",
-                              "EsponiRitenutaContr"})
+        for (const char *c : {"MostraNomeCliente", "MostraTipoIncasso", "EvidenziaFtFlag3", "RiportaDatiMon",
+                              "Operatore", "EsponiRitenutaContr"})
             m.colonne.push_back(col(QString::fromLatin1(c), Regola::Testo, true));
     } else {
         colonne << "OPERATORE";
@@ -79,7 +93,9 @@ const MembroImport &MembroTIMBMUL()
         }
         for (int p = 1; p <= 7; ++p) {
             const QString n = QString::number(p);
-            colonne << "PRESTAZIONE" + n << "QTP" + n << "PERCP" + n + "M1" << "PERCP" + n + "M2" << "PERCP" + n + "M3";
+            colonne << "PRESTAZIONE" + n << "QTP" + n << "PERCP" + n + "M1"
+                    << "PERCP" + n + "M2"
+                    << "PERCP" + n + "M3";
             t.colonne.push_back(col("Prestazione" + n, Regola::TestoAcuto));
             t.colonne.push_back(col("QtP" + n, Regola::Decimale));
             for (int m = 1; m <= 3; ++m)
@@ -94,8 +110,8 @@ const MembroImport &MembroTIMBMUL()
         // the head in lines of a few columns, as the statement is shown after a failure
         for (int i = 0; i < colonne.size(); i += 8) {
             const QString pezzo = colonne.mid(i, 8).join(QLatin1Char(','));
-            t.testa << (i == 0 ? "INSERT INTO TIMBMUL(" : QString()) + pezzo
-                           + (i + 8 < colonne.size() ? QStringLiteral(",") : QStringLiteral(")"));
+            t.testa << (i == 0 ? "INSERT INTO TIMBMUL(" : QString()) + pezzo +
+                           (i + 8 < colonne.size() ? QStringLiteral(",") : QStringLiteral(")"));
         }
         t.testa << QStringLiteral("VALUES(");
         // the presets keep their old codes: a new one must be drawn above all of them
@@ -116,7 +132,8 @@ const MembroImport &MembroFRASI()
         MembroImport t;
         t.tabella = QStringLiteral("FRASI");
         t.testa = QStringList{QStringLiteral("INSERT INTO FRASI(CODICE,MEMOFRASI)"), QStringLiteral("VALUES(")};
-        t.colonne = {col(QStringLiteral("Codice"), Regola::ChiaveIntera), col(QStringLiteral("Testo"), Regola::TestoAcuto)};
+        t.colonne = {col(QStringLiteral("Codice"), Regola::ChiaveIntera),
+                     col(QStringLiteral("Testo"), Regola::TestoAcuto)};
         return t;
     }();
     return m;

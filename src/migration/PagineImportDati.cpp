@@ -72,7 +72,10 @@ const std::array<CampoIntegrato, 5> CampiIntegrati{{{"PAGAMENTO", "Pagamento"},
 // The length of NFATTURA in the header tables: a longer number is no document's.
 constexpr int LunghezzaNumero = 12;
 
-int percento(qint64 parte, qint64 tutto) { return tutto > 0 ? int(std::lround(double(parte) * 100.0 / double(tutto))) : 0; }
+int percento(qint64 parte, qint64 tutto)
+{
+    return tutto > 0 ? int(std::lround(double(parte) * 100.0 / double(tutto))) : 0;
+}
 
 // One old table against its migrated documents: the document of a record's
 // date and number (as the importers stored it, "´" for apostrophes) gets the
@@ -105,7 +108,8 @@ public:
         // a record without a date looks under the day the old programs gave it: 30/12/1899
         QDate data(1899, 12, 30);
         if (data_ >= 0) {
-            const ValoreImport v = ValoreDaRegola(Regola::Data, vecchia_.ValoreRiga(r, data_), vecchia_.TestoRiga(r, data_));
+            const ValoreImport v =
+                ValoreDaRegola(Regola::Data, vecchia_.ValoreRiga(r, data_), vecchia_.TestoRiga(r, data_));
             if (v.errore.isEmpty() && !v.valore.isNull())
                 data = v.valore.toDate();
         }
@@ -130,8 +134,8 @@ public:
                     bool intero = false;
                     const qint64 n = testo.toLongLong(&intero);
                     if (!intero) {
-                        motivo = "il record " + QString::number(r + 1) + " ha nel campo "
-                                 + vecchia_.Campi()[size_t(campi_[i])].nome + " il valore non numerico \"" + testo + "\"";
+                        motivo = "il record " + QString::number(r + 1) + " ha nel campo " +
+                                 vecchia_.Campi()[size_t(campi_[i])].nome + " il valore non numerico \"" + testo + "\"";
                         return Esito::ValoreErrato;
                     }
                     valore = n;
@@ -211,12 +215,18 @@ const ColonnaPrCons ColonnePrCons[] = {
 
 QStringList IstruzionePrCons()
 {
-    QStringList sql{"INSERT INTO PRESTAZCONSIGLIATE(ID,OPERATORE,", "DITTA,DATAINSERIMENTO,CODICEMEDICOINSERIMENTO,",
-                    "NOMEMEDICOINSERIMENTO,CODICEPAZIENTE,", "NOMEPAZIENTE,DITTADESTINAZIONE,",
-                    "CODICEPRESTAZCONSIGLIATA,CODICEMEDICOCONSIGLIATO,", "NOMEMEDICOCONSIGLIATO,DATAESECUZIONECONSIGLIATA,",
-                    "DATARIFINSERIMENTO,NUMERORIFINSERIMENTO,", "TIPORIFINSERIMENTO,DATARIFESECUZIONE,",
-                    "NUMERORIFESECUZIONE,TIPORIFESECUZIONE,", "CODICEPRESTAZESECUZIONE,CODICEMEDICOESECUZIONE,",
-                    "QUANTITA,VALOREUNITARIO,VALORETOTALE,", "PERCENTUALE) VALUES(",
+    QStringList sql{"INSERT INTO PRESTAZCONSIGLIATE(ID,OPERATORE,",
+                    "DITTA,DATAINSERIMENTO,CODICEMEDICOINSERIMENTO,",
+                    "NOMEMEDICOINSERIMENTO,CODICEPAZIENTE,",
+                    "NOMEPAZIENTE,DITTADESTINAZIONE,",
+                    "CODICEPRESTAZCONSIGLIATA,CODICEMEDICOCONSIGLIATO,",
+                    "NOMEMEDICOCONSIGLIATO,DATAESECUZIONECONSIGLIATA,",
+                    "DATARIFINSERIMENTO,NUMERORIFINSERIMENTO,",
+                    "TIPORIFINSERIMENTO,DATARIFESECUZIONE,",
+                    "NUMERORIFESECUZIONE,TIPORIFESECUZIONE,",
+                    "CODICEPRESTAZESECUZIONE,CODICEMEDICOESECUZIONE,",
+                    "QUANTITA,VALOREUNITARIO,VALORETOTALE,",
+                    "PERCENTUALE) VALUES(",
                     "GEN_ID(IDPRESTAZCONSIGLIATECOUNTER,1),"};
     const int n = int(std::size(ColonnePrCons));
     for (int i = 0; i < n; ++i)
@@ -327,11 +337,14 @@ void TImportDatiForm::creaPaginaPrestazConsigliate(QWidget *pagina)
                        "destinazione per l'import. Inoltre, la tabella di destinazione non viene azzerata "
                        "automaticamente, ma solo su decisione dell'utente, in quanto l'importazione aggiunge sempre"));
     Label6->setWordWrap(true);
-    ButtonOriginePrCons = Pulsante(PanelPrestazConsigliate, QStringLiteral("ButtonOriginePrCons"), QStringLiteral("&Origine"));
+    ButtonOriginePrCons =
+        Pulsante(PanelPrestazConsigliate, QStringLiteral("ButtonOriginePrCons"), QStringLiteral("&Origine"));
     ButtonDestinazionePrCons =
         Pulsante(PanelPrestazConsigliate, QStringLiteral("ButtonDestinazionePrCons"), QStringLiteral("&Destinazione"));
-    ButtonAzzeraPrCons = Pulsante(PanelPrestazConsigliate, QStringLiteral("ButtonAzzeraPrCons"), QStringLiteral("&Azzera"));
-    ButtonImportPrCons = Pulsante(PanelPrestazConsigliate, QStringLiteral("ButtonImportPrCons"), QStringLiteral("&Importa"));
+    ButtonAzzeraPrCons =
+        Pulsante(PanelPrestazConsigliate, QStringLiteral("ButtonAzzeraPrCons"), QStringLiteral("&Azzera"));
+    ButtonImportPrCons =
+        Pulsante(PanelPrestazConsigliate, QStringLiteral("ButtonImportPrCons"), QStringLiteral("&Importa"));
     EditOriginePrCons = CampoSolaLettura(PanelPrestazConsigliate, QStringLiteral("EditOriginePrCons"));
     EditDestinazionePrCons = CampoSolaLettura(PanelPrestazConsigliate, QStringLiteral("EditDestinazionePrCons"));
     for (QLineEdit *e : {EditOriginePrCons, EditDestinazionePrCons}) {
@@ -488,16 +501,16 @@ void TImportDatiForm::Integrazione(int gruppo)
     if (erroreSQL)
         MessageDlg(QStringLiteral("Errore interno durante l'elaborazione"), TipoMsg::Error, mbOK, this);
     else if (fallite > 0)
-        MessageDlg("Errore durante l'elaborazione: nella tabella " + file + " " + motivo
-                       + ".\r\nNessuna fattura è stata integrata",
+        MessageDlg("Errore durante l'elaborazione: nella tabella " + file + " " + motivo +
+                       ".\r\nNessuna fattura è stata integrata",
                    TipoMsg::Error, mbOK, this);
     else if (annullata)
         MessageDlg(QStringLiteral("Elaborazione annullata: nessuna fattura è stata integrata"), TipoMsg::Information,
                    mbOK, this);
     else
-        MessageDlg("Elaborazione completata\r\n- Analizzate " + QString::number(totale) + " fatture\r\n- Integrate "
-                       + QString::number(integrate) + " fatture\r\n- Fallite " + QString::number(fallite)
-                       + " integrazioni",
+        MessageDlg("Elaborazione completata\r\n- Analizzate " + QString::number(totale) + " fatture\r\n- Integrate " +
+                       QString::number(integrate) + " fatture\r\n- Fallite " + QString::number(fallite) +
+                       " integrazioni",
                    TipoMsg::Information, mbOK, this);
 }
 
@@ -524,7 +537,8 @@ void TImportDatiForm::ButtonDestinazionePrConsClick() { scegliArchivio(EditDesti
 bool TImportDatiForm::apriArchivioPrCons(IBDatabase &db, const QString &percorso, bool origine)
 {
     const int separatore = std::max(percorso.lastIndexOf(QLatin1Char('/')), percorso.lastIndexOf(QLatin1Char('\\')));
-    if (ApriDatabaseArchivio(&db, percorso.left(separatore + 1), percorso.mid(separatore + 1), QString(), QString(), this))
+    if (ApriDatabaseArchivio(&db, percorso.left(separatore + 1), percorso.mid(separatore + 1), QString(), QString(),
+                             this))
         return true;
     MessageDlg(origine ? QStringLiteral("Errore apertura archivio origine")
                        : QStringLiteral("Errore apertura archivio destinazione"),

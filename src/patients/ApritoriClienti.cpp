@@ -18,8 +18,7 @@ namespace curavel {
 
 namespace {
 
-bool registroClienti(QWidget *owner, TDataModuleCuravelF **dm, const RichiestaRegistroClienti &r,
-                     ClienteScelto &scelto)
+bool registroClienti(QWidget *owner, TDataModuleCuravelF **dm, const RichiestaRegistroClienti &r, ClienteScelto &scelto)
 {
     const QString inesistente = QStringLiteral("Attenzione: codice cliente inesistente");
     TClientiForm f(owner, dm);
@@ -61,8 +60,8 @@ bool ricercaClientiAlt(QWidget *owner, TDataModuleCuravelF **dm, SceltaClientiAl
     TRClientiAltForm f(owner, dm);
     if (ExecModal(&f) != mrOk)
         return false;
-    scelta.archivio =
-        f.ArchivioScelto() == TRClientiAltForm::Alternativo ? SceltaClientiAlt::Alternativo : SceltaClientiAlt::Corrente;
+    scelta.archivio = f.ArchivioScelto() == TRClientiAltForm::Alternativo ? SceltaClientiAlt::Alternativo
+                                                                          : SceltaClientiAlt::Corrente;
     scelta.codice = f.CodiceScelto();
     return true;
 }

@@ -44,8 +44,8 @@ QString dataBrimo(const TabellaParadox &t)
 
 QString PercorsoClientiBrimo(TTabXForm *tabX)
 {
-    return PercorsoParadox(Impostazione::Testo(tabX, Chiave::DirectoryBrimo),
-                           QStringLiteral("STANDARD\\CLIENTI"), QStringLiteral("CLIENTI.DB"));
+    return PercorsoParadox(Impostazione::Testo(tabX, Chiave::DirectoryBrimo), QStringLiteral("STANDARD\\CLIENTI"),
+                           QStringLiteral("CLIENTI.DB"));
 }
 
 QString ControllaCollegamentoBrimo(TTabXForm *tabX, bool apriTabella)
@@ -82,9 +82,9 @@ bool VerificaCollegamentoBrimo(TTabXForm *tabX)
 
 const QStringList &CampiBrimo()
 {
-    static const QStringList c{"Codice", "Cognome", "Nome", "DataDiNascita", "LuogoDiNascita", "Indirizzo",
-                               "Cap", "Localita", "Provincia", "CodiceFiscale", "TelAb", "TelUff", "TelCel",
-                               "TelFax", "Note", "Sesso", "EMail"};
+    static const QStringList c{"Codice", "Cognome",  "Nome",      "DataDiNascita", "LuogoDiNascita", "Indirizzo",
+                               "Cap",    "Localita", "Provincia", "CodiceFiscale", "TelAb",          "TelUff",
+                               "TelCel", "TelFax",   "Note",      "Sesso",         "EMail"};
     return c;
 }
 
@@ -99,9 +99,9 @@ QStringList CampiBrimoMancanti(const TabellaParadox &tabella)
 
 const QStringList &ColonneBrimo()
 {
-    static const QStringList c{"CODICE", "RAGSOC", "DATANASCITA", "LUOGONASCITA", "INDIRIZZO", "CAP",
-                               "CITTA", "PROVINCIA", "CF", "TELAB", "TELUFF", "TELCEL", "TELFAX", "NOTE",
-                               "SESSO", "EMAIL"};
+    static const QStringList c{"CODICE", "RAGSOC",    "DATANASCITA", "LUOGONASCITA", "INDIRIZZO", "CAP",
+                               "CITTA",  "PROVINCIA", "CF",          "TELAB",        "TELUFF",    "TELCEL",
+                               "TELFAX", "NOTE",      "SESSO",       "EMAIL"};
     return c;
 }
 
@@ -159,8 +159,8 @@ QStringList DifferenzeBrimo(const TabellaParadox &t, const IBQuery &cliente)
         if (archivio != c.brimo)
             diverse << QString::fromUtf8(c.etichetta);
     }
-    if (t.IndiceCampo(QStringLiteral("Mail")) >= 0
-        && AcutoInApostrofo(cliente.FieldByName(QStringLiteral("EMAIL")).AsString()) != t.Testo(QStringLiteral("Mail")))
+    if (t.IndiceCampo(QStringLiteral("Mail")) >= 0 &&
+        AcutoInApostrofo(cliente.FieldByName(QStringLiteral("EMAIL")).AsString()) != t.Testo(QStringLiteral("Mail")))
         diverse << QStringLiteral("Mail");
     return diverse;
 }
@@ -201,7 +201,8 @@ bool CodiceInAnagrafica(IBQuery &q, const QString &codice)
 void PreparaScritturaBrimo(IBQuery &q, bool aggiorna)
 {
     q.Close();
-    QStringList sql{aggiorna ? QStringLiteral("UPDATE OR INSERT INTO CLIENTI (") : QStringLiteral("INSERT INTO CLIENTI (")};
+    QStringList sql{aggiorna ? QStringLiteral("UPDATE OR INSERT INTO CLIENTI (")
+                             : QStringLiteral("INSERT INTO CLIENTI (")};
     const QStringList &colonne = ColonneBrimo();
     for (int i = 0; i < colonne.size(); ++i)
         sql << colonne[i] + (i + 1 < colonne.size() ? QStringLiteral(",") : QStringLiteral(")"));

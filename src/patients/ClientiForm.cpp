@@ -1,10 +1,10 @@
 #include "patients/ClientiForm.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -55,8 +55,7 @@ void informazione(const QString &testo, QWidget *parent) { MessageDlg(testo, Tip
 
 // ---------------------------------------------------------------- construction
 
-TClientiForm::TClientiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
-    : TFormCuravel(owner, rifDataModule)
+TClientiForm::TClientiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TFormCuravel(owner, rifDataModule)
 {
     setObjectName(QStringLiteral("ClientiForm"));
     resize(834, 700);
@@ -554,8 +553,8 @@ void TClientiForm::Ricerche()
     TRClientiAltForm ricerca(this, RifDataModule);
     if (ExecModal(&ricerca) != mrOk)
         return;
-    if (Impostazione::Testo(t, Chiave::ModalitaRicercaClienti) == "S"
-        || ricerca.ArchivioScelto() == TRClientiAltForm::Corrente) {
+    if (Impostazione::Testo(t, Chiave::ModalitaRicercaClienti) == "S" ||
+        ricerca.ArchivioScelto() == TRClientiAltForm::Corrente) {
         Localizza(ricerca.CodiceScelto());
         return;
     }
@@ -656,8 +655,8 @@ void TClientiForm::ProponiCF()
     dialogo.MemoRagSoc->setPlainText(valoreRiga("RAGSOC"));
     dialogo.EditCognome->setText(valoreRiga("COGNOME"));
     dialogo.EditNome->setText(valoreRiga("NOME"));
-    if (dialogo.EditCognome->text().isEmpty() && dialogo.EditNome->text().isEmpty()
-        && !dialogo.MemoRagSoc->toPlainText().isEmpty())
+    if (dialogo.EditCognome->text().isEmpty() && dialogo.EditNome->text().isEmpty() &&
+        !dialogo.MemoRagSoc->toPlainText().isEmpty())
         dialogo.SuddividiNominativo();
     dialogo.ComboSesso->setCurrentIndex(std::max(0, dialogo.ComboSesso->findText(valoreRiga("SESSO"))));
     const IBField &nascita = QueryClienti->FieldByName(QStringLiteral("DATANASCITA"));
@@ -717,8 +716,7 @@ void TClientiForm::Pagina2DaModifica()
         return;
     if (MessageDlg(QStringLiteral("Attenzione: per passare alla Pagina 2 è necessario salvare prima le modifiche. "
                                   "Procedere?"),
-                   TipoMsg::Confirmation, mbYesNo, this)
-        != mrYes)
+                   TipoMsg::Confirmation, mbYesNo, this) != mrYes)
         return;
     if (!Memorizzazione())
         return;

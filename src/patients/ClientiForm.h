@@ -42,14 +42,14 @@ public:
     ~TClientiForm() override;
 
     // ---- components
-    IBQuery *QueryClienti;   // SELECT * FROM CLIENTI, main archive, default transaction
+    IBQuery *QueryClienti;       // SELECT * FROM CLIENTI, main archive, default transaction
     IBTransaction *Transazione2; // fresh re-reads
     TRVMGrid *GridClienti;
-    QStackedWidget *NotebookPagine;   // 0 "Pagina 1", 1 "Pagina 2"
-    QStackedWidget *NotebookPagina1;  // 0 "Consultazione", 1 "Inserimento"
+    QStackedWidget *NotebookPagine;  // 0 "Pagina 1", 1 "Pagina 2"
+    QStackedWidget *NotebookPagina1; // 0 "Consultazione", 1 "Inserimento"
     TFrameClientiPagina1Edit1 *FrameClientiPagina1Edit1_1;
     TFrameClientiPagina1Edit2 *FrameClientiPagina1Edit2_1;
-    TPagina2Clienti *Pagina2;         // object name NotebookPagina2
+    TPagina2Clienti *Pagina2; // object name NotebookPagina2
 
     // ---- state
     QString CodiceCorrente;

@@ -23,8 +23,8 @@ QString TestoErrore(const std::exception &e);
 
 // The page-2 fields of an accounting client record.
 struct DatiContabiliCliente {
-    QString Codice, CodicePagamento, CodiceBanca, DescrizioneBanca, CodiceBancaABI, CodiceSportelloCAB,
-        NContoCorrente, SpeseIncasso, Info2, NaturaGiuridica, Conto;
+    QString Codice, CodicePagamento, CodiceBanca, DescrizioneBanca, CodiceBancaABI, CodiceSportelloCAB, NContoCorrente,
+        SpeseIncasso, Info2, NaturaGiuridica, Conto;
 };
 
 // Reads the client's record; false when there is none. A failure of the

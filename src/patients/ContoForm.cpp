@@ -24,8 +24,8 @@ namespace curavel {
 
 namespace {
 
-const char *const Totali[] = {"ProgrDare", "ProgrAvere", "TotaleAPDare", "TotaleAPAvere", "SaldoAperturaDare",
-                              "SaldoAperturaAvere"};
+const char *const Totali[] = {"ProgrDare",     "ProgrAvere",        "TotaleAPDare",
+                              "TotaleAPAvere", "SaldoAperturaDare", "SaldoAperturaAvere"};
 
 QString testoNumero(const QVariant &v) { return v.isNull() ? QStringLiteral("0") : QString::number(v.toDouble()); }
 
@@ -55,8 +55,8 @@ TContoForm::TContoForm(QWidget *owner, const QString &codicePersona, const QStri
     EditDescrizione = Campo(this, QStringLiteral("EditDescrizione"), 40);
     EditNatura = CampoSolaLettura(this, QStringLiteral("EditNatura"));
     EditDataUltimoAggiornamento = CampoSolaLettura(this, QStringLiteral("EditDataUltimoAggiornamento"));
-    QLineEdit **totali[] = {&EditProgrDare, &EditProgrAvere, &EditTotaleAPDare, &EditTotaleAPAvere,
-                            &EditSaldoAperturaDare, &EditSaldoAperturaAvere};
+    QLineEdit **totali[] = {&EditProgrDare,     &EditProgrAvere,        &EditTotaleAPDare,
+                            &EditTotaleAPAvere, &EditSaldoAperturaDare, &EditSaldoAperturaAvere};
     for (int i = 0; i < 6; ++i)
         *totali[i] = CampoSolaLettura(this, "Edit" + QString::fromLatin1(Totali[i]));
     ButtonMastroConto = PulsanteDidascalia(this, QStringLiteral("ButtonMastroConto"), QStringLiteral("Mastro e Conto"),
@@ -80,8 +80,8 @@ TContoForm::TContoForm(QWidget *owner, const QString &codicePersona, const QStri
     riga(Etichetta(this, QStringLiteral("LabelNatura"), QStringLiteral("Natura")), EditNatura);
     riga(Etichetta(this, QStringLiteral("LabelData"), QStringLiteral("Ultimo aggiornamento")),
          EditDataUltimoAggiornamento);
-    const char *titoli[] = {"Progr. dare", "Progr. avere", "Tot. a.p. dare", "Tot. a.p. avere", "Saldo ap. dare",
-                            "Saldo ap. avere"};
+    const char *titoli[] = {"Progr. dare",     "Progr. avere",   "Tot. a.p. dare",
+                            "Tot. a.p. avere", "Saldo ap. dare", "Saldo ap. avere"};
     for (int i = 0; i < 6; i += 2) {
         g->addWidget(Etichetta(this, QString("Label") + Totali[i], titoli[i]), r, 0);
         g->addWidget(*totali[i], r, 1);
@@ -130,7 +130,8 @@ void TContoForm::caricaCombo()
     if (!ditte.FindKey({QStringLiteral("1")}))
         return;
     ComboMastroConto->addItem(QString());
-    const QString campo = TipoSoggetto == "cliente" ? QStringLiteral("MastroClienti") : QStringLiteral("MastroFornitori");
+    const QString campo =
+        TipoSoggetto == "cliente" ? QStringLiteral("MastroClienti") : QStringLiteral("MastroFornitori");
     for (int n = 1; n <= 5; ++n) {
         const QString codice = ditte.Testo(campo + QString::number(n));
         if (!codice.isEmpty() && TabPConti.Aperta() && TabPConti.FindKey({codice}))
@@ -147,8 +148,8 @@ void TContoForm::mostraConto(const QString &codice)
     EditDescrizione->setText(TabPConti.Testo("Descrizione"));
     EditNatura->setText(TabPConti.Testo("Natura"));
     EditDataUltimoAggiornamento->setText(TabPConti.Testo("DataUltimoAggiornamento"));
-    QLineEdit *totali[] = {EditProgrDare, EditProgrAvere, EditTotaleAPDare, EditTotaleAPAvere,
-                           EditSaldoAperturaDare, EditSaldoAperturaAvere};
+    QLineEdit *totali[] = {EditProgrDare,     EditProgrAvere,        EditTotaleAPDare,
+                           EditTotaleAPAvere, EditSaldoAperturaDare, EditSaldoAperturaAvere};
     for (int i = 0; i < 6; ++i)
         totali[i]->setText(testoNumero(TabPConti.Valore(QString::fromLatin1(Totali[i]))));
     int scelta = 0;
@@ -214,8 +215,8 @@ bool TContoForm::crea(const QString &codice)
         if (esiste(codice))
             offriEsistente(codice);
         else
-            MessageDlg("Errore durante la creazione del conto " + codice + ":\r" + e.Messaggio(), TipoMsg::Error,
-                       mbOK, this);
+            MessageDlg("Errore durante la creazione del conto " + codice + ":\r" + e.Messaggio(), TipoMsg::Error, mbOK,
+                       this);
         return false;
     }
 }
@@ -249,8 +250,8 @@ void TContoForm::Ok()
     }
     const QString nuovo = mastroConto + TNormConForm::PaddaParte(sotto, 6);
     if (!ContoAssociato.isEmpty() && ContoAssociato != nuovo) {
-        if (MessageDlg("Abbandono il conto " + ContoAssociato + " e creo il " + nuovo + " a " + "cui collegare il "
-                           + TipoSoggetto + "?",
+        if (MessageDlg("Abbandono il conto " + ContoAssociato + " e creo il " + nuovo + " a " + "cui collegare il " +
+                           TipoSoggetto + "?",
                        TipoMsg::Confirmation, mbYesNo, this) != mrYes) {
             done(mrOk);
             return;
@@ -270,8 +271,8 @@ void TContoForm::Ok()
             offriEsistente(nuovo);
             return;
         }
-        if (MessageDlg("Creo un nuovo conto e aggiorno la scheda " + TipoSoggetto + "?", TipoMsg::Confirmation,
-                       mbYesNo, this) != mrYes)
+        if (MessageDlg("Creo un nuovo conto e aggiorno la scheda " + TipoSoggetto + "?", TipoMsg::Confirmation, mbYesNo,
+                       this) != mrYes)
             return;
         if (crea(nuovo)) {
             ContoAssociato = nuovo;

@@ -19,8 +19,8 @@ class TTabXForm;
 class TContoForm : public QDialog {
     Q_OBJECT
 public:
-    TContoForm(QWidget *owner, const QString &codicePersona, const QString &tipoSoggetto,
-               const QString &contoAttuale, TTabXForm **rifTabX);
+    TContoForm(QWidget *owner, const QString &codicePersona, const QString &tipoSoggetto, const QString &contoAttuale,
+               TTabXForm **rifTabX);
 
     TTabXForm **RifTabX;
     TTabXForm *TabX() const { return *RifTabX; }

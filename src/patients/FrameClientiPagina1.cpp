@@ -66,8 +66,9 @@ void TFrameClientiPagina1::CollegaDecodifiche()
     connect(EditInviatoDa, &QLineEdit::textChanged, this, [this] { riavvia(TimerInviatoDa, {StaticRagSocInviatoDa}); });
     connect(EditMedicoCurante, &QLineEdit::textChanged, this,
             [this] { riavvia(TimerMedico, {StaticRagSocMedicoCurante}); });
-    connect(EditAsl, &QLineEdit::textChanged, this,
-            [this] { riavvia(TimerAsl, {StaticDescrizioneAsl, StaticCodiceIstat}); });
+    connect(EditAsl, &QLineEdit::textChanged, this, [this] {
+        riavvia(TimerAsl, {StaticDescrizioneAsl, StaticCodiceIstat});
+    });
     connect(EditIntestatario, &QLineEdit::textChanged, this,
             [this] { riavvia(TimerIntestatario, {StaticIntestatario}); });
     connect(EditPersonaCollegata, &QLineEdit::textChanged, this,

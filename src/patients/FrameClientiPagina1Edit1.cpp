@@ -208,12 +208,24 @@ QGridLayout *TFrameClientiPagina1Edit1::creaGriglia()
     riga(didascalia("SpeedEMail", "Mail"), EditEMail, didascalia("SpeedPEC", "PEC"), EditPEC);
     riga(didascalia("SpeedCodiceDestinatario", "SDI"), EditCodiceDestinatario);
 
-    righeSanitarie_ = {{dLibretto, EditLibrettoSanitario}, {SpeedClass1, EditClass1},   {SpeedClass2, EditClass2},
-                       {dEsenzione, EditEsenzione},        {dAsl, EditAsl},             {dDescr, StaticDescrizioneAsl},
-                       {dIstat, StaticCodiceIstat},        {dRegionale, EditCodiceRegionaleMedico}};
-    soloLeggera_ = {dCognome, EditCognome,          dNome,          EditNome,
-                    dIntestatario, EditIntestatario, StaticIntestatario, dPersona,
-                    EditPersonaCollegata, StaticPersonaCollegata};
+    righeSanitarie_ = {{dLibretto, EditLibrettoSanitario},
+                       {SpeedClass1, EditClass1},
+                       {SpeedClass2, EditClass2},
+                       {dEsenzione, EditEsenzione},
+                       {dAsl, EditAsl},
+                       {dDescr, StaticDescrizioneAsl},
+                       {dIstat, StaticCodiceIstat},
+                       {dRegionale, EditCodiceRegionaleMedico}};
+    soloLeggera_ = {dCognome,
+                    EditCognome,
+                    dNome,
+                    EditNome,
+                    dIntestatario,
+                    EditIntestatario,
+                    StaticIntestatario,
+                    dPersona,
+                    EditPersonaCollegata,
+                    StaticPersonaCollegata};
     for (QWidget *w : soloLeggera_)
         w->hide();
     return g;
@@ -348,8 +360,8 @@ void TFrameClientiPagina1Edit1::AbilitaControlli(bool valore)
 
 void TFrameClientiPagina1Edit1::SettaPerConsultazione()
 {
-    for (QPushButton *b : {ButtonNuovo, ButtonEdita, ButtonElimina, ButtonRicerche, ButtonTerapie, ButtonStampa,
-                           ButtonPagina2})
+    for (QPushButton *b :
+         {ButtonNuovo, ButtonEdita, ButtonElimina, ButtonRicerche, ButtonTerapie, ButtonStampa, ButtonPagina2})
         b->setEnabled(false);
     ButtonAggRete->hide();
 }

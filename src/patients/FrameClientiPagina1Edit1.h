@@ -49,12 +49,11 @@ public:
     void DisabilitaRefresh();
 
     // ---- fields
-    QLineEdit *EditCognome, *EditNome, *EditIndirizzo, *EditCap, *EditCitta, *EditProvincia,
-        *EditNazione, *EditPi, *EditCf, *EditLuogoNascita, *EditProvinciaNascita, *EditSesso, *EditCellRichiami,
-        *EditTelefono, *EditTelAb, *EditTelUff, *EditTelCel, *EditTelFax,
-        *EditInfortunistica, *EditAzione, *EditMotivo, *EditLibrettoSanitario, *EditStatus, *EditClass1,
-        *EditClass2, *EditEsenzione,
-        *EditCodiceRegionaleMedico, *EditEMail, *EditPEC, *EditCodiceDestinatario;
+    QLineEdit *EditCognome, *EditNome, *EditIndirizzo, *EditCap, *EditCitta, *EditProvincia, *EditNazione, *EditPi,
+        *EditCf, *EditLuogoNascita, *EditProvinciaNascita, *EditSesso, *EditCellRichiami, *EditTelefono, *EditTelAb,
+        *EditTelUff, *EditTelCel, *EditTelFax, *EditInfortunistica, *EditAzione, *EditMotivo, *EditLibrettoSanitario,
+        *EditStatus, *EditClass1, *EditClass2, *EditEsenzione, *EditCodiceRegionaleMedico, *EditEMail, *EditPEC,
+        *EditCodiceDestinatario;
     QPlainTextEdit *EditRagSoc, *EditNote;
     TDBEditData *EditDataNascita, *EditDataRichiamo;
     QCheckBox *CheckDatiIncompleti, *CheckConsenso1, *CheckConsenso2, *CheckConsenso3;
@@ -62,9 +61,8 @@ public:
     QPushButton *SpeedClass1, *SpeedClass2;
 
     // ---- the registry's button column
-    QPushButton *ButtonNuovo, *ButtonEdita, *ButtonElimina, *ButtonRicerche, *ButtonTerapie, *ButtonStampa,
-        *ButtonSMS, *ButtonChiudi, *ButtonRitorna, *ButtonAggRete, *ButtonPagina2, *ButtonProponiCF;
-
+    QPushButton *ButtonNuovo, *ButtonEdita, *ButtonElimina, *ButtonRicerche, *ButtonTerapie, *ButtonStampa, *ButtonSMS,
+        *ButtonChiudi, *ButtonRitorna, *ButtonAggRete, *ButtonPagina2, *ButtonProponiCF;
 
 private:
     // the frame's regions, built in this order

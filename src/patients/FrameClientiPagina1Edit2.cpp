@@ -66,10 +66,7 @@ void rifocalizza(QWidget *campo)
     QTimer::singleShot(0, campo, [campo] { campo->setFocus(Qt::OtherFocusReason); });
 }
 
-void seleziona(QComboBox *c, const QString &valore)
-{
-    c->setCurrentIndex(c->findText(valore, Qt::MatchExactly));
-}
+void seleziona(QComboBox *c, const QString &valore) { c->setCurrentIndex(c->findText(valore, Qt::MatchExactly)); }
 
 } // namespace
 
@@ -152,8 +149,7 @@ void TFrameClientiPagina1Edit2::creaCampi()
     ButtonMedicoCurante = Pulsante(this, QStringLiteral("ButtonMedicoCurante"), QStringLiteral("Me&d. Cur."));
     ButtonAsl = Pulsante(this, QStringLiteral("ButtonAsl"), QStringLiteral("As&l"));
     ButtonIntestatario = Pulsante(this, QStringLiteral("ButtonIntestatario"), QStringLiteral("Intestatario"));
-    ButtonPersonaCollegata =
-        Pulsante(this, QStringLiteral("ButtonPersonaCollegata"), QStringLiteral("Persona coll."));
+    ButtonPersonaCollegata = Pulsante(this, QStringLiteral("ButtonPersonaCollegata"), QStringLiteral("Persona coll."));
     for (QPushButton *b : {ButtonInviatoDa, ButtonMedicoCurante, ButtonAsl, ButtonIntestatario, ButtonPersonaCollegata})
         b->setFocusPolicy(Qt::NoFocus);
 }
@@ -248,9 +244,15 @@ QGridLayout *TFrameClientiPagina1Edit2::creaGriglia()
                        {dDescr, StaticDescrizioneAsl},
                        {dIstat, StaticCodiceIstat},
                        {dRegionale, EditCodiceRegionaleMedico}};
-    soloLeggera_ = {dCognome,           EditCognome,          dNome,
-                    EditNome,           ButtonIntestatario,   EditIntestatario,
-                    StaticIntestatario, ButtonPersonaCollegata, EditPersonaCollegata,
+    soloLeggera_ = {dCognome,
+                    EditCognome,
+                    dNome,
+                    EditNome,
+                    ButtonIntestatario,
+                    EditIntestatario,
+                    StaticIntestatario,
+                    ButtonPersonaCollegata,
+                    EditPersonaCollegata,
                     StaticPersonaCollegata};
     for (QWidget *w : soloLeggera_)
         w->hide();
@@ -750,7 +752,8 @@ bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, StatoEdit stato)
     }
     if (riuscito)
         return true;
-    SalvataggioFallito(t->IBTransaction1, stato, [dm, codice] { dm->CancellaChiaveCliente(codice); }, this);
+    SalvataggioFallito(
+        t->IBTransaction1, stato, [dm, codice] { dm->CancellaChiaveCliente(codice); }, this);
     return false;
 }
 

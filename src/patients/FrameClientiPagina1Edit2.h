@@ -52,11 +52,10 @@ public:
     const QString &NomeScheda() const { return nomeScheda_; }
 
     // ---- fields
-    QLineEdit *EditCognome, *EditNome, *EditIndirizzo, *EditCap, *EditCitta, *EditProvincia,
-        *EditSiglaNazione, *EditPi, *EditCf, *EditLuogoNascita, *EditProvinciaNascita, *EditCellRichiami,
-        *EditTelefono, *EditTelAb, *EditTelUff, *EditTelCel, *EditTelFax,
-        *EditLibrettoSanitario, *EditEsenzione,
-        *EditCodiceRegionaleMedico, *EditEMail, *EditPEC, *EditCodiceDestinatario;
+    QLineEdit *EditCognome, *EditNome, *EditIndirizzo, *EditCap, *EditCitta, *EditProvincia, *EditSiglaNazione, *EditPi,
+        *EditCf, *EditLuogoNascita, *EditProvinciaNascita, *EditCellRichiami, *EditTelefono, *EditTelAb, *EditTelUff,
+        *EditTelCel, *EditTelFax, *EditLibrettoSanitario, *EditEsenzione, *EditCodiceRegionaleMedico, *EditEMail,
+        *EditPEC, *EditCodiceDestinatario;
     QPlainTextEdit *MemoRagSoc, *MemoNote;
     TEditData *EditDataNascita, *EditDataRichiamo;
     QComboBox *ComboSesso, *ComboInfortunistica, *ComboAzioneRichiamo, *ComboMotivoRichiamo, *ComboStatus,
@@ -67,7 +66,6 @@ public:
 
     QPushButton *ButtonMemorizza, *ButtonAnnulla, *ButtonPagina2, *ButtonProponiCF, *ButtonInviatoDa,
         *ButtonMedicoCurante, *ButtonAsl, *ButtonIntestatario, *ButtonPersonaCollegata;
-
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

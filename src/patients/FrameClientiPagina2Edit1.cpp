@@ -99,7 +99,8 @@ void TFrameClientiPagina2Edit1::CaricaConsultazione(const QString &codice)
 {
     for (QLineEdit *e : findChildren<QLineEdit *>())
         e->clear();
-    for (QLabel *l : {StaticPagamento, StaticSpeseIncasso, StaticDescrizioneNsBanca, StaticNaturaGiuridica, StaticConto})
+    for (QLabel *l :
+         {StaticPagamento, StaticSpeseIncasso, StaticDescrizioneNsBanca, StaticNaturaGiuridica, StaticConto})
         l->clear();
     DatiContabiliCliente d;
     if (LeggiDatiContabili(*RifTabX, codice, d)) {

@@ -23,8 +23,8 @@ public:
     TDataModuleCuravelF **RifDataModule;
     TTabXForm **RifTabX;
     // The registry's code tables (PAGAMENT, BANCHE, SPESEIN, NATGIU, PCONTI).
-    TabellaParadox *SourcePagamen = nullptr, *SourceBanche = nullptr, *SourceSpeseIn = nullptr,
-                   *SourceNatGiu = nullptr, *SourcePConti = nullptr;
+    TabellaParadox *SourcePagamen = nullptr, *SourceBanche = nullptr, *SourceSpeseIn = nullptr, *SourceNatGiu = nullptr,
+                   *SourcePConti = nullptr;
 
     void Inizializza() {}
     void AbilitaControlli(bool valore);

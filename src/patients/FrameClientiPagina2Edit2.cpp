@@ -200,7 +200,8 @@ void TFrameClientiPagina2Edit2::SettaPerEditazione(const QString &codice)
         EditConto->setText(d.Conto);
     }
     // a code missing from SPESEIN selects nothing
-    const int posizione = d.SpeseIncasso.isEmpty() ? 0 : ComboCodSpeseIncasso->findText(d.SpeseIncasso, Qt::MatchExactly);
+    const int posizione =
+        d.SpeseIncasso.isEmpty() ? 0 : ComboCodSpeseIncasso->findText(d.SpeseIncasso, Qt::MatchExactly);
     ComboCodSpeseIncasso->setCurrentIndex(posizione);
     ComboSpeseIncasso->setCurrentIndex(posizione);
 }
@@ -219,9 +220,8 @@ void TFrameClientiPagina2Edit2::decodifica(QTimer *timer, QLabel *casella, Tabel
 bool TFrameClientiPagina2Edit2::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::FocusIn && o == EditCodiceBanca && TimerNsBanca->isActive())
-        EseguiComando(window(), [this] {
-            decodifica(TimerNsBanca, StaticDescrizioneNsBanca, SourceBanche, EditCodiceNsBanca);
-        });
+        EseguiComando(window(),
+                      [this] { decodifica(TimerNsBanca, StaticDescrizioneNsBanca, SourceBanche, EditCodiceNsBanca); });
     if (e->type() == QEvent::FocusOut && !inUscita_) {
         const auto motivo = static_cast<QFocusEvent *>(e)->reason();
         // a message box or another window taking the focus is no exit
@@ -232,7 +232,8 @@ bool TFrameClientiPagina2Edit2::eventFilter(QObject *o, QEvent *e)
                     uscitaCodice(EditCodicePagamento, SourcePagamen,
                                  "Attenzione: impostato codice pagamento inesistente");
                 else if (o == EditCodiceNsBanca)
-                    uscitaCodice(EditCodiceNsBanca, SourceBanche, "Attenzione: impostato codice nostra banca inesistente");
+                    uscitaCodice(EditCodiceNsBanca, SourceBanche,
+                                 "Attenzione: impostato codice nostra banca inesistente");
                 else if (o == EditNaturaGiuridica)
                     uscitaCodice(EditNaturaGiuridica, SourceNatGiu,
                                  "Attenzione: impostato codice natura giuridica inesistente");
@@ -316,9 +317,12 @@ std::optional<TFrameClientiPagina2Edit2::BancaScelta> TFrameClientiPagina2Edit2:
     if (!codiceScelto(ricerca, ricerca.TabBanche))
         return std::nullopt;
     const TabellaParadox *t = ricerca.TabBanche;
-    return BancaScelta{t->Testo(QStringLiteral("Codice")),         t->Testo(QStringLiteral("Descrizione")),
-                       t->Testo(QStringLiteral("Agenzia")),        t->Testo(QStringLiteral("CodiceBancaABI")),
-                       t->Testo(QStringLiteral("CodiceSportelloCAB")), t->Testo(QStringLiteral("NSNumContoCorrente"))};
+    return BancaScelta{t->Testo(QStringLiteral("Codice")),
+                       t->Testo(QStringLiteral("Descrizione")),
+                       t->Testo(QStringLiteral("Agenzia")),
+                       t->Testo(QStringLiteral("CodiceBancaABI")),
+                       t->Testo(QStringLiteral("CodiceSportelloCAB")),
+                       t->Testo(QStringLiteral("NSNumContoCorrente"))};
 }
 
 std::optional<QString> TFrameClientiPagina2Edit2::scegliNaturaGiuridica()
@@ -381,8 +385,8 @@ bool TFrameClientiPagina2Edit2::Memorizza(const QString &codice)
     TTabXForm *t = *RifTabX;
     const int posizione = ComboSpeseIncasso->currentIndex();
     const QString spese = posizione >= 0 ? ComboCodSpeseIncasso->itemText(posizione) : QString();
-    const QString errore = "Errore interno durante l'aggiornamento dei dati del cliente " + codice
-                           + " nell'anagrafica della contabilità\r\n";
+    const QString errore = "Errore interno durante l'aggiornamento dei dati del cliente " + codice +
+                           " nell'anagrafica della contabilità\r\n";
     const QString scomparso = QStringLiteral("Il cliente non è presente nell'anagrafica della contabilità");
 
     if (!ContabilitaFB(t)) {

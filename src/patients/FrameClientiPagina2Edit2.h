@@ -27,8 +27,8 @@ public:
 
     TDataModuleCuravelF **RifDataModule;
     TTabXForm **RifTabX;
-    TabellaParadox *SourcePagamen = nullptr, *SourceBanche = nullptr, *SourceSpeseIn = nullptr,
-                   *SourceNatGiu = nullptr, *SourcePConti = nullptr;
+    TabellaParadox *SourcePagamen = nullptr, *SourceBanche = nullptr, *SourceSpeseIn = nullptr, *SourceNatGiu = nullptr,
+                   *SourcePConti = nullptr;
 
     // Fills the two expense lists from SPESEIN, in table order.
     void Inizializza();

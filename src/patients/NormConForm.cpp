@@ -53,18 +53,13 @@ bool TNormConForm::NormConto(QString &codice, QString &descrizione)
     }
     if (pconti.FindKey({mastro + conto + sotto})) {
         switch (pconti.Valore("Tipo").toInt()) {
-        case 3:
-            descrizione = pconti.Testo("Descrizione");
-            break;
-        case 2:
-            sotto = QStringLiteral("******");
-            break;
+        case 3: descrizione = pconti.Testo("Descrizione"); break;
+        case 2: sotto = QStringLiteral("******"); break;
         case 1:
             conto = QStringLiteral("***");
             sotto.clear();
             break;
-        default:
-            break;
+        default: break;
         }
     } else if (!pconti.FindKey({mastro})) {
         mastro = QStringLiteral("**");

@@ -81,7 +81,8 @@ bool TPagina2Clienti::CheckPagina2()
             TabellaParadox tab;
             tab.Apri(PercorsoClientiContabilita(t));
         } catch (const std::exception &) {
-            Avviso(QStringLiteral("Attenzione: Problema con l'apertura della tabella Clienti della contabilita!"), this);
+            Avviso(QStringLiteral("Attenzione: Problema con l'apertura della tabella Clienti della contabilita!"),
+                   this);
             return false;
         }
         return true;
@@ -108,7 +109,8 @@ bool TPagina2Clienti::apriTabelle()
         TabellaParadox *tabella;
         const char *relativa, *file, *errore;
     } tabelle[] = {
-        {TabPagamenBDE.get(), "INITAB\\PAGAMENT", "PAGAMENT.DB", "Errore durante la connessione all'archivio dei pagamenti"},
+        {TabPagamenBDE.get(), "INITAB\\PAGAMENT", "PAGAMENT.DB",
+         "Errore durante la connessione all'archivio dei pagamenti"},
         {TabBancheBDE.get(), "INITAB\\BANCHE", "BANCHE.DB", "Errore durante la connessione all'archivio delle banche"},
         {TabSpeseInBDE.get(), "INITAB\\SPESEIN", "SPESEIN.DB",
          "Errore durante la connessione all'archivio delle spese incasso"},
@@ -176,8 +178,8 @@ bool TPagina2Clienti::SincronizzaDatiContabili()
     auto v = [&](const char *colonna) {
         return riga ? sorgente->FieldByName(QString::fromLatin1(colonna)).AsString() : QString();
     };
-    const QString errore = "Errore interno durante l'aggiornamento dei dati del cliente " + codice
-                           + " nell'anagrafica della contabilità:\r\n";
+    const QString errore = "Errore interno durante l'aggiornamento dei dati del cliente " + codice +
+                           " nell'anagrafica della contabilità:\r\n";
 
     if (!ContabilitaFB(t)) {
         TabellaParadox tab;
@@ -212,12 +214,36 @@ bool TPagina2Clienti::SincronizzaDatiContabili()
 
     IBQuery q(nullptr, t->IBDatabase5, t->IBTransaction5);
     q.SQL = {"UPDATE OR INSERT INTO CLIENTI(",
-             "CODICE,", "RAGSOC,", "PI,", "CF,", "INDIRIZZO,", "CAP,", "CITTA,", "PROVINCIA,", "TELEFONO1,",
-             "TELEFONO2,", "FAX,", "NOTE,", "PFCOGNOME,", "PFNOME",
+             "CODICE,",
+             "RAGSOC,",
+             "PI,",
+             "CF,",
+             "INDIRIZZO,",
+             "CAP,",
+             "CITTA,",
+             "PROVINCIA,",
+             "TELEFONO1,",
+             "TELEFONO2,",
+             "FAX,",
+             "NOTE,",
+             "PFCOGNOME,",
+             "PFNOME",
              ")",
              "VALUES(",
-             ":CODICE,", ":RAGSOC,", ":PI,", ":CF,", ":INDIRIZZO,", ":CAP,", ":CITTA,", ":PROVINCIA,", ":TELEFONO1,",
-             ":TELEFONO2,", ":FAX,", ":NOTE,", ":PFCOGNOME,", ":PFNOME",
+             ":CODICE,",
+             ":RAGSOC,",
+             ":PI,",
+             ":CF,",
+             ":INDIRIZZO,",
+             ":CAP,",
+             ":CITTA,",
+             ":PROVINCIA,",
+             ":TELEFONO1,",
+             ":TELEFONO2,",
+             ":FAX,",
+             ":NOTE,",
+             ":PFCOGNOME,",
+             ":PFNOME",
              ")"};
     // the accounting archive keeps the acute accent of the main archive
     auto testo = [&](const char *colonna) { return valore(ApostrofoInAcuto(v(colonna))); };
@@ -334,8 +360,9 @@ ControlloContoCliente TPagina2Clienti::ControllaConto(const QString &conto)
         return c;
     }
     c.EliminaConto =
-        MessageDlg(QStringLiteral("Attenzione: il cliente è associato ad un conto senza movimenti. Elimino tale conto?"),
-                   TipoMsg::Warning, mbYesNo, this) == mrYes;
+        MessageDlg(
+            QStringLiteral("Attenzione: il cliente è associato ad un conto senza movimenti. Elimino tale conto?"),
+            TipoMsg::Warning, mbYesNo, this) == mrYes;
     return c;
 }
 

@@ -20,9 +20,9 @@ class TabellaParadox;
 
 // What the check of a client's account before a removal decided.
 struct ControlloContoCliente {
-    bool Consentito = true;   // the removal may go on
-    bool Trovato = false;     // the client has an accounting record
-    QString Conto;            // the account of that record
+    bool Consentito = true;    // the removal may go on
+    bool Trovato = false;      // the client has an accounting record
+    QString Conto;             // the account of that record
     bool EliminaConto = false; // the operator asked to delete the account once the client is removed
 };
 

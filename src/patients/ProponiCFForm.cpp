@@ -122,8 +122,7 @@ QStringList righeFile(const QString &file)
 
 } // namespace
 
-TProponiCFForm::TProponiCFForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
-    : TFormCuravel(owner, rifDataModule)
+TProponiCFForm::TProponiCFForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TFormCuravel(owner, rifDataModule)
 {
     setObjectName(QStringLiteral("ProponiCFForm"));
     setWindowTitle(QStringLiteral("Calcolo codice fiscale"));
@@ -141,8 +140,8 @@ TProponiCFForm::TProponiCFForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     ComboSesso = new QComboBox(this);
     ComboSesso->setObjectName(QStringLiteral("ComboSesso"));
     ComboSesso->addItems({QString(), QStringLiteral("M"), QStringLiteral("F")});
-    ButtonProponiCognomeNome =
-        Pulsante(this, QStringLiteral("ButtonProponiCognomeNome"), QStringLiteral("&Proponi suddivisione cognome nome"));
+    ButtonProponiCognomeNome = Pulsante(this, QStringLiteral("ButtonProponiCognomeNome"),
+                                        QStringLiteral("&Proponi suddivisione cognome nome"));
     EditDataNascita = new TEditData(this);
     EditDataNascita->setObjectName(QStringLiteral("EditDataNascita"));
     EditLuogoNascita = Campo(this, QStringLiteral("EditLuogoNascita"), 32);
@@ -208,8 +207,8 @@ bool TProponiCFForm::VerificaCodiciCatastali()
         throw ErroreProponiCF(QStringLiteral(
             "Tabella dei codici catastali mancante:\rè necessario acquisire il file dei codici catastali"));
     if (*righe == 0)
-        throw ErroreProponiCF(QStringLiteral(
-            "Tabella dei codici catastali vuota:\rè necessario acquisire il file dei codici catastali"));
+        throw ErroreProponiCF(
+            QStringLiteral("Tabella dei codici catastali vuota:\rè necessario acquisire il file dei codici catastali"));
     return true;
 }
 
@@ -259,8 +258,8 @@ void TProponiCFForm::CaricaCodiciCatastali(const QString &file)
         for (qint64 n = 0; n < totale; ++n) {
             const QString &riga = righe[n];
             if (riga.count(QLatin1Char(';')) < 2)
-                throw ErroreProponiCF(ErroreAggiornamento + "La riga " + QString::number(n + 2)
-                                      + " del file non contiene i tre campi richiesti: " + riga);
+                throw ErroreProponiCF(ErroreAggiornamento + "La riga " + QString::number(n + 2) +
+                                      " del file non contiene i tre campi richiesti: " + riga);
             // the bar moves by whole percentages, which also keeps the window alive
             const int p = totale > 0 ? int((n + 1) * 100 / totale) : 100;
             if (p != percentuale) {
@@ -407,8 +406,7 @@ void TProponiCFForm::proponiCodice()
 void TProponiCFForm::aggiornaCodici()
 {
     if (MessageDlg(QStringLiteral("Effettuare l'aggiornamento della tabella dei codici catastali?"),
-                   TipoMsg::Confirmation, mbYesNo, this)
-        != mrYes)
+                   TipoMsg::Confirmation, mbYesNo, this) != mrYes)
         return;
     try {
         if (AggiornaCodiciCatastali())

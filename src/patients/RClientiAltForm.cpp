@@ -130,8 +130,7 @@ TRClientiAltForm::TRClientiAltForm(QWidget *owner, TDataModuleCuravelF **rifData
         return l;
     };
     LabelCorrenti = titolo(QStringLiteral("LabelCorrenti"), Chiave::TitoloCliCorr, QStringLiteral("Correnti"));
-    LabelAlternativi =
-        titolo(QStringLiteral("LabelAlternativi"), Chiave::TitoloCliAlt, QStringLiteral("Alternativi"));
+    LabelAlternativi = titolo(QStringLiteral("LabelAlternativi"), Chiave::TitoloCliAlt, QStringLiteral("Alternativi"));
     GridCliCorr = griglia(this, QStringLiteral("GridCliCorr"), ModelloCliCorr);
     GridCliAlt = griglia(this, QStringLiteral("GridCliAlt"), ModelloCliAlt);
     auto pannello = [this](const QString &nome, int quale) {
@@ -218,9 +217,9 @@ void TRClientiAltForm::apri(IBQuery *q, TModelloQuery *m, QTableView *g, Colonna
     // both archives' clients read as the clients' list shows them: its stored
     // titles and widths, kept in the main archive
     if (!aspetto_)
-        aspetto_ = LeggiRigheAspetto(TabX()->IBDatabase1, QStringLiteral("STOASP1"),
-                                     DataModule()->Situazioni().RVMGridClienti, TabX()->GetNumUser(),
-                                     DataModule()->CodiceProgetto, false);
+        aspetto_ =
+            LeggiRigheAspetto(TabX()->IBDatabase1, QStringLiteral("STOASP1"), DataModule()->Situazioni().RVMGridClienti,
+                              TabX()->GetNumUser(), DataModule()->CodiceProgetto, false);
     ApplicaRigheAspetto(g, *aspetto_, false);
     if (!q->IsEmpty()) {
         q->First();

@@ -10,8 +10,8 @@
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
 #include "patients/NormConForm.h"
-#include "query/QelIn1Form.h"
 #include "platform/Dialoghi.h"
+#include "query/QelIn1Form.h"
 
 namespace curavel {
 

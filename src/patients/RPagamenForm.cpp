@@ -18,8 +18,13 @@ TRPagamenForm::TRPagamenForm(QWidget *owner, TTabXForm **rifTabX)
                           "Errore durante la connessione all'archivio dei pagamenti",
                           "Attenzione: Mancano i campi chiave per poter ritornare il pagamento selezionato!",
                           {"Codice", "Descrizione"},
-                          {{"Button1", "&1.Codice     ", "RICERCA PER CODICE", "Inserisci il codice pagamento:",
-                            QString(), {}, {"Codice"}}}}),
+                          {{"Button1",
+                            "&1.Codice     ",
+                            "RICERCA PER CODICE",
+                            "Inserisci il codice pagamento:",
+                            QString(),
+                            {},
+                            {"Codice"}}}}),
       TabPagament(&Tabella)
 {
     ApriTabella();
@@ -34,8 +39,13 @@ TRNatGiuForm::TRNatGiuForm(QWidget *owner, TTabXForm **rifTabX)
                           "Errore durante la connessione all'archivio della natura  giuridica",
                           "Attenzione: Mancano i campi chiave per poter ritornare la natura giuridica selezionata!",
                           {"Codice", "Descrizione"},
-                          {{"Button1", "&1.Des.Ridotta", "RICERCA PER DESCR.RIDOTTA",
-                            "Inserisci la descrizione ridotta:", QString(), {}, {"Codice"}}}}),
+                          {{"Button1",
+                            "&1.Des.Ridotta",
+                            "RICERCA PER DESCR.RIDOTTA",
+                            "Inserisci la descrizione ridotta:",
+                            QString(),
+                            {},
+                            {"Codice"}}}}),
       TabNatGiu(&Tabella)
 {
     ApriTabella();
@@ -46,21 +56,35 @@ const QStringList TRBancaForm::IndiceDescrizione{"Descrizione"};
 const QStringList TRBancaForm::IndiceAbiCab{"CodiceBancaABI", "CodiceSportelloCAB"};
 
 TRBancaForm::TRBancaForm(QWidget *owner, TTabXForm **rifTabX)
-    : TRicercaContabForm(
-          owner, rifTabX,
-          {"RBancaForm",
-           "Ricerca banca",
-           "INITAB\\BANCHE",
-           "BANCHE.DB",
-           "Errore durante la connessione all'archivio delle banche",
-           "Attenzione: Mancano i campi chiave per poter ritornare la banca selezionata!",
-           {"Codice", "Conto", "Descrizione", "CodiceBancaABI", "CodiceSportelloCAB"},
-           {{"Button1", "&1.Codice     ", "RICERCA PER CODICE", "Inserisci il codice della banca:", QString(), {},
-             {"Codice", "Conto", "Descrizione"}},
-            {"Button2", "&2.Conto      ", "RICERCA PER CONTO", "Inserisci il conto della banca:", "Conto",
-             IndiceConto, {"Conto", "Codice", "Descrizione"}},
-            {"Button3", "&3.Descrizione", "RICERCA PER DESCRIZIONE", "Inserisci la descrizione della banca:",
-             "Descrizione", IndiceDescrizione, {"Descrizione", "Codice", "Conto"}}}}),
+    : TRicercaContabForm(owner, rifTabX,
+                         {"RBancaForm",
+                          "Ricerca banca",
+                          "INITAB\\BANCHE",
+                          "BANCHE.DB",
+                          "Errore durante la connessione all'archivio delle banche",
+                          "Attenzione: Mancano i campi chiave per poter ritornare la banca selezionata!",
+                          {"Codice", "Conto", "Descrizione", "CodiceBancaABI", "CodiceSportelloCAB"},
+                          {{"Button1",
+                            "&1.Codice     ",
+                            "RICERCA PER CODICE",
+                            "Inserisci il codice della banca:",
+                            QString(),
+                            {},
+                            {"Codice", "Conto", "Descrizione"}},
+                           {"Button2",
+                            "&2.Conto      ",
+                            "RICERCA PER CONTO",
+                            "Inserisci il conto della banca:",
+                            "Conto",
+                            IndiceConto,
+                            {"Conto", "Codice", "Descrizione"}},
+                           {"Button3",
+                            "&3.Descrizione",
+                            "RICERCA PER DESCRIZIONE",
+                            "Inserisci la descrizione della banca:",
+                            "Descrizione",
+                            IndiceDescrizione,
+                            {"Descrizione", "Codice", "Conto"}}}}),
       TabBanche(&Tabella)
 {
     AggiungiMarcatore("PanelRicerca4", "Codice Abi/Cab");

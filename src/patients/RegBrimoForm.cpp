@@ -28,8 +28,7 @@ namespace curavel {
 void TDelegatoAnteprima::initStyleOption(QStyleOptionViewItem *opzione, const QModelIndex &indice) const
 {
     QStyledItemDelegate::initStyleOption(opzione, indice);
-    const bool selezionata =
-        indice.sibling(indice.row(), TRegBrimoForm::ColS).data().toString() == QLatin1String("1");
+    const bool selezionata = indice.sibling(indice.row(), TRegBrimoForm::ColS).data().toString() == QLatin1String("1");
     opzione->backgroundBrush = selezionata ? QBrush(Qt::yellow) : opzione->palette.brush(QPalette::Base);
     opzione->palette.setColor(QPalette::Text, Qt::black);
     opzione->palette.setColor(QPalette::HighlightedText, Qt::black);
@@ -40,7 +39,8 @@ TRegBrimoForm::TRegBrimoForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     setObjectName(QStringLiteral("RegBrimoForm"));
     auto *v = new QVBoxLayout(this);
     auto *alto = new QHBoxLayout;
-    alto->addWidget(Etichetta(this, QStringLiteral("LabelBrimo"), QStringLiteral("Totale clienti Brimo da controllare:")));
+    alto->addWidget(
+        Etichetta(this, QStringLiteral("LabelBrimo"), QStringLiteral("Totale clienti Brimo da controllare:")));
     LabelTotaleBrimo = Etichetta(this, QStringLiteral("LabelTotaleBrimo"), QStringLiteral("0"));
     alto->addWidget(LabelTotaleBrimo);
     alto->addSpacing(20);
@@ -59,9 +59,9 @@ TRegBrimoForm::TRegBrimoForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
 
     TabAnteprima = new QStandardItemModel(0, 5, this);
     TabAnteprima->setObjectName(QStringLiteral("TabAnteprima"));
-    TabAnteprima->setHorizontalHeaderLabels(
-        {QStringLiteral("Codice"), QStringLiteral("RagSoc"), QStringLiteral("Status"), QStringLiteral("Irregolarita"),
-         QStringLiteral("S")});
+    TabAnteprima->setHorizontalHeaderLabels({QStringLiteral("Codice"), QStringLiteral("RagSoc"),
+                                             QStringLiteral("Status"), QStringLiteral("Irregolarita"),
+                                             QStringLiteral("S")});
     GridAnteprima = new QTableView(this);
     GridAnteprima->setObjectName(QStringLiteral("GridAnteprima"));
     GridAnteprima->setModel(TabAnteprima);
@@ -142,9 +142,9 @@ void TRegBrimoForm::posiziona(int riga)
 
 void TRegBrimoForm::ButtonTrovaAnomalieClick()
 {
-    if (MessageDlg(QStringLiteral("Eseguire il confronto tra l'anagrafica clienti Brimo e l'anagrafica clienti Agenda?"),
-                   TipoMsg::Confirmation, mbYesNo, this)
-        != mrYes)
+    if (MessageDlg(
+            QStringLiteral("Eseguire il confronto tra l'anagrafica clienti Brimo e l'anagrafica clienti Agenda?"),
+            TipoMsg::Confirmation, mbYesNo, this) != mrYes)
         return;
     CalcolaAnteprima();
     if (TabAnteprima->rowCount() == 0)
@@ -234,8 +234,8 @@ void TRegBrimoForm::ButtonRegolarizzaAnomalieClick()
         MessageDlg(QStringLiteral("Nessuna anomalia selezionata"), TipoMsg::Warning, mbOK, this);
         return;
     }
-    if (MessageDlg(QStringLiteral("Regolarizzare le anomalie selezionate?"), TipoMsg::Confirmation, mbYesNo, this)
-        != mrYes)
+    if (MessageDlg(QStringLiteral("Regolarizzare le anomalie selezionate?"), TipoMsg::Confirmation, mbYesNo, this) !=
+        mrYes)
         return;
     if (!RegolarizzaAnomalie())
         return;

@@ -34,10 +34,10 @@ struct RicercaPerChiave {
 
 struct ConfigurazioneRicercaContab {
     QString nomeOggetto, titolo;
-    QString relativa, file;          // under ContabDir: "INITAB\PAGAMENT", "PAGAMENT.DB"
-    QString erroreApertura;          // shown when the table cannot be opened
-    QString avvisoChiaveMancante;    // a query answer without Codice
-    QStringList campiMostrati;       // read-only fields of the current row
+    QString relativa, file;       // under ContabDir: "INITAB\PAGAMENT", "PAGAMENT.DB"
+    QString erroreApertura;       // shown when the table cannot be opened
+    QString avvisoChiaveMancante; // a query answer without Codice
+    QStringList campiMostrati;    // read-only fields of the current row
     std::vector<RicercaPerChiave> ricerche;
 };
 
@@ -53,11 +53,11 @@ public:
     TabellaParadox Tabella;
     ModelloParadox *Modello;
     QTableView *Griglia;
-    QPlainTextEdit *MemoRicerca;          // hidden: the memo the free-text search reads
-    QLabel *LabelRecord, *LabelTotale;    // teal: row reached, rows
-    std::vector<QLabel *> Marcatori;      // yellow, one per positioning search
+    QPlainTextEdit *MemoRicerca;       // hidden: the memo the free-text search reads
+    QLabel *LabelRecord, *LabelTotale; // teal: row reached, rows
+    std::vector<QLabel *> Marcatori;   // yellow, one per positioning search
     std::vector<QPushButton *> PulsantiRicerca;
-    std::vector<QLineEdit *> CampiRiga;   // read-only, in the order of campiMostrati
+    std::vector<QLineEdit *> CampiRiga; // read-only, in the order of campiMostrati
     QFormLayout *LayoutCampi;
     QPushButton *ButtonRicGenerica, *ButtonRicSuccessiva, *ButtonRicGenericaMemo, *ButtonRicSuccessivaMemo;
     QPushButton *ButtonQuery, *ButtonCappotta, *ButtonRitorna, *ButtonChiudi, *ButtonAggRete;

@@ -8,9 +8,8 @@ namespace curavel {
 
 void RegistraRiferimentiTerapie()
 {
-    RegistraRiferimentoCliente({QStringLiteral("TERAPIE"), QStringLiteral("CLIENTE"),
-                                QStringLiteral("nei piani di terapia")},
-                               OrdineTerapie);
+    RegistraRiferimentoCliente(
+        {QStringLiteral("TERAPIE"), QStringLiteral("CLIENTE"), QStringLiteral("nei piani di terapia")}, OrdineTerapie);
 }
 
 } // namespace curavel

@@ -9,7 +9,8 @@ namespace curavel {
 void ScriviCellulareRichiami(IBTransaction *tr, const QString &codice, const QString &cellulare)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-    q.SQL = {QStringLiteral("UPDATE CLIENTI SET CELLRICHIAMIEAVVISI=:CELLULARE"), QStringLiteral("WHERE CODICE=:CODICE")};
+    q.SQL = {QStringLiteral("UPDATE CLIENTI SET CELLRICHIAMIEAVVISI=:CELLULARE"),
+             QStringLiteral("WHERE CODICE=:CODICE")};
     q.SetParam(QStringLiteral("CELLULARE"), cellulare);
     q.SetParam(QStringLiteral("CODICE"), codice);
     q.ExecSQL();

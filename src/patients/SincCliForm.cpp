@@ -181,8 +181,8 @@ int TSincCliForm::ComponiBufferClienti(TInfoElabForm &info)
 
 void TSincCliForm::ButtonSincronizzaClick()
 {
-    if (MessageDlg(QStringLiteral("Procedo con la sincronizzazione dei clienti?"), TipoMsg::Confirmation, mbYesNo, this)
-        != mrYes)
+    if (MessageDlg(QStringLiteral("Procedo con la sincronizzazione dei clienti?"), TipoMsg::Confirmation, mbYesNo,
+                   this) != mrYes)
         return;
     try {
         RiversaBufferClienti();

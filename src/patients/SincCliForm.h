@@ -34,7 +34,7 @@ public:
     QLineEdit *EditInfo;
     QPushButton *ButtonSincronizza, *ButtonAggiorna, *ButtonChiudi;
     IBTransaction *TransazionePrivata;
-    IBQuery *QueryCliente;   // the code looked up in CLIENTI, in the private transaction
+    IBQuery *QueryCliente; // the code looked up in CLIENTI, in the private transaction
     std::unique_ptr<TabellaParadox> TabBuffer;
 
 private:

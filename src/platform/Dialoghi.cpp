@@ -19,10 +19,7 @@ QString testoVisibile(QString t)
     return t;
 }
 
-QWidget *genitore(QWidget *parent)
-{
-    return parent ? parent : QApplication::activeWindow();
-}
+QWidget *genitore(QWidget *parent) { return parent ? parent : QApplication::activeWindow(); }
 } // namespace
 
 int MessageDlg(const QString &testo, TipoMsg tipo, unsigned pulsanti, QWidget *parent)
@@ -32,18 +29,37 @@ int MessageDlg(const QString &testo, TipoMsg tipo, unsigned pulsanti, QWidget *p
 
     QMessageBox box(genitore(parent));
     switch (tipo) {
-    case TipoMsg::Warning: box.setIcon(QMessageBox::Warning); box.setWindowTitle("Attenzione"); break;
-    case TipoMsg::Error: box.setIcon(QMessageBox::Critical); box.setWindowTitle("Errore"); break;
-    case TipoMsg::Information: box.setIcon(QMessageBox::Information); box.setWindowTitle("Informazione"); break;
-    case TipoMsg::Confirmation: box.setIcon(QMessageBox::Question); box.setWindowTitle("Conferma"); break;
+    case TipoMsg::Warning:
+        box.setIcon(QMessageBox::Warning);
+        box.setWindowTitle("Attenzione");
+        break;
+    case TipoMsg::Error:
+        box.setIcon(QMessageBox::Critical);
+        box.setWindowTitle("Errore");
+        break;
+    case TipoMsg::Information:
+        box.setIcon(QMessageBox::Information);
+        box.setWindowTitle("Informazione");
+        break;
+    case TipoMsg::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        box.setWindowTitle("Conferma");
+        break;
     case TipoMsg::Custom: box.setWindowTitle(QApplication::applicationName()); break;
     }
     box.setText(testoVisibile(testo));
-    struct { unsigned b; const char *t; int r; QMessageBox::ButtonRole ruolo; } tab[] = {
-        {mbYes, "&Sì", mrYes, QMessageBox::YesRole}, {mbNo, "&No", mrNo, QMessageBox::NoRole},
-        {mbOK, "OK", mrOk, QMessageBox::AcceptRole}, {mbCancel, "Annulla", mrCancel, QMessageBox::RejectRole},
-        {mbAbort, "&Interrompi", mrAbort, QMessageBox::RejectRole}, {mbRetry, "&Riprova", mrRetry, QMessageBox::AcceptRole},
-        {mbIgnore, "I&gnora", mrIgnore, QMessageBox::AcceptRole}};
+    struct {
+        unsigned b;
+        const char *t;
+        int r;
+        QMessageBox::ButtonRole ruolo;
+    } tab[] = {{mbYes, "&Sì", mrYes, QMessageBox::YesRole},
+               {mbNo, "&No", mrNo, QMessageBox::NoRole},
+               {mbOK, "OK", mrOk, QMessageBox::AcceptRole},
+               {mbCancel, "Annulla", mrCancel, QMessageBox::RejectRole},
+               {mbAbort, "&Interrompi", mrAbort, QMessageBox::RejectRole},
+               {mbRetry, "&Riprova", mrRetry, QMessageBox::AcceptRole},
+               {mbIgnore, "I&gnora", mrIgnore, QMessageBox::AcceptRole}};
     std::vector<std::pair<QAbstractButton *, int>> mappa;
     for (auto &e : tab)
         if (pulsanti & e.b) {
@@ -67,10 +83,7 @@ void MostraSegnalazione(const std::optional<Segnalazione> &s, QWidget *parent)
                    parent);
 }
 
-void ShowMessage(const QString &testo, QWidget *parent)
-{
-    MessageDlg(testo, TipoMsg::Custom, mbOK, parent);
-}
+void ShowMessage(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Custom, mbOK, parent); }
 
 bool InputQuery(const QString &titolo, const QString &prompt, QString &valore, QWidget *parent)
 {
@@ -110,28 +123,42 @@ CopioneDialoghi *CopioneDialoghi::Attivo() { return g_copione; }
 
 CopioneDialoghi &CopioneDialoghi::Messaggio(const QString &testo, int risposta)
 {
-    Atteso a; a.genere = Atteso::Messaggio; a.testo = testo; a.risposta = risposta;
+    Atteso a;
+    a.genere = Atteso::Messaggio;
+    a.testo = testo;
+    a.risposta = risposta;
     attesi_.push_back(a);
     return *this;
 }
 
 CopioneDialoghi &CopioneDialoghi::MessaggioCon(const QString &parte, int risposta)
 {
-    Atteso a; a.genere = Atteso::Messaggio; a.testo = parte; a.parziale = true; a.risposta = risposta;
+    Atteso a;
+    a.genere = Atteso::Messaggio;
+    a.testo = parte;
+    a.parziale = true;
+    a.risposta = risposta;
     attesi_.push_back(a);
     return *this;
 }
 
 CopioneDialoghi &CopioneDialoghi::Input(const QString &prompt, const QString &valore, bool conferma)
 {
-    Atteso a; a.genere = Atteso::Input; a.testo = prompt; a.valore = valore; a.risposta = conferma ? mrOk : mrCancel;
+    Atteso a;
+    a.genere = Atteso::Input;
+    a.testo = prompt;
+    a.valore = valore;
+    a.risposta = conferma ? mrOk : mrCancel;
     attesi_.push_back(a);
     return *this;
 }
 
 CopioneDialoghi &CopioneDialoghi::Modale(const QString &nomeOggetto, std::function<int(QDialog *)> azione)
 {
-    Atteso a; a.genere = Atteso::Modale; a.testo = nomeOggetto; a.azione = std::move(azione);
+    Atteso a;
+    a.genere = Atteso::Modale;
+    a.testo = nomeOggetto;
+    a.azione = std::move(azione);
     attesi_.push_back(a);
     return *this;
 }

@@ -19,13 +19,28 @@ namespace curavel {
 enum class TipoMsg { Warning, Error, Information, Confirmation, Custom };
 
 enum Pulsanti : unsigned {
-    mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbAbort = 16, mbRetry = 32, mbIgnore = 64,
-    mbYesNo = mbYes | mbNo, mbYesNoCancel = mbYes | mbNo | mbCancel, mbOKCancel = mbOK | mbCancel,
+    mbYes = 1,
+    mbNo = 2,
+    mbOK = 4,
+    mbCancel = 8,
+    mbAbort = 16,
+    mbRetry = 32,
+    mbIgnore = 64,
+    mbYesNo = mbYes | mbNo,
+    mbYesNoCancel = mbYes | mbNo | mbCancel,
+    mbOKCancel = mbOK | mbCancel,
     mbPredefinitoNo = 128 // with mbNo: Enter answers No (a question whose Yes destroys data)
 };
 
 enum EsitoModale : int {
-    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7
 };
 
 // Message box with an icon by kind; answers the button pressed (mr...).
@@ -45,10 +60,10 @@ class CopioneDialoghi {
 public:
     struct Atteso {
         enum Genere { Messaggio, Input, Modale } genere = Messaggio;
-        QString testo;          // text (message or prompt) or object name of a modal window
-        bool parziale = false;  // testo is only a part of the shown text
-        int risposta = mrOk;    // answer to give
-        QString valore;         // for input boxes
+        QString testo;                        // text (message or prompt) or object name of a modal window
+        bool parziale = false;                // testo is only a part of the shown text
+        int risposta = mrOk;                  // answer to give
+        QString valore;                       // for input boxes
         std::function<int(QDialog *)> azione; // for modal windows: drives it, answers its result
     };
 

@@ -47,18 +47,16 @@ QString Formati::DateToStr(const QDate &d) const
     d.getDate(&a, &m, &g); // one calendar conversion, not three
     if (ShortDateFormat == QLatin1String("dd/MM/yyyy") && a >= 1000 && a <= 9999) {
         const QChar s = DateSeparator;
-        const QChar t[10] = {QChar(u'0' + g / 10), QChar(u'0' + g % 10), s, QChar(u'0' + m / 10), QChar(u'0' + m % 10),
-                             s, QChar(u'0' + a / 1000), QChar(u'0' + a / 100 % 10), QChar(u'0' + a / 10 % 10),
+        const QChar t[10] = {QChar(u'0' + g / 10),   QChar(u'0' + g % 10),       s,
+                             QChar(u'0' + m / 10),   QChar(u'0' + m % 10),       s,
+                             QChar(u'0' + a / 1000), QChar(u'0' + a / 100 % 10), QChar(u'0' + a / 10 % 10),
                              QChar(u'0' + a % 10)};
         return QString(t, 10);
     }
     return d.toString(qtDateFormat());
 }
 
-QString Formati::TimeToStr(const QTime &t) const
-{
-    return t.isValid() ? t.toString(qtTimeFormat()) : QString();
-}
+QString Formati::TimeToStr(const QTime &t) const { return t.isValid() ? t.toString(qtTimeFormat()) : QString(); }
 
 QString Formati::DateTimeToStr(const QDateTime &dt) const
 {
@@ -280,7 +278,8 @@ std::optional<double> Formati::StrToFloat(const QString &s) const
     const std::optional<NumeroLetto> n = LeggiNumero(s);
     if (!n)
         return std::nullopt;
-    QString c = (n->negativo ? QStringLiteral("-") : QString()) + (n->intera.isEmpty() ? QStringLiteral("0") : n->intera);
+    QString c =
+        (n->negativo ? QStringLiteral("-") : QString()) + (n->intera.isEmpty() ? QStringLiteral("0") : n->intera);
     if (!n->decimali.isEmpty())
         c += u'.' + n->decimali;
     bool ok = false;
@@ -299,19 +298,10 @@ std::optional<qint64> Formati::StrToInt(const QString &s) const
     return v;
 }
 
-QString Formati::DataSQL(const QDate &d)
-{
-    return d.toString("MM/dd/yyyy");
-}
+QString Formati::DataSQL(const QDate &d) { return d.toString("MM/dd/yyyy"); }
 
-QString Formati::OraSQL(const QTime &t)
-{
-    return t.toString("hh:mm");
-}
+QString Formati::OraSQL(const QTime &t) { return t.toString("hh:mm"); }
 
-QString Formati::NumeroSQL(double v)
-{
-    return QString::number(v, 'g', 15);
-}
+QString Formati::NumeroSQL(double v) { return QString::number(v, 'g', 15); }
 
 } // namespace curavel

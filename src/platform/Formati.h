@@ -28,7 +28,7 @@ struct Formati {
     // nullopt when not a date; the year has four digits, or two as the date
     // edits complete them (00-49: 2000-2049, 50-99: 1950-1999).
     std::optional<QDate> StrToDate(const QString &s) const;
-    std::optional<QTime> StrToTime(const QString &s) const;   // "hh:nn" or "hh:nn:ss"
+    std::optional<QTime> StrToTime(const QString &s) const; // "hh:nn" or "hh:nn:ss"
 
     // A number typed in the library's formats, split into its sign and the
     // digits either side of the decimal comma: what every reading of a typed
@@ -41,8 +41,8 @@ struct Formati {
     // ("1.23,4", "1,234.5", "1.2.3", "1e5").
     struct NumeroLetto {
         bool negativo = false;
-        QString intera;     // digits only, maybe empty (",5")
-        QString decimali;   // digits only, maybe empty
+        QString intera;   // digits only, maybe empty (",5")
+        QString decimali; // digits only, maybe empty
     };
     std::optional<NumeroLetto> LeggiNumero(const QString &s) const;
 

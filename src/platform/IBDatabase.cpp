@@ -14,8 +14,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <dlfcn.h>
+#include <exception>
 #include <fcntl.h>
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -178,10 +178,7 @@ IBError::IBError(const QString &messaggio, int sqlCode, std::vector<long> codici
 {
 }
 
-bool IBError::HaCodice(long codice) const
-{
-    return std::find(codici_.begin(), codici_.end(), codice) != codici_.end();
-}
+bool IBError::HaCodice(long codice) const { return std::find(codici_.begin(), codici_.end(), codice) != codici_.end(); }
 
 bool IBError::ConflittoLock() const
 {
@@ -193,9 +190,9 @@ bool IBError::AccessoRifiutato() const { return HaCodice(isc_login); }
 
 bool IBError::ServerNonRaggiungibile() const
 {
-    for (long codice : {isc_network_error, isc_net_connect_err, isc_net_connect_listen_err, isc_net_read_err,
-                        isc_net_write_err, isc_net_lookup_err, isc_host_unknown, isc_conn_lost,
-                        isc_lost_db_connection, isc_net_server_shutdown})
+    for (long codice :
+         {isc_network_error, isc_net_connect_err, isc_net_connect_listen_err, isc_net_read_err, isc_net_write_err,
+          isc_net_lookup_err, isc_host_unknown, isc_conn_lost, isc_lost_db_connection, isc_net_server_shutdown})
         if (HaCodice(codice))
             return true;
     return false;
@@ -439,10 +436,7 @@ QStringList OpzioniTransazione::Nomi() const
 
 // ---------------------------------------------------------------- IBTransaction
 
-IBTransaction::IBTransaction(QObject *owner, IBDatabase *db) : QObject(owner)
-{
-    SetDefaultDatabase(db);
-}
+IBTransaction::IBTransaction(QObject *owner, IBDatabase *db) : QObject(owner) { SetDefaultDatabase(db); }
 
 IBTransaction::~IBTransaction()
 {
@@ -518,7 +512,10 @@ void IBTransaction::istruzione(const QByteArray &sql)
 
 void IBTransaction::Savepoint(const char *nome) { istruzione(QByteArray("SAVEPOINT ") + nome); }
 void IBTransaction::RollbackToSavepoint(const char *nome) { istruzione(QByteArray("ROLLBACK TO SAVEPOINT ") + nome); }
-void IBTransaction::ReleaseSavepoint(const char *nome) { istruzione(QByteArray("RELEASE SAVEPOINT ") + nome + " ONLY"); }
+void IBTransaction::ReleaseSavepoint(const char *nome)
+{
+    istruzione(QByteArray("RELEASE SAVEPOINT ") + nome + " ONLY");
+}
 
 void IBTransaction::chiudiQuery()
 {
@@ -648,10 +645,10 @@ Importo IBField::AsImporto() const
         if (const auto scalato = q_->scalatoCorrente(i_))
             return Importo::DaScalato(*scalato, q_->Colonne().at(size_t(i_)).scala);
         switch (v.typeId()) {
-        case QMetaType::Double:
-            return Importo::DaDouble(v.toDouble());
-        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short:
-            return Importo::DaInteri(v.toLongLong());
+        case QMetaType::Double: return Importo::DaDouble(v.toDouble());
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short: return Importo::DaInteri(v.toLongLong());
         case QMetaType::QString: {
             auto i = Importo::DaTesto(v.toString());
             if (!i)
@@ -664,7 +661,8 @@ Importo IBField::AsImporto() const
             return Importo::DaDouble(v.toDouble());
         }
     } catch (const std::overflow_error &) {
-        throw IBError(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo di un importo").arg(FieldName()), 0, {});
+        throw IBError(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo di un importo").arg(FieldName()),
+                      0, {});
     }
 }
 
@@ -792,23 +790,21 @@ QString letterale(const QVariant &v)
     if (v.typeId() == QMetaType::QString && Riservato(v.toString()))
         return QStringLiteral("'***'");
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort:
-        return v.toString();
-    case QMetaType::Double: case QMetaType::Float:
-        return std::isfinite(v.toDouble()) ? Formati::NumeroSQL(v.toDouble()) : testo(v.toString());
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: return v.toString();
+    case QMetaType::Double:
+    case QMetaType::Float: return std::isfinite(v.toDouble()) ? Formati::NumeroSQL(v.toDouble()) : testo(v.toString());
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case QMetaType::QDate:
         return v.toDate().isValid() ? testo(v.toDate().toString(QStringLiteral("MM/dd/yyyy"))) : QStringLiteral("NULL");
-    case QMetaType::QTime:
-        return testo(v.toTime().toString(QStringLiteral("HH:mm:ss")));
-    case QMetaType::QDateTime:
-        return testo(v.toDateTime().toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")));
-    case QMetaType::QByteArray:
-        return "X'" + QString::fromLatin1(v.toByteArray().toHex().toUpper()) + '\'';
-    default:
-        return testo(v.toString());
+    case QMetaType::QTime: return testo(v.toTime().toString(QStringLiteral("HH:mm:ss")));
+    case QMetaType::QDateTime: return testo(v.toDateTime().toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")));
+    case QMetaType::QByteArray: return "X'" + QString::fromLatin1(v.toByteArray().toHex().toUpper()) + '\'';
+    default: return testo(v.toString());
     }
 }
 
@@ -822,8 +818,8 @@ void scriviErrore(const QString &testo, const QString &cartella)
     if (fd < 0)
         return;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || ::fchmod(fd, 0600) != 0
-        || ::ftruncate(fd, 0) != 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || ::fchmod(fd, 0600) != 0 ||
+        ::ftruncate(fd, 0) != 0) {
         ::close(fd);
         return;
     }
@@ -959,10 +955,7 @@ qint64 IBQuery::RowsAffected() const
     return righeToccate_;
 }
 
-void IBQuery::databaseChiuso()
-{
-    rilascia();
-}
+void IBQuery::databaseChiuso() { rilascia(); }
 
 void IBQuery::databaseDistrutto()
 {
@@ -971,15 +964,9 @@ void IBQuery::databaseDistrutto()
     db_ = nullptr;
 }
 
-void IBQuery::transazioneChiusa()
-{
-    Close();
-}
+void IBQuery::transazioneChiusa() { Close(); }
 
-void IBQuery::Prepare()
-{
-    preparaSeServe();
-}
+void IBQuery::Prepare() { preparaSeServe(); }
 
 void IBQuery::preparaSeServe()
 {
@@ -994,7 +981,8 @@ void IBQuery::preparaSeServe()
         fallito(IBError(QStringLiteral("Transazione non assegnata"), -901, {}));
     tr_->Assicura();
     nomiParam_.clear();
-    const QString eseguibile = (ParamCheck && !eTestoProcedurale(testo)) ? sostituisciParametri(testo, nomiParam_) : testo;
+    const QString eseguibile =
+        (ParamCheck && !eTestoProcedurale(testo)) ? sostituisciParametri(testo, nomiParam_) : testo;
     try {
         Stato st;
         const QByteArray s = utf8(eseguibile);
@@ -1046,7 +1034,7 @@ QDate dataQt(ISC_DATE d) { return QDate::fromJulianDay(qint64(d) + GIORNO_ZERO_G
 QTime oraQt(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(int(t / 10)); }
 bool eTesto(unsigned tipo) { return tipo == SQL_VARYING || tipo == SQL_TEXT; }
 
-constexpr double potenze10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+constexpr double potenze10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
 double potenza10(int esponente) { return esponente <= 18 ? potenze10[esponente] : std::pow(10.0, esponente); }
@@ -1081,8 +1069,8 @@ qsizetype caratteriUtf8(const char *p, qsizetype n)
 // the engine would answer an English "string right truncation", and a VARCHAR
 // parameter cannot carry more than MAX_VARCHAR bytes anyway. Trailing blanks
 // beyond the length are let through, as the engine drops them.
-void verificaLunghezza(const QString &campo, const QByteArray &t, bool binario, unsigned tipoOrig,
-                       unsigned lunghezza, unsigned charset)
+void verificaLunghezza(const QString &campo, const QByteArray &t, bool binario, unsigned tipoOrig, unsigned lunghezza,
+                       unsigned charset)
 {
     qsizetype fine = t.size();
     if (!binario)
@@ -1162,8 +1150,8 @@ void IBQuery::formaParametro(size_t i)
             try {
                 p.intero = imp.Scalato(scalaOrig);
             } catch (const std::overflow_error &) {
-                throw IBError(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo consentito.").arg(campo()), -303,
-                              {isc_arith_except, isc_numeric_out_of_range});
+                throw IBError(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo consentito.").arg(campo()),
+                              -303, {isc_arith_except, isc_numeric_out_of_range});
             }
             interoScalato(scalaOrig);
         } else if (tipoOrig == SQL_DOUBLE || tipoOrig == SQL_FLOAT || tipoOrig == SQL_D_FLOAT) {
@@ -1175,44 +1163,43 @@ void IBQuery::formaParametro(size_t i)
         return;
     }
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
         p.intero = v.toLongLong();
         interoScalato(0);
         break;
     case QMetaType::Bool:
-        if (tipoOrig == SQL_BOOLEAN) f = {SQL_BOOLEAN, 1, 0, 0};
-        else { p.intero = v.toBool() ? 1 : 0; interoScalato(0); }
+        if (tipoOrig == SQL_BOOLEAN)
+            f = {SQL_BOOLEAN, 1, 0, 0};
+        else {
+            p.intero = v.toBool() ? 1 : 0;
+            interoScalato(0);
+        }
         break;
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Float:
         p.doppio = v.toDouble();
         if (eIntero(tipoOrig) && scalaOrig < 0) {
             // NUMERIC/DECIMAL: the nearest value with the column's decimals
             const double x = p.doppio * potenza10(-scalaOrig);
             if (!std::isfinite(x) || std::fabs(x) >= 9223372036854775808.0)
-                throw IBError(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo consentito.").arg(campo()), -303,
-                              {isc_arith_except, isc_numeric_out_of_range});
+                throw IBError(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo consentito.").arg(campo()),
+                              -303, {isc_arith_except, isc_numeric_out_of_range});
             p.intero = Importo::ArrotondaScalato(x);
             interoScalato(scalaOrig);
         } else {
             doppio();
         }
         break;
-    case QMetaType::QDate:
-        f = {SQL_TYPE_DATE, sizeof(ISC_DATE), 0, 0};
-        break;
-    case QMetaType::QTime:
-        f = {SQL_TYPE_TIME, sizeof(ISC_TIME), 0, 0};
-        break;
-    case QMetaType::QDateTime:
-        f = {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0, 0};
-        break;
-    case QMetaType::QByteArray:
-        testo(v.toByteArray(), true);
-        break;
-    default:
-        testo(utf8(v.toString()), false);
-        break;
+    case QMetaType::QDate: f = {SQL_TYPE_DATE, sizeof(ISC_DATE), 0, 0}; break;
+    case QMetaType::QTime: f = {SQL_TYPE_TIME, sizeof(ISC_TIME), 0, 0}; break;
+    case QMetaType::QDateTime: f = {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0, 0}; break;
+    case QMetaType::QByteArray: testo(v.toByteArray(), true); break;
+    default: testo(utf8(v.toString()), false); break;
     }
 }
 
@@ -1302,8 +1289,7 @@ void IBQuery::scriviParametro(size_t i)
         std::memcpy(p, &id, sizeof id);
         break;
     }
-    default:
-        throw IBError(QStringLiteral("Tipo di parametro non gestito"), -804, {});
+    default: throw IBError(QStringLiteral("Tipo di parametro non gestito"), -804, {});
     }
 }
 
@@ -1346,9 +1332,21 @@ namespace {
 qint64 interoGrezzo(int tipo, const unsigned char *p)
 {
     switch (tipo) {
-    case SQL_SHORT: { short v; std::memcpy(&v, p, 2); return v; }
-    case SQL_LONG: { ISC_LONG v; std::memcpy(&v, p, 4); return v; }
-    default: { qint64 v; std::memcpy(&v, p, 8); return v; }
+    case SQL_SHORT: {
+        short v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    case SQL_LONG: {
+        ISC_LONG v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    default: {
+        qint64 v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
     }
 }
 
@@ -1362,26 +1360,49 @@ QVariant decodificaFisso(const IBQuery::Colonna &c, const unsigned char *p)
         return v;
     };
     switch (c.tipo) {
-    case SQL_SHORT: { short v; std::memcpy(&v, p, 2); return c.scala < 0 ? scalato(v) : QVariant(int(v)); }
-    case SQL_LONG: { ISC_LONG v; std::memcpy(&v, p, 4); return c.scala < 0 ? scalato(v) : QVariant(int(v)); }
-    case SQL_INT64: { qint64 v; std::memcpy(&v, p, 8); return scalato(v); }
-    case SQL_FLOAT: { float v; std::memcpy(&v, p, 4); return double(v); }
-    case SQL_DOUBLE: case SQL_D_FLOAT: { double v; std::memcpy(&v, p, 8); return v; }
+    case SQL_SHORT: {
+        short v;
+        std::memcpy(&v, p, 2);
+        return c.scala < 0 ? scalato(v) : QVariant(int(v));
+    }
+    case SQL_LONG: {
+        ISC_LONG v;
+        std::memcpy(&v, p, 4);
+        return c.scala < 0 ? scalato(v) : QVariant(int(v));
+    }
+    case SQL_INT64: {
+        qint64 v;
+        std::memcpy(&v, p, 8);
+        return scalato(v);
+    }
+    case SQL_FLOAT: {
+        float v;
+        std::memcpy(&v, p, 4);
+        return double(v);
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
     case SQL_BOOLEAN: return bool(*p);
     case SQL_TYPE_DATE: {
-        ISC_DATE d; std::memcpy(&d, p, sizeof d);
+        ISC_DATE d;
+        std::memcpy(&d, p, sizeof d);
         return dataQt(d);
     }
     case SQL_TYPE_TIME: {
-        ISC_TIME t; std::memcpy(&t, p, sizeof t);
+        ISC_TIME t;
+        std::memcpy(&t, p, sizeof t);
         return oraQt(t);
     }
     case SQL_TIMESTAMP: {
-        ISC_TIMESTAMP ts; std::memcpy(&ts, p, sizeof ts);
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, p, sizeof ts);
         return QDateTime(dataQt(ts.timestamp_date), oraQt(ts.timestamp_time));
     }
-    default:
-        return QVariant();
+    default: return QVariant();
     }
 }
 
@@ -1414,7 +1435,8 @@ unsigned char *IBQuery::spazioRiga(size_t dim)
 {
     // blocks double up to a megabyte: a few for a day's rows, no move for a long list
     if (blocchi_.empty() || liberoBlocco_ + dim > dimBlocco_) {
-        dimBlocco_ = std::max(dim, blocchi_.empty() ? size_t(16384) : std::min<size_t>(dimBlocco_ * 2, size_t(1) << 20));
+        dimBlocco_ =
+            std::max(dim, blocchi_.empty() ? size_t(16384) : std::min<size_t>(dimBlocco_ * 2, size_t(1) << 20));
         blocchi_.push_back(std::make_unique_for_overwrite<unsigned char[]>(dimBlocco_));
         liberoBlocco_ = 0;
     }
@@ -1587,7 +1609,6 @@ void IBQuery::Open()
     }
     First();
 }
-
 
 bool IBQuery::prelevaRiga()
 {
@@ -1908,7 +1929,8 @@ void EseguiScriptSQL(IBDatabase &db, const QString &testo)
         q.ExecSQL();
         tr.Commit();
     };
-    static const QRegularExpression setTerm(R"(^\s*SET\s+TERM\s+(\S+)\s+(\S+)\s*$)", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression setTerm(R"(^\s*SET\s+TERM\s+(\S+)\s+(\S+)\s*$)",
+                                            QRegularExpression::CaseInsensitiveOption);
     bool inCommento = false;
     for (QString riga : righe) {
         riga.remove('\r');

@@ -9,13 +9,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
-#include <deque>
 #include <vector>
 
 #include "platform/Importo.h"
@@ -64,12 +64,12 @@ bool PreparaCartellaBlocchi(const QString &cartella);
 
 // The options of a transaction, as the engine's parameter block names them.
 enum class OpzioneTransazione {
-    Concurrency,    // snapshot
-    Consistency,    // snapshot, tables locked
+    Concurrency, // snapshot
+    Consistency, // snapshot, tables locked
     ReadCommitted,
-    RecVersion,     // read committed: the last committed version
-    NoRecVersion,   // read committed: wait for (or fail on) an uncommitted version
-    NoWait,         // a lock conflict fails at once
+    RecVersion,   // read committed: the last committed version
+    NoRecVersion, // read committed: wait for (or fail on) an uncommitted version
+    NoWait,       // a lock conflict fails at once
     Wait,
     Read,
     Write,
@@ -114,18 +114,18 @@ public:
     explicit IBDatabase(QObject *owner = nullptr);
     ~IBDatabase() override;
 
-    QString DatabaseName;   // a file path, or server:path
-    QStringList Params;     // user_name=..., password=..., lc_ctype=... ; for creation USER "x", PASSWORD "x", PAGE_SIZE n
+    QString DatabaseName; // a file path, or server:path
+    QStringList Params; // user_name=..., password=..., lc_ctype=... ; for creation USER "x", PASSWORD "x", PAGE_SIZE n
     int SQLDialect = 3;
     bool LoginPrompt = false;
 
     void SetDefaultTransaction(IBTransaction *t) { defaultTransaction_ = t; }
     IBTransaction *DefaultTransaction() const { return defaultTransaction_; }
 
-    void Open();            // throws IBError
-    void Close();           // rolls back open transactions
+    void Open();  // throws IBError
+    void Close(); // rolls back open transactions
     bool Connected() const { return att_.get() != nullptr; }
-    void CreateDatabase();  // creates DatabaseName with Params; stays connected. Throws IBError.
+    void CreateDatabase(); // creates DatabaseName with Params; stays connected. Throws IBError.
     // Connects; on failure answers false and keeps the error text.
     bool TryOpen(QString *errore = nullptr);
 
@@ -200,9 +200,9 @@ public:
     IBField(const IBQuery *q, int indice) : q_(q), i_(indice) {}
     QString FieldName() const;
     bool IsNull() const;
-    QVariant Value() const;        // null QVariant for NULL
-    QString AsString() const;      // in the library's formats; empty for NULL
-    int AsInteger() const;         // 0 for NULL
+    QVariant Value() const;   // null QVariant for NULL
+    QString AsString() const; // in the library's formats; empty for NULL
+    int AsInteger() const;    // 0 for NULL
     qint64 AsInt64() const;
     double AsFloat() const;
     // Exact for NUMERIC and DECIMAL columns (read from the scaled integer);
@@ -213,7 +213,7 @@ public:
     QDateTime AsDateTime() const;
     bool AsBoolean() const;
     QByteArray AsBytes() const;
-    int DataType() const;          // Firebird SQL type without the null bit
+    int DataType() const; // Firebird SQL type without the null bit
     int Index() const { return i_; }
 
 private:
@@ -255,8 +255,8 @@ public:
     const std::map<QString, QVariant> &ValoriParametri() const { return valoriParam_; }
 
     void Prepare();
-    void Open();       // SELECT (or a statement returning rows)
-    void ExecSQL();    // anything else; the transaction is started when needed
+    void Open();    // SELECT (or a statement returning rows)
+    void ExecSQL(); // anything else; the transaction is started when needed
     void Close();
     bool Active() const { return aperta_; }
     qint64 RowsAffected() const;
@@ -277,19 +277,20 @@ public:
     void Next();
     void Prior();
     void Last();
-    int RecNo() const { return pos_ + 1; }      // 1-based; 0 on an empty set
-    bool MoveTo(int riga);                      // 0-based; false past the end
-    int RecordCount();                          // fetches every row
+    int RecNo() const { return pos_ + 1; } // 1-based; 0 on an empty set
+    bool MoveTo(int riga);                 // 0-based; false past the end
+    int RecordCount();                     // fetches every row
     int FetchedCount() const { return nRighe_; }
     bool FetchedAll() const { return !cursore_; }
     // Finds the first row whose fields equal the values; case-insensitive and
     // partial (prefix) matching when asked. Moves there when found.
-    bool Locate(const QStringList &campi, const QVariantList &valori, bool caseInsensitive = false, bool parziale = false);
+    bool Locate(const QStringList &campi, const QVariantList &valori, bool caseInsensitive = false,
+                bool parziale = false);
 
     int FieldCount() const { return int(colonne_.size()); }
     IBField Fields(int i) const { return IBField(this, i); }
-    IBField FieldByName(const QString &nome) const;   // throws IBError when absent
-    int IndiceCampo(const QString &nome) const;       // -1 when absent
+    IBField FieldByName(const QString &nome) const; // throws IBError when absent
+    int IndiceCampo(const QString &nome) const;     // -1 when absent
     QStringList NomiCampi() const;
 
     // Value of any fetched row (for table models).
@@ -354,10 +355,10 @@ private:
     RifFirebird<Firebird::IStatement> stmt_;
     RifFirebird<Firebird::IResultSet> cursore_;
     RifFirebird<Firebird::IMessageMetadata> outMeta_;
-    QStringList sqlPreparato_;                 // the text as prepared, compared on each execution
+    QStringList sqlPreparato_; // the text as prepared, compared on each execution
     bool paramCheckPreparato_ = true;
     std::vector<QString> nomiParam_;          // by position
-    std::map<QString, QVariant> valoriParam_;  // by upper-case name
+    std::map<QString, QVariant> valoriParam_; // by upper-case name
     // The input message is built once and reused while the parameters keep their forms.
     RifFirebird<Firebird::IMessageMetadata> inMetaOrig_;
     std::vector<InfoParametro> infoParam_;
@@ -375,8 +376,8 @@ private:
     // after the fixed part; BLOBs are read at the fetch (their transaction may
     // not outlive the row) and kept in blob_, the row holding the index.
     // Rows lie in blocks that never move, righe_ pointing at each.
-    unsigned fisso_ = 0;                       // bytes of a row's fixed part
-    std::vector<unsigned> variabili_;          // the text columns
+    unsigned fisso_ = 0;              // bytes of a row's fixed part
+    std::vector<unsigned> variabili_; // the text columns
     std::vector<unsigned char *> righe_;
     std::vector<std::unique_ptr<unsigned char[]>> blocchi_;
     size_t liberoBlocco_ = 0, dimBlocco_ = 0;

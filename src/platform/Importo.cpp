@@ -13,17 +13,28 @@ namespace {
 
 using Largo = __int128;
 
-constexpr qint64 pot10[] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL,
-                            100000000LL, 1000000000LL, 10000000000LL, 100000000000LL,
-                            1000000000000LL, 10000000000000LL, 100000000000000LL,
-                            1000000000000000LL, 10000000000000000LL, 100000000000000000LL,
+constexpr qint64 pot10[] = {1LL,
+                            10LL,
+                            100LL,
+                            1000LL,
+                            10000LL,
+                            100000LL,
+                            1000000LL,
+                            10000000LL,
+                            100000000LL,
+                            1000000000LL,
+                            10000000000LL,
+                            100000000000LL,
+                            1000000000000LL,
+                            10000000000000LL,
+                            100000000000000LL,
+                            1000000000000000LL,
+                            10000000000000000LL,
+                            100000000000000000LL,
                             1000000000000000000LL};
 constexpr int maxPot = 18;
 
-[[noreturn]] void fuoriIntervallo()
-{
-    throw std::overflow_error("Importo fuori dall'intervallo consentito");
-}
+[[noreturn]] void fuoriIntervallo() { throw std::overflow_error("Importo fuori dall'intervallo consentito"); }
 
 qint64 stretto(Largo v)
 {
@@ -62,10 +73,7 @@ QString cifre(Largo assoluto, int decimali, QChar virgola)
 
 } // namespace
 
-Importo Importo::DaInteri(qint64 unita)
-{
-    return Importo(stretto(Largo(unita) * Unita));
-}
+Importo Importo::DaInteri(qint64 unita) { return Importo(stretto(Largo(unita) * Unita)); }
 
 Importo Importo::DaScalato(qint64 valore, int scala)
 {
@@ -169,10 +177,7 @@ QString Importo::FormattaMigliaia(int decimali) const
     return negativo ? '-' + s : s;
 }
 
-QString Importo::Testo() const
-{
-    return Formatta(v_ % 10 ? 4 : v_ % 100 ? 3 : 2);
-}
+QString Importo::Testo() const { return Formatta(v_ % 10 ? 4 : v_ % 100 ? 3 : 2); }
 
 QString Importo::NumeroSQL() const
 {
@@ -200,10 +205,7 @@ Importo Importo::operator-(Importo o) const
     return Importo(r);
 }
 
-Importo Importo::operator-() const
-{
-    return Importo() - *this;
-}
+Importo Importo::operator-() const { return Importo() - *this; }
 
 Importo Importo::operator*(qint64 n) const
 {
@@ -213,10 +215,7 @@ Importo Importo::operator*(qint64 n) const
     return Importo(r);
 }
 
-Importo Importo::Per(Importo quantita) const
-{
-    return Importo(stretto(diviso(Largo(v_) * quantita.v_, Unita)));
-}
+Importo Importo::Per(Importo quantita) const { return Importo(stretto(diviso(Largo(v_) * quantita.v_, Unita))); }
 
 Importo Importo::Percentuale(Importo percentuale) const
 {

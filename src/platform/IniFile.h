@@ -19,12 +19,17 @@ public:
     // Writes the value and saves the file (creating it, not its folder); false when it cannot be saved.
     bool WriteString(const QString &sezione, const QString &chiave, const QString &valore);
     QStringList ReadSections() const;
-    QStringList ReadSection(const QString &sezione) const;  // the keys of a section
+    QStringList ReadSection(const QString &sezione) const; // the keys of a section
     bool SectionExists(const QString &sezione) const;
 
 private:
-    struct Voce { QString chiave, valore; };
-    struct Sezione { QString nome; std::vector<Voce> voci; };
+    struct Voce {
+        QString chiave, valore;
+    };
+    struct Sezione {
+        QString nome;
+        std::vector<Voce> voci;
+    };
     QString percorso_;
     std::vector<Sezione> sezioni_;
     const Sezione *trova(const QString &nome) const;

@@ -102,17 +102,24 @@ inline QString UnescapeRVM(const QString &valore)
         }
         const QString nome = valore.mid(i + 1, fine - i - 1);
         bool ok = true;
-        if (nome == QLatin1String("amp")) r += '&';
-        else if (nome == QLatin1String("lt")) r += '<';
-        else if (nome == QLatin1String("gt")) r += '>';
-        else if (nome == QLatin1String("quot")) r += '"';
-        else if (nome == QLatin1String("apos")) r += '\'';
+        if (nome == QLatin1String("amp"))
+            r += '&';
+        else if (nome == QLatin1String("lt"))
+            r += '<';
+        else if (nome == QLatin1String("gt"))
+            r += '>';
+        else if (nome == QLatin1String("quot"))
+            r += '"';
+        else if (nome == QLatin1String("apos"))
+            r += '\'';
         else if (nome.startsWith(QLatin1String("#x")) || nome.startsWith(QLatin1String("#X"))) {
             const uint u = nome.mid(2).toUInt(&ok, 16);
-            if (ok) r += QString::fromUcs4(reinterpret_cast<const char32_t *>(&u), 1);
+            if (ok)
+                r += QString::fromUcs4(reinterpret_cast<const char32_t *>(&u), 1);
         } else if (nome.startsWith('#')) {
             const uint u = nome.mid(1).toUInt(&ok, 10);
-            if (ok) r += QString::fromUcs4(reinterpret_cast<const char32_t *>(&u), 1);
+            if (ok)
+                r += QString::fromUcs4(reinterpret_cast<const char32_t *>(&u), 1);
         } else
             ok = false;
         if (!ok) {
@@ -127,8 +134,16 @@ inline QString UnescapeRVM(const QString &valore)
 // Writes a request element by element.
 class ScritturaRVM {
 public:
-    ScritturaRVM &Apri(const QString &nome) { t_ += '<' + nome + '>'; return *this; }
-    ScritturaRVM &Chiudi(const QString &nome) { t_ += "</" + nome + '>'; return *this; }
+    ScritturaRVM &Apri(const QString &nome)
+    {
+        t_ += '<' + nome + '>';
+        return *this;
+    }
+    ScritturaRVM &Chiudi(const QString &nome)
+    {
+        t_ += "</" + nome + '>';
+        return *this;
+    }
     ScritturaRVM &Elemento(const QString &nome, const QString &valore)
     {
         Apri(nome);

@@ -36,7 +36,7 @@ namespace curavel::liste {
 // Types of a declared value.
 inline constexpr int TipoTesto = 0x10000000;
 inline constexpr int TipoNumero = 0x08000000;
-inline constexpr int TipoData = 0x04000002;  // days since 30/12/1899, with fraction
+inline constexpr int TipoData = 0x04000002; // days since 30/12/1899, with fraction
 inline constexpr int TipoLogico = 0x02000000;
 
 inline constexpr int OggettoLista = 2;

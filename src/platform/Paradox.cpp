@@ -6,17 +6,17 @@
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <optional>
 #include <fcntl.h>
 #include <iconv.h>
-#include <cerrno>
+#include <limits>
+#include <mutex>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,7 +28,9 @@ extern "C" {
 namespace curavel {
 
 ParadoxError::ParadoxError(const QString &messaggio)
-    : std::runtime_error(messaggio.toStdString()), messaggio_(messaggio) {}
+    : std::runtime_error(messaggio.toStdString()), messaggio_(messaggio)
+{
+}
 
 namespace {
 
@@ -137,10 +139,13 @@ private:
 QByteArray nomeCodepage(int codepage)
 {
     switch (codepage) {
-    case 437: case 850: case 852: case 858: case 1250: case 1252:
-        return "CP" + QByteArray::number(codepage);
-    default:
-        return "CP1252";
+    case 437:
+    case 850:
+    case 852:
+    case 858:
+    case 1250:
+    case 1252: return "CP" + QByteArray::number(codepage);
+    default: return "CP1252";
     }
 }
 
@@ -175,8 +180,8 @@ public:
         // a write that died half-way is undone, or what it left after it
         // happened removed, before anyone reads (the table's own file is the
         // first made beside it and the last put in place)
-        if (QFileInfo::exists(percorsoGiornale(tabella_)) || QFileInfo::exists(tabella_ + QStringLiteral(".nuova"))
-            || QFileInfo::exists(tabella_ + QStringLiteral(".vecchia"))) {
+        if (QFileInfo::exists(percorsoGiornale(tabella_)) || QFileInfo::exists(tabella_ + QStringLiteral(".nuova")) ||
+            QFileInfo::exists(tabella_ + QStringLiteral(".vecchia"))) {
             attendi(true, tabella);
             ripristinaScritturaInterrotta(tabella_);
         }
@@ -276,7 +281,8 @@ TipoCampoParadox tipoDa(char t)
     case pxfCurrency: return TipoCampoParadox::Valuta;
     case pxfNumber: return TipoCampoParadox::Numero;
     case pxfLogical: return TipoCampoParadox::Logico;
-    case pxfMemoBLOb: case pxfFmtMemoBLOb: return TipoCampoParadox::Memo;
+    case pxfMemoBLOb:
+    case pxfFmtMemoBLOb: return TipoCampoParadox::Memo;
     case pxfTime: return TipoCampoParadox::Ora;
     case pxfTimestamp: return TipoCampoParadox::DataOra;
     case pxfAutoInc: return TipoCampoParadox::AutoIncremento;
@@ -311,10 +317,13 @@ int lunghezzaPx(const CampoParadox &c)
 {
     switch (c.tipo) {
     case TipoCampoParadox::Alfa: return c.lunghezza;
-    case TipoCampoParadox::Memo: case TipoCampoParadox::Blob: return std::max(c.lunghezza, 10);
+    case TipoCampoParadox::Memo:
+    case TipoCampoParadox::Blob: return std::max(c.lunghezza, 10);
     case TipoCampoParadox::Breve: return 2;
     case TipoCampoParadox::Logico: return 1;
-    case TipoCampoParadox::Data: case TipoCampoParadox::Lungo: case TipoCampoParadox::Ora:
+    case TipoCampoParadox::Data:
+    case TipoCampoParadox::Lungo:
+    case TipoCampoParadox::Ora:
     case TipoCampoParadox::AutoIncremento: return 4;
     case TipoCampoParadox::BCD: return 17;
     case TipoCampoParadox::Byte: return c.lunghezza;
@@ -360,9 +369,9 @@ bool comeRilette(const std::vector<CampoParadox> &campi, const std::vector<std::
             }
             switch (c.tipo) {
             case TipoCampoParadox::Alfa:
-                if (!stringa || stringa->size() > c.lunghezza
-                    || !std::all_of(stringa->cbegin(), stringa->cend(),
-                                    [](QChar x) { return x.unicode() > 0 && x.unicode() < 0x80; }))
+                if (!stringa || stringa->size() > c.lunghezza ||
+                    !std::all_of(stringa->cbegin(), stringa->cend(),
+                                 [](QChar x) { return x.unicode() > 0 && x.unicode() < 0x80; }))
                     return false;
                 r.emplace_back(q);
                 break;
@@ -388,8 +397,7 @@ bool comeRilette(const std::vector<CampoParadox> &campi, const std::vector<std::
                 r.emplace_back(v);
                 break;
             }
-            default:
-                return false;
+            default: return false;
             }
         }
     }
@@ -455,22 +463,31 @@ void verificaTabella(const QString &percorso, const QString &tabella)
         const int tipo = t[inizio + 2 * i], lung = t[inizio + 2 * i + 1];
         int attesa = 0; // 0: any length from 1
         switch (tipo) {
-        case pxfAlpha: case pxfBytes: break;
-        case pxfDate: case pxfLong: case pxfTime: case pxfAutoInc: attesa = 4; break;
+        case pxfAlpha:
+        case pxfBytes: break;
+        case pxfDate:
+        case pxfLong:
+        case pxfTime:
+        case pxfAutoInc: attesa = 4; break;
         case pxfShort: attesa = 2; break;
         case pxfLogical: attesa = 1; break;
-        case pxfCurrency: case pxfNumber: case pxfTimestamp: attesa = 8; break;
-        case pxfMemoBLOb: case pxfBLOb: case pxfFmtMemoBLOb: case pxfOLE: case pxfGraphic:
+        case pxfCurrency:
+        case pxfNumber:
+        case pxfTimestamp: attesa = 8; break;
+        case pxfMemoBLOb:
+        case pxfBLOb:
+        case pxfFmtMemoBLOb:
+        case pxfOLE:
+        case pxfGraphic:
             if (lung < 10) // the last ten bytes refer to the memo file
-                throw danneggiata(tabella, "campo memo " + QString::number(i + 1) + " di " + QString::number(lung)
-                                               + " byte");
+                throw danneggiata(tabella,
+                                  "campo memo " + QString::number(i + 1) + " di " + QString::number(lung) + " byte");
             break;
         case pxfBCD:
             if (lung > 32)
                 throw danneggiata(tabella, "campo " + QString::number(i + 1) + " non valido");
             break;
-        default:
-            throw danneggiata(tabella, "tipo del campo " + QString::number(i + 1) + " sconosciuto");
+        default: throw danneggiata(tabella, "tipo del campo " + QString::number(i + 1) + " sconosciuto");
         }
         const int inRecord = tipo == pxfBCD ? 17 : lung;
         if (inRecord < 1 || (attesa && inRecord != attesa))
@@ -511,9 +528,9 @@ void verificaTabella(const QString &percorso, const QString &tabella)
         b = le16(bt);
     }
     if (contati != qint64(numero))
-        throw danneggiata(tabella, QStringLiteral("l'intestazione conta %1 record, i blocchi ne contengono %2")
-                                       .arg(numero)
-                                       .arg(contati));
+        throw danneggiata(
+            tabella,
+            QStringLiteral("l'intestazione conta %1 record, i blocchi ne contengono %2").arg(numero).arg(contati));
 }
 
 // A stream over a growing buffer for pxlib to write a table into: it seeks
@@ -566,7 +583,9 @@ public:
             off64_t p = pos;
             return static_cast<FileInMemoria *>(s->s.stream)->sposta(&p, da);
         };
-        doc->tell = [](pxdoc_t *, pxstream_t *s) -> long { return long(static_cast<FileInMemoria *>(s->s.stream)->pos_); };
+        doc->tell = [](pxdoc_t *, pxstream_t *s) -> long {
+            return long(static_cast<FileInMemoria *>(s->s.stream)->pos_);
+        };
     }
     // The bytes written to the file, whole; false when the disk refuses them.
     bool Salva(const QString &percorso)
@@ -829,8 +848,8 @@ void comeIlVecchio(const QString &nuovo, const QString &vecchio, const QString &
     struct stat st {};
     if (::stat(nf(vecchio).constData(), &st) != 0 && ::stat(nf(tabella).constData(), &st) != 0)
         return;
-    if (::chown(nf(nuovo).constData(), st.st_uid, st.st_gid) != 0
-        && ::chown(nf(nuovo).constData(), uid_t(-1), st.st_gid) != 0) {
+    if (::chown(nf(nuovo).constData(), st.st_uid, st.st_gid) != 0 &&
+        ::chown(nf(nuovo).constData(), uid_t(-1), st.st_gid) != 0) {
         // another user's file, of a group this user is not in: this user's then
     }
     ::chmod(nf(nuovo).constData(), st.st_mode & 07777);
@@ -883,22 +902,15 @@ QString TestoParadox(const QVariant &valore, TipoCampoParadox tipo)
             t = t.mid(1);
         return decimale(t);
     }
-    case TipoCampoParadox::BCD:
-        return decimale(valore.toString());
-    case TipoCampoParadox::Data:
-        return valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case TipoCampoParadox::Ora:
-        return valore.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case TipoCampoParadox::DataOra:
-        return valore.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    case TipoCampoParadox::Logico:
-        return valore.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case TipoCampoParadox::BCD: return decimale(valore.toString());
+    case TipoCampoParadox::Data: return valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case TipoCampoParadox::Ora: return valore.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case TipoCampoParadox::DataOra: return valore.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    case TipoCampoParadox::Logico: return valore.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case TipoCampoParadox::Breve:
     case TipoCampoParadox::Lungo:
-    case TipoCampoParadox::AutoIncremento:
-        return QString::number(valore.toLongLong());
-    default:
-        return valore.toString();
+    case TipoCampoParadox::AutoIncremento: return QString::number(valore.toLongLong());
+    default: return valore.toString();
     }
 }
 
@@ -956,9 +968,8 @@ struct TabellaParadox::Dati {
     }
     int trovaChiave(const std::vector<QVariant> &k) const
     {
-        auto it = std::lower_bound(righe.begin(), righe.end(), k, [](const auto &r, const auto &kk) {
-            return confrontaChiave(r, kk) < 0;
-        });
+        auto it = std::lower_bound(righe.begin(), righe.end(), k,
+                                   [](const auto &r, const auto &kk) { return confrontaChiave(r, kk) < 0; });
         if (it != righe.end() && confrontaChiave(*it, k) == 0)
             return int(it - righe.begin());
         return -1;
@@ -986,8 +997,8 @@ struct TabellaParadox::Dati {
         const QString nome = QFileInfo(percorso).fileName();
         std::optional<Timbro> memo; // looked up only for a table with memos: finding its name may list the folder
         for (const Dati *altro : aperte()) {
-            if (altro == questo || !altro->aperta || !altro->comeSulDisco || altro->sessione || altro->soloStruttura
-                || !(altro->letto == t) || QFileInfo(altro->percorso).fileName() != nome)
+            if (altro == questo || !altro->aperta || !altro->comeSulDisco || altro->sessione || altro->soloStruttura ||
+                !(altro->letto == t) || QFileInfo(altro->percorso).fileName() != nome)
                 continue;
             if (conMemo(altro->campi)) {
                 if (!memo)
@@ -1010,8 +1021,8 @@ struct TabellaParadox::Dati {
     // The steps of a write; `fallito` cleans up and throws.
     using Fallimento = std::function<void(const QString &)>;
     using PartiScrittura = std::vector<std::pair<QString, bool>>; // each file replaced, and whether it was there
-    void scriviFileDati(FileInMemoria &fileDb, const std::vector<std::vector<QVariant>> &tutte,
-                        const QString &tempMb, const Fallimento &fallito) const;
+    void scriviFileDati(FileInMemoria &fileDb, const std::vector<std::vector<QVariant>> &tutte, const QString &tempMb,
+                        const Fallimento &fallito) const;
     void scriviRecord(const DocPx &px, char *p, const std::vector<QVariant> &riga, const Conversione &daUtf8,
                       QByteArray &testo, const Fallimento &fallito) const;
     void scriviIndicePrimario(FileInMemoria &fileDb, const QString &tempPx, const Fallimento &fallito) const;
@@ -1092,7 +1103,7 @@ void TabellaParadox::Dati::prendiDalGemello(const Dati &altro, const Timbro &pri
 
 // A field's value from its bytes in the record, not all zero (a blank value).
 QVariant TabellaParadox::Dati::valoreDalFile(pxdoc_t *doc, const pxfield_t *f, char *p, const Conversione &inUtf8,
-                                              std::optional<FileMemo> &memo) const
+                                             std::optional<FileMemo> &memo) const
 {
     const int len = f->px_flen;
     switch (f->px_ftype) {
@@ -1244,8 +1255,8 @@ void TabellaParadox::Dati::leggiFile()
         if (dati)
             std::memcpy(record.data(), dati, size_t(dimRec));
         else if (h->px_encryption == 0 || PX_get_record(px.doc, r, record.data()) == nullptr)
-            throw ParadoxError("La tabella " + tabella() + " è danneggiata: record " + QString::number(r + 1)
-                               + " illeggibile");
+            throw ParadoxError("La tabella " + tabella() + " è danneggiata: record " + QString::number(r + 1) +
+                               " illeggibile");
         auto riga = std::vector<QVariant>(size_t(n));
         char *p = record.data();
         for (int i = 0; i < n; ++i) {
@@ -1331,11 +1342,11 @@ void TabellaParadox::Dati::applicaIntervallo()
     a = int(ordine.size());
     if (conIntervallo) {
         da = int(std::partition_point(ordine.begin(), ordine.end(),
-                                      [this](int r) { return confrontaPrefisso(r, inizioIntervallo) < 0; })
-                 - ordine.begin());
+                                      [this](int r) { return confrontaPrefisso(r, inizioIntervallo) < 0; }) -
+                 ordine.begin());
         a = int(std::partition_point(ordine.begin(), ordine.end(),
-                                     [this](int r) { return confrontaPrefisso(r, fineIntervallo) <= 0; })
-                - ordine.begin());
+                                     [this](int r) { return confrontaPrefisso(r, fineIntervallo) <= 0; }) -
+                ordine.begin());
         if (a < da)
             a = da;
     }
@@ -1393,10 +1404,8 @@ void TabellaParadox::Dati::scriviFileDati(FileInMemoria &fileDb, const std::vect
         campiPx[i].px_flen = lunghezzaPx(campi[i]);
         campiPx[i].px_fdc = 0;
     }
-    if (!fileDb.Fp()
-        || PX_create_fp(px.doc, campiPx, int(campi.size()), fileDb.Fp(),
-                        chiavi > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB)
-               < 0)
+    if (!fileDb.Fp() || PX_create_fp(px.doc, campiPx, int(campi.size()), fileDb.Fp(),
+                                     chiavi > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB) < 0)
         fallito(px.errori.ultimo);
     fileDb.Aggancia(px.doc);
     PX_set_parameter(px.doc, "tablename", fi.completeBaseName().toLatin1().constData());
@@ -1434,9 +1443,9 @@ void TabellaParadox::Dati::scriviFileDati(FileInMemoria &fileDb, const std::vect
             t[2 * k + 1] = uchar(valori[k] >> 8);
         }
     }
-    if (blocchi > 0
-        && (px.doc->seek(px.doc, px.doc->px_stream, h->px_headersize, SEEK_SET) < 0
-            || px.doc->write(px.doc, px.doc->px_stream, size_t(dati.size()), dati.data()) != size_t(dati.size())))
+    if (blocchi > 0 &&
+        (px.doc->seek(px.doc, px.doc->px_stream, h->px_headersize, SEEK_SET) < 0 ||
+         px.doc->write(px.doc, px.doc->px_stream, size_t(dati.size()), dati.data()) != size_t(dati.size())))
         fallito("impossibile scrivere i dati");
     h->px_numrecords = int(tutte.size());
     h->px_fileblocks = unsigned(blocchi);
@@ -1462,8 +1471,8 @@ void TabellaParadox::Dati::scriviRecord(const DocPx &px, char *p, const std::vec
                 PX_put_data_long(px.doc, p, 4, int(++h->px_autoinc)); // numbered as pxlib numbers it
             continue;
         }
-        if (c.tipo == TipoCampoParadox::Alfa && stringa && stringa->size() <= len
-            && std::all_of(stringa->cbegin(), stringa->cend(), [](QChar x) { return x.unicode() < 0x80; })) {
+        if (c.tipo == TipoCampoParadox::Alfa && stringa && stringa->size() <= len &&
+            std::all_of(stringa->cbegin(), stringa->cend(), [](QChar x) { return x.unicode() < 0x80; })) {
             // plain ASCII that fits, the same bytes in every code page: straight into the zeroed record
             std::transform(stringa->cbegin(), stringa->cend(), p, [](QChar x) { return char(x.unicode()); });
             continue;
@@ -1489,39 +1498,26 @@ void TabellaParadox::Dati::scriviRecord(const DocPx &px, char *p, const std::vec
                 fallito(px.errori.ultimo);
             break;
         }
-        case TipoCampoParadox::Blob:
-            break; // pxlib stores no binary large object
+        case TipoCampoParadox::Blob: break; // pxlib stores no binary large object
         case TipoCampoParadox::Byte:
             testo = q.toByteArray();
             PX_put_data_bytes(px.doc, p, std::min(len, int(testo.size())), testo.data());
             break;
-        case TipoCampoParadox::Data:
-            PX_put_data_long(px.doc, p, 4, int(q.toDate().toJulianDay() - kGiornoZero));
-            break;
-        case TipoCampoParadox::Ora:
-            PX_put_data_long(px.doc, p, 4, q.toTime().msecsSinceStartOfDay());
-            break;
+        case TipoCampoParadox::Data: PX_put_data_long(px.doc, p, 4, int(q.toDate().toJulianDay() - kGiornoZero)); break;
+        case TipoCampoParadox::Ora: PX_put_data_long(px.doc, p, 4, q.toTime().msecsSinceStartOfDay()); break;
         case TipoCampoParadox::DataOra: {
             const QDateTime t = q.toDateTime();
-            PX_put_data_double(px.doc, p, 8,
-                               double((t.date().toJulianDay() - kGiornoZero) * kMsGiorno
-                                      + t.time().msecsSinceStartOfDay()));
+            PX_put_data_double(
+                px.doc, p, 8,
+                double((t.date().toJulianDay() - kGiornoZero) * kMsGiorno + t.time().msecsSinceStartOfDay()));
             break;
         }
-        case TipoCampoParadox::Logico:
-            PX_put_data_byte(px.doc, p, 1, q.toBool() ? 1 : 0);
-            break;
-        case TipoCampoParadox::Breve:
-            PX_put_data_short(px.doc, p, 2, short(q.toLongLong()));
-            break;
+        case TipoCampoParadox::Logico: PX_put_data_byte(px.doc, p, 1, q.toBool() ? 1 : 0); break;
+        case TipoCampoParadox::Breve: PX_put_data_short(px.doc, p, 2, short(q.toLongLong())); break;
         case TipoCampoParadox::Lungo:
-        case TipoCampoParadox::AutoIncremento:
-            PX_put_data_long(px.doc, p, 4, int(q.toLongLong()));
-            break;
+        case TipoCampoParadox::AutoIncremento: PX_put_data_long(px.doc, p, 4, int(q.toLongLong())); break;
         case TipoCampoParadox::Numero:
-        case TipoCampoParadox::Valuta:
-            PX_put_data_double(px.doc, p, 8, q.toDouble());
-            break;
+        case TipoCampoParadox::Valuta: PX_put_data_double(px.doc, p, 8, q.toDouble()); break;
         }
     }
 }
@@ -1534,8 +1530,8 @@ void TabellaParadox::Dati::scriviIndicePrimario(FileInMemoria &fileDb, const QSt
     {
         DocPx db, indice;
         std::fseek(fileDb.Fp(), 0, SEEK_SET);
-        const bool aperti = filePrimario.Fp() && PX_open_fp(db.doc, fileDb.Fp()) >= 0
-                            && PX_create_fp(indice.doc, nullptr, 0, filePrimario.Fp(), pxfFileTypPrimIndex) >= 0;
+        const bool aperti = filePrimario.Fp() && PX_open_fp(db.doc, fileDb.Fp()) >= 0 &&
+                            PX_create_fp(indice.doc, nullptr, 0, filePrimario.Fp(), pxfFileTypPrimIndex) >= 0;
         if (aperti) {
             fileDb.Aggancia(db.doc);
             filePrimario.Aggancia(indice.doc);
@@ -1560,8 +1556,8 @@ void TabellaParadox::Dati::sostituisciFile(const PartiScrittura &parti, const Fa
     }
     // a second name of each old file, then the journal that undoes the write
     for (const auto &p : parti)
-        if (p.second && ::link(nf(p.first).constData(), nf(vecchia(p.first)).constData()) != 0
-            && !QFile::copy(p.first, vecchia(p.first)))
+        if (p.second && ::link(nf(p.first).constData(), nf(vecchia(p.first)).constData()) != 0 &&
+            !QFile::copy(p.first, vecchia(p.first)))
             fallito("impossibile conservare " + p.first);
     {
         QByteArray righeGiornale;
@@ -1569,8 +1565,8 @@ void TabellaParadox::Dati::sostituisciFile(const PartiScrittura &parti, const Fa
             righeGiornale += nf(QFileInfo(p.first).fileName()) + '\t' + (p.second ? '1' : '0') + '\n';
         const QString giornale = percorsoGiornale(percorso);
         QFile g(nuova(giornale));
-        if (!g.open(QIODevice::WriteOnly | QIODevice::Truncate) || g.write(righeGiornale) != righeGiornale.size()
-            || !g.flush())
+        if (!g.open(QIODevice::WriteOnly | QIODevice::Truncate) || g.write(righeGiornale) != righeGiornale.size() ||
+            !g.flush())
             fallito("impossibile scrivere " + giornale);
         if (suDisco)
             ::fsync(g.handle());
@@ -1586,8 +1582,8 @@ void TabellaParadox::Dati::sostituisciFile(const PartiScrittura &parti, const Fa
         if (::rename(nf(nuova(p.first)).constData(), nf(p.first).constData()) != 0) {
             const int errore = errno;
             ripristinaScritturaInterrotta(percorso);
-            throw ParadoxError("Errore durante la scrittura della tabella " + tabella() + ": impossibile sostituire "
-                               + p.first + " (" + QString::fromLocal8Bit(std::strerror(errore)) + ")");
+            throw ParadoxError("Errore durante la scrittura della tabella " + tabella() + ": impossibile sostituire " +
+                               p.first + " (" + QString::fromLocal8Bit(std::strerror(errore)) + ")");
         }
     if (suDisco)
         sincronizza(cartella, true);
@@ -1760,7 +1756,6 @@ bool TabellaParadox::ApriEsclusivaSeLibera(const QString &percorso)
     d->aperta = true;
     return true;
 }
-
 
 void TabellaParadox::Apri(const QString &percorso, Apertura apertura)
 {
@@ -2065,9 +2060,8 @@ void TabellaParadox::Post()
         return;
     d->verificaLunghezze(d->buffer);
     const auto nuovaChiave = d->chiave(d->buffer);
-    if (d->chiavi > 0 && std::any_of(nuovaChiave.begin(), nuovaChiave.end(), [](const QVariant &v) {
-            return v.isNull() || !v.isValid();
-        }))
+    if (d->chiavi > 0 && std::any_of(nuovaChiave.begin(), nuovaChiave.end(),
+                                     [](const QVariant &v) { return v.isNull() || !v.isValid(); }))
         throw ParadoxError("Chiave mancante nel record della tabella " + d->tabella());
     std::optional<SessioneScrittura> diUna;
     if (!d->sessione)
@@ -2084,11 +2078,10 @@ void TabellaParadox::Post()
     d->cambiataSessione = true;
     if (vecchia >= 0)
         d->righe.erase(d->righe.begin() + vecchia);
-    auto dove = d->chiavi > 0 ? std::lower_bound(d->righe.begin(), d->righe.end(), nuovaChiave,
-                                                 [](const auto &r, const auto &k) {
-                                                     return Dati::confrontaChiave(r, k) < 0;
-                                                 })
-                              : d->righe.end();
+    auto dove = d->chiavi > 0
+                    ? std::lower_bound(d->righe.begin(), d->righe.end(), nuovaChiave,
+                                       [](const auto &r, const auto &k) { return Dati::confrontaChiave(r, k) < 0; })
+                    : d->righe.end();
     const int riga = int(dove - d->righe.begin());
     d->righe.insert(dove, d->buffer);
     // a write that fails keeps the row in editing
@@ -2217,7 +2210,9 @@ void TabellaParadox::SessioneScrittura::termina(bool ripristina) noexcept
 // ---------------------------------------------------------------------------
 
 ModelloParadox::ModelloParadox(TabellaParadox *tabella, QObject *parent)
-    : QAbstractTableModel(parent), tabella_(tabella) {}
+    : QAbstractTableModel(parent), tabella_(tabella)
+{
+}
 
 void ModelloParadox::SetColonne(const QStringList &campi, const QStringList &titoli)
 {
@@ -2248,8 +2243,8 @@ int ModelloParadox::columnCount(const QModelIndex &parent) const { return parent
 
 QVariant ModelloParadox::data(const QModelIndex &index, int role) const
 {
-    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid()
-        || size_t(index.column()) >= indici_.size())
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid() ||
+        size_t(index.column()) >= indici_.size())
         return {};
     const QVariant v = tabella_->ValoreRiga(index.row(), indici_[size_t(index.column())]);
     if (role == Qt::DisplayRole && v.typeId() == QMetaType::QDate)

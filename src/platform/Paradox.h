@@ -59,11 +59,24 @@ public:
 // A table path of the accounting program, "C:\CONTAB\" + "INITAB\BANCHE" +
 // "BANCHE.DB", made a path of this machine: "\" becomes "/" and every name is
 // found whatever its case. A name not found keeps the spelling given.
-QString PercorsoParadox(const QString &cartella, const QString &relativa = QString(),
-                        const QString &file = QString());
+QString PercorsoParadox(const QString &cartella, const QString &relativa = QString(), const QString &file = QString());
 
-enum class TipoCampoParadox { Alfa, Data, Breve, Lungo, Valuta, Numero, Logico, Memo, Blob, Ora, DataOra,
-                              AutoIncremento, BCD, Byte };
+enum class TipoCampoParadox {
+    Alfa,
+    Data,
+    Breve,
+    Lungo,
+    Valuta,
+    Numero,
+    Logico,
+    Memo,
+    Blob,
+    Ora,
+    DataOra,
+    AutoIncremento,
+    BCD,
+    Byte
+};
 
 // A field's value as the text the older programs' data layer gave for it, so
 // that what they copied as text reads the same here: blank for NULL or an
@@ -89,8 +102,7 @@ public:
 
     // Creates (or replaces) an empty table; the first `chiavi` fields are the
     // primary key. Text is stored in the given DOS/Windows code page.
-    static void Crea(const QString &percorso, const std::vector<CampoParadox> &campi, int chiavi,
-                     int codepage = 1252);
+    static void Crea(const QString &percorso, const std::vector<CampoParadox> &campi, int chiavi, int codepage = 1252);
     // The same, holding these rows at once (one write, however many rows).
     static void Crea(const QString &percorso, const std::vector<CampoParadox> &campi, int chiavi,
                      std::vector<std::vector<QVariant>> righe, int codepage = 1252);
@@ -175,7 +187,7 @@ public:
     QVariant Valore(int campo) const;
     QVariant Valore(const QString &campo) const;
     QVariant ValoreRiga(int posizione, int campo) const; // a row of the range, cursor unmoved
-    QString Testo(const QString &campo) const; // empty when NULL
+    QString Testo(const QString &campo) const;           // empty when NULL
     // The field's text by TestoParadox, of the current row or of a row of the range.
     QString TestoCampo(int campo) const;
     QString TestoRiga(int posizione, int campo) const;

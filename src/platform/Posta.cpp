@@ -187,7 +187,8 @@ private:
 
 bool IndirizzoPostaValido(const QString &indirizzo)
 {
-    static const QRegularExpression re(QStringLiteral("^[^\\s@<>()\\[\\],;:\"\\\\]+@[^\\s@<>()\\[\\],;:\"\\\\]+\\.[^\\s@<>()\\[\\],;:\"\\\\.]+$"));
+    static const QRegularExpression re(
+        QStringLiteral("^[^\\s@<>()\\[\\],;:\"\\\\]+@[^\\s@<>()\\[\\],;:\"\\\\]+\\.[^\\s@<>()\\[\\],;:\"\\\\.]+$"));
     if (indirizzo.size() > 254)
         return false;
     for (QChar c : indirizzo)
@@ -287,11 +288,11 @@ struct SessionePosta::Dati {
         if (!c || !multi)
             return nullptr;
         const bool login = !server.Utente.isEmpty();
-        const QByteArray url = QStringLiteral("%1://%2:%3")
-                                   .arg(server.Porta == 465 ? QStringLiteral("smtps") : QStringLiteral("smtp"),
-                                        server.Host)
-                                   .arg(server.Porta)
-                                   .toUtf8();
+        const QByteArray url =
+            QStringLiteral("%1://%2:%3")
+                .arg(server.Porta == 465 ? QStringLiteral("smtps") : QStringLiteral("smtp"), server.Host)
+                .arg(server.Porta)
+                .toUtf8();
         curl_easy_setopt(c, CURLOPT_URL, url.constData());
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
         curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errore);

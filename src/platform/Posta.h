@@ -28,13 +28,13 @@ struct ServerPosta {
 };
 
 struct MessaggioPosta {
-    QString NomeMittente;      // display name, may be empty
+    QString NomeMittente; // display name, may be empty
     QString IndirizzoMittente;
-    QStringList Destinatari;   // To
-    QStringList Copia;         // Cc
+    QStringList Destinatari; // To
+    QStringList Copia;       // Cc
     QString Oggetto;
-    QString Corpo;             // plain text: without attachments the message is one text/plain part
-    QStringList Allegati;      // file paths
+    QString Corpo;        // plain text: without attachments the message is one text/plain part
+    QStringList Allegati; // file paths
 };
 
 // Where the operator sets the SMTP server: added to every failure that the

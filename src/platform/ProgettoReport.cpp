@@ -131,7 +131,7 @@ namespace {
 
 struct Termine {
     bool negato = false;
-    QString campo, operatore, valore;  // no operator: the field set and not 0
+    QString campo, operatore, valore; // no operator: the field set and not 0
 };
 
 std::optional<std::vector<Termine>> termini(const QString &condizione)
@@ -167,10 +167,7 @@ bool impostato(const QString &valore)
 
 } // namespace
 
-bool CondizioneValida(const QString &condizione)
-{
-    return termini(condizione).has_value();
-}
+bool CondizioneValida(const QString &condizione) { return termini(condizione).has_value(); }
 
 bool VerificaCondizione(const QString &condizione, const std::vector<std::pair<QString, QString>> &testata)
 {
@@ -303,9 +300,9 @@ bool ProgettoReport::Leggi(const QString &testo, ProgettoReport &progetto, QStri
             f.spazioX = m[2];
             f.spazioY = m[3];
             progetto.etichette = f;
-        }
-        else if ((cosa == QLatin1String("TESTO") && c.size() >= 5 && c.size() <= 8) ||
-                 ((cosa == QLatin1String("RIQUADRO") || cosa == QLatin1String("TABELLA")) && (c.size() == 5 || c.size() == 6))) {
+        } else if ((cosa == QLatin1String("TESTO") && c.size() >= 5 && c.size() <= 8) ||
+                   ((cosa == QLatin1String("RIQUADRO") || cosa == QLatin1String("TABELLA")) &&
+                    (c.size() == 5 || c.size() == 6))) {
             const bool testoPosto = cosa == QLatin1String("TESTO");
             double m[4] = {0, 0, 0, 0};
             for (int k = 0; k < (testoPosto ? 3 : 4); ++k) {
@@ -376,7 +373,10 @@ QString ProgettoReport::Testo() const
     for (const auto &[campo, etichetta] : testate)
         r << "TESTATA|" + campo + "|" + etichetta;
     for (const Colonna &c : colonne)
-        r << QStringLiteral("COLONNA|%1|%2|%3|%4").arg(c.campo, c.intestazione).arg(c.larghezza).arg(c.destra ? "D" : "S") +
+        r << QStringLiteral("COLONNA|%1|%2|%3|%4")
+                     .arg(c.campo, c.intestazione)
+                     .arg(c.larghezza)
+                     .arg(c.destra ? "D" : "S") +
                  (c.condizione.isEmpty() ? QString() : "|" + c.condizione);
     for (const auto &[campo, etichetta] : totali)
         r << "TOTALE|" + campo + (etichetta.isEmpty() ? QString() : "|" + etichetta);
@@ -402,7 +402,8 @@ QString ProgettoReport::Testo() const
     };
     for (const Elemento &e : elementi)
         if (e.riquadro)
-            r << "RIQUADRO" + misure(e.x, e.y, e.larghezza, e.altezza) + (e.condizione.isEmpty() ? QString() : "|" + e.condizione);
+            r << "RIQUADRO" + misure(e.x, e.y, e.larghezza, e.altezza) +
+                     (e.condizione.isEmpty() ? QString() : "|" + e.condizione);
         else
             r << QStringLiteral("TESTO|%1|%2|%3|").arg(e.x).arg(e.y).arg(e.larghezza) + e.testo + "|" + e.stile + "|" +
                      e.allineamento + (e.condizione.isEmpty() ? QString() : "|" + e.condizione);

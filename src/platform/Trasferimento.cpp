@@ -42,10 +42,7 @@ size_t leggiFile(char *dati, size_t dimensione, size_t quanti, void *sorgente)
     return letti < 0 ? CURL_READFUNC_ABORT : size_t(letti);
 }
 
-QString testoHost(const HostPorta &h)
-{
-    return h.nome.contains(':') ? "[" + h.nome + "]" : h.nome;
-}
+QString testoHost(const HostPorta &h) { return h.nome.contains(':') ? "[" + h.nome + "]" : h.nome; }
 
 // The address of a folder (and a file in it) on the FTP server: each part
 // encoded, an absolute folder led by "%2F" so that libcurl changes to it from
@@ -221,7 +218,9 @@ struct ConnessioneFTP::Stato {
         // commands do (this libcurl puts no TLS on a data connection the
         // server opens), asked as required and, when refused, not again.
         curl_easy_setopt(easy, CURLOPT_USE_SSL,
-                         c.Passivo ? long(CURLUSESSL_TRY) : senzaTLS ? long(CURLUSESSL_NONE) : long(CURLUSESSL_CONTROL));
+                         c.Passivo  ? long(CURLUSESSL_TRY)
+                         : senzaTLS ? long(CURLUSESSL_NONE)
+                                    : long(CURLUSESSL_CONTROL));
         if (!AutoritaCertificatiFTP().isEmpty())
             curl_easy_setopt(easy, CURLOPT_CAINFO, QFile::encodeName(AutoritaCertificatiFTP()).constData());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -262,14 +261,11 @@ struct ConnessioneFTP::Stato {
             genere = G::Connessione;
             break;
         case CURLE_OPERATION_TIMEDOUT:
-            throw ErroreTrasferimento(QStringLiteral("Il server FTP %1 non risponde: tempo di attesa scaduto")
-                                          .arg(c.Server.nome),
-                                      G::TempoScaduto);
-        case CURLE_LOGIN_DENIED:
-            genere = G::Accesso;
-            break;
-        default:
-            break;
+            throw ErroreTrasferimento(
+                QStringLiteral("Il server FTP %1 non risponde: tempo di attesa scaduto").arg(c.Server.nome),
+                G::TempoScaduto);
+        case CURLE_LOGIN_DENIED: genere = G::Accesso; break;
+        default: break;
         }
         throw ErroreTrasferimento(testo, genere, rifiutato ? risposta : 0);
     }
@@ -341,9 +337,9 @@ long ConnessioneFTP::Carica(const QString &fileLocale, const QString &nomeRemoto
         throw ErroreTrasferimento(QStringLiteral("Impossibile aprire il file ") + fileLocale);
     const curl_off_t dimensione = f.size();
     // run by libcurl after TYPE I and before STOR; "*": a refusal does not stop the upload
-    curl_slist *prima = allocaDimensione
-                            ? curl_slist_append(nullptr, ("*ALLO " + QByteArray::number(qint64(dimensione))).constData())
-                            : nullptr;
+    curl_slist *prima =
+        allocaDimensione ? curl_slist_append(nullptr, ("*ALLO " + QByteArray::number(qint64(dimensione))).constData())
+                         : nullptr;
     try {
         s_->esegui(*this, indirizzoFTP(Server, s_->cartella, nomeRemoto), [&](CURL *e) {
             curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
@@ -430,10 +426,10 @@ RispostaHTTP EseguiGET(const RichiestaHTTP &richiesta)
         curl_easy_setopt(e, CURLOPT_USERAGENT, agente.constData());
     if (richiesta.server) {
         // any host and port of the address go to this server
-        verso = curl_slist_append(
-            verso, ("::" + testoHost(*richiesta.server) + ":" + QString::number(richiesta.server->porta))
-                       .toUtf8()
-                       .constData());
+        verso = curl_slist_append(verso,
+                                  ("::" + testoHost(*richiesta.server) + ":" + QString::number(richiesta.server->porta))
+                                      .toUtf8()
+                                      .constData());
         curl_easy_setopt(e, CURLOPT_CONNECT_TO, verso);
     }
     const CURLcode esito = CURLcode(AttendiCurl(multi, e, richiesta.interrompi));

@@ -21,12 +21,12 @@ namespace curavel {
 class ErroreTrasferimento : public std::runtime_error {
 public:
     enum class Genere {
-        Connessione, // no usable connection: a host not found, refused, timed out, a greeting refused
-        Accesso,     // the server refused the user name or the password
-        Rifiuto,     // the server refused a command (FTP 400-599) or answered an HTTP error
-        Interrotto,  // the caller abandoned the step
+        Connessione,  // no usable connection: a host not found, refused, timed out, a greeting refused
+        Accesso,      // the server refused the user name or the password
+        Rifiuto,      // the server refused a command (FTP 400-599) or answered an HTTP error
+        Interrotto,   // the caller abandoned the step
         TempoScaduto, // the server did not answer within the time limits
-        Altro,       // anything else: a broken connection, a bad argument, a local file
+        Altro,        // anything else: a broken connection, a bad argument, a local file
     };
     explicit ErroreTrasferimento(const QString &messaggio, Genere genere = Genere::Altro, long risposta = 0);
     const QString &Messaggio() const { return messaggio_; }
@@ -127,10 +127,10 @@ struct RispostaHTTP {
 };
 
 struct RichiestaHTTP {
-    QString indirizzo;                 // the whole URL
-    std::optional<HostPorta> server;   // connect here instead of the address's host
-    QStringList intestazioni;          // further request headers, "Name: value"
-    QString agente;                    // User-Agent, when not empty
+    QString indirizzo;               // the whole URL
+    std::optional<HostPorta> server; // connect here instead of the address's host
+    QStringList intestazioni;        // further request headers, "Name: value"
+    QString agente;                  // User-Agent, when not empty
     Interruzione interrompi;
 };
 

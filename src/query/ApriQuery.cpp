@@ -54,8 +54,7 @@ void ApriQueryIB(const QString &tabella, IBTransaction *transazione, IBDatabase 
 }
 
 void ApriQueryIBIni(const QString &tabella, IBTransaction *transazione, IBDatabase *db, const QString &cartellaBin,
-                    const QString &cartellaLavoro, const QString &ditta, bool eseguiAllApertura,
-                    const QString &fileIni)
+                    const QString &cartellaLavoro, const QString &ditta, bool eseguiAllApertura, const QString &fileIni)
 {
     ApriQueryIBConnessione(tabella, transazione, db, cartellaBin, cartellaLavoro, ditta, eseguiAllApertura, fileIni, 0);
 }
@@ -101,11 +100,11 @@ void concediLettura(IBDatabase &db)
     QStringList mancanti;
     {
         IBQuery q(nullptr, &db, &tr);
-        q.SQL = QStringList{
-            QStringLiteral("SELECT TRIM(R.RDB$RELATION_NAME) FROM RDB$RELATIONS R WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
-                           "AND NOT EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES P WHERE P.RDB$RELATION_NAME = "
-                           "R.RDB$RELATION_NAME AND P.RDB$USER = :UTENTE AND P.RDB$USER_TYPE = 8 "
-                           "AND P.RDB$PRIVILEGE = 'S' AND P.RDB$FIELD_NAME IS NULL)")};
+        q.SQL = QStringList{QStringLiteral(
+            "SELECT TRIM(R.RDB$RELATION_NAME) FROM RDB$RELATIONS R WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
+            "AND NOT EXISTS (SELECT 1 FROM RDB$USER_PRIVILEGES P WHERE P.RDB$RELATION_NAME = "
+            "R.RDB$RELATION_NAME AND P.RDB$USER = :UTENTE AND P.RDB$USER_TYPE = 8 "
+            "AND P.RDB$PRIVILEGE = 'S' AND P.RDB$FIELD_NAME IS NULL)")};
         q.SetParam(QStringLiteral("UTENTE"), UtenteLetturaQuery);
         q.Open();
         for (; !q.Eof(); q.Next())
@@ -174,9 +173,10 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
     try {
         tr.StartTransaction();
         if (!tabellaEsiste(privata, tr, tabella)) {
-            MessageDlg(QStringLiteral("Attenzione: la tabella %1 non esiste nell'archivio: impossibile aprire la Query.")
-                           .arg(tabella),
-                       TipoMsg::Warning, mbOK);
+            MessageDlg(
+                QStringLiteral("Attenzione: la tabella %1 non esiste nell'archivio: impossibile aprire la Query.")
+                    .arg(tabella),
+                TipoMsg::Warning, mbOK);
             return;
         }
     } catch (const IBError &e) {
@@ -187,7 +187,8 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
 
     const QString windows = QStringLiteral("C:\\WINDOWS");
     const QString lavoro = ConSeparatore(PercorsoLocale(
-        cartellaLavoro.isEmpty() ? LeggiIni(fileIni, ditta, QStringLiteral("Directory di lavoro"), windows) : cartellaLavoro));
+        cartellaLavoro.isEmpty() ? LeggiIni(fileIni, ditta, QStringLiteral("Directory di lavoro"), windows)
+                                 : cartellaLavoro));
     const QString bin = ConSeparatore(PercorsoLocale(
         cartellaBin.isEmpty() ? LeggiIni(fileIni, ditta, QStringLiteral("Directory bin"), windows) : cartellaBin));
 
@@ -204,8 +205,8 @@ RispostaFinestraQuery finestraQuery(QWidget *owner, const RichiestaFinestraQuery
 {
     RispostaFinestraQuery risposta;
     if (!r.Tabella || !r.Tabella->Aperta()) {
-        MessageDlg(QStringLiteral("Attenzione: la tabella non è aperta: impossibile aprire la Query."), TipoMsg::Warning,
-                   mbOK, owner);
+        MessageDlg(QStringLiteral("Attenzione: la tabella non è aperta: impossibile aprire la Query."),
+                   TipoMsg::Warning, mbOK, owner);
         return risposta;
     }
     TQelQueryForm f(owner, r.Tabella, r.CartellaLavoro, r.CartellaBin, r.NomeDitta);

@@ -32,7 +32,6 @@ void centra(QWidget *w)
         w->move(s->availableGeometry().center() - w->rect().center());
 }
 
-
 } // namespace
 
 QString CriptaChiave(const QString &chiave)
@@ -101,10 +100,7 @@ TBloccaQForm::TBloccaQForm(QWidget *owner, TGrigliaCampi *griglia, const QString
     Collega(ButtonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
-void TBloccaQForm::ButtonQueryBloccataClick()
-{
-    ButtonBloccoConChiave->setVisible(ButtonQueryBloccata->isChecked());
-}
+void TBloccaQForm::ButtonQueryBloccataClick() { ButtonBloccoConChiave->setVisible(ButtonQueryBloccata->isChecked()); }
 
 void TBloccaQForm::ButtonBloccoConChiaveClick()
 {
@@ -231,7 +227,8 @@ bool TBloccaQForm::TraformaBloccoConChiave()
         return false;
     }
     const int ultima = griglia_->Conta() - 1;
-    if (ultima >= 0 && griglia_->Riga(ultima).Mostra == Mostra::Blocco && !griglia_->Riga(ultima).Condizione.isEmpty()) {
+    if (ultima >= 0 && griglia_->Riga(ultima).Mostra == Mostra::Blocco &&
+        !griglia_->Riga(ultima).Condizione.isEmpty()) {
         RigaGriglia r = griglia_->Riga(ultima);
         r.Condizione.clear();
         griglia_->SostituisciRiga(ultima, r);

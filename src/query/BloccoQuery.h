@@ -70,8 +70,8 @@ private:
 class TRQueryForm : public QDialog {
     Q_OBJECT
 public:
-    TRQueryForm(QWidget *owner, const QString &cartellaDati, const QString &cartellaLavoro,
-                const QString &cartellaBin, const QString &ditta, int codice1Storico, double codice2Storico);
+    TRQueryForm(QWidget *owner, const QString &cartellaDati, const QString &cartellaLavoro, const QString &cartellaBin,
+                const QString &ditta, int codice1Storico, double codice2Storico);
     ~TRQueryForm() override;
 
     QTableView *DBGrid1;

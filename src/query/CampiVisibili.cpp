@@ -33,17 +33,17 @@ void centra(QWidget *w)
 {
     w->adjustSize();
     const QWidget *sopra = w->parentWidget();
-    const QRect area = sopra ? sopra->window()->frameGeometry()
-                             : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                                 : QRect());
+    const QRect area =
+        sopra ? sopra->window()->frameGeometry()
+              : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect());
     if (area.isValid())
         w->move(area.center() - w->rect().center());
 }
 
 } // namespace
 
-TCamVisForm::TCamVisForm(QWidget *owner, const QString &ditta, const QString &cartellaTemp,
-                         const QString &cartellaDati, TGrigliaCampi *griglia)
+TCamVisForm::TCamVisForm(QWidget *owner, const QString &ditta, const QString &cartellaTemp, const QString &cartellaDati,
+                         TGrigliaCampi *griglia)
     : QDialog(owner), griglia_(griglia), cartellaTemp_(cartellaTemp), cartellaDati_(cartellaDati)
 {
     setWindowTitle(QStringLiteral("Elaborazione Campi Visibili - Ditta: ") + ditta);
@@ -56,19 +56,13 @@ TCamVisForm::TCamVisForm(QWidget *owner, const QString &ditta, const QString &ca
     cv2_ = new TListaLavoro({{NomeCampo, TipoCampoParadox::Alfa, 27, NomeCampo, 27},
                              {Selezione, TipoCampoParadox::Breve, 0, QStringLiteral("S"), 1}},
                             this);
-    cv1_->Colore = [this](int r) {
-        return cv1_->Intero(r, Selezione) == 1 ? ColoreRiga(Mostra::Mostrato) : QColor();
-    };
+    cv1_->Colore = [this](int r) { return cv1_->Intero(r, Selezione) == 1 ? ColoreRiga(Mostra::Mostrato) : QColor(); };
     cv2_->Colore = [this](int r) {
         switch (cv2_->Intero(r, Selezione)) {
-        case StatoCampo::Intestazione:
-            return QColor(255, 0, 0);
-        case StatoCampo::InUso:
-            return QColor(0, 255, 0);
-        case StatoCampo::Presente:
-            return ColoreRiga(Mostra::Mostrato);
-        default:
-            return QColor();
+        case StatoCampo::Intestazione: return QColor(255, 0, 0);
+        case StatoCampo::InUso: return QColor(0, 255, 0);
+        case StatoCampo::Presente: return ColoreRiga(Mostra::Mostrato);
+        default: return QColor();
         }
     };
 
@@ -102,8 +96,8 @@ TCamVisForm::TCamVisForm(QWidget *owner, const QString &ditta, const QString &ca
         comandi2->addWidget(b);
     comandi2->addStretch();
     l->addLayout(comandi2, 3, 1);
-    for (QWidget *w : std::initializer_list<QWidget *>{Label2, DBGrid2, DBNavigator1, ButtonTuttoVis,
-                                                        ButtonTuttoInvis, ButtonAggiorna, ButtonAnnulla})
+    for (QWidget *w : std::initializer_list<QWidget *>{Label2, DBGrid2, DBNavigator1, ButtonTuttoVis, ButtonTuttoInvis,
+                                                       ButtonAggiorna, ButtonAnnulla})
         w->hide();
     FinestraFissa(this, true);
 
@@ -123,8 +117,8 @@ TCamVisForm::~TCamVisForm() = default;
 
 bool TCamVisForm::eventFilter(QObject *o, QEvent *e)
 {
-    if ((o == DBGrid1 || o == DBGrid2) && e->type() == QEvent::KeyRelease
-        && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F3) {
+    if ((o == DBGrid1 || o == DBGrid2) && e->type() == QEvent::KeyRelease &&
+        static_cast<QKeyEvent *>(e)->key() == Qt::Key_F3) {
         EseguiComando(this, [this, o] {
             if (o == DBGrid1)
                 SelezionaRiga();
@@ -201,8 +195,8 @@ void TCamVisForm::ButtonMostraCampiClick()
     ButtonChiudi->hide();
     DBGrid1->setEnabled(false);
     RiempiTabCVTmp2();
-    for (QWidget *w : std::initializer_list<QWidget *>{Label2, DBGrid2, DBNavigator1, ButtonTuttoVis,
-                                                        ButtonTuttoInvis, ButtonAggiorna, ButtonAnnulla})
+    for (QWidget *w : std::initializer_list<QWidget *>{Label2, DBGrid2, DBNavigator1, ButtonTuttoVis, ButtonTuttoInvis,
+                                                       ButtonAggiorna, ButtonAnnulla})
         w->show();
     centra(this);
 }
@@ -291,22 +285,17 @@ void TCamVisForm::RiempiTabIntTmp2()
     auto campi = [&](int tabella, int da, int a) {
         const QString testa = intestazione(tabella);
         int h = 0;
-        while (h < cv2_->Conta()
-               && !(cv2_->Intero(h, Selezione) == StatoCampo::Intestazione && cv2_->Testo(h, NomeCampo) == testa))
+        while (h < cv2_->Conta() &&
+               !(cv2_->Intero(h, Selezione) == StatoCampo::Intestazione && cv2_->Testo(h, NomeCampo) == testa))
             ++h;
         QSet<QString> elencati;
         for (int k = h + 1; k < cv2_->Conta() && cv2_->Intero(k, Selezione) != StatoCampo::Intestazione; ++k) {
             const QString nome = cv2_->Testo(k, NomeCampo);
             elencati.insert(nome);
             switch (cv2_->Intero(k, Selezione)) {
-            case StatoCampo::Presente:
-                GeneraNumero({0, nome, Mostra::Nascosto, {}});
-                break;
-            case StatoCampo::InUso:
-                GeneraNumero({0, nome, RecuperaMostra(nome), RecuperaCondizione(nome)});
-                break;
-            default:
-                break;
+            case StatoCampo::Presente: GeneraNumero({0, nome, Mostra::Nascosto, {}}); break;
+            case StatoCampo::InUso: GeneraNumero({0, nome, RecuperaMostra(nome), RecuperaCondizione(nome)}); break;
+            default: break;
             }
         }
         for (int i = da; i < a; ++i)
@@ -349,8 +338,8 @@ void TCamVisForm::ButtonAggiornaClick()
 // ---- over the main archive -----------------------------------------------------------------
 
 TIBCamVisForm::TIBCamVisForm(QWidget *owner, const QString &ditta, const QString & /*cartellaBin*/,
-                             const QString &cartellaTemp, const QString &cartellaDati,
-                             TIBFQuerForm *tabellaPrincipale, TGrigliaCampi *griglia)
+                             const QString &cartellaTemp, const QString &cartellaDati, TIBFQuerForm *tabellaPrincipale,
+                             TGrigliaCampi *griglia)
     : TCamVisForm(owner, ditta, cartellaTemp, cartellaDati, griglia), motore_(tabellaPrincipale)
 {
     setObjectName(QStringLiteral("IBCamVisForm"));
@@ -368,17 +357,17 @@ QStringList TIBCamVisForm::campiTabella(const QString &tabella, const QString &)
 // ---- over Paradox tables -------------------------------------------------------------------
 
 TCampiVisForm::TCampiVisForm(QWidget *owner, const QString &ditta, const QString & /*cartellaBin*/,
-                             const QString &cartellaTemp, const QString &cartellaDati,
-                             const QString &tabellaPrincipale, TGrigliaCampi *griglia)
+                             const QString &cartellaTemp, const QString &cartellaDati, const QString &tabellaPrincipale,
+                             TGrigliaCampi *griglia)
     : TCamVisForm(owner, ditta, cartellaTemp, cartellaDati, griglia)
 {
     setObjectName(QStringLiteral("CampiVisForm"));
-    int2_ = new TListaLavoro({{QStringLiteral("Numero"), TipoCampoParadox::Breve, 0, {}, 0},
-                              {QStringLiteral("Nome"), TipoCampoParadox::Alfa, TGrigliaCampi::LunghezzaNomeParadox, {}, 0},
-                              {QStringLiteral("Mostra"), TipoCampoParadox::Breve, 0, {}, 0},
-                              {QStringLiteral("Condizione"), TipoCampoParadox::Alfa,
-                               TGrigliaCampi::LunghezzaCondizioneParadox, {}, 0}},
-                             this);
+    int2_ = new TListaLavoro(
+        {{QStringLiteral("Numero"), TipoCampoParadox::Breve, 0, {}, 0},
+         {QStringLiteral("Nome"), TipoCampoParadox::Alfa, TGrigliaCampi::LunghezzaNomeParadox, {}, 0},
+         {QStringLiteral("Mostra"), TipoCampoParadox::Breve, 0, {}, 0},
+         {QStringLiteral("Condizione"), TipoCampoParadox::Alfa, TGrigliaCampi::LunghezzaCondizioneParadox, {}, 0}},
+        this);
     const int barra = int(tabellaPrincipale.lastIndexOf('/'));
     RiempiTabCVTmp1(tabellaPrincipale.mid(barra + 1), tabellaPrincipale.left(barra + 1));
 }
@@ -387,8 +376,8 @@ TCampiVisForm::~TCampiVisForm() = default;
 
 QString TCampiVisForm::percorsoCollegata(const QString &condizione) const
 {
-    const bool assoluta = condizione.startsWith('/') || condizione.startsWith('\\')
-                          || (condizione.size() > 1 && condizione.at(1) == ':');
+    const bool assoluta =
+        condizione.startsWith('/') || condizione.startsWith('\\') || (condizione.size() > 1 && condizione.at(1) == ':');
     return assoluta ? condizione : ConSeparatore(cartellaDati_) + condizione;
 }
 
@@ -442,8 +431,8 @@ void CampiVisibili(TQueryForm &f)
         ~Fine() { g.ModificaInterna = false; }
     } fine{f.TabIntTmp};
     if (f.Paradox()) {
-        TCampiVisForm d(&f, f.Ditta, f.CartellaBin, f.CartellaLavoro, f.CartellaDati,
-                        f.CartellaTabella + f.NomeTabella, &f.TabIntTmp);
+        TCampiVisForm d(&f, f.Ditta, f.CartellaBin, f.CartellaLavoro, f.CartellaDati, f.CartellaTabella + f.NomeTabella,
+                        &f.TabIntTmp);
         ExecModal(&d);
     } else {
         TIBCamVisForm d(&f, f.Ditta, f.CartellaBin, f.CartellaLavoro, f.CartellaDati,

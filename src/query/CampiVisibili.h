@@ -44,8 +44,7 @@ public:
     QLabel *Label1, *Label2;
     QTableView *DBGrid1, *DBGrid2;
     QWidget *DBNavigator1;
-    QPushButton *ButtonMostraCampi, *ButtonChiudi, *ButtonTuttoVis, *ButtonTuttoInvis, *ButtonAggiorna,
-        *ButtonAnnulla;
+    QPushButton *ButtonMostraCampi, *ButtonChiudi, *ButtonTuttoVis, *ButtonTuttoInvis, *ButtonAggiorna, *ButtonAnnulla;
 
     // The query's tables (NomeTabella, PercorsoTabella, Lettera, Selezione)
     // and the fields of the selected ones (NomeCampo, Selezione).

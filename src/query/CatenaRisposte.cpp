@@ -18,7 +18,6 @@ namespace curavel {
 
 namespace {
 
-
 bool contiene(const QStringList &nomi, const QString &nome) { return nomi.contains(nome, Qt::CaseInsensitive); }
 
 // The names of a table's fields, its rows left unread.
@@ -131,10 +130,9 @@ bool ConfrontaTracciati(const QString &file1, const QString &file2, QWidget *own
         const CampoParadox &x = a.Campi()[i], &y = b.Campi()[i];
         if (x.nome != y.nome || x.tipo != y.tipo)
             return false;
-        if (x.lunghezza != y.lunghezza &&
-            MessageDlg(QStringLiteral("Attenzione: il campo: ") + x.nome +
-                           QStringLiteral(" compare con lunghezze differenti; proseguo?"),
-                       TipoMsg::Confirmation, mbOKCancel, owner) != mrOk)
+        if (x.lunghezza != y.lunghezza && MessageDlg(QStringLiteral("Attenzione: il campo: ") + x.nome +
+                                                         QStringLiteral(" compare con lunghezze differenti; proseguo?"),
+                                                     TipoMsg::Confirmation, mbOKCancel, owner) != mrOk)
             return false;
     }
     return true;

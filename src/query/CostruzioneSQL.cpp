@@ -10,7 +10,6 @@ namespace curavel {
 
 namespace {
 
-
 // A field as the grid names it in the main archive: NOME or A.NOME.
 bool nomeCampoValido(const QString &nome)
 {
@@ -25,7 +24,6 @@ bool nomeTabellaValido(const QString &nome)
 }
 
 bool haPunto(const QString &nome) { return nome.size() > 1 && nome.at(1) == '.'; }
-
 
 bool calcolata(const QString &condizione)
 {
@@ -59,15 +57,16 @@ struct Costruttore {
     }
     QString ricercaTesto(const QString &nome, const QString &valore) const
     {
-        return QStringLiteral("(UPPER (CAST(") + qualificato(nome) + QStringLiteral(" AS CHARACTER(256)) ")
-               + QStringLiteral(") LIKE UPPER(") + LetteraleSQL(QLatin1Char('%') + valore + QLatin1Char('%'))
-               + QStringLiteral("))");
+        return QStringLiteral("(UPPER (CAST(") + qualificato(nome) + QStringLiteral(" AS CHARACTER(256)) ") +
+               QStringLiteral(") LIKE UPPER(") + LetteraleSQL(QLatin1Char('%') + valore + QLatin1Char('%')) +
+               QStringLiteral("))");
     }
     QString ricercaMemo(const QString &nome, const QString &valore) const
     {
         const QString lett = LetteraleSQL(QLatin1Char('%') + valore + QLatin1Char('%'));
         if (fb())
-            return QStringLiteral("(UPPER(") + qualificato(nome) + QStringLiteral(") LIKE (") + lett + QStringLiteral("))");
+            return QStringLiteral("(UPPER(") + qualificato(nome) + QStringLiteral(") LIKE (") + lett +
+                   QStringLiteral("))");
         return '(' + nome + QStringLiteral(" LIKE (") + lett + QStringLiteral("))");
     }
     QString elemento(const RigaGriglia &x, const QString &valore) const
@@ -105,8 +104,8 @@ struct Costruttore {
                          : (x->Nome.contains('"') || x->Condizione.contains('"') || x->Condizione.contains('\'')))
                     return errore(*x);
             } else if (RigaTabellaCollegata(x->Mostra)) {
-                if (fb() && !(x->Mostra == Mostra::TabellaLeft && x->Condizione == QLatin1String("P"))
-                    && !x->Condizione.isEmpty())
+                if (fb() && !(x->Mostra == Mostra::TabellaLeft && x->Condizione == QLatin1String("P")) &&
+                    !x->Condizione.isEmpty())
                     return errore(*x);
                 if (x->Nome.size() < 5 || x->Nome.mid(x->Nome.size() - 4, 3) != QLatin1String(" = "))
                     return errore(*x);
@@ -186,8 +185,8 @@ struct Costruttore {
         const int set = somma.indexOf(QLatin1String("(Set)"), 0, Qt::CaseInsensitive);
         if (set >= 0)
             somma.replace(set, 5, QStringLiteral("(\"") + tabella + QStringLiteral("\".\"Set\")"));
-        const std::optional<QString> t = totale(QStringList{QStringLiteral("SELECT ")} << somma << righeFrom()
-                                                                                      << righeWhere());
+        const std::optional<QString> t =
+            totale(QStringList{QStringLiteral("SELECT ")} << somma << righeFrom() << righeWhere());
         if (!t)
             return {};
         // the expression inside ends at its first closing parenthesis
@@ -213,8 +212,9 @@ struct Costruttore {
             const bool p = fb() && t.Mostra == Mostra::TabellaLeft && t.Condizione == QLatin1String("P");
             QString testa;
             if (fb()) {
-                testa = (t.Mostra == Mostra::TabellaLeft ? QStringLiteral("LEFT JOIN \"") : QStringLiteral("RIGHT JOIN \""))
-                        + (p ? QString() : t.Condizione) + nomeTab + QStringLiteral("\" ") + lettera;
+                testa = (t.Mostra == Mostra::TabellaLeft ? QStringLiteral("LEFT JOIN \"")
+                                                         : QStringLiteral("RIGHT JOIN \"")) +
+                        (p ? QString() : t.Condizione) + nomeTab + QStringLiteral("\" ") + lettera;
             } else {
                 // a folder with a drive, or from the root, is whole; any other lies below the data folder
                 const bool intera = t.Condizione.contains(':') || t.Condizione.startsWith('/');
@@ -237,7 +237,7 @@ struct Costruttore {
                     if (on.size() > 1)
                         on += QStringLiteral(") AND (");
                     on += c.Condizione.startsWith('(') ? ConvertiDateSQL(c.Condizione)
-                                                        : ricercaTesto(c.Nome, c.Condizione);
+                                                       : ricercaTesto(c.Nome, c.Condizione);
                 }
             }
             on += ')';
@@ -354,7 +354,8 @@ bool esadecimale(char16_t c) { return cifraAscii(c) || (c >= 'A' && c <= 'F') ||
 int fineNumero(const QString &s, int i)
 {
     const int n = int(s.size());
-    if (s.at(i) == '0' && i + 2 < n && (s.at(i + 1) == 'x' || s.at(i + 1) == 'X') && esadecimale(s.at(i + 2).unicode())) {
+    if (s.at(i) == '0' && i + 2 < n && (s.at(i + 1) == 'x' || s.at(i + 1) == 'X') &&
+        esadecimale(s.at(i + 2).unicode())) {
         int f = i + 2;
         while (f < n && esadecimale(s.at(f).unicode()))
             ++f;
@@ -505,12 +506,14 @@ RischioSQL RischioScrittura(const QString &sql, const QSet<QString> &routine)
         QString parola;
         if (l == Lessema::Nome) {
             parola = sql.mid(inizio, fine - inizio).toUpper();
-            if (parola == QLatin1String("GEN_ID") || (prima == QLatin1String("NEXT") && parola == QLatin1String("VALUE")))
+            if (parola == QLatin1String("GEN_ID") ||
+                (prima == QLatin1String("NEXT") && parola == QLatin1String("VALUE")))
                 rischio = std::max(rischio, RischioSQL::Generatore);
             if (parola == QLatin1String("EXECUTE") || routine.contains(parola))
                 rischio = std::max(rischio, RischioSQL::Routine);
-        } else if (l == Lessema::NomeTraVirgolette
-                   && routine.contains(sql.mid(inizio + 1, fine - inizio - 2).replace(QLatin1String("\"\""), QLatin1String("\"")))) {
+        } else if (l == Lessema::NomeTraVirgolette &&
+                   routine.contains(
+                       sql.mid(inizio + 1, fine - inizio - 2).replace(QLatin1String("\"\""), QLatin1String("\"")))) {
             rischio = std::max(rischio, RischioSQL::Routine);
         }
         prima = parola;
@@ -525,8 +528,8 @@ QString QualificaCampo(const QString &condizione, const QString &nome)
     // every whole name outside quoted text and not after a dot; unreadable text stays as it is, and is refused when run
     std::vector<int> posti;
     if (!scorriSQL(condizione, [&](Lessema l, int inizio, int fine) {
-            if (l == Lessema::Nome && condizione.mid(inizio, fine - inizio) == nome
-                && !(inizio > 0 && condizione.at(inizio - 1) == '.'))
+            if (l == Lessema::Nome && condizione.mid(inizio, fine - inizio) == nome &&
+                !(inizio > 0 && condizione.at(inizio - 1) == '.'))
                 posti.push_back(inizio);
         }))
         return condizione;
@@ -565,8 +568,8 @@ SQLInterrogazione CostruisciSQL(Dialetto dialetto, const std::vector<RigaGriglia
         if (x.Numero < primo || x.Numero > ultimo)
             continue;
         const RigaGriglia *riga = &x;
-        if (dialetto == Dialetto::Firebird && RigaTabellaCollegata(x.Mostra) && x.Nome == QLatin1String("UNION")
-            && k < query.size() && RigaTabellaCollegata(query[k]->Mostra)) {
+        if (dialetto == Dialetto::Firebird && RigaTabellaCollegata(x.Mostra) && x.Nome == QLatin1String("UNION") &&
+            k < query.size() && RigaTabellaCollegata(query[k]->Mostra)) {
             unione.push_back(*query[k]);
             unione.back().Numero = x.Numero;
             riga = &unione.back();

@@ -44,10 +44,10 @@ using FonteTotale = std::function<std::optional<QString>(const QStringList &sql)
 
 struct SQLInterrogazione {
     QStringList Righe;
-    bool Raggruppa = false;  // GROUP BY written
-    bool SommaProg = false;  // a CALC asks for progressive sums
-    bool Intero = false;     // a CALC asks for integer parts
-    QString Errore;          // a row that cannot become SQL; Righe then empty
+    bool Raggruppa = false; // GROUP BY written
+    bool SommaProg = false; // a CALC asks for progressive sums
+    bool Intero = false;    // a CALC asks for integer parts
+    QString Errore;         // a row that cannot become SQL; Righe then empty
 };
 
 // The grid rows whose Numero lies from `primo` to `ultimo`, over `tabella`.

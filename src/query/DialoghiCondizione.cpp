@@ -47,10 +47,8 @@ bool campoNumerico(int tipo)
     case TipoCampo::Virgola:
     case TipoCampo::Valuta:
     case TipoCampo::Decimale:
-    case TipoCampo::Lungo:
-        return true;
-    default:
-        return false;
+    case TipoCampo::Lungo: return true;
+    default: return false;
     }
 }
 
@@ -213,8 +211,8 @@ TEditCondForm::TEditCondForm(QWidget *owner, int lunghezza) : QDialog(owner), Lu
 {
     setObjectName(QStringLiteral("EditCondForm"));
     setWindowTitle(QStringLiteral("EDITAZIONE CONDIZIONE QUERY"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     resize(664, 205);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -290,28 +288,29 @@ TFormuleForm::TFormuleForm(QWidget *owner, const TGrigliaCampi *griglia, int cor
     auto *g = new QGridLayout(aiuto);
     g->setContentsMargins(0, 0, 0, 0);
     g->setVerticalSpacing(0);
-    const QStringList colonne[] = {
-        {QStringLiteral("Operatori"), QStringLiteral("fra numeri:"), QStringLiteral("x+y"), QStringLiteral("x-y"),
-         QStringLiteral("x/y"), QStringLiteral("x*y")},
-        {QStringLiteral("Operatori"), QStringLiteral("fra date:"), QStringLiteral("x+n"), QStringLiteral("x-n"),
-         QStringLiteral("Operatori"), QStringLiteral("fra stringhe:"), QStringLiteral("x+y"), QStringLiteral("UPPER()")},
-        {QStringLiteral("Funzioni:"), QStringLiteral("SUM"), QStringLiteral("COUNT"), QStringLiteral("MIN"),
-         QStringLiteral("MAX"), QStringLiteral("AVG"), QStringLiteral("SUMNOGROUP"), QStringLiteral("SOMMAPROG")},
-        {QStringLiteral("Funzioni procedurali:*"), QStringLiteral("SUMNOGROUP"), QStringLiteral("SOMMAPROG"),
-         QStringLiteral("INTERORVM")}};
+    const QStringList colonne[] = {{QStringLiteral("Operatori"), QStringLiteral("fra numeri:"), QStringLiteral("x+y"),
+                                    QStringLiteral("x-y"), QStringLiteral("x/y"), QStringLiteral("x*y")},
+                                   {QStringLiteral("Operatori"), QStringLiteral("fra date:"), QStringLiteral("x+n"),
+                                    QStringLiteral("x-n"), QStringLiteral("Operatori"), QStringLiteral("fra stringhe:"),
+                                    QStringLiteral("x+y"), QStringLiteral("UPPER()")},
+                                   {QStringLiteral("Funzioni:"), QStringLiteral("SUM"), QStringLiteral("COUNT"),
+                                    QStringLiteral("MIN"), QStringLiteral("MAX"), QStringLiteral("AVG"),
+                                    QStringLiteral("SUMNOGROUP"), QStringLiteral("SOMMAPROG")},
+                                   {QStringLiteral("Funzioni procedurali:*"), QStringLiteral("SUMNOGROUP"),
+                                    QStringLiteral("SOMMAPROG"), QStringLiteral("INTERORVM")}};
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < colonne[c].size(); ++r)
             g->addWidget(new QLabel(colonne[c][r], aiuto), r, c, Qt::AlignTop | Qt::AlignLeft);
-    auto *nota = new QLabel(
-        QStringLiteral("* Le funzioni procedurali non sono implementate avvalendosi del solo motore\n"
-                       "SQL. Presentano pertanto dei limiti:\n"
-                       "- Non sono abbinabili ad altre funzioni in una espressione;\n"
-                       "- Il campo a cui si applica la funzione procedurale deve risultare\n"
-                       "selezionato;\n"
-                       "- In generale si consiglia di usare una funzione procedurale da sola \n"
-                       "nell'ambito di una query e usare altre funzioni nelle query successive.\n"
-                       "Parametri SOMMAPROG: (CampoDaSommare,CampoOrdinamento1,..CampoOrdinamentoN)"),
-        aiuto);
+    auto *nota =
+        new QLabel(QStringLiteral("* Le funzioni procedurali non sono implementate avvalendosi del solo motore\n"
+                                  "SQL. Presentano pertanto dei limiti:\n"
+                                  "- Non sono abbinabili ad altre funzioni in una espressione;\n"
+                                  "- Il campo a cui si applica la funzione procedurale deve risultare\n"
+                                  "selezionato;\n"
+                                  "- In generale si consiglia di usare una funzione procedurale da sola \n"
+                                  "nell'ambito di una query e usare altre funzioni nelle query successive.\n"
+                                  "Parametri SOMMAPROG: (CampoDaSommare,CampoOrdinamento1,..CampoOrdinamentoN)"),
+                   aiuto);
     nota->setObjectName(QStringLiteral("LabelNota"));
     g->addWidget(nota, 9, 0, 1, 4);
 
@@ -342,7 +341,10 @@ void TFormuleForm::showEvent(QShowEvent *e)
     EditFormula->setFocus();
 }
 
-void TFormuleForm::ButtonAggiungiCampoClick() { EditFormula->setText(EditFormula->text() + EditNomiCampi->currentText()); }
+void TFormuleForm::ButtonAggiungiCampoClick()
+{
+    EditFormula->setText(EditFormula->text() + EditNomiCampi->currentText());
+}
 
 void TFormuleForm::OKBtnClick()
 {
@@ -373,11 +375,14 @@ TElabAvanForm::TElabAvanForm(QWidget *owner, const QString &ditta, std::optional
     };
     ButtonCampiVisibili = pulsante(QStringLiteral("ButtonCampiVisibili"), QStringLiteral("&Campi visibili"));
     ButtonBloccaQuery = pulsante(QStringLiteral("ButtonBloccaQuery"), QStringLiteral("&Blocca Query"));
-    ButtonQueryAffiancata = pulsante(QStringLiteral("ButtonQueryAffiancata"), QStringLiteral("&Aggiungi query affiancata"));
+    ButtonQueryAffiancata =
+        pulsante(QStringLiteral("ButtonQueryAffiancata"), QStringLiteral("&Aggiungi query affiancata"));
     ButtonTogliQueryAffiancata =
         pulsante(QStringLiteral("ButtonTogliQueryAffiancata"), QStringLiteral("&Togli query affiancata"));
-    ButtonPassaPrecedente = pulsante(QStringLiteral("ButtonPassaPrecedente"), QStringLiteral("Passa a query &precedente"));
-    ButtonPassaSuccessiva = pulsante(QStringLiteral("ButtonPassaSuccessiva"), QStringLiteral("Passa a query &successiva"));
+    ButtonPassaPrecedente =
+        pulsante(QStringLiteral("ButtonPassaPrecedente"), QStringLiteral("Passa a query &precedente"));
+    ButtonPassaSuccessiva =
+        pulsante(QStringLiteral("ButtonPassaSuccessiva"), QStringLiteral("Passa a query &successiva"));
     ButtonEliminaSuccessiva =
         pulsante(QStringLiteral("ButtonEliminaSuccessiva"), QStringLiteral("&Elimina query successiva"));
     ButtonChiudi = pulsante(QStringLiteral("ButtonChiudi"), QStringLiteral("Ch&iudi"));
@@ -404,17 +409,16 @@ TElabAvanForm::TElabAvanForm(QWidget *owner, const QString &ditta, std::optional
                affiancata_ ? QString() : pre + QStringLiteral("la Query deve avere almeno un affiancamento!"));
     });
     Collega(ButtonPassaPrecedente, &QPushButton::clicked, this, [=, this] {
-        scegli(IdStrumento::PassaPrecedente, !successiva_   ? pre + QStringLiteral("la Query non è successiva!")
+        scegli(IdStrumento::PassaPrecedente, !successiva_    ? pre + QStringLiteral("la Query non è successiva!")
                                              : livello_ == 0 ? pre + QStringLiteral("nessuna query precedente!")
                                                              : QString());
     });
     Collega(ButtonPassaSuccessiva, &QPushButton::clicked, this, [this] { scegli(IdStrumento::PassaSuccessiva); });
     Collega(ButtonEliminaSuccessiva, &QPushButton::clicked, this, [=, this] {
-        scegli(IdStrumento::EliminaSuccessiva,
-               !successiva_    ? pre + QStringLiteral("nessuna query successiva presente!")
-               : livello_ == 0 ? pre + QStringLiteral("query iniziale!")
-               : bloccata_     ? pre + QStringLiteral("query bloccata!")
-                               : QString());
+        scegli(IdStrumento::EliminaSuccessiva, !successiva_ ? pre + QStringLiteral("nessuna query successiva presente!")
+                                               : livello_ == 0 ? pre + QStringLiteral("query iniziale!")
+                                               : bloccata_     ? pre + QStringLiteral("query bloccata!")
+                                                               : QString());
     });
     Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { scegli(std::nullopt); });
 }

@@ -57,8 +57,8 @@ QString MsgFineEsportazione(const QString &messaggio, const QString &file)
 QString NomeFileXlsx(const QString &nome)
 {
     const int punto = nome.lastIndexOf(QLatin1Char('.'));
-    const bool estensione = punto > 0 && punto > nome.lastIndexOf(QLatin1Char('/'))
-                            && punto > nome.lastIndexOf(QLatin1Char('\\'));
+    const bool estensione =
+        punto > 0 && punto > nome.lastIndexOf(QLatin1Char('/')) && punto > nome.lastIndexOf(QLatin1Char('\\'));
     const QString vecchia = estensione ? nome.mid(punto + 1) : QString();
     if (vecchia.compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0)
         return nome;
@@ -112,7 +112,7 @@ bool memoOBlob(CampoRisposta::Genere g) { return g == CampoRisposta::Memo || g =
 // ---- the text format -------------------------------------------------------------------
 
 struct ColonnaTesto {
-    QString nome;     // header text
+    QString nome; // header text
     int larghezza = 0;
     CampoRisposta::Genere tipo = CampoRisposta::Altro;
     bool numero = false; // a floating-point column
@@ -390,8 +390,9 @@ public:
     {
         svuota();
         if (!f_.flush())
-            throw std::runtime_error(
-                QStringLiteral("Impossibile scrivere il file %1: %2").arg(f_.fileName(), f_.errorString()).toStdString());
+            throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1: %2")
+                                         .arg(f_.fileName(), f_.errorString())
+                                         .toStdString());
         f_.close();
         chiuso_ = true;
     }
@@ -457,8 +458,9 @@ private:
         if (byte_.isEmpty())
             return;
         if (f_.write(byte_) != byte_.size())
-            throw std::runtime_error(
-                QStringLiteral("Impossibile scrivere il file %1: %2").arg(f_.fileName(), f_.errorString()).toStdString());
+            throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1: %2")
+                                         .arg(f_.fileName(), f_.errorString())
+                                         .toStdString());
         byte_.truncate(0);
     }
     QFile f_;
@@ -527,8 +529,9 @@ QString tipoColonna(const IBQuery::Colonna &c)
     case SqlInt64:
         if (c.scala < 0)
             return QStringLiteral("NUMERIC(18,%1)").arg(-c.scala);
-        return tipo == SqlShort ? QStringLiteral("SMALLINT") : tipo == SqlLong ? QStringLiteral("INTEGER")
-                                                                              : QStringLiteral("BIGINT");
+        return tipo == SqlShort  ? QStringLiteral("SMALLINT")
+               : tipo == SqlLong ? QStringLiteral("INTEGER")
+                                 : QStringLiteral("BIGINT");
     case SqlTimestamp: return QStringLiteral("TIMESTAMP");
     case SqlTime: return QStringLiteral("TIME");
     case SqlDate: return QStringLiteral("DATE");
@@ -585,8 +588,8 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
     archivio.SQLDialect = db->SQLDialect;
     archivio.LoginPrompt = false;
     IBTransaction scrittura(nullptr, &archivio);
-    scrittura.Params = OpzioniTransazione() << OpzioneTransazione::Concurrency << OpzioneTransazione::Write
-                                            << OpzioneTransazione::NoWait;
+    scrittura.Params = OpzioniTransazione()
+                       << OpzioneTransazione::Concurrency << OpzioneTransazione::Write << OpzioneTransazione::NoWait;
     archivio.SetDefaultTransaction(&scrittura);
     archivio.Open();
     GuardiaScrittura creazione(&scrittura);
@@ -609,7 +612,8 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
     }
     IBQuery crea(nullptr, &archivio, &scrittura);
     crea.ParamCheck = false;
-    crea.SQL = QStringList{QStringLiteral("CREATE TABLE ") + identificatore(nome) + " (" + definizioni.join(", ") + ")"};
+    crea.SQL =
+        QStringList{QStringLiteral("CREATE TABLE ") + identificatore(nome) + " (" + definizioni.join(", ") + ")"};
     crea.ExecSQL();
     creazione.Conferma();
 
@@ -700,9 +704,9 @@ public:
         wb_ = nullptr;
         if (e != LXW_NO_ERROR) {
             QFile::remove(file_);
-            throw std::runtime_error(
-                QStringLiteral("Impossibile scrivere il file %1: %2").arg(file_, QString::fromUtf8(lxw_strerror(e)))
-                    .toStdString());
+            throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1: %2")
+                                         .arg(file_, QString::fromUtf8(lxw_strerror(e)))
+                                         .toStdString());
         }
     }
 
@@ -730,9 +734,7 @@ private:
         case QMetaType::Short:
         case QMetaType::UInt:
         case QMetaType::Double:
-        case QMetaType::Float:
-            worksheet_write_number(ws_, r, c, v.toDouble(), normale_);
-            return;
+        case QMetaType::Float: worksheet_write_number(ws_, r, c, v.toDouble(), normale_); return;
         case QMetaType::QDate: {
             const QDate d = v.toDate();
             lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
@@ -741,14 +743,14 @@ private:
         }
         case QMetaType::QDateTime: {
             const QDateTime d = v.toDateTime();
-            lxw_datetime dt{d.date().year(), d.date().month(), d.date().day(), d.time().hour(), d.time().minute(),
-                            double(d.time().second())};
+            lxw_datetime dt{d.date().year(), d.date().month(),  d.date().day(),
+                            d.time().hour(), d.time().minute(), double(d.time().second())};
             worksheet_write_datetime(ws_, r, c, &dt, data_);
             return;
         }
         default: {
-            const QString s = v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
-                                                                   : TModelloQuery::Testo(v);
+            const QString s =
+                v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : TModelloQuery::Testo(v);
             if (s.isEmpty())
                 return;
             const QByteArray t = s.left(32767).toUtf8();
@@ -781,8 +783,8 @@ int esportaXls(const char *sql, const char *database, const char *cartella, cons
         q.ParamCheck = false;
         q.SQL = QString::fromLocal8Bit(sql).split(QStringLiteral("\r\n"));
         q.Open();
-        const QString percorso = ConSeparatore(QString::fromLocal8Bit(cartella ? cartella : "")) +
-                                 QString::fromLocal8Bit(file);
+        const QString percorso =
+            ConSeparatore(QString::fromLocal8Bit(cartella ? cartella : "")) + QString::fromLocal8Bit(file);
         CartellaXlsx wb(PercorsoLocale(percorso));
         wb.Intestazione(q.NomiCampi());
         for (q.First(); !q.Eof(); q.Next())
@@ -912,7 +914,8 @@ bool esportaExcel(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
         if (!x && !QFileInfo::exists(database)) {
             // a server address: the server tells its file, which this computer must see too
             IBQuery q(nullptr, f.Database(), motore->TransazioneLettura());
-            q.SQL = QStringList{QStringLiteral("SELECT MON$DATABASE_NAME AS FILENAME"), QStringLiteral("FROM MON$DATABASE")};
+            q.SQL = QStringList{QStringLiteral("SELECT MON$DATABASE_NAME AS FILENAME"),
+                                QStringLiteral("FROM MON$DATABASE")};
             q.Open();
             const QString nome = q.Fields(0).IsNull() ? QString() : q.Fields(0).AsString().trimmed();
             if (nome.isEmpty() || !QFileInfo::exists(nome)) {
@@ -933,8 +936,8 @@ bool esportaExcel(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
                             : ExportXlsAnsi(testo(sql), testo(db), testo(cartella), testo(nome), testo(preimpostato));
         ok = esito >= 0;
     } catch (const IBError &e) {
-        const QString testo = QStringLiteral("Errore nell'accesso alla DLL esterna per la creazione del file ") +
-                              estensione;
+        const QString testo =
+            QStringLiteral("Errore nell'accesso alla DLL esterna per la creazione del file ") + estensione;
         MessageDlg(e.Messaggio().isEmpty() ? testo : testo + QStringLiteral("\r\r") + e.Messaggio(), TipoMsg::Error,
                    mbOK, &f);
         ok = false;
@@ -988,7 +991,8 @@ void EsportaVecchio(TIBLQueryForm &f)
     if (o.intestazioni)
         file.Riga(intestazione(colonne, o, ultima));
     for (int r = 0; r < righe; ++r)
-        file.Riga(rigaTesto(colonne, [&](int c) { return valoreRisposta(f, r, c); }, o, ultima));
+        file.Riga(rigaTesto(
+            colonne, [&](int c) { return valoreRisposta(f, r, c); }, o, ultima));
     file.Chiudi();
     if (righe > 0)
         f.DBGrid2->setCurrentIndex(f.DBGrid2->model()->index(0, 0));
@@ -1051,8 +1055,10 @@ void esportaTabellaParadox(TQueryForm &f, const QString &percorso)
     const std::vector<CampoUscita> struttura = strutturaRisposta(f);
     std::vector<CampoParadox> campi;
     for (const CampoUscita &c : struttura)
-        campi.push_back({c.nome.left(25), c.tipo, c.tipo == TipoCampoParadox::Alfa ? c.lunghezza
-                                                  : c.tipo == TipoCampoParadox::Memo ? 10 : 0});
+        campi.push_back({c.nome.left(25), c.tipo,
+                         c.tipo == TipoCampoParadox::Alfa   ? c.lunghezza
+                         : c.tipo == TipoCampoParadox::Memo ? 10
+                                                            : 0});
     std::vector<std::vector<QVariant>> righe;
     for (int r = 0; r < n; ++r) {
         std::vector<QVariant> riga;
@@ -1102,15 +1108,28 @@ void esportaTabellaDBF(TQueryForm &f, const QString &percorso)
         int campo = -1;
         DBFFieldType tipo = FTString;
         switch (c.tipo) {
-        case TipoCampoParadox::Numero: tipo = FTDouble; campo = DBFAddField(h, n.constData(), FTDouble, 19, 4); break;
-        case TipoCampoParadox::Lungo: tipo = FTInteger; campo = DBFAddField(h, n.constData(), FTInteger, 11, 0); break;
-        case TipoCampoParadox::Data: tipo = FTDate; campo = DBFAddNativeFieldType(h, n.constData(), 'D', 8, 0); break;
-        case TipoCampoParadox::Logico: tipo = FTLogical; campo = DBFAddField(h, n.constData(), FTLogical, 1, 0); break;
+        case TipoCampoParadox::Numero:
+            tipo = FTDouble;
+            campo = DBFAddField(h, n.constData(), FTDouble, 19, 4);
+            break;
+        case TipoCampoParadox::Lungo:
+            tipo = FTInteger;
+            campo = DBFAddField(h, n.constData(), FTInteger, 11, 0);
+            break;
+        case TipoCampoParadox::Data:
+            tipo = FTDate;
+            campo = DBFAddNativeFieldType(h, n.constData(), 'D', 8, 0);
+            break;
+        case TipoCampoParadox::Logico:
+            tipo = FTLogical;
+            campo = DBFAddField(h, n.constData(), FTLogical, 1, 0);
+            break;
         case TipoCampoParadox::Memo: campo = DBFAddField(h, n.constData(), FTString, 254, 0); break;
         default: campo = DBFAddField(h, n.constData(), FTString, std::clamp(c.lunghezza, 1, 254), 0); break;
         }
         if (campo < 0)
-            throw std::runtime_error(QStringLiteral("Impossibile creare il campo %1 in %2").arg(nome, percorso).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Impossibile creare il campo %1 in %2").arg(nome, percorso).toStdString());
         tipi.push_back(tipo);
     }
     for (int r = 0; r < n; ++r) {
@@ -1124,7 +1143,8 @@ void esportaTabellaDBF(TQueryForm &f, const QString &percorso)
             } else if (tipi[size_t(c)] == FTInteger) {
                 ok = DBFWriteIntegerAttribute(h, r, c, v.toInt());
             } else if (tipi[size_t(c)] == FTDate) {
-                ok = DBFWriteStringAttribute(h, r, c, v.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1().constData());
+                ok = DBFWriteStringAttribute(h, r, c,
+                                             v.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1().constData());
             } else if (tipi[size_t(c)] == FTLogical) {
                 ok = DBFWriteLogicalAttribute(h, r, c, v.toBool() ? 'T' : 'F');
             } else {
@@ -1190,9 +1210,10 @@ QString EsportaRTFInChiaro(const QString &testoRtf)
     std::vector<Gruppo> pila{{}};
     int daSaltare = 0; // characters after \uN
     static const QStringList destinazioni = {
-        "fonttbl", "colortbl", "stylesheet", "info", "pict", "header", "footer", "headerl", "headerr", "footerl",
-        "footerr", "object", "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata",
-        "latentstyles", "datastore", "colorschememapping", "fldinst"};
+        "fonttbl", "colortbl",  "stylesheet", "info",      "pict",         "header",    "footer",
+        "headerl", "headerr",   "footerl",    "footerr",   "object",       "listtable", "listoverridetable",
+        "rsidtbl", "generator", "xmlnstbl",   "themedata", "latentstyles", "datastore", "colorschememapping",
+        "fldinst"};
     bool primoDelGruppo = false;
     for (int i = 0; i < rtf.size(); ++i) {
         const QChar ch = rtf[i];
@@ -1350,14 +1371,15 @@ TQIBEspForm::TQIBEspForm(QWidget *owner, TQueryForm *finestra, const QString &di
     setWindowTitle(QStringLiteral("Esporta - Ditta: ") + ditta);
     auto *g = new QGridLayout(this);
     EditNomeFile = Campo(this, QStringLiteral("EditNomeFile"), 12);
-    ButtonNomeFile = PulsanteDidascalia(this, QStringLiteral("ButtonNomeFile"), QStringLiteral("Nome del File"),
-                                        EditNomeFile);
+    ButtonNomeFile =
+        PulsanteDidascalia(this, QStringLiteral("ButtonNomeFile"), QStringLiteral("Nome del File"), EditNomeFile);
     EditSeparatore = Campo(this, QStringLiteral("EditSeparatore"), 1);
     auto *labelSep = Etichetta(this, QStringLiteral("LabelSeparatore"), QStringLiteral("Simbolo di separazione campi"));
     EditDirectory = Campo(this, QStringLiteral("EditDirectory"));
     ButtonSelezPercorso = Pulsante(this, QStringLiteral("ButtonSelezPercorso"), QStringLiteral("&Selez.Percorso"));
     EditEseguibileExcel = Campo(this, QStringLiteral("EditEseguibileExcel"));
-    ButtonEseguibileExcel = Pulsante(this, QStringLiteral("ButtonEseguibileExcel"), QStringLiteral("&Eseguibile Excel"));
+    ButtonEseguibileExcel =
+        Pulsante(this, QStringLiteral("ButtonEseguibileExcel"), QStringLiteral("&Eseguibile Excel"));
     EditExcelPreimpostato = Campo(this, QStringLiteral("EditExcelPreimpostato"));
     ButtonExcelPreimpostato =
         Pulsante(this, QStringLiteral("ButtonExcelPreimpostato"), QStringLiteral("Excel preimpostato"));
@@ -1590,8 +1612,8 @@ TQEsportaForm::TQEsportaForm(QWidget *owner, const QString &ditta, const QString
     setWindowTitle(QStringLiteral("Esporta - Ditta: ") + ditta);
     auto *g = new QGridLayout(this);
     EditNomeFile = Campo(this, QStringLiteral("EditNomeFile"), 12);
-    ButtonNomeFile = PulsanteDidascalia(this, QStringLiteral("ButtonNomeFile"), QStringLiteral("Nome del File"),
-                                        EditNomeFile);
+    ButtonNomeFile =
+        PulsanteDidascalia(this, QStringLiteral("ButtonNomeFile"), QStringLiteral("Nome del File"), EditNomeFile);
     EditSeparatore = Campo(this, QStringLiteral("EditSeparatore"), 1);
     EditDirectory = Campo(this, QStringLiteral("EditDirectory"));
     ButtonSelezPercorso = Pulsante(this, QStringLiteral("ButtonSelezPercorso"), QStringLiteral("&Selez.Percorso"));
@@ -1607,7 +1629,8 @@ TQEsportaForm::TQEsportaForm(QWidget *owner, const QString &ditta, const QString
     int r = 0;
     g->addWidget(ButtonNomeFile, r, 0);
     g->addWidget(EditNomeFile, r++, 1);
-    g->addWidget(Etichetta(this, QStringLiteral("LabelSeparatore"), QStringLiteral("Simbolo di separazione campi")), r, 0);
+    g->addWidget(Etichetta(this, QStringLiteral("LabelSeparatore"), QStringLiteral("Simbolo di separazione campi")), r,
+                 0);
     g->addWidget(EditSeparatore, r++, 1);
     g->addWidget(ButtonSelezPercorso, r, 0);
     g->addWidget(EditDirectory, r++, 1);
@@ -1715,7 +1738,8 @@ void EsportaParadox(TQelQueryForm &f)
         FileTesto file(percorso);
         file.Riga(intestazione(colonne, o, -1));
         for (int r = 0; r < righe; ++r)
-            for (const QString &riga : righeParadox(colonne, [&](int c) { return valoreRisposta(f, r, c); }, o))
+            for (const QString &riga : righeParadox(
+                     colonne, [&](int c) { return valoreRisposta(f, r, c); }, o))
                 file.Riga(riga);
         file.Chiudi();
         MessageDlg(MsgFineEsportazione(MsgExportFileTerminato, percorso), TipoMsg::Information, mbOK, &f);

@@ -44,8 +44,7 @@ inline const QString MsgParametroExcel =
 inline const QString MsgNomeTabellaNonValido = QStringLiteral(
     "Attenzione: il nome della tabella deve essere formato da lettere, cifre e \"_\", al più 31 caratteri: "
     "impossibile creare la tabella ");
-inline const QString MsgTabellaEsistente =
-    QStringLiteral("Attenzione: nell'archivio esiste già una tabella chiamata ");
+inline const QString MsgTabellaEsistente = QStringLiteral("Attenzione: nell'archivio esiste già una tabella chiamata ");
 
 // An end message followed by the file it wrote, so the user knows where to look.
 QString MsgFineEsportazione(const QString &messaggio, const QString &file);

@@ -76,15 +76,17 @@ void TGenTabStForm::preparaTabella(TabellaLavoro &t, bool righe)
     // a folder that cannot be made shows in the table's own error, just below
     QDir().mkpath(t.Cartella);
     if (righe)
-        TabellaParadox::Crea(t.Percorso(), {{QStringLiteral("NumeroPagina"), TipoCampoParadox::Breve, 0},
-                                            {QStringLiteral("NumeroRiga"), TipoCampoParadox::Numero, 0},
-                                            {QStringLiteral("TipoRiga"), TipoCampoParadox::Breve, 0},
-                                            {QStringLiteral("Descrizione"), TipoCampoParadox::Alfa, LunghezzaDescrizione}},
+        TabellaParadox::Crea(t.Percorso(),
+                             {{QStringLiteral("NumeroPagina"), TipoCampoParadox::Breve, 0},
+                              {QStringLiteral("NumeroRiga"), TipoCampoParadox::Numero, 0},
+                              {QStringLiteral("TipoRiga"), TipoCampoParadox::Breve, 0},
+                              {QStringLiteral("Descrizione"), TipoCampoParadox::Alfa, LunghezzaDescrizione}},
                              2);
     else
         TabellaParadox::Crea(t.Percorso(), {{QStringLiteral("NumeroPagina"), TipoCampoParadox::Breve, 0}}, 1);
     if (!t.Tabella.ApriEsclusivaSeLibera(t.Percorso()))
-        throw ParadoxOccupata(QStringLiteral("La tabella ") + t.Nome + QStringLiteral(" è in uso esclusivo da un altro utente"));
+        throw ParadoxOccupata(QStringLiteral("La tabella ") + t.Nome +
+                              QStringLiteral(" è in uso esclusivo da un altro utente"));
 }
 
 void TGenTabStForm::AggiungiPagina()

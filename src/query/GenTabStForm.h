@@ -19,7 +19,7 @@
 
 namespace curavel {
 
-inline constexpr int LunghezzaRigaStampa = 137; // a line never exceeds it
+inline constexpr int LunghezzaRigaStampa = 137;  // a line never exceeds it
 inline constexpr int LunghezzaDescrizione = 136; // RIGHET keeps this much of a line
 inline constexpr int MassimoPagineStampa = 32767;
 

@@ -1,8 +1,9 @@
 #include "query/GraficoForm.h"
 
+#include <QAreaSeries>
 #include <QBarCategoryAxis>
-#include <QBarSet>
 #include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -16,15 +17,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QAreaSeries>
 #include <QListWidget>
 #include <QPercentBarSeries>
 #include <QPieSeries>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedBarSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -36,23 +36,32 @@
 #include "query/CostruzioneSQL.h"
 #include "query/MotoreQuery.h"
 #include "query/ProgettoRisposta.h"
-#include "query/StampaListe.h"
 #include "query/QueryForm.h"
+#include "query/StampaListe.h"
 
 namespace curavel {
 
 namespace {
 
 const QStringList VociXY = {"Normale", "Normale 3D", "A linee", "A barre", "A torta"};
-const QStringList VociXYZ = {"Normale",     "Normale 3D", "In pila",
-                             "In pila 3D",  "Percentuali", "Percentuali 3D",
-                             "A linee",     "Area",        "A barre 3D",
-                             "A torta con torte a dim. fissa", "A torta con torte a dim. proporz."};
+const QStringList VociXYZ = {"Normale",
+                             "Normale 3D",
+                             "In pila",
+                             "In pila 3D",
+                             "Percentuali",
+                             "Percentuali 3D",
+                             "A linee",
+                             "Area",
+                             "A barre 3D",
+                             "A torta con torte a dim. fissa",
+                             "A torta con torte a dim. proporz."};
 
 // Templates by kind: horizontal, vertical.
-const std::pair<const char *, const char *> ModelliXY[] = {
-    {"QGr01N.RPT", "QGr01VN.RPT"}, {"QGr02N3.RPT", "QGr02VN3.RPT"}, {"QGr03L.RPT", "QGr03VL.RPT"},
-    {"QGr04B3.RPT", "QGr04B3.RPT"}, {"QGr05T.RPT", "QGr05T.RPT"}};
+const std::pair<const char *, const char *> ModelliXY[] = {{"QGr01N.RPT", "QGr01VN.RPT"},
+                                                           {"QGr02N3.RPT", "QGr02VN3.RPT"},
+                                                           {"QGr03L.RPT", "QGr03VL.RPT"},
+                                                           {"QGr04B3.RPT", "QGr04B3.RPT"},
+                                                           {"QGr05T.RPT", "QGr05T.RPT"}};
 const std::pair<const char *, const char *> ModelliXYZ[] = {
     {"QGr11N.RPT", "QGr11VN.RPT"},   {"QGr12N3.RPT", "QGr12VN3.RPT"}, {"QGr13P.RPT", "QGr13VP.RPT"},
     {"QGr14P3.RPT", "QGr14VP3.RPT"}, {"QGr15P.RPT", "QGr15VP.RPT"},   {"QGr16P3.RPT", "QGr16VP3.RPT"},
@@ -194,9 +203,9 @@ TGraficoForm::TGraficoForm(QWidget *owner, const QString &ditta, const QString &
     l->addLayout(testi);
     l->addLayout(tipi);
     l->addStretch();
-    QWidget *normali[] = {ButtonTitolo,  EditTitolo,       ButtonDescrAsseX, EditDescrAsseX,   ButtonDescrAsseY,
-                          EditDescrAsseY, ButtonDescrAsseZ, EditDescrAsseZ,  ButtonVisualizza, ButtonChiudi,
-                          RadioGroup1,   RadioGroup2};
+    QWidget *normali[] = {ButtonTitolo,     EditTitolo,     ButtonDescrAsseX, EditDescrAsseX,
+                          ButtonDescrAsseY, EditDescrAsseY, ButtonDescrAsseZ, EditDescrAsseZ,
+                          ButtonVisualizza, ButtonChiudi,   RadioGroup1,      RadioGroup2};
     std::copy(std::begin(normali), std::end(normali), controlliNormali_);
 
     connect(EditDescrizione1, &QComboBox::currentTextChanged, this, [this] { EditDescrizione1Change(); });
@@ -339,9 +348,10 @@ bool TGraficoForm::creaTabGrafTmp()
     try {
         if (StatoTabella(graftmp_) != StatoEsisteLibera && !graftmp_.Tabella.Aperta()) {
             QDir().mkpath(graftmp_.Cartella);
-            TabellaParadox::Crea(graftmp_.Percorso(), {{QStringLiteral("Descrizione1"), TipoCampoParadox::Alfa, 20},
-                                                       {QStringLiteral("Descrizione2"), TipoCampoParadox::Alfa, 20},
-                                                       {QStringLiteral("Valore"), TipoCampoParadox::Numero, 0}},
+            TabellaParadox::Crea(graftmp_.Percorso(),
+                                 {{QStringLiteral("Descrizione1"), TipoCampoParadox::Alfa, 20},
+                                  {QStringLiteral("Descrizione2"), TipoCampoParadox::Alfa, 20},
+                                  {QStringLiteral("Valore"), TipoCampoParadox::Numero, 0}},
                                  0);
             graftmp_.Tabella.Apri(graftmp_.Percorso(), TabellaParadox::Apertura::Esclusiva);
         }
@@ -405,10 +415,11 @@ void TGraficoForm::ButtonVisualizzaClick()
     riempiTabGrafTmp();
     graftmp_.Tabella.Chiudi();
     const QString titolo = EditTitolo->text();
-    formule_ = {titolo.isEmpty() ? QStringLiteral("'Senza titolo '") : letterale(titolo),
-                EditDescrAsseX->text().isEmpty() ? QStringLiteral("' '") : letterale("Asse X: " + EditDescrAsseX->text()),
-                EditDescrAsseY->text().isEmpty() ? QStringLiteral("' '") : letterale("Asse Y: " + EditDescrAsseY->text()),
-                EditDescrAsseZ->text().isEmpty() ? QStringLiteral("' '") : letterale("Asse Z: " + EditDescrAsseZ->text())};
+    formule_ = {
+        titolo.isEmpty() ? QStringLiteral("'Senza titolo '") : letterale(titolo),
+        EditDescrAsseX->text().isEmpty() ? QStringLiteral("' '") : letterale("Asse X: " + EditDescrAsseX->text()),
+        EditDescrAsseY->text().isEmpty() ? QStringLiteral("' '") : letterale("Asse Y: " + EditDescrAsseY->text()),
+        EditDescrAsseZ->text().isEmpty() ? QStringLiteral("' '") : letterale("Asse Z: " + EditDescrAsseZ->text())};
     mostraGrafico(ModelloScelto());
 }
 
@@ -525,11 +536,11 @@ void TGraficoForm::mostraGrafico(const QString &modello)
         QAbstractBarSeries *barre;
         const bool pila = forma == QLatin1String("PILA"), percento = forma == QLatin1String("PERCENTUALI");
         if (verticale)
-            barre = pila ? static_cast<QAbstractBarSeries *>(new QHorizontalStackedBarSeries)
+            barre = pila       ? static_cast<QAbstractBarSeries *>(new QHorizontalStackedBarSeries)
                     : percento ? static_cast<QAbstractBarSeries *>(new QHorizontalPercentBarSeries)
                                : static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries);
         else
-            barre = pila ? static_cast<QAbstractBarSeries *>(new QStackedBarSeries)
+            barre = pila       ? static_cast<QAbstractBarSeries *>(new QStackedBarSeries)
                     : percento ? static_cast<QAbstractBarSeries *>(new QPercentBarSeries)
                                : static_cast<QAbstractBarSeries *>(new QBarSeries);
         for (const QString &s : serie) {

@@ -37,9 +37,9 @@ struct RigaGrafico {
 
 // What the last chart window showed.
 struct DescrizioneGrafico {
-    QString Titolo, Forma;  // the template's shape: BARRE, LINEE, TORTA, PILA, ...
-    int Serie = 0;          // series (pies) drawn
-    int Categorie = 0;      // x values
+    QString Titolo, Forma; // the template's shape: BARRE, LINEE, TORTA, PILA, ...
+    int Serie = 0;         // series (pies) drawn
+    int Categorie = 0;     // x values
     bool Verticale = false;
 };
 
@@ -51,8 +51,8 @@ public:
     ~TGraficoForm() override;
 
     QComboBox *EditDescrizione1, *EditValore;
-    QPushButton *ButtonCampiValoriAggiuntivi, *ButtonTitolo, *ButtonDescrAsseX, *ButtonDescrAsseY,
-        *ButtonDescrAsseZ, *ButtonVisualizza, *ButtonChiudi, *ButtonOK, *ButtonCancel;
+    QPushButton *ButtonCampiValoriAggiuntivi, *ButtonTitolo, *ButtonDescrAsseX, *ButtonDescrAsseY, *ButtonDescrAsseZ,
+        *ButtonVisualizza, *ButtonChiudi, *ButtonOK, *ButtonCancel;
     QListWidget *ListBox1, *ListBox2;
     QLineEdit *EditTitolo, *EditDescrAsseX, *EditDescrAsseY, *EditDescrAsseZ;
     TGruppoRadio *RadioGroup1, *RadioGroup2, *RadioGroup3, *RadioGroup4;

@@ -12,8 +12,8 @@ bool RigaModificabile(int mostra) { return RigaCampo(mostra); }
 
 bool RigaCampo(int mostra)
 {
-    return mostra == Mostra::Nascosto || mostra == Mostra::Mostrato || mostra == Mostra::MostratoStorico
-           || mostra == Mostra::Comune;
+    return mostra == Mostra::Nascosto || mostra == Mostra::Mostrato || mostra == Mostra::MostratoStorico ||
+           mostra == Mostra::Comune;
 }
 
 bool RigaMostrata(int mostra)
@@ -26,22 +26,15 @@ bool RigaTabellaCollegata(int mostra) { return mostra == Mostra::TabellaLeft || 
 QColor ColoreRiga(int mostra)
 {
     switch (mostra) {
-    case Mostra::Mostrato:
-        return QApplication::palette().color(QPalette::Window);
-    case Mostra::MostratoStorico:
-        return QColor(128, 128, 128);
-    case Mostra::Comune:
-        return QColor(0, 255, 255);
+    case Mostra::Mostrato: return QApplication::palette().color(QPalette::Window);
+    case Mostra::MostratoStorico: return QColor(128, 128, 128);
+    case Mostra::Comune: return QColor(0, 255, 255);
     case Mostra::TabellaLeft:
-    case Mostra::TabellaRight:
-        return QColor(255, 0, 0);
-    case Mostra::Join:
-        return QColor(255, 255, 0);
+    case Mostra::TabellaRight: return QColor(255, 0, 0);
+    case Mostra::Join: return QColor(255, 255, 0);
     case Mostra::Blocco:
-    case Mostra::Successiva:
-        return QColor(255, 0, 255);
-    default:
-        return {};
+    case Mostra::Successiva: return QColor(255, 0, 255);
+    default: return {};
     }
 }
 
@@ -148,8 +141,8 @@ bool TGrigliaCampi::ImpostaMostra(int indice, int mostra)
     if (indice < 0 || indice >= Conta())
         return false;
     RigaGriglia &r = righe_[size_t(indice)];
-    const bool utente = (r.Mostra == Mostra::Nascosto || r.Mostra == Mostra::Mostrato)
-                        && (mostra == Mostra::Nascosto || mostra == Mostra::Mostrato);
+    const bool utente = (r.Mostra == Mostra::Nascosto || r.Mostra == Mostra::Mostrato) &&
+                        (mostra == Mostra::Nascosto || mostra == Mostra::Mostrato);
     if (!ModificaInterna && !utente)
         return false;
     r.Mostra = mostra;
@@ -245,12 +238,9 @@ QVariant TModelloGriglia::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         switch (index.column()) {
-        case ColNome:
-            return r.Nome;
-        case ColMostra:
-            return r.Mostra;
-        case ColCondizione:
-            return r.Condizione;
+        case ColNome: return r.Nome;
+        case ColMostra: return r.Mostra;
+        case ColCondizione: return r.Condizione;
         }
         return {};
     case Qt::BackgroundRole: {
@@ -260,8 +250,7 @@ QVariant TModelloGriglia::data(const QModelIndex &index, int role) const
     case Qt::ForegroundRole:
         // the coloured rows are written in black
         return ColoreRiga(r.Mostra).isValid() ? QVariant(QColor(Qt::black)) : QVariant();
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -280,12 +269,9 @@ QVariant TModelloGriglia::headerData(int section, Qt::Orientation o, int role) c
     if (o != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, o, role);
     switch (section) {
-    case ColNome:
-        return QStringLiteral("Nome");
-    case ColMostra:
-        return QStringLiteral("M");
-    case ColCondizione:
-        return QStringLiteral("Condizione");
+    case ColNome: return QStringLiteral("Nome");
+    case ColMostra: return QStringLiteral("M");
+    case ColCondizione: return QStringLiteral("Condizione");
     }
     return {};
 }
@@ -293,8 +279,8 @@ QVariant TModelloGriglia::headerData(int section, Qt::Orientation o, int role) c
 Qt::ItemFlags TModelloGriglia::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && index.column() == ColCondizione && index.row() < g_->Conta()
-        && (g_->ModificaInterna || RigaModificabile(g_->Riga(index.row()).Mostra)))
+    if (index.isValid() && index.column() == ColCondizione && index.row() < g_->Conta() &&
+        (g_->ModificaInterna || RigaModificabile(g_->Riga(index.row()).Mostra)))
         f |= Qt::ItemIsEditable;
     return f;
 }

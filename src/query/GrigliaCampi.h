@@ -23,15 +23,15 @@ struct RigaGriglia {
 
 // Row codes.
 namespace Mostra {
-inline constexpr int Nascosto = 0;       // a field the answer does not show
-inline constexpr int Mostrato = 1;       // a field the answer shows
+inline constexpr int Nascosto = 0; // a field the answer does not show
+inline constexpr int Mostrato = 1; // a field the answer shows
 inline constexpr int MostratoStorico = 5;
-inline constexpr int Comune = 6;         // the common field of a side-by-side query
-inline constexpr int TabellaLeft = 9;    // linked table, LEFT JOIN ("CLIENTI = A")
-inline constexpr int TabellaRight = 3;   // linked table, RIGHT JOIN
-inline constexpr int Join = 8;           // join condition ("A.CODICE" = Condizione)
-inline constexpr int Blocco = 7;         // lock row; end of a part
-inline constexpr int Successiva = 4;     // link of a successive query; end of a part
+inline constexpr int Comune = 6;       // the common field of a side-by-side query
+inline constexpr int TabellaLeft = 9;  // linked table, LEFT JOIN ("CLIENTI = A")
+inline constexpr int TabellaRight = 3; // linked table, RIGHT JOIN
+inline constexpr int Join = 8;         // join condition ("A.CODICE" = Condizione)
+inline constexpr int Blocco = 7;       // lock row; end of a part
+inline constexpr int Successiva = 4;   // link of a successive query; end of a part
 } // namespace Mostra
 
 // The rows the user may edit (condition, shown or hidden); the others only
@@ -60,7 +60,7 @@ public:
     const std::vector<RigaGriglia> &Righe() const { return righe_; }
     int Conta() const { return int(righe_.size()); }
     const RigaGriglia &Riga(int indice) const { return righe_[size_t(indice)]; }
-    int IndiceDiNumero(int numero) const; // -1 when absent
+    int IndiceDiNumero(int numero) const;        // -1 when absent
     int IndiceDiNome(const QString &nome) const; // first exact match, -1 when absent
 
     // 1 for an empty grid, otherwise the last Numero plus 1.

@@ -153,8 +153,7 @@ QVariant TListaLavoro::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= Conta())
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return righe_[size_t(index.row())][size_t(index.column())];
+    case Qt::DisplayRole: return righe_[size_t(index.row())][size_t(index.column())];
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
         const QColor c = Colore ? Colore(index.row()) : QColor();
@@ -162,10 +161,8 @@ QVariant TListaLavoro::data(const QModelIndex &index, int role) const
             return {};
         return role == Qt::BackgroundRole ? QVariant(c) : QVariant(QColor(Qt::black));
     }
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignLeft | Qt::AlignTop);
-    default:
-        return {};
+    case Qt::TextAlignmentRole: return int(Qt::AlignLeft | Qt::AlignTop);
+    default: return {};
     }
 }
 
@@ -215,7 +212,10 @@ QWidget *Navigatore(QWidget *parent, const QString &nome, QTableView *griglia)
             if (n == 0)
                 return;
             const int ora = griglia->currentIndex().isValid() ? griglia->currentIndex().row() : 0;
-            const int riga = dove == 0 ? 0 : dove == 1 ? std::max(0, ora - 1) : dove == 2 ? std::min(n - 1, ora + 1) : n - 1;
+            const int riga = dove == 0   ? 0
+                             : dove == 1 ? std::max(0, ora - 1)
+                             : dove == 2 ? std::min(n - 1, ora + 1)
+                                         : n - 1;
             int colonna = 0;
             while (colonna < m->columnCount() && griglia->isColumnHidden(colonna))
                 ++colonna;

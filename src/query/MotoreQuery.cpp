@@ -10,23 +10,22 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "foundation/KitForm.h"
 #include "foundation/Comandi.h"
+#include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
-#include "platform/Dialoghi.h"
-#include "platform/IBDatabase.h"
-#include "platform/Paradox.h"
 #include "foundation/TabelleLavoro.h"
 #include "foundation/Utilita.h"
+#include "platform/Dialoghi.h"
 #include "platform/Formati.h"
+#include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
+#include "platform/Paradox.h"
 #include "query/CampiCalcolati.h"
 #include "query/SQLParadox.h"
 
 namespace curavel {
 
 namespace {
-
 
 // A statement the engine refuses or the Paradox tables could not run, in
 // "Errore.sql" as the database layer writes every failed statement.
@@ -40,34 +39,20 @@ void scriviErrore(const QStringList &sql)
 int tipoParadox(TipoCampoParadox t)
 {
     switch (t) {
-    case TipoCampoParadox::Alfa:
-        return TipoCampo::Testo;
-    case TipoCampoParadox::Data:
-        return TipoCampo::Data;
-    case TipoCampoParadox::Breve:
-        return TipoCampo::Breve;
-    case TipoCampoParadox::Lungo:
-        return TipoCampo::Intero;
-    case TipoCampoParadox::Valuta:
-        return TipoCampo::Valuta;
-    case TipoCampoParadox::Numero:
-        return TipoCampo::Virgola;
-    case TipoCampoParadox::Logico:
-        return TipoCampo::Logico;
-    case TipoCampoParadox::Memo:
-        return TipoCampo::Memo;
-    case TipoCampoParadox::Blob:
-        return TipoCampo::Blob;
-    case TipoCampoParadox::Ora:
-        return TipoCampo::Ora;
-    case TipoCampoParadox::DataOra:
-        return TipoCampo::DataOra;
-    case TipoCampoParadox::AutoIncremento:
-        return 14;
-    case TipoCampoParadox::BCD:
-        return TipoCampo::Decimale;
-    case TipoCampoParadox::Byte:
-        return 12;
+    case TipoCampoParadox::Alfa: return TipoCampo::Testo;
+    case TipoCampoParadox::Data: return TipoCampo::Data;
+    case TipoCampoParadox::Breve: return TipoCampo::Breve;
+    case TipoCampoParadox::Lungo: return TipoCampo::Intero;
+    case TipoCampoParadox::Valuta: return TipoCampo::Valuta;
+    case TipoCampoParadox::Numero: return TipoCampo::Virgola;
+    case TipoCampoParadox::Logico: return TipoCampo::Logico;
+    case TipoCampoParadox::Memo: return TipoCampo::Memo;
+    case TipoCampoParadox::Blob: return TipoCampo::Blob;
+    case TipoCampoParadox::Ora: return TipoCampo::Ora;
+    case TipoCampoParadox::DataOra: return TipoCampo::DataOra;
+    case TipoCampoParadox::AutoIncremento: return 14;
+    case TipoCampoParadox::BCD: return TipoCampo::Decimale;
+    case TipoCampoParadox::Byte: return 12;
     }
     return TipoCampo::NonTrovato;
 }
@@ -98,31 +83,19 @@ constexpr int SqlVarying = 448, SqlText = 452, SqlDouble = 480, SqlFloat = 482, 
 TipoCampoParadox paradoxDiTipo(int tipo)
 {
     switch (tipo) {
-    case TipoCampo::Breve:
-        return TipoCampoParadox::Breve;
+    case TipoCampo::Breve: return TipoCampoParadox::Breve;
     case TipoCampo::Intero:
-    case TipoCampo::Lungo:
-        return TipoCampoParadox::Lungo;
-    case TipoCampo::Virgola:
-        return TipoCampoParadox::Numero;
-    case TipoCampo::Valuta:
-        return TipoCampoParadox::Valuta;
-    case TipoCampo::Decimale:
-        return TipoCampoParadox::BCD;
-    case TipoCampo::Data:
-        return TipoCampoParadox::Data;
-    case TipoCampo::Ora:
-        return TipoCampoParadox::Ora;
-    case TipoCampo::DataOra:
-        return TipoCampoParadox::DataOra;
-    case TipoCampo::Logico:
-        return TipoCampoParadox::Logico;
-    case TipoCampo::Memo:
-        return TipoCampoParadox::Memo;
-    case TipoCampo::Blob:
-        return TipoCampoParadox::Blob;
-    default:
-        return TipoCampoParadox::Alfa;
+    case TipoCampo::Lungo: return TipoCampoParadox::Lungo;
+    case TipoCampo::Virgola: return TipoCampoParadox::Numero;
+    case TipoCampo::Valuta: return TipoCampoParadox::Valuta;
+    case TipoCampo::Decimale: return TipoCampoParadox::BCD;
+    case TipoCampo::Data: return TipoCampoParadox::Data;
+    case TipoCampo::Ora: return TipoCampoParadox::Ora;
+    case TipoCampo::DataOra: return TipoCampoParadox::DataOra;
+    case TipoCampo::Logico: return TipoCampoParadox::Logico;
+    case TipoCampo::Memo: return TipoCampoParadox::Memo;
+    case TipoCampo::Blob: return TipoCampoParadox::Blob;
+    default: return TipoCampoParadox::Alfa;
     }
 }
 
@@ -141,60 +114,38 @@ int TipoCampoColonna(const IBQuery::Colonna &c)
 {
     switch (c.tipo & ~1) {
     case SqlVarying:
-    case SqlText:
-        return TipoCampo::Testo;
+    case SqlText: return TipoCampo::Testo;
     case SqlDouble:
     case SqlFloat:
-    case SqlDFloat:
-        return TipoCampo::Virgola;
-    case SqlShort:
-        return c.scala < 0 ? TipoCampo::Decimale : TipoCampo::Breve;
-    case SqlLong:
-        return c.scala < 0 ? TipoCampo::Decimale : TipoCampo::Intero;
-    case SqlInt64:
-        return c.scala < 0 ? TipoCampo::Decimale : TipoCampo::Lungo;
-    case SqlTimestamp:
-        return TipoCampo::DataOra;
-    case SqlDate:
-        return TipoCampo::Data;
-    case SqlTime:
-        return TipoCampo::Ora;
-    case SqlBlob:
-        return c.sottotipo == 1 ? TipoCampo::Memo : TipoCampo::Blob;
-    case SqlBoolean:
-        return TipoCampo::Logico;
-    default:
-        return TipoCampo::NonTrovato;
+    case SqlDFloat: return TipoCampo::Virgola;
+    case SqlShort: return c.scala < 0 ? TipoCampo::Decimale : TipoCampo::Breve;
+    case SqlLong: return c.scala < 0 ? TipoCampo::Decimale : TipoCampo::Intero;
+    case SqlInt64: return c.scala < 0 ? TipoCampo::Decimale : TipoCampo::Lungo;
+    case SqlTimestamp: return TipoCampo::DataOra;
+    case SqlDate: return TipoCampo::Data;
+    case SqlTime: return TipoCampo::Ora;
+    case SqlBlob: return c.sottotipo == 1 ? TipoCampo::Memo : TipoCampo::Blob;
+    case SqlBoolean: return TipoCampo::Logico;
+    default: return TipoCampo::NonTrovato;
     }
 }
 
 int TipoCampoFirebird(int tipo, int sottotipo, int scala)
 {
     switch (tipo) {
-    case 7:
-        return scala < 0 ? TipoCampo::Decimale : TipoCampo::Breve;
-    case 8:
-        return scala < 0 ? TipoCampo::Decimale : TipoCampo::Intero;
-    case 16:
-        return scala < 0 ? TipoCampo::Decimale : TipoCampo::Lungo;
+    case 7: return scala < 0 ? TipoCampo::Decimale : TipoCampo::Breve;
+    case 8: return scala < 0 ? TipoCampo::Decimale : TipoCampo::Intero;
+    case 16: return scala < 0 ? TipoCampo::Decimale : TipoCampo::Lungo;
     case 10:
-    case 27:
-        return TipoCampo::Virgola;
-    case 12:
-        return TipoCampo::Data;
-    case 13:
-        return TipoCampo::Ora;
-    case 35:
-        return TipoCampo::DataOra;
+    case 27: return TipoCampo::Virgola;
+    case 12: return TipoCampo::Data;
+    case 13: return TipoCampo::Ora;
+    case 35: return TipoCampo::DataOra;
     case 14:
-    case 37:
-        return TipoCampo::Testo;
-    case 23:
-        return TipoCampo::Logico;
-    case 261:
-        return sottotipo == 1 ? TipoCampo::Memo : TipoCampo::Blob;
-    default:
-        return 40 + tipo; // none of the codes above
+    case 37: return TipoCampo::Testo;
+    case 23: return TipoCampo::Logico;
+    case 261: return sottotipo == 1 ? TipoCampo::Memo : TipoCampo::Blob;
+    default: return 40 + tipo; // none of the codes above
     }
 }
 
@@ -253,7 +204,8 @@ void TMotoreQuery::InizializzaRaggruppa(TabellaParadox &aspetto, int codice1, do
     aspetto.SetIndice();
     aspetto.SetRange({codice1, codice2}, {codice1, codice2});
     for (aspetto.First(); !aspetto.Eof(); aspetto.Next())
-        ImpostaCodice(aspetto.Valore(QStringLiteral("NCampo")).toInt(), aspetto.Valore(QStringLiteral("Raggruppa")).toInt());
+        ImpostaCodice(aspetto.Valore(QStringLiteral("NCampo")).toInt(),
+                      aspetto.Valore(QStringLiteral("Raggruppa")).toInt());
     aspetto.CancelRange();
 }
 
@@ -594,8 +546,8 @@ std::vector<std::pair<QString, int>> TIBFQuerForm::CampiTabella(const QString &t
                          QStringLiteral("ORDER BY RF.RDB$FIELD_POSITION")},
                         {{QStringLiteral("TABELLA"), tabella}});
     for (; !q.Eof(); q.Next())
-        campi.emplace_back(q.Fields(0).AsString(),
-                           TipoCampoFirebird(q.Fields(1).AsInteger(), q.Fields(2).AsInteger(), q.Fields(3).AsInteger()));
+        campi.emplace_back(q.Fields(0).AsString(), TipoCampoFirebird(q.Fields(1).AsInteger(), q.Fields(2).AsInteger(),
+                                                                     q.Fields(3).AsInteger()));
     tipi_.emplace(tabella, campi);
     return campi;
 }
@@ -729,8 +681,7 @@ std::optional<QString> TFunzQuerForm::totale(const QStringList &sql)
     return Formati::NumeroSQL(v.isNull() ? 0.0 : v.toDouble());
 }
 
-bool TFunzQuerForm::pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql,
-                                      QString &errore)
+bool TFunzQuerForm::pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql, QString &errore)
 {
     // the work table of the answer's columns and the computed ones, in the
     // window's work folder; a numbered one while another window holds it

@@ -17,8 +17,8 @@
 #include <map>
 #include <memory>
 
-#include "query/CostruzioneSQL.h"
 #include "platform/IBDatabase.h"
+#include "query/CostruzioneSQL.h"
 #include "query/GrigliaCampi.h"
 #include <optional>
 
@@ -208,8 +208,7 @@ protected:
     QStringList testoCopia(const QStringList &sql) const override { return RaddoppiaApostrofi(sql); }
     QString verificaTabella() override;
     std::optional<QString> totale(const QStringList &sql) override;
-    bool pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql,
-                           QString &errore) override;
+    bool pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql, QString &errore) override;
     QSet<QString> routineArchivio() override;
 
 private:
@@ -288,8 +287,7 @@ protected:
     QStringList testoCopia(const QStringList &sql) const override;
     QString verificaTabella() override;
     std::optional<QString> totale(const QStringList &sql) override;
-    bool pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql,
-                           QString &errore) override;
+    bool pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql, QString &errore) override;
     void inizioEsecuzione() override;
     bool eseguiParti(bool &segnalato) override;
     void richiamaAspetto() override;

@@ -58,8 +58,8 @@ QStringList voci(const QListWidget *l)
 
 bool CampoSommabile(int tipo)
 {
-    return tipo == TipoCampo::Virgola || tipo == TipoCampo::Breve || tipo == TipoCampo::Intero
-           || tipo == TipoCampo::Valuta || tipo == TipoCampo::Decimale;
+    return tipo == TipoCampo::Virgola || tipo == TipoCampo::Breve || tipo == TipoCampo::Intero ||
+           tipo == TipoCampo::Valuta || tipo == TipoCampo::Decimale;
 }
 
 // ---- sort and totals --------------------------------------------------------------
@@ -157,7 +157,8 @@ void TOrdETotForm::AggiornaRaggruppa(const QString &nome, const QString &direzio
 
 void TOrdETotForm::ButtonAggiornaClick()
 {
-    const QString direzione = RadioGroup1->ItemIndex() == 1 ? QStringLiteral("DECRESCENTE") : QStringLiteral("CRESCENTE");
+    const QString direzione =
+        RadioGroup1->ItemIndex() == 1 ? QStringLiteral("DECRESCENTE") : QStringLiteral("CRESCENTE");
     for (size_t c = 0; c < campi_.size(); ++c)
         AggiornaRaggruppa(campi_[c].first, direzione, int(c));
     Esito = 1;
@@ -230,7 +231,8 @@ TCalcSommaForm::TCalcSommaForm(QWidget *owner, const QString &tabella, TIBFQuerF
     ComboCampo->setObjectName(QStringLiteral("ComboCampo"));
     EditSomma = Campo(this, QStringLiteral("EditSomma"));
     EditSomma->setText(QStringLiteral("Tot"));
-    ButtonCampo = PulsanteDidascalia(this, QStringLiteral("ButtonCampo"), QStringLiteral("Campo Da Sommare"), ComboCampo);
+    ButtonCampo =
+        PulsanteDidascalia(this, QStringLiteral("ButtonCampo"), QStringLiteral("Campo Da Sommare"), ComboCampo);
     ButtonSomma = PulsanteDidascalia(this, QStringLiteral("ButtonSomma"), QStringLiteral("Titolo Somma"), EditSomma);
     g->addWidget(ButtonCampo, 0, 0);
     g->addWidget(ComboCampo, 0, 1);
@@ -253,8 +255,8 @@ TCalcSommaForm::TCalcSommaForm(QWidget *owner, const QString &tabella, TIBFQuerF
     QStringList nomi;
     if (motore)
         for (const auto &[nome, tipo] : motore->CampiTabella(tabella))
-            if (tipo == TipoCampo::Breve || tipo == TipoCampo::Intero || tipo == TipoCampo::Virgola
-                || tipo == TipoCampo::Decimale || tipo == TipoCampo::Lungo)
+            if (tipo == TipoCampo::Breve || tipo == TipoCampo::Intero || tipo == TipoCampo::Virgola ||
+                tipo == TipoCampo::Decimale || tipo == TipoCampo::Lungo)
                 nomi << nome;
     nomi.sort();
     ComboCampo->addItems(nomi);
@@ -279,12 +281,12 @@ TRaggMesiForm::TRaggMesiForm(QWidget *owner, const QStringList &nomi) : QDialog(
     auto *g = new QGridLayout(this);
     EditNomiCampi = new QComboBox(this);
     EditNomiCampi->setObjectName(QStringLiteral("EditNomiCampi"));
-    ButtonAggiungiCampo =
-        PulsanteDidascalia(this, QStringLiteral("ButtonAggiungiCampo"), QStringLiteral("Selezione campo data"), EditNomiCampi);
+    ButtonAggiungiCampo = PulsanteDidascalia(this, QStringLiteral("ButtonAggiungiCampo"),
+                                             QStringLiteral("Selezione campo data"), EditNomiCampi);
     g->addWidget(ButtonAggiungiCampo, 0, 0);
     g->addWidget(EditNomiCampi, 0, 1);
-    RadioGroup1 = new TGruppoRadio(QStringLiteral("Dato da estrarre:"), {QStringLiteral("Anno"), QStringLiteral("Mese")},
-                                   this, 1);
+    RadioGroup1 = new TGruppoRadio(QStringLiteral("Dato da estrarre:"),
+                                   {QStringLiteral("Anno"), QStringLiteral("Mese")}, this, 1);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->SetItemIndex(-1);
     g->addWidget(RadioGroup1, 1, 0, 1, 2);
@@ -340,8 +342,8 @@ void TRaggMesiForm::OKBtnClick()
         MessageDlg(QStringLiteral("Impostare il nome del campo di risposta!"), TipoMsg::Warning, mbOK, this);
         return;
     }
-    Espressione = QStringLiteral("(EXTRACT (") + (scelta == 0 ? QStringLiteral("YEAR") : QStringLiteral("MONTH"))
-                  + QStringLiteral(" from ") + campo + QStringLiteral(")) AS ") + nome;
+    Espressione = QStringLiteral("(EXTRACT (") + (scelta == 0 ? QStringLiteral("YEAR") : QStringLiteral("MONTH")) +
+                  QStringLiteral(" from ") + campo + QStringLiteral(")) AS ") + nome;
     Esito = 1;
     done(mrOk);
 }

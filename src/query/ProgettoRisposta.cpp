@@ -25,10 +25,8 @@ bool numerico(int tipo)
     case TipoCampo::Lungo:
     case TipoCampo::Valuta:
     case TipoCampo::Decimale:
-    case TipoCampo::Virgola:
-        return true;
-    default:
-        return false;
+    case TipoCampo::Virgola: return true;
+    default: return false;
     }
 }
 
@@ -100,12 +98,9 @@ QString FormattazioneCampoReportLSTAvanzato(const CampoStampa &c, const QString 
         return base;
     auto fstr = [&](const QString &formato) { return "Fstr$(" + base + ",\"" + formato + "\",1)"; };
     switch (c.Raggruppamento) {
-    case 1:
-        return fstr(QStringLiteral("---,---,---,--&.##"));
-    case 2:
-        return fstr(QStringLiteral("---,---,---,---"));
-    default:
-        break;
+    case 1: return fstr(QStringLiteral("---,---,---,--&.##"));
+    case 2: return fstr(QStringLiteral("---,---,---,---"));
+    default: break;
     }
     if (c.Tipo == TipoCampo::Virgola)
         return fstr(QStringLiteral("---,---,---,--&.######"));
@@ -134,7 +129,8 @@ QString TestoProgettoAvanzato(const DescrizioneStampa &d)
                   QStringLiteral("LISTA|Report")};
     r << (d.Orizzontale ? QStringLiteral("PAGINA|ORIZZONTALE") : QStringLiteral("PAGINA|VERTICALE"));
     r << (d.Orizzontale ? QStringLiteral("FOGLIO|296.3|210") : QStringLiteral("FOGLIO|210|296.3"));
-    r << (d.Orizzontale ? QStringLiteral("ELENCO|11.6|27.4|269.4|193.6") : QStringLiteral("ELENCO|11.6|27.4|193.6|269.4"));
+    r << (d.Orizzontale ? QStringLiteral("ELENCO|11.6|27.4|269.4|193.6")
+                        : QStringLiteral("ELENCO|11.6|27.4|193.6|269.4"));
     r << "CARATTERE|" + carattere(d.Font, false);
     const QString cornici = QStringLiteral("CORNICI|%1").arg(d.Griglia.size());
 
@@ -195,9 +191,12 @@ QString TestoProgettoAvanzato(const DescrizioneStampa &d)
 
 QString TestoProgettoStandard(const FontStampa &font)
 {
-    QStringList r{QStringLiteral("PLEVON 1"), QStringLiteral("# Stampa delle righe di testo di una risposta della query"),
-                  QStringLiteral("LISTA|Stampa Query"), QStringLiteral("PAGINA|VERTICALE"),
-                  QStringLiteral("FOGLIO|210|296.9"), QStringLiteral("ELENCO|12|6|196.7|276.7")};
+    QStringList r{QStringLiteral("PLEVON 1"),
+                  QStringLiteral("# Stampa delle righe di testo di una risposta della query"),
+                  QStringLiteral("LISTA|Stampa Query"),
+                  QStringLiteral("PAGINA|VERTICALE"),
+                  QStringLiteral("FOGLIO|210|296.9"),
+                  QStringLiteral("ELENCO|12|6|196.7|276.7")};
     r << "CARATTERE|" + carattere(font, false);
     r << QStringLiteral("RIGA|DETTAGLI") << QStringLiteral("CELLA|269|S|Descrizione") << QStringLiteral("CORNICI|4");
     return r.join('\n') + '\n';
@@ -213,8 +212,8 @@ DescrizioneStampa DescriviStampa(TQueryForm &f, bool orizzontale, const FontStam
     d.UnRecord = f.VistaUnRecord;
     if (f.VistaUnRecord) {
         d.Campi.push_back({QStringLiteral("NomeCampo"), TipoCampo::Testo, 27, true, false, 0, 0});
-        d.Campi.push_back({QStringLiteral("Dato"), TipoCampo::Testo, std::clamp(f.LunghezzaMassimaDato, 45, 100), true,
-                           false, 0, 0});
+        d.Campi.push_back(
+            {QStringLiteral("Dato"), TipoCampo::Testo, std::clamp(f.LunghezzaMassimaDato, 45, 100), true, false, 0, 0});
         d.Griglia = {0, 1};
         return d;
     }

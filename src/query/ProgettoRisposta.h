@@ -45,18 +45,18 @@ struct FontStampa {
 // One field of the printed data set, in field order.
 struct CampoStampa {
     QString Nome;
-    int Tipo = 1;            // the engine's field type code
-    int Larghezza = 10;      // display width, characters
+    int Tipo = 1;       // the engine's field type code
+    int Larghezza = 10; // display width, characters
     bool Visibile = true;
-    bool Totale = false;     // carries the totals flag
-    int Raggruppamento = 0;  // digit grouping: 0 none, 1 two decimals, 2 whole
-    int Decimali = 0;        // of a decimal (BCD) field
+    bool Totale = false;    // carries the totals flag
+    int Raggruppamento = 0; // digit grouping: 0 none, 1 two decimals, 2 whole
+    int Decimali = 0;       // of a decimal (BCD) field
 };
 
 struct DescrizioneStampa {
     std::vector<CampoStampa> Campi;
-    std::vector<int> Griglia;  // the grid's columns in display order: field indices
-    bool UnRecord = false;     // the one-record view is printed: no totals line
+    std::vector<int> Griglia; // the grid's columns in display order: field indices
+    bool UnRecord = false;    // the one-record view is printed: no totals line
     bool Orizzontale = false;
     bool NumeraPagine = true;
     bool MemoEstesi = false;

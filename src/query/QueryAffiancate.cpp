@@ -10,8 +10,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -33,7 +33,6 @@ namespace {
 QString barre(QString s) { return s.replace('/', '\\'); }
 
 bool intera(const QString &testo) { return testo.contains(':') || testo.startsWith('/') || testo.startsWith('\\'); }
-
 
 // The first lock row; the grid's size when there is none.
 int rigaBlocco(const TGrigliaCampi &g)
@@ -198,10 +197,9 @@ TAffiancQForm::TAffiancQForm(TQueryForm *owner, TGrigliaCampi *griglia, const QS
     DBGrid2 = new QTableView(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     l->addWidget(DBGrid2, 4, 1);
-    RadioGroup1 = new TGruppoRadio(QStringLiteral("Modalità di affiancamento"),
-                                   {QStringLiteral("Cuci con buchi"), QStringLiteral("Cuci senza buchi"),
-                                    QStringLiteral("Appendi")},
-                                   this, 1);
+    RadioGroup1 = new TGruppoRadio(
+        QStringLiteral("Modalità di affiancamento"),
+        {QStringLiteral("Cuci con buchi"), QStringLiteral("Cuci senza buchi"), QStringLiteral("Appendi")}, this, 1);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->SetItemIndex(0);
     l->addWidget(RadioGroup1, 5, 0);
@@ -382,9 +380,8 @@ void TAffiancQForm::SelezionaTabella()
         return;
     const QString nome = tabelle_[size_t(riga)].NomeTabella, percorso = tabelle_[size_t(riga)].PercorsoTabella;
     // the present table: a stored query's answer, or a table in its folder
-    const QString presente = nome == NomeQueryMemorizzata
-                                 ? FileRispostaCollegata(lavoro_, percorso.left(4).toDouble())
-                                 : PercorsoParadox(cartella(percorso), {}, nome);
+    const QString presente = nome == NomeQueryMemorizzata ? FileRispostaCollegata(lavoro_, percorso.left(4).toDouble())
+                                                          : PercorsoParadox(cartella(percorso), {}, nome);
 
     QFileDialog d(this);
     d.setObjectName(QStringLiteral("OpenDialog1"));
@@ -406,8 +403,8 @@ void TAffiancQForm::SelezionaTabella()
         nuova = barre(nuova.mid(dati.size()));
     if (file.isEmpty() || file.compare(QLatin1String("*.db"), Qt::CaseInsensitive) == 0)
         return;
-    if (file.compare(nome, Qt::CaseInsensitive) == 0
-        && cartella(nuova).compare(cartella(percorso), Qt::CaseInsensitive) == 0) {
+    if (file.compare(nome, Qt::CaseInsensitive) == 0 &&
+        cartella(nuova).compare(cartella(percorso), Qt::CaseInsensitive) == 0) {
         Avviso(QStringLiteral("Attenzione: La tabella selezionata è la stessa tabella presente nella query"), this);
         return;
     }
@@ -446,13 +443,12 @@ void TAffiancQForm::SelezionaQueryCollegata()
     if (!TabellaParadox::Esiste(file)) {
         QDir().mkpath(QFileInfo(file).path());
         const VoceRQuery voce{q.Codice, q.Titolo, q.Tabella, q.Percorso};
-        if (!ProduciRispostaCollegata() || !ProduciRispostaCollegata()(*finestra_, voce, file)
-            || !TabellaParadox::Esiste(file))
+        if (!ProduciRispostaCollegata() || !ProduciRispostaCollegata()(*finestra_, voce, file) ||
+            !TabellaParadox::Esiste(file))
             return;
     }
-    const QString presente = nome == NomeQueryMemorizzata
-                                 ? FileRispostaCollegata(lavoro_, percorso.left(4).toDouble())
-                                 : PercorsoParadox(cartella(percorso), {}, nome);
+    const QString presente = nome == NomeQueryMemorizzata ? FileRispostaCollegata(lavoro_, percorso.left(4).toDouble())
+                                                          : PercorsoParadox(cartella(percorso), {}, nome);
     if (!ConfrontaTracciati(presente, file, this)) {
         Avviso(QStringLiteral("Attenzione le tabelle da affiancare non sono compatibili"), this);
         return;
@@ -533,7 +529,7 @@ void TAffiancQForm::done(int r)
     if (!chiusa_) {
         chiusa_ = true;
         const std::pair<TabellaLavoro *, QString> tabelle[] = {{&TabQATmp1, QStringLiteral("QATMP1.DB")},
-                                                                {&TabQATmp2, QStringLiteral("QATMP2.DB")}};
+                                                               {&TabQATmp2, QStringLiteral("QATMP2.DB")}};
         for (const auto &[t, standard] : tabelle) {
             try {
                 t->Tabella.Chiudi();
@@ -605,8 +601,8 @@ void InstallaStrumentiAffiancate()
     // a stored query's missing answer: its chain run from the history
     ProduciRispostaCollegata() = [](TQueryForm &f, const VoceRQuery &voce, const QString &file) {
         try {
-            auto catena = OttieniUltimaRisposta(&f, f.CartellaDati, f.CartellaLavoro, voce.Tabella, voce.Percorso,
-                                                voce.Codice);
+            auto catena =
+                OttieniUltimaRisposta(&f, f.CartellaDati, f.CartellaLavoro, voce.Tabella, voce.Percorso, voce.Codice);
             if (!catena)
                 return false;
             catena->Motore->CopiaRisposta(file);

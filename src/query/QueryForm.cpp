@@ -147,7 +147,6 @@ private:
 
 namespace {
 
-
 // Firebird's SQL types of the answer's columns.
 constexpr int SqlVarying = 448, SqlText = 452, SqlDouble = 480, SqlFloat = 482, SqlLong = 496, SqlShort = 500,
               SqlTimestamp = 510, SqlBlob = 520, SqlDFloat = 530, SqlTime = 560, SqlDate = 570, SqlInt64 = 580;
@@ -159,9 +158,7 @@ CampoRisposta campoFirebird(const IBQuery::Colonna &c)
     const int tipo = c.tipo & ~1;
     switch (tipo) {
     case SqlVarying:
-    case SqlText:
-        r.Larghezza = std::max(1, c.charset == 4 ? c.lunghezza / 4 : c.lunghezza);
-        break;
+    case SqlText: r.Larghezza = std::max(1, c.charset == 4 ? c.lunghezza / 4 : c.lunghezza); break;
     case SqlDouble:
     case SqlFloat:
     case SqlDFloat:
@@ -182,17 +179,10 @@ CampoRisposta campoFirebird(const IBQuery::Colonna &c)
         r.Tipo = c.sottotipo == 1 ? CampoRisposta::Memo : CampoRisposta::Blob;
         r.Larghezza = 10;
         break;
-    case SqlDate:
-        r.Larghezza = 10;
-        break;
-    case SqlTime:
-        r.Larghezza = 10;
-        break;
-    case SqlTimestamp:
-        r.Larghezza = 18;
-        break;
-    default:
-        r.Larghezza = 10;
+    case SqlDate: r.Larghezza = 10; break;
+    case SqlTime: r.Larghezza = 10; break;
+    case SqlTimestamp: r.Larghezza = 18; break;
+    default: r.Larghezza = 10;
     }
     return r;
 }
@@ -205,31 +195,16 @@ CampoRisposta campoParadox(const QString &nome, const TabellaParadox *t, const T
     if (i >= 0) {
         const CampoParadox &c = t->Campi()[size_t(i)];
         switch (c.tipo) {
-        case TipoCampoParadox::Alfa:
-            r.Larghezza = std::max(1, c.lunghezza);
-            break;
+        case TipoCampoParadox::Alfa: r.Larghezza = std::max(1, c.lunghezza); break;
         case TipoCampoParadox::Numero:
-        case TipoCampoParadox::Valuta:
-            r.Tipo = CampoRisposta::Virgola;
-            break;
-        case TipoCampoParadox::BCD:
-            r.Tipo = CampoRisposta::Decimale;
-            break;
-        case TipoCampoParadox::Memo:
-            r.Tipo = CampoRisposta::Memo;
-            break;
-        case TipoCampoParadox::Blob:
-            r.Tipo = CampoRisposta::Blob;
-            break;
-        case TipoCampoParadox::Breve:
-            r.Larghezza = 6;
-            break;
+        case TipoCampoParadox::Valuta: r.Tipo = CampoRisposta::Virgola; break;
+        case TipoCampoParadox::BCD: r.Tipo = CampoRisposta::Decimale; break;
+        case TipoCampoParadox::Memo: r.Tipo = CampoRisposta::Memo; break;
+        case TipoCampoParadox::Blob: r.Tipo = CampoRisposta::Blob; break;
+        case TipoCampoParadox::Breve: r.Larghezza = 6; break;
         case TipoCampoParadox::Lungo:
-        case TipoCampoParadox::AutoIncremento:
-            r.Larghezza = 11;
-            break;
-        default:
-            break;
+        case TipoCampoParadox::AutoIncremento: r.Larghezza = 11; break;
+        default: break;
         }
         return r;
     }
@@ -383,8 +358,8 @@ void TQueryForm::creaGriglie()
     DBGrid1->setModel(ModelloGriglia);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::SelectedClicked);
+    DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::SelectedClicked);
     DBGrid1->setTabKeyNavigation(true);
     DBGrid1->setItemDelegate(new TDelegatoGriglia(this, DBGrid1));
     DBGrid1->installEventFilter(this);
@@ -416,7 +391,8 @@ void TQueryForm::creaPannelloCampi()
         l4->addWidget(b);
         return b;
     };
-    ButtonEseguiInterrogazione = pulsante(QStringLiteral("ButtonEseguiInterrogazione"), QStringLiteral("&Esegui Query"));
+    ButtonEseguiInterrogazione =
+        pulsante(QStringLiteral("ButtonEseguiInterrogazione"), QStringLiteral("&Esegui Query"));
     ButtonSelezionaTutto = pulsante(QStringLiteral("ButtonSelezionaTutto"), QStringLiteral("&Seleziona Tutto"));
     ButtonDeselezionaTutto = pulsante(QStringLiteral("ButtonDeselezionaTutto"), QStringLiteral("&Deselez. Tutto"));
     ButtonAggiungiT = pulsante(QStringLiteral("ButtonAggiungiT"), QStringLiteral("&Aggiungi tabella"));
@@ -433,10 +409,10 @@ void TQueryForm::creaPannelloCampi()
     };
     // a condition without its opening parenthesis is a text searched in the field, so the
     // operators are shown inside one, with the field's name (F5) before them
-    for (const char *t : {"F3 Selez/Deselez", "F4 ins.parentesi", "F5 ins.nome campo", "F6 ins. range", "F7 ins. formule",
-                          "F8 Estr.Anni/Mesi", "F9 Editor condiz.", "F10 Ins. valore", "OPERATORI tra ( ):",
-                          "like, IS NULL", "<, >, =, <>", "AND, OR, NOT", "+,-,*,/", LegendaEsempioCondizione,
-                          "FORMATO DATE:", "'gg/mm/aaaa'"})
+    for (const char *t :
+         {"F3 Selez/Deselez", "F4 ins.parentesi", "F5 ins.nome campo", "F6 ins. range", "F7 ins. formule",
+          "F8 Estr.Anni/Mesi", "F9 Editor condiz.", "F10 Ins. valore", "OPERATORI tra ( ):", "like, IS NULL",
+          "<, >, =, <>", "AND, OR, NOT", "+,-,*,/", LegendaEsempioCondizione, "FORMATO DATE:", "'gg/mm/aaaa'"})
         legenda(QString::fromUtf8(t));
     LabelF11 = legenda(QStringLiteral("F11 Prec."), QColor(255, 0, 255));
     LabelF11->setObjectName(QStringLiteral("LabelF11"));
@@ -506,10 +482,15 @@ void TQueryForm::collegaSegnali()
         Collega(ButtonNumeroRecord, &QPushButton::clicked, this, &TQueryForm::NumeroRecord);
     Collega(CopiaSqlnelclipboard1, &QAction::triggered, this, &TQueryForm::CopiaSqlNelClipboard);
     using I = IdStrumento;
-    const std::pair<QPushButton *, IdStrumento> strumenti[] = {
-        {ButtonAggiungiT, I::AggiungiTabella}, {ButtonEliminaT, I::EliminaTabella}, {ButtonElabAvanzate, I::ElabAvanzate},
-        {ButtonFont, I::Font},                 {ButtonSomma, I::Somma},             {ButtonOrdina, I::Ordina},
-        {ButtonGrafico, I::Grafico},           {ButtonStampa, I::Stampa},           {ButtonEsporta, I::Esporta}};
+    const std::pair<QPushButton *, IdStrumento> strumenti[] = {{ButtonAggiungiT, I::AggiungiTabella},
+                                                               {ButtonEliminaT, I::EliminaTabella},
+                                                               {ButtonElabAvanzate, I::ElabAvanzate},
+                                                               {ButtonFont, I::Font},
+                                                               {ButtonSomma, I::Somma},
+                                                               {ButtonOrdina, I::Ordina},
+                                                               {ButtonGrafico, I::Grafico},
+                                                               {ButtonStampa, I::Stampa},
+                                                               {ButtonEsporta, I::Esporta}};
     for (const auto &[b, s] : strumenti) {
         Collega(b, &QPushButton::clicked, this, [this, strumento = s] {
             postaGriglia();
@@ -608,10 +589,7 @@ void TQueryForm::chiudiTabelleParadox()
     }
 }
 
-TQueryForm::~TQueryForm()
-{
-    applicaChiusura();
-}
+TQueryForm::~TQueryForm() { applicaChiusura(); }
 
 void TQueryForm::applicaChiusura()
 {
@@ -662,8 +640,8 @@ TQelQueryForm::TQelQueryForm(QWidget *owner, TabellaParadox *tabella, const QStr
         NomeTabella = fi.fileName();
         CartellaTabella = fi.path() + '/';
     }
-    Inizializza(std::make_unique<TFunzQuerForm>(this, &TabIntTmp, tabella, CartellaDati, CartellaLavoro, Ditta,
-                                                CartellaBin));
+    Inizializza(
+        std::make_unique<TFunzQuerForm>(this, &TabIntTmp, tabella, CartellaDati, CartellaLavoro, Ditta, CartellaBin));
 }
 
 // ---- activation --------------------------------------------------------------------------
@@ -884,15 +862,9 @@ void TQueryForm::TastoGriglia(int tasto)
         if (!QueryBloccata)
             SelezionaRigaInt();
         break;
-    case Qt::Key_F4:
-        MettiParentesi();
-        break;
-    case Qt::Key_F5:
-        InserisciNomeCampo();
-        break;
-    case Qt::Key_F6:
-        EseguiStrumento(IdStrumento::InserisciRange);
-        break;
+    case Qt::Key_F4: MettiParentesi(); break;
+    case Qt::Key_F5: InserisciNomeCampo(); break;
+    case Qt::Key_F6: EseguiStrumento(IdStrumento::InserisciRange); break;
     case Qt::Key_F7:
         if (!QueryBloccata)
             EseguiStrumento(IdStrumento::InserisciFormule);
@@ -901,11 +873,8 @@ void TQueryForm::TastoGriglia(int tasto)
         if (!QueryBloccata)
             EseguiStrumento(IdStrumento::RaggruppaMesi);
         break;
-    case Qt::Key_F10:
-        EseguiStrumento(IdStrumento::InserisciValore);
-        break;
-    default:
-        break;
+    case Qt::Key_F10: EseguiStrumento(IdStrumento::InserisciValore); break;
+    default: break;
     }
 }
 
@@ -929,7 +898,8 @@ bool TQueryForm::eventFilter(QObject *o, QEvent *e)
             return tastiPremuti_.remove(tasto);
         };
         if (o == DBGrid1 || editor) {
-            if (!editor && e->type() == QEvent::KeyPress && tasto == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {
+            if (!editor && e->type() == QEvent::KeyPress && tasto == Qt::Key_Delete &&
+                (k->modifiers() & Qt::ControlModifier)) {
                 EseguiComando(this, [this] { EliminaRigaCorrente(); });
                 return true;
             }
@@ -1017,10 +987,7 @@ void TQueryForm::Chiudi()
 
 void TQueryForm::uscita() { done(mrOk); }
 
-QString TQueryForm::CaricaParametro(const QString &nome)
-{
-    return LeggiParametroQuery(*this, nome);
-}
+QString TQueryForm::CaricaParametro(const QString &nome) { return LeggiParametroQuery(*this, nome); }
 
 // ---- the answer face ---------------------------------------------------------------------------
 
@@ -1061,10 +1028,7 @@ QVariant TQueryForm::valore(int riga, int campo) const
     return motore_ ? motore_->ValoreRisposta(riga, campo) : QVariant();
 }
 
-int TQueryForm::RaggruppamentoCampo(int campo) const
-{
-    return motore_->TipoRaggruppamento(campo);
-}
+int TQueryForm::RaggruppamentoCampo(int campo) const { return motore_->TipoRaggruppamento(campo); }
 
 QString TQueryForm::TestoRisposta(int riga, int campo) const
 {
@@ -1190,11 +1154,8 @@ void TQueryForm::TastoRisposta(int tasto)
         }
         ProgettoReportAttuale = false;
         break;
-    case Qt::Key_F7:
-        MostraUnRecord();
-        break;
-    default:
-        break;
+    case Qt::Key_F7: MostraUnRecord(); break;
+    default: break;
     }
 }
 
@@ -1203,8 +1164,7 @@ bool TQueryForm::memoEstesi()
     if (!Paradox())
         return true;
     return LeggiIni(IniQueryPredefinito, Ditta, QStringLiteral("StampaMemoEstesi"), QStringLiteral("No"))
-               .compare(QStringLiteral("Si"), Qt::CaseInsensitive)
-           == 0;
+               .compare(QStringLiteral("Si"), Qt::CaseInsensitive) == 0;
 }
 
 void TQueryForm::rimettiStrumentiRisposta(bool visibili)
@@ -1257,8 +1217,8 @@ void TQueryForm::MostraUnRecord()
             QString ultimo;
             const bool espandi = campo.Tipo == CampoRisposta::Memo || (!Paradox() && campo.Tipo == CampoRisposta::Blob);
             if (espandi && memo) {
-                const QString testo = val.typeId() == QMetaType::QByteArray ? QString::fromUtf8(val.toByteArray())
-                                                                             : val.toString();
+                const QString testo =
+                    val.typeId() == QMetaType::QByteArray ? QString::fromUtf8(val.toByteArray()) : val.toString();
                 if (testo.isEmpty()) {
                     record_.push_back({campo.Nome, QString()});
                 } else {

@@ -158,7 +158,8 @@ void PassaAQuerySuccessiva(TQueryForm &f)
     conservaRisposta(f);
     std::vector<RigaGriglia> righe{{1, NomeQueryPrecedente, Mostra::Successiva, QString::number(qint64(precedente))}};
     int n = 1;
-    for (const CampoParadox &c : TabellaParadox::Struttura(cartellaRisposte(f) + NomeRispostaSuccessiva(f.LivelloSuccessiva)))
+    for (const CampoParadox &c :
+         TabellaParadox::Struttura(cartellaRisposte(f) + NomeRispostaSuccessiva(f.LivelloSuccessiva)))
         righe.push_back({++n, c.nome, Mostra::Mostrato, QString()});
     const double numero = PrenotaQuerySuccessiva(f, chiave, righe);
     f.TabIntTmp.Imposta(std::move(righe));
@@ -213,9 +214,9 @@ void EliminaUltimaQuerySuccessiva(TQueryForm &f)
     }
     f.F12Abilitato = false;
     f.MostraF11F12();
-    SalvaInterrogazioneSuStorico(f, f.LivelloSuccessiva == 0 ? ChiaveStorico{f.Codice1Storico, f.Codice2Successiva}
-                                                             : ChiaveStorico{FamigliaStorico::Successiva,
-                                                                             f.Codice2Successiva});
+    SalvaInterrogazioneSuStorico(f, f.LivelloSuccessiva == 0
+                                        ? ChiaveStorico{f.Codice1Storico, f.Codice2Successiva}
+                                        : ChiaveStorico{FamigliaStorico::Successiva, f.Codice2Successiva});
 }
 
 void Precedente1Click(TQueryForm &f)
@@ -248,9 +249,7 @@ void InstallaStrumentiSuccessive()
     auto &s = TQueryForm::Strumenti();
     s[IdStrumento::PassaSuccessiva] = [](TQueryForm &f) { protetto(f, [&] { PassaAQuerySuccessiva(f); }); };
     s[IdStrumento::PassaPrecedente] = [](TQueryForm &f) { protetto(f, [&] { PassaAQueryPrecedente(f, true); }); };
-    s[IdStrumento::EliminaSuccessiva] = [](TQueryForm &f) {
-        protetto(f, [&] { EliminaUltimaQuerySuccessiva(f); });
-    };
+    s[IdStrumento::EliminaSuccessiva] = [](TQueryForm &f) { protetto(f, [&] { EliminaUltimaQuerySuccessiva(f); }); };
     s[IdStrumento::Precedente] = [](TQueryForm &f) { protetto(f, [&] { Precedente1Click(f); }); };
     s[IdStrumento::Successiva] = [](TQueryForm &f) { protetto(f, [&] { Successiva1Click(f); }); };
     s[IdStrumento::PassaAQueryPrecedente] = [](TQueryForm &f) {

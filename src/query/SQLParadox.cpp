@@ -77,14 +77,10 @@ void lega(sqlite3_stmt *s, int i, const QVariant &v, TipoCampoParadox t)
     case TipoCampoParadox::Lungo:
     case TipoCampoParadox::AutoIncremento:
     case TipoCampoParadox::Byte:
-    case TipoCampoParadox::Logico:
-        sqlite3_bind_int64(s, i, v.toLongLong());
-        return;
+    case TipoCampoParadox::Logico: sqlite3_bind_int64(s, i, v.toLongLong()); return;
     case TipoCampoParadox::Valuta:
     case TipoCampoParadox::Numero:
-    case TipoCampoParadox::BCD:
-        sqlite3_bind_double(s, i, v.toDouble());
-        return;
+    case TipoCampoParadox::BCD: sqlite3_bind_double(s, i, v.toDouble()); return;
     case TipoCampoParadox::Blob: {
         const QByteArray b = v.toByteArray();
         sqlite3_bind_blob(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -114,8 +110,8 @@ void caricaRighe(sqlite3 *db, const QString &nome, const QStringList &campi, con
 {
     QStringList colonne, segnaposto;
     for (int c = 0; c < campi.size(); ++c) {
-        colonne << '"' + QString(campi[c]).replace('"', QStringLiteral("\"\"")) + QStringLiteral("\" ")
-                       + tipoSqlite(tipi[size_t(c)]);
+        colonne << '"' + QString(campi[c]).replace('"', QStringLiteral("\"\"")) + QStringLiteral("\" ") +
+                       tipoSqlite(tipi[size_t(c)]);
         segnaposto << QStringLiteral("?");
     }
     esegui(db, QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(nome, colonne.join(QStringLiteral(", "))));
@@ -157,7 +153,8 @@ QString percorsoTabella(const QString &riferimento, const QString &cartella)
     QString p = assoluto ? PercorsoParadox(r) : PercorsoParadox(cartella, QString(), r);
     if (QFileInfo(p).isFile())
         return p;
-    p = assoluto ? PercorsoParadox(r + QStringLiteral(".DB")) : PercorsoParadox(cartella, QString(), r + QStringLiteral(".DB"));
+    p = assoluto ? PercorsoParadox(r + QStringLiteral(".DB"))
+                 : PercorsoParadox(cartella, QString(), r + QStringLiteral(".DB"));
     return QFileInfo(p).isFile() ? p : QString();
 }
 
@@ -186,9 +183,9 @@ int dopoVirgolette(const QString &s, int i)
 // the number strftime gives for the part.
 QString traduciExtract(const QString &s)
 {
-    static const std::pair<const char *, const char *> parti[] = {
-        {"YEAR", "%Y"}, {"MONTH", "%m"}, {"DAY", "%d"}, {"HOUR", "%H"}, {"MINUTE", "%M"}, {"SECOND", "%S"},
-        {"WEEKDAY", "%w"}};
+    static const std::pair<const char *, const char *> parti[] = {{"YEAR", "%Y"},   {"MONTH", "%m"},  {"DAY", "%d"},
+                                                                  {"HOUR", "%H"},   {"MINUTE", "%M"}, {"SECOND", "%S"},
+                                                                  {"WEEKDAY", "%w"}};
     QString out;
     for (int i = 0; i < s.size();) {
         const QChar c = s.at(i);
@@ -199,8 +196,8 @@ QString traduciExtract(const QString &s)
             continue;
         }
         const bool inizioParola = c.isLetter() && (i == 0 || !(s.at(i - 1).isLetterOrNumber() || s.at(i - 1) == '_'));
-        if (inizioParola && s.mid(i, 7).compare(QLatin1String("EXTRACT"), Qt::CaseInsensitive) == 0
-            && (i + 7 >= s.size() || !(s.at(i + 7).isLetterOrNumber() || s.at(i + 7) == '_'))) {
+        if (inizioParola && s.mid(i, 7).compare(QLatin1String("EXTRACT"), Qt::CaseInsensitive) == 0 &&
+            (i + 7 >= s.size() || !(s.at(i + 7).isLetterOrNumber() || s.at(i + 7) == '_'))) {
             static const QRegularExpression testa(QStringLiteral("^EXTRACT\\s*\\(\\s*([A-Za-z]+)\\s+FROM\\s"),
                                                   QRegularExpression::CaseInsensitiveOption);
             const auto m = testa.match(s.mid(i));
@@ -227,8 +224,8 @@ QString traduciExtract(const QString &s)
                     ++k;
                 }
                 if (k < s.size()) {
-                    out += QStringLiteral("CAST(strftime('") + QLatin1String(formato) + QStringLiteral("', ")
-                           + traduciExtract(s.mid(inizio, k - inizio)) + QStringLiteral(") AS INTEGER)");
+                    out += QStringLiteral("CAST(strftime('") + QLatin1String(formato) + QStringLiteral("', ") +
+                           traduciExtract(s.mid(inizio, k - inizio)) + QStringLiteral(") AS INTEGER)");
                     i = k + 1;
                     continue;
                 }
@@ -253,7 +250,10 @@ bool precedutoDaTabella(const QString &s, int i)
     return parola == QLatin1String("FROM") || parola == QLatin1String("JOIN");
 }
 
-QString identificatoreSql(const QString &nome) { return '"' + QString(nome).replace('"', QStringLiteral("\"\"")) + '"'; }
+QString identificatoreSql(const QString &nome)
+{
+    return '"' + QString(nome).replace('"', QStringLiteral("\"\"")) + '"';
+}
 
 // A statement joining selections (UNION, INTERSECT, EXCEPT): its columns take
 // the declared type of the first selection while the others' values keep
@@ -276,8 +276,8 @@ bool sqlComposta(const QString &s)
             while (f < s.size() && (s.at(f).isLetterOrNumber() || s.at(f) == '_'))
                 ++f;
             const QString parola = s.mid(i, f - i).toUpper();
-            if (parola == QLatin1String("UNION") || parola == QLatin1String("INTERSECT")
-                || parola == QLatin1String("EXCEPT"))
+            if (parola == QLatin1String("UNION") || parola == QLatin1String("INTERSECT") ||
+                parola == QLatin1String("EXCEPT"))
                 return true;
             i = f;
             continue;
@@ -310,10 +310,10 @@ bool leggeTabella(const QString &testo, const QString &percorso, const QString &
         const QString dentro = testo.mid(i + 1, f - i - 1);
         const QString nome = dentro.section('/', -1).section('\\', -1);
         const bool tabella = (f + 1 < testo.size() && testo.at(f + 1) == '.') || precedutoDaTabella(testo, i);
-        if (tabella && memoria.find(dentro.toUpper()) == memoria.end()
-            && (nome.compare(file, Qt::CaseInsensitive) == 0
-                || (nome + QStringLiteral(".DB")).compare(file, Qt::CaseInsensitive) == 0)
-            && QDir::cleanPath(percorsoTabella(dentro, cartella)) == percorso)
+        if (tabella && memoria.find(dentro.toUpper()) == memoria.end() &&
+            (nome.compare(file, Qt::CaseInsensitive) == 0 ||
+             (nome + QStringLiteral(".DB")).compare(file, Qt::CaseInsensitive) == 0) &&
+            QDir::cleanPath(percorsoTabella(dentro, cartella)) == percorso)
             return true;
         i = f + 1;
     }
@@ -384,8 +384,8 @@ Stmt preparaConservazione(sqlite3 *db, sqlite3_stmt *s, const std::vector<QByteA
     Stmt inserimento;
     QStringList colonne;
     for (size_t c = 0; c < dichiarati.size(); ++c)
-        colonne << identificatoreSql(colonnaConservata(int(c)))
-                       + (dichiarati[c].isEmpty() ? QString() : ' ' + QString::fromUtf8(dichiarati[c]));
+        colonne << identificatoreSql(colonnaConservata(int(c))) +
+                       (dichiarati[c].isEmpty() ? QString() : ' ' + QString::fromUtf8(dichiarati[c]));
     const QByteArray crea = QStringLiteral("CREATE TABLE %1 (%2)")
                                 .arg(identificatoreSql(g_tabellaConservata), colonne.join(QStringLiteral(", ")))
                                 .toUtf8();
@@ -421,33 +421,23 @@ std::vector<std::vector<QVariant>> leggiRisposta(sqlite3_stmt *s, int n, const s
         std::vector<QVariant> r(static_cast<size_t>(n));
         for (int c = 0; c < n; ++c) {
             switch (sqlite3_column_type(s, c)) {
-            case SQLITE_NULL:
-                break;
-            case SQLITE_INTEGER:
-                r[size_t(c)] = qint64(sqlite3_column_int64(s, c));
-                break;
-            case SQLITE_FLOAT:
-                r[size_t(c)] = sqlite3_column_double(s, c);
-                break;
+            case SQLITE_NULL: break;
+            case SQLITE_INTEGER: r[size_t(c)] = qint64(sqlite3_column_int64(s, c)); break;
+            case SQLITE_FLOAT: r[size_t(c)] = sqlite3_column_double(s, c); break;
             case SQLITE_BLOB:
-                r[size_t(c)] = QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
+                r[size_t(c)] =
+                    QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
                 break;
             default: {
                 const QString v = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
                                                     sqlite3_column_bytes(s, c));
                 switch (letture[size_t(c)]) {
-                case Testo::Data:
-                    r[size_t(c)] = QDate::fromString(v, Qt::ISODate);
-                    break;
+                case Testo::Data: r[size_t(c)] = QDate::fromString(v, Qt::ISODate); break;
                 case Testo::DataOra:
                     r[size_t(c)] = QDateTime::fromString(v, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                     break;
-                case Testo::Ora:
-                    r[size_t(c)] = QTime::fromString(v, QStringLiteral("HH:mm:ss"));
-                    break;
-                case Testo::Testo:
-                    r[size_t(c)] = v;
-                    break;
+                case Testo::Ora: r[size_t(c)] = QTime::fromString(v, QStringLiteral("HH:mm:ss")); break;
+                case Testo::Testo: r[size_t(c)] = v; break;
                 }
             }
             }
@@ -468,8 +458,8 @@ bool TRispostaParadox::Apri(QString &errore)
     // the answer kept by the last run, linked to a table this run reads whose file is as it was
     // written: its database serves the run, the kept answer standing for that table; else a fresh one
     std::unique_ptr<Conservata> prima = std::move(conservata_);
-    if (prima && (prima->percorso.isEmpty() || TabellaParadox::Impronta(prima->percorso) != prima->impronta
-                  || !leggeTabella(testo, prima->percorso, Cartella, memoria_)))
+    if (prima && (prima->percorso.isEmpty() || TabellaParadox::Impronta(prima->percorso) != prima->impronta ||
+                  !leggeTabella(testo, prima->percorso, Cartella, memoria_)))
         prima.reset();
     Db db;
     if (prima) {
@@ -525,7 +515,8 @@ bool TRispostaParadox::Apri(QString &errore)
             return false;
         }
         sqlite3_stmt *l = nullptr;
-        const QByteArray leggi = ("SELECT * FROM " + identificatoreSql(g_tabellaConservata) + " ORDER BY rowid").toUtf8();
+        const QByteArray leggi =
+            ("SELECT * FROM " + identificatoreSql(g_tabellaConservata) + " ORDER BY rowid").toUtf8();
         if (sqlite3_prepare_v2(db.get(), leggi.constData(), -1, &l, nullptr) != SQLITE_OK || !l) {
             errore = erroreSqlite(db.get());
             sqlite3_finalize(l);
@@ -547,8 +538,9 @@ bool TRispostaParadox::Apri(QString &errore)
         lettura.reset();
         bool lasciate = true;
         for (const auto &[percorso, nome] : nomi)
-            lasciate = lasciate && sqlite3_exec(db.get(), ("DROP TABLE " + identificatoreSql(nome)).toUtf8().constData(),
-                                                nullptr, nullptr, nullptr) == SQLITE_OK;
+            lasciate =
+                lasciate && sqlite3_exec(db.get(), ("DROP TABLE " + identificatoreSql(nome)).toUtf8().constData(),
+                                         nullptr, nullptr, nullptr) == SQLITE_OK;
         if (lasciate) {
             conservata_ = std::make_unique<Conservata>();
             conservata_->db = db.release();
@@ -616,7 +608,7 @@ QString TRispostaParadox::riscriviSql(sqlite3 *db, const QString &testo, const C
                 ++f;
             const QString parola = testo.mid(i, f - i);
             const QString su = parola.toUpper();
-            riscritto += su == QLatin1String("DESCENDING") ? QStringLiteral("DESC")
+            riscritto += su == QLatin1String("DESCENDING")  ? QStringLiteral("DESC")
                          : su == QLatin1String("ASCENDING") ? QStringLiteral("ASC")
                                                             : parola;
             i = f;
@@ -661,14 +653,14 @@ void TRispostaParadox::LegaTabella(const QString &percorso, const std::vector<Ca
                                    const QByteArray &impronta)
 {
     std::unique_ptr<Conservata> k = std::move(conservata_);
-    if (!k || k->generazione != generazione_ || !attiva_ || impronta.isEmpty() || campi.size() != size_t(campi_.size())
-        || k->dichiarati.size() != campi.size())
+    if (!k || k->generazione != generazione_ || !attiva_ || impronta.isEmpty() ||
+        campi.size() != size_t(campi_.size()) || k->dichiarati.size() != campi.size())
         return;
     for (size_t c = 0; c < campi.size(); ++c) {
         const TipoCampoParadox tipo = campi[c].tipo;
-        const bool noto = tipo == TipoCampoParadox::Alfa || tipo == TipoCampoParadox::Breve
-                          || tipo == TipoCampoParadox::Lungo || tipo == TipoCampoParadox::Numero
-                          || tipo == TipoCampoParadox::Valuta;
+        const bool noto = tipo == TipoCampoParadox::Alfa || tipo == TipoCampoParadox::Breve ||
+                          tipo == TipoCampoParadox::Lungo || tipo == TipoCampoParadox::Numero ||
+                          tipo == TipoCampoParadox::Valuta;
         if (!noto || k->dichiarati[c] != tipoSqlite(tipo).toUtf8())
             return;
         for (int j = 0; j < int(campi.size()); ++j)
@@ -712,9 +704,10 @@ void TRispostaParadox::LegaTabella(const QString &percorso, const std::vector<Ca
     for (size_t c = 0; c < campi.size(); ++c) {
         if (!conVuoti[c])
             continue;
-        const QByteArray q = QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ''")
-                                 .arg(identificatoreSql(g_tabellaConservata), identificatoreSql(colonnaConservata(int(c))))
-                                 .toUtf8();
+        const QByteArray q =
+            QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ''")
+                .arg(identificatoreSql(g_tabellaConservata), identificatoreSql(colonnaConservata(int(c))))
+                .toUtf8();
         if (sqlite3_exec(k->db, q.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             return;
     }
@@ -759,21 +752,14 @@ TipoCampoParadox TRispostaParadox::TipoColonna(int colonna) const
         if (v.isNull() || !v.isValid())
             continue;
         switch (v.typeId()) {
-        case QMetaType::Double:
-            return TipoCampoParadox::Numero;
+        case QMetaType::Double: return TipoCampoParadox::Numero;
         case QMetaType::LongLong:
-        case QMetaType::Int:
-            return TipoCampoParadox::Lungo;
-        case QMetaType::QDate:
-            return TipoCampoParadox::Data;
-        case QMetaType::QDateTime:
-            return TipoCampoParadox::DataOra;
-        case QMetaType::QTime:
-            return TipoCampoParadox::Ora;
-        case QMetaType::QByteArray:
-            return TipoCampoParadox::Blob;
-        default:
-            return TipoCampoParadox::Alfa;
+        case QMetaType::Int: return TipoCampoParadox::Lungo;
+        case QMetaType::QDate: return TipoCampoParadox::Data;
+        case QMetaType::QDateTime: return TipoCampoParadox::DataOra;
+        case QMetaType::QTime: return TipoCampoParadox::Ora;
+        case QMetaType::QByteArray: return TipoCampoParadox::Blob;
+        default: return TipoCampoParadox::Alfa;
         }
     }
     return TipoCampoParadox::Alfa;

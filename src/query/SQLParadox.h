@@ -26,8 +26,8 @@ public:
     explicit TRispostaParadox(QObject *parent = nullptr);
     ~TRispostaParadox() override;
 
-    QStringList SQL;   // the statement as lines
-    QString Cartella;  // folder of the tables named without a path
+    QStringList SQL;  // the statement as lines
+    QString Cartella; // folder of the tables named without a path
     // The answer of the next Apri kept as a table of its SQLite database, so
     // that a run over the table it is then written to (LegaTabella) need not
     // load that table again: set for the runs whose answer a chain passes on.
@@ -88,7 +88,7 @@ private:
     bool riusata_ = false;
     bool attiva_ = false;
     QStringList campi_, tabelle_;
-    std::vector<QString> tipi_; // declared types of the columns
+    std::vector<QString> tipi_;                 // declared types of the columns
     std::map<QString, TabellaMemoria> memoria_; // by upper-case name
     std::vector<std::vector<QVariant>> righe_;
 };

@@ -19,10 +19,10 @@
 #include "platform/InterfacciaListe.h"
 #include "platform/Paradox.h"
 #include "query/CostruzioneSQL.h"
+#include "query/GenTabStForm.h"
 #include "query/GraficoForm.h"
 #include "query/MotoreQuery.h"
 #include "query/QueryForm.h"
-#include "query/GenTabStForm.h"
 #include "query/StampaQuery.h"
 #include "query/TitStForm.h"
 
@@ -72,7 +72,8 @@ public:
 
     void Variabile(const QString &nome, const QString &valore, int tipo = TipoTesto)
     {
-        DefineVariableExt(job_, c(nome, LunghezzaNome).constData(), c(valore, LunghezzaTesto).constData(), tipo, nullptr);
+        DefineVariableExt(job_, c(nome, LunghezzaNome).constData(), c(valore, LunghezzaTesto).constData(), tipo,
+                          nullptr);
     }
     void Campo(const QString &nome, const QString &valore, int tipo)
     {
@@ -338,7 +339,8 @@ void StampaReportLstAvanzato(TQueryForm &f, int opzioni, const QString &progetto
                 fineCampi(m);
             finePreview(m, progetto, opzioni, o);
             if (posizione >= 0 && !f.VistaUnRecord && f.DBGrid2->model())
-                f.DBGrid2->setCurrentIndex(f.DBGrid2->model()->index(posizione, std::max(0, f.DBGrid2->currentIndex().column())));
+                f.DBGrid2->setCurrentIndex(
+                    f.DBGrid2->model()->index(posizione, std::max(0, f.DBGrid2->currentIndex().column())));
         }
         f.DBGrid2->setUpdatesEnabled(bloccato);
     }
@@ -507,19 +509,20 @@ bool stampaRisposta(QWidget *w, const RichiestaStampaQuery &r)
         StampaReportLstAvanzato(f, OpzioneAnteprima, r.Progetto, o);
         return true;
     case 1:
-        if (!r.Tabelle || !LeggiTabelleTesto(r.Tabelle->TabTestatT.Tabella, r.Tabelle->TabRigheT.Tabella, pagine, righe))
+        if (!r.Tabelle ||
+            !LeggiTabelleTesto(r.Tabelle->TabTestatT.Tabella, r.Tabelle->TabRigheT.Tabella, pagine, righe))
             return false;
         if (r.GeneraProgetto && !CreaFileLSTStandard(f, r.Progetto, o.Font))
             return false;
         StampaReportLSTStandard(f, OpzioneAnteprima, r.Progetto, pagine, righe, o);
         return true;
     case 2:
-        if (!r.Tabelle || !LeggiTabelleTesto(r.Tabelle->TabTestatT.Tabella, r.Tabelle->TabRigheT.Tabella, pagine, righe))
+        if (!r.Tabelle ||
+            !LeggiTabelleTesto(r.Tabelle->TabTestatT.Tabella, r.Tabelle->TabRigheT.Tabella, pagine, righe))
             return false;
         StampaReportCrystal(f, r.Progetto, pagine, righe, o);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

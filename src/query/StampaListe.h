@@ -22,7 +22,7 @@ struct OpzioniStampaLista {
     bool NumeraPagine = true;
     bool Orizzontale = false;
     FontStampa Font;
-    QWidget *Finestra = nullptr;  // parent of the library's dialogs
+    QWidget *Finestra = nullptr; // parent of the library's dialogs
 };
 
 inline const QString MsgRecordTroppoAlto =

@@ -4,8 +4,8 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QFile>
-#include <QFontMetrics>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,12 +69,12 @@ QString percorsoReport(const QString &bin, const QString &cartella, const QStrin
 
 // A column of the printed data set.
 struct ColonnaStampa {
-    int campo = 0;      // the field's position in the data set
+    int campo = 0; // the field's position in the data set
     QString nome;
     int larghezza = 0;
-    bool numero = false; // formatted by its digit grouping
+    bool numero = false;    // formatted by its digit grouping
     bool testoMemo = false; // its text wraps over the record's rows when memos are printed in full
-    QString etichetta;  // "Memo" or "Blob": the tag of a large field not printed in full
+    QString etichetta;      // "Memo" or "Blob": the tag of a large field not printed in full
     int raggruppa = 0;
     bool totale = false;
 };
@@ -84,10 +84,7 @@ struct DatiStampa {
     TQueryForm &f;
     bool unRecord;
     QAbstractItemModel *risposta = nullptr;
-    int Righe() const
-    {
-        return unRecord ? int(f.TabRecTmp().size()) : risposta ? risposta->rowCount() : 0;
-    }
+    int Righe() const { return unRecord ? int(f.TabRecTmp().size()) : risposta ? risposta->rowCount() : 0; }
     QVariant Valore(int riga, int campo) const
     {
         if (unRecord) {
@@ -113,10 +110,8 @@ bool valoreNumerico(const QVariant &v)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Double:
-    case QMetaType::Float:
-        return !v.isNull();
-    default:
-        return false;
+    case QMetaType::Float: return !v.isNull();
+    default: return false;
     }
 }
 
@@ -244,8 +239,8 @@ std::unique_ptr<TGenTabStForm> stampaTestoSuTabelle(TQueryForm &f, bool numeraPa
         f.TotaliCampo.assign(campi.size(), 0.0L);
         for (int c = 0; c < int(campi.size()); ++c) {
             const auto tipo = campi[size_t(c)].Tipo;
-            const bool ammesso = tipo == CampoRisposta::Virgola || tipo == CampoRisposta::Altro
-                                 || (!f.Paradox() && tipo == CampoRisposta::Decimale);
+            const bool ammesso = tipo == CampoRisposta::Virgola || tipo == CampoRisposta::Altro ||
+                                 (!f.Paradox() && tipo == CampoRisposta::Decimale);
             if (ammesso && controlloSuTotali(f.Motore()->Codice(c)))
                 sommati.push_back(c);
         }
@@ -258,9 +253,9 @@ std::unique_ptr<TGenTabStForm> stampaTestoSuTabelle(TQueryForm &f, bool numeraPa
         if (memoEstesi && !dati.unRecord) {
             n = std::max(1, f.DeterminaNumeroMassimoRighe(r));
             for (size_t i = 0; i < colonne.size(); ++i)
-                memo[i] = colonne[i].testoMemo ? righeMemo(testoMemo(dati.Valore(r, colonne[i].campo)),
-                                                           colonne[i].larghezza)
-                                               : QStringList();
+                memo[i] = colonne[i].testoMemo
+                              ? righeMemo(testoMemo(dati.Valore(r, colonne[i].campo)), colonne[i].larghezza)
+                              : QStringList();
         }
         for (int k = 0; k < n; ++k) {
             QString riga = QStringLiteral("|");
@@ -334,8 +329,7 @@ void collegaOpzioni(TQueryForm &f, TTitStForm &d)
 
 } // namespace
 
-std::unique_ptr<TGenTabStForm> ScriviTabelleTesto(TQueryForm &f, bool numeraPagine, bool memoEstesi,
-                                                  int righePerPagina)
+std::unique_ptr<TGenTabStForm> ScriviTabelleTesto(TQueryForm &f, bool numeraPagine, bool memoEstesi, int righePerPagina)
 {
     try {
         return stampaTestoSuTabelle(f, numeraPagine, memoEstesi, righePerPagina);
@@ -351,8 +345,8 @@ void ButtonStampaClick(TQueryForm &f)
 {
     f.CartellaBin = CartellaBinStampa(f.CartellaBin);
     f.LunghezzaMassimaDato = std::clamp(f.LunghezzaMassimaDato, 45, 100);
-    f.TitoloStampa = QStringLiteral("Ditta: ") + f.Ditta + QStringLiteral(" Tabella: ") + f.NomeTabella
-                     + QStringLiteral("  Data: ") + FormatiLibreria().DateToStr(QDate::currentDate());
+    f.TitoloStampa = QStringLiteral("Ditta: ") + f.Ditta + QStringLiteral(" Tabella: ") + f.NomeTabella +
+                     QStringLiteral("  Data: ") + FormatiLibreria().DateToStr(QDate::currentDate());
     f.NoteStampa.clear();
     bool numeraPagine = true;
     TTitStForm d(&f, f.TitoloStampa, numeraPagine, f.Ditta, f.NoteStampa);

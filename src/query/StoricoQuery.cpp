@@ -399,7 +399,8 @@ void InizializzaRaggruppa(TQueryForm &f, const ChiaveStorico &k)
     azzeraCodici(codici);
     TabellaParadox &t = stoAsp(f, k);
     for (t.First(); !t.Eof(); t.Next())
-        impostaCodice(codici, t.Valore(QStringLiteral("NCampo")).toInt(), t.Valore(QStringLiteral("Raggruppa")).toInt());
+        impostaCodice(codici, t.Valore(QStringLiteral("NCampo")).toInt(),
+                      t.Valore(QStringLiteral("Raggruppa")).toInt());
 }
 
 ChiaveStorico ChiaveCorrente(const TQueryForm &f)
@@ -425,8 +426,7 @@ bool ChiusuraStorico(TQueryForm &f)
                 if (MessageDlg(MsgValidazioneSuccessive, TipoMsg::Confirmation, mbOKCancel, &f) == mrOk) {
                     prosegui = f.Motore()->EseguiInterrogazione(PartiGriglia(righe).size() > 1) &&
                                f.Motore()->ValidazioneNuovaRisposta();
-                } else if (MessageDlg(MsgSalvataggioSenzaValidazione, TipoMsg::Confirmation, mbOKCancel, &f) ==
-                           mrOk) {
+                } else if (MessageDlg(MsgSalvataggioSenzaValidazione, TipoMsg::Confirmation, mbOKCancel, &f) == mrOk) {
                     SalvaInterrogazioneSuStorico(f, k);
                 }
             } else if (MessageDlg(MsgAggiornareStorico, TipoMsg::Confirmation, mbOKCancel, &f) == mrOk) {

@@ -110,8 +110,8 @@ void inserisciValore(TQueryForm &f)
             return;
         valore = d.Edit1->text();
     }
-    scriviCondizione(f, i,
-                     senzaApici(tipo) ? '(' + nome + '=' + valore + ')' : '(' + nome + '=' + LetteraleSQL(valore) + ')');
+    scriviCondizione(
+        f, i, senzaApici(tipo) ? '(' + nome + '=' + valore + ')' : '(' + nome + '=' + LetteraleSQL(valore) + ')');
 }
 
 void editorCondizione(TQueryForm &f)
@@ -142,8 +142,8 @@ void inserisciFormule(TQueryForm &f)
         return;
     const QString nome = d.EditNomeCampoRisposta->text();
     scriviCondizione(f, i,
-                     QStringLiteral("(CALC (") + d.EditFormula->text() + ')'
-                         + (nome.isEmpty() ? QString() : QStringLiteral(" AS ") + nome) + ')');
+                     QStringLiteral("(CALC (") + d.EditFormula->text() + ')' +
+                         (nome.isEmpty() ? QString() : QStringLiteral(" AS ") + nome) + ')');
 }
 
 void raggruppaMesi(TQueryForm &f)
@@ -177,7 +177,8 @@ void inserisciSomma(TQueryForm &f)
     const int i = f.TabIntTmp.IndiceDiNome(campo);
     if (i < 0)
         return;
-    scriviCondizione(f, i, QStringLiteral("(Calc (Sum(") + campo + QStringLiteral(")) as ") + d.EditSomma->text() + ')');
+    scriviCondizione(f, i,
+                     QStringLiteral("(Calc (Sum(") + campo + QStringLiteral(")) as ") + d.EditSomma->text() + ')');
 }
 
 void elabAvanzate(TQueryForm &f)
@@ -203,8 +204,8 @@ void elabAvanzate(TQueryForm &f)
         f.VaiARiga(f.TabIntTmp.Conta() - 1);
         f.DBGrid1->setEnabled(true);
     } else if (scelta == IdStrumento::TogliQueryAffiancata) {
-        if (MessageDlg(QStringLiteral("Elimino l'ultima query affiancata?"), TipoMsg::Confirmation, mbOK | mbCancel, &f)
-            == mrOk)
+        if (MessageDlg(QStringLiteral("Elimino l'ultima query affiancata?"), TipoMsg::Confirmation, mbOK | mbCancel,
+                       &f) == mrOk)
             f.EseguiStrumento(*scelta);
     } else if (scelta == IdStrumento::PassaPrecedente || scelta == IdStrumento::PassaSuccessiva) {
         if (!f.ModalitaStorico) {
@@ -219,8 +220,8 @@ void elabAvanzate(TQueryForm &f)
             MessageDlg(soloStorico, TipoMsg::Information, mbOK, &f);
             return;
         }
-        if (MessageDlg(QStringLiteral("Elimino la query successiva?"), TipoMsg::Confirmation, mbOK | mbCancel, &f)
-            == mrOk)
+        if (MessageDlg(QStringLiteral("Elimino la query successiva?"), TipoMsg::Confirmation, mbOK | mbCancel, &f) ==
+            mrOk)
             f.EseguiStrumento(*scelta);
     } else {
         f.EseguiStrumento(*scelta);

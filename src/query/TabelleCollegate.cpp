@@ -37,7 +37,10 @@ bool nessunaTabella(const QString &nome) { return nome.isEmpty() || nome == Vuot
 QString tabellaDellaRiga(const RigaGriglia &r) { return r.Nome.left(r.Nome.size() - 4); }
 
 // A folder written with a drive or from the root stays as it is.
-bool cartellaAssoluta(const QString &c) { return c.startsWith('/') || c.startsWith('\\') || (c.size() > 1 && c.at(1) == ':'); }
+bool cartellaAssoluta(const QString &c)
+{
+    return c.startsWith('/') || c.startsWith('\\') || (c.size() > 1 && c.at(1) == ':');
+}
 
 QString normale(const QString &cartella)
 {
@@ -110,15 +113,14 @@ TAggForm::TAggForm(QWidget *owner, const QString &ditta, const QString &cartella
     : QDialog(owner), griglia_(griglia), cartellaTemp_(cartellaTemp), cartellaDati_(cartellaDati)
 {
     setWindowTitle(QStringLiteral("Aggiungi tabella - Ditta: ") + ditta);
-    tabQuTmp1_ = new TListaLavoro({{QStringLiteral("NomeCampo1"), TipoCampoParadox::Alfa, 27,
-                                    QStringLiteral("NomeCampo1"), 27},
-                                   {QStringLiteral("NomeCampo2"), TipoCampoParadox::Alfa, 27,
-                                    QStringLiteral("NomeCampo2"), 27}},
-                                  this);
-    tabQuTmp2_ = new TListaLavoro({{QStringLiteral("NomeCampo"), TipoCampoParadox::Alfa, 27,
-                                    QStringLiteral("NomeCampo"), 27},
-                                   {QStringLiteral("Mostra"), TipoCampoParadox::Breve, 0, QStringLiteral("M"), 1}},
-                                  this);
+    tabQuTmp1_ =
+        new TListaLavoro({{QStringLiteral("NomeCampo1"), TipoCampoParadox::Alfa, 27, QStringLiteral("NomeCampo1"), 27},
+                          {QStringLiteral("NomeCampo2"), TipoCampoParadox::Alfa, 27, QStringLiteral("NomeCampo2"), 27}},
+                         this);
+    tabQuTmp2_ =
+        new TListaLavoro({{QStringLiteral("NomeCampo"), TipoCampoParadox::Alfa, 27, QStringLiteral("NomeCampo"), 27},
+                          {QStringLiteral("Mostra"), TipoCampoParadox::Breve, 0, QStringLiteral("M"), 1}},
+                         this);
     tabQuTmp2_->Colore = [this](int riga) {
         return tabQuTmp2_->Intero(riga, QStringLiteral("Mostra")) == 1 ? ColoreRiga(Mostra::Mostrato) : QColor();
     };
@@ -173,10 +175,10 @@ TAggForm::TAggForm(QWidget *owner, const QString &ditta, const QString &cartella
     comandi->addStretch();
     g->addLayout(comandi, 6, 2);
     if (conJoin) {
-        RadioModalitaJoin = new TGruppoRadio(
-            QStringLiteral("Modalità Join"),
-            {QStringLiteral("Left"), QStringLiteral("Right (con buchi)"), QStringLiteral("Left (con condizioni prima)")},
-            PannelloJoin, 1);
+        RadioModalitaJoin = new TGruppoRadio(QStringLiteral("Modalità Join"),
+                                             {QStringLiteral("Left"), QStringLiteral("Right (con buchi)"),
+                                              QStringLiteral("Left (con condizioni prima)")},
+                                             PannelloJoin, 1);
         RadioModalitaJoin->setObjectName(QStringLiteral("RadioModalitaJoin"));
         RadioModalitaJoin->SetItemIndex(0);
         LabelNota = Etichetta(PannelloJoin, QStringLiteral("LabelNota"), NotaJoin);
@@ -285,8 +287,8 @@ void TAggForm::ButtonAggiungiAllaTabClick()
     if (principale.isEmpty() || collegato.isEmpty())
         return;
     for (int i = 0; i < tabQuTmp1_->Conta(); ++i)
-        if (tabQuTmp1_->Testo(i, QStringLiteral("NomeCampo1")) == principale
-            && tabQuTmp1_->Testo(i, QStringLiteral("NomeCampo2")) == collegato)
+        if (tabQuTmp1_->Testo(i, QStringLiteral("NomeCampo1")) == principale &&
+            tabQuTmp1_->Testo(i, QStringLiteral("NomeCampo2")) == collegato)
             return;
     tabQuTmp1_->Aggiungi({principale, collegato});
     tabQuTmp1_->Scrivi();
@@ -404,8 +406,8 @@ QString TIBAggForm::condizioneTabella() const
 // ---- over Paradox tables -------------------------------------------------------------------
 
 TAggiungiForm::TAggiungiForm(QWidget *owner, const QString &ditta, const QString & /*cartellaBin*/,
-                             const QString &cartellaTemp, const QString &cartellaDati,
-                             const QString &tabellaPrincipale, TGrigliaCampi *griglia)
+                             const QString &cartellaTemp, const QString &cartellaDati, const QString &tabellaPrincipale,
+                             TGrigliaCampi *griglia)
     : TAggForm(owner, ditta, cartellaTemp, cartellaDati, griglia, false), principale_(tabellaPrincipale)
 {
     setObjectName(QStringLiteral("AggiungiForm"));
@@ -443,8 +445,8 @@ QString TAggiungiForm::verificaTabella(const QString &tabella)
 {
     const int barra = int(principale_.lastIndexOf('/'));
     const QString nome = principale_.mid(barra + 1), cartella = principale_.left(barra + 1);
-    if (tabella.compare(nome, Qt::CaseInsensitive) == 0
-        && normale(CartellaCompleta(EditPercorsoTabella->text())) == normale(cartella))
+    if (tabella.compare(nome, Qt::CaseInsensitive) == 0 &&
+        normale(CartellaCompleta(EditPercorsoTabella->text())) == normale(cartella))
         return MsgTabellaPrincipale;
     return {};
 }
@@ -470,8 +472,8 @@ void TAggiungiForm::preparaLavoro()
 {
     const QString base = ConSeparatore(cartellaTemp_) + QStringLiteral("QELQSTO/");
     QString errore;
-    if (!tabQuTmp1_->PreparaFile(base + QStringLiteral("QUTMP1"), QStringLiteral("QUTMP1.DB"), &errore)
-        || !tabQuTmp2_->PreparaFile(base + QStringLiteral("QUTMP2"), QStringLiteral("QUTMP2.DB"), &errore))
+    if (!tabQuTmp1_->PreparaFile(base + QStringLiteral("QUTMP1"), QStringLiteral("QUTMP1.DB"), &errore) ||
+        !tabQuTmp2_->PreparaFile(base + QStringLiteral("QUTMP2"), QStringLiteral("QUTMP2.DB"), &errore))
         throw ParadoxError(errore);
 }
 

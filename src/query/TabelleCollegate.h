@@ -74,8 +74,7 @@ public:
     QPushButton *ButtonNomeTabella, *ButtonChiudi;
     QLineEdit *EditNomeTabella, *EditPercorsoTabella;
     QComboBox *EditNomeCampiTabPrincipale, *EditNomeCampiTabCollegata;
-    QPushButton *ButtonAggiungiAllaTab, *ButtonRiporta, *ButtonAnnulla, *ButtonSelezionaTutto,
-        *ButtonDeselezionaTutto;
+    QPushButton *ButtonAggiungiAllaTab, *ButtonRiporta, *ButtonAnnulla, *ButtonSelezionaTutto, *ButtonDeselezionaTutto;
     QTableView *DBGrid1, *DBGrid2;
     QWidget *DBNavigator1, *DBNavigator2;
     TGruppoRadio *RadioModalitaJoin = nullptr; // over the main archive only

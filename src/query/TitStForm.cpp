@@ -76,8 +76,8 @@ TTitStForm::TTitStForm(QWidget *owner, QString &titolo, bool &numeraPagine, cons
     CheckStampaMemoEstesi->setObjectName(QStringLiteral("CheckStampaMemoEstesi"));
     griglia->addWidget(CheckNumeraPagine, riga, 0);
     griglia->addWidget(CheckStampaMemoEstesi, riga++, 1, 1, 2);
-    RadioGroup2 = new TGruppoRadio(QString(), {QStringLiteral("Stampa Verticale"), QStringLiteral("Stampa Orizzontale")},
-                                   this, 2);
+    RadioGroup2 = new TGruppoRadio(QString(),
+                                   {QStringLiteral("Stampa Verticale"), QStringLiteral("Stampa Orizzontale")}, this, 2);
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
     griglia->addWidget(RadioGroup2, riga++, 0, 1, 3);
     Label3 = Etichetta(this, QStringLiteral("Label3"), QStringLiteral("Numero righe per pagina:"));

@@ -22,7 +22,8 @@ namespace curavel {
 
 class TGruppoRadio;
 
-inline const QString MsgReportFuoriCartella = QStringLiteral("Attenzione: Sono ammessi report presenti nella directory ");
+inline const QString MsgReportFuoriCartella =
+    QStringLiteral("Attenzione: Sono ammessi report presenti nella directory ");
 
 class TTitStForm : public QDialog {
     Q_OBJECT

@@ -81,8 +81,9 @@ TAntPrForm::TAntPrForm(QWidget *owner) : QDialog(owner)
     ComboRibaltatoSuContiPr = new QComboBox(this);
     ComboRibaltatoSuContiPr->setObjectName(QStringLiteral("ComboRibaltatoSuContiPr"));
     ComboRibaltatoSuContiPr->addItems({QStringLiteral("Si"), QStringLiteral("No")});
-    ButtonRibaltato = PulsanteDidascalia(this, QStringLiteral("ButtonRibaltatoSuContiPr"),
-                                         QStringLiteral("Ribaltato su tabella conti profess."), ComboRibaltatoSuContiPr);
+    ButtonRibaltato =
+        PulsanteDidascalia(this, QStringLiteral("ButtonRibaltatoSuContiPr"),
+                           QStringLiteral("Ribaltato su tabella conti profess."), ComboRibaltatoSuContiPr);
     piede->addWidget(ButtonRibaltato, 0, 0);
     piede->addWidget(ComboRibaltatoSuContiPr, 0, 1);
     v->addLayout(piede);
@@ -93,10 +94,7 @@ TAntPrForm::TAntPrForm(QWidget *owner) : QDialog(owner)
     FinestraFissa(this, true);
 }
 
-void TAntPrForm::CaricaIcona()
-{
-    CaricaIconaCuravel(this);
-}
+void TAntPrForm::CaricaIcona() { CaricaIconaCuravel(this); }
 
 void TAntPrForm::Colora(QWidget *w, Colore c)
 {
@@ -110,10 +108,7 @@ void TAntPrForm::Colora(QWidget *w, Colore c)
     w->setProperty(ProprietaColore, int(c));
 }
 
-TAntPrForm::Colore TAntPrForm::ColoreDi(const QWidget *w)
-{
-    return Colore(w->property(ProprietaColore).toInt());
-}
+TAntPrForm::Colore TAntPrForm::ColoreDi(const QWidget *w) { return Colore(w->property(ProprietaColore).toInt()); }
 
 void TAntPrForm::showEvent(QShowEvent *e)
 {
@@ -158,7 +153,8 @@ void TAntPrForm::ButtonOkClick()
 {
     // a profile without its kind would leave a row of no kind behind
     if (ComboTipoMed->currentText().isEmpty()) {
-        RifiutaCampo(ComboTipoMed, QStringLiteral("Attenzione: scegliere il tipo medicina (MS o ML) dei conti del professionista"),
+        RifiutaCampo(ComboTipoMed,
+                     QStringLiteral("Attenzione: scegliere il tipo medicina (MS o ML) dei conti del professionista"),
                      this);
         return;
     }

@@ -20,7 +20,8 @@ TFrameProfessPrestazButton::TFrameProfessPrestazButton(QWidget *parent) : QWidge
     ButtonRiportoGruppo =
         Pulsante(this, QStringLiteral("ButtonRiportoGruppo"), QStringLiteral("Riporto gruppo prestaz. std."));
     ButtonChiudi = Pulsante(this, QStringLiteral("ButtonChiudiPrestaz"), QStringLiteral("Ch&iudi"));
-    ButtonNuovaRigaStd = Pulsante(this, QStringLiteral("ButtonNuovaRigaStd"), QStringLiteral("Nuova riga prestaz. std."));
+    ButtonNuovaRigaStd =
+        Pulsante(this, QStringLiteral("ButtonNuovaRigaStd"), QStringLiteral("Nuova riga prestaz. std."));
     ButtonAzzeraTutto = Pulsante(this, QStringLiteral("ButtonAzzeraTutto"), QStringLiteral("&Azzera tutto"));
     LabelSuggerimento = Etichetta(this, QStringLiteral("LabelSuggerimentoF3"),
                                   QStringLiteral("F3: Su TIPOSPESA, riempie come riga sopra"));

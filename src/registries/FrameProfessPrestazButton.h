@@ -18,8 +18,8 @@ public:
     // Read only: every button but "Ch&iudi" disabled.
     void ControlliSolaLettura(bool solaLettura);
 
-    QPushButton *ButtonMemorizza, *ButtonNuovaRiga, *ButtonElimina, *ButtonAnnulla, *ButtonRiportoGruppo,
-        *ButtonChiudi, *ButtonNuovaRigaStd, *ButtonAzzeraTutto;
+    QPushButton *ButtonMemorizza, *ButtonNuovaRiga, *ButtonElimina, *ButtonAnnulla, *ButtonRiportoGruppo, *ButtonChiudi,
+        *ButtonNuovaRigaStd, *ButtonAzzeraTutto;
     QLabel *LabelSuggerimento;
 };
 

@@ -162,9 +162,9 @@ TFrameProfessPrestazEdit::TFrameProfessPrestazEdit(QWidget *parent, TTabXForm **
     collegaTabella();
 
     const std::pair<QLineEdit *, int> legami[] = {
-        {EditDescrizione1, TTablePrestaz::DESCRIZIONE1}, {EditDescrizione2, TTablePrestaz::DESCRIZIONE2},
+        {EditDescrizione1, TTablePrestaz::DESCRIZIONE1},   {EditDescrizione2, TTablePrestaz::DESCRIZIONE2},
         {EditDescrBreve, TTablePrestaz::DESCRIZIONEBREVE}, {EditPrezzo, TTablePrestaz::PREZZOUNITARIO},
-        {EditPercentuale, TTablePrestaz::PERCENTUALE},   {EditPunteggio, TTablePrestaz::PUNTEGGIO}};
+        {EditPercentuale, TTablePrestaz::PERCENTUALE},     {EditPunteggio, TTablePrestaz::PUNTEGGIO}};
     for (const auto &[e, campo] : legami)
         Collega(e, &QLineEdit::textEdited, this, [this, campo = campo](const QString &t) { campoDigitato(campo, t); });
     // a change of the shown price, percentage or score hides the net until the pause
@@ -208,17 +208,13 @@ void TFrameProfessPrestazEdit::collegaTabella()
     };
     // a value refused in the grid's editor is told once the editor has closed:
     // a message inside its commit would close it again
-    QObject::connect(TablePrestaz, &TTablePrestaz::ValoreRifiutato, this,
-                     Comando(this, [this](int, const QString &motivo) {
-                         MessageDlg(motivo, TipoMsg::Warning, mbOK, window());
-                     }),
-                     Qt::QueuedConnection);
+    QObject::connect(
+        TablePrestaz, &TTablePrestaz::ValoreRifiutato, this,
+        Comando(this, [this](int, const QString &motivo) { MessageDlg(motivo, TipoMsg::Warning, mbOK, window()); }),
+        Qt::QueuedConnection);
 }
 
-void TFrameProfessPrestazEdit::nuovaTransazione()
-{
-    RiavviaTransazione(TransazionePrestaz);
-}
+void TFrameProfessPrestazEdit::nuovaTransazione() { RiavviaTransazione(TransazionePrestaz); }
 
 void TFrameProfessPrestazEdit::Inizializza()
 {
@@ -379,16 +375,18 @@ void TFrameProfessPrestazEdit::SourcePrestazBeforePost(int riga)
 void TFrameProfessPrestazEdit::UscitaPrezzo()
 {
     const int r = RigaCorrente();
-    if (!PrezziFissi || r < 0 || TablePrestaz->RigaInModifica() != r || StessoPrezzo(EditPrezzo->text(), PrezzoRicordato))
+    if (!PrezziFissi || r < 0 || TablePrestaz->RigaInModifica() != r ||
+        StessoPrezzo(EditPrezzo->text(), PrezzoRicordato))
         return;
     if (!nettoPrezzoFisso(TablePrestaz->Testo(r, TTablePrestaz::CODICEPRESTAZIONE)))
         return;
     // the professional keeps the net he had at the remembered price
     const Importo ricordato = Importo::DaTesto(PrezzoRicordato).value_or(Importo());
     const Importo percentuale = TablePrestaz->Numero(r, TTablePrestaz::PERCENTUALE).value_or(Importo());
-    const Importo netto = ricordato < UnCentesimo
-                              ? Importo()
-                              : PercentualeArrotondata(ricordato, Importo::DaInteri(100) - percentuale, Importo::Decimali);
+    const Importo netto =
+        ricordato < UnCentesimo
+            ? Importo()
+            : PercentualeArrotondata(ricordato, Importo::DaInteri(100) - percentuale, Importo::Decimali);
     const Importo nuovo = Importo::DaTesto(EditPrezzo->text()).value_or(Importo());
     TablePrestaz->Imposta(r, TTablePrestaz::PERCENTUALE,
                           netto < UnCentesimo ? Importo() : PercentualeSconto(nuovo, netto, 2));
@@ -463,7 +461,8 @@ bool TFrameProfessPrestazEdit::Memorizza(const QString &codice)
         g.Conferma();
         return true;
     } catch (const IBError &) {
-        MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle prestazioni"), TipoMsg::Error, mbOK, this);
+        MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle prestazioni"), TipoMsg::Error, mbOK,
+                   this);
         return false;
     }
 }

@@ -70,7 +70,7 @@ public:
 
     bool PrezziFissi = false;
     QString PrezzoRicordato;
-    bool NelPrezzo = false;  // the price field holds the focus
+    bool NelPrezzo = false; // the price field holds the focus
     QString CodiceCaricato;
 
     TTablePrestaz *TablePrestaz;

@@ -26,7 +26,8 @@ namespace curavel {
 
 namespace {
 
-const QString AvvisoMacchine = QStringLiteral("Attenzione: impostare un valore numerico valido per \"N° Macc. Dotaz.\"");
+const QString AvvisoMacchine =
+    QStringLiteral("Attenzione: impostare un valore numerico valido per \"N° Macc. Dotaz.\"");
 const QString AvvisoVuota = MessaggiEditazione::TabellaVuota;
 const QString AvvisoCancellato = MessaggiEditazione::GiaCancellato;
 
@@ -79,7 +80,8 @@ TMacchinForm::TMacchinForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     TimerPrestazioni = TimerDigitazione(this, QStringLiteral("TimerPrestazioni"));
     Collega(TimerPrestazioni, &QTimer::timeout, this, [this] { ApriPrestazioni(); });
     ButtonNuovaPrestazione = Pulsante(this, QStringLiteral("ButtonNuovaPrestazione"), QStringLiteral("&1. Nuovo"));
-    ButtonEliminaPrestazione = Pulsante(this, QStringLiteral("ButtonEliminaPrestazione"), QStringLiteral("&2. Elimina"));
+    ButtonEliminaPrestazione =
+        Pulsante(this, QStringLiteral("ButtonEliminaPrestazione"), QStringLiteral("&2. Elimina"));
     Collega(ButtonNuovaPrestazione, &QPushButton::clicked, this, [this] { NuovaPrestazione(); });
     Collega(ButtonEliminaPrestazione, &QPushButton::clicked, this, [this] { EliminaPrestazione(); });
     if (auto *v = qobject_cast<QVBoxLayout *>(layout())) {

@@ -43,13 +43,20 @@ struct Colonna {
     int massimo;
 };
 const Colonna Colonne[] = {
-    {"Titolo", "Titolo", "TITOLO", 5},          {"Rag.Soc.", "RagSoc", "RAGSOC", 64},
-    {"Indirizzo", "Indirizzo", "INDIRIZZO", 32}, {"Cap", "Cap", "CAP", 6},
-    {"Città", "Citta", "CITTA", 32},            {"Prov", "Provincia", "PROVINCIA", 4},
-    {"P.Iva", "Pi", "PI", 11},                  {"CF", "Cf", "CF", 16},
-    {"Nato il", "DataNascita", "DATANASCITA", 0}, {"Luogo Nasc.", "LuogoNascita", "LUOGONASCITA", 32},
-    {"Telefono", "Telefono", "TELEFONO", 40},    {"Tel.Ab.", "TelAb", "TELAB", 15},
-    {"Tel.Uff.", "TelUff", "TELUFF", 15},       {"Tel.Cell.", "TelCel", "TELCEL", 15},
+    {"Titolo", "Titolo", "TITOLO", 5},
+    {"Rag.Soc.", "RagSoc", "RAGSOC", 64},
+    {"Indirizzo", "Indirizzo", "INDIRIZZO", 32},
+    {"Cap", "Cap", "CAP", 6},
+    {"Città", "Citta", "CITTA", 32},
+    {"Prov", "Provincia", "PROVINCIA", 4},
+    {"P.Iva", "Pi", "PI", 11},
+    {"CF", "Cf", "CF", 16},
+    {"Nato il", "DataNascita", "DATANASCITA", 0},
+    {"Luogo Nasc.", "LuogoNascita", "LUOGONASCITA", 32},
+    {"Telefono", "Telefono", "TELEFONO", 40},
+    {"Tel.Ab.", "TelAb", "TELAB", 15},
+    {"Tel.Uff.", "TelUff", "TELUFF", 15},
+    {"Tel.Cell.", "TelCel", "TELCEL", 15},
     {"Tel.Fax", "TelFax", "TELFAX", 15},
 };
 
@@ -84,9 +91,10 @@ void TPersoneForm::creaSchedaConsultazione()
             EditDataNascita1 = e;
     }
     MemoNote1 = memo(FrameConsultazione, QStringLiteral("MemoNote1"), true);
-    AggiungiRiga(CampiConsultazione,
-                 PulsanteDidascalia(FrameConsultazione, QStringLiteral("DidascaliaNote1"), QStringLiteral("Note"), MemoNote1),
-                 MemoNote1);
+    AggiungiRiga(
+        CampiConsultazione,
+        PulsanteDidascalia(FrameConsultazione, QStringLiteral("DidascaliaNote1"), QStringLiteral("Note"), MemoNote1),
+        MemoNote1);
 }
 
 // The edit frame: the same columns as plain controls.
@@ -104,17 +112,18 @@ void TPersoneForm::creaSchedaEditazione()
                          EditDataNascita2);
             continue;
         }
-        QLineEdit *e = CampoTestoEditazione(QString::fromUtf8(c.didascalia), nome, QString::fromLatin1(c.colonna),
-                                            c.massimo);
-        QLineEdit **posto[] = {&EditTitolo2, &EditRagSoc2, &EditIndirizzo2, &EditCap2, &EditCitta2, &EditProvincia2,
-                               &EditPi2, &EditCf2, nullptr, &EditLuogoNascita2, &EditTelefono2, &EditTelAb2,
-                               &EditTelUff2, &EditTelCel2, &EditTelFax2};
+        QLineEdit *e =
+            CampoTestoEditazione(QString::fromUtf8(c.didascalia), nome, QString::fromLatin1(c.colonna), c.massimo);
+        QLineEdit **posto[] = {&EditTitolo2,    &EditRagSoc2, &EditIndirizzo2, &EditCap2,    &EditCitta2,
+                               &EditProvincia2, &EditPi2,     &EditCf2,        nullptr,      &EditLuogoNascita2,
+                               &EditTelefono2,  &EditTelAb2,  &EditTelUff2,    &EditTelCel2, &EditTelFax2};
         *posto[&c - Colonne] = e;
     }
     MemoNote2 = memo(FrameEditazione, QStringLiteral("MemoNote2"), false);
-    AggiungiRiga(CampiEditazione,
-                 PulsanteDidascalia(FrameEditazione, QStringLiteral("DidascaliaNote2"), QStringLiteral("Note"), MemoNote2),
-                 MemoNote2);
+    AggiungiRiga(
+        CampiEditazione,
+        PulsanteDidascalia(FrameEditazione, QStringLiteral("DidascaliaNote2"), QStringLiteral("Note"), MemoNote2),
+        MemoNote2);
     EditCf2->installEventFilter(this);
 }
 
@@ -122,8 +131,9 @@ void TPersoneForm::creaSchedaEditazione()
 void TPersoneForm::creaSchedaRicerche()
 {
     EditCodiceRic = Campo(FrameRicerche, QStringLiteral("EditCodiceRic"), 10);
-    AggiungiRiga(CampiRicerche, PulsanteDidascalia(FrameRicerche, QStringLiteral("DidascaliaEditCodiceRic"),
-                                                   QStringLiteral("Codice"), EditCodiceRic),
+    AggiungiRiga(CampiRicerche,
+                 PulsanteDidascalia(FrameRicerche, QStringLiteral("DidascaliaEditCodiceRic"), QStringLiteral("Codice"),
+                                    EditCodiceRic),
                  EditCodiceRic);
     CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Codice corrente"), QStringLiteral("EditCodiceRicCorr"),
               QStringLiteral("CODICE"));
@@ -208,8 +218,9 @@ bool TPersoneForm::controlloEliminazione(const QString &codice)
     if (n == 0)
         return true;
     if (n < 0) {
-        MessageDlg(QStringLiteral("Errore interno: impossibile verificare i clienti collegati alla persona selezionata"),
-                   TipoMsg::Error, mbOK, this);
+        MessageDlg(
+            QStringLiteral("Errore interno: impossibile verificare i clienti collegati alla persona selezionata"),
+            TipoMsg::Error, mbOK, this);
         return false;
     }
     Avviso(QStringLiteral("Attenzione: impossibile eliminare la persona selezionata, indicata come \"inviato da\" "

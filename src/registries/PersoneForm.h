@@ -22,8 +22,8 @@ public:
     QLineEdit *EditRagSoc1, *EditCf1, *EditDataNascita1;
     QPlainTextEdit *MemoNote1;
     // edit frame
-    QLineEdit *EditTitolo2, *EditRagSoc2, *EditIndirizzo2, *EditCap2, *EditCitta2, *EditProvincia2, *EditPi2,
-        *EditCf2, *EditLuogoNascita2, *EditTelefono2, *EditTelAb2, *EditTelUff2, *EditTelCel2, *EditTelFax2;
+    QLineEdit *EditTitolo2, *EditRagSoc2, *EditIndirizzo2, *EditCap2, *EditCitta2, *EditProvincia2, *EditPi2, *EditCf2,
+        *EditLuogoNascita2, *EditTelefono2, *EditTelAb2, *EditTelUff2, *EditTelCel2, *EditTelFax2;
     TEditData *EditDataNascita2;
     QPlainTextEdit *MemoNote2;
     // search frame

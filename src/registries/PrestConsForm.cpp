@@ -57,7 +57,8 @@ void colora(QLabel *pannello, bool giallo)
 {
     pannello->setAutoFillBackground(true);
     QPalette p = pannello->palette();
-    p.setColor(QPalette::Window, giallo ? QColor(Qt::yellow) : pannello->parentWidget()->palette().color(QPalette::Window));
+    p.setColor(QPalette::Window,
+               giallo ? QColor(Qt::yellow) : pannello->parentWidget()->palette().color(QPalette::Window));
     pannello->setPalette(p);
     pannello->setProperty("Tag", giallo ? 1 : 0);
 }
@@ -121,7 +122,8 @@ void TPrestConsForm::creaPaginaConsultazione()
                        static_cast<QWidget *>(ButtonRitorna), static_cast<QWidget *>(ButtonChiudiRicerche)})
         w->hide();
     ButtonInserimento = Pulsante(FrameRicerche, QStringLiteral("ButtonInserimento"), QStringLiteral("&Inserimento"));
-    ButtonChiudiConsultazione = Pulsante(FrameRicerche, QStringLiteral("ButtonChiudiConsultazione"), QStringLiteral("&Chiudi"));
+    ButtonChiudiConsultazione =
+        Pulsante(FrameRicerche, QStringLiteral("ButtonChiudiConsultazione"), QStringLiteral("&Chiudi"));
     auto *riga = new QHBoxLayout;
     riga->addWidget(ButtonInserimento);
     riga->addWidget(ButtonChiudiConsultazione);
@@ -181,39 +183,43 @@ void TPrestConsForm::creaSchedaEditazione()
     };
     EditCodiceMedicoConsigliato = testo("Medico consigliato: Codice", QStringLiteral("EditCodiceMedicoConsigliato"),
                                         "CODICEMEDICOCONSIGLIATO", 10);
-    EditNomeMedicoConsigliato = testo("Cognome nome", QStringLiteral("EditNomeMedicoConsigliato"),
-                                      "NOMEMEDICOCONSIGLIATO", 64);
-    EditCodicePrestazConsigliata = testo("Prestaz. consigliata", QStringLiteral("EditCodicePrestazConsigliata"),
-                                         "CODICEPRESTAZCONSIGLIATA", 10);
+    EditNomeMedicoConsigliato =
+        testo("Cognome nome", QStringLiteral("EditNomeMedicoConsigliato"), "NOMEMEDICOCONSIGLIATO", 64);
+    EditCodicePrestazConsigliata =
+        testo("Prestaz. consigliata", QStringLiteral("EditCodicePrestazConsigliata"), "CODICEPRESTAZCONSIGLIATA", 10);
     EditCodicePaziente = testo("Paziente: Codice", QStringLiteral("EditCodicePaziente"), "CODICEPAZIENTE", 10);
     EditNomePaziente = testo("Cognome nome", QStringLiteral("EditNomePaziente"), "NOMEPAZIENTE", 64);
     EditCodiceMedicoInserimento = testo("Medico inserimento: Codice", QStringLiteral("EditCodiceMedicoInserimento"),
                                         "CODICEMEDICOINSERIMENTO", 10);
-    EditNomeMedicoInserimento = testo("Cognome Nome", QStringLiteral("EditNomeMedicoInserimento"),
-                                      "NOMEMEDICOINSERIMENTO", 64);
+    EditNomeMedicoInserimento =
+        testo("Cognome Nome", QStringLiteral("EditNomeMedicoInserimento"), "NOMEMEDICOINSERIMENTO", 64);
     // the dates' columns are written by campiEditazione()
     auto data = [this](const char *didascalia, const QString &nome) {
         auto *e = new TEditData(FrameEditazione);
         e->setObjectName(nome);
         e->setMaxLength(10);
-        AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, QString::fromUtf8(didascalia), e), e);
+        AggiungiRiga(CampiEditazione,
+                     PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, QString::fromUtf8(didascalia), e), e);
         return e;
     };
     auto dataTesto = [this](const char *didascalia, const QString &nome) {
         QLineEdit *e = Campo(FrameEditazione, nome, 10);
-        AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, QString::fromUtf8(didascalia), e), e);
+        AggiungiRiga(CampiEditazione,
+                     PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, QString::fromUtf8(didascalia), e), e);
         return e;
     };
     EditDataInserimento = data("Inserimento: Data", QStringLiteral("EditDataInserimento"));
     EditTipoRifInserimento = testo("Tipo rif.", QStringLiteral("EditTipoRifInserimento"), "TIPORIFINSERIMENTO", 20);
     EditDataRifInserimento = dataTesto("Data rif.", QStringLiteral("EditDataRifInserimento"));
-    EditNumeroRifInserimento = testo("Numero rif.", QStringLiteral("EditNumeroRifInserimento"), "NUMERORIFINSERIMENTO", 20);
+    EditNumeroRifInserimento =
+        testo("Numero rif.", QStringLiteral("EditNumeroRifInserimento"), "NUMERORIFINSERIMENTO", 20);
     EditCodiceMedicoEsecuzione = Campo(FrameEditazione, QStringLiteral("EditCodiceMedicoEsecuzione"), 10);
     ButtonCodMedico = Pulsante(FrameEditazione, QStringLiteral("ButtonCodMedico"), QStringLiteral("&Cod. Medico"));
     AggiungiRiga(CampiEditazione, ButtonCodMedico, EditCodiceMedicoEsecuzione);
     EditTipoRifEsecuzione = testo("Tipo rif.", QStringLiteral("EditTipoRifEsecuzione"), "TIPORIFESECUZIONE", 20);
     EditDataRifEsecuzione = dataTesto("Data rif.", QStringLiteral("EditDataRifEsecuzione"));
-    EditNumeroRifEsecuzione = testo("Numero rif.", QStringLiteral("EditNumeroRifEsecuzione"), "NUMERORIFESECUZIONE", 20);
+    EditNumeroRifEsecuzione =
+        testo("Numero rif.", QStringLiteral("EditNumeroRifEsecuzione"), "NUMERORIFESECUZIONE", 20);
     EditDataCons = data("Data Cons.", QStringLiteral("EditDataCons"));
     EditCodiceCollegamento = Campo(FrameEditazione, QStringLiteral("EditCodiceCollegamento"), 10);
     EditCodiceCollegamento->hide();
@@ -503,8 +509,8 @@ IBDatabase *TPrestConsForm::archivioDestinazione() const
 
 void TPrestConsForm::CongelamentoDitta()
 {
-    const bool libera = EditCodiceMedicoConsigliato->text().isEmpty() && EditNomeMedicoConsigliato->text().isEmpty()
-                        && EditCodicePaziente->text().isEmpty() && EditNomePaziente->text().isEmpty();
+    const bool libera = EditCodiceMedicoConsigliato->text().isEmpty() && EditNomeMedicoConsigliato->text().isEmpty() &&
+                        EditCodicePaziente->text().isEmpty() && EditNomePaziente->text().isEmpty();
     ComboDittaDestinazione->setEnabled(StatoEditazione() != StatoEdit::Consultazione && libera);
 }
 
@@ -527,8 +533,8 @@ void TPrestConsForm::VisualizzazioneGriglie(bool nascondi)
 void TPrestConsForm::Cerca(Ricerca r)
 {
     TTabXForm *t = TabX();
-    QTimer *timer = r == Ricerca::Clienti ? TimerClienti
-                    : r == Ricerca::MedIns ? TimerMedIns
+    QTimer *timer = r == Ricerca::Clienti   ? TimerClienti
+                    : r == Ricerca::MedIns  ? TimerMedIns
                     : r == Ricerca::MedCons ? TimerMedCons
                                             : TimerPrestaz;
     timer->stop();
@@ -563,8 +569,7 @@ void TPrestConsForm::Cerca(Ricerca r)
         ricerca.professionista = EditCodiceCollegamento->text();
         campo(EditCodicePrestazConsigliata, nullptr);
         break;
-    case Ricerca::Nessuna:
-        return;
+    case Ricerca::Nessuna: return;
     }
     auto apri = [&](TRVMGrid *g, IBQuery *q, IBDatabase *archivio) {
         g->Chiudi();
@@ -615,9 +620,11 @@ bool TPrestConsForm::eventFilter(QObject *o, QEvent *e)
                         }
                         const auto r = CollegamentoMedico(archivioDestinazione(), medico);
                         if (!r) {
-                            RifiutaCampo(EditCodiceMedicoConsigliato,
-                                         QStringLiteral("E' necessario specificare un medico valido per ricercare una prestazione"),
-                                         this);
+                            RifiutaCampo(
+                                EditCodiceMedicoConsigliato,
+                                QStringLiteral(
+                                    "E' necessario specificare un medico valido per ricercare una prestazione"),
+                                this);
                             return;
                         }
                         EditCodiceCollegamento->setText(*r);
@@ -638,7 +645,9 @@ bool TPrestConsForm::eventFilter(QObject *o, QEvent *e)
 void TPrestConsForm::prendiDaRicerca(QLineEdit *campo)
 {
     auto riga = [](IBQuery *q) { return q->Active() && !q->IsEmpty() && !q->Eof(); };
-    auto valore = [](IBQuery *q, const char *colonna) { return q->FieldByName(QString::fromLatin1(colonna)).AsString(); };
+    auto valore = [](IBQuery *q, const char *colonna) {
+        return q->FieldByName(QString::fromLatin1(colonna)).AsString();
+    };
     if (campo == EditCodiceMedicoInserimento || campo == EditNomeMedicoInserimento) {
         if (ricerca_ == Ricerca::MedIns && riga(QueryRicerca)) {
             EditCodiceMedicoInserimento->setText(valore(QueryRicerca, "CODICE"));
@@ -665,10 +674,12 @@ void TPrestConsForm::prendiDaRicerca(QLineEdit *campo)
 
 void TPrestConsForm::doppioClicRicerca()
 {
-    if (StatoEditazione() == StatoEdit::Consultazione || !QueryRicerca->Active() || QueryRicerca->IsEmpty()
-        || QueryRicerca->Eof())
+    if (StatoEditazione() == StatoEdit::Consultazione || !QueryRicerca->Active() || QueryRicerca->IsEmpty() ||
+        QueryRicerca->Eof())
         return;
-    auto valore = [this](const char *colonna) { return QueryRicerca->FieldByName(QString::fromLatin1(colonna)).AsString(); };
+    auto valore = [this](const char *colonna) {
+        return QueryRicerca->FieldByName(QString::fromLatin1(colonna)).AsString();
+    };
     switch (ricerca_) {
     case Ricerca::MedIns:
         EditCodiceMedicoInserimento->setText(valore("CODICE"));
@@ -679,9 +690,7 @@ void TPrestConsForm::doppioClicRicerca()
         EditNomeMedicoConsigliato->setText(valore("DESCRIZIONE"));
         EditCodiceCollegamento->setText(valore("CODICECOLLEGAMENTO"));
         break;
-    case Ricerca::Prestaz:
-        EditCodicePrestazConsigliata->setText(valore("CODICEPRESTAZIONE"));
-        break;
+    case Ricerca::Prestaz: EditCodicePrestazConsigliata->setText(valore("CODICEPRESTAZIONE")); break;
     case Ricerca::Clienti:
         if (DestinazioneAlternativa()) {
             Avviso("Selezionare un paziente dalla ditta " + Alternativi, this);
@@ -692,15 +701,14 @@ void TPrestConsForm::doppioClicRicerca()
         if (alternativa_)
             offriRibaltamento(valore("CODICE"));
         break;
-    case Ricerca::Nessuna:
-        break;
+    case Ricerca::Nessuna: break;
     }
 }
 
 void TPrestConsForm::doppioClicAlternativi()
 {
-    if (StatoEditazione() == StatoEdit::Consultazione || !QueryClientiAlt->Active() || QueryClientiAlt->IsEmpty()
-        || QueryClientiAlt->Eof())
+    if (StatoEditazione() == StatoEdit::Consultazione || !QueryClientiAlt->Active() || QueryClientiAlt->IsEmpty() ||
+        QueryClientiAlt->Eof())
         return;
     if (!DestinazioneAlternativa()) {
         Avviso("Selezionare un paziente dalla ditta " + Correnti, this);

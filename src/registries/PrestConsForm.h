@@ -39,7 +39,7 @@ public:
     QPushButton *ButtonCodMedico;
     QLineEdit *EditCodiceMedicoEsecuzione, *EditTipoRifEsecuzione, *EditDataRifEsecuzione, *EditNumeroRifEsecuzione;
     TEditData *EditDataCons;
-    QLineEdit *EditCodiceCollegamento;   // hidden: the recommended doctor's invoicing professional
+    QLineEdit *EditCodiceCollegamento; // hidden: the recommended doctor's invoicing professional
     QPushButton *ButtonRibalta;
     // search area
     IBQuery *QueryRicerca, *QueryClientiAlt;
@@ -98,8 +98,8 @@ private:
     bool controlloDate();
 
     Ricerca ricerca_ = Ricerca::Nessuna;
-    bool alternativa_ = false;      // AbilitaArchiviAlt
-    QString collegamento_;          // the linked professional found by the last check
+    bool alternativa_ = false; // AbilitaArchiviAlt
+    QString collegamento_;     // the linked professional found by the last check
     std::map<QString, QString> utenti_;
 };
 

@@ -36,7 +36,8 @@ namespace curavel {
 namespace {
 
 const QString AvvisoPremereNuovo = MessaggiEditazione::PremereNuovo;
-const QString AvvisoCodiceEsistente = QStringLiteral("Attenzione: esiste già una prestazione standard con il codice inserito");
+const QString AvvisoCodiceEsistente =
+    QStringLiteral("Attenzione: esiste già una prestazione standard con il codice inserito");
 const QString AvvisoLunghezzaCodice =
     QStringLiteral("Attenzione: il codice prestazione non deve superare i 10 caratteri di lunghezza");
 const QString AvvisoGruppo = QStringLiteral("Attenzione: il gruppo impostato è inesistente");
@@ -104,15 +105,17 @@ void TPrestStdForm::creaSchedaConsultazione()
     riga1(QStringLiteral("Ult.Agg.:"), QStringLiteral("EditUltAgg1"), QStringLiteral("DATAULTIMOAGGIORNAMENTO"));
     EditDescrizione1 = riga1(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione1"),
                              QStringLiteral("DESCRIZIONEPRESTAZIONE"));
-    EditGruppo1 = riga1(QStringLiteral("Gruppo Prest."), QStringLiteral("EditGruppo1"), QStringLiteral("GRUPPOPRESTAZIONE"));
+    EditGruppo1 =
+        riga1(QStringLiteral("Gruppo Prest."), QStringLiteral("EditGruppo1"), QStringLiteral("GRUPPOPRESTAZIONE"));
     EditDescrGruppo1 = CampoSolaLettura(FrameConsultazione, QStringLiteral("EditDescrGruppo1"));
     CampiConsultazione->addWidget(EditDescrGruppo1, CampiConsultazione->rowCount() - 1, 2);
     riga1(QStringLiteral("Costo Interno"), QStringLiteral("EditCostoInterno1"), QStringLiteral("COSTOINTERNO"));
-    EditPercStandard1 = riga1(QStringLiteral("% Standard"), QStringLiteral("EditPercStandard1"),
-                              QStringLiteral("PERCENTUALESTANDARD"));
+    EditPercStandard1 =
+        riga1(QStringLiteral("% Standard"), QStringLiteral("EditPercStandard1"), QStringLiteral("PERCENTUALESTANDARD"));
     didPercStandard1_ = ultimaDidascalia();
     EditPercCalcolata1 = CampoSolaLettura(FrameConsultazione, QStringLiteral("EditPercCalcolata1"));
-    didPercCalcolata1_ = Etichetta(FrameConsultazione, QStringLiteral("LabelPercCalcolata1"), QStringLiteral("% Calcolata"));
+    didPercCalcolata1_ =
+        Etichetta(FrameConsultazione, QStringLiteral("LabelPercCalcolata1"), QStringLiteral("% Calcolata"));
     AggiungiRiga(CampiConsultazione, didPercCalcolata1_, EditPercCalcolata1);
     riga1(QStringLiteral("Punteggio"), QStringLiteral("EditPunteggio1"), QStringLiteral("PUNTEGGIO"));
     riga1(QStringLiteral("Prezzo Base"), QStringLiteral("EditPrezzoBase1"), QStringLiteral("PREZZOBASE"));
@@ -127,7 +130,8 @@ void TPrestStdForm::creaSchedaConsultazione()
     CampiConsultazione->addWidget(CheckPrezzoFisso1, CampiConsultazione->rowCount() - 1, 2);
     riga1(QStringLiteral("Num.Sedute"), QStringLiteral("EditNumSedute1"), QStringLiteral("NUMEROSEDUTE"));
     riga1(QStringLiteral("T.Pers.Med."), QStringLiteral("EditTPersMed1"), QStringLiteral("TEMPOPERSONALEMEDICO"));
-    riga1(QStringLiteral("T.Pers.Non M."), QStringLiteral("EditTPersNonMed1"), QStringLiteral("TEMPOPERSONALENONMEDICO"));
+    riga1(QStringLiteral("T.Pers.Non M."), QStringLiteral("EditTPersNonMed1"),
+          QStringLiteral("TEMPOPERSONALENONMEDICO"));
     riga1(QStringLiteral("Tempo Tot."), QStringLiteral("EditTempoTot1"), QStringLiteral("TEMPOTOTALEPRESTAZIONE"));
     EditSimbolo1 = riga1(QStringLiteral("Simbolo"), QStringLiteral("EditSimbolo1"), QStringLiteral("SIMBOLO"));
     didSimbolo1_ = ultimaDidascalia();
@@ -148,8 +152,8 @@ void TPrestStdForm::creaSchedaEditazione()
 {
     auto ultimaDidascalia = [this] { return didascaliaRiga(CampiEditazione, CampiEditazione->rowCount() - 1); };
     EditUltAgg2 = CampoSolaLettura(FrameEditazione, QStringLiteral("EditUltAgg2"));
-    AggiungiRiga(CampiEditazione, Etichetta(FrameEditazione, QStringLiteral("LabelUltAgg2"), QStringLiteral("Ult.Agg.:")),
-                 EditUltAgg2);
+    AggiungiRiga(CampiEditazione,
+                 Etichetta(FrameEditazione, QStringLiteral("LabelUltAgg2"), QStringLiteral("Ult.Agg.:")), EditUltAgg2);
     EditDescrizione2 = CampoTestoEditazione(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione2"),
                                             QStringLiteral("DESCRIZIONEPRESTAZIONE"), 50);
     EditGruppo2 = Campo(FrameEditazione, QStringLiteral("EditGruppo2"), 10);
@@ -169,7 +173,8 @@ void TPrestStdForm::creaSchedaEditazione()
     EditPercStandard2 = campo2(QStringLiteral("% Standard"), QStringLiteral("EditPercStandard2"), true);
     didPercStandard2_ = ultimaDidascalia();
     EditPercCalcolata2 = CampoSolaLettura(FrameEditazione, QStringLiteral("EditPercCalcolata2"));
-    didPercCalcolata2_ = Etichetta(FrameEditazione, QStringLiteral("LabelPercCalcolata2"), QStringLiteral("% Calcolata"));
+    didPercCalcolata2_ =
+        Etichetta(FrameEditazione, QStringLiteral("LabelPercCalcolata2"), QStringLiteral("% Calcolata"));
     AggiungiRiga(CampiEditazione, didPercCalcolata2_, EditPercCalcolata2);
     EditPunteggio2 = campo2(QStringLiteral("Punteggio"), QStringLiteral("EditPunteggio2"), true);
     EditPrezzoBase2 = campo2(QStringLiteral("Prezzo Base"), QStringLiteral("EditPrezzoBase2"), true);
@@ -198,7 +203,8 @@ void TPrestStdForm::adattaAImpostazioni()
     // fixed prices: PREZZO2 is the flag, PREZZO3 the professional's net
     CheckPrezzoFisso1->setVisible(PrezziFissi);
     CheckPrezzoFisso2->setVisible(PrezziFissi);
-    for (QWidget *w : {didPrezzo21_, static_cast<QWidget *>(prezzo21_), didPrezzo22_, static_cast<QWidget *>(EditPrezzo22)})
+    for (QWidget *w :
+         {didPrezzo21_, static_cast<QWidget *>(prezzo21_), didPrezzo22_, static_cast<QWidget *>(EditPrezzo22)})
         w->setVisible(!PrezziFissi);
     if (PrezziFissi) {
         didPrezzo31_->setText(QStringLiteral("Costo netto"));
@@ -347,10 +353,9 @@ std::vector<ControlloRegistro> TPrestStdForm::controlliEditazione()
         ControlloDecimale(EditPunteggio2, avvisoNumero(QStringLiteral("Punteggio"))),
         ControlloDecimale(EditPrezzoBase2, avvisoNumero(QStringLiteral("Prezzo Base"))),
         ControlloDecimale(EditPrezzo12, avvisoNumero(QStringLiteral("Prezzo 1"))),
-        [this] {
-            return PrezziFissi || ControlloDecimale(EditPrezzo22, avvisoNumero(QStringLiteral("Prezzo 2")))();
-        },
-        ControlloDecimale(EditPrezzo32, avvisoNumero(PrezziFissi ? QStringLiteral("Costo netto") : QStringLiteral("Prezzo 3"))),
+        [this] { return PrezziFissi || ControlloDecimale(EditPrezzo22, avvisoNumero(QStringLiteral("Prezzo 2")))(); },
+        ControlloDecimale(EditPrezzo32,
+                          avvisoNumero(PrezziFissi ? QStringLiteral("Costo netto") : QStringLiteral("Prezzo 3"))),
         ControlloIntero(EditNumSedute2, avvisoNumero(QStringLiteral("Num.Sedute"))),
         ControlloIntero(EditTPersMed2, avvisoNumero(QStringLiteral("T.Pers.Med."))),
         ControlloIntero(EditTPersNonMed2, avvisoNumero(QStringLiteral("T.Pers.Non M."))),
@@ -433,8 +438,7 @@ void TPrestStdForm::MostraPercentualeCalcolata()
 {
     const bool fisso = PrezziFissi && CheckPrezzoFisso2->isChecked();
     if (fisso)
-        EditPercCalcolata2->setText(
-            PercentualeSconto(importo(EditPrezzoBase2), importo(EditPrezzo32), 2).Formatta(2));
+        EditPercCalcolata2->setText(PercentualeSconto(importo(EditPrezzoBase2), importo(EditPrezzo32), 2).Formatta(2));
     else
         EditPercCalcolata2->setText(percentuale(numero(EditPercStandard2)));
     scambiaPercentuali(fisso, EditPercStandard2, didPercStandard2_, EditPercCalcolata2, didPercCalcolata2_);

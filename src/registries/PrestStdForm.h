@@ -31,7 +31,7 @@ public:
     IBQuery *QueryPrestStd;
     TRVMGrid *GridPrestStd;
     bool PrezziFissi = false;
-    bool Simboli = false;   // ModalitaOpBasic "1"
+    bool Simboli = false; // ModalitaOpBasic "1"
 
     QPushButton *ButtonDuplica;
     // browse frame
@@ -40,9 +40,9 @@ public:
     QCheckBox *CheckPrezzoFisso1;
     QLabel *ImmagineSimbolo1;
     // edit frame
-    QLineEdit *EditUltAgg2, *EditDescrizione2, *EditGruppo2, *EditDescrGruppo2, *EditCostoInterno2,
-        *EditPercStandard2, *EditPercCalcolata2, *EditPunteggio2, *EditPrezzoBase2, *EditPrezzo12, *EditPrezzo22,
-        *EditPrezzo32, *EditNumSedute2, *EditTPersMed2, *EditTPersNonMed2, *EditTempoTot2, *EditSimbolo2;
+    QLineEdit *EditUltAgg2, *EditDescrizione2, *EditGruppo2, *EditDescrGruppo2, *EditCostoInterno2, *EditPercStandard2,
+        *EditPercCalcolata2, *EditPunteggio2, *EditPrezzoBase2, *EditPrezzo12, *EditPrezzo22, *EditPrezzo32,
+        *EditNumSedute2, *EditTPersMed2, *EditTPersNonMed2, *EditTempoTot2, *EditSimbolo2;
     QCheckBox *CheckPrezzoFisso2;
     QPushButton *ButtonGruppo2, *ButtonSimbolo2;
     QLabel *ImmagineSimbolo2;

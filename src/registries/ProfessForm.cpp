@@ -105,8 +105,8 @@ void TProfessForm::creaSchedaConsultazione()
         if (i == 1)
             EditRagSoc1 = e;
     }
-    CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Luogo Nasc."), QStringLiteral("EditLuogoNascita1"),
-              QStringLiteral("LUOGONASCITA"));
+    CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Luogo Nasc."),
+              QStringLiteral("EditLuogoNascita1"), QStringLiteral("LUOGONASCITA"));
     CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Nato il"), QStringLiteral("EditDataNascita1"),
               QStringLiteral("DATANASCITA"));
     CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("% Ritenuta"), QStringLiteral("EditPercRitenuta1"),
@@ -118,24 +118,26 @@ void TProfessForm::creaSchedaConsultazione()
     memoNote1_->setReadOnly(true);
     memoNote1_->setTabChangesFocus(true);
     memoNote1_->setMaximumHeight(60);
-    AggiungiRiga(CampiConsultazione, PulsanteDidascalia(FrameConsultazione, QStringLiteral("DidascaliaNote1"),
-                                                        QStringLiteral("Note"), memoNote1_),
-                 memoNote1_);
+    AggiungiRiga(
+        CampiConsultazione,
+        PulsanteDidascalia(FrameConsultazione, QStringLiteral("DidascaliaNote1"), QStringLiteral("Note"), memoNote1_),
+        memoNote1_);
 }
 
 void TProfessForm::creaPulsantiConsultazione()
 {
     ButtonStampa = Pulsante(FrameConsultazione, QStringLiteral("ButtonStampa"), QStringLiteral("&Stampa"));
-    ButtonProfiloContab = Pulsante(FrameConsultazione, QStringLiteral("ButtonProfiloContab"),
-                                   QStringLiteral("Pr&ofilo contab."));
-    ButtonProfiloAgenda = Pulsante(FrameConsultazione, QStringLiteral("ButtonProfiloAgenda"),
-                                   QStringLiteral("Pro&filo agenda"));
-    ButtonPrestazioni = Pulsante(FrameConsultazione, QStringLiteral("ButtonPrestazioni"), QStringLiteral("&Prestazioni"));
+    ButtonProfiloContab =
+        Pulsante(FrameConsultazione, QStringLiteral("ButtonProfiloContab"), QStringLiteral("Pr&ofilo contab."));
+    ButtonProfiloAgenda =
+        Pulsante(FrameConsultazione, QStringLiteral("ButtonProfiloAgenda"), QStringLiteral("Pro&filo agenda"));
+    ButtonPrestazioni =
+        Pulsante(FrameConsultazione, QStringLiteral("ButtonPrestazioni"), QStringLiteral("&Prestazioni"));
     CheckEditRep = new QCheckBox(QStringLiteral("Edit rep."), FrameConsultazione);
     CheckEditRep->setObjectName(QStringLiteral("CheckEditRep"));
     int dopo = PulsantiConsultazione->indexOf(ButtonRicerche) + 1;
-    for (QWidget *w : std::initializer_list<QWidget *>{ButtonStampa, ButtonProfiloContab, ButtonProfiloAgenda,
-                                                      ButtonPrestazioni})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ButtonStampa, ButtonProfiloContab, ButtonProfiloAgenda, ButtonPrestazioni})
         PulsantiConsultazione->insertWidget(dopo++, w);
     PulsantiConsultazione->insertWidget(PulsantiConsultazione->count() - 1, CheckEditRep);
 }
@@ -178,7 +180,8 @@ void TProfessForm::creaSchedaEditazione()
     ButtonNoteHelp = Pulsante(FrameEditazione, QStringLiteral("ButtonNoteHelp"), QStringLiteral("?"));
     const int r = CampiEditazione->rowCount();
     CampiEditazione->addWidget(
-        PulsanteDidascalia(FrameEditazione, QStringLiteral("DidascaliaNote2"), QStringLiteral("Note"), MemoNote2), r, 0);
+        PulsanteDidascalia(FrameEditazione, QStringLiteral("DidascaliaNote2"), QStringLiteral("Note"), MemoNote2), r,
+        0);
     CampiEditazione->addWidget(MemoNote2, r, 1);
     CampiEditazione->addWidget(ButtonNoteHelp, r, 2);
     EditPercRitenuta2 = campo2(QStringLiteral("% Ritenuta"), QStringLiteral("EditPercRitenuta2"), 10);
@@ -208,8 +211,8 @@ void TProfessForm::creaPaginaPrestazioni()
     auto *v = new QVBoxLayout(PaginaPrestaz);
     TablePrestaz = new TTablePrestaz(&InserimentoPrestazConsentito, &EliminazionePrestazConsentita, this);
     FrameProfessPrestazEdit =
-        new TFrameProfessPrestazEdit(PaginaPrestaz, RifTabX, RifDataModule, TablePrestaz,
-                                     &InserimentoPrestazConsentito, &EliminazionePrestazConsentita, &PrestazModificate);
+        new TFrameProfessPrestazEdit(PaginaPrestaz, RifTabX, RifDataModule, TablePrestaz, &InserimentoPrestazConsentito,
+                                     &EliminazionePrestazConsentita, &PrestazModificate);
     FrameProfessPrestazButton = new TFrameProfessPrestazButton(PaginaPrestaz);
     v->addWidget(FrameProfessPrestazEdit, 1);
     v->addWidget(FrameProfessPrestazButton);
@@ -262,7 +265,8 @@ ConfigurazioneRegistro TProfessForm::configurazione()
     c.PromptNuovo = QStringLiteral("Inserisci codice");
     c.PropostaCodice = [this] { return PropostaCodice(); };
     c.LunghezzaCodice = 10;
-    c.AvvisoLunghezza = QStringLiteral("Attenzione: il codice professionista non deve superare i 10 caratteri di lunghezza");
+    c.AvvisoLunghezza =
+        QStringLiteral("Attenzione: il codice professionista non deve superare i 10 caratteri di lunghezza");
     c.AvvisoCodiceInUso = QStringLiteral("Attenzione: il codice inserito è già in uso per un altro professionista");
     c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenzaProfess(codice); };
     c.CodiceOccupato = [this](const QString &codice) { return codiceOccupato(codice); };
@@ -301,12 +305,13 @@ std::vector<CampoRegistro> TProfessForm::campiEditazione()
                          const auto d = FormatiLibreria().StrToDate(EditDataNascita2->text().trimmed());
                          return EditDataNascita2->text().trimmed().isEmpty() || !d ? QVariant() : QVariant(*d);
                      }});
-    campi.push_back({QStringLiteral("NOTE"), [this] { MemoNote2->clear(); },
-                     [this](IBQuery *riga) { MemoNote2->setPlainText(riga->FieldByName(QStringLiteral("NOTE")).AsString()); },
-                     [this]() -> QVariant {
-                         const QString t = MemoNote2->toPlainText();
-                         return t.isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(t));
-                     }});
+    campi.push_back(
+        {QStringLiteral("NOTE"), [this] { MemoNote2->clear(); },
+         [this](IBQuery *riga) { MemoNote2->setPlainText(riga->FieldByName(QStringLiteral("NOTE")).AsString()); },
+         [this]() -> QVariant {
+             const QString t = MemoNote2->toPlainText();
+             return t.isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(t));
+         }});
     campi.push_back(CampoDecimale(EditPercRitenuta2, QStringLiteral("PERCRITENUTA")));
     campi.push_back(CampoDecimale(EditPercContributoPrev2, QStringLiteral("PERCCONTRIBUTOPREV")));
     return campi;
@@ -394,15 +399,22 @@ void TProfessForm::MostraRigaCorrente()
     TFormRegistro::MostraRigaCorrente();
     const bool riga = !ListaVuota() && !QueryLista->Eof();
     for (int i = 0; i < NumeroTimbro; ++i)
-        FlagTimbro1[i]->setChecked(riga && QueryLista->FieldByName(QString::fromLatin1(Timbro[i].flag)).AsString() == "1");
+        FlagTimbro1[i]->setChecked(riga &&
+                                   QueryLista->FieldByName(QString::fromLatin1(Timbro[i].flag)).AsString() == "1");
     memoNote1_->setPlainText(riga ? QueryLista->FieldByName(QStringLiteral("NOTE")).AsString() : QString());
 }
 
 void TProfessForm::DopoApertura()
 {
-    TitoliColonne({{"CODICE", "Codice"},       {"TITOLO", "Titolo"},     {"RAGSOC", "Rag.Soc."},
-                   {"SPECIALITA", "Specialità"}, {"ISCROM", "Iscr.O.M."}, {"PI", "P.Iva"},
-                   {"CF", "CF"},               {"CITTA", "Città"},       {"TELEFONO", "Telefono"}});
+    TitoliColonne({{"CODICE", "Codice"},
+                   {"TITOLO", "Titolo"},
+                   {"RAGSOC", "Rag.Soc."},
+                   {"SPECIALITA", "Specialità"},
+                   {"ISCROM", "Iscr.O.M."},
+                   {"PI", "P.Iva"},
+                   {"CF", "CF"},
+                   {"CITTA", "Città"},
+                   {"TELEFONO", "Telefono"}});
 }
 
 void TProfessForm::DopoSettaggio(StatoEdit) { AvvisoCfPartitaIva = false; }
@@ -449,8 +461,8 @@ void TProfessForm::DisabilitaRefresh() { ButtonAggiorna->hide(); }
 
 bool TProfessForm::eventFilter(QObject *o, QEvent *e)
 {
-    if ((o == EditPi2 || o == EditCf2) && e->type() == QEvent::FocusOut
-        && StatoEditazione() != StatoEdit::Consultazione) {
+    if ((o == EditPi2 || o == EditCf2) && e->type() == QEvent::FocusOut &&
+        StatoEditazione() != StatoEdit::Consultazione) {
         const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
         if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::OtherFocusReason) {
             if (o == EditPi2)
@@ -487,16 +499,16 @@ void TProfessForm::Stampa()
     const bool progetto = CheckEditRep->isChecked();
     TRichiestaStampa s(TabX());
     s.NomeFileReport = QStringLiteral("PROFESS1.LST");
-    s.TitoloStampa = progetto ? QStringLiteral("Editazione stampa professionista") : QStringLiteral("Stampa professionista");
+    s.TitoloStampa =
+        progetto ? QStringLiteral("Editazione stampa professionista") : QStringLiteral("Stampa professionista");
     s.Modo = progetto ? TRichiestaStampa::Progettazione : TRichiestaStampa::Anteprima;
-    s.ColonneTestate = {"CODICE VARCHAR(10)",     "RAGSOC VARCHAR(64)",   "TITOLO VARCHAR(5)",
-                        "SPECIALITA VARCHAR(70)", "ISCROM VARCHAR(10)",   "PI VARCHAR(11)",
-                        "CF VARCHAR(16)",         "INDIRIZZO VARCHAR(32)", "CAP VARCHAR(6)",
-                        "CITTA VARCHAR(32)",      "PROVINCIA VARCHAR(4)", "TELEFONO VARCHAR(40)",
-                        "TELAB VARCHAR(15)",      "TELUFF VARCHAR(15)",   "TELCEL VARCHAR(15)",
-                        "TELFAX VARCHAR(15)",     "NOTE BLOB SUB_TYPE 1", "DATANASCITA DATE",
-                        "LUOGONASCITA VARCHAR(32)"};
-    s.ColonneRighe = {"CODICEPRESTAZIONE VARCHAR(10)", "DESCRIZIONE1 VARCHAR(50)", "DESCRIZIONE2 VARCHAR(50)",
+    s.ColonneTestate = {
+        "CODICE VARCHAR(10)",   "RAGSOC VARCHAR(64)", "TITOLO VARCHAR(5)",       "SPECIALITA VARCHAR(70)",
+        "ISCROM VARCHAR(10)",   "PI VARCHAR(11)",     "CF VARCHAR(16)",          "INDIRIZZO VARCHAR(32)",
+        "CAP VARCHAR(6)",       "CITTA VARCHAR(32)",  "PROVINCIA VARCHAR(4)",    "TELEFONO VARCHAR(40)",
+        "TELAB VARCHAR(15)",    "TELUFF VARCHAR(15)", "TELCEL VARCHAR(15)",      "TELFAX VARCHAR(15)",
+        "NOTE BLOB SUB_TYPE 1", "DATANASCITA DATE",   "LUOGONASCITA VARCHAR(32)"};
+    s.ColonneRighe = {"CODICEPRESTAZIONE VARCHAR(10)", "DESCRIZIONE1 VARCHAR(50)",  "DESCRIZIONE2 VARCHAR(50)",
                       "PREZZOUNITARIO DECIMAL(15,2)",  "PERCENTUALE DECIMAL(15,2)", "PUNTEGGIO DECIMAL(15,2)"};
     try {
         RiavviaTransazione(Transazione2);

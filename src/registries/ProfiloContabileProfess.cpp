@@ -26,7 +26,10 @@ using Colore = TAntPrForm::Colore;
 constexpr int LunghezzaContoProfilo = 11;
 constexpr int LunghezzaSottoConto = 6;
 
-QString PercorsoPConti(TTabXForm *t) { return PercorsoContabilita(t, QStringLiteral("PCONTI"), QStringLiteral("PCONTI.DB")); }
+QString PercorsoPConti(TTabXForm *t)
+{
+    return PercorsoContabilita(t, QStringLiteral("PCONTI"), QStringLiteral("PCONTI.DB"));
+}
 
 struct Professionista {
     QString Codice, RagSoc, Indirizzo, Cap, Citta, Provincia, Telefono, TelAb, Pi, Cf, TelFax, Note;
@@ -102,8 +105,9 @@ bool Profilo::fornitoreEsiste(const QString &codice)
     }
     RiavviaTransazione(t_->IBTransaction5);
     IBQuery q(nullptr, t_->IBDatabase5, t_->IBTransaction5);
-    q.SQL = {QStringLiteral("SELECT"), QStringLiteral("   COUNT(*) AS TOT"), QStringLiteral("FROM"),
-             QStringLiteral("   FORNITO"), QStringLiteral("WHERE"), QStringLiteral("   CODICE=:CODICE")};
+    q.SQL = {QStringLiteral("SELECT"), QStringLiteral("   COUNT(*) AS TOT"),
+             QStringLiteral("FROM"),   QStringLiteral("   FORNITO"),
+             QStringLiteral("WHERE"),  QStringLiteral("   CODICE=:CODICE")};
     q.SetParam(QStringLiteral("CODICE"), codice);
     q.Open();
     return q.FieldByName(QStringLiteral("TOT")).AsInteger() > 0;
@@ -170,14 +174,26 @@ void Profilo::scriviFornitore(const QString &codice, const QString &conto)
         voce, [&] { return fornitoreEsiste(codice); },
         [&] {
             IBQuery q(nullptr, t_->IBDatabase5, t_->IBTransaction5);
-            q.SQL = {QStringLiteral("INSERT INTO FORNITO("), QStringLiteral("CODICE,"), QStringLiteral("CONTO,"),
-                     QStringLiteral("RAGSOC,"), QStringLiteral("DESCRIZIONESINTETICA,"), QStringLiteral("INDIRIZZO,"),
-                     QStringLiteral("CAP,"), QStringLiteral("CITTA,"), QStringLiteral("PROVINCIA,"),
-                     QStringLiteral("TELEFONO1,"), QStringLiteral("TELEFONO2,"), QStringLiteral("PI,"),
-                     QStringLiteral("CF,"), QStringLiteral("FAX,"), QStringLiteral("NOTE"), QStringLiteral(")"),
+            q.SQL = {QStringLiteral("INSERT INTO FORNITO("),
+                     QStringLiteral("CODICE,"),
+                     QStringLiteral("CONTO,"),
+                     QStringLiteral("RAGSOC,"),
+                     QStringLiteral("DESCRIZIONESINTETICA,"),
+                     QStringLiteral("INDIRIZZO,"),
+                     QStringLiteral("CAP,"),
+                     QStringLiteral("CITTA,"),
+                     QStringLiteral("PROVINCIA,"),
+                     QStringLiteral("TELEFONO1,"),
+                     QStringLiteral("TELEFONO2,"),
+                     QStringLiteral("PI,"),
+                     QStringLiteral("CF,"),
+                     QStringLiteral("FAX,"),
+                     QStringLiteral("NOTE"),
+                     QStringLiteral(")"),
                      QStringLiteral("VALUES("),
                      QStringLiteral(":CODICE,:CONTO,:RAGSOC,:DESCRIZIONESINTETICA,:INDIRIZZO,:CAP,:CITTA,:PROVINCIA,"),
-                     QStringLiteral(":TELEFONO1,:TELEFONO2,:PI,:CF,:FAX,:NOTE"), QStringLiteral(")")};
+                     QStringLiteral(":TELEFONO1,:TELEFONO2,:PI,:CF,:FAX,:NOTE"),
+                     QStringLiteral(")")};
             q.SetParam(QStringLiteral("CODICE"), codice);
             q.SetParam(QStringLiteral("CONTO"), Nullabile(conto));
             q.SetParam(QStringLiteral("RAGSOC"), Nullabile(p_.RagSoc));
@@ -244,8 +260,11 @@ void Profilo::scriviContipr(const QString &tipo, const QString &contoRicavo)
         [&] {
             GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
             q.SQL = {QStringLiteral("INSERT INTO CONTIPR(ID,CODICEPROFESSIONISTA,"),
-                     QStringLiteral("TIPOCONTO,CONTO) VALUES("), QStringLiteral("GEN_ID(IDCONTIPRCOUNTER,1),"),
-                     QStringLiteral(":CODICE,"), QStringLiteral(":TIPO,"), QStringLiteral(":CONTO)")};
+                     QStringLiteral("TIPOCONTO,CONTO) VALUES("),
+                     QStringLiteral("GEN_ID(IDCONTIPRCOUNTER,1),"),
+                     QStringLiteral(":CODICE,"),
+                     QStringLiteral(":TIPO,"),
+                     QStringLiteral(":CONTO)")};
             q.SetParam(QStringLiteral("CODICE"), p_.Codice);
             q.SetParam(QStringLiteral("TIPO"), tipo);
             q.SetParam(QStringLiteral("CONTO"), Nullabile(contoRicavo));
@@ -297,9 +316,9 @@ void Profilo::Esegui()
     }
     // the chart has no room for them: none is proposed, so none is written
     if (!troppoLunghi.isEmpty()) {
-        Avviso("Attenzione: i conti del professionista supererebbero gli 11 caratteri del piano dei conti ("
-                   + troppoLunghi.join(QStringLiteral(", ")) + ") con il codice fornitore " + fornitore
-                   + ": nessun conto verrà creato",
+        Avviso("Attenzione: i conti del professionista supererebbero gli 11 caratteri del piano dei conti (" +
+                   troppoLunghi.join(QStringLiteral(", ")) + ") con il codice fornitore " + fornitore +
+                   ": nessun conto verrà creato",
                r_);
         for (QString &c : proposte)
             c.clear();
@@ -348,7 +367,8 @@ void Profilo::Esegui()
     const QString tipoScelto = a.ComboTipoMed->currentText();
     // 1. the supplier, with the supplier account of the kind chosen
     if (TAntPrForm::ColoreDi(a.EditCodiceProfess) == Colore::Lime) {
-        const QString conto = !a.EditContoFornMS->text().isEmpty() ? a.EditContoFornMS->text() : a.EditContoFornML->text();
+        const QString conto =
+            !a.EditContoFornMS->text().isEmpty() ? a.EditContoFornMS->text() : a.EditContoFornML->text();
         scriviFornitore(a.EditCodiceProfess->text(), conto);
     }
     // 2. the accounts still to create
@@ -370,10 +390,10 @@ void Profilo::Esegui()
                                                                     : a.EditContoPrestFornML->text());
 
     if (!errori_.isEmpty())
-        MessageDlg(errori_.join(QStringLiteral("\r\r")) + "\r\rProfilo contabile incompleto.\rScritto: "
-                       + (scritti_.isEmpty() ? QStringLiteral("nulla") : scritti_.join(QStringLiteral(", ")))
-                       + ".\rNon scritto: " + nonScritti_.join(QStringLiteral(", "))
-                       + ".\rRipetere il profilo contabile per completarlo: quanto già scritto resta com'è.",
+        MessageDlg(errori_.join(QStringLiteral("\r\r")) + "\r\rProfilo contabile incompleto.\rScritto: " +
+                       (scritti_.isEmpty() ? QStringLiteral("nulla") : scritti_.join(QStringLiteral(", "))) +
+                       ".\rNon scritto: " + nonScritti_.join(QStringLiteral(", ")) +
+                       ".\rRipetere il profilo contabile per completarlo: quanto già scritto resta com'è.",
                    TipoMsg::Error, mbOK, r_);
 }
 

@@ -22,7 +22,8 @@ TRicCodForm::TRicCodForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
 {
     setObjectName(QStringLiteral("RicCodForm"));
     auto *v = new QVBoxLayout(this);
-    v->addWidget(Etichetta(this, QStringLiteral("LabelNominativo"), QStringLiteral("Inserire il nominativo di un cliente")));
+    v->addWidget(
+        Etichetta(this, QStringLiteral("LabelNominativo"), QStringLiteral("Inserire il nominativo di un cliente")));
     EditNominativo = Campo(this, QStringLiteral("EditNominativo"));
     v->addWidget(EditNominativo);
     GridRicCod = new TRVMGrid(this);

@@ -28,7 +28,8 @@ QVariant TModelloRipGrPr::data(const QModelIndex &index, int role) const
         if (role == Qt::ForegroundRole)
             return QColor(Qt::black);
         const int c = ColonnaPerNome(QStringLiteral("CODICEPRESTAZIONE"));
-        const QString codice = c >= 0 ? TModelloQuery::data(this->index(index.row(), c), Qt::EditRole).toString() : QString();
+        const QString codice =
+            c >= 0 ? TModelloQuery::data(this->index(index.row(), c), Qt::EditRole).toString() : QString();
         return scelti_->contains(codice) ? ColoreScelta : QColor(Qt::white);
     }
     return TModelloQuery::data(index, role);

@@ -44,9 +44,9 @@ void SegnaEsecuzioniConsigliate(IBTransaction *tr, const QDate &data, const QStr
         q.SetParam(QStringLiteral("PRESTAZIONE"), r.prestazione);
         q.SetParam(QStringLiteral("MEDICO"), r.medico);
         q.SetParam(QStringLiteral("QUANTITA"), r.quantita ? QVariant(*r.quantita) : QVariant());
-        for (const auto &[nome, valore] : {std::pair{"VALOREUNITARIO", r.valoreUnitario},
-                                           std::pair{"VALORETOTALE", r.valoreTotale},
-                                           std::pair{"PERCENTUALE", r.percentuale}}) {
+        for (const auto &[nome, valore] :
+             {std::pair{"VALOREUNITARIO", r.valoreUnitario}, std::pair{"VALORETOTALE", r.valoreTotale},
+              std::pair{"PERCENTUALE", r.percentuale}}) {
             if (valore)
                 q.SetParam(QString::fromLatin1(nome), *valore);
             else

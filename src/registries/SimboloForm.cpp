@@ -14,12 +14,12 @@
 namespace curavel {
 
 const SimboloDentale SimboliDentali[24] = {
-    {"C1", "Cervicale 1"},  {"C2", "Cervicale 2"},        {"C3", "Cervicale 3"},          {"C4", "Cervicale 4"},
-    {"P1", "Prossimo 1"},   {"P2", "Prossimo 2"},         {"P3", "Prossimo 3"},           {"P4", "Prossimo 4"},
-    {"OC", "Occlusale"},    {"ES", "Estrazione"},         {"CF", "Corona fissa"},         {"RX", "Radiografia"},
-    {"CP", "Corona provvisoria"}, {"PE", "Perno"},        {"TC", "Tenere controllato"},   {"CA", "Canalare"},
-    {"IM", "Impianto"},     {"CH", "Chirurgia"},          {"AP", "Apilectomia"},          {"PF", "Protesi fissa"},
-    {"PM", "Protesi mobile"}, {"CE", "Cerchio"},          {"PD", "Punto di domanda"},     {"PG", "Prestazione generica"},
+    {"C1", "Cervicale 1"},        {"C2", "Cervicale 2"}, {"C3", "Cervicale 3"},        {"C4", "Cervicale 4"},
+    {"P1", "Prossimo 1"},         {"P2", "Prossimo 2"},  {"P3", "Prossimo 3"},         {"P4", "Prossimo 4"},
+    {"OC", "Occlusale"},          {"ES", "Estrazione"},  {"CF", "Corona fissa"},       {"RX", "Radiografia"},
+    {"CP", "Corona provvisoria"}, {"PE", "Perno"},       {"TC", "Tenere controllato"}, {"CA", "Canalare"},
+    {"IM", "Impianto"},           {"CH", "Chirurgia"},   {"AP", "Apilectomia"},        {"PF", "Protesi fissa"},
+    {"PM", "Protesi mobile"},     {"CE", "Cerchio"},     {"PD", "Punto di domanda"},   {"PG", "Prestazione generica"},
 };
 
 namespace {
@@ -134,10 +134,7 @@ TSimboloForm::TSimboloForm(QWidget *owner) : QDialog(owner)
     Collega(ButtonAnnulla, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
-QPushButton *TSimboloForm::Pulsante(const QString &codice) const
-{
-    return findChild<QPushButton *>("Button" + codice);
-}
+QPushButton *TSimboloForm::Pulsante(const QString &codice) const { return findChild<QPushButton *>("Button" + codice); }
 
 void TSimboloForm::scegli(int indice)
 {

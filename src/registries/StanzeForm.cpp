@@ -64,8 +64,8 @@ TStanzeForm::TStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     EditLettera1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Lett."),
                              QStringLiteral("EditLettera1"), QStringLiteral("LETTERAST"));
     PanelColore1 = PannelloColore(FrameConsultazione, QStringLiteral("PanelColore1"));
-    AggiungiRiga(CampiConsultazione, Etichetta(FrameConsultazione, QStringLiteral("LabelColore1"), QStringLiteral("Colore")),
-                 PanelColore1);
+    AggiungiRiga(CampiConsultazione,
+                 Etichetta(FrameConsultazione, QStringLiteral("LabelColore1"), QStringLiteral("Colore")), PanelColore1);
     CheckBox1 = new QCheckBox(QStringLiteral("Box"), FrameConsultazione);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setEnabled(false);
@@ -79,8 +79,8 @@ TStanzeForm::TStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
                  PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonNumeroMaxPersone"),
                                     QStringLiteral("N° max persone"), EditNumeroMaxPersone2),
                  EditNumeroMaxPersone2);
-    EditLettera2 = CampoTestoEditazione(QStringLiteral("Lett."), QStringLiteral("EditLettera2"),
-                                        QStringLiteral("LETTERAST"), 1);
+    EditLettera2 =
+        CampoTestoEditazione(QStringLiteral("Lett."), QStringLiteral("EditLettera2"), QStringLiteral("LETTERAST"), 1);
     PanelColore2 = PannelloColore(FrameEditazione, QStringLiteral("PanelColore2"));
     ButtonColore = Pulsante(FrameEditazione, QStringLiteral("ButtonColore"), QStringLiteral("&Colore"));
     AggiungiRiga(CampiEditazione, ButtonColore, PanelColore2);
@@ -101,7 +101,9 @@ TStanzeForm::TStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     c.Campi = {
         CampoIntero(EditNumeroMaxPersone2, QStringLiteral("NUMEROMAXPERSONE")),
         {QStringLiteral("COLOREST"), [this] { impostaColore({}); },
-         [this](IBQuery *riga) { impostaColore(ColoreDaValore(riga->FieldByName(QStringLiteral("COLOREST")).Value())); },
+         [this](IBQuery *riga) {
+             impostaColore(ColoreDaValore(riga->FieldByName(QStringLiteral("COLOREST")).Value()));
+         },
          [this]() -> QVariant { return colore_.isValid() ? QVariant(ValoreDaColore(colore_)) : QVariant(); }},
         CampoSpunta(CheckBox2, QStringLiteral("BOX")),
     };
@@ -113,9 +115,12 @@ TStanzeForm::TStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 
 void TStanzeForm::DopoApertura()
 {
-    TitoliColonne({{"CODICE", "Codice", 60},          {"DESCRIZIONE", "Descrizione", 200},
-                   {"NUMEROMAXPERSONE", "N° max persone", 100}, {"LETTERAST", "Lett.", 45},
-                   {"COLOREST", "Colore", 80},       {"BOX", "Box", 40}});
+    TitoliColonne({{"CODICE", "Codice", 60},
+                   {"DESCRIZIONE", "Descrizione", 200},
+                   {"NUMEROMAXPERSONE", "N° max persone", 100},
+                   {"LETTERAST", "Lett.", 45},
+                   {"COLOREST", "Colore", 80},
+                   {"BOX", "Box", 40}});
     if (const int c = Griglia->Modello()->ColonnaPerNome(QStringLiteral("COLOREST")); c >= 0)
         Griglia->Modello()->ImpostaColonnaColori(c);
 }

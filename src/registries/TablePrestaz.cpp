@@ -5,11 +5,11 @@
 namespace curavel {
 
 namespace {
-const char *const Nomi[TTablePrestaz::NumeroCampi] = {"CODICEPRESTAZIONE", "TIPOSPESA",      "DESCRIZIONE1",
-                                                     "DESCRIZIONE2",      "DESCRIZIONEBREVE", "PREZZOUNITARIO",
-                                                     "PERCENTUALE",       "PUNTEGGIO"};
-const char *const Titoli[TTablePrestaz::NumeroCampi] = {"Codice",      "Tipo spesa", "Descrizione 1", "Descrizione 2",
-                                                       "Descr. breve", "Prezzo un.", "Perc.",         "Punteggio"};
+const char *const Nomi[TTablePrestaz::NumeroCampi] = {"CODICEPRESTAZIONE", "TIPOSPESA",        "DESCRIZIONE1",
+                                                      "DESCRIZIONE2",      "DESCRIZIONEBREVE", "PREZZOUNITARIO",
+                                                      "PERCENTUALE",       "PUNTEGGIO"};
+const char *const Titoli[TTablePrestaz::NumeroCampi] = {"Codice",       "Tipo spesa", "Descrizione 1", "Descrizione 2",
+                                                        "Descr. breve", "Prezzo un.", "Perc.",         "Punteggio"};
 } // namespace
 
 TTablePrestaz::TTablePrestaz(const bool *inserimentoConsentito, const bool *eliminazioneConsentita, QObject *parent)
@@ -43,7 +43,8 @@ QString TTablePrestaz::FuoriColonna(int campo, Importo valore)
     const auto [cifre, decimali] = Colonna(campo);
     if (EntroNumerico(valore, cifre, decimali))
         return {};
-    return QStringLiteral("Attenzione: il valore %1 di \"%2\" supera il massimo memorizzabile di %3. Correggere il valore")
+    return QStringLiteral(
+               "Attenzione: il valore %1 di \"%2\" supera il massimo memorizzabile di %3. Correggere il valore")
         .arg(valore.FormattaMigliaia(2), QString::fromUtf8(Titoli[campo]),
              MassimoNumerico(cifre, decimali).FormattaMigliaia(decimali));
 }
@@ -184,14 +185,10 @@ QVariant TTablePrestaz::data(const QModelIndex &index, int role) const
     const QVariant &v = righe_[index.row()][index.column()];
     const bool decimale = Decimale(index.column());
     switch (role) {
-    case Qt::DisplayRole:
-        return decimale ? TestoVisualizzato(v) : v.toString();
-    case Qt::EditRole:
-        return decimale ? TestoModifica(v) : v.toString();
-    case Qt::TextAlignmentRole:
-        return decimale ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
-    default:
-        return {};
+    case Qt::DisplayRole: return decimale ? TestoVisualizzato(v) : v.toString();
+    case Qt::EditRole: return decimale ? TestoModifica(v) : v.toString();
+    case Qt::TextAlignmentRole: return decimale ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    default: return {};
     }
 }
 

@@ -22,8 +22,15 @@ class TTablePrestaz : public QAbstractTableModel {
 public:
     // The fields in the order of the grid's columns.
     enum Campo {
-        CODICEPRESTAZIONE, TIPOSPESA, DESCRIZIONE1, DESCRIZIONE2, DESCRIZIONEBREVE,
-        PREZZOUNITARIO, PERCENTUALE, PUNTEGGIO, NumeroCampi
+        CODICEPRESTAZIONE,
+        TIPOSPESA,
+        DESCRIZIONE1,
+        DESCRIZIONE2,
+        DESCRIZIONEBREVE,
+        PREZZOUNITARIO,
+        PERCENTUALE,
+        PUNTEGGIO,
+        NumeroCampi
     };
     enum class Stato { Consultazione, Modifica, Inserimento };
     // A text field holds a QString, a decimal an Importo or nothing.
@@ -33,7 +40,7 @@ public:
 
     static bool Decimale(int campo) { return campo >= PREZZOUNITARIO; }
     static QString NomeCampo(int campo);
-    static int Lunghezza(int campo);   // typing limit of a text field
+    static int Lunghezza(int campo); // typing limit of a text field
     // Digits and decimals a decimal field holds (NUMERIC(cifre, decimali)):
     // a typed value beyond them is refused.
     static std::pair<int, int> Colonna(int campo);
@@ -49,7 +56,7 @@ public:
     QVariant Valore(int r, int campo) const;
     QString Testo(int r, int campo) const { return Valore(r, campo).toString(); }
     std::optional<Importo> Numero(int r, int campo) const;
-    int TrovaCodice(const QString &codice) const;   // -1 when absent
+    int TrovaCodice(const QString &codice) const; // -1 when absent
 
     // The row edited or inserted, -1 when none.
     int RigaInModifica() const { return riga_; }

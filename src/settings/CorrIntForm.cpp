@@ -28,8 +28,8 @@ namespace curavel {
 
 namespace {
 
-const char *const Campi[] = {"Linea", "DataFattura", "NFattura", "CodicePrestazione", "CodiceProfessionista",
-                             "RagSoc", "S"};
+const char *const Campi[] = {"Linea", "DataFattura", "NFattura", "CodicePrestazione", "CodiceProfessionista", "RagSoc",
+                             "S"};
 
 // The rows' colours by state: correctable at once, by hand only, corrected.
 const QColor Lime(0x00, 0xFF, 0x00), Rosso(0xFF, 0x00, 0x00), Acqua(0x00, 0xFF, 0xFF);
@@ -125,12 +125,9 @@ QVariant TModelloInterne::data(const QModelIndex &indice, int ruolo) const
         case 6: return r.S;
         default: return {};
         }
-    case Qt::BackgroundRole:
-        return coloreStato(r.S);
-    case Qt::ForegroundRole:
-        return QColor(Qt::black);
-    default:
-        return {};
+    case Qt::BackgroundRole: return coloreStato(r.S);
+    case Qt::ForegroundRole: return QColor(Qt::black);
+    default: return {};
     }
 }
 

@@ -57,9 +57,9 @@ TDittaForm::TDittaForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
     for (const Riga &riga : righe) {
         QLineEdit *e = Campo(PanelDitta, QString::fromLatin1(riga.campo), riga.massimo);
         *riga.dove = e;
-        g->addWidget(PulsanteDidascalia(PanelDitta, QString::fromLatin1(riga.pulsante),
-                                        QString::fromUtf8(riga.didascalia), e),
-                     r, 0);
+        g->addWidget(
+            PulsanteDidascalia(PanelDitta, QString::fromLatin1(riga.pulsante), QString::fromUtf8(riga.didascalia), e),
+            r, 0);
         g->addWidget(e, r++, 1);
         campi_.push_back({riga.chiave, e, riga.messaggio});
     }
@@ -68,9 +68,10 @@ TDittaForm::TDittaForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
     CheckBolloObbligatorio = new QCheckBox(QStringLiteral("Assegnazione bollo obbligatoria"), PanelDitta);
     CheckBolloObbligatorio->setObjectName(QStringLiteral("CheckBolloObbligatorio"));
     g->addWidget(CheckBolloObbligatorio, r++, 0, 1, 2);
-    QLabel *nota = Etichetta(PanelDitta, QStringLiteral("LabelNota"),
-                             QStringLiteral("NB: per le fatture esenti (Tipo Iva=0) con importo superiore al minimo per "
-                                            "bollo, il bollo viene assegnato automaticamente e risulta obbligatorio"));
+    QLabel *nota =
+        Etichetta(PanelDitta, QStringLiteral("LabelNota"),
+                  QStringLiteral("NB: per le fatture esenti (Tipo Iva=0) con importo superiore al minimo per "
+                                 "bollo, il bollo viene assegnato automaticamente e risulta obbligatorio"));
     nota->setWordWrap(true);
     g->addWidget(nota, r++, 0, 1, 2);
     auto *tasti = RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel"));
@@ -109,9 +110,9 @@ bool TDittaForm::ControllaDati()
     for (auto [campo, nome] : {std::pair{EditMinBollo, "Min. bollo"}, std::pair{EditValBollo, "Val. bollo"}}) {
         if (campo->text().isEmpty() || decimale(campo->text()))
             continue;
-        return RifiutaCampo(campo,
-                            QStringLiteral("Attenzione: impostare un valore numerico valido per ") + QString::fromLatin1(nome),
-                            this);
+        return RifiutaCampo(
+            campo, QStringLiteral("Attenzione: impostare un valore numerico valido per ") + QString::fromLatin1(nome),
+            this);
     }
     return true;
 }

@@ -31,9 +31,9 @@ QStringList TipiDocumentoContabilita(IBDatabase *db, IBTransaction *tr, const QS
 {
     IBQuery q(nullptr, db, tr);
     tr->Assicura();
-    q.SQL = {QStringLiteral("SELECT"), QStringLiteral("  TIPODOCUMENTO"), QStringLiteral("FROM"), QStringLiteral("  TIPIDOC"),
-             QStringLiteral("WHERE"), QStringLiteral("  LINEA=:LINEA"), QStringLiteral("ORDER BY"),
-             QStringLiteral("  TIPODOCUMENTO")};
+    q.SQL = {QStringLiteral("SELECT"),    QStringLiteral("  TIPODOCUMENTO"), QStringLiteral("FROM"),
+             QStringLiteral("  TIPIDOC"), QStringLiteral("WHERE"),           QStringLiteral("  LINEA=:LINEA"),
+             QStringLiteral("ORDER BY"),  QStringLiteral("  TIPODOCUMENTO")};
     q.SetParam(QStringLiteral("LINEA"), linea);
     return primaColonna(q);
 }

@@ -1,16 +1,16 @@
 #include "settings/ImpVarForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QFileDialog>
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QInputDialog>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -56,11 +56,11 @@ namespace {
 
 using K = ControlloImpostazione;
 
-const char *const TitoliPagine[] = {"Pagina 1", "Pagina 2", "Pagina 3",    "Pagina 4",   "Pagina 5",    "Pers. Menu",
-                                    "Ditta Altern.", "Contatti", "PDF", "Mail rich.", "Class. Ft.", "FT. Elettr."};
-const char *const PannelliPagine[] = {"PanelPagina1",     "PanelPagina2", "PanelPagina3", "PanelPagina4",
-                                      "PanelPagina5",     "PanelPersMenu", "PanelDittaAltern", "PanelContatti",
-                                      "PanelPDF",         "PanelMail",    "PanelClassFt", "PanelFTElettroniche"};
+const char *const TitoliPagine[] = {"Pagina 1",      "Pagina 2", "Pagina 3", "Pagina 4",   "Pagina 5",   "Pers. Menu",
+                                    "Ditta Altern.", "Contatti", "PDF",      "Mail rich.", "Class. Ft.", "FT. Elettr."};
+const char *const PannelliPagine[] = {"PanelPagina1", "PanelPagina2",  "PanelPagina3",     "PanelPagina4",
+                                      "PanelPagina5", "PanelPersMenu", "PanelDittaAltern", "PanelContatti",
+                                      "PanelPDF",     "PanelMail",     "PanelClassFt",     "PanelFTElettroniche"};
 
 // The four PDF lines: key part, the words of their messages.
 struct LineaPDF {
@@ -83,7 +83,10 @@ QStringList partiDi(const VoceImpVar &v)
     return parti;
 }
 
-QStringList elenco(const char *testo) { return testo ? QString::fromUtf8(testo).split(QLatin1Char('|')) : QStringList(); }
+QStringList elenco(const char *testo)
+{
+    return testo ? QString::fromUtf8(testo).split(QLatin1Char('|')) : QStringList();
+}
 
 std::optional<int> intero(const QString &testo)
 {
@@ -96,13 +99,20 @@ std::optional<int> intero(const QString &testo)
 // nothing at all: they do not move the focus to their field.
 bool pulsanteProprio(const QString &nome)
 {
-    static const QStringList propri = {
-        "DottoreDefault", "ProfessRigaPersAge", "Professionista1", "Professionista2", "Professionista3",
-        "Professionista4", "Professionista5", "ProfessionistaNote", "CodIvaDefaultFatt", "DirBasePDFFatture",
-        "DirBasePDFFatture2", "DirBasePDFFatture3", "DirBasePDFFatturePro", "DirParzPDFFatture", "DirParzPDFFatture2",
-        "DirParzPDFFatture3", "DirParzPDFFatturePro", "EstFattur2", "EstFattur3", "RifIncassoDefNoBollo",
-        "RifIncassoDefBollo", "NomeDittaAlt", "DirectoryBrimo", "ArchivioFuji", "ArchivioAlt",
-        "ArchivioPrestazConsigliate", "NomeReport", "NomeReportSt3"};
+    static const QStringList propri = {"DottoreDefault",       "ProfessRigaPersAge",
+                                       "Professionista1",      "Professionista2",
+                                       "Professionista3",      "Professionista4",
+                                       "Professionista5",      "ProfessionistaNote",
+                                       "CodIvaDefaultFatt",    "DirBasePDFFatture",
+                                       "DirBasePDFFatture2",   "DirBasePDFFatture3",
+                                       "DirBasePDFFatturePro", "DirParzPDFFatture",
+                                       "DirParzPDFFatture2",   "DirParzPDFFatture3",
+                                       "DirParzPDFFatturePro", "EstFattur2",
+                                       "EstFattur3",           "RifIncassoDefNoBollo",
+                                       "RifIncassoDefBollo",   "NomeDittaAlt",
+                                       "DirectoryBrimo",       "ArchivioFuji",
+                                       "ArchivioAlt",          "ArchivioPrestazConsigliate",
+                                       "NomeReport",           "NomeReportSt3"};
     return propri.contains(nome);
 }
 
@@ -150,9 +160,10 @@ TImpVarForm::TImpVarForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
         TabSetImpVar->addTab(QString::fromLatin1(TitoliPagine[i]));
     }
     // the pages' notes
-    griglie[8]->addWidget(Etichetta(this, QStringLiteral("LabelNotaPDF"),
-                                    QStringLiteral("In questa sezione è possibile abilitare la generazione dei PDF per le stampe")),
-                          0, 0, 1, 3);
+    griglie[8]->addWidget(
+        Etichetta(this, QStringLiteral("LabelNotaPDF"),
+                  QStringLiteral("In questa sezione è possibile abilitare la generazione dei PDF per le stampe")),
+        0, 0, 1, 3);
 
     for (const VoceImpVar &voce : Impostazione::VociImpVar()) {
         QGridLayout *g = grigliaGruppo(voce, griglie[std::size_t(voce.pagina)]);
@@ -212,9 +223,10 @@ QGridLayout *TImpVarForm::grigliaGruppo(const VoceImpVar &v, QGridLayout *g)
     static const struct {
         const char *gruppo, *titolo;
         QStringList controlli;
-    } gruppi[] = {
-        {"GroupStampa2Terapie", " Stampa 2 nelle Terapie ", {"EditTitoloPulsante", "EditNomeReport", "RadioTipoReport"}},
-        {"GroupStampa3Terapie", " Stampa 3 nelle Terapie ", {"EditTitoloPulsanteSt3", "EditNomeReportSt3"}}};
+    } gruppi[] = {{"GroupStampa2Terapie",
+                   " Stampa 2 nelle Terapie ",
+                   {"EditTitoloPulsante", "EditNomeReport", "RadioTipoReport"}},
+                  {"GroupStampa3Terapie", " Stampa 3 nelle Terapie ", {"EditTitoloPulsanteSt3", "EditNomeReportSt3"}}};
     const QString nome = QString::fromLatin1(v.nomeControllo);
     for (const auto &gr : gruppi) {
         if (!gr.controlli.contains(nome))
@@ -388,7 +400,8 @@ void TImpVarForm::aggiungiExtra(const VoceImpVar &v, QWidget *pagina, QGridLayou
     } else if (nome == QLatin1String("EditCodIVAQuarloEs")) {
         // the heads of the VAT table's columns
         g->addWidget(Etichetta(pagina, QStringLiteral("LabelAliquotaIVA"), QStringLiteral("Aliquota IVA")), r + 1, 1);
-        g->addWidget(Etichetta(pagina, QStringLiteral("LabelCodIVAQuarlo"), QStringLiteral("Cod. IVA Quarlo")), r + 1, 2);
+        g->addWidget(Etichetta(pagina, QStringLiteral("LabelCodIVAQuarlo"), QStringLiteral("Cod. IVA Quarlo")), r + 1,
+                     2);
     } else if (nome == QLatin1String("CheckAppNum")) {
         g->addWidget(Pulsante(pagina, QStringLiteral("ButtonAppNum"), QStringLiteral("&Ass. progr. nelle schede app.")),
                      r + 1, 0);
@@ -422,8 +435,9 @@ void TImpVarForm::aggiungiExtra(const VoceImpVar &v, QWidget *pagina, QGridLayou
         g->addWidget(Pulsante(pagina, QStringLiteral("ButtonAltreOpzAgenda"), QStringLiteral("Altre &opzioni Agenda")),
                      r + 1, 0);
     } else if (nome == QLatin1String("MemoFraseConsenso730_0")) {
-        g->addWidget(Pulsante(pagina, QStringLiteral("ButtonProponiFraseConsenso730_0"), QStringLiteral("Proponi frase")),
-                     r + 1, 1);
+        g->addWidget(
+            Pulsante(pagina, QStringLiteral("ButtonProponiFraseConsenso730_0"), QStringLiteral("Proponi frase")), r + 1,
+            1);
     } else if (nome == QLatin1String("CheckPrezziFissi")) {
         g->addWidget(Etichetta(pagina, QStringLiteral("LabelNotaPrezziFissi"),
                                QStringLiteral("Se settato gestisce i campi Prezzo2 e Prezzo3 delle prestazioni nel "
@@ -434,11 +448,12 @@ void TImpVarForm::aggiungiExtra(const VoceImpVar &v, QWidget *pagina, QGridLayou
                      r + 1, 0, 1, 3);
         Cerca<QLabel>(QStringLiteral("LabelNotaPrezziFissi"))->setWordWrap(true);
     } else if (nome == QLatin1String("CheckOpzioneInfortunistica")) {
-        g->addWidget(Etichetta(pagina, QStringLiteral("LabelNotaInfortunistica"),
-                               QStringLiteral("Se abilitato attiva i seguenti automatismi:\r\n- ribaltamento nelle note "
-                                              "di classificazione1/\r\n  progressivi prestazioni fisioterapia (es. "
-                                              "nelle note trovo 01/12)")),
-                     r + 1, 0, 1, 3);
+        g->addWidget(
+            Etichetta(pagina, QStringLiteral("LabelNotaInfortunistica"),
+                      QStringLiteral("Se abilitato attiva i seguenti automatismi:\r\n- ribaltamento nelle note "
+                                     "di classificazione1/\r\n  progressivi prestazioni fisioterapia (es. "
+                                     "nelle note trovo 01/12)")),
+            r + 1, 0, 1, 3);
     }
 }
 
@@ -465,9 +480,7 @@ void TImpVarForm::carica(const Controllo &c)
     const QString nome = Impostazione::NomeVoce(v);
     const QString testo = Impostazione::TestoDi(tx, nome);
     switch (v.controllo) {
-    case K::Flag:
-        static_cast<QCheckBox *>(c.widget)->setChecked(testo == QLatin1String("1"));
-        break;
+    case K::Flag: static_cast<QCheckBox *>(c.widget)->setChecked(testo == QLatin1String("1")); break;
     case K::DueScelte:
         static_cast<TGruppoRadio *>(c.widget)->SetItemIndex(testo == elenco(v.valori).value(1) ? 1 : 0);
         break;
@@ -492,15 +505,9 @@ void TImpVarForm::carica(const Controllo &c)
     }
     case K::Testo:
     case K::Segreto:
-    case K::Percorso:
-        static_cast<QLineEdit *>(c.widget)->setText(testo);
-        break;
-    case K::Memo:
-        static_cast<QPlainTextEdit *>(c.widget)->setPlainText(testo);
-        break;
-    case K::Numero:
-        static_cast<QSpinBox *>(c.widget)->setValue(intero(testo).value_or(0));
-        break;
+    case K::Percorso: static_cast<QLineEdit *>(c.widget)->setText(testo); break;
+    case K::Memo: static_cast<QPlainTextEdit *>(c.widget)->setPlainText(testo); break;
+    case K::Numero: static_cast<QSpinBox *>(c.widget)->setValue(intero(testo).value_or(0)); break;
     case K::Unita: {
         auto *lista = static_cast<QComboBox *>(c.widget);
         // the retry of the archives puts this letter in place of a path's first character
@@ -509,7 +516,8 @@ void TImpVarForm::carica(const Controllo &c)
             const QString archivio = tx->GetV(ChiaveContesto::Archivio);
             lettera = archivio.isEmpty() ? QChar() : archivio.at(0).toUpper();
         }
-        const int i = lettera >= QLatin1Char('A') && lettera <= QLatin1Char('Z') ? lista->findText(QString(lettera)) : 0;
+        const int i =
+            lettera >= QLatin1Char('A') && lettera <= QLatin1Char('Z') ? lista->findText(QString(lettera)) : 0;
         lista->setCurrentIndex(i < 0 ? 0 : i);
         break;
     }
@@ -650,9 +658,7 @@ void TImpVarForm::AbilitaControlliPagina(int pagina, bool abilita)
         imposta({"ButtonArchivioFuji", "ButtonProfessionista1", "ButtonProfessionista2", "ButtonProfessionista3",
                  "ButtonProfessionista4", "ButtonProfessionista5", "ButtonProfessionistaNote"});
         break;
-    case 6:
-        imposta({"ButtonArchivioAlt"});
-        break;
+    case 6: imposta({"ButtonArchivioAlt"}); break;
     case 8:
         // a line whose box is clear keeps its buttons as its rule left them
         for (const LineaPDF &l : LineePDF) {
@@ -663,8 +669,7 @@ void TImpVarForm::AbilitaControlliPagina(int pagina, bool abilita)
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -692,9 +697,11 @@ bool TImpVarForm::controllaPDF(const QString &parola, const QString &minuscola, 
 {
     const QString base = Cerca<QLineEdit>("EditDirBasePDF" + linea)->text();
     const QString parziale = Cerca<QLineEdit>("EditDirParzPDF" + linea)->text();
-    const QString inizio = "Attenzione: E' necessario impostare una directory base per la generazione PDF " + parola + " (PDF)";
-    const QString parz = "Attenzione: è necessario specificare una directory parziale dove verranno generati i file PDF delle " +
-                         minuscola + " (PDF)";
+    const QString inizio =
+        "Attenzione: E' necessario impostare una directory base per la generazione PDF " + parola + " (PDF)";
+    const QString parz =
+        "Attenzione: è necessario specificare una directory parziale dove verranno generati i file PDF delle " +
+        minuscola + " (PDF)";
     QString cartella;
     const auto avviso = [this](const QString &testo) {
         MessageDlg(testo, TipoMsg::Warning, mbOK, this);
@@ -726,7 +733,8 @@ bool TImpVarForm::ControllaDati()
 
     const QString perc = testo("EditPercIncrementoPrest");
     if (!perc.isEmpty() && !FormatiLibreria().StrToFloat(perc.trimmed()))
-        return avviso(QStringLiteral("Attenzione: E' necessario impostare una percentuale incrementi prestazioni valida"));
+        return avviso(
+            QStringLiteral("Attenzione: E' necessario impostare una percentuale incrementi prestazioni valida"));
     const std::pair<const char *, const char *> righe[] = {
         {"EditColoreFerieRig", "\"ferie\""},
         {"EditColoreIndispRig", "\"indisponibile\""},
@@ -752,13 +760,16 @@ bool TImpVarForm::ControllaDati()
     }
     const QString report = TabX()->GetV(ChiaveContesto::BinDir) + QStringLiteral("Report/");
     if (!testo("EditNomeReport").isEmpty() && !QFileInfo(report + testo("EditNomeReport")).isFile())
-        return avviso(QStringLiteral("Attenzione: E' stato impostato un nome report per la stampa 2 Terapie (Pagina 4) inesistente"));
+        return avviso(QStringLiteral(
+            "Attenzione: E' stato impostato un nome report per la stampa 2 Terapie (Pagina 4) inesistente"));
     if (!testo("EditNomeReportSt3").isEmpty() && !QFileInfo(report + testo("EditNomeReportSt3")).isFile())
-        return avviso(QStringLiteral("Attenzione: E' stato impostato un nome report per la stampa 3 Terapie (Pagina 4) inesistente"));
+        return avviso(QStringLiteral(
+            "Attenzione: E' stato impostato un nome report per la stampa 3 Terapie (Pagina 4) inesistente"));
     if (spuntato("CheckAbilitaConsenso730") &&
         Cerca<QPlainTextEdit>(QStringLiteral("MemoFraseConsenso730_0"))->toPlainText().isEmpty())
-        return avviso(QStringLiteral("Attenzione: l'abilitazione della gestione per il Consenso 730 richiede l'inserimento "
-                                     "della frase automaticamente riportata in fattura in caso di non-consenso"));
+        return avviso(
+            QStringLiteral("Attenzione: l'abilitazione della gestione per il Consenso 730 richiede l'inserimento "
+                           "della frase automaticamente riportata in fattura in caso di non-consenso"));
     if (spuntato("CheckAbilitaArchiviAlt")) {
         if (testo("EditArchivioAlt").isEmpty())
             return avviso(QStringLiteral("Attenzione: manca l'impostazione dell'archivio ditta alternativa"));
@@ -780,26 +791,18 @@ QString TImpVarForm::Valore(const Controllo &c) const
 {
     const VoceImpVar &v = *c.voce;
     switch (v.controllo) {
-    case K::Flag:
-        return static_cast<QCheckBox *>(c.widget)->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    case K::DueScelte:
-        return elenco(v.valori).value(static_cast<TGruppoRadio *>(c.widget)->ItemIndex() == 1 ? 1 : 0);
-    case K::Indice:
-        return QString::number(std::max(0, static_cast<TGruppoRadio *>(c.widget)->ItemIndex()));
-    case K::Colore:
-        return QString::number(Colori.value(Impostazione::NomeVoce(v)));
+    case K::Flag: return static_cast<QCheckBox *>(c.widget)->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    case K::DueScelte: return elenco(v.valori).value(static_cast<TGruppoRadio *>(c.widget)->ItemIndex() == 1 ? 1 : 0);
+    case K::Indice: return QString::number(std::max(0, static_cast<TGruppoRadio *>(c.widget)->ItemIndex()));
+    case K::Colore: return QString::number(Colori.value(Impostazione::NomeVoce(v)));
     case K::CodiceColore:
     case K::Testo:
     case K::Segreto:
-    case K::Percorso:
-        return static_cast<QLineEdit *>(c.widget)->text();
-    case K::Memo:
-        return static_cast<QPlainTextEdit *>(c.widget)->toPlainText();
-    case K::Numero:
-        return QString::number(static_cast<QSpinBox *>(c.widget)->value());
+    case K::Percorso: return static_cast<QLineEdit *>(c.widget)->text();
+    case K::Memo: return static_cast<QPlainTextEdit *>(c.widget)->toPlainText();
+    case K::Numero: return QString::number(static_cast<QSpinBox *>(c.widget)->value());
     case K::Unita:
-    case K::Lista:
-        return static_cast<QComboBox *>(c.widget)->currentText();
+    case K::Lista: return static_cast<QComboBox *>(c.widget)->currentText();
     }
     return {};
 }
@@ -839,17 +842,21 @@ void TImpVarForm::collegaComandi()
         const QString base = QString::fromLatin1(c);
         clic("Button" + base, [this, base] { ButtonColoreRigClick(base); });
     }
-    clic(QStringLiteral("ButtonArchivioAlt"), [this] { ButtonArchivioClick(Cerca<QLineEdit>("EditArchivioAlt"), true); });
-    clic(QStringLiteral("ButtonArchivioFuji"), [this] { ButtonArchivioClick(Cerca<QLineEdit>("EditArchivioFuji"), true); });
+    clic(QStringLiteral("ButtonArchivioAlt"),
+         [this] { ButtonArchivioClick(Cerca<QLineEdit>("EditArchivioAlt"), true); });
+    clic(QStringLiteral("ButtonArchivioFuji"),
+         [this] { ButtonArchivioClick(Cerca<QLineEdit>("EditArchivioFuji"), true); });
     clic(QStringLiteral("ButtonArchivioPrestazConsigliate"),
          [this] { ButtonArchivioClick(Cerca<QLineEdit>("EditArchivioPrestazConsigliate"), false); });
     clic(QStringLiteral("ButtonNomeReport"), [this] { ButtonNomeReportClick(Cerca<QLineEdit>("EditNomeReport")); });
-    clic(QStringLiteral("ButtonNomeReportSt3"), [this] { ButtonNomeReportClick(Cerca<QLineEdit>("EditNomeReportSt3")); });
+    clic(QStringLiteral("ButtonNomeReportSt3"),
+         [this] { ButtonNomeReportClick(Cerca<QLineEdit>("EditNomeReportSt3")); });
     clic(QStringLiteral("ButtonDirectoryBrimo"), [this] { ButtonDirectoryBrimoClick(); });
-    for (const char *p : {"ButtonProfessionista1", "ButtonProfessionista2", "ButtonProfessionista3", "ButtonProfessionista4",
-                          "ButtonProfessionista5", "ButtonProfessionistaNote", "ButtonProfessRigaPersAge",
-                          "ButtonDottoreDefault", "ButtonCodIvaDefaultFatt", "ButtonDirBasePDFFatture",
-                          "ButtonDirBasePDFFatture2", "ButtonDirBasePDFFatture3", "ButtonDirBasePDFFatturePro"}) {
+    for (const char *p :
+         {"ButtonProfessionista1", "ButtonProfessionista2", "ButtonProfessionista3", "ButtonProfessionista4",
+          "ButtonProfessionista5", "ButtonProfessionistaNote", "ButtonProfessRigaPersAge", "ButtonDottoreDefault",
+          "ButtonCodIvaDefaultFatt", "ButtonDirBasePDFFatture", "ButtonDirBasePDFFatture2", "ButtonDirBasePDFFatture3",
+          "ButtonDirBasePDFFatturePro"}) {
         const QString nome = QString::fromLatin1(p);
         clic(nome, [this, nome] { RicercaCodice(nome); });
     }
@@ -969,7 +976,8 @@ void TImpVarForm::RicercaCodice(const QString &pulsante)
         r.CampiRic = {{"CODICE", "Codice"}, {"DESCRIZIONE", "Descrizione"}};
         r.FocusIniziale = QStringLiteral("CODICE");
         prima = true;
-    } else if (pulsante == QLatin1String("ButtonProfessRigaPersAge") || pulsante == QLatin1String("ButtonDottoreDefault")) {
+    } else if (pulsante == QLatin1String("ButtonProfessRigaPersAge") ||
+               pulsante == QLatin1String("ButtonDottoreDefault")) {
         r.NomeTabella = QStringLiteral("PROFESS");
         r.SituazioneForm = d->Situazioni().FormRicProfess;
         r.SituazioneRVMGrid = d->Situazioni().RVMGridRicProfess;
@@ -997,7 +1005,8 @@ void TImpVarForm::RicercaCodice(const QString &pulsante)
         focus = false;
         valore = campo->text(); // an ID goes as typed
     }
-    const QString colonna = r.NomeTabella == QLatin1String("PERCORSIBASE") ? QStringLiteral("ID") : QStringLiteral("CODICE");
+    const QString colonna =
+        r.NomeTabella == QLatin1String("PERCORSIBASE") ? QStringLiteral("ID") : QStringLiteral("CODICE");
     r.CampiRitorno = {colonna};
     if (sempre || !campo->text().isEmpty())
         r.Posiziona = {{colonna, valore}};
@@ -1019,9 +1028,10 @@ void TImpVarForm::ButtonDirParzPDFClick(const QString &linea)
     }
     // an ID is a whole number: anything else names no base folder
     if (!intero(id.trimmed()) || !DataModule()->DecodificaPercorsoBase(id.trimmed(), PercorsoBasePDF)) {
-        Avviso(QStringLiteral("Attenzione: E' necessario impostare una directory base che sia esistente nell'archivio dei "
-                              "percorsi base"),
-               this);
+        Avviso(
+            QStringLiteral("Attenzione: E' necessario impostare una directory base che sia esistente nell'archivio dei "
+                           "percorsi base"),
+            this);
         return;
     }
     if (!QFileInfo(PercorsoBasePDF).isDir()) {
@@ -1104,9 +1114,10 @@ void TImpVarForm::ButtonAppNumClick()
 void TImpVarForm::ButtonProponiFraseConsenso730_0Click()
 {
     Cerca<QPlainTextEdit>(QStringLiteral("MemoFraseConsenso730_0"))
-        ->setPlainText(QStringLiteral("I dati della presente fattura, su richiesta dell´interessato, non saranno inviati al "
-                                      "Sistema Tessera Sanitaria, così come previsto dal D.Lgs.Vo 175/2014 e successivi "
-                                      "provvedimenti"));
+        ->setPlainText(
+            QStringLiteral("I dati della presente fattura, su richiesta dell´interessato, non saranno inviati al "
+                           "Sistema Tessera Sanitaria, così come previsto dal D.Lgs.Vo 175/2014 e successivi "
+                           "provvedimenti"));
 }
 
 // ---------------------------------------------------------------- linked services
@@ -1248,7 +1259,8 @@ void TImpVarForm::ButtonEditaTipiSpesaClick()
             }
             g.Conferma();
         } catch (const IBError &e) {
-            MessageDlg("Errore interno durante il precaricamento tabella\r" + e.Messaggio(), TipoMsg::Error, mbOK, this);
+            MessageDlg("Errore interno durante il precaricamento tabella\r" + e.Messaggio(), TipoMsg::Error, mbOK,
+                       this);
             return;
         }
     }

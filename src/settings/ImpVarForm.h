@@ -56,7 +56,11 @@ public:
     QWidget *ControlloDi(const QString &nome) const;
     // The text a control's key is saved as.
     QString Valore(const Controllo &c) const;
-    template <class W> W *Cerca(const QString &nome) const { return findChild<W *>(nome); }
+    template <class W>
+    W *Cerca(const QString &nome) const
+    {
+        return findChild<W *>(nome);
+    }
 
     // The colour values the window holds for the four colour keys (by key
     // name) and the colours of the three row-colour codes (panels only).

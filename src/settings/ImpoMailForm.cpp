@@ -85,13 +85,15 @@ TImpoMailForm::TImpoMailForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
         g->addWidget(l.ButtonPercorsoPDF, 0, 0);
         g->addWidget(l.EditPercorsoPDF, 0, 1);
         g->addWidget(aiuto, 0, 2);
-        g->addWidget(PulsanteDidascalia(pagina, p + "ButtonNomePDF", QStringLiteral("Nome file PDF"), l.EditNomePDF), 1, 0);
+        g->addWidget(PulsanteDidascalia(pagina, p + "ButtonNomePDF", QStringLiteral("Nome file PDF"), l.EditNomePDF), 1,
+                     0);
         g->addWidget(l.EditNomePDF, 1, 1, 1, 2);
-        g->addWidget(PulsanteDidascalia(pagina, p + "ButtonOggettoMail", QStringLiteral("Oggetto mail"), l.EditOggettoMail),
-                     2, 0);
+        g->addWidget(
+            PulsanteDidascalia(pagina, p + "ButtonOggettoMail", QStringLiteral("Oggetto mail"), l.EditOggettoMail), 2,
+            0);
         g->addWidget(l.EditOggettoMail, 2, 1, 1, 2);
-        g->addWidget(PulsanteDidascalia(pagina, p + "ButtonCorpoMail", QStringLiteral("Corpo mail"), l.MemoCorpoMail), 3, 0,
-                     Qt::AlignTop);
+        g->addWidget(PulsanteDidascalia(pagina, p + "ButtonCorpoMail", QStringLiteral("Corpo mail"), l.MemoCorpoMail),
+                     3, 0, Qt::AlignTop);
         g->addWidget(l.MemoCorpoMail, 3, 1, 1, 2);
         QLineEdit *campo = l.EditPercorsoPDF;
         Collega(l.ButtonPercorsoPDF, &QPushButton::clicked, this, [this, campo] { SelezionePercorsoPDF(campo); });
@@ -104,9 +106,9 @@ TImpoMailForm::TImpoMailForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     generiche->setObjectName(QStringLiteral("PanelGeneriche"));
     auto *g = new QGridLayout(generiche);
     g->setColumnStretch(1, 1);
-    Generiche_RadioAppInvioMail =
-        new TGruppoRadio(QStringLiteral(" Applicazione da usare per l'invio mail "),
-                         {QStringLiteral("Usa Combit"), QStringLiteral("Usa programma di gestione mail di default")}, generiche);
+    Generiche_RadioAppInvioMail = new TGruppoRadio(
+        QStringLiteral(" Applicazione da usare per l'invio mail "),
+        {QStringLiteral("Usa Combit"), QStringLiteral("Usa programma di gestione mail di default")}, generiche);
     Generiche_RadioAppInvioMail->setObjectName(QStringLiteral("Generiche_RadioAppInvioMail"));
     Generiche_EditMailPerConoscenza = Campo(generiche, QStringLiteral("Generiche_EditMailPerConoscenza"));
     g->addWidget(Generiche_RadioAppInvioMail, 0, 0, 1, 2);
@@ -159,7 +161,8 @@ void TImpoMailForm::CaricaDati()
         l.EditOggettoMail->setText(Impostazione::Testo(tx, Chiave::PDFTmpOggettoMail, {l.nome}));
         l.MemoCorpoMail->setPlainText(Impostazione::Testo(tx, Chiave::PDFTmpCorpoMail, {l.nome}));
     }
-    Generiche_RadioAppInvioMail->SetItemIndex(Impostazione::Testo(tx, Chiave::AppInvioMail) == QLatin1String("1") ? 1 : 0);
+    Generiche_RadioAppInvioMail->SetItemIndex(Impostazione::Testo(tx, Chiave::AppInvioMail) == QLatin1String("1") ? 1
+                                                                                                                  : 0);
     Generiche_EditMailPerConoscenza->setText(Impostazione::Testo(tx, Chiave::MailPerConoscenza));
 }
 
@@ -186,7 +189,8 @@ bool TImpoMailForm::SalvaDati()
 {
     TTabXForm *tx = TabX();
     const auto errore = [this](const QString &pagina) {
-        MessageDlg("Errore durante il salvataggio dei parametri in " + pagina + "\r\nControllare tutte le modifiche fatte",
+        MessageDlg("Errore durante il salvataggio dei parametri in " + pagina +
+                       "\r\nControllare tutte le modifiche fatte",
                    TipoMsg::Error, mbOK, this);
         return false;
     };
@@ -200,7 +204,8 @@ bool TImpoMailForm::SalvaDati()
                 return errore(l.pagina);
     }
     if (!Impostazione::Scrivi(tx, Chiave::AppInvioMail,
-                              Generiche_RadioAppInvioMail->ItemIndex() == 1 ? QStringLiteral("1") : QStringLiteral("0")) ||
+                              Generiche_RadioAppInvioMail->ItemIndex() == 1 ? QStringLiteral("1")
+                                                                            : QStringLiteral("0")) ||
         !Impostazione::Scrivi(tx, Chiave::MailPerConoscenza, Generiche_EditMailPerConoscenza->text()))
         return errore(QStringLiteral("Generiche"));
     return true;
@@ -226,11 +231,12 @@ void TImpoMailForm::SelezionePercorsoPDF(QLineEdit *campo)
 
 void TImpoMailForm::Help()
 {
-    MessageDlg(QStringLiteral("Inserendo un percorso parziale verrà utilizzata come\r\nradice la directory tabelle "
-                              "temporanee. Questa modalità è \r\nconsigliabile per evitare che più utenti sovrascrivano "
-                              "\r\nin contemporanea lo stesso file. E' tuttavia possibile \r\ninserire un percorso "
-                              "assoluto"),
-               TipoMsg::Information, mbOK, this);
+    MessageDlg(
+        QStringLiteral("Inserendo un percorso parziale verrà utilizzata come\r\nradice la directory tabelle "
+                       "temporanee. Questa modalità è \r\nconsigliabile per evitare che più utenti sovrascrivano "
+                       "\r\nin contemporanea lo stesso file. E' tuttavia possibile \r\ninserire un percorso "
+                       "assoluto"),
+        TipoMsg::Information, mbOK, this);
 }
 
 void TImpoMailForm::NotebookImpoMailPageChanged()

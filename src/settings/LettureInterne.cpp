@@ -43,7 +43,8 @@ void LettureInterne::PerDocumento(const QDate &inizio, const QDate &fine,
                                   const std::function<void(const DocumentoConInterne &)> &azione)
 {
     IBQuery elenco(nullptr, db_, tr_);
-    elenco.SQL = QStringList{QStringLiteral("SELECT DATAFATTURA,NFATTURA,TOTALEIMPORTI"), "FROM " + tabella_} + condizioni();
+    elenco.SQL =
+        QStringList{QStringLiteral("SELECT DATAFATTURA,NFATTURA,TOTALEIMPORTI"), "FROM " + tabella_} + condizioni();
     elenco.SetParam(QStringLiteral("DATAINIZIALE"), inizio);
     elenco.SetParam(QStringLiteral("DATAFINALE"), fine);
     elenco.Open();

@@ -165,7 +165,8 @@ TManutForm::TManutForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
     date->addWidget(EditDataFinale);
     date->addWidget(ButtonVerifica);
     gv->addLayout(date);
-    gv->addWidget(Etichetta(gruppoVerifica, QStringLiteral("LabelRiep"), QStringLiteral("Riepilogo fatture non regolari:")));
+    gv->addWidget(
+        Etichetta(gruppoVerifica, QStringLiteral("LabelRiep"), QStringLiteral("Riepilogo fatture non regolari:")));
     MemoRiep = new QPlainTextEdit(gruppoVerifica);
     MemoRiep->setObjectName(QStringLiteral("MemoRiep"));
     MemoRiep->setReadOnly(true);

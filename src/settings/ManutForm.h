@@ -25,14 +25,14 @@ class TInfoElabForm;
 
 // One internal document without its professional, as the check found it.
 struct RigaInterna {
-    qint64 Id = 0;                 // the internal document's own key: the correction updates by it
-    QString Linea;                 // its header table: FATTURE, PREFATT or FATTUR2
+    qint64 Id = 0; // the internal document's own key: the correction updates by it
+    QString Linea; // its header table: FATTURE, PREFATT or FATTUR2
     QDate DataFattura;
     QString NFattura;
     QString CodicePrestazione;
-    QString CodiceProfessionista;  // the one professional offering the service, when there is one
+    QString CodiceProfessionista; // the one professional offering the service, when there is one
     QString RagSoc;
-    QString S;                     // "1" automatic, "2" by hand only, "3" corrected
+    QString S; // "1" automatic, "2" by hand only, "3" corrected
 };
 
 // The internal documents of the last check; closed until the first one.

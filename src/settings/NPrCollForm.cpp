@@ -53,10 +53,10 @@ TNPrCollForm::TNPrCollForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
 
     ButtonCodiceProfessionista =
         PulsanteDidascalia(this, QStringLiteral("ButtonCodiceProfessionista"), QStringLiteral("&Cod. profess."));
-    ButtonCodicePrestPrincipale =
-        PulsanteDidascalia(this, QStringLiteral("ButtonCodicePrestPrincipale"), QStringLiteral("Cod. Prest. &Principale"));
-    ButtonCodicePrestCollegata =
-        PulsanteDidascalia(this, QStringLiteral("ButtonCodicePrestCollegata"), QStringLiteral("Cod. Prest. &Collegata"));
+    ButtonCodicePrestPrincipale = PulsanteDidascalia(this, QStringLiteral("ButtonCodicePrestPrincipale"),
+                                                     QStringLiteral("Cod. Prest. &Principale"));
+    ButtonCodicePrestCollegata = PulsanteDidascalia(this, QStringLiteral("ButtonCodicePrestCollegata"),
+                                                    QStringLiteral("Cod. Prest. &Collegata"));
     ButtonPercentuale =
         PulsanteDidascalia(this, QStringLiteral("ButtonPercentuale"), QStringLiteral("Percentuale"), EditPercentuale);
     ButtonTestoAlternativo = PulsanteDidascalia(this, QStringLiteral("ButtonTestoAlternativo"),
@@ -148,16 +148,20 @@ void TNPrCollForm::ricercaPrestazione(QLineEdit *campo, bool delProfessionista)
         r.NomeTabella = QStringLiteral("PRESTAZ");
         r.SituazioneForm = d->Situazioni().FormRicPrestaz;
         r.SituazioneRVMGrid = d->Situazioni().RVMGridRicPrestaz;
-        r.CampiRic = {{"CODICEPRESTAZIONE", "Codice"}, {"DESCRIZIONE1", "Descrizione 1"}, {"DESCRIZIONE2", "Descrizione 2"}};
+        r.CampiRic = {
+            {"CODICEPRESTAZIONE", "Codice"}, {"DESCRIZIONE1", "Descrizione 1"}, {"DESCRIZIONE2", "Descrizione 2"}};
         r.FiltroValori = {EditCodiceProfessionista->text()};
         r.CampoFiltro = QStringLiteral("CODICEPROFESSIONISTA");
     } else {
         r.NomeTabella = QStringLiteral("PRESTSTD");
         r.SituazioneForm = d->Situazioni().FormRicPrestStd;
         r.SituazioneRVMGrid = d->Situazioni().RVMGridRicPrestStd;
-        r.CampiRic = {{"CODICEPRESTAZIONE", "Codice"},       {"DESCRIZIONEPRESTAZIONE", "Descrizione"},
-                      {"GRUPPOPRESTAZIONE", "Gruppo prestaz."}, {"PREZZOBASE", "Prezzo base"},
-                      {"PREZZO1", "Prezzo 1"},               {"PREZZO2", "Prezzo 2"},
+        r.CampiRic = {{"CODICEPRESTAZIONE", "Codice"},
+                      {"DESCRIZIONEPRESTAZIONE", "Descrizione"},
+                      {"GRUPPOPRESTAZIONE", "Gruppo prestaz."},
+                      {"PREZZOBASE", "Prezzo base"},
+                      {"PREZZO1", "Prezzo 1"},
+                      {"PREZZO2", "Prezzo 2"},
                       {"PREZZO3", "Prezzo 3"}};
     }
     if (!campo->text().isEmpty())
@@ -229,7 +233,8 @@ void TNPrCollForm::ButtonOkClick()
     const QString percentuale = EditPercentuale->text();
     const auto avviso = [this](const QString &testo, QWidget *campo) { RifiutaCampo(campo, testo, this); };
     if (professionista.isEmpty())
-        return avviso(QStringLiteral("Attenzione: è necessario specificare un professionista"), EditCodiceProfessionista);
+        return avviso(QStringLiteral("Attenzione: è necessario specificare un professionista"),
+                      EditCodiceProfessionista);
     if (!d->VerificaEsistenzaProfess(professionista))
         return avviso(QStringLiteral("Attenzione: il professionista inserito è inesistente"), EditCodiceProfessionista);
     if (principale.isEmpty())

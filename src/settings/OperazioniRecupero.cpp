@@ -27,7 +27,8 @@ QString elencoParametri(int n)
 }
 
 // Binds a batch of keys from primo on; a short last batch repeats its last key.
-template <class Chiavi> void legaLotto(IBQuery &q, const Chiavi &chiavi, size_t primo)
+template <class Chiavi>
+void legaLotto(IBQuery &q, const Chiavi &chiavi, size_t primo)
 {
     for (int i = 0; i < kLottoRecupero; ++i) {
         const size_t k = std::min(primo + size_t(i), size_t(chiavi.size()) - 1);
@@ -82,7 +83,8 @@ QStringList istruzioneInserimento(const QString &testa, const QStringList &colon
 }
 
 // Runs a statement of the copy; its failure carries the statement's text.
-template <class Azione> void esegui(IBQuery &q, Azione azione)
+template <class Azione>
+void esegui(IBQuery &q, Azione azione)
 {
     try {
         azione();
@@ -103,8 +105,8 @@ QStringList colonne(IBDatabase *db, IBTransaction *tr, const QString &tabella)
 const QStringList &logAgendaDa()
 {
     static const QStringList sql{QStringLiteral("SELECT *"), QStringLiteral("FROM LOGAGENDA"),
-                                 QStringLiteral("WHERE (DATAORA>=:MOMENTO)"), QStringLiteral("AND(COALESCE(ELABORATO,0)=0)"),
-                                 QStringLiteral("ORDER BY DATAORA,ID")};
+                                 QStringLiteral("WHERE (DATAORA>=:MOMENTO)"),
+                                 QStringLiteral("AND(COALESCE(ELABORATO,0)=0)"), QStringLiteral("ORDER BY DATAORA,ID")};
     return sql;
 }
 
@@ -117,11 +119,9 @@ QDateTime UltimaModificaArchivio(IBDatabase *db, IBTransaction *tr)
     IBQuery q(nullptr, db, tr);
     q.SQL = {QStringLiteral("SELECT MIN(ULTIMAMODIFICA) AS ULTIMAMODIFICA"), QStringLiteral("FROM(")};
     const std::pair<const char *, const char *> sottoselezioni[] = {
-        {"DATAORACREAZIONE", "FATTURE"},   {"DATAORACREAZIONE", "FATTUR2"},
-        {"DATAORACREAZIONE", "PREFATT"},   {"DATAORACREAZIONE", "FTPROF"},
-        {"DATAORACREAZIONE", "CLIENTI"},   {"DATAORAULTIMAMODIFICA", "CLIENTI"},
-        {"DATAORACREAZIONE", "AGETEST"},   {"DATAORACREAZIONE", "AGERIG"},
-        {"DATAORAULTIMAMODIFICA", "AGERIG"},
+        {"DATAORACREAZIONE", "FATTURE"}, {"DATAORACREAZIONE", "FATTUR2"}, {"DATAORACREAZIONE", "PREFATT"},
+        {"DATAORACREAZIONE", "FTPROF"},  {"DATAORACREAZIONE", "CLIENTI"}, {"DATAORAULTIMAMODIFICA", "CLIENTI"},
+        {"DATAORACREAZIONE", "AGETEST"}, {"DATAORACREAZIONE", "AGERIG"},  {"DATAORAULTIMAMODIFICA", "AGERIG"},
     };
     bool primo = true;
     for (const auto &[colonna, tabella] : sottoselezioni) {
@@ -177,15 +177,16 @@ DocumentiRecupero::DocumentiRecupero(IBDatabase *db, IBTransaction *tr, IBDataba
                                      const QString &tabella, const QDateTime &momento)
     : rif_(rif), trRif_(trRif), tabella_(tabella), momento_(momento), ufficiale_(nullptr, db, tr)
 {
-    ufficiale_.SQL = {QStringLiteral("SELECT ID"), "FROM " + tabella, QStringLiteral("WHERE (DATAFATTURA=:DATAFATTURA)"),
-                      QStringLiteral("AND(NFATTURA=:NFATTURA)")};
+    ufficiale_.SQL = {QStringLiteral("SELECT ID"), "FROM " + tabella,
+                      QStringLiteral("WHERE (DATAFATTURA=:DATAFATTURA)"), QStringLiteral("AND(NFATTURA=:NFATTURA)")};
     ufficiale_.Prepare();
 }
 
 int DocumentiRecupero::Conta()
 {
     IBQuery q(nullptr, rif_, trRif_);
-    q.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT"), "FROM " + tabella_, QStringLiteral("WHERE DATAORACREAZIONE>=:MOMENTO")};
+    q.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT"), "FROM " + tabella_,
+             QStringLiteral("WHERE DATAORACREAZIONE>=:MOMENTO")};
     q.SetParam(QStringLiteral("MOMENTO"), momento_);
     q.Open();
     const int totale = q.FieldByName(QStringLiteral("TOT")).AsInteger();
@@ -241,15 +242,17 @@ ClientiCoinvolti LeggiClientiCoinvolti(IBDatabase *rif, IBTransaction *trRif,
         }
     }
     if (agenda) {
-        q.SQL = {QStringLiteral("SELECT DISTINCT B.CODICE"), QStringLiteral("FROM LOGAGENDA A LEFT JOIN CLIENTI B"),
-                 QStringLiteral("ON(A.NEW_CODICECLIENTE=B.CODICE)"), QStringLiteral("WHERE (A.DATAORA>=:MOMENTO)"),
-                 QStringLiteral("AND(COALESCE(A.ELABORATO,0)=0)"), QStringLiteral("AND(A.NEW_CODICECLIENTE IS NOT NULL)")};
+        q.SQL = {
+            QStringLiteral("SELECT DISTINCT B.CODICE"),         QStringLiteral("FROM LOGAGENDA A LEFT JOIN CLIENTI B"),
+            QStringLiteral("ON(A.NEW_CODICECLIENTE=B.CODICE)"), QStringLiteral("WHERE (A.DATAORA>=:MOMENTO)"),
+            QStringLiteral("AND(COALESCE(A.ELABORATO,0)=0)"),   QStringLiteral("AND(A.NEW_CODICECLIENTE IS NOT NULL)")};
         q.SetParam(QStringLiteral("MOMENTO"), momento);
         q.Open();
         raccogli(q);
     }
     q.SQL = {QStringLiteral("SELECT CODICE"), QStringLiteral("FROM CLIENTI"),
-             QStringLiteral("WHERE (DATAORACREAZIONE>=:MOMENTO)"), QStringLiteral("OR(DATAORAULTIMAMODIFICA>=:MOMENTO)")};
+             QStringLiteral("WHERE (DATAORACREAZIONE>=:MOMENTO)"),
+             QStringLiteral("OR(DATAORAULTIMAMODIFICA>=:MOMENTO)")};
     q.SetParam(QStringLiteral("MOMENTO"), momento);
     q.Open();
     raccogli(q);
@@ -266,8 +269,8 @@ void PerClienteRiferimento(IBDatabase *db, IBTransaction *tr, IBDatabase *rif, I
     perCF.SQL = {QStringLiteral("SELECT FIRST 1 *"), QStringLiteral("FROM CLIENTI"), QStringLiteral("WHERE CF=:CF"),
                  QStringLiteral("ORDER BY CODICE")};
     IBQuery q(nullptr, rif, trRif);
-    q.SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM CLIENTI"), "WHERE CODICE IN " + elencoParametri(kLottoRecupero),
-             QStringLiteral("ORDER BY CODICE")};
+    q.SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM CLIENTI"),
+             "WHERE CODICE IN " + elencoParametri(kLottoRecupero), QStringLiteral("ORDER BY CODICE")};
     const QStringList saltate = {QStringLiteral("CODICE"), QStringLiteral("DATAORACREAZIONE"),
                                  QStringLiteral("DATAORAULTIMAMODIFICA")};
     for (qsizetype i = 0; i < codici.size(); i += kLottoRecupero) {
@@ -337,8 +340,8 @@ CopiaClientiRecupero::CopiaClientiRecupero(IBDatabase *db, IBTransaction *tr, IB
 void CopiaClientiRecupero::PerCliente(const QStringList &codici, const std::function<void(const IBQuery &riga)> &azione)
 {
     IBQuery q(nullptr, rif_, trRif_);
-    q.SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM CLIENTI"), "WHERE CODICE IN " + elencoParametri(kLottoRecupero),
-             QStringLiteral("ORDER BY CODICE")};
+    q.SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM CLIENTI"),
+             "WHERE CODICE IN " + elencoParametri(kLottoRecupero), QStringLiteral("ORDER BY CODICE")};
     for (qsizetype i = 0; i < codici.size(); i += kLottoRecupero) {
         legaLotto(q, codici, size_t(i));
         esegui(q, [&] { q.Open(); });
@@ -384,8 +387,11 @@ CopiaAgendaRecupero::CopiaAgendaRecupero(IBDatabase *db, IBTransaction *tr, IBDa
     auto indiceLog = [&](const QString &nome) { return log_.IndiceCampo(nome); };
     scheda_.SQL = {QStringLiteral("SELECT ID"), QStringLiteral("FROM AGETEST"), QStringLiteral("WHERE"),
                    QStringLiteral("(DATA=:DATA)"), QStringLiteral("AND(CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)")};
-    riga_.SQL = {QStringLiteral("SELECT IDSCHEDA,ORA,CODICESTANZA"), QStringLiteral("FROM AGERIG"), QStringLiteral("WHERE"),
-                 QStringLiteral("(IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
+    riga_.SQL = {QStringLiteral("SELECT IDSCHEDA,ORA,CODICESTANZA"),
+                 QStringLiteral("FROM AGERIG"),
+                 QStringLiteral("WHERE"),
+                 QStringLiteral("(IDSCHEDA=:IDSCHEDA)"),
+                 QStringLiteral("AND(ORA=:ORA)"),
                  QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
     nuovaScheda_.SQL = istruzioneInserimento(QStringLiteral("INSERT INTO AGETEST"), colonneSchede_);
     inserisci_.SQL = istruzioneInserimento(QStringLiteral("INSERT INTO AGERIG"), colonneRighe_);
@@ -401,10 +407,12 @@ CopiaAgendaRecupero::CopiaAgendaRecupero(IBDatabase *db, IBTransaction *tr, IBDa
     }
     modifica_.SQL << QStringLiteral("WHERE") << QStringLiteral("(IDSCHEDA=:RIF_IDSCHEDA)")
                   << QStringLiteral("AND(ORA=:RIF_ORA)") << QStringLiteral("AND(CODICESTANZA=:RIF_CODICESTANZA)");
-    elimina_.SQL = {QStringLiteral("DELETE FROM AGERIG"), QStringLiteral("WHERE"), QStringLiteral("(IDSCHEDA=:IDSCHEDA)"),
-                    QStringLiteral("AND(ORA=:ORA)"), QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+    elimina_.SQL = {QStringLiteral("DELETE FROM AGERIG"), QStringLiteral("WHERE"),
+                    QStringLiteral("(IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
+                    QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
     generatore_.SQL = {QStringLiteral("SELECT GEN_ID(IDAGETESTCOUNTER,1) FROM RDB$DATABASE")};
-    marca_.SQL = {QStringLiteral("UPDATE LOGAGENDA SET"), QStringLiteral("ELABORATO=1"), QStringLiteral("WHERE ID=:ID")};
+    marca_.SQL = {QStringLiteral("UPDATE LOGAGENDA SET"), QStringLiteral("ELABORATO=1"),
+                  QStringLiteral("WHERE ID=:ID")};
     for (IBQuery *p : {&scheda_, &riga_, &nuovaScheda_, &inserisci_, &modifica_, &elimina_, &marca_, &generatore_})
         esegui(*p, [p] { p->Prepare(); });
 
@@ -527,8 +535,8 @@ void CopiaAgendaRecupero::Segna()
     });
 }
 
-CopiaDocumentiRecupero::CopiaDocumentiRecupero(IBDatabase *db, IBTransaction *tr, IBDatabase *rif,
-                                               IBTransaction *trRif, const LineaRecupero &linea)
+CopiaDocumentiRecupero::CopiaDocumentiRecupero(IBDatabase *db, IBTransaction *tr, IBDatabase *rif, IBTransaction *trRif,
+                                               const LineaRecupero &linea)
     : rif_(rif), trRif_(trRif), tabella_(QString::fromLatin1(linea.testata)), testata_(nullptr, db, tr),
       riga_(nullptr, db, tr), nuovoId_(nullptr, db, tr), righeRif_(nullptr, rif, trRif)
 {

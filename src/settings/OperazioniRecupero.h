@@ -85,8 +85,8 @@ ClientiCoinvolti LeggiClientiCoinvolti(IBDatabase *rif, IBTransaction *trRif,
 // A reference client and its match in the main archive.
 struct AbbinamentoCliente {
     explicit AbbinamentoCliente(const IBQuery &r) : riga(r) {}
-    const IBQuery &riga;          // the reference's row
-    bool senzaCodici = false;     // neither VAT number nor fiscal code: not matched
+    const IBQuery &riga;      // the reference's row
+    bool senzaCodici = false; // neither VAT number nor fiscal code: not matched
     // The main archive's first client (by code) of its VAT number, else of its fiscal code.
     std::optional<QString> codiceUfficiale;
     // The match differs in a column both archives have, code and stamps aside.

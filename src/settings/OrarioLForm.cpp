@@ -46,7 +46,8 @@ TOrarioLForm::TOrarioLForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     auto *g = new QGridLayout;
     EditOraInizio = Campo(this, QStringLiteral("EditOraInizio"), 5);
     EditOraFine = Campo(this, QStringLiteral("EditOraFine"), 5);
-    ButtonOraInizio = PulsanteDidascalia(this, QStringLiteral("ButtonOraInizio"), QStringLiteral("Ora inizio"), EditOraInizio);
+    ButtonOraInizio =
+        PulsanteDidascalia(this, QStringLiteral("ButtonOraInizio"), QStringLiteral("Ora inizio"), EditOraInizio);
     ButtonOraFine = PulsanteDidascalia(this, QStringLiteral("ButtonOraFine"), QStringLiteral("Ora fine"), EditOraFine);
     g->addWidget(ButtonOraInizio, 0, 0);
     g->addWidget(EditOraInizio, 0, 1);

@@ -56,15 +56,17 @@ TPersonalForm::TPersonalForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
         bool file;
     };
     const Riga righe[] = {
-        {"EditArchivioCuravel", "ButtonArchivioCuravel", "&1. Archivio", &EditArchivioCuravel, &ButtonArchivioCuravel, true},
-        {"EditContabDir", "ButtonContabDir", "&2. Directory archivi contabilità", &EditContabDir, &ButtonContabDir, false},
+        {"EditArchivioCuravel", "ButtonArchivioCuravel", "&1. Archivio", &EditArchivioCuravel, &ButtonArchivioCuravel,
+         true},
+        {"EditContabDir", "ButtonContabDir", "&2. Directory archivi contabilità", &EditContabDir, &ButtonContabDir,
+         false},
         {"EditBinDir", "ButtonBinDir", "&3. Directory bin", &EditBinDir, &ButtonBinDir, false},
         {"EditTempDir", "ButtonTempDir", "&4. Directory tabelle temporanee", &EditTempDir, &ButtonTempDir, false},
         {"EditLavoroDirCuravelOld", "ButtonLavoroDirCuravelOld",
          "&5. Directory vecchi archivi agenda (solo per l'importazione)", &EditLavoroDirCuravelOld,
          &ButtonLavoroDirCuravelOld, false},
-        {"EditVintrelOld", "ButtonVintrelOld", "&6. Vecchio archivio vintrel (solo per l'importazione)", &EditVintrelOld,
-         &ButtonVintrelOld, true},
+        {"EditVintrelOld", "ButtonVintrelOld", "&6. Vecchio archivio vintrel (solo per l'importazione)",
+         &EditVintrelOld, &ButtonVintrelOld, true},
         {"EditArchivioQuarloFB", "ButtonArchivioQuarloFB", "&7. Archivio Quarlo FB", &EditArchivioQuarloFB,
          &ButtonArchivioQuarloFB, true},
     };
@@ -140,16 +142,14 @@ void TPersonalForm::CaricaDati()
     EditArchivioQuarloFB->setText(tx->CaricaParametro(QStringLiteral("Archivio Quarlo FB")));
     CheckAttivaContabilita->setChecked(tx->CaricaParametro(QStringLiteral("Attiva contabilità")) == Si);
     CheckAttivaRadiografie->setChecked(tx->CaricaParametro(QStringLiteral("Attiva gestione radiografie")) == Si);
-    RadioStandardContabilita->SetItemIndex(tx->CaricaParametro(QStringLiteral("Standard Contabilità")) ==
-                                                   QLatin1String("FB")
-                                               ? 1
-                                               : 0);
+    RadioStandardContabilita->SetItemIndex(
+        tx->CaricaParametro(QStringLiteral("Standard Contabilità")) == QLatin1String("FB") ? 1 : 0);
 }
 
 void TPersonalForm::AbilitaControlliPercorsi(bool abilita)
 {
-    for (QPushButton *b : {ButtonArchivioCuravel, ButtonContabDir, ButtonBinDir, ButtonTempDir, ButtonLavoroDirCuravelOld,
-                           ButtonVintrelOld})
+    for (QPushButton *b : {ButtonArchivioCuravel, ButtonContabDir, ButtonBinDir, ButtonTempDir,
+                           ButtonLavoroDirCuravelOld, ButtonVintrelOld})
         b->setEnabled(abilita);
 }
 
@@ -206,7 +206,8 @@ bool TPersonalForm::SalvaDati()
         {"Archivio Quarlo FB", EditArchivioQuarloFB->text()},
         {"Attiva contabilità", CheckAttivaContabilita->isChecked() ? Si : No},
         {"Attiva gestione radiografie", CheckAttivaRadiografie->isChecked() ? Si : No},
-        {"Standard Contabilità", RadioStandardContabilita->ItemIndex() == 1 ? QStringLiteral("FB") : QStringLiteral("PX")},
+        {"Standard Contabilità",
+         RadioStandardContabilita->ItemIndex() == 1 ? QStringLiteral("FB") : QStringLiteral("PX")},
     };
     // each write reports its own failure and the others go on
     for (const auto &[nome, valore] : valori)

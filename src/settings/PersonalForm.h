@@ -23,8 +23,8 @@ public:
 
     QTabBar *TabsetPersonal;
     QStackedWidget *NotebookPersonal;
-    QLineEdit *EditArchivioCuravel, *EditContabDir, *EditBinDir, *EditTempDir, *EditLavoroDirCuravelOld, *EditVintrelOld,
-        *EditArchivioQuarloFB;
+    QLineEdit *EditArchivioCuravel, *EditContabDir, *EditBinDir, *EditTempDir, *EditLavoroDirCuravelOld,
+        *EditVintrelOld, *EditArchivioQuarloFB;
     QPushButton *ButtonArchivioCuravel, *ButtonContabDir, *ButtonBinDir, *ButtonTempDir, *ButtonLavoroDirCuravelOld,
         *ButtonVintrelOld, *ButtonArchivioQuarloFB;
     QCheckBox *CheckAttivaContabilita, *CheckAttivaRadiografie;

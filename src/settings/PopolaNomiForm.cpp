@@ -94,7 +94,8 @@ bool conCifre(const QString &testo)
 
 } // namespace
 
-TPopolaNomiForm::TPopolaNomiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TFormCuravel(owner, rifDataModule)
+TPopolaNomiForm::TPopolaNomiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
+    : TFormCuravel(owner, rifDataModule)
 {
     setObjectName(QStringLiteral("PopolaNomiForm"));
     auto *v = new QVBoxLayout(this);
@@ -187,14 +188,14 @@ void TPopolaNomiForm::ButtonElaboraClick()
         }
         // a code shorter than six characters cannot be split by its letters either
         if (c.cf.size() < 6 || conCifre(c.cf.left(6))) {
-            registra("Il codice fiscale del cliente " + c.codice + " non è utilizzabile per la separazione di cognome e "
-                     + "nome " + "(" + c.cf + ")");
+            registra("Il codice fiscale del cliente " + c.codice +
+                     " non è utilizzabile per la separazione di cognome e " + "nome " + "(" + c.cf + ")");
             continue;
         }
         const QStringList parole = ParoleRagioneSociale(c.ragSoc);
         if (parole.size() > 3) {
-            registra("Il cliente " + c.codice + " contiene troppe parole nella ragione sociale per "
-                     + "la separazione cognome nome automatica. Unire parole " + "del nome o del cognome con trattino");
+            registra("Il cliente " + c.codice + " contiene troppe parole nella ragione sociale per " +
+                     "la separazione cognome nome automatica. Unire parole " + "del nome o del cognome con trattino");
             continue;
         }
         QString cognome, nome;
@@ -202,8 +203,8 @@ void TPopolaNomiForm::ButtonElaboraClick()
         switch (separa(parole, c.cf.mid(0, 3), c.cf.mid(3, 3), cognome, nome)) {
         case Separazione::PocheParole:
             // nothing to split: the client stays as it is, and is offered again next time
-            registra("Il cliente " + c.codice + " (" + c.ragSoc + ") ha meno di due parole nella ragione sociale: "
-                     + "cognome e nome non valorizzati");
+            registra("Il cliente " + c.codice + " (" + c.ragSoc +
+                     ") ha meno di due parole nella ragione sociale: " + "cognome e nome non valorizzati");
             continue;
         case Separazione::CognomeMancante:
             registra("Non è possibile individuare il cognome per il cliente " + c.codice + pezzi);
@@ -211,8 +212,7 @@ void TPopolaNomiForm::ButtonElaboraClick()
         case Separazione::NomeMancante:
             registra("Non è possibile individuare il nome per il cliente " + c.codice + pezzi);
             continue;
-        case Separazione::Riuscita:
-            break;
+        case Separazione::Riuscita: break;
         }
         QString istruzione;
         try {

@@ -22,11 +22,11 @@ void PreparaElencoPrestazioniCollegate(IBQuery &q) { q.SQL = {QStringLiteral("SE
 std::optional<QString> PrestazioneCollegataDi(IBDatabase *db, const QString &professionista, const QString &principale)
 {
     LetturaIsolata l(db);
-    const IBQuery &q = l.Apri({QStringLiteral("SELECT CODICEPRESTCOLLEGATA FROM PRCOLL"),
-                               QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)"),
-                               QStringLiteral("AND(CODICEPRESTPRINCIPALE=:PRINCIPALE)")},
-                              {{QStringLiteral("PROFESSIONISTA"), professionista},
-                               {QStringLiteral("PRINCIPALE"), principale}});
+    const IBQuery &q =
+        l.Apri({QStringLiteral("SELECT CODICEPRESTCOLLEGATA FROM PRCOLL"),
+                QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)"),
+                QStringLiteral("AND(CODICEPRESTPRINCIPALE=:PRINCIPALE)")},
+               {{QStringLiteral("PROFESSIONISTA"), professionista}, {QStringLiteral("PRINCIPALE"), principale}});
     if (q.Eof())
         return std::nullopt;
     return q.Fields(0).AsString();

@@ -41,11 +41,13 @@ TRicAgeDaStoForm::TRicAgeDaStoForm(QWidget *owner, TDataModuleCuravelF **rifData
     v->addLayout(g);
     EditDataInizio = new TSelettoreData(this, QStringLiteral("EditDataInizio"));
     EditDataFine = new TSelettoreData(this, QStringLiteral("EditDataFine"));
-    ButtonDataInizio = PulsanteDidascalia(this, QStringLiteral("ButtonDataInizio"), QStringLiteral("Data iniziale"),
-                                          EditDataInizio);
-    ButtonDataFine = PulsanteDidascalia(this, QStringLiteral("ButtonDataFine"), QStringLiteral("Data finale"), EditDataFine);
+    ButtonDataInizio =
+        PulsanteDidascalia(this, QStringLiteral("ButtonDataInizio"), QStringLiteral("Data iniziale"), EditDataInizio);
+    ButtonDataFine =
+        PulsanteDidascalia(this, QStringLiteral("ButtonDataFine"), QStringLiteral("Data finale"), EditDataFine);
     EditProfessionista = Campo(this, QStringLiteral("EditProfessionista"), 10);
-    ButtonProfessionista = PulsanteDidascalia(this, QStringLiteral("ButtonProfessionista"), QStringLiteral("&Professionista"));
+    ButtonProfessionista =
+        PulsanteDidascalia(this, QStringLiteral("ButtonProfessionista"), QStringLiteral("&Professionista"));
     StaticProfessionista = CampoSolaLettura(this, QStringLiteral("StaticProfessionista"));
     StaticProfessionista->setFocusPolicy(Qt::NoFocus);
     {

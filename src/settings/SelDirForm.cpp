@@ -113,7 +113,8 @@ QString ScegliCartella(QWidget *owner, const QString &testoCampo)
 {
     const QString testo = QDir::fromNativeSeparators(testoCampo);
     const int ultimo = int(testo.lastIndexOf(QLatin1Char('/')));
-    const QString iniziale = !testo.isEmpty() && ultimo >= 0 && QFileInfo(testo.left(ultimo + 1)).isDir() ? testo : QString();
+    const QString iniziale =
+        !testo.isEmpty() && ultimo >= 0 && QFileInfo(testo.left(ultimo + 1)).isDir() ? testo : QString();
     TSelDirForm scelta(owner, iniziale);
     if (ExecModal(&scelta) != mrOk)
         return {};

@@ -334,10 +334,7 @@ std::vector<qint32> &TSincroDatiForm::contenitore(const QString &tabella)
     return IdFattureMancanti;
 }
 
-void TSincroDatiForm::riavviaTransazioneRif()
-{
-    RiavviaTransazione(TransactionRif);
-}
+void TSincroDatiForm::riavviaTransazioneRif() { RiavviaTransazione(TransactionRif); }
 
 void TSincroDatiForm::riavviaTransazioneUfficiale()
 {
@@ -370,8 +367,8 @@ void TSincroDatiForm::ButtonAnalizzaClick()
     }
     // a reference of another schema is refused here, before any step reads it
     if (const QStringList mancanze = MancanzeRiferimento(); !mancanze.isEmpty()) {
-        const QString testo = "Il database di riferimento non contiene: " + mancanze.join(QStringLiteral(", "))
-                              + "\rAnalisi non possibile: nessuna sincronizzazione da effettuare";
+        const QString testo = "Il database di riferimento non contiene: " + mancanze.join(QStringLiteral(", ")) +
+                              "\rAnalisi non possibile: nessuna sincronizzazione da effettuare";
         Log(QString(testo).replace('\r', '\n'));
         MessageDlg(testo, TipoMsg::Warning, mbOK, this);
         return;
@@ -420,8 +417,8 @@ QStringList TSincroDatiForm::MancanzeRiferimento()
     std::vector<std::pair<QString, QStringList>> servono{
         {QStringLiteral("CLIENTI"), {"CODICE", "PI", "CF", "DATAORACREAZIONE", "DATAORAULTIMAMODIFICA"}}};
     if (CheckSincroAppuntamenti->isChecked()) {
-        servono.push_back({QStringLiteral("LOGAGENDA"),
-                           {"ID", "DATAORA", "ELABORATO", "OPERAZIONE", "NEW_CODICECLIENTE"}});
+        servono.push_back(
+            {QStringLiteral("LOGAGENDA"), {"ID", "DATAORA", "ELABORATO", "OPERAZIONE", "NEW_CODICECLIENTE"}});
         servono.push_back({QStringLiteral("AGETEST"), {}});
         servono.push_back({QStringLiteral("AGERIG"), {}});
     }
@@ -574,35 +571,36 @@ void TSincroDatiForm::AnalizzaClienti(const QString &fase)
         std::sort(ordinati.begin(), ordinati.end());
         PerClienteRiferimento(TabX()->IBDatabase1, TabX()->IBTransaction1, DatabaseRif, TransactionRif, ordinati,
                               [&](const AbbinamentoCliente &a) {
-            avanzamento(++n);
-            const IBQuery &q = a.riga;
-            const QString codice = q.FieldByName(QStringLiteral("CODICE")).AsString();
-            if (a.senzaCodici) {
-                if (dettagli)
-                    Log("Cliente " + codice + " (" + q.FieldByName(QStringLiteral("RAGSOC")).AsString() +
-                        ") escluso dal " + "monitoraggio perché sprovvisto di CF e PI");
-                return;
-            }
-            TMappaCliente voce;
-            voce.CodiceRif = codice;
-            if (a.codiceUfficiale) {
-                voce.CodiceUff = *a.codiceUfficiale;
-                voce.Modificato = a.modificato;
-                if (voce.Modificato) {
-                    ++contati;
-                    if (dettagli)
-                        Log(dataOra(q.FieldByName(QStringLiteral("DATAORAULTIMAMODIFICA"))) + ": Modifica cliente " +
-                            codice);
-                }
-            } else {
-                voce.Nuovo = true;
-                ++contati;
-                if (dettagli)
-                    Log(dataOra(q.FieldByName(QStringLiteral("DATAORACREAZIONE"))) + ": " + "Inserimento cliente " +
-                        codice);
-            }
-            MappaClienti.push_back(voce);
-        });
+                                  avanzamento(++n);
+                                  const IBQuery &q = a.riga;
+                                  const QString codice = q.FieldByName(QStringLiteral("CODICE")).AsString();
+                                  if (a.senzaCodici) {
+                                      if (dettagli)
+                                          Log("Cliente " + codice + " (" +
+                                              q.FieldByName(QStringLiteral("RAGSOC")).AsString() + ") escluso dal " +
+                                              "monitoraggio perché sprovvisto di CF e PI");
+                                      return;
+                                  }
+                                  TMappaCliente voce;
+                                  voce.CodiceRif = codice;
+                                  if (a.codiceUfficiale) {
+                                      voce.CodiceUff = *a.codiceUfficiale;
+                                      voce.Modificato = a.modificato;
+                                      if (voce.Modificato) {
+                                          ++contati;
+                                          if (dettagli)
+                                              Log(dataOra(q.FieldByName(QStringLiteral("DATAORAULTIMAMODIFICA"))) +
+                                                  ": Modifica cliente " + codice);
+                                      }
+                                  } else {
+                                      voce.Nuovo = true;
+                                      ++contati;
+                                      if (dettagli)
+                                          Log(dataOra(q.FieldByName(QStringLiteral("DATAORACREAZIONE"))) + ": " +
+                                              "Inserimento cliente " + codice);
+                                  }
+                                  MappaClienti.push_back(voce);
+                              });
     } catch (...) {
         chiusura();
         throw;
@@ -639,9 +637,8 @@ void TSincroDatiForm::ButtonSincronizzaClick()
         MessageDlg(QStringLiteral("Nessuna sincronizzazione da effettuare"), TipoMsg::Information, mbOK, this);
         return;
     }
-    const QString domanda = CheckEsponiLogAgenda->isChecked()
-                                ? "Effettuare la sincronizzazione?\r" + kOpzioneAgenda
-                                : QStringLiteral("Effettuare la sincronizzazione?");
+    const QString domanda = CheckEsponiLogAgenda->isChecked() ? "Effettuare la sincronizzazione?\r" + kOpzioneAgenda
+                                                              : QStringLiteral("Effettuare la sincronizzazione?");
     if (MessageDlg(domanda, TipoMsg::Confirmation, mbYesNo, this) != mrYes)
         return;
     MemoLog->clear();

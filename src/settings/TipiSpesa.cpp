@@ -57,9 +57,16 @@ bool TipiSpesaVuota(IBTransaction *tr)
 void PrecaricaTipiSpesa(IBTransaction *tr)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-    q.SQL = {QStringLiteral("INSERT INTO TIPISPESA("), QStringLiteral("CODICE,"), QStringLiteral("DESCRIZIONE,"),
-             QStringLiteral("NOTE"), QStringLiteral(")"), QStringLiteral("VALUES("), QStringLiteral(":CODICE,"),
-             QStringLiteral(":DESCRIZIONE,"), QStringLiteral(":NOTE"), QStringLiteral(")")};
+    q.SQL = {QStringLiteral("INSERT INTO TIPISPESA("),
+             QStringLiteral("CODICE,"),
+             QStringLiteral("DESCRIZIONE,"),
+             QStringLiteral("NOTE"),
+             QStringLiteral(")"),
+             QStringLiteral("VALUES("),
+             QStringLiteral(":CODICE,"),
+             QStringLiteral(":DESCRIZIONE,"),
+             QStringLiteral(":NOTE"),
+             QStringLiteral(")")};
     q.Prepare();
     for (const TipoSpesa &t : TipiSpesaStandard) {
         q.SetParam(QStringLiteral("CODICE"), QString::fromLatin1(t.codice));

@@ -36,16 +36,18 @@ protected:
     // The quick entry on the first row of a professional's sheets, free or booked.
     std::unique_ptr<TInsRapForm> Apri(const QString &professionista, bool libera, const QString &colonnaScelta)
     {
-        const auto r = LeggiRighe(inst.archivio, QStringLiteral("SELECT FIRST 1 B.IDSCHEDA, B.ORA, B.CODICESTANZA FROM AGETEST A "
-                                                           "JOIN AGERIG B ON B.IDSCHEDA=A.ID WHERE A.CODICEPROFESSIONISTA='%1' "
-                                                           "AND B.CODICECLIENTE IS %2 NULL ORDER BY A.DATA, B.ORA")
-                                                .arg(professionista, libera ? "" : "NOT"));
+        const auto r = LeggiRighe(inst.archivio,
+                                  QStringLiteral("SELECT FIRST 1 B.IDSCHEDA, B.ORA, B.CODICESTANZA FROM AGETEST A "
+                                                 "JOIN AGERIG B ON B.IDSCHEDA=A.ID WHERE A.CODICEPROFESSIONISTA='%1' "
+                                                 "AND B.CODICECLIENTE IS %2 NULL ORDER BY A.DATA, B.ORA")
+                                      .arg(professionista, libera ? "" : "NOT"));
         if (r.isEmpty())
             return nullptr;
         idScheda_ = r[0][0].toString();
         ora_ = r[0][1].toTime().toString("hh:mm");
         stanza_ = r[0][2].toString();
-        auto f = std::make_unique<TInsRapForm>(nullptr, contesto->CellaDataModule, colonnaScelta, idScheda_, ora_, stanza_);
+        auto f =
+            std::make_unique<TInsRapForm>(nullptr, contesto->CellaDataModule, colonnaScelta, idScheda_, ora_, stanza_);
         f->show();
         return f;
     }
@@ -74,8 +76,9 @@ TEST_F(DemoTest, PrenotazioneDalListinoDelProfessionista)
         const QString professionista = p[0].toString();
         SCOPED_TRACE(professionista.toStdString());
         QStringList listino;
-        for (const QVariantList &r : LeggiRighe(inst.archivio, "SELECT CODICEPRESTAZIONE FROM PRESTAZ WHERE CODICEPROFESSIONISTA='"
-                                                              + p[1].toString() + "' ORDER BY CODICEPRESTAZIONE"))
+        for (const QVariantList &r :
+             LeggiRighe(inst.archivio, "SELECT CODICEPRESTAZIONE FROM PRESTAZ WHERE CODICEPROFESSIONISTA='" +
+                                           p[1].toString() + "' ORDER BY CODICEPRESTAZIONE"))
             listino << r[0].toString();
         ASSERT_GE(listino.size(), 3);
 
@@ -112,7 +115,8 @@ TEST_F(DemoTest, TitoliDelleGriglieDellInserimentoRapido)
     const struct {
         const char *colonna;
         TModelloQuery *TInsRapForm::*modello;
-    } casi[] = {{"CODICEPRESTAZIONE", &TInsRapForm::ModelloPrestazioni}, {"COGNOMENOME", &TInsRapForm::ModelloClientiCli}};
+    } casi[] = {{"CODICEPRESTAZIONE", &TInsRapForm::ModelloPrestazioni},
+                {"COGNOMENOME", &TInsRapForm::ModelloClientiCli}};
     for (const auto &c : casi) {
         SCOPED_TRACE(c.colonna);
         auto f = Apri("BIANCHI", true, c.colonna);

@@ -2,26 +2,26 @@
 // archive shows grids with readable titles (never a raw column name) and fits
 // a 1366x768 laptop screen. With CURAVEL_SCHERMATE set, a picture of each
 // window is left in that folder.
-#include <QApplication>
-#include <QDir>
-#include <QRegularExpression>
-#include <QFile>
-#include <QCheckBox>
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSizeGrip>
 #include <QStyle>
 #include <QTabBar>
-#include <QHeaderView>
 #include <QTableView>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 
 #include "../foundation/richieste/Sostituti.h"
@@ -42,27 +42,27 @@
 #include "documents/FattureForm.h"
 #include "documents/FrameFattureTestoEdit.h"
 #include "documents/ProfRipForm.h"
-#include "messaging/InsRichiamoForm.h"
-#include "patients/ClientiForm.h"
-#include "patients/ProponiCFForm.h"
-#include "patients/RClientiAltForm.h"
-#include "messaging/RichiamiForm.h"
-#include "query/GraficoForm.h"
-#include "messaging/SMSSingoloForm.h"
-#include "settings/ImpVarForm.h"
-#include "settings/OrarioLForm.h"
-#include "settings/RicAgeDaStoForm.h"
 #include "foundation/Avvio.h"
-#include "foundation/RichiestaRicerca.h"
-#include "platform/Formati.h"
-#include "platform/InterfacceLibrerie.h"
 #include "foundation/FormCuravel.h"
 #include "foundation/FormRegistro.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
+#include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
+#include "messaging/InsRichiamoForm.h"
+#include "messaging/RichiamiForm.h"
+#include "messaging/SMSSingoloForm.h"
+#include "patients/ClientiForm.h"
+#include "patients/ProponiCFForm.h"
+#include "patients/RClientiAltForm.h"
 #include "platform/Dialoghi.h"
+#include "platform/Formati.h"
 #include "platform/IBDatabase.h"
+#include "platform/InterfacceLibrerie.h"
+#include "query/GraficoForm.h"
+#include "settings/ImpVarForm.h"
+#include "settings/OrarioLForm.h"
+#include "settings/RicAgeDaStoForm.h"
 
 extern "C" {
 int ShowFatture3FormX(int utente, int finestra);
@@ -171,7 +171,10 @@ QStringList ColonneDifettose(QTableView *g)
         for (int r = 0; r < std::min(q->rowCount(), 50); ++r) {
             const QString testo = q->data(q->index(r, c)).toString();
             if (g->fontMetrics().horizontalAdvance(testo) + margini > g->columnWidth(c)) {
-                d << QString("%1: colonna \"%2\" larga %3 per \"%4\"").arg(griglia, titolo).arg(g->columnWidth(c)).arg(testo);
+                d << QString("%1: colonna \"%2\" larga %3 per \"%4\"")
+                         .arg(griglia, titolo)
+                         .arg(g->columnWidth(c))
+                         .arg(testo);
                 break;
             }
         }
@@ -230,7 +233,11 @@ QStringList Difetti(QWidget *f)
                 const bool corta = l->wordWrap() ? l->height() < l->heightForWidth(l->width())
                                                  : l->width() < l->sizeHint().width() || l->height() < fm.height();
                 if (corta)
-                    d << QString("%1: %2x%3 per \"%4\"").arg(NomeWidget(w)).arg(l->width()).arg(l->height()).arg(l->text());
+                    d << QString("%1: %2x%3 per \"%4\"")
+                             .arg(NomeWidget(w))
+                             .arg(l->width())
+                             .arg(l->height())
+                             .arg(l->text());
             }
         } else if (auto *g = qobject_cast<QTableView *>(w)) {
             const int riga = g->verticalHeader()->defaultSectionSize();
@@ -292,10 +299,7 @@ class FinestreDemo : public ConCopione {
 protected:
     Installazione inst;
 
-    void SetUp() override
-    {
-        inst.CaricaDemo();
-    }
+    void SetUp() override { inst.CaricaDemo(); }
     void TearDown() override
     {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -320,9 +324,9 @@ TEST_F(FinestreDemo, TitoliLeggibiliEFinestreCheStannoSulloSchermo)
         const char *nome;
         int (*voce)(int, int);
         bool misura; // the professionals' window is still taller than a laptop's screen
-    } voci[] = {{"agenda", ShowAgendaFormX, true},          {"clienti", ShowClientiFormX, true},
-                {"fatture", ShowFattureFormX, true},        {"prefatture", ShowPreFattureFormX, true},
-                {"fatture2", ShowFatture2FormX, true},      {"fatture3", ShowFatture3FormX, true},
+    } voci[] = {{"agenda", ShowAgendaFormX, true},           {"clienti", ShowClientiFormX, true},
+                {"fatture", ShowFattureFormX, true},         {"prefatture", ShowPreFattureFormX, true},
+                {"fatture2", ShowFatture2FormX, true},       {"fatture3", ShowFatture3FormX, true},
                 {"professionisti", ShowProfessFormX, false}, {"settimana", ShowSettBFormX, true}};
     for (const auto &v : voci) {
         SCOPED_TRACE(v.nome);
@@ -360,23 +364,24 @@ TEST_F(FinestreDemo, TitoliLeggibiliEFinestreCheStannoSulloSchermo)
 // longer does must leave it.
 TEST_F(FinestreDemo, OgniFinestraSulloSchermoDiUnPortatile)
 {
-#define VOCE(n) {#n, n}
+#define VOCE(n)                                                                                                        \
+    {                                                                                                                  \
+#n, n                                                                                                          \
+    }
     const struct {
         const char *nome;
         int (*voce)(int, int);
-    } voci[] = {VOCE(ShowFatture3FormX),    VOCE(ShowIntInfFormX),      VOCE(ShowRegBrimoFormX),
-                VOCE(ShowSincCliFormX),     VOCE(ShowPrestStdFormX),    VOCE(ShowTerapieFormX),
-                VOCE(ShowPrestConsFormX),   VOCE(ShowRicCodFormX),      VOCE(ShowPersoneFormX),
-                VOCE(ShowMacchinFormX),     VOCE(ShowStanzeFormX),      VOCE(ShowProfAppFormX),
-                VOCE(ShowImpProfFormX),     VOCE(ShowProfessFormX),     VOCE(ShowFrasiFormX),
-                VOCE(ShowFattureProfFormX), VOCE(ShowFatture2FormX),    VOCE(ShowPreFattureFormX),
-                VOCE(ShowFattureFormX),     VOCE(ShowSettBFormX),       VOCE(ShowStApp1FormX),
-                VOCE(ShowClientiFormX),     VOCE(ShowColoriFormX),      VOCE(ShowAgendaFormX),
-                VOCE(ShowRefertiFormX),     VOCE(ShowImpVarFormX),      VOCE(ShowOrarioLFormX),
-                VOCE(ShowDittaFormX),       VOCE(ShowPersonalFormX),    VOCE(ShowImpoMailFormX),
-                VOCE(ShowManutFormX),       VOCE(ShowSMSMultiFormX),    VOCE(ShowConfSmsFormX),
-                VOCE(ShowRichiamiFormX),    VOCE(ShowImportDatiFormX),  VOCE(ShowImportFTFormX),
-                VOCE(ShowRicAgeDaStoFormX), VOCE(ShowPopolaNomiFormX),  VOCE(ShowSincroDatiFormX)};
+    } voci[] = {
+        VOCE(ShowFatture3FormX),    VOCE(ShowIntInfFormX),     VOCE(ShowRegBrimoFormX),   VOCE(ShowSincCliFormX),
+        VOCE(ShowPrestStdFormX),    VOCE(ShowTerapieFormX),    VOCE(ShowPrestConsFormX),  VOCE(ShowRicCodFormX),
+        VOCE(ShowPersoneFormX),     VOCE(ShowMacchinFormX),    VOCE(ShowStanzeFormX),     VOCE(ShowProfAppFormX),
+        VOCE(ShowImpProfFormX),     VOCE(ShowProfessFormX),    VOCE(ShowFrasiFormX),      VOCE(ShowFattureProfFormX),
+        VOCE(ShowFatture2FormX),    VOCE(ShowPreFattureFormX), VOCE(ShowFattureFormX),    VOCE(ShowSettBFormX),
+        VOCE(ShowStApp1FormX),      VOCE(ShowClientiFormX),    VOCE(ShowColoriFormX),     VOCE(ShowAgendaFormX),
+        VOCE(ShowRefertiFormX),     VOCE(ShowImpVarFormX),     VOCE(ShowOrarioLFormX),    VOCE(ShowDittaFormX),
+        VOCE(ShowPersonalFormX),    VOCE(ShowImpoMailFormX),   VOCE(ShowManutFormX),      VOCE(ShowSMSMultiFormX),
+        VOCE(ShowConfSmsFormX),     VOCE(ShowRichiamiFormX),   VOCE(ShowImportDatiFormX), VOCE(ShowImportFTFormX),
+        VOCE(ShowRicAgeDaStoFormX), VOCE(ShowPopolaNomiFormX), VOCE(ShowSincroDatiFormX)};
 #undef VOCE
     // what an entry asks before its window, answered as the operator would; a
     // dialog met on the way is looked at too
@@ -419,8 +424,7 @@ TEST_F(FinestreDemo, OgniFinestraSulloSchermoDiUnPortatile)
             suoi << Difetti(f);
             if (qEnvironmentVariableIsSet("CURAVEL_SCHERMATE"))
                 f->grab().save(qEnvironmentVariable("CURAVEL_SCHERMATE") + "/" + QString::fromLatin1(v.nome) + ".png");
-        }
-        else if (!rifiutata)
+        } else if (!rifiutata)
             suoi << "nessuna finestra aperta";
         for (const QString &e : copione->Errori())
             suoi << "dialogo: " + e;
@@ -439,7 +443,8 @@ TEST_F(FinestreDemo, OgniFinestraSulloSchermoDiUnPortatile)
             difetti << nome + ": " + e;
     }
     EXPECT_TRUE(difetti.isEmpty()) << difetti.join('\n').toStdString();
-    EXPECT_TRUE(ancoraNoti.isEmpty()) << "ora in ordine, da togliere dall'elenco: " << ancoraNoti.join(' ').toStdString();
+    EXPECT_TRUE(ancoraNoti.isEmpty()) << "ora in ordine, da togliere dall'elenco: "
+                                      << ancoraNoti.join(' ').toStdString();
 }
 
 // What the main buttons of the everyday windows open, on the same laptop: a
@@ -455,11 +460,11 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
             return int(mrCancel);
         };
     };
-    const QString appuntamento = LeggiValore(inst.archivio,
-                                             "SELECT FIRST 1 IDSCHEDA || '|' || SUBSTRING(CAST(ORA AS VARCHAR(20)) "
-                                             "FROM 1 FOR 5) || '|' || CODICESTANZA FROM AGERIG "
-                                             "WHERE COALESCE(CODICECLIENTE, '') <> '' ORDER BY DATA, ORA")
-                                     .toString();
+    const QString appuntamento =
+        LeggiValore(inst.archivio, "SELECT FIRST 1 IDSCHEDA || '|' || SUBSTRING(CAST(ORA AS VARCHAR(20)) "
+                                   "FROM 1 FOR 5) || '|' || CODICESTANZA FROM AGERIG "
+                                   "WHERE COALESCE(CODICECLIENTE, '') <> '' ORDER BY DATA, ORA")
+            .toString();
     ASSERT_EQ(appuntamento.count('|'), 2) << appuntamento.toStdString();
     QDir().mkpath(inst.bin + "Report");
     ASSERT_TRUE(QFile::copy(CURAVEL_SOURCE_DIR "/report/QGr01N.RPT", inst.bin + "Report/QGr01N.RPT"));
@@ -618,17 +623,19 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
         {"prestazioni consigliate", ShowFattureFormX,
          [&](TFormCuravel &f) {
              const QStringList fattura =
-                 LeggiValore(inst.archivio, "SELECT FIRST 1 F.ID || '|' || F.CODICEPRESTAZIONE || '|' || P.CODICE "
-                                            "FROM FATTURE F JOIN PROFAPP P ON P.CODICECOLLEGAMENTO = F.CODICEPROFESSIONISTA "
-                                            "WHERE F.CODICECLIENTE = '000001' AND F.CODICEPRESTAZIONE IS NOT NULL ORDER BY F.ID")
+                 LeggiValore(inst.archivio,
+                             "SELECT FIRST 1 F.ID || '|' || F.CODICEPRESTAZIONE || '|' || P.CODICE "
+                             "FROM FATTURE F JOIN PROFAPP P ON P.CODICECOLLEGAMENTO = F.CODICEPROFESSIONISTA "
+                             "WHERE F.CODICECLIENTE = '000001' AND F.CODICEPRESTAZIONE IS NOT NULL ORDER BY F.ID")
                      .toString()
                      .split('|');
              ASSERT_EQ(fattura.size(), 3);
-             inst.SQLArchivio("INSERT INTO PRESTAZCONSIGLIATE (ID, OPERATORE, DITTA, DITTADESTINAZIONE, CODICEPAZIENTE, "
-                              "NOMEPAZIENTE, NOMEMEDICOINSERIMENTO, CODICEMEDICOCONSIGLIATO, NOMEMEDICOCONSIGLIATO, "
-                              "CODICEPRESTAZCONSIGLIATA, DATAINSERIMENTO) VALUES (900, 1, 'STUDIO', '" +
-                              f.TabX()->Ditta + "', '000001', 'ROSSI MARIO', 'Dott.ssa Anna Verdi', '" + fattura[2] +
-                              "', 'Dott. Luca Bianchi', '" + fattura[1] + "', CURRENT_DATE)");
+             inst.SQLArchivio(
+                 "INSERT INTO PRESTAZCONSIGLIATE (ID, OPERATORE, DITTA, DITTADESTINAZIONE, CODICEPAZIENTE, "
+                 "NOMEPAZIENTE, NOMEMEDICOINSERIMENTO, CODICEMEDICOCONSIGLIATO, NOMEMEDICOCONSIGLIATO, "
+                 "CODICEPRESTAZCONSIGLIATA, DATAINSERIMENTO) VALUES (900, 1, 'STUDIO', '" +
+                 f.TabX()->Ditta + "', '000001', 'ROSSI MARIO', 'Dott.ssa Anna Verdi', '" + fattura[2] +
+                 "', 'Dott. Luca Bianchi', '" + fattura[1] + "', CURRENT_DATE)");
              TAssPrestazConsForm d(&f, f.RifDataModule, fattura[0], TipoFattura);
              EXPECT_EQ(d.PrestazioniConsigliate(), 1);
              EXPECT_EQ(d.GridAss->model()->rowCount(), 1);
@@ -686,7 +693,8 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
         if (difetti.removeIf([&n](const QString &e) { return e.startsWith(n); }) == 0)
             ancoraNoti << n;
     EXPECT_TRUE(difetti.isEmpty()) << difetti.join('\n').toStdString();
-    EXPECT_TRUE(ancoraNoti.isEmpty()) << "ora in ordine, da togliere dall'elenco: " << ancoraNoti.join(", ").toStdString();
+    EXPECT_TRUE(ancoraNoti.isEmpty()) << "ora in ordine, da togliere dall'elenco: "
+                                      << ancoraNoti.join(", ").toStdString();
 }
 
 // The demo's invoice of 2025 printed with the practice's fiscal data: its
@@ -699,7 +707,8 @@ TEST_F(FinestreDemo, FatturaDimostrativaStampata)
     QDir().mkpath(inst.bin + "Report");
     ASSERT_TRUE(QFile::copy(FileCompilato("Report/Fatt0.LST"), inst.bin + "Report/Fatt0.LST"));
     const QString id =
-        LeggiValore(inst.archivio, "SELECT ID FROM FATTURE WHERE NFATTURA='00001' AND DATAFATTURA='2025-02-03'").toString();
+        LeggiValore(inst.archivio, "SELECT ID FROM FATTURE WHERE NFATTURA='00001' AND DATAFATTURA='2025-02-03'")
+            .toString();
     ASSERT_FALSE(id.isEmpty());
     ContestoFinestra contesto(1);
     QStringList pagine;
@@ -761,9 +770,10 @@ TEST_F(FinestreDemo, DatiDimostrativiCoerenti)
     for (const auto &i : incoerenze)
         EXPECT_EQ(LeggiValore(inst.archivio, i.conta).toInt(), 0) << i.cosa;
     // the marks are there on the days gone
-    EXPECT_GT(LeggiValore(inst.archivio, "SELECT COUNT(*) FROM AGERIG WHERE DATA < CURRENT_DATE AND NOTE CONTAINING '++'")
-                  .toInt(),
-              0);
+    EXPECT_GT(
+        LeggiValore(inst.archivio, "SELECT COUNT(*) FROM AGERIG WHERE DATA < CURRENT_DATE AND NOTE CONTAINING '++'")
+            .toInt(),
+        0);
 
     ShowStApp1FormX(1, 7);
     auto *f = qobject_cast<TStApp1Form *>(Aperta());
@@ -782,7 +792,8 @@ TEST_F(FinestreDemo, QueryDallaGrigliaDeiClienti)
 {
     const int clienti = LeggiValore(inst.archivio, "SELECT COUNT(*) FROM CLIENTI").toInt();
     const int campi =
-        LeggiValore(inst.archivio, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='CLIENTI'").toInt();
+        LeggiValore(inst.archivio, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='CLIENTI'")
+            .toInt();
     const QStringList vicenza = {"COLOMBO SOFIA|VICENZA", "FERRARI CHIARA|VICENZA", "ROSSI MARIO|VICENZA"};
     ShowClientiFormX(1, 7);
     TFormCuravel *f = Aperta();

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -9,19 +9,19 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 #include "Installazione.h"
 #include "Ospite.h"
-#include "migration/ImportDatiForm.h"
 #include "foundation/EditData.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/RVMGrid.h"
+#include "migration/ImportDatiForm.h"
 #include "migration/ImportFTForm.h"
 #include "platform/Paradox.h"
 #include "registries/PrestConsForm.h"
-#include "foundation/ModelloQuery.h"
-#include "foundation/RVMGrid.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -130,7 +130,8 @@ void CopiaDemo(const QString &demo, bool intera = false)
             SQLSuFile(demo + f, "UPDATE TABX SET TESTO = REPLACE(TESTO, ?, ?) WHERE TESTO STARTING WITH ?",
                       {{preparata, demo, preparata}});
     if (intera)
-        SQLSuFile(demo + "user/user.fdb", "UPDATE TABPLIMBAR SET VALORE = REPLACE(VALORE, ?, ?) WHERE VALORE STARTING WITH ?",
+        SQLSuFile(demo + "user/user.fdb",
+                  "UPDATE TABPLIMBAR SET VALORE = REPLACE(VALORE, ?, ?) WHERE VALORE STARTING WITH ?",
                   {{preparata, demo, preparata}});
 }
 
@@ -156,11 +157,13 @@ TEST(Ospite, TabelleDelDatabaseUtenti)
     }
     ASSERT_TRUE(Ospite::TabelleOspite(cartella, &errore)) << errore.toStdString();
     EXPECT_EQ(tabelle(cartella + "user/user.fdb").size(), 3);
-    EXPECT_EQ(LeggiValore(cartella + "user/user.fdb", "SELECT NOMEUTENTE FROM UTENTI WHERE CODICE=9").toString(), QString("ANNA"));
+    EXPECT_EQ(LeggiValore(cartella + "user/user.fdb", "SELECT NOMEUTENTE FROM UTENTI WHERE CODICE=9").toString(),
+              QString("ANNA"));
 
     Ospite::RegistraFinestra(cartella, 4, "Agenda");
     Ospite::RegistraFinestra(cartella, 4, "Agenda");
-    EXPECT_EQ(LeggiValore(cartella + "user/user.fdb", "SELECT COUNT(*) FROM QUARLLOGFUNZ WHERE IDFINESTRA=4").toInt(), 1);
+    EXPECT_EQ(LeggiValore(cartella + "user/user.fdb", "SELECT COUNT(*) FROM QUARLLOGFUNZ WHERE IDFINESTRA=4").toInt(),
+              1);
 }
 
 // A workstation whose user/dati.ini names a server reaches the users
@@ -178,9 +181,9 @@ TEST(Ospite, DatabaseUtentiDelServerIndicatoNelDatiIni)
     QString errore;
     EXPECT_FALSE(Ospite::TabelleOspite(cartella, &errore));
     // the name asked of the server, and why: nobody answers there
-    EXPECT_EQ(errore, "Database utenti non raggiungibile: 127.0.0.1/1:" + cartella
-                          + "user/user.fdb: il server non risponde: controllare che il servizio Firebird sia avviato "
-                            "e in ascolto sulla sua porta e che il nome del server in dati.ini sia giusto.");
+    EXPECT_EQ(errore, "Database utenti non raggiungibile: 127.0.0.1/1:" + cartella +
+                          "user/user.fdb: il server non risponde: controllare che il servizio Firebird sia avviato "
+                          "e in ascolto sulla sua porta e che il nome del server in dati.ini sia giusto.");
     EXPECT_FALSE(QFile::exists(cartella + "user/user.fdb"));
     Ospite::RegistraFinestra(cartella, 4, "Agenda");
     EXPECT_FALSE(QFile::exists(cartella + "user/user.fdb"));
@@ -200,9 +203,11 @@ TEST(Ospite, InstallazioneDimostrativa)
         EXPECT_TRUE(QFile::exists(demo + f)) << f;
     for (const char *d : {"bin", "temp"})
         EXPECT_TRUE(QDir(demo + d).exists());
-    EXPECT_EQ(LeggiValore(demo + "user/user.fdb", "SELECT DITTA FROM UTENTI WHERE CODICE=1").toString(), QString("STUDIO DEMO"));
+    EXPECT_EQ(LeggiValore(demo + "user/user.fdb", "SELECT DITTA FROM UTENTI WHERE CODICE=1").toString(),
+              QString("STUDIO DEMO"));
     EXPECT_EQ(LeggiValore(demo + "user/user.fdb",
-                     "SELECT VALORE FROM TABPLIMBAR WHERE UTENTE='1' AND PARAMETRO='Archivio Curavel'").toString(),
+                          "SELECT VALORE FROM TABPLIMBAR WHERE UTENTE='1' AND PARAMETRO='Archivio Curavel'")
+                  .toString(),
               demo + "dati/archivio.fdb");
     EXPECT_TRUE(tabelle(demo + "dati/archivio.fdb").contains("TABX"));
     // the demo's secrets are written where secrets are kept, none in TABX
@@ -217,25 +222,36 @@ TEST(Ospite, InstallazioneDimostrativa)
     // the data recovery's reference, named in the settings, with one booking
     // the archive lacks, made after everything the archive holds
     const QString rif = demo + "dati/riferimento.fdb";
-    EXPECT_EQ(LeggiValore(demo + "dati/archivio.fdb", "SELECT TESTO FROM TABX WHERE NOME='DatabaseRifSincroDati'").toString(), rif);
+    EXPECT_EQ(
+        LeggiValore(demo + "dati/archivio.fdb", "SELECT TESTO FROM TABX WHERE NOME='DatabaseRifSincroDati'").toString(),
+        rif);
     EXPECT_EQ(LeggiValore(rif, "SELECT LIST(OPERAZIONE) FROM LOGAGENDA WHERE COALESCE(ELABORATO, 0) = 0").toString(),
               QString("MODIFICA"));
     // a client the recovery matches by fiscal code or VAT number
     EXPECT_EQ(LeggiValore(rif, "SELECT COUNT(*) FROM LOGAGENDA L JOIN CLIENTI C ON C.CODICE = L.NEW_CODICECLIENTE "
-                               "WHERE COALESCE(L.ELABORATO, 0) = 0 AND (C.CF > '' OR C.PI > '')").toInt(), 1);
-    const QDateTime registrata = LeggiValore(rif, "SELECT DATAORA FROM LOGAGENDA WHERE COALESCE(ELABORATO, 0) = 0").toDateTime();
-    EXPECT_GE(registrata, LeggiValore(demo + "dati/archivio.fdb", "SELECT MAX(DATAORAULTIMAMODIFICA) FROM AGERIG").toDateTime());
-    EXPECT_EQ(LeggiValore(demo + "dati/archivio.fdb", "SELECT COUNT(*) FROM AGERIG WHERE NOTE = 'Prenotata nell''altro studio'").toInt(), 0);
+                               "WHERE COALESCE(L.ELABORATO, 0) = 0 AND (C.CF > '' OR C.PI > '')")
+                  .toInt(),
+              1);
+    const QDateTime registrata =
+        LeggiValore(rif, "SELECT DATAORA FROM LOGAGENDA WHERE COALESCE(ELABORATO, 0) = 0").toDateTime();
+    EXPECT_GE(registrata,
+              LeggiValore(demo + "dati/archivio.fdb", "SELECT MAX(DATAORAULTIMAMODIFICA) FROM AGERIG").toDateTime());
+    EXPECT_EQ(LeggiValore(demo + "dati/archivio.fdb",
+                          "SELECT COUNT(*) FROM AGERIG WHERE NOTE = 'Prenotata nell''altro studio'")
+                  .toInt(),
+              0);
     // the previous installation, named by the settings the migration windows read
-    for (const auto &[parametro, valore] : {std::pair<const char *, QString>{"Directory di lavoro Curavel", demo + "vecchia/"},
-                                            {"Archivio Vintrel Old", demo + "vecchia/vintrel/vecchio.fdb"}})
+    for (const auto &[parametro, valore] :
+         {std::pair<const char *, QString>{"Directory di lavoro Curavel", demo + "vecchia/"},
+          {"Archivio Vintrel Old", demo + "vecchia/vintrel/vecchio.fdb"}})
         EXPECT_EQ(LeggiValore(demo + "user/user.fdb",
-                              QString("SELECT VALORE FROM TABPLIMBAR WHERE UTENTE='1' AND PARAMETRO='%1'").arg(QString::fromLatin1(parametro)))
+                              QString("SELECT VALORE FROM TABPLIMBAR WHERE UTENTE='1' AND PARAMETRO='%1'")
+                                  .arg(QString::fromLatin1(parametro)))
                       .toString(),
                   valore);
-    for (const char *f : {"CLIENTI/CLIENTI.DB", "PROFESS/PROFESS.DB", "PROFESS/PRESTAZ/PRESTAZ.DB", "FATTURE/FATTURE.DB",
-                          "FATTURE/RIGHE/RIGHE.DB", "AGETEST/AGETEST.DB", "AGETEST/AGERIG/AGERIG.DB", "INITAB/ASL/ASL.DB",
-                          "vintrel/vecchio.fdb"})
+    for (const char *f : {"CLIENTI/CLIENTI.DB", "PROFESS/PROFESS.DB", "PROFESS/PRESTAZ/PRESTAZ.DB",
+                          "FATTURE/FATTURE.DB", "FATTURE/RIGHE/RIGHE.DB", "AGETEST/AGETEST.DB",
+                          "AGETEST/AGERIG/AGERIG.DB", "INITAB/ASL/ASL.DB", "vintrel/vecchio.fdb"})
         EXPECT_TRUE(QFile::exists(demo + "vecchia/" + f)) << f;
     // its last invoices come after the archive's newest one, which it holds too
     {
@@ -244,9 +260,10 @@ TEST(Ospite, InstallazioneDimostrativa)
         fatture.SetIndice("DataNumero", {"DataFattura", "NFattura"});
         const int n = fatture.RecordCount();
         ASSERT_EQ(n, 6);
-        const QVariantList ultima = LeggiRighe(demo + "dati/archivio.fdb",
-                                               "SELECT FIRST 1 DATAFATTURA, NFATTURA FROM FATTURE "
-                                               "ORDER BY DATAFATTURA DESC, NFATTURA DESC").value(0);
+        const QVariantList ultima =
+            LeggiRighe(demo + "dati/archivio.fdb", "SELECT FIRST 1 DATAFATTURA, NFATTURA FROM FATTURE "
+                                                   "ORDER BY DATAFATTURA DESC, NFATTURA DESC")
+                .value(0);
         ASSERT_EQ(ultima.size(), 2);
         EXPECT_EQ(fatture.ValoreRiga(2, fatture.IndiceCampo("DataFattura")).toDate(), ultima[0].toDate());
         EXPECT_EQ(fatture.TestoRiga(2, fatture.IndiceCampo("NFattura")), ultima[1].toString());
@@ -260,7 +277,8 @@ TEST(Ospite, InstallazioneDimostrativa)
     EseguiScriptSQL(db, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (77, 'Prova', 'x');\n");
     db.Close();
     ASSERT_TRUE(Ospite::PreparaDemo(sorgente, demo, &errore)) << errore.toStdString();
-    EXPECT_EQ(LeggiValore(demo + "dati/archivio.fdb", "SELECT TESTO FROM TABX WHERE CODICE=77").toString(), QString("x"));
+    EXPECT_EQ(LeggiValore(demo + "dati/archivio.fdb", "SELECT TESTO FROM TABX WHERE CODICE=77").toString(),
+              QString("x"));
     EXPECT_EQ(LeggiValore(demo + "user/user.fdb", "SELECT COUNT(*) FROM UTENTI").toInt(), 1);
 }
 
@@ -284,8 +302,8 @@ TEST(Ospite, SegnaleChiudeLeFinestreEdEsce)
         // the agenda is shown once its window handle is in the host's log
         QElapsedTimer attesa;
         attesa.start();
-        while (host.state() == QProcess::Running && attesa.elapsed() < 60000
-               && LeggiValore(utenti, "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=1").isNull())
+        while (host.state() == QProcess::Running && attesa.elapsed() < 60000 &&
+               LeggiValore(utenti, "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=1").isNull())
             host.waitForFinished(10);
         // still there a moment after its window was shown: the signal is what ends it
         ASSERT_FALSE(host.waitForFinished(300)) << host.readAll().toStdString();
@@ -308,8 +326,8 @@ TEST(Ospite, CartellaBlocchiNonScrivibile)
     ASSERT_NO_THROW(CopiaDemo(demo, true));
     const QString blocchi = demo + "fblock";
     QDir().mkpath(blocchi);
-    const auto lettura = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                         | QFile::ExeOther;
+    const auto lettura =
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(blocchi, lettura));
     const bool root = ::geteuid() == 0;
     if (root) {
@@ -358,7 +376,8 @@ TEST(Ospite, SegnaleDurantePreparazioneDemo)
     EXPECT_EQ(host.exitCode(), 0);
     // the last script of the archive ran, and the user is there
     EXPECT_GT(ContaRighe(demo + "dati/archivio.fdb", "SELECT * FROM STOASP1"), 0);
-    EXPECT_EQ(LeggiValore(demo + "user/user.fdb", "SELECT NOMEUTENTE FROM UTENTI WHERE CODICE=1").toString(), QString("DEMO"));
+    EXPECT_EQ(LeggiValore(demo + "user/user.fdb", "SELECT NOMEUTENTE FROM UTENTI WHERE CODICE=1").toString(),
+              QString("DEMO"));
 }
 
 namespace {
@@ -373,7 +392,8 @@ protected:
         demo = inst.path("demo/");
         ASSERT_NO_THROW(CopiaDemo(demo));
         archivio = demo + "dati/archivio.fdb";
-        inst.SQLUtenti("UPDATE TABPLIMBAR SET VALORE='" + archivio + "' WHERE UTENTE='1' AND PARAMETRO='Archivio Curavel'");
+        inst.SQLUtenti("UPDATE TABPLIMBAR SET VALORE='" + archivio +
+                       "' WHERE UTENTE='1' AND PARAMETRO='Archivio Curavel'");
         Impostazioni();
         ApriContesto();
     }
@@ -420,7 +440,8 @@ TEST_F(MigrazioneDemo, ImportFattureProponeLeUltime)
 {
     const qint64 fatture = numero("SELECT COUNT(*) FROM FATTURE");
     const QVariantList ultima =
-        LeggiRighe(archivio, "SELECT FIRST 1 DATAFATTURA, NFATTURA FROM FATTURE ORDER BY DATAFATTURA DESC, NFATTURA DESC")
+        LeggiRighe(archivio,
+                   "SELECT FIRST 1 DATAFATTURA, NFATTURA FROM FATTURE ORDER BY DATAFATTURA DESC, NFATTURA DESC")
             .value(0);
     ASSERT_EQ(ultima.size(), 2);
     auto f = std::make_unique<TImportFTForm>(nullptr, contesto->CellaDataModule);
@@ -436,7 +457,9 @@ TEST_F(MigrazioneDemo, ImportFattureProponeLeUltime)
     VerificaCopione();
     EXPECT_EQ(numero("SELECT COUNT(*) FROM FATTURE"), fatture + 3);
     EXPECT_EQ(numero("SELECT COUNT(*) FROM FATTURE WHERE CODICEPROFESSIONISTA='GIALLI'"), 3);
-    EXPECT_EQ(numero("SELECT COUNT(*) FROM RIGHE R JOIN FATTURE F ON F.ID=R.IDFATTURA WHERE F.CODICEPROFESSIONISTA='GIALLI'"), 10);
+    EXPECT_EQ(
+        numero("SELECT COUNT(*) FROM RIGHE R JOIN FATTURE F ON F.ID=R.IDFATTURA WHERE F.CODICEPROFESSIONISTA='GIALLI'"),
+        10);
     EXPECT_EQ(numero("SELECT COUNT(*) FROM CLIENTI WHERE CODICE IN ('090001', '090003')"), 2);
     EXPECT_EQ(numero("SELECT COUNT(*) FROM PROFESS WHERE CODICE='GIALLI'"), 1);
     EXPECT_EQ(numero("SELECT COUNT(*) FROM PRESTAZ WHERE CODICEPROFESSIONISTA='GIALLI'"), 2);

@@ -132,31 +132,58 @@ QVariant valore(const Colonna &c, const unsigned char *buf, IAttachment *att, IT
             --n;
         return QString::fromUtf8(reinterpret_cast<const char *>(p), n);
     }
-    case SQL_SHORT: { short v; std::memcpy(&v, p, 2); return c.scala < 0 ? scalato(v) : QVariant(int(v)); }
-    case SQL_LONG: { ISC_LONG v; std::memcpy(&v, p, 4); return c.scala < 0 ? scalato(v) : QVariant(int(v)); }
-    case SQL_INT64: { qint64 v; std::memcpy(&v, p, 8); return scalato(v); }
-    case SQL_FLOAT: { float v; std::memcpy(&v, p, 4); return double(v); }
-    case SQL_DOUBLE: case SQL_D_FLOAT: { double v; std::memcpy(&v, p, 8); return v; }
+    case SQL_SHORT: {
+        short v;
+        std::memcpy(&v, p, 2);
+        return c.scala < 0 ? scalato(v) : QVariant(int(v));
+    }
+    case SQL_LONG: {
+        ISC_LONG v;
+        std::memcpy(&v, p, 4);
+        return c.scala < 0 ? scalato(v) : QVariant(int(v));
+    }
+    case SQL_INT64: {
+        qint64 v;
+        std::memcpy(&v, p, 8);
+        return scalato(v);
+    }
+    case SQL_FLOAT: {
+        float v;
+        std::memcpy(&v, p, 4);
+        return double(v);
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
     case SQL_BOOLEAN: return bool(*p);
     case SQL_TYPE_DATE: {
-        ISC_DATE d; std::memcpy(&d, p, sizeof d);
-        unsigned a, m, g; util->decodeDate(d, &a, &m, &g);
+        ISC_DATE d;
+        std::memcpy(&d, p, sizeof d);
+        unsigned a, m, g;
+        util->decodeDate(d, &a, &m, &g);
         return QDate(int(a), int(m), int(g));
     }
     case SQL_TYPE_TIME: {
-        ISC_TIME t; std::memcpy(&t, p, sizeof t);
-        unsigned h, mi, s, fr; util->decodeTime(t, &h, &mi, &s, &fr);
+        ISC_TIME t;
+        std::memcpy(&t, p, sizeof t);
+        unsigned h, mi, s, fr;
+        util->decodeTime(t, &h, &mi, &s, &fr);
         return QTime(int(h), int(mi), int(s), int(fr / 10));
     }
     case SQL_TIMESTAMP: {
-        ISC_TIMESTAMP ts; std::memcpy(&ts, p, sizeof ts);
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, p, sizeof ts);
         unsigned a, m, g, h, mi, s, fr;
         util->decodeDate(ts.timestamp_date, &a, &m, &g);
         util->decodeTime(ts.timestamp_time, &h, &mi, &s, &fr);
         return QDateTime(QDate(int(a), int(m), int(g)), QTime(int(h), int(mi), int(s), int(fr / 10)));
     }
     case SQL_BLOB: {
-        ISC_QUAD id; std::memcpy(&id, p, sizeof id);
+        ISC_QUAD id;
+        std::memcpy(&id, p, sizeof id);
         Stato st;
         Rif<IBlob> blob(att->openBlob(&st, tra, &id, 0, nullptr));
         QByteArray dati;
@@ -172,8 +199,7 @@ QVariant valore(const Colonna &c, const unsigned char *buf, IAttachment *att, IT
         blob.consumato();
         return c.sottotipo == 1 ? QVariant(QString::fromUtf8(dati)) : QVariant(dati);
     }
-    default:
-        return QVariant();
+    default: return QVariant();
     }
 }
 
@@ -195,7 +221,8 @@ QList<QVariantList> esegui(IAttachment *att, const QString &sql, const QList<QVa
     Rif<ITransaction> tra(att->startTransaction(&st, 0, nullptr));
     try {
         const QByteArray testo = sql.toUtf8();
-        Rif<IStatement> stmt(att->prepare(&st, tra.get(), 0, testo.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA));
+        Rif<IStatement> stmt(
+            att->prepare(&st, tra.get(), 0, testo.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA));
         const unsigned tipo = stmt->getType(&st);
         Rif<IMessageMetadata> uscita(stmt->getOutputMetadata(&st));
         const std::vector<Colonna> col = colonne(uscita.get());
@@ -215,8 +242,9 @@ QList<QVariantList> esegui(IAttachment *att, const QString &sql, const QList<QVa
             if (!valori.isEmpty()) {
                 Rif<IMessageMetadata> attesi(stmt->getInputMetadata(&st));
                 if (attesi->getCount(&st) != unsigned(valori.size()))
-                    throw IBError(QStringLiteral("parametri attesi: %1, dati: %2").arg(attesi->getCount(&st)).arg(valori.size()),
-                                  -804, {});
+                    throw IBError(
+                        QStringLiteral("parametri attesi: %1, dati: %2").arg(attesi->getCount(&st)).arg(valori.size()),
+                        -804, {});
                 Rif<IMetadataBuilder> b(attesi->getBuilder(&st));
                 std::vector<QByteArray> testi;
                 for (int i = 0; i < valori.size(); ++i) {

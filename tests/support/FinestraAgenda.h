@@ -16,7 +16,8 @@
 namespace curavel::test {
 
 namespace agenda_dettaglio {
-template <typename P> const TAgendaForm *finestra(const P &f)
+template <typename P>
+const TAgendaForm *finestra(const P &f)
 {
     if constexpr (std::is_pointer_v<P>)
         return f;
@@ -26,35 +27,74 @@ template <typename P> const TAgendaForm *finestra(const P &f)
 } // namespace agenda_dettaglio
 
 // A child of the window by its object name; a missing one fails the test.
-template <typename T, typename P> T *ParteAgenda(const P &f, const char *nome)
+template <typename T, typename P>
+T *ParteAgenda(const P &f, const char *nome)
 {
     T *parte = agenda_dettaglio::finestra(f)->template findChild<T *>(QString::fromLatin1(nome));
     EXPECT_NE(parte, nullptr) << nome;
     return parte;
 }
 
-template <typename P> QPushButton *BottoneAgenda(const P &f, const char *nome)
+template <typename P>
+QPushButton *BottoneAgenda(const P &f, const char *nome)
 {
     return ParteAgenda<QPushButton>(f, nome);
 }
-template <typename P> QAction *VoceAgenda(const P &f, const char *nome) { return ParteAgenda<QAction>(f, nome); }
+template <typename P>
+QAction *VoceAgenda(const P &f, const char *nome)
+{
+    return ParteAgenda<QAction>(f, nome);
+}
 
 // The grids: page 1's day sheets and the current sheet's rows, page 2's rows.
-template <typename P> QTableView *GrigliaSchede(const P &f) { return ParteAgenda<QTableView>(f, "GridAppuntamenti"); }
-template <typename P> QTableView *GrigliaRighe(const P &f) { return ParteAgenda<QTableView>(f, "GridDettagli"); }
-template <typename P> QTableView *GrigliaTuttiApp(const P &f) { return ParteAgenda<QTableView>(f, "GridTuttiApp"); }
+template <typename P>
+QTableView *GrigliaSchede(const P &f)
+{
+    return ParteAgenda<QTableView>(f, "GridAppuntamenti");
+}
+template <typename P>
+QTableView *GrigliaRighe(const P &f)
+{
+    return ParteAgenda<QTableView>(f, "GridDettagli");
+}
+template <typename P>
+QTableView *GrigliaTuttiApp(const P &f)
+{
+    return ParteAgenda<QTableView>(f, "GridTuttiApp");
+}
 
 // Their models and the lists under them.
 inline TModelloAgenda *ModelloDi(QTableView *g) { return static_cast<TModelloAgenda *>(g->model()); }
-template <typename P> TModelloAgenda *ModelloSchede(const P &f) { return ModelloDi(GrigliaSchede(f)); }
-template <typename P> TModelloAgenda *ModelloRighe(const P &f) { return ModelloDi(GrigliaRighe(f)); }
-template <typename P> TModelloAgenda *ModelloTuttiApp(const P &f) { return ModelloDi(GrigliaTuttiApp(f)); }
-template <typename P> IBQuery *ListaRighe(const P &f) { return ModelloRighe(f)->Query(); }
-template <typename P> IBQuery *ListaTuttiApp(const P &f) { return ModelloTuttiApp(f)->Query(); }
+template <typename P>
+TModelloAgenda *ModelloSchede(const P &f)
+{
+    return ModelloDi(GrigliaSchede(f));
+}
+template <typename P>
+TModelloAgenda *ModelloRighe(const P &f)
+{
+    return ModelloDi(GrigliaRighe(f));
+}
+template <typename P>
+TModelloAgenda *ModelloTuttiApp(const P &f)
+{
+    return ModelloDi(GrigliaTuttiApp(f));
+}
+template <typename P>
+IBQuery *ListaRighe(const P &f)
+{
+    return ModelloRighe(f)->Query();
+}
+template <typename P>
+IBQuery *ListaTuttiApp(const P &f)
+{
+    return ModelloTuttiApp(f)->Query();
+}
 
 // The day sheet of the professional chosen in its grid, as the user clicks it:
 // its rows follow. False when the list has none.
-template <typename P> bool ScegliScheda(const P &f, const QString &professionista)
+template <typename P>
+bool ScegliScheda(const P &f, const QString &professionista)
 {
     IBQuery *schede = agenda_dettaglio::finestra(f)->QueryAppuntamenti;
     if (!schede->Locate({QStringLiteral("CODICEPROFESSIONISTA")}, {professionista}))

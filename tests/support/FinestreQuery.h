@@ -126,13 +126,14 @@ protected:
         InstallaApritoriQuery();
         inst.SQLArchivio(g_creaFatture);
         for (const Fattura &x : g_fatture)
-            inst.SQLArchivio(QStringLiteral("INSERT INTO QFATT VALUES ('%1', '%2', '%3', '%3 10:00:00', %4, %5, %6, %7, "
-                                            "NULL)")
-                                 .arg(x.codice, x.cliente, x.data.toString(Qt::ISODate))
-                                 .arg(x.numero)
-                                 .arg(x.qta)
-                                 .arg(x.prezzo.isNull() ? QStringLiteral("NULL") : QString::number(x.prezzo.toDouble()))
-                                 .arg(x.importo));
+            inst.SQLArchivio(
+                QStringLiteral("INSERT INTO QFATT VALUES ('%1', '%2', '%3', '%3 10:00:00', %4, %5, %6, %7, "
+                               "NULL)")
+                    .arg(x.codice, x.cliente, x.data.toString(Qt::ISODate))
+                    .arg(x.numero)
+                    .arg(x.qta)
+                    .arg(x.prezzo.isNull() ? QStringLiteral("NULL") : QString::number(x.prezzo.toDouble()))
+                    .arg(x.importo));
         ApriContesto();
     }
     void TearDown() override
@@ -175,9 +176,12 @@ protected:
             righe.push_back({QString::fromLatin1(x.codice), QString::fromLatin1(x.cliente), x.data, x.numero, x.qta,
                              x.prezzo, x.importo});
         TabellaParadox::Crea(cartella + "FATTURE.DB",
-                             {{"CODICE", TipoCampoParadox::Alfa, 10}, {"CLIENTE", TipoCampoParadox::Alfa, 40},
-                              {"DATAFATTURA", TipoCampoParadox::Data, 0}, {"NUMERO", TipoCampoParadox::Lungo, 0},
-                              {"QTA", TipoCampoParadox::Breve, 0}, {"PREZZO", TipoCampoParadox::Numero, 0},
+                             {{"CODICE", TipoCampoParadox::Alfa, 10},
+                              {"CLIENTE", TipoCampoParadox::Alfa, 40},
+                              {"DATAFATTURA", TipoCampoParadox::Data, 0},
+                              {"NUMERO", TipoCampoParadox::Lungo, 0},
+                              {"QTA", TipoCampoParadox::Breve, 0},
+                              {"PREZZO", TipoCampoParadox::Numero, 0},
                               {"IMPORTO", TipoCampoParadox::Numero, 0}},
                              1, righe);
         fatture.Apri(cartella + "FATTURE.DB");

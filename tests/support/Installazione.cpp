@@ -11,15 +11,15 @@
 #include <QTest>
 
 #include <firebird/Interface.h>
-#include <ibase.h>
 #include <functional>
+#include <ibase.h>
 
+#include "Collegamento.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"
 #include "platform/Formati.h"
 #include "platform/IniFile.h"
-#include "Collegamento.h"
 
 namespace curavel::test {
 
@@ -212,8 +212,8 @@ QString cartellaModelloDemo()
         h.addData(f.toUtf8());
         h.addData(TestoSchema(f).toUtf8());
     }
-    const QString chiave = principale + "-demo-" + QDate::currentDate().toString("yyyyMMdd") + "-"
-                           + QString::fromLatin1(h.result().toHex().left(12));
+    const QString chiave = principale + "-demo-" + QDate::currentDate().toString("yyyyMMdd") + "-" +
+                           QString::fromLatin1(h.result().toHex().left(12));
     static QString cartella;
     static QString chiaveFatta;
     if (chiaveFatta != chiave) {
@@ -250,11 +250,11 @@ void copia(const QString &da, const QString &a)
 void CreaDatabase(const QString &percorso, const QStringList &schemi)
 {
     // the databases tests ask for are copies of the templates
-    const QString modello = schemi.isEmpty()                ? QStringLiteral("vuoto.fdb")
-                            : schemi == SchemiArchivio()    ? QStringLiteral("archivio.fdb")
-                            : schemi == SchemiContabilita() ? QStringLiteral("contabilita.fdb")
+    const QString modello = schemi.isEmpty()                       ? QStringLiteral("vuoto.fdb")
+                            : schemi == SchemiArchivio()           ? QStringLiteral("archivio.fdb")
+                            : schemi == SchemiContabilita()        ? QStringLiteral("contabilita.fdb")
                             : schemi == SchemiPrestazConsigliate() ? QStringLiteral("prestazconsigliate.fdb")
-                                                            : QString();
+                                                                   : QString();
     if (modello.isEmpty())
         return creaDaSchemi(percorso, schemi);
     // as the engine does, an existing file is never overwritten
@@ -291,9 +291,10 @@ Installazione::Installazione()
             righe << QVariantList{QString::number(u), ditta, QString::fromUtf8(nome), valore, ++n};
     }
     try {
-        SQLSuFile(utenti(),
-                  "INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) VALUES (?, ?, ?, ?, ?)",
-                  righe);
+        SQLSuFile(
+            utenti(),
+            "INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) VALUES (?, ?, ?, ?, ?)",
+            righe);
     } catch (...) {
         Dimentica(utenti());
         Dimentica(archivio);

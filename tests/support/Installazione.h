@@ -1,15 +1,15 @@
 #pragma once
 // Fixtures: a fresh installation in a temporary folder, and the dialog script.
 #include <QString>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "platform/Dialoghi.h"
-#include "foundation/Avvio.h"
-#include "platform/IBDatabase.h"
 #include "Collegamento.h"
+#include "foundation/Avvio.h"
+#include "platform/Dialoghi.h"
+#include "platform/IBDatabase.h"
 
 // Texts in test failures read as texts.
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -54,9 +54,9 @@ QString Protocollo(IBDatabase *db);
 // fixtures' attachment to each is closed when the installation ends.
 struct Installazione {
     QTemporaryDir dir;
-    QString host;        // with trailing "/"
-    QString archivio;    // main archive file
-    QString bin, temp;   // folders with trailing "/"
+    QString host;      // with trailing "/"
+    QString archivio;  // main archive file
+    QString bin, temp; // folders with trailing "/"
     QString ditta = "STUDIO ROSSI";
     Installazione();
     ~Installazione();
@@ -76,6 +76,7 @@ struct Installazione {
     // first call; the caller names it in the setting ArchivioPrestazConsigliate.
     QString ArchivioPrestazConsigliate();
     QString path(const QString &relativo) const { return host + relativo; }
+
 private:
     QString cartellaPrecedente;
     QString contabilita_, prestazConsigliate_;
@@ -92,6 +93,7 @@ public:
     ~LockEsterno();
     LockEsterno(const LockEsterno &) = delete;
     LockEsterno &operator=(const LockEsterno &) = delete;
+
 private:
     QByteArray id_;
 };

@@ -88,9 +88,9 @@ const bool g_passi = RegistraModo("passi", [](CanalePostazione &c) {
 void VerificaNumeri(const Installazione &inst, int tipo, const LettoreRighe &leggi, int attesi)
 {
     const bool prof = tipo == TipoFatturaProf;
-    const QList<QVariantList> righe =
-        leggi(inst.archivio, QStringLiteral("SELECT NFATTURA, %1 FROM %2")
-                                 .arg(prof ? "NFTPROF" : "NFATTURA", Descrittore(tipo)->Testata()));
+    const QList<QVariantList> righe = leggi(
+        inst.archivio,
+        QStringLiteral("SELECT NFATTURA, %1 FROM %2").arg(prof ? "NFTPROF" : "NFATTURA", Descrittore(tipo)->Testata()));
     EXPECT_EQ(righe.size(), attesi);
     for (int colonna : {0, 1}) {
         QStringList numeri;
@@ -113,10 +113,14 @@ void ProvaNumerazioneConcorrente(const Installazione &inst, int quanti, const QS
     // users 3 and 4 beside the installation's two, with the same company parameters
     const QString utenti = inst.host + "user/user.fdb";
     for (int u : {3, 4}) {
-        SQLSuFile(utenti, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) SELECT CAST(? AS INTEGER), CAST(? AS VARCHAR(60)), DITTA FROM UTENTI WHERE CODICE=1",
+        SQLSuFile(utenti,
+                  "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) SELECT CAST(? AS INTEGER), CAST(? AS VARCHAR(60)), "
+                  "DITTA FROM UTENTI WHERE CODICE=1",
                   {{u, QStringLiteral("POSTAZIONE%1").arg(u)}});
-        SQLSuFile(utenti, "INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
-                          "SELECT CAST(? AS VARCHAR(10)), INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO FROM TABPLIMBAR WHERE UTENTE='1'",
+        SQLSuFile(utenti,
+                  "INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
+                  "SELECT CAST(? AS VARCHAR(10)), INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO FROM TABPLIMBAR WHERE "
+                  "UTENTE='1'",
                   {{QString::number(u)}});
     }
     // opened one after the other (the first window of an installation adds a

@@ -20,8 +20,8 @@ public:
     // True when the workstation, still running, says nothing for ms.
     bool Tace(int ms);
     void Scrivi(const QString &riga);
-    void Uccidi();                       // kill -9, then waits for the end
-    bool Termina(int ms = 20000);        // closes its input; true when it ended by itself with 0
+    void Uccidi();                // kill -9, then waits for the end
+    bool Termina(int ms = 20000); // closes its input; true when it ended by itself with 0
     qint64 Pid() const { return p_.processId(); }
 
 private:
@@ -33,7 +33,7 @@ private:
 // ways to read commands and to answer.
 struct CanalePostazione {
     QStringList argomenti;
-    QString Leggi();                                      // the next command; empty at the end of input
+    QString Leggi(); // the next command; empty at the end of input
     void Rispondi(const QString &chiave, const QString &testo = QString());
 };
 using ModoPostazione = std::function<void(CanalePostazione &)>;

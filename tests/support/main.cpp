@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <string>
 #include <linux/magic.h>
+#include <string>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>

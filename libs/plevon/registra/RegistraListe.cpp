@@ -160,5 +160,4 @@ int LlDefineLayoutA(int job, void *finestra, const char *titolo, int tipoOggetto
     registra("LlDefineLayoutA", job, finestra ? 1 : 0, t(titolo), tipoOggetto, t(progetto));
     return 0;
 }
-
 }

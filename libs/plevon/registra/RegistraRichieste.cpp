@@ -89,5 +89,4 @@ int ShowPlevon11UniFormDEsito(int utente, int riservato, const char *richiesta, 
         *prodotto = 1;
     return esito;
 }
-
 }

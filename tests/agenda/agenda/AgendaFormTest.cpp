@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFile>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -92,18 +92,19 @@ protected:
     void SetUp() override
     {
         FormatiLibreria().ImpostaFormatiLibreria();
-        for (const char *p : {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('ROSSI', 'Dott. Rossi')",
-                              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('BIANCHI', 'Dott. Bianchi')",
-                              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('VERDI', 'Dott. Verdi')",
-                              "INSERT INTO COLORI (CODICE, COLORE) VALUES ('R', 255)",
-                              "INSERT INTO COLORI (CODICE, COLORE) VALUES ('G', 65535)",
-                              "INSERT INTO CLIENTI (CODICE, RAGSOC, DATIINCOMPLETI) VALUES ('C1', 'ROSSI ANNA', '1')",
-                              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS) VALUES (1, '2024-03-04', 'ROSSI', 0)",
-                              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS) VALUES (2, '2024-03-04', 'BIANCHI', 0)",
-                              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS) VALUES (3, '2024-03-05', 'ROSSI', 1)",
-                              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (4, '2024-03-10', 'VERDI')",
-                              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (5, '2024-03-11', 'BIANCHI')",
-                              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (6, '2024-03-04', 'ORFANO')"})
+        for (const char *p :
+             {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('ROSSI', 'Dott. Rossi')",
+              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('BIANCHI', 'Dott. Bianchi')",
+              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('VERDI', 'Dott. Verdi')",
+              "INSERT INTO COLORI (CODICE, COLORE) VALUES ('R', 255)",
+              "INSERT INTO COLORI (CODICE, COLORE) VALUES ('G', 65535)",
+              "INSERT INTO CLIENTI (CODICE, RAGSOC, DATIINCOMPLETI) VALUES ('C1', 'ROSSI ANNA', '1')",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS) VALUES (1, '2024-03-04', 'ROSSI', 0)",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS) VALUES (2, '2024-03-04', 'BIANCHI', 0)",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS) VALUES (3, '2024-03-05', 'ROSSI', 1)",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (4, '2024-03-10', 'VERDI')",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (5, '2024-03-11', 'BIANCHI')",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (6, '2024-03-04', 'ORFANO')"})
             inst.SQLArchivio(p);
         const char *righe[] = {
             "(1, '08:00', 0, 'VISITA', 'C1', 'ROSSI ANNA', 'x++==', 'R')",
@@ -119,7 +120,8 @@ protected:
         };
         for (const char *r : righe)
             inst.SQLArchivio(QStringLiteral("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, CODICEPRESTAZIONE, "
-                                            "CODICECLIENTE, COGNOMENOME, NOTE, COLORE) VALUES ") + r);
+                                            "CODICECLIENTE, COGNOMENOME, NOTE, COLORE) VALUES ") +
+                             r);
     }
 };
 
@@ -164,7 +166,7 @@ TEST_F(AgendaTest, GiornoConSchedeERighe)
     EXPECT_EQ(valori(ListaRighe(f), "CODCOLORE").first(), QString("R"));
     const int cli = ModelloRighe(f)->ColonnaPerNome("CODICECLIENTE");
     EXPECT_EQ(AValoreColore(ModelloRighe(f)->data(ModelloRighe(f)->index(0, cli), Qt::BackgroundRole).value<QColor>()),
-              0xFFFF00);  // invoiced wins over came
+              0xFFFF00); // invoiced wins over came
     const int inc = ModelloRighe(f)->ColonnaPerNome("DATIINCOMPLETI");
     EXPECT_EQ(ModelloRighe(f)->data(ModelloRighe(f)->index(0, inc)).toString(), QString("*"));
     EXPECT_EQ(ModelloRighe(f)->Titolo(cli), QString("Cliente"));
@@ -189,15 +191,23 @@ TEST_F(AgendaTest, ModiDelleSchede)
         const char *nome;
         std::function<void(TAgendaForm *)> seleziona;
         int modo;
-        QStringList schede;   // "prof dd/mm"
+        QStringList schede; // "prof dd/mm"
     };
     const Caso casi[] = {
         {"giorno", [](TAgendaForm *f) { f->ApplicaData(Mar); }, 0, {"ROSSI 05/03"}},
-        {"range", [](TAgendaForm *f) { f->ApplicaRangeDate(Lun, Mar); }, 1,
+        {"range",
+         [](TAgendaForm *f) { f->ApplicaRangeDate(Lun, Mar); },
+         1,
          {"BIANCHI 04/03", "ORFANO 04/03", "ROSSI 04/03", "ROSSI 05/03"}},
-        {"professionisti", [](TAgendaForm *f) { f->ApplicaSelProf(Lun, LunDopo, {"'ROSSI'", "'VERDI'"}); }, 2,
+        {"professionisti",
+         [](TAgendaForm *f) {
+             f->ApplicaSelProf(Lun, LunDopo, {"'ROSSI'", "'VERDI'"});
+         },
+         2,
          {"ROSSI 04/03", "ROSSI 05/03", "VERDI 10/03"}},
-        {"professionisti, lista vuota: tutti", [](TAgendaForm *f) { f->ApplicaSelProf(Mar, Dom, {}); }, 2,
+        {"professionisti, lista vuota: tutti",
+         [](TAgendaForm *f) { f->ApplicaSelProf(Mar, Dom, {}); },
+         2,
          {"ROSSI 05/03", "VERDI 10/03"}},
         // a code that would break out of the IN list is only a code that matches nothing
         {"codice con apostrofo", [](TAgendaForm *f) { f->ApplicaSelProf(Lun, LunDopo, {"'X') OR (1=1'"}); }, 2, {}},
@@ -209,7 +219,8 @@ TEST_F(AgendaTest, ModiDelleSchede)
         EXPECT_EQ(f->Modo(), c.modo);
         EXPECT_EQ(ParteAgenda<QStackedWidget>(f, "NotebookAgenda")->currentIndex(), 0);
         QStringList schede;
-        const QStringList p = valori(f->QueryAppuntamenti, "CODICEPROFESSIONISTA"), d = valori(f->QueryAppuntamenti, "DATA");
+        const QStringList p = valori(f->QueryAppuntamenti, "CODICEPROFESSIONISTA"),
+                          d = valori(f->QueryAppuntamenti, "DATA");
         for (int i = 0; i < p.size(); ++i)
             schede << p[i] + " " + d[i].left(5);
         EXPECT_EQ(schede, c.schede);
@@ -246,24 +257,57 @@ TEST_F(AgendaTest, ModiDiTuttiGliAppuntamenti)
         return v;
     };
     const Caso casi[] = {
-        {"tutti, orari di default", [](TAgendaForm *f) { f->ApplicaTuttiApp(Lun, Mar, QTime(8, 0), QTime(20, 0)); }, 3,
+        {"tutti, orari di default",
+         [](TAgendaForm *f) { f->ApplicaTuttiApp(Lun, Mar, QTime(8, 0), QTime(20, 0)); },
+         3,
          {"BIANCHI 04/03 10:00", "ROSSI 04/03 08:00", "ROSSI 04/03 08:20", "ROSSI 04/03 08:20", "ROSSI 04/03 09:00",
           "ROSSI 05/03 10:00"}},
-        {"tutti, mattina stretta", [](TAgendaForm *f) { f->ApplicaTuttiApp(Lun, LunDopo, QTime(9, 0), QTime(10, 0)); }, 3,
+        {"tutti, mattina stretta",
+         [](TAgendaForm *f) { f->ApplicaTuttiApp(Lun, LunDopo, QTime(9, 0), QTime(10, 0)); },
+         3,
          {"BIANCHI 04/03 10:00", "ROSSI 04/03 09:00", "ROSSI 05/03 10:00", "BIANCHI 11/03 09:00"}},
-        {"solo domenica", [&](TAgendaForm *f) { prof(f, {}); f->ApplicaTuttiAppProf(filtro({"7"}, {}, {}, 0)); }, 4,
+        {"solo domenica",
+         [&](TAgendaForm *f) {
+             prof(f, {});
+             f->ApplicaTuttiAppProf(filtro({"7"}, {}, {}, 0));
+         },
+         4,
          {"VERDI 10/03 11:00"}},
         {"lunedì e domenica di ROSSI e VERDI",
-         [&](TAgendaForm *f) { prof(f, {"'ROSSI'", "'VERDI'"}); f->ApplicaTuttiAppProf(filtro({"1", "7"}, {}, {}, 0)); }, 4,
+         [&](TAgendaForm *f) {
+             prof(f, {"'ROSSI'", "'VERDI'"});
+             f->ApplicaTuttiAppProf(filtro({"1", "7"}, {}, {}, 0));
+         },
+         4,
          {"ROSSI 04/03 08:00", "ROSSI 04/03 08:20", "ROSSI 04/03 08:20", "ROSSI 04/03 09:00", "VERDI 10/03 11:00"}},
-        {"prestazione", [&](TAgendaForm *f) { prof(f, {}); f->ApplicaTuttiAppProf(filtro({}, {"'VISITA'"}, {}, 0)); }, 4,
+        {"prestazione",
+         [&](TAgendaForm *f) {
+             prof(f, {});
+             f->ApplicaTuttiAppProf(filtro({}, {"'VISITA'"}, {}, 0));
+         },
+         4,
          {"ROSSI 04/03 08:00", "ROSSI 05/03 10:00"}},
-        {"colore", [&](TAgendaForm *f) { prof(f, {}); f->ApplicaTuttiAppProf(filtro({}, {}, {"'G'"}, 0)); }, 4,
+        {"colore",
+         [&](TAgendaForm *f) {
+             prof(f, {});
+             f->ApplicaTuttiAppProf(filtro({}, {}, {"'G'"}, 0));
+         },
+         4,
          {"BIANCHI 11/03 09:00"}},
         // a name typed without a client code is still free
-        {"solo libero", [&](TAgendaForm *f) { prof(f, {"'ROSSI'"}); f->ApplicaTuttiAppProf(filtro({}, {}, {}, 1)); }, 4,
+        {"solo libero",
+         [&](TAgendaForm *f) {
+             prof(f, {"'ROSSI'"});
+             f->ApplicaTuttiAppProf(filtro({}, {}, {}, 1));
+         },
+         4,
          {"ROSSI 04/03 08:20", "ROSSI 04/03 08:20", "ROSSI 04/03 09:00"}},
-        {"solo occupato", [&](TAgendaForm *f) { prof(f, {"'ROSSI'"}); f->ApplicaTuttiAppProf(filtro({}, {}, {}, 2)); }, 4,
+        {"solo occupato",
+         [&](TAgendaForm *f) {
+             prof(f, {"'ROSSI'"});
+             f->ApplicaTuttiAppProf(filtro({}, {}, {}, 2));
+         },
+         4,
          {"ROSSI 04/03 08:00", "ROSSI 05/03 10:00"}},
     };
     Finestra f;
@@ -287,7 +331,7 @@ TEST_F(AgendaTest, ModiDiTuttiGliAppuntamenti)
 TEST_F(AgendaTest, DialoghiDiSelezione)
 {
     Finestra f;
-    f->ApplicaRangeDate(Mar, Lun);   // end before start
+    f->ApplicaRangeDate(Mar, Lun); // end before start
     QList<std::pair<DialogoAgenda, ValoriSelezione>> visti;
     bool conferma = false;
     ValoriSelezione risposta;
@@ -300,8 +344,8 @@ TEST_F(AgendaTest, DialoghiDiSelezione)
     BottoneAgenda(f, "ButtonRangeDate_Pagina1")->click();
     ASSERT_EQ(visti.size(), 1);
     EXPECT_EQ(visti[0].first, DialogoAgenda::RangeDate);
-    EXPECT_EQ(visti[0].second.dataFine, Mar);   // opens with the end equal to the start
-    EXPECT_EQ(f->Modo(), 1);                    // cancelled: nothing else changes
+    EXPECT_EQ(visti[0].second.dataFine, Mar); // opens with the end equal to the start
+    EXPECT_EQ(f->Modo(), 1);                  // cancelled: nothing else changes
 
     f->ApplicaTuttiApp(Lun, Mar, QTime(10, 0), QTime(9, 0));
     BottoneAgenda(f, "ButtonTuttiApp_Pagina2")->click();
@@ -321,7 +365,7 @@ TEST_F(AgendaTest, DialoghiDiSelezione)
     EXPECT_EQ(visti.last().second.professionisti, QStringList({"'ROSSI'"}));
     EXPECT_EQ(f->Modo(), 4);
     EXPECT_EQ(f->FiltroLiberoOccupato(), 2);
-    EXPECT_EQ(f->DataCorrente(), Lun);   // the dates stay
+    EXPECT_EQ(f->DataCorrente(), Lun); // the dates stay
     EXPECT_EQ(righeTuttiApp(f.form.get()), QStringList({"ROSSI 04/03 08:00"}));
 
     risposta = ValoriSelezione{};
@@ -340,7 +384,7 @@ TEST_F(AgendaTest, PosizionamentoDellaVoceModale)
     struct Caso {
         const char *data, *prof, *ora;
         QDate giorno;
-        QString scheda, riga;   // sheet ID and "hh:mm stanza" of the current row
+        QString scheda, riga; // sheet ID and "hh:mm stanza" of the current row
     };
     const QDate oggi = QDate::currentDate();
     const Caso casi[] = {
@@ -472,7 +516,7 @@ TEST_F(AgendaTest, AggiornamentoVedeLeModificheAltrui)
     EXPECT_EQ(ListaRighe(f)->FieldByName("ORA").AsTime(), QTime(8, 20));
     EXPECT_EQ(ListaRighe(f)->FieldByName("CODICESTANZA").AsInteger(), 0);
     EXPECT_EQ(ListaRighe(f)->FieldByName("COGNOMENOME").AsString(), QString("VERDI LUCA"));
-    EXPECT_EQ(GrigliaRighe(f)->currentIndex().row(), 2);   // 07:00 came before it
+    EXPECT_EQ(GrigliaRighe(f)->currentIndex().row(), 2); // 07:00 came before it
     EXPECT_EQ(GrigliaRighe(f)->currentIndex().column(), nome);
     EXPECT_EQ(f->SlotCorrente().idScheda, QString("1"));
     EXPECT_EQ(f->SlotCorrente().ora, QString("08:20"));
@@ -528,9 +572,9 @@ TEST_F(AgendaDemoTest, SchermataSuDatiDimostrativi)
     EXPECT_GT(ListaRighe(f)->RecordCount(), 10);
     EXPECT_TRUE(ParteAgenda<QFrame>(f, "PanelDescrProfApp")->isVisible());
     QStringList clienti = valori(ListaRighe(f), "CODICECLIENTE");
-    EXPECT_TRUE(clienti.contains(QString()));       // free rows
+    EXPECT_TRUE(clienti.contains(QString())); // free rows
     clienti.removeAll(QString());
-    EXPECT_FALSE(clienti.isEmpty());                // booked rows
+    EXPECT_FALSE(clienti.isEmpty()); // booked rows
     QCoreApplication::processEvents();
     const QString file = inst.dir.path() + "/agenda.png";
     ASSERT_TRUE(f->grab().save(file));

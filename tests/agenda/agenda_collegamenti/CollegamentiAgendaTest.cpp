@@ -196,14 +196,30 @@ TEST_F(Collegamenti, VociEWindowsNonAncoraDisponibili)
     for (QAction *a : ParteAgenda<QMenu>(f, "PopupMenuDettagli")->actions())
         if (!a->isSeparator())
             voci << a->objectName();
-    EXPECT_EQ(voci, QStringList({"Editazioneestesa1", "Fatturazioneciclo1", "Stampaappuntamentipaziente1",
-                                 "Assegnacoloreapp1", "Inserimentoappuntamento1", "RiportaRadiografia1",
-                                 "Stampaetichetteradiografie1", "Impegnostanze1", "Cambiocoloreorario1",
-                                 "RinumerazioneAppuntamenti1", "Cambiastanzadellinterascheda1", "RiempicomeRigaSopra1",
-                                 "Liberarigadaapp1", "Segnafatturato1", "Segnapagato1", "InserisciValore1",
-                                 "Trovaprimoappuntamentodisponibile1", "Inseriscinotetramitegestionecontatti1",
-                                 "Consultatuttelenotedigestionecontatti1", "Eliminanotecollegateingestionecontatti1",
-                                 "NascondiMostranomepaziente1", "SchedaBrimo1", "PreventiviBrimo1", "Richiami1"}));
+    EXPECT_EQ(voci, QStringList({"Editazioneestesa1",
+                                 "Fatturazioneciclo1",
+                                 "Stampaappuntamentipaziente1",
+                                 "Assegnacoloreapp1",
+                                 "Inserimentoappuntamento1",
+                                 "RiportaRadiografia1",
+                                 "Stampaetichetteradiografie1",
+                                 "Impegnostanze1",
+                                 "Cambiocoloreorario1",
+                                 "RinumerazioneAppuntamenti1",
+                                 "Cambiastanzadellinterascheda1",
+                                 "RiempicomeRigaSopra1",
+                                 "Liberarigadaapp1",
+                                 "Segnafatturato1",
+                                 "Segnapagato1",
+                                 "InserisciValore1",
+                                 "Trovaprimoappuntamentodisponibile1",
+                                 "Inseriscinotetramitegestionecontatti1",
+                                 "Consultatuttelenotedigestionecontatti1",
+                                 "Eliminanotecollegateingestionecontatti1",
+                                 "NascondiMostranomepaziente1",
+                                 "SchedaBrimo1",
+                                 "PreventiviBrimo1",
+                                 "Richiami1"}));
     EXPECT_EQ(ParteAgenda<QMenu>(f, "PopupMenuTuttiApp")->actions().first(), VoceAgenda(f, "RiportaRadiografia2"));
     EXPECT_EQ(VoceAgenda(f, "Trovaprimoappuntamentodisponibile1")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_A));
     EXPECT_EQ(VoceAgenda(f, "RiportaRadiografia1")->shortcut(), QKeySequence(Qt::Key_F11));
@@ -231,7 +247,8 @@ TEST_F(Collegamenti, VociEWindowsNonAncoraDisponibili)
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM RICHIAMI"), 0);
     EXPECT_TRUE(LeggiValore(inst.archivio, "SELECT CELLRICHIAMIEAVVISI FROM CLIENTI WHERE CODICE='C1'").isNull());
-    for (QAction *a : {VoceAgenda(f, "Inseriscinotetramitegestionecontatti1"), VoceAgenda(f, "Consultatuttelenotedigestionecontatti1"),
+    for (QAction *a : {VoceAgenda(f, "Inseriscinotetramitegestionecontatti1"),
+                       VoceAgenda(f, "Consultatuttelenotedigestionecontatti1"),
                        VoceAgenda(f, "Eliminanotecollegateingestionecontatti1")}) {
         copione->Messaggio("Da implementare");
         a->trigger();
@@ -450,14 +467,14 @@ TEST_F(Collegamenti, RichiamoScrittoNelClienteENeiRichiami)
                                        "STATUS,TESTOSUGGERITO,NUMCELL FROM RICHIAMI WHERE ID=%1")
                             .arg(id))
                  .value(0))
-            r << (v.isNull() ? QStringLiteral("NULL")
+            r << (v.isNull()                       ? QStringLiteral("NULL")
                   : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
                                                    : v.toString());
         return r;
     };
     const auto cellulare = [&](const char *c) {
-        return LeggiValore(inst.archivio, QStringLiteral("SELECT CELLRICHIAMIEAVVISI FROM CLIENTI WHERE CODICE='%1'")
-                                              .arg(c));
+        return LeggiValore(inst.archivio,
+                           QStringLiteral("SELECT CELLRICHIAMIEAVVISI FROM CLIENTI WHERE CODICE='%1'").arg(c));
     };
     apri();
 
@@ -510,9 +527,9 @@ TEST_F(Collegamenti, DataDelRichiamoSempreValida)
         int mesi;
         QDate attesa;
     } casi[] = {
-        {QDate(2025, 11, 15), 3, QDate(2026, 2, 15)},  {QDate(2025, 10, 15), 12, QDate(2026, 10, 15)},
-        {QDate(2025, 1, 31), 1, QDate(2025, 2, 28)},   {QDate(2024, 1, 31), 1, QDate(2024, 2, 29)},
-        {QDate(2025, 8, 31), 1, QDate(2025, 9, 30)},   {QDate(2025, 3, 15), 25, QDate(2027, 4, 15)},
+        {QDate(2025, 11, 15), 3, QDate(2026, 2, 15)}, {QDate(2025, 10, 15), 12, QDate(2026, 10, 15)},
+        {QDate(2025, 1, 31), 1, QDate(2025, 2, 28)},  {QDate(2024, 1, 31), 1, QDate(2024, 2, 29)},
+        {QDate(2025, 8, 31), 1, QDate(2025, 9, 30)},  {QDate(2025, 3, 15), 25, QDate(2027, 4, 15)},
         {QDate(2025, 4, 15), 0, QDate(2025, 4, 15)},
     };
     int n = 10;
@@ -546,7 +563,8 @@ TEST_F(Collegamenti, CellulareNonValidoOClienteTenutoAltrove)
     RegistroRichiami() = [&](QWidget *, TDataModuleCuravelF **, int id) { registro = id; };
     apri();
     cella("09:00");
-    for (const char *numero : {"333 12a4567", "333#1234567", "12345", "3331234567890123", "333+1234567", "++393331234"}) {
+    for (const char *numero :
+         {"333 12a4567", "333#1234567", "12345", "3331234567890123", "333+1234567", "++393331234"}) {
         SCOPED_TRACE(numero);
         risposta.cellulare = numero;
         copione->MessaggioCon("Numero di cellulare non valido");
@@ -566,9 +584,9 @@ TEST_F(Collegamenti, CellulareNonValidoOClienteTenutoAltrove)
         VerificaCopione();
     }
     EXPECT_TRUE(LeggiValore(inst.archivio, "SELECT CELLRICHIAMIEAVVISI FROM CLIENTI WHERE CODICE='C1'").isNull());
-    EXPECT_EQ(LeggiValore(inst.archivio, QStringLiteral("SELECT NUMCELL FROM RICHIAMI WHERE ID=%1").arg(registro))
-                  .toString(),
-              "333/123.45-67");
+    EXPECT_EQ(
+        LeggiValore(inst.archivio, QStringLiteral("SELECT NUMCELL FROM RICHIAMI WHERE ID=%1").arg(registro)).toString(),
+        "333/123.45-67");
 
     // a recall that cannot be written: said, the register not opened
     inst.SQLArchivio(QStringLiteral("INSERT INTO RICHIAMI (ID) VALUES (%1)").arg(registro + 1));
@@ -767,8 +785,7 @@ protected:
     {
         QStringList r;
         for (int i = 0; i < w->SourceAnteprima->rowCount(); ++i)
-            r << w->SourceAnteprima->data(w->SourceAnteprima->index(i, 1)).toString()
-                     + (w->Selezionata(i) ? "*" : "");
+            r << w->SourceAnteprima->data(w->SourceAnteprima->index(i, 1)).toString() + (w->Selezionata(i) ? "*" : "");
         return r;
     }
     QStringList giorni(std::initializer_list<int> dal)

@@ -13,8 +13,8 @@
 #include "Installazione.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/AppuntamentiAgenda.h"
-#include "agenda/DataModuleAgenda.h"
 #include "agenda/ColoriForm.h"
+#include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiSchede.h"
 #include "agenda/InsRapForm.h"
 #include "foundation/Avvio.h"
@@ -82,7 +82,8 @@ protected:
         for (const char *r : righe)
             inst.SQLArchivio(QStringLiteral("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, COLORE, "
                                             "CODICEPRESTAZIONE, TIPOPRESTAZIONE, CODICECLIENTE, COGNOMENOME, TEL, "
-                                            "NOTE, CODICECOLLEGAMENTO) VALUES ") + r);
+                                            "NOTE, CODICECOLLEGAMENTO) VALUES ") +
+                             r);
         inst.SQLArchivio("UPDATE AGERIG SET DATA=CURRENT_DATE, DATAULTIMAMODIFICA='2024-01-02', OPERATORE=2, "
                          "NOTE1='vecchia', INF='ABC', NUMEROCICLOTERAPIA=3, EFFETTUATA=1, VALOREPRESTAZIONE=12.5");
     }
@@ -212,8 +213,8 @@ TEST_F(Appuntamenti, GuardieDellePagine)
     const Caso casi[] = {
         {"F4 scheda senza righe", [] {}, "ButtonRicercheF4_Pagina1", "Nessun appuntamento già presente"},
         {"F5 scheda senza righe", [] {}, "ButtonEditaClienteF5_Pagina1", "Selezionare un'appuntamento"},
-        {"F4 giorno vuoto", [this] { f->ApplicaData(QDate::currentDate().addDays(1)); },
-         "ButtonRicercheF4_Pagina1", "Selezionare una giornata"},
+        {"F4 giorno vuoto", [this] { f->ApplicaData(QDate::currentDate().addDays(1)); }, "ButtonRicercheF4_Pagina1",
+         "Selezionare una giornata"},
         {"F5 giorno vuoto", [] {}, "ButtonEditaClienteF5_Pagina1", "Selezionare una giornata"},
         {"F4 lista vuota",
          [this] {
@@ -371,10 +372,8 @@ TEST_F(Appuntamenti, F4RadiografiaSegnaLaNota)
         const char *nome, *parametro, *nota, *codice, *attesa;
     };
     const Caso casi[] = {
-        {"nota vuota", "Si", nullptr, "RX", "--"},
-        {"nota scritta", "Si", "dolore", "RX", "dolore--"},
-        {"già registrata", "Si", "x##", "RX", "x##"},
-        {"non radiografia", "Si", "dolore", "ECO", "dolore"},
+        {"nota vuota", "Si", nullptr, "RX", "--"},           {"nota scritta", "Si", "dolore", "RX", "dolore--"},
+        {"già registrata", "Si", "x##", "RX", "x##"},        {"non radiografia", "Si", "dolore", "ECO", "dolore"},
         {"gestione spenta", "No", "dolore", "RX", "dolore"},
     };
     for (const Caso &c : casi) {
@@ -488,10 +487,10 @@ TEST_F(Appuntamenti, LaSerieDiUnaRiga)
         {"09:00", 0, false, {"09:40", "10:00"}}, // the first: the later rows, across another appointment
         {"09:40", 0, true, {}},
         {"10:00", 0, true, {}},
-        {"09:20", 0, false, {}},   // an appointment of its own
-        {"10:20", 0, false, {}},   // free, no colour
-        {"10:40", 0, false, {}},   // same appointment, another colour
-        {"09:00", 1, false, {}},   // another room
+        {"09:20", 0, false, {}}, // an appointment of its own
+        {"10:20", 0, false, {}}, // free, no colour
+        {"10:40", 0, false, {}}, // same appointment, another colour
+        {"09:00", 1, false, {}}, // another room
     };
     for (const Caso &c : casi) {
         QStringList orari = {"vecchio"};
@@ -667,15 +666,14 @@ TEST_F(Appuntamenti, UnaScritturaFallitaLoDice)
         QString errore;
     };
     const Caso casi[] = {
-        {"cliente dal registro", [] {}, [this] { return EditaCliente(f.get(), contesto->CellaDataModule, "1", "09:20", "0", "C3"); },
+        {"cliente dal registro", [] {},
+         [this] { return EditaCliente(f.get(), contesto->CellaDataModule, "1", "09:20", "0", "C3"); },
          "Errore interno durante l'assegnazione del nuovo cliente all'appuntamento"},
         {"cliente dalla ricerca", [&] { torvik.Risposta("C1"); },
          [this] { return RicercaAssegnaCliente(f.get(), contesto->CellaDataModule, "1", "09:20", "0", "C3"); },
          ErroreSalvataggio},
         {"prestazione", [&] { torvik.Risposta("RX"); },
-         [this] {
-             return RicercaAssegnaPrestazione(f.get(), contesto->CellaDataModule, "1", "09:20", "0", "", "ECO");
-         },
+         [this] { return RicercaAssegnaPrestazione(f.get(), contesto->CellaDataModule, "1", "09:20", "0", "", "ECO"); },
          ErroreSalvataggio},
         {"stanza",
          [this] {
@@ -794,8 +792,8 @@ TEST_F(Appuntamenti, F4DallaSecondaPagina)
     f->ApplicaTuttiApp(QDate::currentDate(), QDate::currentDate(), QTime(8, 0), QTime(20, 0));
     // the invoicing professional comes from the list's own row
     ASSERT_TRUE(ListaTuttiApp(f)->Locate({"CODICEPROFESSIONISTA"}, {"VERDI"}));
-    GrigliaTuttiApp(f)->setCurrentIndex(
-        ModelloTuttiApp(f)->index(ListaTuttiApp(f)->RecNo() - 1, ModelloTuttiApp(f)->ColonnaPerNome("CODICEPRESTAZIONE")));
+    GrigliaTuttiApp(f)->setCurrentIndex(ModelloTuttiApp(f)->index(
+        ListaTuttiApp(f)->RecNo() - 1, ModelloTuttiApp(f)->ColonnaPerNome("CODICEPRESTAZIONE")));
     torvik.Risposta("ECO");
     BottoneAgenda(f, "ButtonRicercheF4_Pagina2")->click();
     EXPECT_TRUE(torvik.Richiesta(0).contains("<Query>´P1´</Query>"));

@@ -42,9 +42,8 @@ protected:
     // snapshot: another attachment's change would conflict with its writes).
     void ripristina()
     {
-        for (const char *sql : {"DELETE FROM STOAGE",
-                                "UPDATE AGERIG SET CODICECLIENTE='C1', COGNOMENOME='ROSSI ANNA', "
-                                "CODICEPRESTAZIONE='VIS', TEL='0123', NOTE='nota', COLORE='R'"}) {
+        for (const char *sql : {"DELETE FROM STOAGE", "UPDATE AGERIG SET CODICECLIENTE='C1', COGNOMENOME='ROSSI ANNA', "
+                                                      "CODICEPRESTAZIONE='VIS', TEL='0123', NOTE='nota', COLORE='R'"}) {
             IBQuery q(nullptr, dm->TabX()->IBDatabase1, dm->TabX()->IBTransaction1);
             q.SQL = {QString::fromLatin1(sql)};
             q.ExecSQL();
@@ -71,9 +70,9 @@ const char *const Prima = "C1|ROSSI ANNA|VIS|0123|nota|R";
 struct Caso {
     const char *nome;
     std::function<bool(ScrittureAgenda &, TDataModuleCuravelF *, const RigaAgenda &)> chiamata;
-    const char *dopo;       // the row after the write
-    const char *storico;    // the history rows' operations, "" for none
-    QString errore;         // shown when the write fails
+    const char *dopo;    // the row after the write
+    const char *storico; // the history rows' operations, "" for none
+    QString errore;      // shown when the write fails
 };
 
 const Caso Casi[] = {
@@ -91,8 +90,7 @@ const Caso Casi[] = {
                           ErroreProva);
      },
      "C2|BIANCHI LUCA|VIS|0123|nota--|R", "NUOVO", ErroreProva},
-    {"freeing",
-     [](ScrittureAgenda &s, TDataModuleCuravelF *dm, const RigaAgenda &r) { return s.Libera(dm, r, false); },
+    {"freeing", [](ScrittureAgenda &s, TDataModuleCuravelF *dm, const RigaAgenda &r) { return s.Libera(dm, r, false); },
      "~|~|~|~|~|R", "ELIMINA", QStringLiteral("Errore interno durante l'eliminazione dell'appuntamento\r\n\r\n")},
     {"note",
      [](ScrittureAgenda &s, TDataModuleCuravelF *dm, const RigaAgenda &r) {

@@ -34,34 +34,39 @@ class IntInfTest : public ConContesto {
 protected:
     void SetUp() override
     {
-        for (const char *s : {
-                 "INSERT INTO INFORTUNISTICA (CODICE, DESCRIZIONE) VALUES ('IN', 'INAIL')",
-                 "INSERT INTO INFORTUNISTICA (CODICE, DESCRIZIONE) VALUES ('GEN', 'GENERALI')",
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (1, '2024-03-04', 'FISIO', 30)",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, INF, CODICECLIENTE, COGNOMENOME, "
-                 "NUMEROCICLOTERAPIA, NOMEINFORTUNISTICA, VALOREPRESTAZIONE, EFFETTUATA, FATTURATA, INCASSATA) VALUES "
-                 "(1, '08:00', 0, '2024-03-04', 'FISIO', 'GEN', 'C1', 'ROSSI ANNA', 1, 'GENERALI', 40, 1, 1, 1)",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, INF, CODICECLIENTE, COGNOMENOME, "
-                 "NUMEROCICLOTERAPIA, NOMEINFORTUNISTICA, VALOREPRESTAZIONE, EFFETTUATA, FATTURATA) VALUES "
-                 "(1, '08:30', 0, '2024-03-04', 'FISIO', 'GEN', 'C1', 'ROSSI ANNA', 1, 'GENERALI', 40, 1, 1)",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, INF, CODICECLIENTE, COGNOMENOME, "
-                 "NUMEROCICLOTERAPIA, NOMEINFORTUNISTICA, VALOREPRESTAZIONE, EFFETTUATA, NOTE) VALUES "
-                 "(1, '09:00', 0, '2024-03-04', 'TECAR', 'GEN', 'C1', 'ROSSI ANNA', 1, 'GENERALI', 40, 1, 'ultima seduta')",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, INF, CODICECLIENTE, COGNOMENOME, "
-                 "NUMEROCICLOTERAPIA, NOMEINFORTUNISTICA, VALOREPRESTAZIONE, EFFETTUATA) VALUES "
-                 "(1, '09:30', 0, '2024-03-04', 'FISIO', 'IN', 'C2', 'BIANCHI LUCA', 3, 'INAIL', 25.5, 1)",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE, COGNOMENOME, "
-                 "NUMEROCICLOTERAPIA, VALOREPRESTAZIONE, EFFETTUATA) VALUES "
-                 "(1, '10:00', 0, '2024-03-04', 'C3', 'VERDI PAOLO', 1, 10, 1)",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE, COGNOMENOME, "
-                 "NUMEROCICLOTERAPIA, NOMEINFORTUNISTICA, VALOREPRESTAZIONE, EFFETTUATA) VALUES "
-                 "(1, '10:30', 0, '2024-03-04', 'C4', 'NERI ELSA', 1, '', 5, 1)",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE, COGNOMENOME, "
-                 "NUMEROCICLOTERAPIA, NOMEINFORTUNISTICA, VALOREPRESTAZIONE) VALUES "
-                 "(1, '11:00', 0, '2024-03-04', 'C1', 'ROSSI ANNA', 1, 'GENERALI', 1000)",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE, COGNOMENOME, "
-                 "NOMEINFORTUNISTICA, VALOREPRESTAZIONE, EFFETTUATA, FATTURATA) VALUES "
-                 "(1, '11:30', 0, '2024-03-04', 'C2', 'BIANCHI LUCA', 'INAIL', 2000, 1, 1)"})
+        for (const char *s :
+             {"INSERT INTO INFORTUNISTICA (CODICE, DESCRIZIONE) VALUES ('IN', 'INAIL')",
+              "INSERT INTO INFORTUNISTICA (CODICE, DESCRIZIONE) VALUES ('GEN', 'GENERALI')",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (1, '2024-03-04', 'FISIO', 30)",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, INF, CODICECLIENTE, "
+              "COGNOMENOME, "
+              "NUMEROCICLOTERAPIA, NOMEINFORTUNISTICA, VALOREPRESTAZIONE, EFFETTUATA, FATTURATA, INCASSATA) VALUES "
+              "(1, '08:00', 0, '2024-03-04', 'FISIO', 'GEN', 'C1', 'ROSSI ANNA', 1, 'GENERALI', 40, 1, 1, 1)",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, INF, CODICECLIENTE, "
+              "COGNOMENOME, "
+              "NUMEROCICLOTERAPIA, NOMEINFORTUNISTICA, VALOREPRESTAZIONE, EFFETTUATA, FATTURATA) VALUES "
+              "(1, '08:30', 0, '2024-03-04', 'FISIO', 'GEN', 'C1', 'ROSSI ANNA', 1, 'GENERALI', 40, 1, 1)",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, INF, CODICECLIENTE, "
+              "COGNOMENOME, "
+              "NUMEROCICLOTERAPIA, NOMEINFORTUNISTICA, VALOREPRESTAZIONE, EFFETTUATA, NOTE) VALUES "
+              "(1, '09:00', 0, '2024-03-04', 'TECAR', 'GEN', 'C1', 'ROSSI ANNA', 1, 'GENERALI', 40, 1, 'ultima "
+              "seduta')",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, INF, CODICECLIENTE, "
+              "COGNOMENOME, "
+              "NUMEROCICLOTERAPIA, NOMEINFORTUNISTICA, VALOREPRESTAZIONE, EFFETTUATA) VALUES "
+              "(1, '09:30', 0, '2024-03-04', 'FISIO', 'IN', 'C2', 'BIANCHI LUCA', 3, 'INAIL', 25.5, 1)",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE, COGNOMENOME, "
+              "NUMEROCICLOTERAPIA, VALOREPRESTAZIONE, EFFETTUATA) VALUES "
+              "(1, '10:00', 0, '2024-03-04', 'C3', 'VERDI PAOLO', 1, 10, 1)",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE, COGNOMENOME, "
+              "NUMEROCICLOTERAPIA, NOMEINFORTUNISTICA, VALOREPRESTAZIONE, EFFETTUATA) VALUES "
+              "(1, '10:30', 0, '2024-03-04', 'C4', 'NERI ELSA', 1, '', 5, 1)",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE, COGNOMENOME, "
+              "NUMEROCICLOTERAPIA, NOMEINFORTUNISTICA, VALOREPRESTAZIONE) VALUES "
+              "(1, '11:00', 0, '2024-03-04', 'C1', 'ROSSI ANNA', 1, 'GENERALI', 1000)",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE, COGNOMENOME, "
+              "NOMEINFORTUNISTICA, VALOREPRESTAZIONE, EFFETTUATA, FATTURATA) VALUES "
+              "(1, '11:30', 0, '2024-03-04', 'C2', 'BIANCHI LUCA', 'INAIL', 2000, 1, 1)"})
             inst.SQLArchivio(QString::fromUtf8(s));
     }
 
@@ -92,7 +97,10 @@ protected:
             r << f->SourceAnteprima->NomeCampo(c);
         return r;
     }
-    int tabelleStampa() { return conta("SELECT * FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'TMP_ST_USER'"); }
+    int tabelleStampa()
+    {
+        return conta("SELECT * FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'TMP_ST_USER'");
+    }
 };
 
 TEST_F(IntInfTest, LeTreInterrogazioniEIlFiltroAgenzia)
@@ -108,12 +116,15 @@ TEST_F(IntInfTest, LeTreInterrogazioniEIlFiltroAgenzia)
     EXPECT_EQ(f->Tipo, 2);
     EXPECT_EQ(Colonne(f.get()), QStringList({"INFORTUNISTICA", "VALORE", "VALFATT", "VALPAG"}));
     // without an agency, NULL and empty, one group; what was not invoiced reads 0
-    EXPECT_EQ(Risposta(f.get()), QStringList({"|15,00|0,00|0,00", "GENERALI|120,00|80,00|40,00", "INAIL|25,50|0,00|0,00"}));
+    EXPECT_EQ(Risposta(f.get()),
+              QStringList({"|15,00|0,00|0,00", "GENERALI|120,00|80,00|40,00", "INAIL|25,50|0,00|0,00"}));
 
     f->ButtonRiepilogoPazienti->click();
-    EXPECT_EQ(Colonne(f.get()), QStringList({"CODCLI", "COGNOMENOME", "INFORTUNISTICA", "VALORE", "VALFATT", "VALPAG"}));
-    EXPECT_EQ(Risposta(f.get()), QStringList({"C2|BIANCHI LUCA|INAIL|25,50|0,00|0,00", "C4|NERI ELSA||5,00|0,00|0,00",
-                                              "C1|ROSSI ANNA|GENERALI|120,00|80,00|40,00", "C3|VERDI PAOLO||10,00|0,00|0,00"}));
+    EXPECT_EQ(Colonne(f.get()),
+              QStringList({"CODCLI", "COGNOMENOME", "INFORTUNISTICA", "VALORE", "VALFATT", "VALPAG"}));
+    EXPECT_EQ(Risposta(f.get()),
+              QStringList({"C2|BIANCHI LUCA|INAIL|25,50|0,00|0,00", "C4|NERI ELSA||5,00|0,00|0,00",
+                           "C1|ROSSI ANNA|GENERALI|120,00|80,00|40,00", "C3|VERDI PAOLO||10,00|0,00|0,00"}));
 
     f->ButtonDettaglio->click();
     EXPECT_EQ(Colonne(f.get()), QStringList({"DATA", "ORA", "CODPREST", "INF", "CODCLI", "COGNOMENOME", "NOTE"}));
@@ -175,7 +186,8 @@ TEST_F(IntInfTest, StampeDelleTreInterrogazioni)
          {"Infortunistica - riepilogo pazienti", "ROSSI ANNA", "BIANCHI LUCA", "120,00", "160,50"}},
         {f->ButtonDettaglio,
          {"DATA", "ORA", "CODPREST", "INF", "CODCLI", "COGNOMENOME", "NOTE"},
-         {"Infortunistica - dettaglio prestazioni eseguite", "04/03/2024", "09:30", "TECAR", "ultima seduta", "VERDI PAOLO"}},
+         {"Infortunistica - dettaglio prestazioni eseguite", "04/03/2024", "09:30", "TECAR", "ultima seduta",
+          "VERDI PAOLO"}},
     };
     const QString file = inst.temp + "infortuni.pdf";
     for (const auto &c : casi) {

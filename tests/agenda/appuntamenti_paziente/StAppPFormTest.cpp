@@ -47,27 +47,28 @@ protected:
 
     void SetUp() override
     {
-        for (const char *s : {
-                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('ROSSI', 'Dott. Rossi', 'FR')",
-                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('NERI', 'Dott. Neri')",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('FR', 'VISITA', 'Visita')",
-                 "INSERT INTO INFORTUNISTICA (CODICE, DESCRIZIONE) VALUES ('IN', 'INAIL')",
-                 "INSERT INTO INFORTUNISTICA (CODICE, DESCRIZIONE) VALUES ('GEN', 'GENERALI')",
-                 "INSERT INTO CLIENTI (CODICE, RAGSOC, INDIRIZZO, CAP, CITTA, PROVINCIA) VALUES "
-                 "('C1', 'ROSSI ANNA', 'VIA ROMA 1', '36100', 'VICENZA', 'VI')",
-                 "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C2', 'D´ANGELO LUCA')",
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (1, '2024-03-04', 'ROSSI', 45)",
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (2, '2024-03-05', 'NERI', 60)",
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (3, '2024-04-10', 'ROSSI', 30)",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, COLORE, CODICEPRESTAZIONE, CODICECLIENTE, "
-                 "COGNOMENOME, NOTE, NUMEROCICLOTERAPIA, NOMEINFORTUNISTICA, EFFETTUATA) VALUES (1, '23:30', 0, "
-                 "'2024-03-04', 'R', 'VISITA', 'C1', 'ROSSI ANNA', 'controllo++', 2, 'GENERALI', 1)",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE, COGNOMENOME) VALUES "
-                 "(2, '09:00', 0, '2024-03-05', 'C1', 'ROSSI ANNA')",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, CODICECLIENTE, COGNOMENOME) "
-                 "VALUES (3, '10:00', 1, '2024-04-10', 'VISITA', 'C1', 'ROSSI ANNA')",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE, COGNOMENOME) VALUES "
-                 "(1, '09:00', 0, '2024-03-04', 'C2', 'D´ANGELO LUCA')"})
+        for (const char *s :
+             {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('ROSSI', 'Dott. Rossi', 'FR')",
+              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('NERI', 'Dott. Neri')",
+              "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('FR', 'VISITA', "
+              "'Visita')",
+              "INSERT INTO INFORTUNISTICA (CODICE, DESCRIZIONE) VALUES ('IN', 'INAIL')",
+              "INSERT INTO INFORTUNISTICA (CODICE, DESCRIZIONE) VALUES ('GEN', 'GENERALI')",
+              "INSERT INTO CLIENTI (CODICE, RAGSOC, INDIRIZZO, CAP, CITTA, PROVINCIA) VALUES "
+              "('C1', 'ROSSI ANNA', 'VIA ROMA 1', '36100', 'VICENZA', 'VI')",
+              "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C2', 'D´ANGELO LUCA')",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (1, '2024-03-04', 'ROSSI', 45)",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (2, '2024-03-05', 'NERI', 60)",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (3, '2024-04-10', 'ROSSI', 30)",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, COLORE, CODICEPRESTAZIONE, CODICECLIENTE, "
+              "COGNOMENOME, NOTE, NUMEROCICLOTERAPIA, NOMEINFORTUNISTICA, EFFETTUATA) VALUES (1, '23:30', 0, "
+              "'2024-03-04', 'R', 'VISITA', 'C1', 'ROSSI ANNA', 'controllo++', 2, 'GENERALI', 1)",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE, COGNOMENOME) VALUES "
+              "(2, '09:00', 0, '2024-03-05', 'C1', 'ROSSI ANNA')",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, CODICECLIENTE, COGNOMENOME) "
+              "VALUES (3, '10:00', 1, '2024-04-10', 'VISITA', 'C1', 'ROSSI ANNA')",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE, COGNOMENOME) VALUES "
+              "(1, '09:00', 0, '2024-03-04', 'C2', 'D´ANGELO LUCA')"})
             inst.SQLArchivio(QString::fromUtf8(s));
         Imposta("RagSocDitta", "STUDIO MEDICO BIANCHI");
         Imposta("CollInfortunistica", "1");
@@ -76,8 +77,9 @@ protected:
     // A global setting; before the context opens.
     void Imposta(const QString &nome, const QString &valore)
     {
-        inst.SQLArchivio(
-            QStringLiteral("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (%1, '%2', '%3')").arg(tabx_++).arg(nome, valore));
+        inst.SQLArchivio(QStringLiteral("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (%1, '%2', '%3')")
+                             .arg(tabx_++)
+                             .arg(nome, valore));
     }
 
     std::unique_ptr<TStAppPForm> Apri(const QString &cliente, const QDate &dal = QDate(2024, 3, 1),
@@ -107,7 +109,10 @@ protected:
         QDir().mkpath(inst.bin + "Report");
         ASSERT_TRUE(QFile::copy(compilato("Report/STAPPP.LST"), inst.bin + "Report/STAPPP.LST"));
     }
-    int tabelleStampa() { return conta("SELECT * FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'TMP_ST_USER'"); }
+    int tabelleStampa()
+    {
+        return conta("SELECT * FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'TMP_ST_USER'");
+    }
 };
 
 // The print's period typed as a user types it: two-digit years as the
@@ -272,10 +277,10 @@ TEST_F(StAppPTest, StampaConLaLibreriaCheFallisce)
     QFile richieste(inst.host + "libPlevon.so.richieste");
     ASSERT_TRUE(richieste.open(QIODevice::ReadOnly));
     const QString richiesta = QString::fromUtf8(richieste.readAll());
-    for (const char *parte : {"<NomeReport>", "Report/STAPPP.LST</NomeReport>",
-                              "<TitoloStampa>Stampa appuntamenti paziente</TitoloStampa>",
-                              "<NascondiOpzioniPrint>1</NascondiOpzioniPrint>", "<EditaReportDiretto>1</EditaReportDiretto>",
-                              "_T</TabellaTestate>", "_R</TabellaRighe>"})
+    for (const char *parte :
+         {"<NomeReport>", "Report/STAPPP.LST</NomeReport>", "<TitoloStampa>Stampa appuntamenti paziente</TitoloStampa>",
+          "<NascondiOpzioniPrint>1</NascondiOpzioniPrint>", "<EditaReportDiretto>1</EditaReportDiretto>",
+          "_T</TabellaTestate>", "_R</TabellaRighe>"})
         EXPECT_TRUE(richiesta.contains(parte)) << parte << "\n" << richiesta.toStdString();
 }
 
@@ -313,7 +318,8 @@ TEST_F(StAppPTest, EliminazioneConPasswordErrataOAltroOperatore)
 
     // another workstation holds the second row: nothing is cleared
     {
-        LockEsterno altro(inst.archivio, "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=2 AND ORA='09:00' AND CODICESTANZA=0");
+        LockEsterno altro(inst.archivio,
+                          "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=2 AND ORA='09:00' AND CODICESTANZA=0");
         copione->Modale("ElAppInBloccoForm", [&](QDialog *d) {
             d->findChild<QLineEdit *>("EditPassword")->setText("Segreta1");
             d->findChild<QPushButton *>("ButtonOk")->click();
@@ -349,9 +355,10 @@ TEST_F(StAppPTest, EliminazioneConStorico)
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(clienteC1(), 0);
     // the slots stay, with their colour; the insurance data go too
-    EXPECT_EQ(conta("SELECT * FROM AGERIG WHERE IDSCHEDA=1 AND ORA='23:30' AND COLORE='R' AND CODICEPRESTAZIONE IS NULL "
-                    "AND NOTE IS NULL AND NUMEROCICLOTERAPIA IS NULL AND EFFETTUATA IS NULL"),
-              1);
+    EXPECT_EQ(
+        conta("SELECT * FROM AGERIG WHERE IDSCHEDA=1 AND ORA='23:30' AND COLORE='R' AND CODICEPRESTAZIONE IS NULL "
+              "AND NOTE IS NULL AND NUMEROCICLOTERAPIA IS NULL AND EFFETTUATA IS NULL"),
+        1);
     EXPECT_EQ(conta("SELECT * FROM AGERIG WHERE CODICECLIENTE='C2'"), 1);
     EXPECT_EQ(conta("SELECT * FROM STOAGE WHERE OPERAZIONE='ELIMINA' AND CODICECLIENTE='C1'"), 3);
     EXPECT_EQ(conta("SELECT * FROM STOAGE WHERE NOTE='controllo++' AND ORA='23:30'"), 1);
@@ -429,14 +436,17 @@ TEST_F(StAppPTest, PaginaInfortunistica)
         const char *testo;
         const char *messaggio;
         QVariant atteso;
-    } valori[] = {{"12,5", "Operazione effettuata", 12.5}, {"7.25", "Operazione effettuata", 7.25},
-                  {"1.2.5", "Inserire un valore valido", 7.25}, {"", "Operazione effettuata", QVariant()}};
+    } valori[] = {{"12,5", "Operazione effettuata", 12.5},
+                  {"7.25", "Operazione effettuata", 7.25},
+                  {"1.2.5", "Inserire un valore valido", 7.25},
+                  {"", "Operazione effettuata", QVariant()}};
     for (const auto &v : valori) {
         copione->Input("Inserire un valore", v.testo);
         copione->Messaggio(v.messaggio);
         f->ButtonAssegnaValore_Infortunistica->click();
         VerificaCopione();
-        const QVariant letto = LeggiValore(inst.archivio, "SELECT MAX(VALOREPRESTAZIONE) FROM AGERIG WHERE CODICECLIENTE='C1'");
+        const QVariant letto =
+            LeggiValore(inst.archivio, "SELECT MAX(VALOREPRESTAZIONE) FROM AGERIG WHERE CODICECLIENTE='C1'");
         EXPECT_EQ(letto.isNull(), v.atteso.isNull()) << v.testo;
         if (!v.atteso.isNull()) {
             EXPECT_DOUBLE_EQ(letto.toDouble(), v.atteso.toDouble()) << v.testo;
@@ -449,12 +459,16 @@ TEST_F(StAppPTest, PaginaInfortunistica)
         const char *domanda, *colonna;
         bool segnato;
     } segni[] = {
-        {f->ButtonSegnaEseguito_Infortunistica, "Segnare \"eseguito\" negli appuntamenti selezionati?", "EFFETTUATA", true},
-        {f->ButtonSegnaFatturato_Infortunistica, "Segnare \"fatturato\" negli appuntamenti selezionati?", "FATTURATA", true},
-        {f->ButtonSegnaIncassato_Infortunistica, "Segnare \"incassata\" negli appuntamenti selezionati?", "INCASSATA", true},
+        {f->ButtonSegnaEseguito_Infortunistica, "Segnare \"eseguito\" negli appuntamenti selezionati?", "EFFETTUATA",
+         true},
+        {f->ButtonSegnaFatturato_Infortunistica, "Segnare \"fatturato\" negli appuntamenti selezionati?", "FATTURATA",
+         true},
+        {f->ButtonSegnaIncassato_Infortunistica, "Segnare \"incassata\" negli appuntamenti selezionati?", "INCASSATA",
+         true},
         {f->ButtonSegnaChiuso_Infortunistica, "Segnare \"chiusa\" negli appuntamenti selezionati?", "CHIUSA", true},
         {f->ButtonTogliChiuso_Infortunistica, "Togliere \"chiuso\" negli appuntamenti selezionati?", "CHIUSA", false},
-        {f->ButtonTogliEseguito_Infortunistica, "Togliere \"eseguito\" negli appuntamenti selezionati?", "EFFETTUATA", false},
+        {f->ButtonTogliEseguito_Infortunistica, "Togliere \"eseguito\" negli appuntamenti selezionati?", "EFFETTUATA",
+         false},
     };
     for (const auto &s : segni) {
         // No leaves the rows as they are
@@ -485,7 +499,8 @@ TEST_F(StAppPTest, PaginaInfortunistica)
 TEST_F(StAppPTest, InfortunisticaSuMoltiAppuntamentiTuttoONiente)
 {
     // 260 more appointments of C1: more keys than one statement carries
-    inst.SQLArchivio("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (4, '2024-05-02', 'ROSSI', 5)");
+    inst.SQLArchivio(
+        "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (4, '2024-05-02', 'ROSSI', 5)");
     for (int i = 0; i < 260; ++i)
         inst.SQLArchivio(QStringLiteral("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE) "
                                         "VALUES (4, '%1', 0, '2024-05-02', 'C1')")

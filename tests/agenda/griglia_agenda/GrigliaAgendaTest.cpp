@@ -79,7 +79,8 @@ protected:
         };
         for (const char *r : righe)
             inst.SQLArchivio(QStringLiteral("INSERT INTO AGERIG (IDSCHEDA, ORA, COLORE, CODICEPRESTAZIONE, "
-                                            "TIPOPRESTAZIONE, CODICECLIENTE, COGNOMENOME, TEL, NOTE) VALUES ") + r);
+                                            "TIPOPRESTAZIONE, CODICECLIENTE, COGNOMENOME, TEL, NOTE) VALUES ") +
+                             r);
         inst.SQLArchivio("UPDATE AGERIG SET CODICESTANZA=0, DATA=CURRENT_DATE, OPERATORE=2");
     }
 
@@ -156,8 +157,9 @@ protected:
         IBQuery *q = lista();
         const QTime t = QTime::fromString(ora, "hh:mm");
         EXPECT_TRUE(p1() ? q->Locate({"ORA"}, {t}) : q->Locate({"ID", "ORA"}, {scheda, t}));
-        return modello()->data(modello()->index(q->RecNo() - 1, modello()->ColonnaPerNome(colonna)),
-                               Qt::BackgroundRole).value<QColor>();
+        return modello()
+            ->data(modello()->index(q->RecNo() - 1, modello()->ColonnaPerNome(colonna)), Qt::BackgroundRole)
+            .value<QColor>();
     }
     QString testo(const QString &ora, const QString &colonna)
     {
@@ -419,9 +421,7 @@ TEST_F(Griglia, InserisciValoreConVirgolaEPunto)
         bool avviso;
     };
     const Caso casi[] = {
-        {"12,5", "abc  def*V12,5", false},
-        {"12.50", "abc  def*V12,5", false},
-        {"30", "abc  def*V30", false},
+        {"12,5", "abc  def*V12,5", false}, {"12.50", "abc  def*V12,5", false}, {"30", "abc  def*V30", false},
         {"1.234,5", "abc  def*V30", true}, // a thousands point and a decimal comma: no number
         {"dieci", "abc  def*V30", true},
     };
@@ -452,7 +452,9 @@ TEST_F(Griglia, CarattereNellaColonnaPC)
 {
     apri();
     const std::pair<QString, QVariant> casi[] = {
-        {"a", "A"}, {"'", QString::fromUtf8("´")}, {"7", "7"},
+        {"a", "A"},
+        {"'", QString::fromUtf8("´")},
+        {"7", "7"},
     };
     for (const auto &[t, atteso] : casi) {
         cella("09:20", "TIPOPRESTAZIONE");
@@ -475,7 +477,7 @@ TEST_F(Griglia, StatoDaF7)
     impostazione("PersonalizzazioneF7", "2");
     bool fatturato = false;
     FatturazioneAppuntamento() = [&](TDataModuleCuravelF *, const RichiestaFatturaAppuntamento &,
-                                      EsitoFatturaAppuntamento &) { return fatturato = true, false; };
+                                     EsitoFatturaAppuntamento &) { return fatturato = true, false; };
     apri();
     const auto azione = [this](int i, int risposta = mrOk) {
         copione->Modale("PersF7Form", [i, risposta](QDialog *d) {
@@ -531,7 +533,7 @@ TEST_F(Griglia, FatturazioneConsegnataAiDocumenti)
     int tipo = -1;
     QString professionista;
     FatturazioneAppuntamento() = [&](TDataModuleCuravelF *dm, const RichiestaFatturaAppuntamento &r,
-                                      EsitoFatturaAppuntamento &e) {
+                                     EsitoFatturaAppuntamento &e) {
         chiesta = r;
         // the slot is the agenda's until the invoicing releases it to write
         EXPECT_THROW(blocca("09:10"), std::runtime_error);
@@ -650,12 +652,13 @@ TEST_F(Griglia, DuplicaRiportaNeiLiberiSeguenti)
 {
     impostazione("OpzioneInfortunistica", "1");
     // tomorrow: a free row, a row booked by name only, one with a service, another with its phone
-    for (const char *r : {"(2, '09:10', NULL, NULL, NULL, 'NOMINATIVO SOLO', '555', NULL)",
-                          "(2, '09:20', 'ECO', NULL, NULL, NULL, '777', NULL)",
-                          "(2, '09:30', NULL, NULL, 'C9', NULL, NULL, NULL)",
-                          "(2, '09:40', NULL, NULL, NULL, NULL, NULL, 'mia')"})
+    for (const char *r :
+         {"(2, '09:10', NULL, NULL, NULL, 'NOMINATIVO SOLO', '555', NULL)",
+          "(2, '09:20', 'ECO', NULL, NULL, NULL, '777', NULL)", "(2, '09:30', NULL, NULL, 'C9', NULL, NULL, NULL)",
+          "(2, '09:40', NULL, NULL, NULL, NULL, NULL, 'mia')"})
         inst.SQLArchivio(QStringLiteral("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICEPRESTAZIONE, TIPOPRESTAZIONE, "
-                                        "CODICECLIENTE, COGNOMENOME, TEL, NOTE) VALUES ") + r);
+                                        "CODICECLIENTE, COGNOMENOME, TEL, NOTE) VALUES ") +
+                         r);
     inst.SQLArchivio("UPDATE AGERIG SET NOTE='3/10 seduta' WHERE IDSCHEDA=1 AND ORA='09:50'");
     apri();
     paginaDue();
@@ -677,7 +680,7 @@ TEST_F(Griglia, DuplicaRiportaNeiLiberiSeguenti)
     EXPECT_EQ(riga("09:00", 2), "C6|BLU EVA|VIS||6/10 seduta");
     EXPECT_EQ(riga("09:10", 2), "|NOMINATIVO SOLO||555|"); // booked by name: never overwritten
     EXPECT_EQ(riga("09:20", 2), "C6|BLU EVA|ECO||7/10 seduta");
-    EXPECT_EQ(riga("09:30", 2), "C9||||");                // booked by code
+    EXPECT_EQ(riga("09:30", 2), "C9||||"); // booked by code
     EXPECT_EQ(riga("09:40", 2), "C6|BLU EVA|VIS||mia");
     EXPECT_EQ(dato("OPERATORE", "09:40", 2).toInt(), 1);
     EXPECT_EQ(riga("09:40", 1), "C5|GIALLI UGO|RX||^^##"); // the rows before the source stay
@@ -734,7 +737,7 @@ TEST_F(Griglia, RiempiComeRigaSopraConStorico)
     EXPECT_EQ(dato("COGNOMENOME", "10:10").toString(), "BLU EVA");
     EXPECT_EQ(dato("TEL", "10:10").toString(), "9");
     EXPECT_TRUE(dato("COLORE", "10:10").isNull()); // the colour too
-    EXPECT_EQ(nota("10:10"), "resta");              // never the notes
+    EXPECT_EQ(nota("10:10"), "resta");             // never the notes
     EXPECT_EQ(dato("OPERATORE", "10:10").toInt(), 1);
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM STOAGE WHERE OPERAZIONE='NUOVO'"), 1);
     libero("10:10");

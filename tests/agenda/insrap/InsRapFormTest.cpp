@@ -35,32 +35,35 @@ protected:
 
     void SetUp() override
     {
-        for (const char *s : {
-                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('ROSSI', 'Dott. Rossi', 'FR')",
-                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('NERI', 'Dott. Neri')",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PREZZOUNITARIO) "
-                 "VALUES ('FR', 'VISITA', 'Visita', 50)",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('FR', 'ECO', 'Ecografia')",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('FR', 'RXTORACE', 'Rx')",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('FB', 'VISITB')",
-                 "INSERT INTO NOMIRAD (CODICELISTINO) VALUES ('RXTORACE')",
-                 "INSERT INTO INFORTUNISTICA (CODICE, DESCRIZIONE) VALUES ('IN', 'INAIL')",
-                 "INSERT INTO INFORTUNISTICA (CODICE, DESCRIZIONE) VALUES ('GEN', 'GENERALI')",
-                 "INSERT INTO CLIENTI (CODICE, RAGSOC, DATIINCOMPLETI, CF, TELEFONO, CLASSIFICAZIONE1, "
-                 "CLASSIFICAZIONE2, NOMEINFORTUNISTICA) VALUES ('C1', 'ROSSI ANNA', '1', 'RSSNNA80A41H501X', "
-                 "'0612345', 'SPORTIVO', 'ADULTO', 'GENERALI')",
-                 "INSERT INTO CLIENTI (CODICE, RAGSOC, DATIINCOMPLETI, TELEFONO) VALUES ('C2', 'D´ANGELO LUCA', '0', '333')",
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (1, '2024-03-04', 'ROSSI')",
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (2, '2024-03-04', 'NERI')",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (1, '09:00', 0, '2024-03-04')",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, TIPOPRESTAZIONE, "
-                 "CODICECLIENTE, COGNOMENOME, NOTE, NOTE1, TEL, OPERATORE, DATAULTIMAMODIFICA, NUMEROCICLOTERAPIA, "
-                 "NOMEINFORTUNISTICA, INF, VALOREPRESTAZIONE, EFFETTUATA, FATTURATA, INCASSATA, CHIUSA) VALUES "
-                 "(1, '09:30', 0, '2024-03-04', 'VISITA', 'P', 'C1', 'ROSSI ANNA', 'controllo==', 'nota uno', "
-                 "'0612345', 2, '2024-01-10', 3, 'VECCHIA', 'VE', 40, 1, 0, 1, 0)",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, CODICECLIENTE, COGNOMENOME) "
-                 "VALUES (1, '10:00', 0, '2024-03-04', 'ECO', 'C2', 'D´ANGELO LUCA')",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (2, '09:00', 0, '2024-03-04')"})
+        for (const char *s :
+             {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('ROSSI', 'Dott. Rossi', 'FR')",
+              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('NERI', 'Dott. Neri')",
+              "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PREZZOUNITARIO) "
+              "VALUES ('FR', 'VISITA', 'Visita', 50)",
+              "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('FR', 'ECO', "
+              "'Ecografia')",
+              "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('FR', 'RXTORACE', "
+              "'Rx')",
+              "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('FB', 'VISITB')",
+              "INSERT INTO NOMIRAD (CODICELISTINO) VALUES ('RXTORACE')",
+              "INSERT INTO INFORTUNISTICA (CODICE, DESCRIZIONE) VALUES ('IN', 'INAIL')",
+              "INSERT INTO INFORTUNISTICA (CODICE, DESCRIZIONE) VALUES ('GEN', 'GENERALI')",
+              "INSERT INTO CLIENTI (CODICE, RAGSOC, DATIINCOMPLETI, CF, TELEFONO, CLASSIFICAZIONE1, "
+              "CLASSIFICAZIONE2, NOMEINFORTUNISTICA) VALUES ('C1', 'ROSSI ANNA', '1', 'RSSNNA80A41H501X', "
+              "'0612345', 'SPORTIVO', 'ADULTO', 'GENERALI')",
+              "INSERT INTO CLIENTI (CODICE, RAGSOC, DATIINCOMPLETI, TELEFONO) VALUES ('C2', 'D´ANGELO LUCA', '0', "
+              "'333')",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (1, '2024-03-04', 'ROSSI')",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (2, '2024-03-04', 'NERI')",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (1, '09:00', 0, '2024-03-04')",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, TIPOPRESTAZIONE, "
+              "CODICECLIENTE, COGNOMENOME, NOTE, NOTE1, TEL, OPERATORE, DATAULTIMAMODIFICA, NUMEROCICLOTERAPIA, "
+              "NOMEINFORTUNISTICA, INF, VALOREPRESTAZIONE, EFFETTUATA, FATTURATA, INCASSATA, CHIUSA) VALUES "
+              "(1, '09:30', 0, '2024-03-04', 'VISITA', 'P', 'C1', 'ROSSI ANNA', 'controllo==', 'nota uno', "
+              "'0612345', 2, '2024-01-10', 3, 'VECCHIA', 'VE', 40, 1, 0, 1, 0)",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, CODICECLIENTE, COGNOMENOME) "
+              "VALUES (1, '10:00', 0, '2024-03-04', 'ECO', 'C2', 'D´ANGELO LUCA')",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (2, '09:00', 0, '2024-03-04')"})
             inst.SQLArchivio(QString::fromUtf8(s));
     }
 
@@ -166,16 +169,23 @@ TEST_F(InsRapTest, RigaOccupataSalvataSenzaModifiche)
 
     f->ButtonRiporta->click();
     EXPECT_EQ(f->result(), int(mrOk));
-    const QStringList attese[] = {{"CODICEPRESTAZIONE", "VISITA"}, {"TIPOPRESTAZIONE", "P"},
-                                  {"CODICECLIENTE", "C1"},         {"COGNOMENOME", "ROSSI ANNA"},
-                                  {"NOTE", "controllo=="},         {"TEL", "0612345"},
-                                  {"OPERATORE", "1"},              {"NUMEROCICLOTERAPIA", "3"},
-                                  {"INF", "VE"},                   {"EFFETTUATA", "1"},
-                                  {"FATTURATA", "0"},              {"INCASSATA", "1"},
+    const QStringList attese[] = {{"CODICEPRESTAZIONE", "VISITA"},
+                                  {"TIPOPRESTAZIONE", "P"},
+                                  {"CODICECLIENTE", "C1"},
+                                  {"COGNOMENOME", "ROSSI ANNA"},
+                                  {"NOTE", "controllo=="},
+                                  {"TEL", "0612345"},
+                                  {"OPERATORE", "1"},
+                                  {"NUMEROCICLOTERAPIA", "3"},
+                                  {"INF", "VE"},
+                                  {"EFFETTUATA", "1"},
+                                  {"FATTURATA", "0"},
+                                  {"INCASSATA", "1"},
                                   {"CHIUSA", "0"}};
     for (const QStringList &a : attese)
         EXPECT_EQ(Colonna(a[0], "09:30"), a[1]) << a[0].toStdString();
-    EXPECT_DOUBLE_EQ(LeggiValore(inst.archivio, "SELECT VALOREPRESTAZIONE FROM AGERIG WHERE ORA='09:30'").toDouble(), 40);
+    EXPECT_DOUBLE_EQ(LeggiValore(inst.archivio, "SELECT VALOREPRESTAZIONE FROM AGERIG WHERE ORA='09:30'").toDouble(),
+                     40);
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT DATAULTIMAMODIFICA FROM AGERIG WHERE ORA='09:30'").toDate(),
               QDate::currentDate());
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT OPERAZIONE FROM STOAGE").toString(), "EDITA");
@@ -407,7 +417,8 @@ TEST_F(InsRapTest, ValoreECicloTerapia)
     f->ButtonRiporta->click();
     EXPECT_EQ(f->result(), int(mrOk));
     EXPECT_EQ(Colonna("NUMEROCICLOTERAPIA", "09:00"), "7");
-    EXPECT_DOUBLE_EQ(LeggiValore(inst.archivio, "SELECT VALOREPRESTAZIONE FROM AGERIG WHERE ORA='09:00'").toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(LeggiValore(inst.archivio, "SELECT VALOREPRESTAZIONE FROM AGERIG WHERE ORA='09:00'").toDouble(),
+                     12.5);
     EXPECT_EQ(Colonna("NOMEINFORTUNISTICA", "09:00"), Cancellato);
 }
 
@@ -652,7 +663,7 @@ TEST_F(InsRapTest, LimitiDeiCampiMentreSiScrive)
     EXPECT_EQ(f->EditPC->text(), "AB");
 
     f->EditNote->setText(QString(50, QLatin1Char('x')));
-    QTest::keyClicks(f->EditNote, "y");  // typed right after the row's text was set
+    QTest::keyClicks(f->EditNote, "y"); // typed right after the row's text was set
     EXPECT_EQ(f->EditNote->text(), QString(50, QLatin1Char('x')));
     f->EditNote->end(false);
     QTest::keyClick(f->EditNote, Qt::Key_Backspace);
@@ -672,9 +683,9 @@ TEST_F(InsRapTest, TabDaCampoACampo)
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
     ASSERT_EQ(f->focusWidget(), f->EditPrestaz);
     const std::pair<QLineEdit *, QWidget *> avanti[] = {
-        {f->EditPC, f->PaginaPrestazioni},         {f->EditCodiceCliente, f->PaginaClienti},
-        {f->EditIncompleti, f->PaginaClienti},     {f->EditCognomeNome, f->PaginaClienti},
-        {f->EditNote, f->PaginaClienti},           {f->EditNote1, f->PaginaClienti},
+        {f->EditPC, f->PaginaPrestazioni},     {f->EditCodiceCliente, f->PaginaClienti},
+        {f->EditIncompleti, f->PaginaClienti}, {f->EditCognomeNome, f->PaginaClienti},
+        {f->EditNote, f->PaginaClienti},       {f->EditNote1, f->PaginaClienti},
     };
     for (auto [campo, pagina] : avanti) {
         QTest::keyClick(f->focusWidget(), Qt::Key_Tab);
@@ -684,8 +695,8 @@ TEST_F(InsRapTest, TabDaCampoACampo)
     f->EditPrestaz->setFocus();
     QTest::keyClick(f->EditPrestaz, Qt::Key_Backtab);
     EXPECT_EQ(f->focusWidget(), f->EditStanza);
-    for (QPushButton *b : {f->ButtonPrestaz, f->ButtonPC, f->ButtonCodiceCliente, f->ButtonCognomeNome, f->ButtonNote,
-                           f->ButtonNote1})
+    for (QPushButton *b :
+         {f->ButtonPrestaz, f->ButtonPC, f->ButtonCodiceCliente, f->ButtonCognomeNome, f->ButtonNote, f->ButtonNote1})
         EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->objectName().toStdString();
 
     // a caption clicked still leads to its field and its search

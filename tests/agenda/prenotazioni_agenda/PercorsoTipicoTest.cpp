@@ -35,20 +35,21 @@ protected:
 
     void SetUp() override
     {
-        for (const char *s : {
-                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO, CODICECOLLEGAMENTO) VALUES ('ROSSI', 'Rossi', 20, 'P1')",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PREZZOUNITARIO) "
-                 "VALUES ('P1', 'VIS', 'Visita', 50)",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('P1', 'RX', 'Rx')",
-                 "INSERT INTO NOMIRAD (CODICELISTINO) VALUES ('RX')",
-                 "INSERT INTO CLIENTI (CODICE, RAGSOC, TELEFONO, TELCEL) VALUES ('0000007', 'NERI ANNA', '051', '333')",
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (1, '2024-03-04', 'ROSSI', 20)",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (1, '09:00', 0, '2024-03-04')",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (1, '09:20', 0, '2024-03-04')",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, CODICECLIENTE, COGNOMENOME) "
-                 "VALUES (1, '09:40', 0, '2024-03-04', 'VIS', '0000007', 'NERI ANNA')",
-                 "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (100, 'AbStoricoAge', '1')",
-                 "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (101, 'AbBloccoAge', '1')"})
+        for (const char *s :
+             {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO, CODICECOLLEGAMENTO) VALUES ('ROSSI', 'Rossi', 20, "
+              "'P1')",
+              "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PREZZOUNITARIO) "
+              "VALUES ('P1', 'VIS', 'Visita', 50)",
+              "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('P1', 'RX', 'Rx')",
+              "INSERT INTO NOMIRAD (CODICELISTINO) VALUES ('RX')",
+              "INSERT INTO CLIENTI (CODICE, RAGSOC, TELEFONO, TELCEL) VALUES ('0000007', 'NERI ANNA', '051', '333')",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (1, '2024-03-04', 'ROSSI', 20)",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (1, '09:00', 0, '2024-03-04')",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (1, '09:20', 0, '2024-03-04')",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, CODICECLIENTE, COGNOMENOME) "
+              "VALUES (1, '09:40', 0, '2024-03-04', 'VIS', '0000007', 'NERI ANNA')",
+              "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (100, 'AbStoricoAge', '1')",
+              "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (101, 'AbBloccoAge', '1')"})
             inst.SQLArchivio(QString::fromUtf8(s));
         inst.Parametro(1, "Attiva gestione radiografie", "Si");
         contesto = std::make_unique<ContestoFinestra>(1);
@@ -78,8 +79,9 @@ protected:
     }
     int Storico(const char *operazione)
     {
-        return ContaRighe(inst.archivio,
-                          QStringLiteral("SELECT * FROM STOAGE WHERE OPERAZIONE='%1'").arg(QString::fromLatin1(operazione)));
+        return ContaRighe(
+            inst.archivio,
+            QStringLiteral("SELECT * FROM STOAGE WHERE OPERAZIONE='%1'").arg(QString::fromLatin1(operazione)));
     }
 };
 

@@ -38,26 +38,27 @@ protected:
 
     void SetUp() override
     {
-        for (const char *s : {
-                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO, CODICECOLLEGAMENTO) VALUES ('ROSSI', 'Rossi', 20, 'P1')",
-                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('BIANCHI', 'Bianchi', 20)",
-                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('VERDI', 'Verdi', 20)",
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (1, '2024-03-04', 'ROSSI', 20)",
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (2, '2024-03-04', 'BIANCHI', 20)",
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (3, '2024-03-04', 'VERDI', 20)",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (1, '09:00', 0, '2024-03-04')",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE, COGNOMENOME, NOTE, TEL) "
-                 "VALUES (1, '09:20', 0, '2024-03-04', 'C1', 'Neri Anna', 'prima visita', '0511234')",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, COLORE) "
-                 "VALUES (1, '09:40', 0, '2024-03-04', 'VIS', 'B')",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, COLORE) "
-                 "VALUES (1, '10:00', 0, '2024-03-04', 'INDISP', 'I')",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (2, '09:00', 0, '2024-03-04')",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (2, '09:20', 0, '2024-03-04')",
-                 "SET GENERATOR IDAGETESTCOUNTER TO 10",
-                 "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (101, 'ColoreFerieRig', 'F')",
-                 "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (102, 'ColoreIndispRig', 'I')",
-                 "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (103, 'ColoreDispSuppRig', 'D')"})
+        for (const char *s :
+             {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO, CODICECOLLEGAMENTO) VALUES ('ROSSI', 'Rossi', 20, "
+              "'P1')",
+              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('BIANCHI', 'Bianchi', 20)",
+              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('VERDI', 'Verdi', 20)",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (1, '2024-03-04', 'ROSSI', 20)",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (2, '2024-03-04', 'BIANCHI', 20)",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (3, '2024-03-04', 'VERDI', 20)",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (1, '09:00', 0, '2024-03-04')",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE, COGNOMENOME, NOTE, TEL) "
+              "VALUES (1, '09:20', 0, '2024-03-04', 'C1', 'Neri Anna', 'prima visita', '0511234')",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, COLORE) "
+              "VALUES (1, '09:40', 0, '2024-03-04', 'VIS', 'B')",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, COLORE) "
+              "VALUES (1, '10:00', 0, '2024-03-04', 'INDISP', 'I')",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (2, '09:00', 0, '2024-03-04')",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (2, '09:20', 0, '2024-03-04')",
+              "SET GENERATOR IDAGETESTCOUNTER TO 10",
+              "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (101, 'ColoreFerieRig', 'F')",
+              "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (102, 'ColoreIndispRig', 'I')",
+              "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (103, 'ColoreDispSuppRig', 'D')"})
             inst.SQLArchivio(QString::fromUtf8(s));
     }
     void Apri()
@@ -81,7 +82,10 @@ protected:
         EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
         ConCopione::TearDown();
     }
-    bool Scheda(const char *prof) { return f->QueryAppuntamenti->Locate({"CODICEPROFESSIONISTA"}, {QString::fromLatin1(prof)}); }
+    bool Scheda(const char *prof)
+    {
+        return f->QueryAppuntamenti->Locate({"CODICEPROFESSIONISTA"}, {QString::fromLatin1(prof)});
+    }
     // Puts the agenda on the professional's sheet and its row at the time.
     void Riga(const char *prof, const char *ora)
     {
@@ -91,10 +95,12 @@ protected:
     // "service/colour" of a row, "-" for NULL
     QString Stato(int id, const char *ora)
     {
-        const QString w = QStringLiteral(" FROM AGERIG WHERE IDSCHEDA=%1 AND ORA='%2'").arg(id).arg(QString::fromLatin1(ora));
+        const QString w =
+            QStringLiteral(" FROM AGERIG WHERE IDSCHEDA=%1 AND ORA='%2'").arg(id).arg(QString::fromLatin1(ora));
         const QVariant p = LeggiValore(inst.archivio, "SELECT CODICEPRESTAZIONE" + w);
         const QVariant c = LeggiValore(inst.archivio, "SELECT COLORE" + w);
-        return (p.isNull() ? QStringLiteral("-") : p.toString()) + "/" + (c.isNull() ? QStringLiteral("-") : c.toString());
+        return (p.isNull() ? QStringLiteral("-") : p.toString()) + "/" +
+               (c.isNull() ? QStringLiteral("-") : c.toString());
     }
     void ScegliStatus(int indice)
     {
@@ -205,11 +211,11 @@ TEST_F(SchedeAgenda, LoStatusBloccaIComandiDellaScheda)
         bool griglia, nuovo, elimina;
     };
     const Caso casi[] = {
-        {true, true, 1, false, false, false},  // holiday locks the sheet
-        {true, true, 2, true, false, true},    // unavailable: no new rows
-        {true, true, 3, true, true, true},     // extra availability frees it again
-        {false, false, 1, true, true, true},   // both settings off: nothing is ever locked
-        {false, true, 1, true, true, true},    // holiday without its setting stays free
+        {true, true, 1, false, false, false}, // holiday locks the sheet
+        {true, true, 2, true, false, true},   // unavailable: no new rows
+        {true, true, 3, true, true, true},    // extra availability frees it again
+        {false, false, 1, true, true, true},  // both settings off: nothing is ever locked
+        {false, true, 1, true, true, true},   // holiday without its setting stays free
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(testing::Message() << c.ferie << c.indisp << c.status);
@@ -348,7 +354,9 @@ TEST_F(SchedeAgenda, GenerazioneSettimanaInterrottaLoDice)
                        "Le schede generate prima dell'interruzione restano in archivio");
     BottoneAgenda(f, "ButtonGeneraSettimana_Pagina1")->click();
     VerificaCopione();
-    EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGETEST WHERE DATA='2024-03-12' AND CODICEPROFESSIONISTA='BIANCHI'"), 1);
+    EXPECT_EQ(
+        ContaRighe(inst.archivio, "SELECT * FROM AGETEST WHERE DATA='2024-03-12' AND CODICEPROFESSIONISTA='BIANCHI'"),
+        1);
     EXPECT_EQ(f->Modo(), 0);
 }
 
@@ -377,8 +385,8 @@ TEST_F(SchedeAgenda, UnCarattereNellaColonnaOraChiedeIlNuovoOrario)
     VerificaCopione();
     // other columns ignore typing
     Riga("ROSSI", "09:00");
-    GrigliaRighe(f)->setCurrentIndex(ModelloRighe(f)->index(ListaRighe(f)->RecNo() - 1,
-                                                              ModelloRighe(f)->ColonnaPerNome("COGNOMENOME")));
+    GrigliaRighe(f)->setCurrentIndex(
+        ModelloRighe(f)->index(ListaRighe(f)->RecNo() - 1, ModelloRighe(f)->ColonnaPerNome("COGNOMENOME")));
     QTest::keyClick(GrigliaRighe(f), Qt::Key_A);
     VerificaCopione();
 }

@@ -55,7 +55,8 @@ protected:
     void su(const QString &codice) { ASSERT_TRUE(f->Localizza("CODICE", codice)) << codice.toStdString(); }
     QString campo(const QString &colonna, const QString &codice)
     {
-        return LeggiValore(inst.archivio, "SELECT " + colonna + " FROM COLORI WHERE CODICE='" + codice + "'").toString();
+        return LeggiValore(inst.archivio, "SELECT " + colonna + " FROM COLORI WHERE CODICE='" + codice + "'")
+            .toString();
     }
     QStringList codiciLista()
     {
@@ -191,7 +192,8 @@ TEST_F(Colori, PrimoSalvataggioFallito)
         QFile e("Errore.sql");
         ASSERT_TRUE(e.open(QIODevice::ReadOnly));
         // the last statement that failed
-        EXPECT_TRUE(QString::fromUtf8(e.readAll()).contains(codice == "Y" ? "DELETE FROM COLORI" : "UPDATE COLORI SET"));
+        EXPECT_TRUE(
+            QString::fromUtf8(e.readAll()).contains(codice == "Y" ? "DELETE FROM COLORI" : "UPDATE COLORI SET"));
 
         f->EditDescrizione2->setText("Buona");
         f->ButtonMemorizza->click();
@@ -344,11 +346,12 @@ TEST_F(Colori, Selettore)
 // The agenda's colour step: "a" and "A" are two colours, and the one picked is written.
 TEST_F(Colori, ColoreDallAgenda)
 {
-    for (const char *s : {"INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('a', 8421376, 'Controllo')",
-                          "INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('ROSSI', 'Dott. Rossi')",
-                          "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS) VALUES (1, CURRENT_DATE, 'ROSSI', 0)",
-                          "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, COLORE, CODICEPRESTAZIONE, CODICECLIENTE, "
-                          "COGNOMENOME) VALUES (1, '09:00', 0, 'A', 'VIS', 'C1', 'BIANCHI ANNA')"})
+    for (const char *s :
+         {"INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('a', 8421376, 'Controllo')",
+          "INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('ROSSI', 'Dott. Rossi')",
+          "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS) VALUES (1, CURRENT_DATE, 'ROSSI', 0)",
+          "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, COLORE, CODICEPRESTAZIONE, CODICECLIENTE, "
+          "COGNOMENOME) VALUES (1, '09:00', 0, 'A', 'VIS', 'C1', 'BIANCHI ANNA')"})
         inst.SQLArchivio(QString::fromUtf8(s));
     ApriContesto();
     EXPECT_EQ(dm->OttieniColore("a"), 8421376);

@@ -195,9 +195,11 @@ TEST_F(Profili, BloccoESalvataggioDiUnaRigaSparita)
 // day sheets do not stop it.
 TEST_F(Profili, Eliminazione)
 {
-    inst.SQLArchivio("INSERT INTO SETTB (CODICEPROFESSIONISTA, GIORNO, ORA, CODICESTANZA) VALUES ('ROSSI', 'LUN', '09:00', 0)");
+    inst.SQLArchivio(
+        "INSERT INTO SETTB (CODICEPROFESSIONISTA, GIORNO, ORA, CODICESTANZA) VALUES ('ROSSI', 'LUN', '09:00', 0)");
     inst.SQLArchivio("INSERT INTO PROFCOL (CODICE, CODICEPROFCOLL) VALUES ('VERDI', 'NERI')");
-    inst.SQLArchivio("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS) VALUES (1, CURRENT_DATE, 'NERI', 0)");
+    inst.SQLArchivio(
+        "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS) VALUES (1, CURRENT_DATE, 'NERI', 0)");
     apri();
     const struct {
         const char *codice, *avviso;

@@ -25,10 +25,12 @@ class RicCod : public ConContesto {
 protected:
     void SetUp() override
     {
-        for (const char *s : {"INSERT INTO CLIENTI (CODICE, RAGSOC, CITTA, DATANASCITA) VALUES ('0000001', 'ROSSI MARIO', 'Sondrio', '1970-05-17')",
-                              "INSERT INTO CLIENTI (CODICE, RAGSOC, CITTA) VALUES ('0000002', 'Rossetti Anna', 'Tirano')",
-                              "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('0000003', 'D´AMBROSIO LUCA')",
-                              "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('0000004', 'BIANCHI LUCIA')"})
+        for (const char *s :
+             {"INSERT INTO CLIENTI (CODICE, RAGSOC, CITTA, DATANASCITA) VALUES ('0000001', 'ROSSI MARIO', 'Sondrio', "
+              "'1970-05-17')",
+              "INSERT INTO CLIENTI (CODICE, RAGSOC, CITTA) VALUES ('0000002', 'Rossetti Anna', 'Tirano')",
+              "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('0000003', 'D´AMBROSIO LUCA')",
+              "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('0000004', 'BIANCHI LUCIA')"})
             inst.SQLArchivio(QString::fromUtf8(s));
     }
     QStringList codici(TRicCodForm *f)

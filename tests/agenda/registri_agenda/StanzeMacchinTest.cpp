@@ -217,13 +217,14 @@ protected:
     std::unique_ptr<Sostituto> torvik;
     void SetUp() override
     {
-        for (const char *s : {"INSERT INTO PRESTSTD (CODICEPRESTAZIONE, DESCRIZIONEPRESTAZIONE) VALUES ('ECO', 'Ecografia')",
-                              "INSERT INTO PRESTSTD (CODICEPRESTAZIONE, DESCRIZIONEPRESTAZIONE) VALUES ('TEC', 'Tecarterapia')",
-                              "INSERT INTO MACCHIN (CODICE, DESCRIZIONE) VALUES (1, 'Ecografo')",
-                              "INSERT INTO MACCHIN (CODICE, DESCRIZIONE) VALUES (2, 'Tecar')",
-                              "INSERT INTO MACPRES (CODICEMACCHINA, CODICEPRESTAZIONE) VALUES (1, 'ECO')",
-                              "INSERT INTO MACPRES (CODICEMACCHINA, CODICEPRESTAZIONE) VALUES (1, 'OLD')",
-                              "INSERT INTO MACPRES (CODICEMACCHINA, CODICEPRESTAZIONE) VALUES (2, 'TEC')"})
+        for (const char *s :
+             {"INSERT INTO PRESTSTD (CODICEPRESTAZIONE, DESCRIZIONEPRESTAZIONE) VALUES ('ECO', 'Ecografia')",
+              "INSERT INTO PRESTSTD (CODICEPRESTAZIONE, DESCRIZIONEPRESTAZIONE) VALUES ('TEC', 'Tecarterapia')",
+              "INSERT INTO MACCHIN (CODICE, DESCRIZIONE) VALUES (1, 'Ecografo')",
+              "INSERT INTO MACCHIN (CODICE, DESCRIZIONE) VALUES (2, 'Tecar')",
+              "INSERT INTO MACPRES (CODICEMACCHINA, CODICEPRESTAZIONE) VALUES (1, 'ECO')",
+              "INSERT INTO MACPRES (CODICEMACCHINA, CODICEPRESTAZIONE) VALUES (1, 'OLD')",
+              "INSERT INTO MACPRES (CODICEMACCHINA, CODICEPRESTAZIONE) VALUES (2, 'TEC')"})
             inst.SQLArchivio(QString::fromUtf8(s));
         torvik = std::make_unique<Sostituto>(inst, "libTorvik.so");
     }
@@ -304,7 +305,8 @@ TEST_F(Macchine, StatiEBlocchi)
     f->EditDescrizione2->setText("Ecografo d'urgenza");
     f->ButtonMemorizza->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
-    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT DESCRIZIONE FROM MACCHIN WHERE CODICE=1").toString(), "Ecografo d´urgenza");
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT DESCRIZIONE FROM MACCHIN WHERE CODICE=1").toString(),
+              "Ecografo d´urgenza");
     EXPECT_TRUE(LeggiValore(inst.archivio, "SELECT NUMEROMACCHINEINDOTAZ FROM MACCHIN WHERE CODICE=1").isNull());
     EXPECT_TRUE(f->ButtonNuovaPrestazione->isEnabled());
 

@@ -56,29 +56,30 @@ protected:
         QDir::setCurrent(inst.dir.path());
         InstallaApritoriAgenda();
         InstallaApritoriRichiami();
-        for (const char *s : {
-                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('ROSSI', 'Dott. Rossi', 'P1')",
-                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('BIANCHI', 'Dott. Bianchi')",
-                 "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P1', 'Dott. Mario Rossi')",
-                 "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('ROSSI', 'Dott. Mario D´Urso Rossi')",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) "
-                 "VALUES ('P1', 'VIS', 'Visita fisiatrica')",
-                 "INSERT INTO PRESTSTD (CODICEPRESTAZIONE, DESCRIZIONEPRESTAZIONE) VALUES ('VIS', 'Visita')",
-                 "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C1', 'D´AMICO ANNA')",
-                 "INSERT INTO CLIENTI (CODICE, RAGSOC, CELLRICHIAMIEAVVISI) VALUES ('C2', 'VERDI GINO', '3401112223')",
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS, TIPOTEMPO) "
-                 "VALUES (1, '2025-10-15', 'ROSSI', 0, 10)",
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS, TIPOTEMPO) "
-                 "VALUES (2, '2025-01-31', 'BIANCHI', 0, 10)",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, CODICECLIENTE, COGNOMENOME) "
-                 "VALUES (1, '09:00', 0, '2025-10-15', 'VIS', 'C1', 'D´AMICO ANNA')",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, CODICECLIENTE, COGNOMENOME) "
-                 "VALUES (1, '09:10', 0, '2025-10-15', 'VIS', 'C2', 'VERDI GINO')",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, CODICECLIENTE, COGNOMENOME) "
-                 "VALUES (2, '08:00', 0, '2025-01-31', 'VIS', 'C2', 'VERDI GINO')",
-                 "INSERT INTO TABX (CODICE, NOME, MEMO) VALUES (900, 'TestoRichiamiSMS', "
-                 "'È l´ora della NOMEVISITA con NOMEPROFESSIONISTA (NOMEVISITA, NOMEPROFESSIONISTA)')",
-             })
+        for (
+            const char *s : {
+                "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('ROSSI', 'Dott. Rossi', 'P1')",
+                "INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('BIANCHI', 'Dott. Bianchi')",
+                "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P1', 'Dott. Mario Rossi')",
+                "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('ROSSI', 'Dott. Mario D´Urso Rossi')",
+                "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) "
+                "VALUES ('P1', 'VIS', 'Visita fisiatrica')",
+                "INSERT INTO PRESTSTD (CODICEPRESTAZIONE, DESCRIZIONEPRESTAZIONE) VALUES ('VIS', 'Visita')",
+                "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C1', 'D´AMICO ANNA')",
+                "INSERT INTO CLIENTI (CODICE, RAGSOC, CELLRICHIAMIEAVVISI) VALUES ('C2', 'VERDI GINO', '3401112223')",
+                "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS, TIPOTEMPO) "
+                "VALUES (1, '2025-10-15', 'ROSSI', 0, 10)",
+                "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS, TIPOTEMPO) "
+                "VALUES (2, '2025-01-31', 'BIANCHI', 0, 10)",
+                "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, CODICECLIENTE, COGNOMENOME) "
+                "VALUES (1, '09:00', 0, '2025-10-15', 'VIS', 'C1', 'D´AMICO ANNA')",
+                "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, CODICECLIENTE, COGNOMENOME) "
+                "VALUES (1, '09:10', 0, '2025-10-15', 'VIS', 'C2', 'VERDI GINO')",
+                "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, CODICECLIENTE, COGNOMENOME) "
+                "VALUES (2, '08:00', 0, '2025-01-31', 'VIS', 'C2', 'VERDI GINO')",
+                "INSERT INTO TABX (CODICE, NOME, MEMO) VALUES (900, 'TestoRichiamiSMS', "
+                "'È l´ora della NOMEVISITA con NOMEPROFESSIONISTA (NOMEVISITA, NOMEPROFESSIONISTA)')",
+            })
             inst.SQLArchivio(QString::fromUtf8(s));
         RegistroRichiami() = [this](QWidget *, TDataModuleCuravelF **, int id) { registro << id; };
         contesto = std::make_unique<ContestoFinestra>(1);

@@ -11,8 +11,8 @@
 #include "FinestraAgenda.h"
 #include "Installazione.h"
 #include "agenda/AgendaForm.h"
-#include "agenda/RigheAgenda.h"
 #include "agenda/DialoghiSchede.h"
+#include "agenda/RigheAgenda.h"
 #include "foundation/Avvio.h"
 #include "platform/IBDatabase.h"
 
@@ -231,9 +231,8 @@ TEST_F(RigheAgendaTest, NuovoArrotondaLOrarioSuiMinutiDellIntervallo)
         int intervallo;
         const char *ultima, *attesa;
     } casi[] = {
-        {20, "09:50", "10:00"}, {20, "10:00", "10:20"}, {45, "09:45", "10:00"},
-        {45, "10:00", "10:45"}, {90, "09:00", "10:00"}, {90, "10:20", "11:00"},
-        {30, "08:10", "08:30"},
+        {20, "09:50", "10:00"}, {20, "10:00", "10:20"}, {45, "09:45", "10:00"}, {45, "10:00", "10:45"},
+        {90, "09:00", "10:00"}, {90, "10:20", "11:00"}, {30, "08:10", "08:30"},
     };
     apri();
     for (const Caso &c : casi) {
@@ -274,7 +273,8 @@ TEST_F(RigheAgendaTest, NuovoRifiutaSenzaIntervalloSenzaSchedaEOrarioGiaPresente
 
     // a day without sheets
     f->ApplicaData(Martedi.addDays(1));
-    for (QPushButton *b : {BottoneAgenda(f, "ButtonNuovo"), BottoneAgenda(f, "ButtonNuovoPiuUno"), BottoneAgenda(f, "ButtonGeneraNuovoF3"), BottoneAgenda(f, "ButtonElimina"),
+    for (QPushButton *b : {BottoneAgenda(f, "ButtonNuovo"), BottoneAgenda(f, "ButtonNuovoPiuUno"),
+                           BottoneAgenda(f, "ButtonGeneraNuovoF3"), BottoneAgenda(f, "ButtonElimina"),
                            BottoneAgenda(f, "ButtonPiuUnMinuto"), BottoneAgenda(f, "ButtonMenoUnMinuto")}) {
         SCOPED_TRACE(b->objectName().toStdString());
         copione->Messaggio("Selezionare una giornata");
@@ -483,10 +483,12 @@ TEST_F(RigheAgendaTest, OraDigitata)
         bool conferma;
         QString messaggio;
     } rifiuti[] = {
-        {"10:00", true, "Attenzione: esiste già un appuntamento alle 10:00 per il professionista corrente nella stanza "
-                        "indicata"},
-        {"11:00", true, "Attenzione: esiste già un appuntamento alle 11:00 per il professionista corrente nella stanza "
-                        "indicata"},
+        {"10:00", true,
+         "Attenzione: esiste già un appuntamento alle 10:00 per il professionista corrente nella stanza "
+         "indicata"},
+        {"11:00", true,
+         "Attenzione: esiste già un appuntamento alle 11:00 per il professionista corrente nella stanza "
+         "indicata"},
         {"10.30", true, valida},
         {"25:00", true, valida},
         {"", true, valida},

@@ -27,11 +27,12 @@ protected:
 
     void SetUp() override
     {
-        for (const char *s : {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('ROSSI', 'Dott. Rossi', 20)",
-                              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('BIANCHI', 'Dott. Bianchi', 30)",
-                              "INSERT INTO SETTB VALUES ('ROSSI', 'LUN', '09:00', 0, NULL)",
-                              "INSERT INTO SETTB VALUES ('ROSSI', 'LUN', '09:20', 0, NULL)",
-                              "INSERT INTO SETTB VALUES ('BIANCHI', 'MAR', '11:00', 0, NULL)"})
+        for (const char *s :
+             {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('ROSSI', 'Dott. Rossi', 20)",
+              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('BIANCHI', 'Dott. Bianchi', 30)",
+              "INSERT INTO SETTB VALUES ('ROSSI', 'LUN', '09:00', 0, NULL)",
+              "INSERT INTO SETTB VALUES ('ROSSI', 'LUN', '09:20', 0, NULL)",
+              "INSERT INTO SETTB VALUES ('BIANCHI', 'MAR', '11:00', 0, NULL)"})
             inst.SQLArchivio(QString::fromUtf8(s));
         ShowAgendaFormX(1, 7);
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -49,10 +50,9 @@ protected:
     }
     int righe(const QString &prof, const QDate &d)
     {
-        return ContaRighe(inst.archivio,
-                          QStringLiteral("SELECT R.ORA FROM AGERIG R JOIN AGETEST T ON T.ID=R.IDSCHEDA "
-                                         "WHERE T.CODICEPROFESSIONISTA='%1' AND T.DATA='%2'")
-                              .arg(prof, d.toString("yyyy-MM-dd")));
+        return ContaRighe(inst.archivio, QStringLiteral("SELECT R.ORA FROM AGERIG R JOIN AGETEST T ON T.ID=R.IDSCHEDA "
+                                                        "WHERE T.CODICEPROFESSIONISTA='%1' AND T.DATA='%2'")
+                                             .arg(prof, d.toString("yyyy-MM-dd")));
     }
 };
 
@@ -84,13 +84,16 @@ TEST_F(ComandiAgenda, NuovaSchedaGeneraEMostraLaScheda)
     VerificaCopione();
 
     // deleting it from the window: the dialog deletes, the window shows the range
-    copione->Modale("EliminaScForm", [](QDialog *d) {
-        return conferma(d, [](QDialog *d) {
-            auto *e = static_cast<TEliminaScForm *>(d);
-            EXPECT_EQ(e->EditProfessionista->text(), QString("ROSSI"));
-            EXPECT_EQ(e->DatePickerIniziale->date(), Lunedi);
-        });
-    }).Messaggio("Eliminazione effettuata");
+    copione
+        ->Modale("EliminaScForm",
+                 [](QDialog *d) {
+                     return conferma(d, [](QDialog *d) {
+                         auto *e = static_cast<TEliminaScForm *>(d);
+                         EXPECT_EQ(e->EditProfessionista->text(), QString("ROSSI"));
+                         EXPECT_EQ(e->DatePickerIniziale->date(), Lunedi);
+                     });
+                 })
+        .Messaggio("Eliminazione effettuata");
     BottoneAgenda(f, "ButtonEliminaScheda")->click();
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGETEST"), 0);
     EXPECT_EQ(f->Modo(), 2);
@@ -101,7 +104,8 @@ TEST_F(ComandiAgenda, NuovaSchedaGeneraEMostraLaScheda)
 // for, and generated on, the stored code with "´".
 TEST_F(ComandiAgenda, NuovaSchedaDelProfessionistaConApostrofo)
 {
-    inst.SQLArchivio(QString::fromUtf8("INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('D´ANGELO', 'Dott. D´Angelo', 20)"));
+    inst.SQLArchivio(QString::fromUtf8(
+        "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('D´ANGELO', 'Dott. D´Angelo', 20)"));
     inst.SQLArchivio(QString::fromUtf8("INSERT INTO SETTB VALUES ('D´ANGELO', 'LUN', '10:00', 0, NULL)"));
     f->ApplicaSelProf(Lunedi, Lunedi, {"'D''ANGELO'"});
     ASSERT_EQ(f->Modo(), 2);

@@ -61,23 +61,24 @@ protected:
     void SetUp() override
     {
         FormatiLibreria().ImpostaFormatiLibreria();
-        for (const char *s : {
-                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('ROSSI', 'Dott. Rossi', 'FR')",
-                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('BIANCHI', 'Dott. Bianchi', 'FB')",
-                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('D´ANGELO', 'Dott. D´Angelo')",
-                 "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('ECO')",
-                 "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('RX')",
-                 "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('VISITA')",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('FR', 'VISITA')",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('FR', 'ECO')",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('FB', 'RX')",
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (1, '2024-03-04', 'ROSSI')",
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (2, '2024-03-04', 'BIANCHI')",
-                 "INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('R', 255, 'Rosso')",
-                 "INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('G', 65535, 'Giallo')",
-                 "INSERT INTO CLIENTI (CODICE, RAGSOC, DATIINCOMPLETI) VALUES ('C1', 'ROSSI ANNA', '1')",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, CODICEPRESTAZIONE, TIPOPRESTAZIONE, CODICECLIENTE, "
-                 "COGNOMENOME, NOTE, TEL) VALUES (1, '09:20', 2, 'VISITA', 'P', 'C1', 'ROSSI ANNA', 'controllo==', '0612345')"})
+        for (const char *s :
+             {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('ROSSI', 'Dott. Rossi', 'FR')",
+              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('BIANCHI', 'Dott. Bianchi', 'FB')",
+              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('D´ANGELO', 'Dott. D´Angelo')",
+              "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('ECO')",
+              "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('RX')",
+              "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('VISITA')",
+              "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('FR', 'VISITA')",
+              "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('FR', 'ECO')",
+              "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('FB', 'RX')",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (1, '2024-03-04', 'ROSSI')",
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (2, '2024-03-04', 'BIANCHI')",
+              "INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('R', 255, 'Rosso')",
+              "INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('G', 65535, 'Giallo')",
+              "INSERT INTO CLIENTI (CODICE, RAGSOC, DATIINCOMPLETI) VALUES ('C1', 'ROSSI ANNA', '1')",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, CODICEPRESTAZIONE, TIPOPRESTAZIONE, CODICECLIENTE, "
+              "COGNOMENOME, NOTE, TEL) VALUES (1, '09:20', 2, 'VISITA', 'P', 'C1', 'ROSSI ANNA', 'controllo==', "
+              "'0612345')"})
             inst.SQLArchivio(QString::fromUtf8(s));
         contesto = std::make_unique<ContestoFinestra>(1);
         cella = contesto->CellaDataModule;
@@ -241,7 +242,7 @@ TEST_F(DialoghiAgendaTest, SelezioneProfessionisti)
     EXPECT_EQ(voci(f.CheckListProf), QStringList({"BIANCHI", "D´ANGELO", "ROSSI"}));
     EXPECT_EQ(spuntate(f.CheckListProf), QStringList({"ROSSI"}));
     EXPECT_EQ(ok(&f), int(mrOk));
-    EXPECT_EQ(f.Professionisti, QStringList({"'ROSSI'"}));  // the vanished code is dropped
+    EXPECT_EQ(f.Professionisti, QStringList({"'ROSSI'"})); // the vanished code is dropped
 
     TSelProfForm g(nullptr, cella, {"'ROSSI'"});
     g.ButtonDeselTutto->click();
@@ -352,10 +353,14 @@ TEST(CodiceDaVoce, ApostrofiDellaVoce)
 {
     struct Caso {
         const char *voce, *codice;
-    } casi[] = {{"'ROSSI'", "ROSSI"},         {"ROSSI", "ROSSI"},
-                {"'D´ANGELO'", "D´ANGELO"},   {"'D''ANGELO'", "D´ANGELO"},
-                {"'D'ANGELO'", "D´ANGELO"},   {"'X') OR (1=1'", "X´) OR (1=1"},
-                {"''", ""},                   {"'", "´"}};
+    } casi[] = {{"'ROSSI'", "ROSSI"},
+                {"ROSSI", "ROSSI"},
+                {"'D´ANGELO'", "D´ANGELO"},
+                {"'D''ANGELO'", "D´ANGELO"},
+                {"'D'ANGELO'", "D´ANGELO"},
+                {"'X') OR (1=1'", "X´) OR (1=1"},
+                {"''", ""},
+                {"'", "´"}};
     for (const Caso &c : casi)
         EXPECT_EQ(CodiceDaVoce(QString::fromUtf8(c.voce)), QString::fromUtf8(c.codice)) << c.voce;
 }
@@ -365,7 +370,8 @@ TEST_F(DialoghiAgendaTest, PrestazioniCollegateDelProfessionistaConApostrofo)
 {
     inst.SQLArchivio(QString::fromUtf8("UPDATE PROFAPP SET CODICECOLLEGAMENTO='FD' WHERE CODICE='D´ANGELO'"));
     inst.SQLArchivio("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('FD', 'RX')");
-    inst.SQLArchivio(QString::fromUtf8("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (3, '2024-03-04', 'D´ANGELO')"));
+    inst.SQLArchivio(
+        QString::fromUtf8("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (3, '2024-03-04', 'D´ANGELO')"));
     // a context opened after the rows, to see them
     contesto.reset();
     contesto = std::make_unique<ContestoFinestra>(1);

@@ -67,7 +67,7 @@ TEST_F(DialoghiSchedeTest, NuovaSchedaControlli)
         const char *prof;
         int tipo;
         QDate inizio, fine;
-        const char *messaggio;  // nullptr: closes with mrOk
+        const char *messaggio; // nullptr: closes with mrOk
     } casi[] = {
         {"senza professionista", "", 0, Lun, Lun, "E' necessario specificare il professionista"},
         {"settimana non di lunedì", "ROSSI", 1, Mar, Mar,
@@ -163,16 +163,17 @@ TEST_F(DialoghiSchedeTest, NuovaSchedaGenera)
 // colours do not hold it back; rows go with their sheets.
 TEST_F(DialoghiSchedeTest, EliminazioneSchede)
 {
-    for (const char *s : {"INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (1, '2024-03-04', 'ROSSI')",
-                          "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (2, '2024-03-06', 'ROSSI')",
-                          "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (3, '2024-03-06', 'BIANCHI')",
-                          "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, CODICEPRESTAZIONE, COLORE) "
-                          "VALUES (1, '09:00', 0, 'FERIE', 'R')",
-                          "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, COGNOMENOME) VALUES (2, '10:00', 0, 'PASSANTE')",
-                          "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (3, '10:00', 0)",
-                          // a cleared row with empty texts is no appointment
-                          "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, CODICECLIENTE, COGNOMENOME) "
-                          "VALUES (1, '09:30', 0, '', '')"})
+    for (const char *s :
+         {"INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (1, '2024-03-04', 'ROSSI')",
+          "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (2, '2024-03-06', 'ROSSI')",
+          "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (3, '2024-03-06', 'BIANCHI')",
+          "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, CODICEPRESTAZIONE, COLORE) "
+          "VALUES (1, '09:00', 0, 'FERIE', 'R')",
+          "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, COGNOMENOME) VALUES (2, '10:00', 0, 'PASSANTE')",
+          "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (3, '10:00', 0)",
+          // a cleared row with empty texts is no appointment
+          "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, CODICECLIENTE, COGNOMENOME) "
+          "VALUES (1, '09:30', 0, '', '')"})
         inst.SQLArchivio(s);
     auto elimina = [&](int tipo, QDate inizio, QDate fine, const char *messaggio, bool chiude) {
         TEliminaScForm f(nullptr, cella);
@@ -186,7 +187,8 @@ TEST_F(DialoghiSchedeTest, EliminazioneSchede)
         VerificaCopione();
         return f.DataFinale();
     };
-    elimina(1, Lun, Dom, "Attenzione: nel periodo indicato ci sono degli appuntamenti. Non sarà possibile eliminare le schede",
+    elimina(1, Lun, Dom,
+            "Attenzione: nel periodo indicato ci sono degli appuntamenti. Non sarà possibile eliminare le schede",
             false);
     elimina(1, Mer, Lun, DataFinalePrecedente.toUtf8().constData(), false);
     elimina(1, Mar, Mar, "Attenzione: nel periodo indicato non sono state individuate schede", false);
@@ -229,7 +231,7 @@ TEST_F(DialoghiSchedeTest, SceltaStanza)
 {
     struct Caso {
         const char *codice;
-        int indice;  // preselected
+        int indice; // preselected
     } casi[] = {{"7", 2}, {"", 0}, {"99", -1}};
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.codice);
@@ -273,22 +275,28 @@ TEST_F(DialoghiSchedeTest, AggiornamentoAgenda)
     }
     EXPECT_EQ(TestoGiornoAggiornamento("MER"), "TUTTI I GIORNI DI TIPO: Mercoledì");
     EXPECT_EQ(TestoGiornoAggiornamento(""), "TUTTI I GIORNI DELLA SETTIMANA");
-    copione->Modale("AggAgeForm", [](QDialog *d) {
-        auto *f = static_cast<TAggAgeForm *>(d);
-        EXPECT_EQ(f->LabelGiorno->text(), "TUTTI I GIORNI DI TIPO: Mercoledì");
-        f->DatePickerIniziale->setDate(Lun);
-        f->DatePickerFinale->setDate(Lun.addDays(13));
-        return ok(d);
-    }).Messaggio("Aggiornamento effettuato");
+    copione
+        ->Modale("AggAgeForm",
+                 [](QDialog *d) {
+                     auto *f = static_cast<TAggAgeForm *>(d);
+                     EXPECT_EQ(f->LabelGiorno->text(), "TUTTI I GIORNI DI TIPO: Mercoledì");
+                     f->DatePickerIniziale->setDate(Lun);
+                     f->DatePickerFinale->setDate(Lun.addDays(13));
+                     return ok(d);
+                 })
+        .Messaggio("Aggiornamento effettuato");
     EXPECT_TRUE(AggiornaAgenda(cella, nullptr, "ROSSI", "MER"));
     EXPECT_EQ(conta("SELECT * FROM AGETEST"), 2);
     VerificaCopione();
-    copione->Modale("AggAgeForm", [](QDialog *d) {
-        auto *f = static_cast<TAggAgeForm *>(d);
-        f->DatePickerIniziale->setDate(Lun);
-        f->DatePickerFinale->setDate(Lun.addDays(13));
-        return ok(d);
-    }).Messaggio("Aggiornamento effettuato");
+    copione
+        ->Modale("AggAgeForm",
+                 [](QDialog *d) {
+                     auto *f = static_cast<TAggAgeForm *>(d);
+                     f->DatePickerIniziale->setDate(Lun);
+                     f->DatePickerFinale->setDate(Lun.addDays(13));
+                     return ok(d);
+                 })
+        .Messaggio("Aggiornamento effettuato");
     EXPECT_TRUE(AggiornaAgenda(cella, nullptr, "ROSSI", ""));
     EXPECT_EQ(conta("SELECT * FROM AGETEST"), 4);
 }

@@ -29,25 +29,24 @@ QString fuoriOrario(const QString &ora)
 
 class GenerazioneTest : public ConContesto {
 protected:
-
     void SetUp() override
     {
-        for (const char *s : {
-                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('ROSSI', 'Dott. Rossi', 20)",
-                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('BIANCHI', 'Dott. Bianchi', 30)",
-                 "INSERT INTO SETTB VALUES ('ROSSI', 'LUN', '09:00', 1, 'R')",
-                 "INSERT INTO SETTB VALUES ('ROSSI', 'LUN', '09:00', 2, NULL)",
-                 "INSERT INTO SETTB VALUES ('ROSSI', 'LUN', '09:20', 1, NULL)",
-                 "INSERT INTO SETTB VALUES ('ROSSI', 'MER', '10:00', 1, 'G')",
-                 "INSERT INTO SETTB VALUES ('BIANCHI', 'LUN', '11:00', 1, NULL)",
-                 "INSERT INTO SETTB VALUES ('SENZAPROF', 'LUN', '11:00', 1, NULL)",
-                 // the Monday sheet exists already, with another interval, a status and a booked row
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO, STATUS) "
-                 "VALUES (100, '2024-03-04', 'ROSSI', 15, 1)",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, COLORE, CODICECLIENTE, COGNOMENOME) "
-                 "VALUES (100, '09:00', 1, '2024-03-04', 'B', 'C1', 'ROSSI ANNA')",
-                 "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (100, '18:00', 3, '2024-03-04')",
-                 "SET GENERATOR IDAGETESTCOUNTER TO 200"})
+        for (const char *s :
+             {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('ROSSI', 'Dott. Rossi', 20)",
+              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('BIANCHI', 'Dott. Bianchi', 30)",
+              "INSERT INTO SETTB VALUES ('ROSSI', 'LUN', '09:00', 1, 'R')",
+              "INSERT INTO SETTB VALUES ('ROSSI', 'LUN', '09:00', 2, NULL)",
+              "INSERT INTO SETTB VALUES ('ROSSI', 'LUN', '09:20', 1, NULL)",
+              "INSERT INTO SETTB VALUES ('ROSSI', 'MER', '10:00', 1, 'G')",
+              "INSERT INTO SETTB VALUES ('BIANCHI', 'LUN', '11:00', 1, NULL)",
+              "INSERT INTO SETTB VALUES ('SENZAPROF', 'LUN', '11:00', 1, NULL)",
+              // the Monday sheet exists already, with another interval, a status and a booked row
+              "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO, STATUS) "
+              "VALUES (100, '2024-03-04', 'ROSSI', 15, 1)",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, COLORE, CODICECLIENTE, COGNOMENOME) "
+              "VALUES (100, '09:00', 1, '2024-03-04', 'B', 'C1', 'ROSSI ANNA')",
+              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (100, '18:00', 3, '2024-03-04')",
+              "SET GENERATOR IDAGETESTCOUNTER TO 200"})
             inst.SQLArchivio(QString::fromUtf8(s));
         ApriContesto();
     }
@@ -87,23 +86,25 @@ protected:
 TEST_F(GenerazioneTest, RangeAggiungeSoloCioCheManca)
 {
     ASSERT_TRUE(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, QString(), true));
-    const QStringList attese = {"04/03 09:00 1 B", "04/03 09:00 2 ", "04/03 09:20 1 ", "04/03 18:00 3 ",
-                                "06/03 10:00 1 G", "11/03 09:00 1 R", "11/03 09:00 2 ", "11/03 09:20 1 ",
-                                "13/03 10:00 1 G"};
+    const QStringList attese = {"04/03 09:00 1 B", "04/03 09:00 2 ",  "04/03 09:20 1 ",
+                                "04/03 18:00 3 ",  "06/03 10:00 1 G", "11/03 09:00 1 R",
+                                "11/03 09:00 2 ",  "11/03 09:20 1 ",  "13/03 10:00 1 G"};
     EXPECT_EQ(righe("ROSSI"), attese);
     EXPECT_EQ(conta("SELECT * FROM AGETEST WHERE CODICEPROFESSIONISTA='ROSSI'"), 4);
     // the existing sheet keeps its interval, status and appointment; new sheets get the profile's interval
     EXPECT_EQ(valore("SELECT TIPOTEMPO FROM AGETEST WHERE ID=100").toInt(), 15);
     EXPECT_EQ(valore("SELECT STATUS FROM AGETEST WHERE ID=100").toInt(), 1);
-    EXPECT_EQ(valore("SELECT CODICECLIENTE FROM AGERIG WHERE IDSCHEDA=100 AND ORA='09:00' AND CODICESTANZA=1").toString(),
-              "C1");
+    EXPECT_EQ(
+        valore("SELECT CODICECLIENTE FROM AGERIG WHERE IDSCHEDA=100 AND ORA='09:00' AND CODICESTANZA=1").toString(),
+        "C1");
     EXPECT_EQ(conta("SELECT * FROM AGETEST WHERE CODICEPROFESSIONISTA='ROSSI' AND ID<>100 AND TIPOTEMPO=20 "
                     "AND STATUS IS NULL AND ID>200"),
               3);
     // the new rows are free
-    EXPECT_EQ(conta("SELECT * FROM AGERIG WHERE IDSCHEDA<>100 AND (CODICECLIENTE IS NOT NULL OR COGNOMENOME IS NOT NULL "
-                    "OR CODICEPRESTAZIONE IS NOT NULL OR NOTE IS NOT NULL)"),
-              0);
+    EXPECT_EQ(
+        conta("SELECT * FROM AGERIG WHERE IDSCHEDA<>100 AND (CODICECLIENTE IS NOT NULL OR COGNOMENOME IS NOT NULL "
+              "OR CODICEPRESTAZIONE IS NOT NULL OR NOTE IS NOT NULL)"),
+        0);
     // other professionals are not touched
     EXPECT_EQ(conta("SELECT * FROM AGETEST WHERE CODICEPROFESSIONISTA<>'ROSSI'"), 0);
 
@@ -205,8 +206,11 @@ TEST_F(GenerazioneTest, InserimentoEVerificaRiga)
         const char *stanza;
         const char *colore;
         bool esito;
-    } casi[] = {{"08:00", "0", "", true}, {"20:00", "2", "R", true}, {"07:59", "0", "", false},
-                {"20:01:00", "0", "", false}, {"12:30:45", "4", "", true}};
+    } casi[] = {{"08:00", "0", "", true},
+                {"20:00", "2", "R", true},
+                {"07:59", "0", "", false},
+                {"20:01:00", "0", "", false},
+                {"12:30:45", "4", "", true}};
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.ora);
         EXPECT_FALSE(Agenda(dm).VerificaEsistenzaRecordAgeRig("100", c.ora, c.stanza));
@@ -277,7 +281,7 @@ TEST_F(GenerazioneTest, SchedaDoppiaTraDuePostazioni)
     IBQuery q(nullptr, dm2->TabX()->IBDatabase1, &tr);
     q.SQL = {"INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (500, :DATA, 'ROSSI', 20)"};
     q.SetParam("DATA", Mer);
-    q.ExecSQL();  // not yet committed: the first workstation is mid-way
+    q.ExecSQL(); // not yet committed: the first workstation is mid-way
 
     copione->Messaggio("Attenzione: la scheda del professionista ROSSI del 06/03/2024 è in corso di creazione da "
                        "parte di un altro utente.\r\nRipetere la generazione più tardi");
@@ -291,8 +295,9 @@ TEST_F(GenerazioneTest, SchedaDoppiaTraDuePostazioni)
     EXPECT_EQ(valore("SELECT IDSCHEDA FROM AGERIG WHERE ORA='10:00'").toInt(), 500);
 
     // and the archive itself refuses a second sheet for the pair
-    EXPECT_THROW(inst.SQLArchivio("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (501, '2024-03-06', 'ROSSI')"),
-                 std::exception);
+    EXPECT_THROW(
+        inst.SQLArchivio("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (501, '2024-03-06', 'ROSSI')"),
+        std::exception);
 }
 
 } // namespace

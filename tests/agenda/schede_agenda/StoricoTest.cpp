@@ -20,13 +20,13 @@ const QString ErroreStorico = QStringLiteral("Errore interno durante la storiciz
 // One save of a time row through the history, from the row as it was to what the history holds.
 struct Caso {
     const char *nome;
-    const char *ora;        // the row, in sheet 100, room 1
-    bool occupata;          // booked with the standard appointment below, else free
-    int prima;              // operation of the copy
-    const char *scrittura;  // SET clause of the write
-    const char *oraDopo;    // the row's time after the write
-    int dopo;               // operation of the completion, NessunaSeconda for none
-    const char *atteso;     // OPERAZIONE|ORA|COLORE|service|client|link|PC.|NOTE|last change|name|tel, "~" for NULL
+    const char *ora;       // the row, in sheet 100, room 1
+    bool occupata;         // booked with the standard appointment below, else free
+    int prima;             // operation of the copy
+    const char *scrittura; // SET clause of the write
+    const char *oraDopo;   // the row's time after the write
+    int dopo;              // operation of the completion, NessunaSeconda for none
+    const char *atteso;    // OPERAZIONE|ORA|COLORE|service|client|link|PC.|NOTE|last change|name|tel, "~" for NULL
 };
 
 // the standard appointment: VIS, C1, link 7, "P", note "nota", 01/03/2024, ROSSI ANNA, 0123
@@ -64,7 +64,6 @@ const Caso Casi[] = {
 
 class StoricoTest : public ConContesto {
 protected:
-
     void SetUp() override
     {
         inst.SQLArchivio("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (100, '2024-03-04', 'ROSSI')");
@@ -73,7 +72,9 @@ protected:
             if (c.occupata)
                 inst.SQLArchivio("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, COLORE, CODICEPRESTAZIONE, "
                                  "CODICECLIENTE, CODICECOLLEGAMENTO, TIPOPRESTAZIONE, NOTE, DATAULTIMAMODIFICA, "
-                                 "COGNOMENOME, TEL) VALUES (100, '" + ora + "', 1, '2024-03-04', 'R', 'VIS', 'C1', 7, "
+                                 "COGNOMENOME, TEL) VALUES (100, '" +
+                                 ora +
+                                 "', 1, '2024-03-04', 'R', 'VIS', 'C1', 7, "
                                  "'P', 'nota', '2024-03-01', 'ROSSI ANNA', '0123')");
             else
                 inst.SQLArchivio("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, COLORE) VALUES (100, '" + ora +

@@ -34,15 +34,16 @@ protected:
     void SetUp() override
     {
         FormatiLibreria().ImpostaFormatiLibreria();
-        for (const char *s : {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('BIANCHI', 'Dott. Bianchi', 20)",
-                              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('ROSSI', 'Dott. Rossi', 30)",
-                              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('ZERO', 'Senza intervallo', 0)",
-                              "INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (1, 'Studio A')",
-                              "INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (2, 'Ambulatorio')",
-                              "INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (12, 'Palestra')",
-                              "INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('R', 255, 'Rosso')",
-                              "INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('V', 65280, 'Verde')",
-                              "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (1, 'OraInizioDefault', '08:00')"})
+        for (const char *s :
+             {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('BIANCHI', 'Dott. Bianchi', 20)",
+              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('ROSSI', 'Dott. Rossi', 30)",
+              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('ZERO', 'Senza intervallo', 0)",
+              "INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (1, 'Studio A')",
+              "INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (2, 'Ambulatorio')",
+              "INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (12, 'Palestra')",
+              "INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('R', 255, 'Rosso')",
+              "INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('V', 65280, 'Verde')",
+              "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (1, 'OraInizioDefault', '08:00')"})
             inst.SQLArchivio(QString::fromUtf8(s));
     }
     void TearDown() override
@@ -72,20 +73,23 @@ protected:
     QStringList modello(const QString &prof, const QString &g)
     {
         QStringList l;
-        for (const auto &r : LeggiRighe(inst.archivio, QStringLiteral("SELECT ORA, CODICESTANZA, COLORE FROM SETTB WHERE "
-                                                                      "CODICEPROFESSIONISTA='%1' AND GIORNO='%2' "
-                                                                      "ORDER BY ORA, CODICESTANZA")
-                                                           .arg(prof, g)))
-            l << r[0].toTime().toString("hh:mm") + "/" + r[1].toString() + "/" + (r[2].isNull() ? "NULL" : r[2].toString());
+        for (const auto &r :
+             LeggiRighe(inst.archivio, QStringLiteral("SELECT ORA, CODICESTANZA, COLORE FROM SETTB WHERE "
+                                                      "CODICEPROFESSIONISTA='%1' AND GIORNO='%2' "
+                                                      "ORDER BY ORA, CODICESTANZA")
+                                           .arg(prof, g)))
+            l << r[0].toTime().toString("hh:mm") + "/" + r[1].toString() + "/" +
+                     (r[2].isNull() ? "NULL" : r[2].toString());
         return l;
     }
     QStringList righeScheda(const QString &prof, const QString &data)
     {
         QStringList l;
-        for (const auto &r : LeggiRighe(inst.archivio, QStringLiteral("SELECT R.ORA, R.CODICESTANZA FROM AGERIG R JOIN AGETEST T "
-                                                                      "ON T.ID=R.IDSCHEDA WHERE T.CODICEPROFESSIONISTA='%1' "
-                                                                      "AND T.DATA='%2' ORDER BY R.ORA, R.CODICESTANZA")
-                                                           .arg(prof, data)))
+        for (const auto &r :
+             LeggiRighe(inst.archivio, QStringLiteral("SELECT R.ORA, R.CODICESTANZA FROM AGERIG R JOIN AGETEST T "
+                                                      "ON T.ID=R.IDSCHEDA WHERE T.CODICEPROFESSIONISTA='%1' "
+                                                      "AND T.DATA='%2' ORDER BY R.ORA, R.CODICESTANZA")
+                                           .arg(prof, data)))
             l << r[0].toTime().toString("hh:mm") + "/" + r[1].toString();
         return l;
     }
@@ -140,9 +144,9 @@ TEST_F(SettB, SettimanaCostruitaEPortataInAgenda)
     QStandardItemModel *s = f->MemTabSett;
     ASSERT_EQ(s->rowCount(), 6);
     EXPECT_EQ(s->item(0, TSettBForm::ColOra)->text(), "08:00");
-    EXPECT_EQ(s->item(0, 2)->text(), "12");  // MAR
-    EXPECT_EQ(s->item(0, 1)->text(), "");    // LUN has no 08:00
-    EXPECT_EQ(s->item(2, 1)->text(), "1");   // 08:30 on LUN
+    EXPECT_EQ(s->item(0, 2)->text(), "12"); // MAR
+    EXPECT_EQ(s->item(0, 1)->text(), "");   // LUN has no 08:00
+    EXPECT_EQ(s->item(2, 1)->text(), "1");  // 08:30 on LUN
     for (int c = TSettBForm::ColPrimoColore; c < TSettBForm::ColonneSett; ++c)
         EXPECT_TRUE(f->GridSett->isColumnHidden(c));
 
@@ -153,12 +157,14 @@ TEST_F(SettB, SettimanaCostruitaEPortataInAgenda)
 
     // the sheet keeps a time of its own; the day view carries only its weekday
     inst.SQLArchivio("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) SELECT ID, '12:00', 1, DATA FROM AGETEST "
-                     "WHERE CODICEPROFESSIONISTA='ROSSI' AND DATA='" + Lun + "'");
+                     "WHERE CODICEPROFESSIONISTA='ROSSI' AND DATA='" +
+                     Lun + "'");
     f->RadioModoVisualizzazione->SetItemIndex(0);
     giorno("LUN");
     tasto(Qt::Key_F3);
     EXPECT_EQ(aggiornaAgenda(QDate(2024, 3, 4), QDate(2024, 3, 5)), "TUTTI I GIORNI DI TIPO: Lunedì");
-    EXPECT_EQ(righeScheda("ROSSI", Lun), QStringList({"08:30/1", "09:00/1", "09:30/1", "10:00/1", "10:30/1", "12:00/1"}));
+    EXPECT_EQ(righeScheda("ROSSI", Lun),
+              QStringList({"08:30/1", "09:00/1", "09:30/1", "10:00/1", "10:30/1", "12:00/1"}));
     EXPECT_EQ(righeScheda("ROSSI", Mar), QStringList({"08:00/12", "08:01/12"}));
     // Cancel changes nothing
     copione->Modale("AggAgeForm", [](QDialog *) { return int(mrCancel); });
@@ -200,10 +206,10 @@ TEST_F(SettB, NuoviOrariEControlli)
     EXPECT_EQ(modello("ROSSI", "LUN").first(), "00:00/1/NULL");
     EXPECT_TRUE(modello("ROSSI", "LUN").contains("00:00/2/NULL"));
     // "N&uovo + 1" copies the current row's room and colour; a time shown refuses
-    riga(2);  // 23:50
+    riga(2); // 23:50
     EXPECT_TRUE(f->NuovoPiuUno());
     EXPECT_TRUE(modello("ROSSI", "LUN").contains("23:51/1/V"));
-    riga(0);  // 00:00 room 1: 00:01 ok, then again refused from the list
+    riga(0); // 00:00 room 1: 00:01 ok, then again refused from the list
     EXPECT_TRUE(f->NuovoPiuUno());
     riga(0);
     copione->Messaggio("L'orario 00:01 è già presente per la stanza 1");
@@ -317,16 +323,17 @@ TEST_F(SettB, StanzaColoreEOrario)
     VerificaCopione();
     EXPECT_EQ(modello("ROSSI", "LUN").first(), "09:00/12/R");
     // the time cell of the day list is painted with it
-    EXPECT_EQ(f->SourceGiorno->data(f->SourceGiorno->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_EQ(f->SourceGiorno->data(f->SourceGiorno->index(0, 0), Qt::BackgroundRole).value<QColor>(),
+              QColor(255, 0, 0));
 
     // F6: checks, then the new time
     struct Caso {
         const char *testo;
-        const char *messaggio;  // nullptr: accepted
+        const char *messaggio; // nullptr: accepted
     } casi[] = {
         {"", "Specificare un'ora"},
         {"25:99", "Specificare un'ora valida"},
-        {"09:30", nullptr},  // 09:30 is taken in rooms 1 and 2, not in 12
+        {"09:30", nullptr}, // 09:30 is taken in rooms 1 and 2, not in 12
         {"09:30", "Attenzione: l'ora inserita è già presente"},
     };
     for (const Caso &c : casi) {
@@ -344,7 +351,7 @@ TEST_F(SettB, StanzaColoreEOrario)
 
     // F8/F9 move the current time by a minute; a time already there is refused
     f->MostraGiorno("LUN", "ROSSI");
-    riga(1);  // 09:30 room 2
+    riga(1); // 09:30 room 2
     tasto(Qt::Key_F8);
     EXPECT_TRUE(modello("ROSSI", "LUN").contains("09:31/2/NULL"));
     EXPECT_EQ(f->QueryGiorno->FieldByName("ORA").AsTime(), QTime(9, 31));
@@ -361,7 +368,7 @@ TEST_F(SettB, StanzaColoreEOrario)
     f->GridSett->setCurrentIndex(f->MemTabSett->index(0, TSettBForm::ColOra));
     copione->Messaggio("Selezionare un giorno");
     tasto(Qt::Key_F4);
-    f->GridSett->setCurrentIndex(f->MemTabSett->index(0, 2));  // MAR: nothing
+    f->GridSett->setCurrentIndex(f->MemTabSett->index(0, 2)); // MAR: nothing
     copione->Messaggio("Non sono previsti appuntamenti per il professionista corrente nell'ora selezionata per il "
                        "giorno scelto");
     tasto(Qt::Key_F5);
@@ -391,8 +398,8 @@ TEST_F(SettB, SenzaProfessionisti)
 {
     inst.SQLArchivio("DELETE FROM PROFAPP");
     apri();
-    for (auto comando : {&TSettBForm::Nuovo, &TSettBForm::NuovoPiuUno, &TSettBForm::Elimina, &TSettBForm::AzzeraSettimana,
-                         &TSettBForm::AssegnaStanza, &TSettBForm::AggiornaAgenda}) {
+    for (auto comando : {&TSettBForm::Nuovo, &TSettBForm::NuovoPiuUno, &TSettBForm::Elimina,
+                         &TSettBForm::AzzeraSettimana, &TSettBForm::AssegnaStanza, &TSettBForm::AggiornaAgenda}) {
         copione->Messaggio("Nessun professionista selezionato");
         EXPECT_FALSE(((*f).*comando)());
     }

@@ -53,13 +53,14 @@ protected:
         QDir().mkpath(inst.bin + "Report");
         for (const char *p : {"StAppPr.LST", "StApp1Pr.LST", "StApp1Gio.LST"})
             ASSERT_TRUE(QFile::copy(FileCompilato(QString("Report/") + p), inst.bin + "Report/" + p)) << p;
-        for (const char *s : {
-                 "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO, CODICECOLLEGAMENTO) VALUES ('ROSSI', 'Dott. Mario Rossi', 30, 'ROSSI')",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('ROSSI', 'VIS', 'Visita specialistica')",
-                 "INSERT INTO STANZE (CODICE, DESCRIZIONE, LETTERAST) VALUES (1, 'Studio A', 'A')",
-                 "INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (12, 'Palestra')",
-                 "INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('R', 255, 'Rosso')",
-                 "INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('W', 16777215, 'Bianco')"})
+        for (const char *s : {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO, CODICECOLLEGAMENTO) VALUES ('ROSSI', "
+                              "'Dott. Mario Rossi', 30, 'ROSSI')",
+                              "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES "
+                              "('ROSSI', 'VIS', 'Visita specialistica')",
+                              "INSERT INTO STANZE (CODICE, DESCRIZIONE, LETTERAST) VALUES (1, 'Studio A', 'A')",
+                              "INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (12, 'Palestra')",
+                              "INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('R', 255, 'Rosso')",
+                              "INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('W', 16777215, 'Bianco')"})
             inst.SQLArchivio(QString::fromUtf8(s));
         // Rossi on Monday, Tuesday and Wednesday, booked and free rows
         scheda(1, "ROSSI", "2024-03-04");
@@ -78,19 +79,26 @@ protected:
     }
     void scheda(int id, const char *prof, const char *data)
     {
-        inst.SQLArchivio(QStringLiteral("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (%1, '%2', '%3', 30)")
-                             .arg(id).arg(data, prof));
+        inst.SQLArchivio(
+            QStringLiteral(
+                "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (%1, '%2', '%3', 30)")
+                .arg(id)
+                .arg(data, prof));
     }
     void riga(int id, const QString &ora, int stanza, const QString &cliente = {}, const QString &nome = {},
-              const QString &prestazione = {}, const QString &note = {}, const QString &tel = {}, const QString &colore = {},
-              int progressivo = 0)
+              const QString &prestazione = {}, const QString &note = {}, const QString &tel = {},
+              const QString &colore = {}, int progressivo = 0)
     {
         auto t = [](const QString &s) { return s.isEmpty() ? QString("NULL") : "'" + s + "'"; };
-        inst.SQLArchivio(QStringLiteral("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, CODICECLIENTE, COGNOMENOME, "
-                                        "CODICEPRESTAZIONE, NOTE, TEL, COLORE, PROGRESSIVO) VALUES (%1, '%2', %3, %4, %5, %6, %7, %8, %9, %10)")
-                             .arg(id).arg(ora).arg(stanza)
-                             .arg(t(cliente), t(nome), t(prestazione), t(note), t(tel), t(colore),
-                                  progressivo ? QString::number(progressivo) : QString("NULL")));
+        inst.SQLArchivio(
+            QStringLiteral(
+                "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, CODICECLIENTE, COGNOMENOME, "
+                "CODICEPRESTAZIONE, NOTE, TEL, COLORE, PROGRESSIVO) VALUES (%1, '%2', %3, %4, %5, %6, %7, %8, %9, %10)")
+                .arg(id)
+                .arg(ora)
+                .arg(stanza)
+                .arg(t(cliente), t(nome), t(prestazione), t(note), t(tel), t(colore),
+                     progressivo ? QString::number(progressivo) : QString("NULL")));
     }
     // A setting: written by the window's own context once it is open (its
     // reads run in its snapshot), straight into the archive before.
@@ -101,7 +109,9 @@ protected:
             return;
         }
         inst.SQLArchivio(QStringLiteral("DELETE FROM TABX WHERE NOME='%1'").arg(nome));
-        inst.SQLArchivio(QStringLiteral("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (%1, '%2', '%3')").arg(++tabx).arg(nome, valore));
+        inst.SQLArchivio(QStringLiteral("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (%1, '%2', '%3')")
+                             .arg(++tabx)
+                             .arg(nome, valore));
     }
     void apri()
     {
@@ -112,7 +122,8 @@ protected:
     }
     void intervallo(const QDate &da, const QDate &a)
     {
-        for (QWidget *w : std::initializer_list<QWidget *>{f->RadioSingolaGiornata, f->RadioPiuGiornate, f->EditDataFinale})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{f->RadioSingolaGiornata, f->RadioPiuGiornate, f->EditDataFinale})
             w->show();
         f->EditDataIniziale->setDate(da);
         if (a.isValid()) {
@@ -202,8 +213,8 @@ TEST_F(StApp1, Modo1TreGiorniTrePagine)
     // by time, then room: 09:00 room 1, 09:00 room 12, 09:30
     EXPECT_LT(lun.indexOf("ROSSI MARIO"), lun.indexOf("VERDI LUCA"));
     EXPECT_LT(lun.indexOf("VERDI LUCA"), lun.indexOf("09:30"));
-    EXPECT_FALSE(lun.contains("0444 111222"));  // the phone was not asked for
-    EXPECT_FALSE(lun.contains("4711"));         // no numbers without AppNum
+    EXPECT_FALSE(lun.contains("0444 111222")); // the phone was not asked for
+    EXPECT_FALSE(lun.contains("4711"));        // no numbers without AppNum
     EXPECT_TRUE(fogli[1].contains("BIANCHI ANNA") && fogli[1].contains("Controllo"));
     EXPECT_TRUE(fogli[2].contains("NERI PAOLO"));
     EXPECT_FALSE(fogli[0].contains("BIANCHI ANNA"));
@@ -232,14 +243,17 @@ TEST_F(StApp1, Modo1Tabelle)
     ASSERT_TRUE(f->ControlliPreStampa());
     ASSERT_TRUE(f->CreaTabelleStampaModo1());
     ASSERT_TRUE(f->PopolaTabelleStampaModo1());
-    const auto testate = righe("SELECT NPAGINA, GIORNODELLASETTIMANA, GIORNODELMESE, MESE, ANNO, DESCRIZIONEPROFESSIONISTA, "
-                               "TELEFONOVISIBILE, NOMECOLONNATELEFONOTELNOTE, APPNUM, NOMEDITTA FROM " + f->TabellaTestate +
-                               " ORDER BY NPAGINA");
+    const auto testate =
+        righe("SELECT NPAGINA, GIORNODELLASETTIMANA, GIORNODELMESE, MESE, ANNO, DESCRIZIONEPROFESSIONISTA, "
+              "TELEFONOVISIBILE, NOMECOLONNATELEFONOTELNOTE, APPNUM, NOMEDITTA FROM " +
+              f->TabellaTestate + " ORDER BY NPAGINA");
     ASSERT_EQ(testate.size(), 2);
-    EXPECT_EQ(testate[0], QVariantList({1, QString::fromUtf8("Lunedì"), 4, "Marzo", 2024, "Dott. Mario Rossi", 1, "Note", 1, QVariant()}));
+    EXPECT_EQ(testate[0], QVariantList({1, QString::fromUtf8("Lunedì"), 4, "Marzo", 2024, "Dott. Mario Rossi", 1,
+                                        "Note", 1, QVariant()}));
     EXPECT_EQ(testate[1][1].toString(), QString::fromUtf8("Martedì"));
-    const auto r = righe("SELECT NPAGINA, NRIGA, ORA, STANZA, PROGRESSIVO, COGNOMENOME, TELEFONOTELNOTE, EVIDENZIA FROM " +
-                         f->TabellaRighe + " ORDER BY NPAGINA, NRIGA");
+    const auto r =
+        righe("SELECT NPAGINA, NRIGA, ORA, STANZA, PROGRESSIVO, COGNOMENOME, TELEFONOTELNOTE, EVIDENZIA FROM " +
+              f->TabellaRighe + " ORDER BY NPAGINA, NRIGA");
     ASSERT_EQ(r.size(), 4);
     // the room letter with AttivaColoriSuSt; phone then notes; white is no highlight
     // ordered by time, then by the room as printed: "12" before "A"
@@ -258,7 +272,9 @@ TEST_F(StApp1, Modo2GrigliaDellaGiornata)
 {
     const char *prof[] = {"A1", "A2", "A3", "A4", "A5", "NT", "X1", "X2", "X3"};
     for (int i = 0; i < 9; ++i) {
-        inst.SQLArchivio(QStringLiteral("INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('%1', 'Prof. %1', 10)").arg(prof[i]));
+        inst.SQLArchivio(
+            QStringLiteral("INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('%1', 'Prof. %1', 10)")
+                .arg(prof[i]));
         scheda(10 + i, prof[i], "2024-03-11");
     }
     for (int n = 1; n <= 5; ++n)
@@ -268,8 +284,8 @@ TEST_F(StApp1, Modo2GrigliaDellaGiornata)
     for (int i = 0; i < 31; ++i)
         riga(10, QTime(8, 0).addSecs(600 * i).toString("hh:mm"), 1, "00000" + QString::number(i % 9 + 1),
              "PAZIENTE " + QString::number(i + 1), "VIS");
-    riga(11, "08:00", 12, "000002", "VERDI LUCA", "ECO");                // A2 in a two-digit room
-    inst.SQLArchivio("INSERT INTO SETTB VALUES ('A3', 'LUN', '08:10', 3, NULL)");  // A3 works at 08:10, free
+    riga(11, "08:00", 12, "000002", "VERDI LUCA", "ECO");                         // A2 in a two-digit room
+    inst.SQLArchivio("INSERT INTO SETTB VALUES ('A3', 'LUN', '08:10', 3, NULL)"); // A3 works at 08:10, free
     for (int i = 0; i < 3; ++i)
         riga(16 + i, "08:00", 20 + i, "000003", "ALTRO " + QString::number(i), "VIS");
     riga(15, "08:00", 5, "000004", "X", "VIS", "Chiamare il laboratorio");
@@ -284,16 +300,19 @@ TEST_F(StApp1, Modo2GrigliaDellaGiornata)
     ASSERT_TRUE(f->ControlliPreStampa());
     ASSERT_TRUE(f->CreaTabelleStampaModo2());
     ASSERT_TRUE(f->PopolaTabelleStampaModo2());
-    const auto testate = righe("SELECT NPAGINA, DATA, PROFESSIONISTA1, PROFESSIONISTA5 FROM " + f->TabellaTestate + " ORDER BY 1");
+    const auto testate =
+        righe("SELECT NPAGINA, DATA, PROFESSIONISTA1, PROFESSIONISTA5 FROM " + f->TabellaTestate + " ORDER BY 1");
     ASSERT_EQ(testate.size(), 2);
     EXPECT_EQ(testate[1], QVariantList({2, QDate(2024, 3, 11), "A1", "A5"}));
-    const auto r = righe("SELECT NPAGINA, NRIGA, ORA, STANZA1, PAZIENTE1, STATUS1, STANZA2, PAZIENTE2, PRESTAZIONE2, STATUS2, "
-                         "STANZA3, STATUS3, STATUS4, PROFESSIONISTA6, STANZA6, PROFESSIONISTA7, STANZA7, NOTE FROM " +
-                         f->TabellaRighe + " ORDER BY NPAGINA, NRIGA");
+    const auto r =
+        righe("SELECT NPAGINA, NRIGA, ORA, STANZA1, PAZIENTE1, STATUS1, STANZA2, PAZIENTE2, PRESTAZIONE2, STATUS2, "
+              "STANZA3, STATUS3, STATUS4, PROFESSIONISTA6, STANZA6, PROFESSIONISTA7, STANZA7, NOTE FROM " +
+              f->TabellaRighe + " ORDER BY NPAGINA, NRIGA");
     ASSERT_EQ(r.size(), 32);
-    EXPECT_EQ(r[0].mid(0, 17), QVariantList({1, 1, "08:00", "1", "PAZIENTE 1", 1, "12", "VERDI LUCA", "ECO", 1, QVariant(), 3, 3,
-                                            "X1", "20", "X2", "21"}));
-    EXPECT_EQ(r[1].mid(2, 11), QVariantList({"08:10", "1", "PAZIENTE 2", 1, QVariant(), QVariant(), QVariant(), 3, "3", 2, 3}));
+    EXPECT_EQ(r[0].mid(0, 17), QVariantList({1, 1, "08:00", "1", "PAZIENTE 1", 1, "12", "VERDI LUCA", "ECO", 1,
+                                             QVariant(), 3, 3, "X1", "20", "X2", "21"}));
+    EXPECT_EQ(r[1].mid(2, 11),
+              QVariantList({"08:10", "1", "PAZIENTE 2", 1, QVariant(), QVariant(), QVariant(), 3, "3", 2, 3}));
     EXPECT_EQ(r[29][1], 30);
     EXPECT_EQ(r[30].mid(0, 3), QVariantList({2, 1, "13:00"}));
     // the notes: one more row of the last page, each note after a carriage return
@@ -337,24 +356,48 @@ TEST_F(StApp1, Controlli)
         const char *messaggio;
     } casi[] = {
         {"senza professionista", 0, "", QDate(2024, 3, 4), {}, {}, "Selezionare un professionista"},
-        {"professionista inesistente", 0, "NESSUNO", QDate(2024, 3, 4), {}, {}, "Selezionare un professionista esistente"},
+        {"professionista inesistente",
+         0,
+         "NESSUNO",
+         QDate(2024, 3, 4),
+         {},
+         {},
+         "Selezionare un professionista esistente"},
         {"giorno senza scheda", 0, "ROSSI", QDate(2024, 3, 7), {}, {}, "Nessun dato da stampare"},
         {"fine prima dell'inizio", 0, "ROSSI", QDate(2024, 3, 6), QDate(2024, 3, 4), {}, "Nessun dato da stampare"},
-        {"manca il terzo", 1, "", QDate(2024, 3, 4), {},
+        {"manca il terzo",
+         1,
+         "",
+         QDate(2024, 3, 4),
+         {},
          [&] {
              for (int n : {1, 2, 4, 5})
                  impostazione(QStringLiteral("Prof%1StApp").arg(n), QStringLiteral("P%1").arg(n));
          },
          "Manca il professionista 3 per la stampa giornaliera nelle impostazioni varie"},
-        {"terzo inesistente", 1, "", QDate(2024, 3, 4), {}, [&] { impostazione("Prof3StApp", "ZZ"); },
+        {"terzo inesistente",
+         1,
+         "",
+         QDate(2024, 3, 4),
+         {},
+         [&] { impostazione("Prof3StApp", "ZZ"); },
          "Il professionista 3 per la stampa giornaliera parametrizzato nelle impostazioni varie è inesistente"},
-        {"note inesistente", 1, "", QDate(2024, 3, 4), {},
+        {"note inesistente",
+         1,
+         "",
+         QDate(2024, 3, 4),
+         {},
          [&] {
              impostazione("Prof3StApp", "P3");
              impostazione("ProfNoteStApp", "ZZ");
          },
          "Il professionista note per la stampa giornaliera parametrizzato nelle impostazioni varie è inesistente"},
-        {"giornata vuota", 1, "", QDate(2024, 3, 4), {}, [&] { impostazione("ProfNoteStApp", ""); },
+        {"giornata vuota",
+         1,
+         "",
+         QDate(2024, 3, 4),
+         {},
+         [&] { impostazione("ProfNoteStApp", ""); },
          "Nessun dato da stampare"},
     };
     for (const Caso &c : casi) {
@@ -370,7 +413,7 @@ TEST_F(StApp1, Controlli)
         f->ButtonVisualizza->click();
         VerificaCopione();
     }
-    EXPECT_EQ(f->EditProfessionista->text(), "");  // the missing professional was emptied
+    EXPECT_EQ(f->EditProfessionista->text(), ""); // the missing professional was emptied
     EXPECT_TRUE(plevon.Chiamate().isEmpty());
     EXPECT_EQ(tabelleTemporanee(), 0);
 }
@@ -404,7 +447,7 @@ TEST_F(StApp1, RichiesteEGuasti)
     EXPECT_TRUE(stampa.contains("<TabellaTestate>TMP_ST_USER1_"));
     EXPECT_TRUE(plevon.Richiesta(1).contains("<EditaReportDiretto>1</EditaReportDiretto>"));
     EXPECT_NE(stampa.section("<TabellaRighe>", 1).section("<", 0, 0),
-              plevon.Richiesta(1).section("<TabellaRighe>", 1).section("<", 0, 0));  // a fresh name per print
+              plevon.Richiesta(1).section("<TabellaRighe>", 1).section("<", 0, 0)); // a fresh name per print
     EXPECT_EQ(tabelleTemporanee(), 0);
 
     plevon.Risposta("!errore");
@@ -464,7 +507,7 @@ TEST_F(StApp1, DallAgenda)
         EXPECT_EQ(s->EditProfessionista->text(), "ROSSI");
         EXPECT_EQ(s->StaticDescrizione->text(), "Dott. Mario Rossi");
         EXPECT_EQ(s->EditDataIniziale->date(), QDate(2024, 3, 5));
-        EXPECT_TRUE(s->RadioPiuGiornate->isHidden());  // one day: mode 0 of the agenda
+        EXPECT_TRUE(s->RadioPiuGiornate->isHidden()); // one day: mode 0 of the agenda
         return int(mrCancel);
     });
     BottoneAgenda(&agenda, "ButtonStampa")->click();

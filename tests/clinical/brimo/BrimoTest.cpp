@@ -51,12 +51,11 @@ protected:
     void creaBrimo(const std::vector<Riga> &righe, bool conEMail = true, bool conMail = true)
     {
         auto a = [](const char *n, int l) { return CampoParadox{QString::fromLatin1(n), T::Alfa, l}; };
-        std::vector<CampoParadox> campi{a("Codice", 10),      a("Cognome", 40),   a("Nome", 30),
-                                        {"DataDiNascita", T::Data, 4},            a("LuogoDiNascita", 40),
-                                        a("Indirizzo", 40),   a("Cap", 6),        a("Localita", 40),
-                                        a("Provincia", 2),    a("CodiceFiscale", 20), a("TelAb", 15),
-                                        a("TelUff", 15),      a("TelCel", 15),    a("TelFax", 15),
-                                        {"Note", T::Memo, 20}, a("Sesso", 1)};
+        std::vector<CampoParadox> campi{
+            a("Codice", 10),         a("Cognome", 40),       a("Nome", 30),         {"DataDiNascita", T::Data, 4},
+            a("LuogoDiNascita", 40), a("Indirizzo", 40),     a("Cap", 6),           a("Localita", 40),
+            a("Provincia", 2),       a("CodiceFiscale", 20), a("TelAb", 15),        a("TelUff", 15),
+            a("TelCel", 15),         a("TelFax", 15),        {"Note", T::Memo, 20}, a("Sesso", 1)};
         if (conEMail)
             campi.push_back(a("EMail", 64));
         if (conMail)
@@ -121,11 +120,20 @@ TEST_F(Brimo, CollegamentoControllato)
 TEST_F(Brimo, Importazione)
 {
     inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('B3', 'GIÀ PRESENTE')");
-    creaBrimo({{{"Codice", "B1"}, {"Cognome", "D'Angelo"}, {"Nome", "Maria"}, {"DataDiNascita", QDate(1980, 2, 29)},
-                {"LuogoDiNascita", "Sant'Angelo Lodigiano con un nome molto lungo"}, {"Indirizzo", Indirizzo40},
-                {"Cap", "20079"}, {"Localita", "Milano"}, {"Provincia", "MI"}, {"CodiceFiscale", "DNGMRA80B69H224X"},
-                {"Note", "Allergica all'ibuprofene, porta sempre con sé il referto del 2019"}, {"Sesso", "F"},
-                {"EMail", "maria@example.it"}, {"Mail", "altra@example.it"}},
+    creaBrimo({{{"Codice", "B1"},
+                {"Cognome", "D'Angelo"},
+                {"Nome", "Maria"},
+                {"DataDiNascita", QDate(1980, 2, 29)},
+                {"LuogoDiNascita", "Sant'Angelo Lodigiano con un nome molto lungo"},
+                {"Indirizzo", Indirizzo40},
+                {"Cap", "20079"},
+                {"Localita", "Milano"},
+                {"Provincia", "MI"},
+                {"CodiceFiscale", "DNGMRA80B69H224X"},
+                {"Note", "Allergica all'ibuprofene, porta sempre con sé il referto del 2019"},
+                {"Sesso", "F"},
+                {"EMail", "maria@example.it"},
+                {"Mail", "altra@example.it"}},
                {{"Codice", "B2"}, {"Cognome", "Ferri"}},
                {{"Codice", "B3"}, {"Cognome", "Presente"}}},
               true, true);
@@ -137,8 +145,7 @@ TEST_F(Brimo, Importazione)
         TabellaParadox buffer;
         EXPECT_THROW(buffer.Apri(inst.temp + "BUFFCLI/CLIENTI.DB"), ParadoxError); // held exclusively
     }
-    copione->Messaggio("Procedo con la sincronizzazione dei clienti?", mrYes)
-        .Messaggio("Elaborazione effettuata");
+    copione->Messaggio("Procedo con la sincronizzazione dei clienti?", mrYes).Messaggio("Elaborazione effettuata");
     f->ButtonSincronizza->click();
     VerificaCopione();
     EXPECT_EQ(f->EditInfo->text(), "Sincronizzazione effettuata");
@@ -204,8 +211,12 @@ protected:
               "INSERT INTO CLIENTI (CODICE, RAGSOC, CAP, EMAIL) VALUES ('R2', 'FERRI', '20100 ', 'f@example.it')",
               "INSERT INTO CLIENTI (CODICE, RAGSOC, CAP) VALUES ('R3', 'BASSI', '20100')"})
             inst.SQLArchivio(QString::fromUtf8(s));
-        creaBrimo({{{"Codice", "R1"}, {"Cognome", "D'ANGELO"}, {"Nome", "MARIA"}, {"Indirizzo", Indirizzo40},
-                    {"Cap", "20079"}, {"Note", "nota"}},
+        creaBrimo({{{"Codice", "R1"},
+                    {"Cognome", "D'ANGELO"},
+                    {"Nome", "MARIA"},
+                    {"Indirizzo", Indirizzo40},
+                    {"Cap", "20079"},
+                    {"Note", "nota"}},
                    {{"Codice", "R2"}, {"Cognome", "FERRI"}, {"Cap", "20100"}, {"Mail", "nuova@example.it"}},
                    {{"Codice", "R3"}, {"Cognome", "BASSI"}, {"Cap", "20100"}, {"Sesso", "F"}},
                    {{"Codice", "R4"}, {"Cognome", "NUOVA"}, {"Nome", "ANNA"}}},
@@ -223,8 +234,8 @@ protected:
     {
         QStringList l;
         for (int r = 0; r < f->TabAnteprima->rowCount(); ++r)
-            l << f->TabAnteprima->item(r, 0)->text() + "|" + f->TabAnteprima->item(r, 2)->text() + "|"
-                     + f->TabAnteprima->item(r, 3)->text();
+            l << f->TabAnteprima->item(r, 0)->text() + "|" + f->TabAnteprima->item(r, 2)->text() + "|" +
+                     f->TabAnteprima->item(r, 3)->text();
         return l;
     }
 };

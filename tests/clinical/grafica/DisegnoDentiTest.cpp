@@ -53,11 +53,11 @@ struct Anteprima {
 // The fill points of the crown's nine areas.
 struct Settore {
     const char *codice;
-    double dx, dy;  // offsets from the centre in units of R
+    double dx, dy; // offsets from the centre in units of R
 };
-const Settore Settori[] = {{"OC", 0, 0},        {"P1", -0.5, 0},      {"P2", 0.5, 0},
-                           {"P3", -5.0 / 6, 0}, {"P4", 5.0 / 6, 0},   {"C1", 0, -0.5},
-                           {"C2", 0, 0.5},      {"C3", 0, -5.0 / 6},  {"C4", 0, 5.0 / 6}};
+const Settore Settori[] = {{"OC", 0, 0},        {"P1", -0.5, 0},     {"P2", 0.5, 0},
+                           {"P3", -5.0 / 6, 0}, {"P4", 5.0 / 6, 0},  {"C1", 0, -0.5},
+                           {"C2", 0, 0.5},      {"C3", 0, -5.0 / 6}, {"C4", 0, 5.0 / 6}};
 
 QString cartellaRiferimenti() { return QStringLiteral(CURAVEL_SOURCE_DIR "/tests/clinical/grafica/riferimenti/"); }
 
@@ -94,9 +94,9 @@ TEST(NumeriDenti, ElenchiDecodificheEArcate)
         const char *elenco;
         int indice;
         const char *voce;
-    } voci[] = {{"11, 12 ,1 3", 1, "11"}, {"11, 12 ,1 3", 2, "12"}, {"11, 12 ,1 3", 3, "13"},
-                {"11, 12 ,1 3", 4, ""},   {"11,12", 0, ""},         {"11,,12", 2, ""},
-                {"11,,12", 3, "12"},      {"", 1, ""},              {"14-17", 1, "14-17"}};
+    } voci[] = {{"11, 12 ,1 3", 1, "11"}, {"11, 12 ,1 3", 2, "12"}, {"11, 12 ,1 3", 3, "13"}, {"11, 12 ,1 3", 4, ""},
+                {"11,12", 0, ""},         {"11,,12", 2, ""},        {"11,,12", 3, "12"},      {"", 1, ""},
+                {"14-17", 1, "14-17"}};
     for (const auto &v : voci)
         EXPECT_EQ(TDisDentiForm::VoceElenco(v.elenco, v.indice), QString(v.voce)) << v.elenco << " " << v.indice;
     EXPECT_EQ(TDisDentiForm::EliminaSpaziInizialiFinali(" 1 4 - 17 "), "14-17");
@@ -104,18 +104,17 @@ TEST(NumeriDenti, ElenchiDecodificheEArcate)
     // compared as texts
     const struct {
         const char *dente, *decodificato;
-    } denti[] = {{"11", "11"}, {"18", "18"}, {"48", "48"}, {"56", "56"}, {"86", "86"}, {"111", "111"},
-                 {"12a", "12a"}, {"I", "I"}, {"IV", "IV"}, {"III", "III"}, {"19", ""}, {"57", ""},
-                 {"10", ""}, {"", ""}, {"V", ""}, {"87", ""}};
+    } denti[] = {{"11", "11"},   {"18", "18"}, {"48", "48"}, {"56", "56"},   {"86", "86"}, {"111", "111"},
+                 {"12a", "12a"}, {"I", "I"},   {"IV", "IV"}, {"III", "III"}, {"19", ""},   {"57", ""},
+                 {"10", ""},     {"", ""},     {"V", ""},    {"87", ""}};
     for (const auto &d : denti)
         EXPECT_EQ(TDisDentiForm::DecodificaDenteStandard(d.dente), QString(d.decodificato)) << d.dente;
 
     const struct {
         const char *a, *b;
         bool stessa;
-    } arcate[] = {{"14", "17", true}, {"14", "23", true}, {"23", "14", true}, {"31", "47", true},
-                  {"51", "65", true}, {"72", "84", true}, {"14", "34", false}, {"24", "31", false},
-                  {"51", "14", false}, {"", "14", false}};
+    } arcate[] = {{"14", "17", true}, {"14", "23", true},  {"23", "14", true},  {"31", "47", true},  {"51", "65", true},
+                  {"72", "84", true}, {"14", "34", false}, {"24", "31", false}, {"51", "14", false}, {"", "14", false}};
     for (const auto &a : arcate)
         EXPECT_EQ(TDisDentiForm::DentiSuStessaArcata(a.a, a.b), a.stessa) << a.a << " " << a.b;
 }
@@ -126,15 +125,16 @@ TEST(NumeriDenti, FrecceSpostanoIlDente)
     const struct {
         const char *dente;
         int tasto;
-        const char *dopo;  // same as before: no move
+        const char *dopo; // same as before: no move
     } casi[] = {
-        {"21", Sx, "11"}, {"31", Sx, "41"}, {"61", Sx, "51"}, {"71", Sx, "81"}, {"11", Sx, "12"}, {"17", Sx, "18"},
-        {"18", Sx, "18"}, {"45", Sx, "46"}, {"55", Sx, "56"}, {"56", Sx, "56"}, {"22", Sx, "21"}, {"66", Sx, "65"},
-        {"11", Dx, "21"}, {"41", Dx, "31"}, {"51", Dx, "61"}, {"81", Dx, "71"}, {"18", Dx, "17"}, {"27", Dx, "28"},
-        {"28", Dx, "28"}, {"65", Dx, "66"}, {"66", Dx, "66"}, {"11", Su, "51"}, {"17", Su, "17"}, {"26", Su, "66"},
-        {"34", Su, "24"}, {"48", Su, "18"}, {"74", Su, "34"}, {"83", Su, "43"}, {"53", Su, "53"}, {"11", Giu, "41"},
+        {"21", Sx, "11"},  {"31", Sx, "41"},  {"61", Sx, "51"},  {"71", Sx, "81"},  {"11", Sx, "12"},
+        {"17", Sx, "18"},  {"18", Sx, "18"},  {"45", Sx, "46"},  {"55", Sx, "56"},  {"56", Sx, "56"},
+        {"22", Sx, "21"},  {"66", Sx, "65"},  {"11", Dx, "21"},  {"41", Dx, "31"},  {"51", Dx, "61"},
+        {"81", Dx, "71"},  {"18", Dx, "17"},  {"27", Dx, "28"},  {"28", Dx, "28"},  {"65", Dx, "66"},
+        {"66", Dx, "66"},  {"11", Su, "51"},  {"17", Su, "17"},  {"26", Su, "66"},  {"34", Su, "24"},
+        {"48", Su, "18"},  {"74", Su, "34"},  {"83", Su, "43"},  {"53", Su, "53"},  {"11", Giu, "41"},
         {"28", Giu, "38"}, {"33", Giu, "73"}, {"37", Giu, "37"}, {"46", Giu, "86"}, {"55", Giu, "15"},
-        {"64", Giu, "24"}, {"77", Giu, "77"}, {"11", 13, "11"}, {"ab", Sx, "ab"},
+        {"64", Giu, "24"}, {"77", Giu, "77"}, {"11", 13, "11"},  {"ab", Sx, "ab"},
     };
     for (const auto &c : casi) {
         QString d = c.dente;
@@ -169,7 +169,8 @@ TEST(NumeriDenti, CoordinateNelleTreDisposizioni)
         {1, "81", x(460) + 12.5, 0.85 * 500 - 90 + 25, 1, -1},
     };
     for (const auto &c : casi) {
-        const CoordinateDente k = TDisDentiForm::CalcolaCoordinateDente(500, 1000, 90, 50, c.disposizione, c.dente, false);
+        const CoordinateDente k =
+            TDisDentiForm::CalcolaCoordinateDente(500, 1000, 90, 50, c.disposizione, c.dente, false);
         EXPECT_NEAR(k.CX, c.cx, 1e-9) << c.dente << " " << c.disposizione;
         EXPECT_NEAR(k.CY, c.cy, 1e-9) << c.dente << " " << c.disposizione;
         EXPECT_EQ(k.VersoX, c.vx) << c.dente;
@@ -384,7 +385,7 @@ TEST(Simboli, QuadrantiEElementiVuoti)
 // Every symbol on its own tooth, against the reference pictures.
 TEST(Simboli, OgniCodiceComeRiferimento)
 {
-    const char *const codici[] = {"", "C1", "C2", "C3", "C4", "P1", "P2", "P3", "P4", "OC", "ES", "CF", "RX", "CP",
+    const char *const codici[] = {"",   "C1", "C2", "C3", "C4", "P1", "P2", "P3", "P4", "OC", "ES", "CF", "RX", "CP",
                                   "PE", "TC", "CA", "IM", "CH", "AP", "PF", "PM", "PG", "CE", "PD", "SE", "MA"};
     QImage foglio(96 * 9, 120 * 3, QImage::Format_RGB32);
     foglio.fill(Qt::white);
@@ -448,8 +449,8 @@ TEST(Stampa, UnaPaginaLettaDaUnaStampantePDF)
     const double scala = 2.0 * 75 / 300;
     // the page's colours come back through the PDF's colour conversion: within a step
     auto vicino = [](const QColor &a, const QColor &b) {
-        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
-               && std::abs(a.blue() - b.blue()) <= 2;
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+               std::abs(a.blue() - b.blue()) <= 2;
     };
     EXPECT_TRUE(vicino(pixel(pagina, k.CX * scala, k.CY * scala), C::Red));
     EXPECT_TRUE(vicino(pixel(pagina, 5, pagina.height() - 5), C::White));

@@ -66,7 +66,10 @@ QPoint centroClick(const QString &dente)
     const int L = q <= 4 ? px(H / 5) : px(H / 6.2);
     const int D = q <= 4 ? px(W / 18) : px(W / 20);
     const double m = D / 2.0, S = 0.42 * W / 6.9;
-    const double y = (q == 1 || q == 2) ? 0.45 * H - L : (q == 3 || q == 4) ? 0.55 * H : (q == 5 || q == 6) ? 0.05 * H : 0.95 * H - L;
+    const double y = (q == 1 || q == 2)   ? 0.45 * H - L
+                     : (q == 3 || q == 4) ? 0.55 * H
+                     : (q == 5 || q == 6) ? 0.05 * H
+                                          : 0.95 * H - L;
     double x = (q == 2 || q == 3 || q == 6 || q == 7) ? 0.54 * W + S * (p - 1) : 0.46 * W - S * (p - 1);
     x -= std::trunc(x / 100 * 2);
     const double cx = x + m / 2, cy = (q == 1 || q == 2 || q == 5 || q == 6) ? y + L - m : y + m;
@@ -173,9 +176,9 @@ protected:
                                        "AND NRIGA>8 ORDER BY NRIGA")) {
             QStringList c;
             for (const QVariant &x : v)
-                c << (x.isNull() ? QStringLiteral("NULL")
-                                 : x.typeId() == QMetaType::Double ? QString::number(x.toDouble(), 'f', 2)
-                                                                   : x.toString());
+                c << (x.isNull()                        ? QStringLiteral("NULL")
+                      : x.typeId() == QMetaType::Double ? QString::number(x.toDouble(), 'f', 2)
+                                                        : x.toString());
             r << c.join('|');
         }
         return r;
@@ -244,8 +247,8 @@ TEST_F(PaginaGrafica, CaricaDisegnaEdElenca)
 TEST_F(PaginaGrafica, ClickSelezionanoIDenti)
 {
     apri();
-    for (const char *dente : {"11", "18", "21", "28", "31", "38", "41", "48", "51", "56", "57", "58", "67", "68",
-                              "77", "78", "87", "88", "65", "74"}) {
+    for (const char *dente : {"11", "18", "21", "28", "31", "38", "41", "48", "51", "56",
+                              "57", "58", "67", "68", "77", "78", "87", "88", "65", "74"}) {
         clickSu(dente);
         EXPECT_EQ(g->DenteSelezionato, QString(dente));
     }
@@ -482,8 +485,8 @@ TEST_F(RicercaPrestazioni, GruppiCriteriEAnteprima)
             break;
     }
     ASSERT_EQ(r->CodiceScelto(), "VERDE");
-    const CoordinateDente k = TDisDentiForm::CalcolaCoordinateDente(r->Anteprima().height(), r->Anteprima().width(),
-                                                                    44, 25, 2, "11", true);
+    const CoordinateDente k =
+        TDisDentiForm::CalcolaCoordinateDente(r->Anteprima().height(), r->Anteprima().width(), 44, 25, 2, "11", true);
     EXPECT_EQ(pixel(r->Anteprima(), k.CX, k.CY), C::Green);
     r->ButtonRitorna->click();
     EXPECT_EQ(r->result(), int(mrOk));
@@ -544,7 +547,8 @@ TEST_F(PaginaGrafica, AnteprimaDelCatalogo)
 // The standard services registry previews the current service's symbols through the chart.
 TEST_F(PaginaGrafica, AnteprimaNelCatalogo)
 {
-    esegui("INSERT INTO PRESTSTD (CODICEPRESTAZIONE, DESCRIZIONEPRESTAZIONE, SIMBOLO) VALUES ('VIS', 'Visita', 'P2,OC')");
+    esegui(
+        "INSERT INTO PRESTSTD (CODICEPRESTAZIONE, DESCRIZIONEPRESTAZIONE, SIMBOLO) VALUES ('VIS', 'Visita', 'P2,OC')");
     impostazione("ModalitaOpBasic", "1");
     rinfresca();
     TPrestStdForm p(nullptr, contesto->CellaDataModule);
@@ -638,7 +642,8 @@ TEST_F(PaginaGrafica, DataModuleBrimo)
     copione->Messaggio("Non trovato dati.ini");
     copione->Modale("QelIn2Form", [](QDialog *) { return int(mrCancel); });
     copione->Messaggio("Apertura / creazione del database non riuscita!");
-    copione->Messaggio("Errore apertura archivio:\r\n" + inst.temp + "finto.fdb: il file non è un archivio Firebird (è di altro tipo, o danneggiato).");
+    copione->Messaggio("Errore apertura archivio:\r\n" + inst.temp +
+                       "finto.fdb: il file non è un archivio Firebird (è di altro tipo, o danneggiato).");
     EXPECT_FALSE(b.CheckCollegamentoContabilita());
     VerificaCopione();
     t->SetV(ChiaveContesto::ContabArchivioFB, inst.ArchivioContabilita());

@@ -53,14 +53,16 @@ protected:
     }
     int documenti()
     {
-        return ContaRighe(inst.archivio, "SELECT ID FROM FATTURE") + ContaRighe(inst.archivio, "SELECT ID FROM FTPROF") +
+        return ContaRighe(inst.archivio, "SELECT ID FROM FATTURE") +
+               ContaRighe(inst.archivio, "SELECT ID FROM FTPROF") +
                ContaRighe(inst.archivio, "SELECT IDFATTURA FROM RIGHE") +
                ContaRighe(inst.archivio, "SELECT IDFATTURA FROM RFTPROF");
     }
     QString parametro(const QString &nome)
     {
-        return LeggiValore(inst.host + "user/user.fdb", "SELECT VALORE FROM TABPLIMBAR WHERE UTENTE='1' AND PARAMETRO='" +
-                                                            nome + "' ORDER BY PROGRESSIVO DESC ROWS 1")
+        return LeggiValore(inst.host + "user/user.fdb",
+                           "SELECT VALORE FROM TABPLIMBAR WHERE UTENTE='1' AND PARAMETRO='" + nome +
+                               "' ORDER BY PROGRESSIVO DESC ROWS 1")
             .toString();
     }
 };
@@ -83,7 +85,7 @@ TEST_F(MedicinaSportiva, FatturaDellaVisita)
     const auto righe = LeggiRighe(inst.archivio, QStringLiteral("SELECT NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, "
                                                                 "IMPORTO, CODICEPRESTAZIONE, PERCENTUALE FROM RIGHE "
                                                                 "WHERE IDFATTURA=%1 ORDER BY NRIGA")
-                                                 .arg(id));
+                                                     .arg(id));
     ASSERT_GE(righe.size(), 3);
     EXPECT_EQ(righe[0], (QVariantList{1, 1, "Visita d´idoneità", 12.5, 12.5, "VIS", 0}));
     QStringList testi;
@@ -121,9 +123,11 @@ TEST_F(MedicinaSportiva, RifiutiPrimaDiScrivere)
         {"cliente", "P1", "X9", "VIS", 10, "Attenzione: il cliente inserito è inesistente"},
         {"cliente vuoto", "P1", "", "VIS", 10, "Attenzione: il cliente inserito è inesistente"},
         {"professionista", "P9", "C1", "VIS", 10, "Attenzione: impostato un codice professionista inesistente"},
-        {"prestazione", "P1", "C1", "XX", 10, "Attenzione: impostata una prestazione inesistente per il professionista"},
+        {"prestazione", "P1", "C1", "XX", 10,
+         "Attenzione: impostata una prestazione inesistente per il professionista"},
         {"importo", "P1", "C1", "VIS", std::nan(""), "Attenzione: importo o percentuale della visita non validi"},
-        {"apostrofo", "P1", "C1'); DELETE FROM CLIENTI; --", "VIS", 10, "Attenzione: il cliente inserito è inesistente"},
+        {"apostrofo", "P1", "C1'); DELETE FROM CLIENTI; --", "VIS", 10,
+         "Attenzione: il cliente inserito è inesistente"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -147,15 +151,17 @@ TEST_F(MedicinaSportiva, FallimentoAOgniPasso)
     inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (903, 'ValBollo', '2')");
     struct Caso {
         const char *nome, *trigger;
-        QString messaggio;  // empty: the routine's own text
+        QString messaggio; // empty: the routine's own text
     } casi[] = {
-        {"testata", "FATTURE BEFORE UPDATE AS BEGIN IF (NEW.CODICECLIENTE IS DISTINCT FROM OLD.CODICECLIENTE) THEN "
-                    "EXCEPTION GUASTO; END",
+        {"testata",
+         "FATTURE BEFORE UPDATE AS BEGIN IF (NEW.CODICECLIENTE IS DISTINCT FROM OLD.CODICECLIENTE) THEN "
+         "EXCEPTION GUASTO; END",
          ErroreCompletamento},
         {"riga", "RIGHE BEFORE INSERT AS BEGIN IF (NEW.NRIGA=1) THEN EXCEPTION GUASTO; END", ErroreCompletamento},
         {"timbro", "RIGHE BEFORE INSERT AS BEGIN IF (NEW.NRIGA>1) THEN EXCEPTION GUASTO; END", ""},
-        {"totali", "FATTURE BEFORE UPDATE AS BEGIN IF (NEW.TOTALEFATTURA IS DISTINCT FROM OLD.TOTALEFATTURA) THEN "
-                   "EXCEPTION GUASTO; END",
+        {"totali",
+         "FATTURE BEFORE UPDATE AS BEGIN IF (NEW.TOTALEFATTURA IS DISTINCT FROM OLD.TOTALEFATTURA) THEN "
+         "EXCEPTION GUASTO; END",
          ""},
         {"bollo", "FATTURE BEFORE UPDATE AS BEGIN IF (NEW.FLAG1 IS DISTINCT FROM OLD.FLAG1) THEN EXCEPTION GUASTO; END",
          ""},

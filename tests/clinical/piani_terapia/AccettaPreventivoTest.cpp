@@ -46,7 +46,8 @@ protected:
                  "SET GENERATOR ID_B_ESEGUITO_COUNTER TO 100",
                  // estimate 20: the filling on 11 twice, one on 12, cleaning twice without tooth, a service
                  // outside the standard list; urgent only the one on 12
-                 "INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA, CODICECLIENTE) VALUES (20, '2026-05-01', '00020', 'C1')",
+                 "INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA, CODICECLIENTE) VALUES (20, '2026-05-01', '00020', "
+                 "'C1')",
                  "INSERT INTO PRERIGH (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, CODICEPRESTAZIONE, "
                  "DENTE, LIVELLOTARIFFA) VALUES (20, 1, 3, 'Otturazione', 80, 'OTT', '11', '1')",
                  "INSERT INTO PRERIGH (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, CODICEPRESTAZIONE, "
@@ -60,13 +61,15 @@ protected:
                  "INSERT INTO PRERIGH (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, CODICEPRESTAZIONE) "
                  "VALUES (20, 6, 1, 'Altro', 'XXX')",
                  // estimate 21: nothing of the standard list
-                 "INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA, CODICECLIENTE) VALUES (21, '2026-05-02', '00021', 'C1')",
+                 "INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA, CODICECLIENTE) VALUES (21, '2026-05-02', '00021', "
+                 "'C1')",
                  "INSERT INTO PRERIGH (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, CODICEPRESTAZIONE) "
                  "VALUES (21, 1, 1, 'Altro', 'XXX')",
                  // estimate 23: no patient
                  "INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA) VALUES (23, '2026-05-04', '00023')",
                  // estimate 22: a patient without chart rows
-                 "INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA, CODICECLIENTE) VALUES (22, '2026-05-03', '00022', 'C2')",
+                 "INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA, CODICECLIENTE) VALUES (22, '2026-05-03', '00022', "
+                 "'C2')",
                  "INSERT INTO PRERIGH (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, CODICEPRESTAZIONE, "
                  "DENTE) VALUES (22, 1, 1, 'Otturazione', 80, 'OTT', '11')",
              })
@@ -102,10 +105,9 @@ protected:
     }
     QList<QVariantList> cartella(const QString &cliente)
     {
-        return LeggiRighe(inst.archivio,
-                          "SELECT CODICEPRESTAZIONE, DENTE, QUANTITA, CICLODICURA, CODICEPREVENTIVO, "
-                          "NOMEPRESTAZIONE, LIVELLOTARIFFA FROM B_ESEGUITO WHERE CODICEPAZIENTE='" + cliente
-                              + "' ORDER BY ID");
+        return LeggiRighe(inst.archivio, "SELECT CODICEPRESTAZIONE, DENTE, QUANTITA, CICLODICURA, CODICEPREVENTIVO, "
+                                         "NOMEPRESTAZIONE, LIVELLOTARIFFA FROM B_ESEGUITO WHERE CODICEPAZIENTE='" +
+                                             cliente + "' ORDER BY ID");
     }
     QVariant stato(int id)
     {

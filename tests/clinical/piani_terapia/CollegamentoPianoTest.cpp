@@ -13,8 +13,8 @@
 #include "documents/FinestreDocumento.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/ModelloQuery.h"
-#include "foundation/TabXForm.h"
 #include "foundation/RVMGrid.h"
+#include "foundation/TabXForm.h"
 #include "platform/IBDatabase.h"
 
 using namespace curavel;
@@ -51,11 +51,13 @@ protected:
                  "INSERT INTO RIGHTER (IDTERAPIA, NUMERORIGA, DATA, ORA, PROFESSIONISTA, PRESTAZIONE, IMPORTOPERS, "
                  "AGE_IDSCHEDA, AGE_ORA, AGE_CODICESTANZA) VALUES (1, 2, '2026-01-12', '09:30', 'FIS', 'LAS', 12, "
                  "5, '09:30', 1)",
-                 "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE) VALUES (10, '2026-05-01', '00010', 'C1')",
+                 "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE) VALUES (10, '2026-05-01', '00010', "
+                 "'C1')",
                  // linked to a plan reopened since
                  "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, PIANOTERAPIE) VALUES "
                  "(11, '2026-05-02', '00011', 'C1', 2)",
-                 "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE) VALUES (12, '2026-05-03', '00012', 'C2')",
+                 "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE) VALUES (12, '2026-05-03', '00012', "
+                 "'C2')",
                  "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, PIANOTERAPIE) VALUES "
                  "(13, '2026-05-04', '00013', 'C1', 4)",
              })
@@ -70,9 +72,8 @@ protected:
     // Opens the dialog through the document form's opener; azione drives it.
     void apri(const QString &fattura, std::function<int(TFatturePianoTerapieForm *)> azione)
     {
-        copione->Modale("FatturePianoTerapieForm", [azione](QDialog *d) {
-            return azione(static_cast<TFatturePianoTerapieForm *>(d));
-        });
+        copione->Modale("FatturePianoTerapieForm",
+                        [azione](QDialog *d) { return azione(static_cast<TFatturePianoTerapieForm *>(d)); });
         PianoTerapieDocumento()(nullptr, contesto->CellaDataModule, fattura, 0);
         VerificaCopione();
     }
@@ -96,8 +97,8 @@ void scegli(TFatturePianoTerapieForm *f, const QString &id)
 TEST_F(CollegamentoPiano, CollegaRifiutaEScollega)
 {
     apri("10", [this](TFatturePianoTerapieForm *f) {
-        EXPECT_EQ(f->windowTitle(), "Piani terapie collegati al paziente - Utente: " + dm->TabX()->GetNomeUser()
-                                        + " - Ditta: " + dm->TabX()->Ditta);
+        EXPECT_EQ(f->windowTitle(), "Piani terapie collegati al paziente - Utente: " + dm->TabX()->GetNomeUser() +
+                                        " - Ditta: " + dm->TabX()->Ditta);
         EXPECT_EQ(f->QueryTerapie->RecordCount(), 4);
         EXPECT_TRUE(f->PianoCollegato().isEmpty());
         // the lines come only after the pause

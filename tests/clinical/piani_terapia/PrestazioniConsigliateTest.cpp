@@ -24,7 +24,7 @@ const QString NonDissociabile = "Attenzione: l'associazione corrente era già pr
 
 class PrestazioniConsigliate : public ConContesto {
 protected:
-    QString consigliate;   // the recommendations' archive
+    QString consigliate; // the recommendations' archive
 
     void SetUp() override
     {
@@ -60,15 +60,15 @@ protected:
     {
         const QString ditta = inst.ditta;
         for (const QString &v : QStringList{"1, 'ECO', 'A1', 'Dott. Uno', '" + ditta + "', NULL",
-                                 "2, 'ECO', 'A1', 'Dott. Uno', '" + ditta + "', NULL",
-                                 "3, 'VIS', 'A2', 'Dott. Due', '" + ditta + "', NULL",
-                                 "4, 'ECO', 'A2', 'Dott. Due', '" + ditta + "', NULL",
-                                 "5, 'ECO', 'A1', 'Dott. Uno', 'ALTRA', NULL",
-                                 "6, 'ECO', 'A1', 'Dott. Uno', '" + ditta + "', 'A1'"})
+                                            "2, 'ECO', 'A1', 'Dott. Uno', '" + ditta + "', NULL",
+                                            "3, 'VIS', 'A2', 'Dott. Due', '" + ditta + "', NULL",
+                                            "4, 'ECO', 'A2', 'Dott. Due', '" + ditta + "', NULL",
+                                            "5, 'ECO', 'A1', 'Dott. Uno', 'ALTRA', NULL",
+                                            "6, 'ECO', 'A1', 'Dott. Uno', '" + ditta + "', 'A1'"})
             SQLSu(db, "INSERT INTO PRESTAZCONSIGLIATE (ID, CODICEPRESTAZCONSIGLIATA, CODICEMEDICOCONSIGLIATO, "
                       "NOMEMEDICOCONSIGLIATO, DITTADESTINAZIONE, CODICEMEDICOESECUZIONE, CODICEPAZIENTE, "
-                      "NOMEMEDICOINSERIMENTO) VALUES ("
-                          + v + ", 'C1', 'Dott. Tre')");
+                      "NOMEMEDICOINSERIMENTO) VALUES (" +
+                          v + ", 'C1', 'Dott. Tre')");
     }
     static void SQLSu(const QString &db, const QString &sql) { LeggiRighe(db, sql); }
     void apri(const QString &id, int tipo, std::function<int(TAssPrestazConsForm *)> azione)

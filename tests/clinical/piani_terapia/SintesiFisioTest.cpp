@@ -60,14 +60,14 @@ protected:
                      {9, "2026-03-12", "FIS", 1, "5"},    {10, "2026-03-12", "FIS", 1, "5"},
                      {11, "2026-03-20", "FIS", 1, "5"},   {12, "2026-03-20", "FIS", 1, "5"}};
         for (const auto &r : righe)
-            inst.SQLArchivio(QString("INSERT INTO RIGHTER (IDTERAPIA, NUMERORIGA, DATA, ORA, PROFESSIONISTA, "
-                                     "PRESTAZIONE, PRESTFIS, IMPORTOPERS, DESCRPERS, PROFPERS) VALUES (1, %1, '%2', "
-                                     "'09:00', '%3', 'LAS', %4, %5, %6, %7)")
-                                 .arg(r.n)
-                                 .arg(r.data, r.prof)
-                                 .arg(r.fis)
-                                 .arg(r.importo, r.n == 1 ? "'Ciclo d´anca'" : "NULL",
-                                      r.n == 1 ? "'Palestra'" : "NULL"));
+            inst.SQLArchivio(
+                QString("INSERT INTO RIGHTER (IDTERAPIA, NUMERORIGA, DATA, ORA, PROFESSIONISTA, "
+                        "PRESTAZIONE, PRESTFIS, IMPORTOPERS, DESCRPERS, PROFPERS) VALUES (1, %1, '%2', "
+                        "'09:00', '%3', 'LAS', %4, %5, %6, %7)")
+                    .arg(r.n)
+                    .arg(r.data, r.prof)
+                    .arg(r.fis)
+                    .arg(r.importo, r.n == 1 ? "'Ciclo d´anca'" : "NULL", r.n == 1 ? "'Palestra'" : "NULL"));
         inst.SQLArchivio("UPDATE RIGHTER SET AGE_IDSCHEDA=5, AGE_ORA='09:00', AGE_CODICESTANZA=1 WHERE NUMERORIGA=2");
         ApriContesto();
         f = std::make_unique<TTerapieForm>(nullptr, contesto->CellaDataModule);

@@ -144,8 +144,8 @@ TEST_F(Referti, NuovoAnnullaEMemorizza)
     compila("", "", "C1", "", "", "");
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(referti(), (QList<QVariantList>{{1, QVariant(), QVariant(), QVariant(), "C1", QVariant(), QVariant(),
-                                               QVariant()}}));
+    EXPECT_EQ(referti(),
+              (QList<QVariantList>{{1, QVariant(), QVariant(), QVariant(), "C1", QVariant(), QVariant(), QVariant()}}));
     pausa(f.get());
     EXPECT_EQ(f->Cliente1.RagSoc->text(), "ROSSI MARIO");
 
@@ -195,8 +195,8 @@ TEST_F(Referti, ControlliEMemorizzazioneFallita)
     f->ButtonMemorizza->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
-    EXPECT_EQ(referti(), (QList<QVariantList>{{1, QDate(2025, 4, 1), QVariant(), QVariant(), "C1", QVariant(), QVariant(),
-                                               "Referto corretto"}}));
+    EXPECT_EQ(referti(), (QList<QVariantList>{{1, QDate(2025, 4, 1), QVariant(), QVariant(), "C1", QVariant(),
+                                               QVariant(), "Referto corretto"}}));
 }
 
 // A report made from each kind keeps the document and its kind: the browse
@@ -354,7 +354,8 @@ TEST_F(Referti, Stampa)
     EXPECT_EQ(leggi("SELECT * FROM " + t),
               (QList<QVariantList>{{1, "Vicenza", "ROSSI MARIO", "Cardiologia", QDate(2025, 3, 14)}}));
     // binary blobs, as the rows table declares them
-    EXPECT_EQ(leggi("SELECT * FROM " + r), (QList<QVariantList>{{1, 1, QByteArray("ECG"), QByteArray("Ritmo sinusale")}}));
+    EXPECT_EQ(leggi("SELECT * FROM " + r),
+              (QList<QVariantList>{{1, 1, QByteArray("ECG"), QByteArray("Ritmo sinusale")}}));
     s.SvuotaTabelle();
 
     s.ButtonStampaMultiOpz->click();
@@ -363,8 +364,9 @@ TEST_F(Referti, Stampa)
     const QString attesa = "<RVMForm><ParametroArchivio>Archivio Curavel</ParametroArchivio><NomeReport>" + inst.bin +
                            "Report/Referti1.LST</NomeReport><TitoloStampa>Stampa referto</TitoloStampa>"
                            "<PercorsoTemporaneo>" +
-                           inst.temp + "</PercorsoTemporaneo><NascondiOpzioniPrint>1</NascondiOpzioniPrint>"
-                                       "<TabellaTestate>" +
+                           inst.temp +
+                           "</PercorsoTemporaneo><NascondiOpzioniPrint>1</NascondiOpzioniPrint>"
+                           "<TabellaTestate>" +
                            t + "</TabellaTestate><TabellaRighe>" + r + "</TabellaRighe>";
     EXPECT_EQ(plevon.Richiesta(0), attesa + "<StampaMultiOpzDiretta>1</StampaMultiOpzDiretta></RVMForm>");
     EXPECT_EQ(plevon.Richiesta(1), attesa + "<AnteprimaDiretta>1</AnteprimaDiretta></RVMForm>");
@@ -404,7 +406,8 @@ TEST_F(Referti, StampaReale)
 {
     ASSERT_TRUE(QFile::copy(FileCompilato("libPlevon.so"), inst.host + "libPlevon.so"));
     QDir().mkpath(inst.bin + "Report");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(CURAVEL_SOURCE_DIR "/report/Referti1.LST"), inst.bin + "Report/Referti1.LST"));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(CURAVEL_SOURCE_DIR "/report/Referti1.LST"), inst.bin + "Report/Referti1.LST"));
     QStringList paragrafi;
     for (int i = 1; i <= 120; ++i)
         paragrafi << QStringLiteral("Paragrafo %1 del referto con il suo testo.").arg(i);

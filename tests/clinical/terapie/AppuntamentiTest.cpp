@@ -197,7 +197,11 @@ TEST_F(Appuntamenti, DialogoDiAbbinamento)
             {[fa] { fa->ButtonDissocia->click(); }, "Questa riga prestazione non è associata"},
             {[fa] { fa->ButtonAssocia->click(); }, nullptr},
             {[fa] { fa->ButtonAssocia->click(); }, "Questa riga prestazione è già associata"},
-            {[fa] { fa->VaiAPrestazione(1); fa->ButtonAssocia->click(); }, "Questo appuntamento è già associato"},
+            {[fa] {
+                 fa->VaiAPrestazione(1);
+                 fa->ButtonAssocia->click();
+             },
+             "Questo appuntamento è già associato"},
             {[fa] { fa->ButtonDissocia->click(); }, "Questa riga prestazione non è associata"},
         };
         for (const Caso &c : casi) {

@@ -94,7 +94,8 @@ protected:
         inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'AbilitaFuji', "
                          "'1')");
         inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), "
-                         "'ArchivioFuji', '" + radiologia + "')");
+                         "'ArchivioFuji', '" +
+                         radiologia + "')");
         inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), "
                          "'NomeRadioGrafico', 'SALA 1')");
     }
@@ -216,7 +217,6 @@ TEST_F(EtichetteRX, Worklist)
             q.SQL = {"DELETE FROM WORKLIST"};
             q.ExecSQL();
             tr.Commit();
-
         }
         copione->Messaggio("Confermare l'aggiornamento dell'archivio fuji dei record selezionati?", mrYes);
         copione->Messaggio("Impossibile inserire nell'archivio Fuji");

@@ -116,8 +116,8 @@ TEST_F(Radiografia, EtaEDAP)
     EXPECT_EQ(TRipRadForm::Eta(QDate(2016, 3, 2), QDate(2026, 3, 3)), 10);
     EXPECT_EQ(TRipRadForm::Eta(QDate(2026, 3, 2), QDate(2016, 3, 3)), 9);
     const std::tuple<const char *, int, const char *> casi[] = {
-        {"2,5", 3, "8"}, {"2,5", 1, "2"}, {"3,5", 1, "4"}, {"0,5", 1, "0"}, {"1,25", 2, "2"}, {"2,6", 1, "3"},
-        {"x", 2, ""},
+        {"2,5", 3, "8"},  {"2,5", 1, "2"}, {"3,5", 1, "4"}, {"0,5", 1, "0"},
+        {"1,25", 2, "2"}, {"2,6", 1, "3"}, {"x", 2, ""},
     };
     for (const auto &[unitario, proiezioni, totale] : casi)
         EXPECT_EQ(TRipRadForm::DAPTotale(unitario, proiezioni), totale) << unitario << " x " << proiezioni;

@@ -176,8 +176,8 @@ TEST_F(StampaTerapie, VisualizzaLayoutA)
             riepilogo << r[i][7].toString() + "|" + r[i][4].toString() + "|" + r[i][5].toString() + "|" +
                              r[i][6].toString();
         riepilogo.sort();
-        EXPECT_EQ(riepilogo, QStringList({"LAS|n° 1|x € 12,5|= € 12,5", "LAS|n° 2|x € 30|= € 60",
-                                          "VIS|n° 1|x € 100|= € 100"}));
+        EXPECT_EQ(riepilogo,
+                  QStringList({"LAS|n° 1|x € 12,5|= € 12,5", "LAS|n° 2|x € 30|= € 60", "VIS|n° 1|x € 100|= € 100"}));
         if (r.size() == 11) {
             EXPECT_EQ(r[10][5].toString(), "Totale");
             EXPECT_EQ(r[10][6].toString(), "= € 172,5");
@@ -260,18 +260,19 @@ TEST_F(StampaTerapie, Stampa2EStampa3)
         auto *s = static_cast<TStTerapieForm *>(d);
         EXPECT_EQ(s->ModalitaStampa(), 2);
         EXPECT_TRUE(s->PopolaTabelleC());
-        const auto t = leggi("SELECT NPAGINA, CLIENTE, RAGSOC, CAST(TOTALE AS VARCHAR(20)) FROM " + s->TabellaTestate());
+        const auto t =
+            leggi("SELECT NPAGINA, CLIENTE, RAGSOC, CAST(TOTALE AS VARCHAR(20)) FROM " + s->TabellaTestate());
         EXPECT_EQ(t.size(), 1);
         if (!t.isEmpty()) {
             EXPECT_EQ(t[0][3].toString(), "1143.00");
         }
         const auto r = leggi("SELECT PROFESSIONISTA || '|' || PROFESSIONISTADESCRIZIONE || '|' || "
-                                                 "PRESTAZIONE || '|' || DESCRPERS || '|' || IMPORTOPERS || '|' || "
-                                                 "NUMEROSEDUTE FROM " +
-                                                     s->TabellaRighe() + " ORDER BY PROFESSIONISTA");
-        EXPECT_EQ(testi(r, 0), QStringList({"FIS|Palestra|LAS|Laser seduta|1030.50|2",
-                                            "FIS2|Piscina|LAS|Laser in acqua|12.50|1",
-                                            "MED|Dott. Verdi|VIS|Visita|100.00|1"}));
+                             "PRESTAZIONE || '|' || DESCRPERS || '|' || IMPORTOPERS || '|' || "
+                             "NUMEROSEDUTE FROM " +
+                             s->TabellaRighe() + " ORDER BY PROFESSIONISTA");
+        EXPECT_EQ(testi(r, 0),
+                  QStringList({"FIS|Palestra|LAS|Laser seduta|1030.50|2", "FIS2|Piscina|LAS|Laser in acqua|12.50|1",
+                               "MED|Dott. Verdi|VIS|Visita|100.00|1"}));
         EXPECT_EQ(testi(leggi("SELECT NRIGA FROM " + s->TabellaRighe() + " ORDER BY NRIGA"), 0),
                   QStringList({"1", "2", "3"}));
         EXPECT_TRUE(s->SvuotaTabelle());

@@ -4,12 +4,12 @@
 // the plan lock.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
-#include <QPixmap>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -784,9 +784,9 @@ TEST_F(Terapie, SecondaPostazione)
     EXPECT_TRUE(f->ListaSolaLettura());
     EXPECT_EQ(f->LabelSolaLettura->text(), "LISTA OCCUPATA DA UN ALTRO UTENTE");
     EXPECT_EQ(f->TableLista.size(), 2u);
-    for (QPushButton *b : {f->ButtonMemorizzaLista, f->ButtonNuovaRiga, f->ButtonInsRiga, f->ButtonDuplica,
-                           f->ButtonEliminaRiga, f->ButtonAnnullaLista, f->ButtonAzzera, f->ButtonGenTerapie,
-                           f->ButtonRicProfessionista})
+    for (QPushButton *b :
+         {f->ButtonMemorizzaLista, f->ButtonNuovaRiga, f->ButtonInsRiga, f->ButtonDuplica, f->ButtonEliminaRiga,
+          f->ButtonAnnullaLista, f->ButtonAzzera, f->ButtonGenTerapie, f->ButtonRicProfessionista})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_TRUE(f->EditNoteRiga->isReadOnly());
     f->EditNoteRiga->setText("x");

@@ -76,10 +76,7 @@ protected:
     {
         return valore(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(nome)).toLongLong();
     }
-    void impostazione(const QString &nome, const QString &v)
-    {
-        ASSERT_TRUE(tx()->SettaValoreTabX(nome, v, false));
-    }
+    void impostazione(const QString &nome, const QString &v) { ASSERT_TRUE(tx()->SettaValoreTabX(nome, v, false)); }
     QString erroreSql()
     {
         QFile f(inst.dir.path() + QStringLiteral("/Errore.sql"));

@@ -63,7 +63,8 @@ protected:
     }
     QString campo(const char *tabella, const QString &id, const char *colonna)
     {
-        return testo(QStringLiteral("SELECT %1 FROM %2 WHERE ID=%3").arg(QLatin1String(colonna), QLatin1String(tabella), id));
+        return testo(
+            QStringLiteral("SELECT %1 FROM %2 WHERE ID=%3").arg(QLatin1String(colonna), QLatin1String(tabella), id));
     }
 };
 
@@ -82,21 +83,69 @@ struct CasoInserimento {
 };
 
 const CasoInserimento kCasiInserimento[] = {
-    {"fattura", [](auto &d, auto &id, int iva, auto &data) { return d.InserisciFattura(id, iva, data); }, "FATTURE",
-     "IDFATTURECOUNTER", 1, {}, "0", "0", "00001"},
-    {"fattura con bollo virtuale", [](auto &d, auto &id, int iva, auto &data) { return d.InserisciFattura(id, iva, data); },
-     "FATTURE", "IDFATTURECOUNTER", 0, {"BolloVirtuale=1", "AbilitaMedicinaLavoroFt2=1"}, "0", "1", "00002"},
-    {"prefattura", [](auto &d, auto &id, int iva, auto &data) { return d.InserisciPreFattura(id, iva, data); },
-     "PREFATT", "IDPREFATTCOUNTER", 0, {"AbilitaMedicinaLavoroFt2=1", "EstFatt2=/2"}, "0", "0", "00001"},
-    {"linea 2 senza impostazioni", [](auto &d, auto &id, int iva, auto &data) { return d.InserisciFattura2(id, iva, data); },
-     "FATTUR2", "IDFATTUR2COUNTER", 2, {}, "0", "0", "00001"},
-    {"linea 2 medicina del lavoro", [](auto &d, auto &id, int iva, auto &data) { return d.InserisciFattura2(id, iva, data); },
-     "FATTUR2", "IDFATTUR2COUNTER", 1, {"AbilitaMedicinaLavoroFt2=1", "EstFatt2=/2"}, "1", "0", "00002/2"},
-    {"linea 3", [](auto &d, auto &id, int iva, auto &data) { return d.InserisciFattura3(id, iva, data); }, "FATTUR3",
-     "IDFATTUR3COUNTER", 2, {"EstFatt3=/3", "BolloVirtuale=1", "AbilitaMedicinaLavoroFt2=1"}, "0", "1", "00001/3"},
+    {"fattura",
+     [](auto &d, auto &id, int iva, auto &data) { return d.InserisciFattura(id, iva, data); },
+     "FATTURE",
+     "IDFATTURECOUNTER",
+     1,
+     {},
+     "0",
+     "0",
+     "00001"},
+    {"fattura con bollo virtuale",
+     [](auto &d, auto &id, int iva, auto &data) { return d.InserisciFattura(id, iva, data); },
+     "FATTURE",
+     "IDFATTURECOUNTER",
+     0,
+     {"BolloVirtuale=1", "AbilitaMedicinaLavoroFt2=1"},
+     "0",
+     "1",
+     "00002"},
+    {"prefattura",
+     [](auto &d, auto &id, int iva, auto &data) { return d.InserisciPreFattura(id, iva, data); },
+     "PREFATT",
+     "IDPREFATTCOUNTER",
+     0,
+     {"AbilitaMedicinaLavoroFt2=1", "EstFatt2=/2"},
+     "0",
+     "0",
+     "00001"},
+    {"linea 2 senza impostazioni",
+     [](auto &d, auto &id, int iva, auto &data) { return d.InserisciFattura2(id, iva, data); },
+     "FATTUR2",
+     "IDFATTUR2COUNTER",
+     2,
+     {},
+     "0",
+     "0",
+     "00001"},
+    {"linea 2 medicina del lavoro",
+     [](auto &d, auto &id, int iva, auto &data) { return d.InserisciFattura2(id, iva, data); },
+     "FATTUR2",
+     "IDFATTUR2COUNTER",
+     1,
+     {"AbilitaMedicinaLavoroFt2=1", "EstFatt2=/2"},
+     "1",
+     "0",
+     "00002/2"},
+    {"linea 3",
+     [](auto &d, auto &id, int iva, auto &data) { return d.InserisciFattura3(id, iva, data); },
+     "FATTUR3",
+     "IDFATTUR3COUNTER",
+     2,
+     {"EstFatt3=/3", "BolloVirtuale=1", "AbilitaMedicinaLavoroFt2=1"},
+     "0",
+     "1",
+     "00001/3"},
     {"professionista",
-     [](auto &d, auto &id, int iva, auto &data) { return d.InserisciFatturaProf(id, "P1", data, iva); }, "FTPROF",
-     "IDFTPROFCOUNTER", 2, {"BolloVirtuale=1"}, "0", "1", "00001"},
+     [](auto &d, auto &id, int iva, auto &data) { return d.InserisciFatturaProf(id, "P1", data, iva); },
+     "FTPROF",
+     "IDFTPROFCOUNTER",
+     2,
+     {"BolloVirtuale=1"},
+     "0",
+     "1",
+     "00001"},
 };
 
 TEST_F(InserimentoTest, OgniTipoConISuoiValoriIniziali)
@@ -124,7 +173,8 @@ TEST_F(InserimentoTest, OgniTipoConISuoiValoriIniziali)
         EXPECT_EQ(testo("SELECT OP1" + dove), "2"); // the user of the window
         // what the insertion does not set stays empty; the archive stamps the creation
         EXPECT_EQ(testo("SELECT COALESCE(CODICECLIENTE, TOTALEFATTURA, STAMPATO, INIBIZIONEBOLLO, OP2, "
-                        "CONSENSO730, FLAG1)" + dove),
+                        "CONSENSO730, FLAG1)" +
+                        dove),
                   "NULL");
         EXPECT_NE(testo("SELECT DATAORACREAZIONE" + dove), "NULL");
         if (QLatin1String(c.tabella) == QLatin1String("FTPROF")) {
@@ -178,8 +228,11 @@ const CasoNumero kCasiNumero[] = {
      {documento("FATTURE", 1, "2024-06-01", "00050"), documento("FATTURE", 2, "2025-01-10", "00003"),
       documento("FATTURE", 3, "2026-01-10", "00077")},
      "00004"},
-    {"documento non ancora numerato", TipoFattura, "",
-     {documento("FATTURE", 1, "2025-01-10", "00003"), documento("FATTURE", 2, "2025-03-09", nullptr)}, "00004"},
+    {"documento non ancora numerato",
+     TipoFattura,
+     "",
+     {documento("FATTURE", 1, "2025-01-10", "00003"), documento("FATTURE", 2, "2025-03-09", nullptr)},
+     "00004"},
     {"contati per tabella", TipoPreFattura, "", {documento("FATTURE", 1, "2025-01-10", "00010")}, "00001"},
     {"prefatture", TipoPreFattura, "", {documento("PREFATT", 1, "2025-01-10", "00002")}, "00003"},
     {"linea 2: primo con estensione", TipoFattura2, "/2", {}, "00001/2"},
@@ -190,11 +243,17 @@ const CasoNumero kCasiNumero[] = {
      "/2",
      {documento("FATTUR2", 1, "2025-01-10", "00012/2"), documento("FATTUR2", 2, "2025-01-10", "00012/2INT01")},
      "00013/2"},
-    {"linea 2: interno senza suffisso", TipoFattura2, "/2", {documento("FATTUR2", 1, "2025-01-10", "00012INT01")},
+    {"linea 2: interno senza suffisso",
+     TipoFattura2,
+     "/2",
+     {documento("FATTUR2", 1, "2025-01-10", "00012INT01")},
      "00013/2"},
     {"linea 2 senza estensione", TipoFattura2, "", {documento("FATTUR2", 1, "2025-01-10", "00003")}, "00004"},
     {"linea 3 con estensione", TipoFattura3, "/3", {documento("FATTUR2", 1, "2025-01-10", "00009/3")}, "00001/3"},
-    {"linea 3: estensione con spazi", TipoFattura3, "  L3 ", {documento("FATTUR3", 1, "2025-01-10", "00002L3")},
+    {"linea 3: estensione con spazi",
+     TipoFattura3,
+     "  L3 ",
+     {documento("FATTUR3", 1, "2025-01-10", "00002L3")},
      "00003L3"},
     // the setting keeps a typed apostrophe as the acute accent
     {"linea 3: apostrofo nell'estensione", TipoFattura3, "/3'", {}, "00001/3\u00b4"},
@@ -261,13 +320,18 @@ TEST_F(InserimentoTest, NumeroDelProfessionista)
 {
     int id = 1;
     for (const auto &[prof, data, numero] : std::initializer_list<std::tuple<const char *, const char *, const char *>>{
-             {"P1", "2025-01-10", "00003"}, {"P1", "2024-05-10", "00099"}, {"P2", "2025-02-10", "00010"},
-             {"P4", "2025-02-10", "00007/R"}, {"D'ANGELO", "2025-01-10", "00002"}, {"P5", "2025-01-10", "00099"},
-             {"P5", "2025-01-11", "123"}, {"P1", "2026-01-10", "00500"}})
+             {"P1", "2025-01-10", "00003"},
+             {"P1", "2024-05-10", "00099"},
+             {"P2", "2025-02-10", "00010"},
+             {"P4", "2025-02-10", "00007/R"},
+             {"D'ANGELO", "2025-01-10", "00002"},
+             {"P5", "2025-01-10", "00099"},
+             {"P5", "2025-01-11", "123"},
+             {"P1", "2026-01-10", "00500"}})
         esegui(documentoProf(id++, prof, data, numero));
 
-    const std::pair<const char *, const char *> attesi[] = {
-        {"P1", "00004"}, {"P2", "00011"}, {"P3", "00001"}, {"P4", "00008/R"}, {"D'ANGELO", "00003"}, {"P5", "00124"}};
+    const std::pair<const char *, const char *> attesi[] = {{"P1", "00004"},   {"P2", "00011"},       {"P3", "00001"},
+                                                            {"P4", "00008/R"}, {"D'ANGELO", "00003"}, {"P5", "00124"}};
     for (const auto &[prof, atteso] : attesi) {
         SCOPED_TRACE(prof);
         QString numero;
@@ -327,7 +391,11 @@ TEST_F(InserimentoTest, DatiNonValidiNonScrivonoNulla)
          "no, errore: Errore interno: tipo IVA non valido (3)"},
         {"data non valida", [&](auto &d) { return d.InserisciFattura(id, 0, QDate()); },
          "no, errore: Errore: data del documento non valida"},
-        {"numero di un tipo inesistente", [&](auto &d) { QString n; return d.NumeroDocumento(7, n) || !n.isEmpty(); },
+        {"numero di un tipo inesistente",
+         [&](auto &d) {
+             QString n;
+             return d.NumeroDocumento(7, n) || !n.isEmpty();
+         },
          "no"},
         {"numerazione di un tipo inesistente", [&](auto &d) { return d.AssegnaNumeroDocumento("1", 5); }, "no"},
         {"identificativo non numerico", [&](auto &d) { return d.AssegnaNumeroDocumento("abc", 0); }, "no"},
@@ -385,7 +453,8 @@ TEST_F(InserimentoTest, EstensioneInutilizzabile)
 TEST_F(InserimentoTest, InserimentoRifiutatoDallArchivio)
 {
     esegui("CREATE EXCEPTION NO_DOCUMENTI 'rifiutato'");
-    esegui("CREATE TRIGGER FATTURE_NO FOR FATTURE ACTIVE BEFORE INSERT POSITION 5 AS BEGIN EXCEPTION NO_DOCUMENTI; END");
+    esegui(
+        "CREATE TRIGGER FATTURE_NO FOR FATTURE ACTIVE BEFORE INSERT POSITION 5 AS BEGIN EXCEPTION NO_DOCUMENTI; END");
     QString id;
     EXPECT_EQ(Resoconto(doc().InserisciFattura(id, 1, oggi)), "no, errore: " + ErroreInserimento);
     VerificaCopione();
@@ -426,7 +495,8 @@ TEST_F(InserimentoTest, NumeroSempreRifiutatoDallArchivio)
 TEST_F(InserimentoTest, CodiceProfessionistaTroppoLungo)
 {
     QString id;
-    EXPECT_EQ(Resoconto(doc().InserisciFatturaProf(id, "PROFESSIONISTA1", oggi, 0)), "no, errore: " + ErroreInserimento);
+    EXPECT_EQ(Resoconto(doc().InserisciFatturaProf(id, "PROFESSIONISTA1", oggi, 0)),
+              "no, errore: " + ErroreInserimento);
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM FTPROF"), 0);
     EXPECT_TRUE(erroreSql().contains("PROFESSIONISTA1")) << erroreSql().toStdString();
@@ -445,9 +515,11 @@ struct CasoSovrapposizione {
 };
 
 const CasoSovrapposizione kCasiSovrapposizione[] = {
-    {"fattura", TipoFattura, "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-03-10', '00001', 2025)",
+    {"fattura", TipoFattura,
+     "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-03-10', '00001', 2025)",
      "00002", ""},
-    {"linea 2", TipoFattura2, "INSERT INTO FATTUR2 (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-03-10', '00001', 2025)",
+    {"linea 2", TipoFattura2,
+     "INSERT INTO FATTUR2 (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-03-10', '00001', 2025)",
      "00002", ""},
     {"professionista, lo stesso", TipoFatturaProf,
      "INSERT INTO FTPROF (ID, DATAFATTURA, NFATTURA, NFTPROF, CODICEPROFESSIONISTA, ANNONUMERO) VALUES (100001, "
@@ -493,8 +565,7 @@ TEST_F(InserimentoTest, NumeroDatoNelFrattempoFuoriDallaSerie)
 TEST_F(InserimentoTest, ChiaveDelDocumentoGiaPresenteNonERitentata)
 {
     const qint64 prossimo = generatore("IDFATTURECOUNTER") + 1;
-    esegui(QStringLiteral("INSERT INTO FATTURE (ID, DATAFATTURA) VALUES (%1, '2025-01-10')")
-               .arg(prossimo));
+    esegui(QStringLiteral("INSERT INTO FATTURE (ID, DATAFATTURA) VALUES (%1, '2025-01-10')").arg(prossimo));
     int calcoli = 0;
     doc().TraIPassi = [&](TDataModuleDocumenti::PassoNumerazione p) {
         if (p == TDataModuleDocumenti::DopoCalcolo)
@@ -524,7 +595,8 @@ TEST_F(InserimentoTest, NumeroTenutoDaUnDocumentoNonConfermato)
         TTabXForm *tx = (*altra.CellaDataModule)->TabX();
         IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
         tx->IBTransaction1->Assicura();
-        q.SQL = {"INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-03-10', '00001', 2025)"};
+        q.SQL = {
+            "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-03-10', '00001', 2025)"};
         q.ExecSQL();
         int calcoli = 0;
         doc().TraIPassi = [&](TDataModuleDocumenti::PassoNumerazione p) {

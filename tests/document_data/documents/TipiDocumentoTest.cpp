@@ -12,15 +12,51 @@ using namespace curavel::test;
 namespace {
 
 // The columns every header and every rows table carries.
-const QStringList ColonneTestata = {
-    "ID", "DATAFATTURA", "NFATTURA", "CODICECLIENTE", "CODICEPROFESSIONISTA", "CODICEPRESTAZIONE", "TIPOIVA",
-    "PERCIVA", "TOTALEIMPORTI", "IMPORTOIVA", "TOTALEFATTURA", "IMPONIBILE1", "ALIQUOTA1", "IMPOSTA1", "IMPONIBILE2",
-    "ALIQUOTA2", "IMPOSTA2", "IMPONIBILE3", "ALIQUOTA3", "IMPOSTA3", "FLAG1", "FLAG2", "FLAG3", "PUNTEGGIO",
-    "STAMPATO", "BOLLOVIRTUALE", "INIBIZIONEBOLLO", "PAGAMENTO", "RIFINCASSO", "CONSENSO730", "TIPOFATT",
-    "GENERATAPRESTAZIONE", "GENERATOTIMBROPROF", "IDPREFT", "OP1", "OP2", "CLASSFT1", "CLASSFT2", "CLASSFT3",
-    "PROGRESSIVOFTELETTRONICA", "DATAORACREAZIONE", "DATAORAULTIMAMODIFICA"};
-const QStringList ColonneRighe = {"IDFATTURA", "NRIGA", "QUANTITA", "DESCRIZIONE", "PREZZOUNITARIO", "IMPORTO",
-                                  "CODICEPRESTAZIONE", "PERCENTUALE", "ALIQUOTAIVA"};
+const QStringList ColonneTestata = {"ID",
+                                    "DATAFATTURA",
+                                    "NFATTURA",
+                                    "CODICECLIENTE",
+                                    "CODICEPROFESSIONISTA",
+                                    "CODICEPRESTAZIONE",
+                                    "TIPOIVA",
+                                    "PERCIVA",
+                                    "TOTALEIMPORTI",
+                                    "IMPORTOIVA",
+                                    "TOTALEFATTURA",
+                                    "IMPONIBILE1",
+                                    "ALIQUOTA1",
+                                    "IMPOSTA1",
+                                    "IMPONIBILE2",
+                                    "ALIQUOTA2",
+                                    "IMPOSTA2",
+                                    "IMPONIBILE3",
+                                    "ALIQUOTA3",
+                                    "IMPOSTA3",
+                                    "FLAG1",
+                                    "FLAG2",
+                                    "FLAG3",
+                                    "PUNTEGGIO",
+                                    "STAMPATO",
+                                    "BOLLOVIRTUALE",
+                                    "INIBIZIONEBOLLO",
+                                    "PAGAMENTO",
+                                    "RIFINCASSO",
+                                    "CONSENSO730",
+                                    "TIPOFATT",
+                                    "GENERATAPRESTAZIONE",
+                                    "GENERATOTIMBROPROF",
+                                    "IDPREFT",
+                                    "OP1",
+                                    "OP2",
+                                    "CLASSFT1",
+                                    "CLASSFT2",
+                                    "CLASSFT3",
+                                    "PROGRESSIVOFTELETTRONICA",
+                                    "DATAORACREAZIONE",
+                                    "DATAORAULTIMAMODIFICA"};
+const QStringList ColonneRighe = {"IDFATTURA",         "NRIGA",          "QUANTITA",
+                                  "DESCRIZIONE",       "PREZZOUNITARIO", "IMPORTO",
+                                  "CODICEPRESTAZIONE", "PERCENTUALE",    "ALIQUOTAIVA"};
 
 class TipiDocumentoTest : public DocumentiTest {
 protected:
@@ -28,13 +64,15 @@ protected:
     {
         QSet<QString> s;
         for (const QVariantList &r : LeggiRighe(inst.archivio, "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
-                                                               "WHERE RDB$RELATION_NAME='" + tabella + "'"))
+                                                               "WHERE RDB$RELATION_NAME='" +
+                                                                   tabella + "'"))
             s << r.first().toString();
         return s;
     }
     bool esisteGeneratore(const char *nome)
     {
-        return conta(QStringLiteral("SELECT * FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME='%1'").arg(QLatin1String(nome))) == 1;
+        return conta(QStringLiteral("SELECT * FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME='%1'")
+                         .arg(QLatin1String(nome))) == 1;
     }
 };
 
@@ -86,8 +124,8 @@ TEST_F(TipiDocumentoTest, IlLockDiOgniTipo)
     }
     for (const DescrittoreDocumento &d : Descrittori()) {
         SCOPED_TRACE(d.testata);
-        const QString timbro = QStringLiteral("SELECT CAST(DATAORAULTIMAMODIFICA AS VARCHAR(30)) FROM %1 WHERE ID=7")
-                                   .arg(d.Testata());
+        const QString timbro =
+            QStringLiteral("SELECT CAST(DATAORAULTIMAMODIFICA AS VARCHAR(30)) FROM %1 WHERE ID=7").arg(d.Testata());
         const QString prima = testo(timbro);
         ASSERT_NE(prima, "NULL");
         ASSERT_TRUE(doc().CheckLockDocumento(d.tipo, "7", true));
@@ -96,7 +134,8 @@ TEST_F(TipiDocumentoTest, IlLockDiOgniTipo)
             const bool mio = &altro == &d;
             EXPECT_EQ(terzo.Esegui(QStringLiteral("UPDATE %1 SET ID=ID WHERE ID=7").arg(altro.Testata())), !mio)
                 << altro.testata;
-            EXPECT_EQ(terzo.Esegui(QStringLiteral("UPDATE %1 SET NRIGA=NRIGA WHERE IDFATTURA=7").arg(altro.Righe())), !mio)
+            EXPECT_EQ(terzo.Esegui(QStringLiteral("UPDATE %1 SET NRIGA=NRIGA WHERE IDFATTURA=7").arg(altro.Righe())),
+                      !mio)
                 << altro.righe;
             terzo.tr.Rollback();
         }
@@ -131,9 +170,10 @@ TEST(TipiDocumentoImpostazioni, OgniImpostazioneDiUnTipoENelCatalogo)
         EXPECT_EQ(fte.ambito, AmbitoImpostazione::PerUtente) << d.testata;
         EXPECT_EQ(fte.genere, GenereImpostazione::Flag) << d.testata;
         if (d.impostazioneMedicinaLavoro) {
-            EXPECT_EQ(Impostazione::Descrittore(Impostazione::PerNome(QString::fromLatin1(d.impostazioneMedicinaLavoro)))
-                          .genere,
-                      GenereImpostazione::Flag)
+            EXPECT_EQ(
+                Impostazione::Descrittore(Impostazione::PerNome(QString::fromLatin1(d.impostazioneMedicinaLavoro)))
+                    .genere,
+                GenereImpostazione::Flag)
                 << d.testata;
         }
         if (d.impostazioneEstensione) {

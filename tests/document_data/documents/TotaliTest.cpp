@@ -26,15 +26,35 @@ const char *const ColonneTotali = "TOTALEIMPORTI, TOTALEFATTURA, IMPORTOIVA, IMP
                                   "ALIQUOTA1, ALIQUOTA2, ALIQUOTA3, IMPOSTA1, IMPOSTA2, IMPOSTA3";
 
 const CasoTotali kCasi[] = {
-    {"senza IVA, con bollo", "0", "NULL", "2.00", {{"10.00", "NULL"}, {"5.50", "22"}},
+    {"senza IVA, con bollo",
+     "0",
+     "NULL",
+     "2.00",
+     {{"10.00", "NULL"}, {"5.50", "22"}},
      "15.50 17.50 NULL | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL"},
-    {"tipo IVA mancante vale senza IVA", "NULL", "22", "NULL", {{"10.00", "22"}},
+    {"tipo IVA mancante vale senza IVA",
+     "NULL",
+     "22",
+     "NULL",
+     {{"10.00", "22"}},
      "10.00 10.00 NULL | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL"},
-    {"aliquota unica", "1", "22", "2.00", {{"60.00", "NULL"}, {"40.00", "10"}},
+    {"aliquota unica",
+     "1",
+     "22",
+     "2.00",
+     {{"60.00", "NULL"}, {"40.00", "10"}},
      "100.00 124.00 22.00 | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL"},
-    {"aliquota unica: 0.011 diventa 0.01", "1", "22", "NULL", {{"0.05", "NULL"}},
+    {"aliquota unica: 0.011 diventa 0.01",
+     "1",
+     "22",
+     "NULL",
+     {{"0.05", "NULL"}},
      "0.05 0.06 0.01 | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL"},
-    {"aliquota unica: mezzo centesimo per eccesso", "1", "10", "NULL", {{"0.25", "NULL"}},
+    {"aliquota unica: mezzo centesimo per eccesso",
+     "1",
+     "10",
+     "NULL",
+     {{"0.25", "NULL"}},
      "0.25 0.28 0.03 | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL"},
     {"tre aliquote",
      "2",
@@ -42,7 +62,11 @@ const CasoTotali kCasi[] = {
      "NULL",
      {{"50.00", "22"}, {"30.00", "22"}, {"30.00", "10"}, {"20.00", "NULL"}, {"NULL", "NULL"}},
      "130.00 150.60 NULL | 80.00 30.00 20.00 | 22.00 10.00 NULL | 17.60 3.00 NULL"},
-    {"tre aliquote con bollo", "2", "NULL", "2.00", {{"100.00", "4"}, {"10.00", "10"}},
+    {"tre aliquote con bollo",
+     "2",
+     "NULL",
+     "2.00",
+     {{"100.00", "4"}, {"10.00", "10"}},
      "110.00 117.00 NULL | 100.00 10.00 NULL | 4.00 10.00 NULL | 4.00 1.00 NULL"},
     {"sconto che rende negativo un gruppo",
      "2",
@@ -50,21 +74,49 @@ const CasoTotali kCasi[] = {
      "NULL",
      {{"100.00", "22"}, {"50.00", "0"}, {"-10.00", "10"}},
      "140.00 161.00 NULL | 100.00 50.00 NULL | 22.00 NULL 10.00 | 22.00 NULL NULL"},
-    {"imposta sotto il mezzo centesimo", "2", "NULL", "NULL", {{"0.45", "1.10"}},
+    {"imposta sotto il mezzo centesimo",
+     "2",
+     "NULL",
+     "NULL",
+     {{"0.45", "1.10"}},
      "0.45 0.45 NULL | 0.45 NULL NULL | 1.10 NULL NULL | NULL NULL NULL"},
-    {"nota di credito con aliquota unica", "1", "22", "NULL", {{"-100.00", "NULL"}},
+    {"nota di credito con aliquota unica",
+     "1",
+     "22",
+     "NULL",
+     {{"-100.00", "NULL"}},
      "-100.00 -122.00 NULL | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL"},
-    {"nota di credito senza IVA con bollo", "0", "NULL", "2.00", {{"-50.00", "NULL"}},
+    {"nota di credito senza IVA con bollo",
+     "0",
+     "NULL",
+     "2.00",
+     {{"-50.00", "NULL"}},
      "-50.00 -48.00 NULL | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL"},
     {"senza righe", "1", "22", "2.00", {}, "0.00 2.00 NULL | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL"},
-    {"righe che in double non fanno cento", "1", "22", "NULL", {{"16.75", "NULL"}, {"52.01", "NULL"}, {"31.24", "NULL"}},
+    {"righe che in double non fanno cento",
+     "1",
+     "22",
+     "NULL",
+     {{"16.75", "NULL"}, {"52.01", "NULL"}, {"31.24", "NULL"}},
      "100.00 122.00 22.00 | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL"},
-    {"0,1 + 0,2 al 10%", "2", "NULL", "NULL", {{"0.10", "10"}, {"0.20", "10"}},
+    {"0,1 + 0,2 al 10%",
+     "2",
+     "NULL",
+     "NULL",
+     {{"0.10", "10"}, {"0.20", "10"}},
      "0.30 0.33 NULL | 0.30 NULL NULL | 10.00 NULL NULL | 0.03 NULL NULL"},
     // the tax of an imponibile this large in a double falls under the half cent
-    {"mezzo centesimo d'imposta su un imponibile alto", "2", "NULL", "NULL", {{"38137904.25", "22"}},
+    {"mezzo centesimo d'imposta su un imponibile alto",
+     "2",
+     "NULL",
+     "NULL",
+     {{"38137904.25", "22"}},
      "38137904.25 46528243.19 NULL | 38137904.25 NULL NULL | 22.00 NULL NULL | 8390338.94 NULL NULL"},
-    {"mezzo centesimo d'imposta con due aliquote", "2", "NULL", "NULL", {{"38228972.75", "22"}, {"0.25", "10"}},
+    {"mezzo centesimo d'imposta con due aliquote",
+     "2",
+     "NULL",
+     "NULL",
+     {{"38228972.75", "22"}, {"0.25", "10"}},
      "38228973.00 46639347.04 NULL | 38228972.75 0.25 NULL | 22.00 10.00 NULL | 8410374.01 0.03 NULL"},
 };
 
@@ -87,8 +139,9 @@ protected:
     // The stored totals, grouped as the cases write them.
     QString totali(const QString &testata, int id)
     {
-        const QList<QVariantList> r =
-            LeggiRighe(inst.archivio, QStringLiteral("SELECT %1 FROM %2 WHERE ID=%3").arg(QLatin1String(ColonneTotali), testata).arg(id));
+        const QList<QVariantList> r = LeggiRighe(
+            inst.archivio,
+            QStringLiteral("SELECT %1 FROM %2 WHERE ID=%3").arg(QLatin1String(ColonneTotali), testata).arg(id));
         if (r.isEmpty())
             return QStringLiteral("nessun documento");
         QStringList v;
@@ -133,11 +186,10 @@ TEST_F(TotaliTest, OgniTipoSulleSueTabelle)
         documento(d.Testata(), d.Righe(), 40 + d.tipo, c);
     rinfresca();
     using Calcolo = EsitoDocumento (TDataModuleDocumenti::*)(const QString &, bool);
-    const Calcolo membri[] = {&TDataModuleDocumenti::CalcolaImportiTotaliFattura,
-                              &TDataModuleDocumenti::CalcolaImportiTotaliPreFattura,
-                              &TDataModuleDocumenti::CalcolaImportiTotaliFattura2,
-                              &TDataModuleDocumenti::CalcolaImportiTotaliFattura3,
-                              &TDataModuleDocumenti::CalcolaImportiTotaliFatturaProf};
+    const Calcolo membri[] = {
+        &TDataModuleDocumenti::CalcolaImportiTotaliFattura, &TDataModuleDocumenti::CalcolaImportiTotaliPreFattura,
+        &TDataModuleDocumenti::CalcolaImportiTotaliFattura2, &TDataModuleDocumenti::CalcolaImportiTotaliFattura3,
+        &TDataModuleDocumenti::CalcolaImportiTotaliFatturaProf};
     for (const DescrittoreDocumento &d : Descrittori()) {
         SCOPED_TRACE(d.testata);
         EXPECT_TRUE((doc().*membri[d.tipo])(QString::number(40 + d.tipo), true));
@@ -151,9 +203,14 @@ TEST_F(TotaliTest, OgniTipoSulleSueTabelle)
 // the caller that writes rows and totals together rolls both back.
 TEST_F(TotaliTest, PiuDiTreAliquote)
 {
-    const CasoTotali quattro = {"quattro aliquote", "2", "NULL", "NULL",
-                                {{"40.00", "22"}, {"30.00", "10"}, {"20.00", "4"}, {"10.00", "NULL"}}, ""};
-    const CasoTotali tre = {"tre aliquote", "2", "NULL", "NULL", {{"40.00", "22"}, {"30.00", "10"}, {"20.00", "4"}}, ""};
+    const CasoTotali quattro = {"quattro aliquote",
+                                "2",
+                                "NULL",
+                                "NULL",
+                                {{"40.00", "22"}, {"30.00", "10"}, {"20.00", "4"}, {"10.00", "NULL"}},
+                                ""};
+    const CasoTotali tre = {
+        "tre aliquote", "2", "NULL", "NULL", {{"40.00", "22"}, {"30.00", "10"}, {"20.00", "4"}}, ""};
     documento("FATTURE", "RIGHE", 1, quattro);
     documento("FTPROF", "RFTPROF", 2, tre);
     esegui("UPDATE FATTURE SET TOTALEIMPORTI=1, TOTALEFATTURA=999 WHERE ID=1");
@@ -248,10 +305,17 @@ TEST_F(TotaliTest, ImportoDellaRiga)
     struct Caso {
         const char *quantita, *prezzo, *importo;
     } casi[] = {
-        {"3", "1,115", "3,35"},  {"-3", "1,115", "-3,35"}, {"2", "0,005", "0,01"}, {"1,5", "10,01", "15,02"},
-        {"1", "2,675", "2,68"},  {"3", "0,1", "0,30"},     {"0", "99", "0,00"},    {"7", "-0,0049", "-0,03"},
+        {"3", "1,115", "3,35"},
+        {"-3", "1,115", "-3,35"},
+        {"2", "0,005", "0,01"},
+        {"1,5", "10,01", "15,02"},
+        {"1", "2,675", "2,68"},
+        {"3", "0,1", "0,30"},
+        {"0", "99", "0,00"},
+        {"7", "-0,0049", "-0,03"},
         // a double of the product falls under the half cent: exact, it is the next cent
-        {"1", "16777589,365", "16777589,37"}, {"1", "16778064,505", "16778064,51"},
+        {"1", "16777589,365", "16777589,37"},
+        {"1", "16778064,505", "16778064,51"},
         {"-1", "16777826,935", "-16777826,94"},
     };
     using Membro = Importo (*)(Importo, Importo);

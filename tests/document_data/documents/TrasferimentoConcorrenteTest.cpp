@@ -75,9 +75,11 @@ protected:
              })
             inst.SQLArchivio(QString::fromLatin1(s));
         ApriContesto();
-        for (const auto &[nome, valore] : std::vector<std::pair<QString, QString>>{
-                 {"FTE_AliquotaIVA1", "22"}, {"FTE_CodIVAQuarlo1", "22"}, {"FTE_CodIVAQuarloEs", "E1"},
-                 {"FTE_LineaFatture", "L1"}, {"FTE_TipoDoc1Fatture", "FT"}})
+        for (const auto &[nome, valore] : std::vector<std::pair<QString, QString>>{{"FTE_AliquotaIVA1", "22"},
+                                                                                   {"FTE_CodIVAQuarlo1", "22"},
+                                                                                   {"FTE_CodIVAQuarloEs", "E1"},
+                                                                                   {"FTE_LineaFatture", "L1"},
+                                                                                   {"FTE_TipoDoc1Fatture", "FT"}})
             ASSERT_TRUE(dm->TabX()->SettaValoreTabX(nome, valore, false));
     }
     QStringList quarlo(const QString &sql)

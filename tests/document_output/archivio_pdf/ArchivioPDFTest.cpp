@@ -53,10 +53,13 @@ protected:
         VerificaCopione();
         chiudi();
     }
-    QList<QVariantList> file() { return LeggiRighe(inst.archivio, "SELECT PERCORSOBASE, PERCORSOPARZIALE, NOMEFILE, "
-                                                                  "OPERATOREINSERIMENTO, TIPO, OPERATOREAGGIORNAMENTO, "
-                                                                  "DATAORAULTIMOAGGIORNAMENTO IS NOT NULL FROM DOCESTERNI "
-                                                                  "ORDER BY ID"); }
+    QList<QVariantList> file()
+    {
+        return LeggiRighe(inst.archivio, "SELECT PERCORSOBASE, PERCORSOPARZIALE, NOMEFILE, "
+                                         "OPERATOREINSERIMENTO, TIPO, OPERATOREAGGIORNAMENTO, "
+                                         "DATAORAULTIMOAGGIORNAMENTO IS NOT NULL FROM DOCESTERNI "
+                                         "ORDER BY ID");
+    }
     QList<QVariantList> collegamenti()
     {
         return LeggiRighe(inst.archivio, "SELECT IDDOCESTERNO, NRIGA, TIPOCOLLEGAMENTO, RIFCOLLEGAMENTO FROM "
@@ -134,11 +137,13 @@ TEST_F(ArchivioPDF, StessoNumeroAltraCartella)
     const QString prima = base + "/2025/03/14/", seconda = inst.host + "altro/2025/03/14/";
     EXPECT_TRUE(QFileInfo::exists(prima + "00042.pdf"));
     EXPECT_TRUE(QFileInfo::exists(seconda + "00042.pdf"));
-    const auto righe = LeggiRighe(inst.archivio, "SELECT ID, PERCORSOBASE, PERCORSOPARZIALE FROM DOCESTERNI ORDER BY ID");
+    const auto righe =
+        LeggiRighe(inst.archivio, "SELECT ID, PERCORSOBASE, PERCORSOPARZIALE FROM DOCESTERNI ORDER BY ID");
     ASSERT_EQ(righe.size(), 2);
     EXPECT_EQ(righe[0].mid(1), (QVariantList{"1", prima}));
     EXPECT_EQ(righe[1].mid(1), (QVariantList{"2", seconda}));
-    EXPECT_EQ(collegamenti(), (QList<QVariantList>{{righe[0][0], 1, "Fatture", "1"}, {righe[1][0], 1, "Fatture 2", "2"}}));
+    EXPECT_EQ(collegamenti(),
+              (QList<QVariantList>{{righe[0][0], 1, "Fatture", "1"}, {righe[1][0], 1, "Fatture 2", "2"}}));
 }
 
 // The folder warnings at every preview, the preview going on without a copy;

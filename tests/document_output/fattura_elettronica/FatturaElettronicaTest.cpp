@@ -51,8 +51,7 @@ protected:
     void quarlo(const QString &nome, const QString &valore)
     {
         SQLSuFile(contabilita, "DELETE FROM TABX WHERE NOME=?", {{nome}});
-        SQLSuFile(contabilita, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (?, ?, ?)",
-                  {{codice++, nome, valore}});
+        SQLSuFile(contabilita, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (?, ?, ?)", {{codice++, nome, valore}});
         if (dm) {
             dm->TabX()->IBTransaction5->Commit();
             dm->TabX()->IBTransaction5->StartTransaction();
@@ -60,7 +59,8 @@ protected:
     }
     qint64 progressivo(const QString &tabella, int id)
     {
-        return LeggiValore(inst.archivio, QString("SELECT PROGRESSIVOFTELETTRONICA FROM %1 WHERE ID=%2").arg(tabella).arg(id))
+        return LeggiValore(inst.archivio,
+                           QString("SELECT PROGRESSIVOFTELETTRONICA FROM %1 WHERE ID=%2").arg(tabella).arg(id))
             .toLongLong();
     }
     TDataModuleFatturaElettronica &fte() { return FattureElettroniche(dm); }
@@ -120,7 +120,8 @@ TEST_F(FatturaElettronica, ImpostazioniMancanti)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.valore);
-        const QString prima = c.nome == QLatin1String("FTE_Percorso") ? QString(base).replace('/', '\\') : "01234567890";
+        const QString prima =
+            c.nome == QLatin1String("FTE_Percorso") ? QString(base).replace('/', '\\') : "01234567890";
         quarlo(c.nome, QString::fromLatin1(c.valore));
         copione->Messaggio(c.avviso);
         EXPECT_TRUE(fte().GeneraFTElettronica(TipoFattura, "1").isEmpty());
@@ -165,11 +166,17 @@ protected:
     void SetUp() override
     {
         FatturaElettronica::SetUp();
-        for (const auto &[nome, valore] : std::vector<std::pair<QString, QString>>{
-                 {"FTE_AliquotaIVA1", "22"}, {"FTE_CodIVAQuarlo1", "22"}, {"FTE_AliquotaIVA2", "10"},
-                 {"FTE_CodIVAQuarlo2", "10"}, {"FTE_CodIVAQuarloEs", "E1"}, {"FTE_LineaFatture", "L1"},
-                 {"FTE_TipoDoc1Fatture", "FT"}, {"FTE_TipoDoc2Fatture", "FTML"}, {"FTE_LineaFattur2", "L2"},
-                 {"FTE_TipoDoc1Fattur2", "F2"}, {"FTE_TipoDoc2Fattur2", "F2ML"}})
+        for (const auto &[nome, valore] : std::vector<std::pair<QString, QString>>{{"FTE_AliquotaIVA1", "22"},
+                                                                                   {"FTE_CodIVAQuarlo1", "22"},
+                                                                                   {"FTE_AliquotaIVA2", "10"},
+                                                                                   {"FTE_CodIVAQuarlo2", "10"},
+                                                                                   {"FTE_CodIVAQuarloEs", "E1"},
+                                                                                   {"FTE_LineaFatture", "L1"},
+                                                                                   {"FTE_TipoDoc1Fatture", "FT"},
+                                                                                   {"FTE_TipoDoc2Fatture", "FTML"},
+                                                                                   {"FTE_LineaFattur2", "L2"},
+                                                                                   {"FTE_TipoDoc1Fattur2", "F2"},
+                                                                                   {"FTE_TipoDoc2Fattur2", "F2ML"}})
             impostazione(nome, valore);
         SQLSuFile(contabilita, "INSERT INTO CODIVA (CODICE, DESCRIZIONERIDOTTA) VALUES ('E1', 'Esente art. 10')");
         for (const char *s : {
@@ -230,11 +237,12 @@ TEST_F(Trasferimento, DueAliquoteRigheECliente)
                      "SDI_PERFATTURAELETTRONICA FROM CLIENTI"),
               QStringList{QString::fromUtf8("C1|D´ANGELO MARIA ASSUNTA DEI CONTI|D´ANGELO MARIA ASSUN|VIA L'AQUILA 1|"
                                             "D´ANGELO|maria@pec.it|-")});
-    EXPECT_EQ(quarlo("SELECT ID, LINEA, DATADOCUMENTO, NDOCUMENTO, TIPODOCUMENTO, CODICECLIENTE, TOTALEMERCE, "
-                     "IMPONIBILE1, CODIVA1, PERCIVA1, IMPOSTA1, ESENZIONE1, IMPONIBILE2, CODIVA2, PERCIVA2, IMPOSTA2, "
-                     "ESENZIONE2, IMPONIBILE3, CODIVA3, TOTALEIVA, ARTICOLO15A, TOTALEDOCUMENTO, TOTNETTODAPAGARE, "
-                     "LIVELLOINVIOESTERNO FROM FATTURE"),
-              QStringList{"1|L1|2025-05-02|00010|FT|C1|150|100|22|22|22|-|50|E1|0|0|Esente art. 10|-|-|22|2|174|174|1"});
+    EXPECT_EQ(
+        quarlo("SELECT ID, LINEA, DATADOCUMENTO, NDOCUMENTO, TIPODOCUMENTO, CODICECLIENTE, TOTALEMERCE, "
+               "IMPONIBILE1, CODIVA1, PERCIVA1, IMPOSTA1, ESENZIONE1, IMPONIBILE2, CODIVA2, PERCIVA2, IMPOSTA2, "
+               "ESENZIONE2, IMPONIBILE3, CODIVA3, TOTALEIVA, ARTICOLO15A, TOTALEDOCUMENTO, TOTNETTODAPAGARE, "
+               "LIVELLOINVIOESTERNO FROM FATTURE"),
+        QStringList{"1|L1|2025-05-02|00010|FT|C1|150|100|22|22|22|-|50|E1|0|0|Esente art. 10|-|-|22|2|174|174|1"});
     EXPECT_EQ(quarlo("SELECT CODICEFATTURA, NRIGA, CODICEARTICOLO, DESCRIZIONE, QUANTITA, PREZZOUNITARIO, IMPORTO, "
                      "CODIVA FROM RIGHE ORDER BY NRIGA"),
               (QStringList{"1|1|VIS|Visita dell'ortopedico|2|50|100|22", "1|2|-|Certificato|1|50|50|E1",
@@ -251,7 +259,8 @@ TEST_F(Trasferimento, AliquotaUnicaOEsente)
 {
     struct Caso {
         const char *valori; // TIPOIVA, PERCIVA, IMPORTOIVA, TOTALEIMPORTI, TOTALEFATTURA
-        const char *atteso; // IMPONIBILE1, CODIVA1, PERCIVA1, IMPOSTA1, ESENZIONE1, TOTALEIVA, TOTALEMERCE, TOTALEDOCUMENTO
+        const char
+            *atteso; // IMPONIBILE1, CODIVA1, PERCIVA1, IMPOSTA1, ESENZIONE1, TOTALEIVA, TOTALEMERCE, TOTALEDOCUMENTO
     };
     const Caso casi[] = {
         {"1, 22, 22, 100, 122", "100|22|22|22|-|22|100|122"},
@@ -281,7 +290,8 @@ TEST_F(Trasferimento, Rifiuti)
 {
     inst.SQLArchivio("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TIPOIVA, PERCIVA, TOTALEIMPORTI) "
                      "VALUES (30, '2025-06-01', '00030', 'C1', 1, 10, 100)");
-    inst.SQLArchivio("INSERT INTO RIGHE (IDFATTURA, NRIGA, DESCRIZIONE, IMPORTO) VALUES (30, 1, 'senza aliquota', 100)");
+    inst.SQLArchivio(
+        "INSERT INTO RIGHE (IDFATTURA, NRIGA, DESCRIZIONE, IMPORTO) VALUES (30, 1, 'senza aliquota', 100)");
     inst.SQLArchivio("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TIPOIVA, PERCIVA, TOTALEIMPORTI) "
                      "VALUES (31, '2025-06-01', '00031', 'C1', 1, 4.5, 100)");
     inst.SQLArchivio("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TIPOIVA) "
@@ -292,7 +302,8 @@ TEST_F(Trasferimento, Rifiuti)
         QString messaggio;
     };
     const Caso casi[] = {
-        {"10", {{"FTE_AliquotaIVA1", ""}, {"FTE_AliquotaIVA2", "10.5"}},
+        {"10",
+         {{"FTE_AliquotaIVA1", ""}, {"FTE_AliquotaIVA2", "10.5"}},
          "Transcodifica aliquota/codici IVA non configurata"},
         {"10", {{"FTE_CodIVAQuarloEs", ""}}, "Esenzione IVA default non configurata"},
         {"10", {{"FTE_LineaFatture", ""}}, "Linea e/o tipo documento di destinazione in Quarlo non configurati"},

@@ -11,8 +11,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include "../../messaging/posta/ServerPosta.h"
 #include "../../foundation/richieste/Sostituti.h"
+#include "../../messaging/posta/ServerPosta.h"
 #include "../stampa_fatture/Documenti.h"
 #include "platform/InterfacceLibrerie.h"
 
@@ -26,7 +26,8 @@ protected:
     void SetUp() override
     {
         StampaFatture::SetUp();
-        inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC, EMAIL) VALUES ('C1', 'ROSSI MARIO', 'mario@esempio.it')");
+        inst.SQLArchivio(
+            "INSERT INTO CLIENTI (CODICE, RAGSOC, EMAIL) VALUES ('C1', 'ROSSI MARIO', 'mario@esempio.it')");
         inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C2', 'BIANCHI ANNA')");
         documento(TipoFattura, 1, "CODICECLIENTE", "'C1'");
         documento(TipoFattura, 2, "CODICECLIENTE", "'C2'");
@@ -52,8 +53,9 @@ protected:
         impostazione("PDFTmpFattureOggettoMail", "Fattura dell´ambulatorio");
         impostazione("PDFTmpFattureDir", "posta");
         impostazione("PDFTmpFattureFile", "fattura.pdf");
-        ASSERT_TRUE((*contesto->CellaTabX)->SettaValoreMTabX("PDFTmpFattureCorpoMail",
-                                                             "Gentile cliente,\r\nl´allegato è la fattura.", false));
+        ASSERT_TRUE(
+            (*contesto->CellaTabX)
+                ->SettaValoreMTabX("PDFTmpFattureCorpoMail", "Gentile cliente,\r\nl´allegato è la fattura.", false));
     }
 };
 

@@ -35,30 +35,31 @@ protected:
         FormatiLibreria().ImpostaFormatiLibreria();
         ASSERT_TRUE(QFile::copy(FileCompilato("libPlevon.so"), inst.host + "libPlevon.so"));
         QDir().mkpath(inst.bin + "Report");
-        for (const char *p : {"Fatt0.LST", "Fatt1.LST", "Fatt2.LST", "Fat0Prof.LST", "commt3.lst", "PRETRX.LBL",
-                              "PRETRX2.LBL"})
+        for (const char *p :
+             {"Fatt0.LST", "Fatt1.LST", "Fatt2.LST", "Fat0Prof.LST", "commt3.lst", "PRETRX.LBL", "PRETRX2.LBL"})
             ASSERT_TRUE(QFile::copy(FileCompilato(QString("Report/") + p), inst.bin + "Report/" + p)) << p;
     }
 
     // The tables of a document of kinds 0 to 4.
     void creaTabelleNormali(bool professionista)
     {
-        inst.SQLArchivio(QString("CREATE TABLE ") + Testate +
-                         " (NPAGINA SMALLINT NOT NULL PRIMARY KEY, FLAG1 DECIMAL(15,2), FLAG2 SMALLINT,"
-                         " TOTALEFATTURA DECIMAL(15,2), " +
-                         (professionista ? "NFTPROF VARCHAR(12)" : "PAGAMENTO SMALLINT") +
-                         ", DATAFATTURA DATE, NFATTURA VARCHAR(12), TIPOIVA SMALLINT,"
-                         " IMPONIBILE1 DECIMAL(15,2), ALIQUOTA1 DECIMAL(15,2), IMPOSTA1 DECIMAL(15,2),"
-                         " IMPONIBILE2 DECIMAL(15,2), ALIQUOTA2 DECIMAL(15,2), IMPOSTA2 DECIMAL(15,2),"
-                         " IMPONIBILE3 DECIMAL(15,2), ALIQUOTA3 DECIMAL(15,2), IMPOSTA3 DECIMAL(15,2),"
-                         " TOTALEIMPORTI DECIMAL(15,2), PERCIVA DECIMAL(15,2), IMPORTOIVA DECIMAL(15,2),"
-                         " RAGSOCCLIENTE VARCHAR(64), INDIRIZZO VARCHAR(32), CITTA VARCHAR(78), CFPI VARCHAR(28),"
-                         " DATANASCITA DATE, LUOGONASCITA VARCHAR(32), CITTARESIDENZA VARCHAR(32), TITOLO VARCHAR(5),"
-                         " RAGSOC VARCHAR(64), SPECIALITA VARCHAR(70), INDIRIZZOPROF VARCHAR(32), CITTAPROF VARCHAR(32),"
-                         " CF VARCHAR(16), PI VARCHAR(11), TITOLO1 VARCHAR(64), DATIDITTA VARCHAR(2),"
-                         " RAGSOCDITTA VARCHAR(64), INDIRIZZODITTA VARCHAR(32), CAPDITTA VARCHAR(5), CITTADITTA VARCHAR(32),"
-                         " PROVINCIADITTA VARCHAR(2), PIDITTA VARCHAR(11), BOLLOVIRTUALE SMALLINT,"
-                         " TIPODOCUMENTO VARCHAR(12), INIBIZIONEBOLLO SMALLINT)");
+        inst.SQLArchivio(
+            QString("CREATE TABLE ") + Testate +
+            " (NPAGINA SMALLINT NOT NULL PRIMARY KEY, FLAG1 DECIMAL(15,2), FLAG2 SMALLINT,"
+            " TOTALEFATTURA DECIMAL(15,2), " +
+            (professionista ? "NFTPROF VARCHAR(12)" : "PAGAMENTO SMALLINT") +
+            ", DATAFATTURA DATE, NFATTURA VARCHAR(12), TIPOIVA SMALLINT,"
+            " IMPONIBILE1 DECIMAL(15,2), ALIQUOTA1 DECIMAL(15,2), IMPOSTA1 DECIMAL(15,2),"
+            " IMPONIBILE2 DECIMAL(15,2), ALIQUOTA2 DECIMAL(15,2), IMPOSTA2 DECIMAL(15,2),"
+            " IMPONIBILE3 DECIMAL(15,2), ALIQUOTA3 DECIMAL(15,2), IMPOSTA3 DECIMAL(15,2),"
+            " TOTALEIMPORTI DECIMAL(15,2), PERCIVA DECIMAL(15,2), IMPORTOIVA DECIMAL(15,2),"
+            " RAGSOCCLIENTE VARCHAR(64), INDIRIZZO VARCHAR(32), CITTA VARCHAR(78), CFPI VARCHAR(28),"
+            " DATANASCITA DATE, LUOGONASCITA VARCHAR(32), CITTARESIDENZA VARCHAR(32), TITOLO VARCHAR(5),"
+            " RAGSOC VARCHAR(64), SPECIALITA VARCHAR(70), INDIRIZZOPROF VARCHAR(32), CITTAPROF VARCHAR(32),"
+            " CF VARCHAR(16), PI VARCHAR(11), TITOLO1 VARCHAR(64), DATIDITTA VARCHAR(2),"
+            " RAGSOCDITTA VARCHAR(64), INDIRIZZODITTA VARCHAR(32), CAPDITTA VARCHAR(5), CITTADITTA VARCHAR(32),"
+            " PROVINCIADITTA VARCHAR(2), PIDITTA VARCHAR(11), BOLLOVIRTUALE SMALLINT,"
+            " TIPODOCUMENTO VARCHAR(12), INIBIZIONEBOLLO SMALLINT)");
         inst.SQLArchivio(QString("CREATE TABLE ") + Righe +
                          " (NPAGINA INTEGER NOT NULL, NRIGA SMALLINT NOT NULL, QUANTITA DECIMAL(15,2),"
                          " DESCRIZIONE VARCHAR(50), PREZZOUNITARIO DECIMAL(15,2), IMPORTO DECIMAL(15,2),"
@@ -69,16 +70,35 @@ protected:
     // A client, a professional and the practice; the caller sets the rest.
     static QMap<QString, QString> testata()
     {
-        return {{"FLAG1", "0"}, {"FLAG2", "0"}, {"PAGAMENTO", "0"}, {"DATAFATTURA", "'03/15/2026'"},
-                {"NFATTURA", "'00012'"}, {"TIPOIVA", "0"}, {"RAGSOCCLIENTE", "'VERDI ANNA'"},
-                {"INDIRIZZO", "'VIA ROMA 1'"}, {"CITTA", "'20100 MILANO (MI)'"}, {"CFPI", "'VRDNNA80A41F205X'"},
-                {"CITTARESIDENZA", "'MILANO'"}, {"TITOLO", "'Dott.'"}, {"RAGSOC", "'MARIO BIANCHI'"},
-                {"SPECIALITA", "'Cardiologia'"}, {"INDIRIZZOPROF", "'VIA MANZONI 3'"}, {"CITTAPROF", "'MONZA'"},
-                {"CF", "'BNCMRA70B01F704Y'"}, {"PI", "'09876543210'"}, {"TITOLO1", "'Specialista in cardiologia'"},
-                {"DATIDITTA", "'Si'"}, {"RAGSOCDITTA", "'POLIAMBULATORIO GARIBALDI'"},
-                {"INDIRIZZODITTA", "'VIA GARIBALDI 5'"}, {"CAPDITTA", "'20121'"},
-                {"CITTADITTA", "'MILANO'"}, {"PROVINCIADITTA", "'MI'"}, {"PIDITTA", "'01234567890'"},
-                {"BOLLOVIRTUALE", "0"}, {"TIPODOCUMENTO", "'FATTURE'"}, {"INIBIZIONEBOLLO", "0"}};
+        return {{"FLAG1", "0"},
+                {"FLAG2", "0"},
+                {"PAGAMENTO", "0"},
+                {"DATAFATTURA", "'03/15/2026'"},
+                {"NFATTURA", "'00012'"},
+                {"TIPOIVA", "0"},
+                {"RAGSOCCLIENTE", "'VERDI ANNA'"},
+                {"INDIRIZZO", "'VIA ROMA 1'"},
+                {"CITTA", "'20100 MILANO (MI)'"},
+                {"CFPI", "'VRDNNA80A41F205X'"},
+                {"CITTARESIDENZA", "'MILANO'"},
+                {"TITOLO", "'Dott.'"},
+                {"RAGSOC", "'MARIO BIANCHI'"},
+                {"SPECIALITA", "'Cardiologia'"},
+                {"INDIRIZZOPROF", "'VIA MANZONI 3'"},
+                {"CITTAPROF", "'MONZA'"},
+                {"CF", "'BNCMRA70B01F704Y'"},
+                {"PI", "'09876543210'"},
+                {"TITOLO1", "'Specialista in cardiologia'"},
+                {"DATIDITTA", "'Si'"},
+                {"RAGSOCDITTA", "'POLIAMBULATORIO GARIBALDI'"},
+                {"INDIRIZZODITTA", "'VIA GARIBALDI 5'"},
+                {"CAPDITTA", "'20121'"},
+                {"CITTADITTA", "'MILANO'"},
+                {"PROVINCIADITTA", "'MI'"},
+                {"PIDITTA", "'01234567890'"},
+                {"BOLLOVIRTUALE", "0"},
+                {"TIPODOCUMENTO", "'FATTURE'"},
+                {"INIBIZIONEBOLLO", "0"}};
     }
 
     // Lays the rows out on pages of `perPagina` lines, padding the last, with
@@ -101,18 +121,20 @@ protected:
                                          "ALIQUOTAIVA) VALUES (%2,%3,%4,%5,%6,%7)")
                                      .arg(Righe, chiave, r.quantita, r.descrizione, r.prezzo, r.importo, r.aliquota));
             } else
-                inst.SQLArchivio(QString("INSERT INTO %1 (NPAGINA,NRIGA,DESCRIZIONE) VALUES (%2,' ')").arg(Righe, chiave));
+                inst.SQLArchivio(
+                    QString("INSERT INTO %1 (NPAGINA,NRIGA,DESCRIZIONE) VALUES (%2,' ')").arg(Righe, chiave));
         }
     }
 
     // The tables of an estimate of the basic mode, with a body page and the closing page.
     void preventivo()
     {
-        inst.SQLArchivio(QString("CREATE TABLE ") + Testate +
-                         " (NPAGINA SMALLINT NOT NULL PRIMARY KEY, DATAFATTURA DATE, NFATTURA VARCHAR(12),"
-                         " RAGSOC VARCHAR(64), INDIRIZZO VARCHAR(32), CAP VARCHAR(6), CITTA VARCHAR(32), PROVINCIA VARCHAR(4),"
-                         " TOTALEFATTURA DECIMAL(15,2), DURATAPIANO INTEGER, PERIODCONTROLLI INTEGER,"
-                         " TOTURGENTE DECIMAL(15,2), TIPOPAGINA INTEGER)");
+        inst.SQLArchivio(
+            QString("CREATE TABLE ") + Testate +
+            " (NPAGINA SMALLINT NOT NULL PRIMARY KEY, DATAFATTURA DATE, NFATTURA VARCHAR(12),"
+            " RAGSOC VARCHAR(64), INDIRIZZO VARCHAR(32), CAP VARCHAR(6), CITTA VARCHAR(32), PROVINCIA VARCHAR(4),"
+            " TOTALEFATTURA DECIMAL(15,2), DURATAPIANO INTEGER, PERIODCONTROLLI INTEGER,"
+            " TOTURGENTE DECIMAL(15,2), TIPOPAGINA INTEGER)");
         inst.SQLArchivio(QString("CREATE TABLE ") + Righe +
                          " (NPAGINA INTEGER NOT NULL, NRIGA SMALLINT NOT NULL, QUANTITA DECIMAL(15,2),"
                          " DESCRIZIONE VARCHAR(50), IMPORTO DECIMAL(15,2), DENTE VARCHAR(3), URGENTE SMALLINT,"
@@ -143,9 +165,7 @@ protected:
             w.Elemento("TabellaTestate", Testate).Elemento("TabellaRighe", Righe);
         else
             w.Elemento("SQLStampa", "SELECT * FROM " + tabellaUnica);
-        w.Elemento("GeneraPDFStorico", 1)
-            .Elemento("FilePDFStorico", file)
-            .Chiudi("RVMForm");
+        w.Elemento("GeneraPDFStorico", 1).Elemento("FilePDFStorico", file).Chiudi("RVMForm");
         LibreriaPerChiamata lib(QString::fromLatin1(LibreriaStampe));
         auto f = reinterpret_cast<FunzShowPlevon11UniFormD>(lib.Funzione("ShowPlevon11UniFormD"));
         if (!f) {
@@ -183,13 +203,38 @@ TEST_F(ProgettiFatture, FatturaSenzaIvaConBolloVirtuale)
     const QStringList pagine = stampa("Fatt0.LST");
     ASSERT_EQ(pagine.size(), 1);
     contiene(pagine[0],
-             {"POLIAMBULATORIO GARIBALDI", "VIA GARIBALDI 5", "20121 MILANO (MI)", "Partita IVA 01234567890",
+             {"POLIAMBULATORIO GARIBALDI",
+              "VIA GARIBALDI 5",
+              "20121 MILANO (MI)",
+              "Partita IVA 01234567890",
               "Dott. MARIO BIANCHI",
-              "Specialista in cardiologia", "VIA MANZONI 3 - MONZA", "C.F. BNCMRA70B01F704Y", "P.IVA 09876543210",
-              "VERDI ANNA", "VIA ROMA 1", "20100 MILANO (MI)", "C.F./P.IVA VRDNNA80A41F205X", "FATTURA", "00012",
-              "15/03/2026", "Cassa", "1 di 1", "Visita cardiologica", "Elettrocardiogramma", "2,00", "40,00", "80,00",
-              "100,00", "Riepilogo IVA", "Esente", "180,00", "Operazione esente IVA", "Imposta di bollo",
-              "Imposta di bollo assolta in modo virtuale", "TOTALE €", "182,00"},
+              "Specialista in cardiologia",
+              "VIA MANZONI 3 - MONZA",
+              "C.F. BNCMRA70B01F704Y",
+              "P.IVA 09876543210",
+              "VERDI ANNA",
+              "VIA ROMA 1",
+              "20100 MILANO (MI)",
+              "C.F./P.IVA VRDNNA80A41F205X",
+              "FATTURA",
+              "00012",
+              "15/03/2026",
+              "Cassa",
+              "1 di 1",
+              "Visita cardiologica",
+              "Elettrocardiogramma",
+              "2,00",
+              "40,00",
+              "80,00",
+              "100,00",
+              "Riepilogo IVA",
+              "Esente",
+              "180,00",
+              "Operazione esente IVA",
+              "Imposta di bollo",
+              "Imposta di bollo assolta in modo virtuale",
+              "TOTALE €",
+              "182,00"},
              {"Segue alla pagina successiva", "PREFATTURA", "medicina del lavoro"});
 }
 
@@ -215,10 +260,12 @@ TEST_F(ProgettiFatture, FatturaSuDuePagineConIvaUnica)
     for (const QString &p : pagine)
         contiene(p, {"VERDI ANNA", "00012", "15/03/2026", "Differito", "Prestazioni di medicina del lavoro"},
                  {"POLIAMBULATORIO GARIBALDI", "VIA GARIBALDI 5", "Partita IVA 01234567890"});
-    contiene(pagine[0], {"1 di 2", "Seduta di fisioterapia n. 1 ", "Seduta di fisioterapia n. 30", "Segue alla pagina successiva"},
+    contiene(pagine[0],
+             {"1 di 2", "Seduta di fisioterapia n. 1 ", "Seduta di fisioterapia n. 30", "Segue alla pagina successiva"},
              {"Seduta di fisioterapia n. 31", "Riepilogo IVA", "TOTALE €", "1.891,00"});
-    contiene(pagine[1], {"2 di 2", "Seduta di fisioterapia n. 31", "Riepilogo IVA", "22,00%", "1.550,00", "IVA 22,00%",
-                         "341,00", "TOTALE €", "1.891,00"},
+    contiene(pagine[1],
+             {"2 di 2", "Seduta di fisioterapia n. 31", "Riepilogo IVA", "22,00%", "1.550,00", "IVA 22,00%", "341,00",
+              "TOTALE €", "1.891,00"},
              {"Seduta di fisioterapia n. 30", "Segue alla pagina successiva", "Imposta di bollo"});
 }
 
@@ -263,8 +310,8 @@ TEST_F(ProgettiFatture, FatturaDelProfessionista)
     contiene(pagine[0],
              {"Dott. MARIO BIANCHI", "Codice fiscale BNCMRA70B01F704Y", "Partita IVA 09876543210", "Presso lo studio",
               "POLIAMBULATORIO GARIBALDI", "VIA GARIBALDI 5", "VERDI ANNA", "P/0007", "15/03/2026",
-              "Visita specialistica", "Esente", "120,00",
-              "Imposta di bollo assolta in modo virtuale", "TOTALE €", "122,00"},
+              "Visita specialistica", "Esente", "120,00", "Imposta di bollo assolta in modo virtuale", "TOTALE €",
+              "122,00"},
              {"Pagamento", "Cassa"});
 }
 
@@ -329,9 +376,9 @@ TEST_F(ProgettiFatture, ModuloNonCompresoStampaLaTabella)
     creaTabelleNormali(false);
     auto t = testata();
     riempi(t, {{"1", "'Visita cardiologica'", "100.00", "100.00"}});
-    for (const char *riga : {"TESTO|0|0|50|{NFATTURA}|N|S|FLAG1>>0", "TESTO|0|x|50|{NFATTURA}", "RIQUADRO|0|0|50",
-                             "TABELLA|0|0|-5|100", "STILERIGA|DESCRIZIONE|X|Z", "STILERIGA|INESISTENTE|1|G",
-                             "TESTO|0|0|50|{NFATTURA}|Q"}) {
+    for (const char *riga :
+         {"TESTO|0|0|50|{NFATTURA}|N|S|FLAG1>>0", "TESTO|0|x|50|{NFATTURA}", "RIQUADRO|0|0|50", "TABELLA|0|0|-5|100",
+          "STILERIGA|DESCRIZIONE|X|Z", "STILERIGA|INESISTENTE|1|G", "TESTO|0|0|50|{NFATTURA}|Q"}) {
         QFile f(inst.bin + "Report/Rotto.lst");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("PLEVON 1\nMODULO\nTABELLA|0|60|186|150\nCOLONNA|DESCRIZIONE|Descrizione\n") + riga + "\n");
@@ -354,12 +401,13 @@ TEST_F(ProgettiFatture, TotaleDiColonnaAlCentesimo)
     inst.SQLArchivio(QString("INSERT INTO %1 VALUES (1)").arg(Testate));
     QFile f(inst.bin + "Report/Totali.lst");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("PLEVON 1\nTITOLO|Incassi\nCOLONNA|DESCRIZIONE|Voce|20\nCOLONNA|IMPORTO|Importo|40|D\nTOTALE|IMPORTO|Totale\n");
+    f.write(
+        "PLEVON 1\nTITOLO|Incassi\nCOLONNA|DESCRIZIONE|Voce|20\nCOLONNA|IMPORTO|Importo|40|D\nTOTALE|IMPORTO|Totale\n");
     f.close();
     const struct {
         std::vector<const char *> importi;
         const char *totale;
-        const char *riga;  // a row's text, when it is one that a double prints wrong (with its separators)
+        const char *riga; // a row's text, when it is one that a double prints wrong (with its separators)
     } casi[] = {
         {{"33333333333333.33", "33333333333333.33", "33333333333333.33"}, "99.999.999.999.999,99", nullptr},
         {{"99999999999999.99"}, "99.999.999.999.999,99", "voce 1               99.999.999.999.999,99"},

@@ -48,22 +48,24 @@ protected:
     }
     void documento(int t, int id, const QString &colonne = {}, const QString &valori = {})
     {
-        inst.SQLArchivio(QStringLiteral("INSERT INTO %1 (ID, DATAFATTURA, NFATTURA, TIPOIVA%2) VALUES (%3, '2025-03-14', "
-                                        "'00042', 0%4)")
-                             .arg(tipo(t).Testata(), colonne.isEmpty() ? QString() : "," + colonne)
-                             .arg(id)
-                             .arg(valori.isEmpty() ? QString() : "," + valori));
+        inst.SQLArchivio(
+            QStringLiteral("INSERT INTO %1 (ID, DATAFATTURA, NFATTURA, TIPOIVA%2) VALUES (%3, '2025-03-14', "
+                           "'00042', 0%4)")
+                .arg(tipo(t).Testata(), colonne.isEmpty() ? QString() : "," + colonne)
+                .arg(id)
+                .arg(valori.isEmpty() ? QString() : "," + valori));
     }
     // n rows "Riga 1".."Riga n", numbered from 10 by 10, amount = row number.
     void righe(int t, int id, int n)
     {
         if (n > 0)
-            inst.SQLArchivio(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-                                            "INSERT INTO %2 (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO) "
-                                            "VALUES (%3, :I * 10, 1, 'Riga ' || :I, :I, :I); I = I + 1; END END")
-                                 .arg(n)
-                                 .arg(tipo(t).Righe())
-                                 .arg(id));
+            inst.SQLArchivio(
+                QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                               "INSERT INTO %2 (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO) "
+                               "VALUES (%3, :I * 10, 1, 'Riga ' || :I, :I, :I); I = I + 1; END END")
+                    .arg(n)
+                    .arg(tipo(t).Righe())
+                    .arg(id));
     }
     TStFattureForm &apri(int t, int id)
     {
@@ -101,7 +103,10 @@ protected:
     {
         return conta("SELECT * FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'TMP_ST_USER'");
     }
-    int righeStampa() { return conta("SELECT * FROM " + f->TabellaTestate()) + conta("SELECT * FROM " + f->TabellaRighe()); }
+    int righeStampa()
+    {
+        return conta("SELECT * FROM " + f->TabellaTestate()) + conta("SELECT * FROM " + f->TabellaRighe());
+    }
 };
 
 } // namespace curavel::test

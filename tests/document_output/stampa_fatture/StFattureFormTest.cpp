@@ -24,13 +24,14 @@ class FormStampa : public StampaFatture {
 protected:
     QVariant stampato(int t, int id)
     {
-        return LeggiValore(inst.archivio, QStringLiteral("SELECT STAMPATO FROM %1 WHERE ID=%2").arg(tipo(t).Testata()).arg(id));
+        return LeggiValore(inst.archivio,
+                           QStringLiteral("SELECT STAMPATO FROM %1 WHERE ID=%2").arg(tipo(t).Testata()).arg(id));
     }
     QString attesa(const QString &progetto, const QString &titolo, const QString &modo)
     {
         return "<RVMForm><ParametroArchivio>Archivio Curavel</ParametroArchivio><NomeReport>" +
-               (progetto.isEmpty() ? QString() : inst.bin + "Report/" + progetto) + "</NomeReport><TitoloStampa>" + titolo +
-               "</TitoloStampa><PercorsoTemporaneo>" + inst.temp +
+               (progetto.isEmpty() ? QString() : inst.bin + "Report/" + progetto) + "</NomeReport><TitoloStampa>" +
+               titolo + "</TitoloStampa><PercorsoTemporaneo>" + inst.temp +
                "</PercorsoTemporaneo><NascondiOpzioniPrint>1</NascondiOpzioniPrint><TabellaTestate>" +
                f->TabellaTestate() + "</TabellaTestate><TabellaRighe>" + f->TabellaRighe() + "</TabellaRighe><" + modo +
                ">1</" + modo + "></RVMForm>";
@@ -51,8 +52,12 @@ protected:
 TEST_F(FormStampa, Richieste)
 {
     Sostituto plevon(inst, "libPlevon.so");
-    enum { A = TStFattureForm::Anteprima, S = TStFattureForm::Stampa, M = TStFattureForm::StampaMultiOpz,
-           E = TStFattureForm::Edita };
+    enum {
+        A = TStFattureForm::Anteprima,
+        S = TStFattureForm::Stampa,
+        M = TStFattureForm::StampaMultiOpz,
+        E = TStFattureForm::Edita
+    };
     struct Caso {
         int tipo, tipoIva;
         const char *preventivi, *basic;
@@ -66,7 +71,8 @@ TEST_F(FormStampa, Richieste)
         {TipoFattura3, 1, "0", "0", S, "Fatt1.LST", "Stampa fattura linea 3", "StampaDiretta"},
         {TipoFattura3, 0, "0", "0", E, "Fatt0.LST", "Editazione stampa fattura linea 3", "EditaReportDiretto"},
         {TipoFatturaProf, 2, "0", "0", A, "Fat0Prof.LST", "Stampa fattura professionista", "AnteprimaDiretta"},
-        {TipoFatturaProf, 0, "0", "0", E, "Fat0Prof.LST", "Editazione stampa fattura professionista ", "EditaReportDiretto"},
+        {TipoFatturaProf, 0, "0", "0", E, "Fat0Prof.LST", "Editazione stampa fattura professionista ",
+         "EditaReportDiretto"},
         {TipoPreFattura, 1, "0", "0", A, "Fatt1.LST", "Stampa prefattura", "AnteprimaDiretta"},
         {TipoPreFattura, 0, "0", "0", E, "Fatt0.LST", "Editazione stampa prefattura", "EditaReportDiretto"},
         {TipoPreFattura, 0, "1", "0", A, "Fatt0.LST", "Stampa preventivo", "AnteprimaDiretta"},
@@ -78,7 +84,8 @@ TEST_F(FormStampa, Richieste)
     // the documents before the window's snapshot
     for (const Caso &c : casi) {
         documento(c.tipo, ++id);
-        inst.SQLArchivio(QStringLiteral("UPDATE %1 SET TIPOIVA=%2 WHERE ID=%3").arg(tipo(c.tipo).Testata()).arg(c.tipoIva).arg(id));
+        inst.SQLArchivio(
+            QStringLiteral("UPDATE %1 SET TIPOIVA=%2 WHERE ID=%3").arg(tipo(c.tipo).Testata()).arg(c.tipoIva).arg(id));
         righe(c.tipo, id, 2);
     }
     ApriContesto();
@@ -146,7 +153,7 @@ TEST_F(FormStampa, StampatoSoloDopoUscita)
     documento(TipoFattura, 1);
     righe(TipoFattura, 1, 3);
     struct Caso {
-        const char *nome, *risposta;  // null: no library at all
+        const char *nome, *risposta; // null: no library at all
         bool errore, stampato;
     } casi[] = {
         {"uscita", "", false, true},
@@ -196,7 +203,7 @@ TEST_F(FormStampa, LibreriaVera)
     });
     f->ButtonAnteprima->click();
     VerificaCopione();
-    EXPECT_EQ(righeLette, 30);  // the library read the filled tables
+    EXPECT_EQ(righeLette, 30); // the library read the filled tables
     EXPECT_EQ(stampato(TipoFattura, 1), QVariant(1));
     EXPECT_EQ(righeStampa(), 0);
 }
@@ -228,7 +235,7 @@ TEST_F(FormStampa, Guasti)
         f->ButtonStampa->click();
         VerificaCopione();
         EXPECT_EQ(plevon.Chiamate().size(), 1);
-        EXPECT_EQ(righeStampa(), 0);  // the failure emptied them too
+        EXPECT_EQ(righeStampa(), 0); // the failure emptied them too
     }
     f->ButtonStampa->click();
     EXPECT_EQ(plevon.Chiamate().size(), 2);
@@ -277,7 +284,7 @@ TEST_F(FormStampa, Opzioni)
     struct Caso {
         const char *righe;
         int atteso;
-    } casi[] = {{"0", 1}, {"150", 99}, {"abc", 30}, {"", 30}, {"45", 45}};  // "": none
+    } casi[] = {{"0", 1}, {"150", 99}, {"abc", 30}, {"", 30}, {"45", 45}}; // "": none
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.righe);
         inst.SQLUtenti("DELETE FROM TABPLIMBAR WHERE PARAMETRO='MaxRigheFatture2'");

@@ -1,9 +1,9 @@
 // A direct print through the real report library on a machine without a
 // default printer: the user reads the library's own reason and what to do
 // instead, and the document is not marked printed.
+#include <QFile>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QFile>
 #include <gtest/gtest.h>
 
 #include "../../foundation/richieste/Sostituti.h"

@@ -29,17 +29,20 @@ protected:
             case 8: tipo = "INTEGER"; break;
             case 12: tipo = "DATE"; break;
             case 37: tipo = QStringLiteral("VARCHAR(%1)").arg(c[5].toInt()); break;
-            case 16: tipo = c[2].toInt() == 2 ? QStringLiteral("DECIMAL(%1,%2)").arg(c[3].toInt()).arg(-c[4].toInt())
-                                              : QStringLiteral("BIGINT"); break;
+            case 16:
+                tipo = c[2].toInt() == 2 ? QStringLiteral("DECIMAL(%1,%2)").arg(c[3].toInt()).arg(-c[4].toInt())
+                                         : QStringLiteral("BIGINT");
+                break;
             default: tipo = "?" + c[1].toString();
             }
             r << c[0].toString() + " " + tipo + (c[6].toInt() == 1 ? " NOT NULL" : "");
         }
         QStringList chiave;
-        for (const QVariantList &c : leggi("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C JOIN "
-                                           "RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME WHERE "
-                                           "C.RDB$RELATION_NAME = '" + tabella +
-                                           "' AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' ORDER BY S.RDB$FIELD_POSITION"))
+        for (const QVariantList &c :
+             leggi("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C JOIN "
+                   "RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME WHERE "
+                   "C.RDB$RELATION_NAME = '" +
+                   tabella + "' AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' ORDER BY S.RDB$FIELD_POSITION"))
             chiave << c[0].toString();
         r << "PK(" + chiave.join(',') + ")";
         return r;
@@ -47,22 +50,43 @@ protected:
 };
 
 const QStringList ImportiTestata = {
-    "IMPONIBILE1 DECIMAL(15,2)", "ALIQUOTA1 DECIMAL(15,2)", "IMPOSTA1 DECIMAL(15,2)", "IMPONIBILE2 DECIMAL(15,2)",
-    "ALIQUOTA2 DECIMAL(15,2)", "IMPOSTA2 DECIMAL(15,2)", "IMPONIBILE3 DECIMAL(15,2)", "ALIQUOTA3 DECIMAL(15,2)",
-    "IMPOSTA3 DECIMAL(15,2)", "TOTALEIMPORTI DECIMAL(15,2)", "PERCIVA DECIMAL(15,2)", "IMPORTOIVA DECIMAL(15,2)"};
+    "IMPONIBILE1 DECIMAL(15,2)",   "ALIQUOTA1 DECIMAL(15,2)", "IMPOSTA1 DECIMAL(15,2)",
+    "IMPONIBILE2 DECIMAL(15,2)",   "ALIQUOTA2 DECIMAL(15,2)", "IMPOSTA2 DECIMAL(15,2)",
+    "IMPONIBILE3 DECIMAL(15,2)",   "ALIQUOTA3 DECIMAL(15,2)", "IMPOSTA3 DECIMAL(15,2)",
+    "TOTALEIMPORTI DECIMAL(15,2)", "PERCIVA DECIMAL(15,2)",   "IMPORTOIVA DECIMAL(15,2)"};
 
 QStringList testataNormale(const QString &quinta)
 {
-    QStringList r{"NPAGINA SMALLINT NOT NULL", "FLAG1 DECIMAL(15,2)", "FLAG2 SMALLINT", "TOTALEFATTURA DECIMAL(15,2)",
-                  quinta, "DATAFATTURA DATE", "NFATTURA VARCHAR(12)", "TIPOIVA SMALLINT"};
+    QStringList r{
+        "NPAGINA SMALLINT NOT NULL", "FLAG1 DECIMAL(15,2)",  "FLAG2 SMALLINT",  "TOTALEFATTURA DECIMAL(15,2)", quinta,
+        "DATAFATTURA DATE",          "NFATTURA VARCHAR(12)", "TIPOIVA SMALLINT"};
     r << ImportiTestata;
-    r << QStringList{"RAGSOCCLIENTE VARCHAR(64)", "INDIRIZZO VARCHAR(32)", "CITTA VARCHAR(78)", "CFPI VARCHAR(28)",
-                     "DATANASCITA DATE", "LUOGONASCITA VARCHAR(32)", "CITTARESIDENZA VARCHAR(32)", "TITOLO VARCHAR(5)",
-                     "RAGSOC VARCHAR(64)", "SPECIALITA VARCHAR(70)", "INDIRIZZOPROF VARCHAR(32)", "CITTAPROF VARCHAR(32)",
-                     "CF VARCHAR(16)", "PI VARCHAR(11)", "TITOLO1 VARCHAR(64)", "DATIDITTA VARCHAR(2)",
-                     "RAGSOCDITTA VARCHAR(64)", "INDIRIZZODITTA VARCHAR(32)", "CAPDITTA VARCHAR(5)", "CITTADITTA VARCHAR(32)",
-                     "PROVINCIADITTA VARCHAR(2)", "PIDITTA VARCHAR(11)", "BOLLOVIRTUALE SMALLINT",
-                     "TIPODOCUMENTO VARCHAR(12)", "INIBIZIONEBOLLO SMALLINT", "PK(NPAGINA)"};
+    r << QStringList{"RAGSOCCLIENTE VARCHAR(64)",
+                     "INDIRIZZO VARCHAR(32)",
+                     "CITTA VARCHAR(78)",
+                     "CFPI VARCHAR(28)",
+                     "DATANASCITA DATE",
+                     "LUOGONASCITA VARCHAR(32)",
+                     "CITTARESIDENZA VARCHAR(32)",
+                     "TITOLO VARCHAR(5)",
+                     "RAGSOC VARCHAR(64)",
+                     "SPECIALITA VARCHAR(70)",
+                     "INDIRIZZOPROF VARCHAR(32)",
+                     "CITTAPROF VARCHAR(32)",
+                     "CF VARCHAR(16)",
+                     "PI VARCHAR(11)",
+                     "TITOLO1 VARCHAR(64)",
+                     "DATIDITTA VARCHAR(2)",
+                     "RAGSOCDITTA VARCHAR(64)",
+                     "INDIRIZZODITTA VARCHAR(32)",
+                     "CAPDITTA VARCHAR(5)",
+                     "CITTADITTA VARCHAR(32)",
+                     "PROVINCIADITTA VARCHAR(2)",
+                     "PIDITTA VARCHAR(11)",
+                     "BOLLOVIRTUALE SMALLINT",
+                     "TIPODOCUMENTO VARCHAR(12)",
+                     "INIBIZIONEBOLLO SMALLINT",
+                     "PK(NPAGINA)"};
     return r;
 }
 
@@ -72,17 +96,19 @@ QStringList testataNormale(const QString &quinta)
 // per user and per form, and go when the form closes.
 TEST_F(TabelleStampa, Strutture)
 {
-    const QStringList righeNormale{"NPAGINA INTEGER NOT NULL", "NRIGA SMALLINT NOT NULL", "QUANTITA DECIMAL(15,2)",
-                                   "DESCRIZIONE VARCHAR(50)", "PREZZOUNITARIO DECIMAL(15,2)", "IMPORTO DECIMAL(15,2)",
-                                   "CODICEPRESTAZIONE VARCHAR(10)", "PERCENTUALE DECIMAL(15,2)", "ALIQUOTAIVA DECIMAL(15,2)",
-                                   "PK(NPAGINA,NRIGA)"};
-    const QStringList testataBasic{"NPAGINA SMALLINT NOT NULL", "DATAFATTURA DATE", "NFATTURA VARCHAR(12)",
-                                   "RAGSOC VARCHAR(64)", "INDIRIZZO VARCHAR(32)", "CAP VARCHAR(6)", "CITTA VARCHAR(32)",
-                                   "PROVINCIA VARCHAR(4)", "TOTALEFATTURA DECIMAL(15,2)", "DURATAPIANO INTEGER",
-                                   "PERIODCONTROLLI INTEGER", "TOTURGENTE DECIMAL(15,2)", "TIPOPAGINA INTEGER", "PK(NPAGINA)"};
+    const QStringList righeNormale{"NPAGINA INTEGER NOT NULL",      "NRIGA SMALLINT NOT NULL",
+                                   "QUANTITA DECIMAL(15,2)",        "DESCRIZIONE VARCHAR(50)",
+                                   "PREZZOUNITARIO DECIMAL(15,2)",  "IMPORTO DECIMAL(15,2)",
+                                   "CODICEPRESTAZIONE VARCHAR(10)", "PERCENTUALE DECIMAL(15,2)",
+                                   "ALIQUOTAIVA DECIMAL(15,2)",     "PK(NPAGINA,NRIGA)"};
+    const QStringList testataBasic{
+        "NPAGINA SMALLINT NOT NULL",   "DATAFATTURA DATE",    "NFATTURA VARCHAR(12)",    "RAGSOC VARCHAR(64)",
+        "INDIRIZZO VARCHAR(32)",       "CAP VARCHAR(6)",      "CITTA VARCHAR(32)",       "PROVINCIA VARCHAR(4)",
+        "TOTALEFATTURA DECIMAL(15,2)", "DURATAPIANO INTEGER", "PERIODCONTROLLI INTEGER", "TOTURGENTE DECIMAL(15,2)",
+        "TIPOPAGINA INTEGER",          "PK(NPAGINA)"};
     const QStringList righeBasic{"NPAGINA INTEGER NOT NULL", "NRIGA SMALLINT NOT NULL", "QUANTITA DECIMAL(15,2)",
-                                 "DESCRIZIONE VARCHAR(50)", "IMPORTO DECIMAL(15,2)", "DENTE VARCHAR(3)", "URGENTE SMALLINT",
-                                 "TIPORIGA SMALLINT", "PK(NPAGINA,NRIGA)"};
+                                 "DESCRIZIONE VARCHAR(50)",  "IMPORTO DECIMAL(15,2)",   "DENTE VARCHAR(3)",
+                                 "URGENTE SMALLINT",         "TIPORIGA SMALLINT",       "PK(NPAGINA,NRIGA)"};
     impostazione("ModalitaOpBasic", "1");
     for (int t = 0; t <= 4; ++t)
         documento(t, 7);
@@ -93,7 +119,7 @@ TEST_F(TabelleStampa, Strutture)
         {TipoFattura, testataNormale("PAGAMENTO SMALLINT"), righeNormale},
         {TipoFattura3, testataNormale("PAGAMENTO SMALLINT"), righeNormale},
         {TipoFatturaProf, testataNormale("NFTPROF VARCHAR(12)"), righeNormale},
-        {TipoPreFattura, testataBasic, righeBasic},  // basic mode is for pre-invoices only
+        {TipoPreFattura, testataBasic, righeBasic}, // basic mode is for pre-invoices only
     };
     QStringList nomi;
     for (const Caso &c : casi) {
@@ -110,7 +136,7 @@ TEST_F(TabelleStampa, Strutture)
         f.reset();
     }
     nomi.removeDuplicates();
-    EXPECT_EQ(nomi.size(), 4);  // a new number for each form
+    EXPECT_EQ(nomi.size(), 4); // a new number for each form
 }
 
 // The normal fill at page boundaries: pages, lines within the page, the
@@ -120,12 +146,10 @@ TEST_F(TabelleStampa, PagineNormali)
     struct Caso {
         int righe, perPagina, pagine, ultimaPagina, ultimaRiga;
     } casi[] = {
-        {0, 30, 1, 0, 0},     // one page of blank lines
-        {30, 30, 1, 1, 30},   // full page, no padding
-        {31, 30, 2, 2, 1},    // the 31st row opens page 2
-        {5, 2, 3, 3, 1},
-        {1, 1, 1, 1, 1},
-        {120, 99, 2, 2, 21},
+        {0, 30, 1, 0, 0},   // one page of blank lines
+        {30, 30, 1, 1, 30}, // full page, no padding
+        {31, 30, 2, 2, 1},  // the 31st row opens page 2
+        {5, 2, 3, 3, 1},    {1, 1, 1, 1, 1}, {120, 99, 2, 2, 21},
     };
     int id = 0;
     for (const Caso &c : casi) {
@@ -139,7 +163,8 @@ TEST_F(TabelleStampa, PagineNormali)
         EXPECT_EQ(conta("SELECT * FROM " + r), c.pagine * c.perPagina);
         EXPECT_EQ(conta("SELECT * FROM " + r + " WHERE NRIGA < 1 OR NRIGA > " + QString::number(c.perPagina)), 0);
         // padding: page, line and a blank, nothing else
-        EXPECT_EQ(conta("SELECT * FROM " + r + " WHERE DESCRIZIONE = ' ' AND QUANTITA IS NULL AND IMPORTO IS NULL AND "
+        EXPECT_EQ(conta("SELECT * FROM " + r +
+                        " WHERE DESCRIZIONE = ' ' AND QUANTITA IS NULL AND IMPORTO IS NULL AND "
                         "PREZZOUNITARIO IS NULL AND CODICEPRESTAZIONE IS NULL"),
                   c.pagine * c.perPagina - c.righe);
         if (c.righe > 0) {
@@ -170,45 +195,148 @@ TEST_F(TabelleStampa, ValoriTestataNormale)
     inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, CAP, CITTA, PI) VALUES ('C2', '20100', 'Milano', '09876543210')");
     inst.SQLArchivio("INSERT INTO PROFESS (CODICE, TITOLO, RAGSOC, SPECIALITA, INDIRIZZO, CITTA, CF, PI, NOTE) VALUES "
                      "('P1', 'Dott.', 'Rossi Mario', 'Cardiologia', 'Via Po 2', 'Torino', 'RSSMRA70A01L219X', "
-                     "'11122233344', 'prima ***TITOLO1:" + QString(70, 'T') + "*** dopo')");
-    documento(TipoFattura, 1, "CODICECLIENTE, CODICEPROFESSIONISTA, BOLLOVIRTUALE, TOTALEFATTURA, IMPONIBILE1, ALIQUOTA1",
+                     "'11122233344', 'prima ***TITOLO1:" +
+                     QString(70, 'T') + "*** dopo')");
+    documento(TipoFattura, 1,
+              "CODICECLIENTE, CODICEPROFESSIONISTA, BOLLOVIRTUALE, TOTALEFATTURA, IMPONIBILE1, ALIQUOTA1",
               "'C1', 'P1', 1, 122.5, 100, 22");
     documento(TipoFatturaProf, 2, "CODICECLIENTE, NFTPROF, FLAG1, FLAG2, INIBIZIONEBOLLO, PAGAMENTO",
               "'C2', 'P/17', 2, 1, 1, 3");
     documento(TipoFattura2, 3, "CODICECLIENTE, CODICEPROFESSIONISTA", "'NESSUNO', 'NESSUNO'");
     righe(TipoFattura, 1, 1);
-    inst.SQLArchivio("UPDATE RIGHE SET DESCRIZIONE = 'Visita d''urgenza', CODICEPRESTAZIONE = 'V1' WHERE IDFATTURA = 1");
-    for (const auto &[nome, valore] :
-         {std::pair{"RagSocDitta", "Poliambulatorio Duomo"}, std::pair{"IndirizzoDitta", "Corso Italia 3"},
-          std::pair{"CapDitta", "20122"}, std::pair{"CittaDitta", "Milano"}, std::pair{"PartitaIVADitta", "55566677788"}})
+    inst.SQLArchivio(
+        "UPDATE RIGHE SET DESCRIZIONE = 'Visita d''urgenza', CODICEPRESTAZIONE = 'V1' WHERE IDFATTURA = 1");
+    for (const auto &[nome, valore] : {std::pair{"RagSocDitta", "Poliambulatorio Duomo"},
+                                       std::pair{"IndirizzoDitta", "Corso Italia 3"}, std::pair{"CapDitta", "20122"},
+                                       std::pair{"CittaDitta", "Milano"}, std::pair{"PartitaIVADitta", "55566677788"}})
         impostazione(nome, valore);
 
-    const QString colonne = "FLAG1, FLAG2, TOTALEFATTURA, %1, DATAFATTURA, NFATTURA, TIPOIVA, IMPONIBILE1, ALIQUOTA1, "
-                            "IMPOSTA1, RAGSOCCLIENTE, INDIRIZZO, CITTA, CFPI, DATANASCITA, LUOGONASCITA, CITTARESIDENZA, "
-                            "TITOLO, RAGSOC, SPECIALITA, INDIRIZZOPROF, CITTAPROF, CF, PI, TITOLO1, DATIDITTA, "
-                            "RAGSOCDITTA, INDIRIZZODITTA, CAPDITTA, CITTADITTA, PROVINCIADITTA, PIDITTA, BOLLOVIRTUALE, TIPODOCUMENTO, "
-                            "INIBIZIONEBOLLO";
+    const QString colonne =
+        "FLAG1, FLAG2, TOTALEFATTURA, %1, DATAFATTURA, NFATTURA, TIPOIVA, IMPONIBILE1, ALIQUOTA1, "
+        "IMPOSTA1, RAGSOCCLIENTE, INDIRIZZO, CITTA, CFPI, DATANASCITA, LUOGONASCITA, CITTARESIDENZA, "
+        "TITOLO, RAGSOC, SPECIALITA, INDIRIZZOPROF, CITTAPROF, CF, PI, TITOLO1, DATIDITTA, "
+        "RAGSOCDITTA, INDIRIZZODITTA, CAPDITTA, CITTADITTA, PROVINCIADITTA, PIDITTA, BOLLOVIRTUALE, TIPODOCUMENTO, "
+        "INIBIZIONEBOLLO";
     struct Caso {
         int tipo, id;
         bool datiDitta;
         QVariantList atteso;
     } casi[] = {
-        {TipoFattura, 1, true,
-         {0.0, 0, 122.5, 0, QDate(2025, 3, 14), "00042", 0, 100.0, 22.0, QVariant(), "D'Amico Anna", "Via Roma 1",
-          " Milano (MI)", "DMCNNA80A41F205X\\01234567890", QDate(1980, 1, 1), "Pavia", "Milano", "Dott.", "Rossi Mario",
-          "Cardiologia", "Via Po 2", "Torino", "RSSMRA70A01L219X", "11122233344", QString(64, 'T'), "Si",
-          "Poliambulatorio Duomo", "Corso Italia 3", "20122", "Milano", QVariant(), "55566677788", 1, "FATTURE", 0}},
-        {TipoFatturaProf, 2, false,
-         {2.0, 1, QVariant(), "P/17", QDate(2025, 3, 14), "00042", 0, QVariant(), QVariant(), QVariant(), QVariant(),
-          QVariant(), "20100 Milano", "09876543210", QVariant(), QVariant(), "Milano", QVariant(), QVariant(), QVariant(),
-          QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "No", "Poliambulatorio Duomo", "Corso Italia 3",
-          "20122", "Milano", QVariant(), "55566677788", 0, "FATTUREPROF", 1}},
+        {TipoFattura,
+         1,
+         true,
+         {0.0,
+          0,
+          122.5,
+          0,
+          QDate(2025, 3, 14),
+          "00042",
+          0,
+          100.0,
+          22.0,
+          QVariant(),
+          "D'Amico Anna",
+          "Via Roma 1",
+          " Milano (MI)",
+          "DMCNNA80A41F205X\\01234567890",
+          QDate(1980, 1, 1),
+          "Pavia",
+          "Milano",
+          "Dott.",
+          "Rossi Mario",
+          "Cardiologia",
+          "Via Po 2",
+          "Torino",
+          "RSSMRA70A01L219X",
+          "11122233344",
+          QString(64, 'T'),
+          "Si",
+          "Poliambulatorio Duomo",
+          "Corso Italia 3",
+          "20122",
+          "Milano",
+          QVariant(),
+          "55566677788",
+          1,
+          "FATTURE",
+          0}},
+        {TipoFatturaProf,
+         2,
+         false,
+         {2.0,
+          1,
+          QVariant(),
+          "P/17",
+          QDate(2025, 3, 14),
+          "00042",
+          0,
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          "20100 Milano",
+          "09876543210",
+          QVariant(),
+          QVariant(),
+          "Milano",
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          "No",
+          "Poliambulatorio Duomo",
+          "Corso Italia 3",
+          "20122",
+          "Milano",
+          QVariant(),
+          "55566677788",
+          0,
+          "FATTUREPROF",
+          1}},
         // client and professional missing: their values empty
-        {TipoFattura2, 3, false,
-         {0.0, 0, QVariant(), 0, QDate(2025, 3, 14), "00042", 0, QVariant(), QVariant(), QVariant(), QVariant(),
-          QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-          QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "No", "Poliambulatorio Duomo", "Corso Italia 3",
-          "20122", "Milano", QVariant(), "55566677788", 0, "FATTURE2", 0}},
+        {TipoFattura2,
+         3,
+         false,
+         {0.0,
+          0,
+          QVariant(),
+          0,
+          QDate(2025, 3, 14),
+          "00042",
+          0,
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          QVariant(),
+          "No",
+          "Poliambulatorio Duomo",
+          "Corso Italia 3",
+          "20122",
+          "Milano",
+          QVariant(),
+          "55566677788",
+          0,
+          "FATTURE2",
+          0}},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.tipo);
@@ -226,7 +354,8 @@ TEST_F(TabelleStampa, ValoriTestataNormale)
     }
     apri(TipoFattura, 1);
     ASSERT_TRUE(f->PopolaTabelle());
-    const auto riga = leggi("SELECT DESCRIZIONE, CODICEPRESTAZIONE FROM " + f->TabellaRighe() + " WHERE NPAGINA = 1 AND NRIGA = 1");
+    const auto riga =
+        leggi("SELECT DESCRIZIONE, CODICEPRESTAZIONE FROM " + f->TabellaRighe() + " WHERE NPAGINA = 1 AND NRIGA = 1");
     ASSERT_EQ(riga.size(), 1);
     EXPECT_EQ(riga[0][0].toString(), "Visita d'urgenza");
     EXPECT_EQ(riga[0][1].toString(), "V1");
@@ -247,11 +376,12 @@ TEST_F(TabelleStampa, ApostrofiSullaCarta)
                                        "WHERE IDFATTURA = 1 AND NRIGA = 20"));
     apri(TipoFattura, 1);
     ASSERT_TRUE(f->PopolaTabelle());
-    const auto t = leggi("SELECT RAGSOCCLIENTE, INDIRIZZO, CITTA, LUOGONASCITA, CITTARESIDENZA, RAGSOC, SPECIALITA FROM " +
-                         f->TabellaTestate());
+    const auto t =
+        leggi("SELECT RAGSOCCLIENTE, INDIRIZZO, CITTA, LUOGONASCITA, CITTARESIDENZA, RAGSOC, SPECIALITA FROM " +
+              f->TabellaTestate());
     ASSERT_EQ(t.size(), 1);
-    const QStringList attesi{"D'Amico Anna", "Via dell'Orto 1", " Sant'Ilario", "L'Aquila", "Sant'Ilario", "D'Angelo Luca",
-                             "Medicina dell'Esercizio"};
+    const QStringList attesi{"D'Amico Anna", "Via dell'Orto 1", " Sant'Ilario",           "L'Aquila",
+                             "Sant'Ilario",  "D'Angelo Luca",   "Medicina dell'Esercizio"};
     for (int i = 0; i < attesi.size(); ++i)
         EXPECT_EQ(t[0][i].toString(), attesi[i]) << i;
     const auto r = leggi("SELECT DESCRIZIONE FROM " + f->TabellaRighe() + " WHERE NPAGINA = 1 AND NRIGA = 2");
@@ -267,27 +397,32 @@ TEST_F(TabelleStampa, Basic)
 {
     impostazione("ModalitaOpBasic", "1");
     inst.SQLArchivio("INSERT INTO GRPREST (CODICEGRUPPO, DESCRIZIONEGRUPPO) VALUES ('DIAGN', 'Diagnostica')");
-    inst.SQLArchivio("INSERT INTO GRPREST (CODICEGRUPPO, DESCRIZIONEGRUPPO) VALUES ('VISITE', '" + QString(60, 'V') + "')");
+    inst.SQLArchivio("INSERT INTO GRPREST (CODICEGRUPPO, DESCRIZIONEGRUPPO) VALUES ('VISITE', '" + QString(60, 'V') +
+                     "')");
     inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC, CITTA) VALUES ('C1', 'D''Amico Anna', 'Milano')");
     documento(TipoPreFattura, 1, "CODICECLIENTE, TOTALEFATTURA, DURATAPIANO, PERIODCONTROLLI", "'C1', 65, 6, 3");
     documento(TipoPreFattura, 2);
-    for (const char *s : {"(1, 40, 1, 'Visita', 30, '11', 1, 'VISITE')", "(1, 30, 1, 'Ecografia', 20, NULL, 0, 'DIAGN')",
-                          "(1, 20, 2, 'Radiografia', 10, '21', 1, 'DIAGN')", "(1, 10, 1, 'Senza gruppo', 5, NULL, NULL, NULL)"})
+    for (const char *s :
+         {"(1, 40, 1, 'Visita', 30, '11', 1, 'VISITE')", "(1, 30, 1, 'Ecografia', 20, NULL, 0, 'DIAGN')",
+          "(1, 20, 2, 'Radiografia', 10, '21', 1, 'DIAGN')", "(1, 10, 1, 'Senza gruppo', 5, NULL, NULL, NULL)"})
         inst.SQLArchivio(QStringLiteral("INSERT INTO PRERIGH (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, IMPORTO, DENTE, "
-                                        "URGENTE, CODICEGRUPPO) VALUES ") + s);
+                                        "URGENTE, CODICEGRUPPO) VALUES ") +
+                         s);
     const QString v50(50, 'V');
     struct Caso {
         int id, perPagina;
-        QStringList righe;  // page.line kind description amount [quantity tooth urgent]
+        QStringList righe; // page.line kind description amount [quantity tooth urgent]
         QList<int> tipiPagina;
     } casi[] = {
-        {1, 8,
+        {1,
+         8,
          {"1.1 3 Senza gruppo 5 1 - 0", "1.2 4 - 5", "1.3 5 - -", "1.4 1 Diagnostica -", "1.5 2 - -",
           "1.6 3 Radiografia 10 2 21 1", "1.7 3 Ecografia 20 1 - 0", "1.8 4 - 30", "2.1 1 " + v50 + " -", "2.2 2 - -",
           "2.3 3 Visita 30 1 11 1", "2.4 4 - 30", "3.1 6 - -"},
          {0, 1, 2}},
         // five lines: the group that would not fit starts a page
-        {1, 5,
+        {1,
+         5,
          {"1.1 3 Senza gruppo 5 1 - 0", "1.2 4 - 5", "1.3 5 - -", "2.1 1 Diagnostica -", "2.2 2 - -",
           "2.3 3 Radiografia 10 2 21 1", "2.4 3 Ecografia 20 1 - 0", "2.5 4 - 30", "3.1 1 " + v50 + " -", "3.2 2 - -",
           "3.3 3 Visita 30 1 11 1", "3.4 4 - 30", "4.1 6 - -"},
@@ -302,9 +437,15 @@ TEST_F(TabelleStampa, Basic)
         ASSERT_TRUE(f->ModalitaBasic());
         ASSERT_TRUE(f->PopolaTabelle());
         QStringList righe;
-        for (const QVariantList &r : leggi("SELECT NPAGINA, NRIGA, TIPORIGA, DESCRIZIONE, IMPORTO, QUANTITA, DENTE, URGENTE "
-                                           "FROM " + f->TabellaRighe() + " ORDER BY NPAGINA, NRIGA")) {
-            QString s = QStringLiteral("%1.%2 %3 %4 %5").arg(r[0].toInt()).arg(r[1].toInt()).arg(r[2].toInt()).arg(t(r[3]), t(r[4]));
+        for (const QVariantList &r :
+             leggi("SELECT NPAGINA, NRIGA, TIPORIGA, DESCRIZIONE, IMPORTO, QUANTITA, DENTE, URGENTE "
+                   "FROM " +
+                   f->TabellaRighe() + " ORDER BY NPAGINA, NRIGA")) {
+            QString s = QStringLiteral("%1.%2 %3 %4 %5")
+                            .arg(r[0].toInt())
+                            .arg(r[1].toInt())
+                            .arg(r[2].toInt())
+                            .arg(t(r[3]), t(r[4]));
             if (r[2].toInt() == 3)
                 s += QStringLiteral(" %1 %2 %3").arg(t(r[5]), t(r[6]), t(r[7]));
             else
@@ -318,10 +459,12 @@ TEST_F(TabelleStampa, Basic)
         EXPECT_EQ(tipi, c.tipiPagina);
         if (c.id == 1) {
             // every page the same header; apostrophes as the acute accent
-            EXPECT_EQ(conta("SELECT * FROM " + f->TabellaTestate() + " WHERE RAGSOC = 'D´Amico Anna' AND CITTA = 'Milano' "
-                            "AND TOTURGENTE = 40 AND TOTALEFATTURA = 65 AND DURATAPIANO = 6 AND PERIODCONTROLLI = 3 AND "
-                            "NFATTURA = '00042' AND DATAFATTURA = '2025-03-14' AND CAP IS NULL"),
-                      c.tipiPagina.size());
+            EXPECT_EQ(
+                conta("SELECT * FROM " + f->TabellaTestate() +
+                      " WHERE RAGSOC = 'D´Amico Anna' AND CITTA = 'Milano' "
+                      "AND TOTURGENTE = 40 AND TOTALEFATTURA = 65 AND DURATAPIANO = 6 AND PERIODCONTROLLI = 3 AND "
+                      "NFATTURA = '00042' AND DATAFATTURA = '2025-03-14' AND CAP IS NULL"),
+                c.tipiPagina.size());
         }
         chiudi();
     }

@@ -46,10 +46,7 @@ protected:
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
-    static void attendi(QTimer *t)
-    {
-        EXPECT_TRUE(FaiScattareFinoAllaQuiete(t));
-    }
+    static void attendi(QTimer *t) { EXPECT_TRUE(FaiScattareFinoAllaQuiete(t)); }
     static QStringList codici(TRClassFTForm &d)
     {
         QStringList l;

@@ -18,9 +18,9 @@
 #include "document_data/TipiDocumento.h"
 #include "documents/DialoghiDocumenti.h"
 #include "documents/FattureForm.h"
+#include "documents/FinestreDocumento.h"
 #include "documents/FrameFattureEdit1.h"
 #include "documents/FrameFattureEdit2.h"
-#include "documents/FinestreDocumento.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
@@ -145,7 +145,8 @@ TEST_F(ComandiFatture, EditRifiutiEBlocco)
     };
     const Caso casi[] = {
         {"2", "Il documento corrente è già stato contabilizzato: impossibile modificarlo"},
-        {"3", "Attenzione: non è possibile modificare una fattura con delle interne collegate. Azzerare prima il testo"},
+        {"3",
+         "Attenzione: non è possibile modificare una fattura con delle interne collegate. Azzerare prima il testo"},
         {"4", "Attenzione: non è possibile modificare una fattura interna. Modificare la fattura madre"},
     };
     for (const Caso &c : casi) {
@@ -371,7 +372,6 @@ TEST_F(ComandiFatture, PrefatturaInFattura)
     VerificaCopione();
     EXPECT_EQ(documenti(), 7);
     EXPECT_EQ(conta("SELECT * FROM PREFATT WHERE ID=61"), 1);
-
 }
 
 // An invoice the archive refuses: the insertion's reason alone, and no empty
@@ -432,8 +432,8 @@ TEST(DialoghiDocumenti, TipoPagamentoConsensoEliminazione)
         QString risultato;
     };
     const Caso casi[] = {
-        {false, true, -1, 3, false, ""},  {true, false, -1, 3, true, "RN"}, {true, true, -1, 3, true, "RB"},
-        {true, true, 2, 3, true, "XX"},   {true, true, -1, 0, false, ""},   {true, false, -1, 1, false, ""},
+        {false, true, -1, 3, false, ""}, {true, false, -1, 3, true, "RN"}, {true, true, -1, 3, true, "RB"},
+        {true, true, 2, 3, true, "XX"},  {true, true, -1, 0, false, ""},   {true, false, -1, 1, false, ""},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(int(&c - casi));

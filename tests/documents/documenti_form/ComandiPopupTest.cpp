@@ -225,12 +225,21 @@ TEST_F(ComandiPopup, Flag)
         QStringList cambiati;
     };
     const Caso casi[] = {
-        {&TFattureForm::FlagContabilizzato1, "PUNTEGGIO", "Mettere il check Contabilizzato?",
-         "Togliere il check Contabilizzato?", {"3"}},
-        {&TFattureForm::FlagSegnalazione1, "FLAG3", "Mettere il Flag segnalazione?", "Togliere il Flag segnalazione?",
+        {&TFattureForm::FlagContabilizzato1,
+         "PUNTEGGIO",
+         "Mettere il check Contabilizzato?",
+         "Togliere il check Contabilizzato?",
          {"3"}},
-        {&TFattureForm::FlagBolloVirtuale1, "BOLLOVIRTUALE", "Mettere il Flag Bollo assolto virt.?",
-         "Togliere il Flag Bollo assolto virt.?", {"3"}},
+        {&TFattureForm::FlagSegnalazione1,
+         "FLAG3",
+         "Mettere il Flag segnalazione?",
+         "Togliere il Flag segnalazione?",
+         {"3"}},
+        {&TFattureForm::FlagBolloVirtuale1,
+         "BOLLOVIRTUALE",
+         "Mettere il Flag Bollo assolto virt.?",
+         "Togliere il Flag Bollo assolto virt.?",
+         {"3"}},
         {&TFattureForm::FlagMedicinaLavoro1, "FLAG2", "Mettere il Flag Medicina lavoro?",
          "Togliere il Flag Medicina lavoro?", Famiglia},
     };
@@ -468,9 +477,9 @@ TEST_F(ComandiPopup, Consenso730)
          Stampata + "\rBisogna rimuovere manualmente la frase di non consenso alla trasmissione dati al sistema "
                     "Tessera Sanitaria"},
         {"3", 1, 0, Stampata},
-        {"3", 0, 0, ""},        // unchanged: no warning
-        {"1", 0, 2, ""},        // not printed
-        {"9", 0, 2, ""},        // printed, undecided until now
+        {"3", 0, 0, ""}, // unchanged: no warning
+        {"1", 0, 2, ""}, // not printed
+        {"9", 0, 2, ""}, // printed, undecided until now
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.id + std::string(" ") + std::to_string(c.dopo));

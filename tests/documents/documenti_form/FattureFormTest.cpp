@@ -62,15 +62,17 @@ protected:
             const QString t = Descrittore(tipo)->Testata();
             for (const char *v : {"1,'2025-03-10','00001','C1','P1',100", "2,'2025-03-11','00002','C2','P2',80",
                                   "3,'2025-03-12','00003','C1','P2',50", "4,'2025-03-13','00004','C2','P1',20"})
-                inst.SQLArchivio("INSERT INTO " + t + " (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, "
-                                 "CODICEPROFESSIONISTA, TOTALEFATTURA) VALUES (" + QString::fromLatin1(v) + ")");
+                inst.SQLArchivio("INSERT INTO " + t +
+                                 " (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, "
+                                 "CODICEPROFESSIONISTA, TOTALEFATTURA) VALUES (" +
+                                 QString::fromLatin1(v) + ")");
         }
         // new documents past the ones laid out here
         for (const DescrittoreDocumento &d : Descrittori())
             inst.SQLArchivio(QStringLiteral("SET GENERATOR %1 TO 100").arg(QLatin1String(d.generatoreId)));
-        inst.SQLArchivio(QString::fromUtf8(
-            "INSERT INTO FTPROF (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CODICEPROFESSIONISTA) "
-            "VALUES (5, '2025-03-14', '00005', 'C1', 'O´K')"));
+        inst.SQLArchivio(
+            QString::fromUtf8("INSERT INTO FTPROF (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CODICEPROFESSIONISTA) "
+                              "VALUES (5, '2025-03-14', '00005', 'C1', 'O´K')"));
     }
     void TearDown() override
     {
@@ -157,9 +159,10 @@ TEST_F(FattureForm, VociDeiQuattroTipi)
                             .arg(c.situazioneForm)
                             .arg(1300 + 10 * c.tipo)),
                   1);
-        EXPECT_GT(conta(QString("SELECT * FROM STOASP1 WHERE CODICESITUAZIONE=%1 AND CODICEUTENTE=1")
-                            .arg(c.situazioneGriglia)),
-                  0);
+        EXPECT_GT(
+            conta(
+                QString("SELECT * FROM STOASP1 WHERE CODICESITUAZIONE=%1 AND CODICEUTENTE=1").arg(c.situazioneGriglia)),
+            0);
     }
     // the position comes back at the next opening
     ShowFatture2FormX(1, 22);

@@ -54,7 +54,8 @@ protected:
                  "INSERT INTO RFTPROF (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO) "
                  "VALUES (1, 1, 1, 'Visita', 20, 20)",
                  "INSERT INTO FTPROF (ID, DATAFATTURA, NFATTURA, NFTPROF, CODICECLIENTE, CODICEPROFESSIONISTA, "
-                 "TIPOFATT, TIPOIVA, TOTALEIMPORTI) VALUES (4, '2025-03-11', '00004', '8', 'C1', 'P2', 'STD UNO', 0, 20)",
+                 "TIPOFATT, TIPOIVA, TOTALEIMPORTI) VALUES (4, '2025-03-11', '00004', '8', 'C1', 'P2', 'STD UNO', 0, "
+                 "20)",
                  "INSERT INTO RFTPROF (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO) "
                  "VALUES (4, 1, 1, 'Visita', 20, 20)",
              })
@@ -114,7 +115,8 @@ TEST_F(StampaDocumento, ControlliCheFermano)
     inst.SQLArchivio("INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TIPOFATT, DURATAPIANO) "
                      "VALUES (2, '2025-03-10', '00002', 'C1', 'STD UNO', 12)");
     apri(TipoPreFattura);
-    for (const auto &[id, avviso] : {std::pair{"1", "Manca la durata piano"}, {"2", "Manca la periodicità controlli"}}) {
+    for (const auto &[id, avviso] :
+         {std::pair{"1", "Manca la durata piano"}, {"2", "Manca la periodicità controlli"}}) {
         su(id);
         copione->Messaggio(QString::fromUtf8(avviso));
         f->FrameFattureEdit1_1->ButtonVisualizza->click();
@@ -128,7 +130,8 @@ TEST_F(StampaDocumento, ControlliCheFermano)
 TEST_F(StampaDocumento, FraseConsenso730)
 {
     impostazione("AbilitaConsenso730", "1");
-    ASSERT_TRUE(dm->TabX()->SettaValoreMTabX("FraseConsenso730_0", "Il paziente non acconsente alla trasmissione", false));
+    ASSERT_TRUE(
+        dm->TabX()->SettaValoreMTabX("FraseConsenso730_0", "Il paziente non acconsente alla trasmissione", false));
     apri(TipoFattura);
     su("1");
     copione->Modale("StFattureForm", [](QDialog *d) {
@@ -137,14 +140,16 @@ TEST_F(StampaDocumento, FraseConsenso730)
     });
     f->FrameFattureEdit1_1->ButtonVisualizza->click();
     VerificaCopione();
-    EXPECT_EQ(valore("SELECT COUNT(*) FROM RIGHE WHERE IDFATTURA=1 AND DESCRIZIONE STARTING WITH 'Il paziente non'"), "1");
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM RIGHE WHERE IDFATTURA=1 AND DESCRIZIONE STARTING WITH 'Il paziente non'"),
+              "1");
     // the print form's tables went with it
     EXPECT_EQ(valore("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'TMP_ST_USER'"), "0");
     // a second print adds nothing
     copione->Modale("StFattureForm", [](QDialog *) { return int(mrCancel); });
     f->FrameFattureEdit1_1->ButtonVisualizza->click();
     VerificaCopione();
-    EXPECT_EQ(valore("SELECT COUNT(*) FROM RIGHE WHERE IDFATTURA=1 AND DESCRIZIONE STARTING WITH 'Il paziente non'"), "1");
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM RIGHE WHERE IDFATTURA=1 AND DESCRIZIONE STARTING WITH 'Il paziente non'"),
+              "1");
     inst.SQLArchivio("UPDATE FATTURE SET CONSENSO730=1 WHERE ID=1");
     f->Aggiorna();
     su("1");

@@ -37,9 +37,11 @@ protected:
         inst.Parametro(1, "Directory contabilità", QString(inst.host + "CONTAB/").replace('/', '\\'));
         inst.Parametro(1, "Standard Contabilità", "FB");
         int codice = 1;
-        for (const auto &[nome, valore] : {std::pair<QString, QString>{"FTE_Percorso", QString(base).replace('/', '\\')},
-                                           {"FTE_CFCedente", "01234567890"}})
-            SQLSuFile(contabilita, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (?, ?, ?)", {{codice++, nome, valore}});
+        for (const auto &[nome, valore] :
+             {std::pair<QString, QString>{"FTE_Percorso", QString(base).replace('/', '\\')},
+              {"FTE_CFCedente", "01234567890"}})
+            SQLSuFile(contabilita, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (?, ?, ?)",
+                      {{codice++, nome, valore}});
         for (const char *s : {
                  "INSERT INTO TABX (CODICE, NOME, TESTO, UTENTE) VALUES (900, 'FTE_GenFTElettronica', '1', 1)",
                  "INSERT INTO TABX (CODICE, NOME, TESTO, UTENTE) VALUES (901, 'GeneraFTElettronicaFatture', '1', 1)",
@@ -93,7 +95,8 @@ TEST_F(StampaFatturaElettronica, StampataENumerataUnaVolta)
     EXPECT_EQ(plevon->Chiamate().size(), 2);
     EXPECT_EQ(valore("SELECT STAMPATO FROM FATTURE WHERE ID=1"), "1");
     EXPECT_EQ(valore("SELECT PROGRESSIVOFTELETTRONICA FROM FATTURE WHERE ID=1"), "1");
-    EXPECT_EQ(LeggiValore(contabilita, "SELECT GEN_ID(PROGRESSIVOFTELETTRONICACOUNTER, 0) FROM RDB$DATABASE").toInt(), 1);
+    EXPECT_EQ(LeggiValore(contabilita, "SELECT GEN_ID(PROGRESSIVOFTELETTRONICACOUNTER, 0) FROM RDB$DATABASE").toInt(),
+              1);
     EXPECT_EQ(f->IdCorrente(), "1");
 }
 

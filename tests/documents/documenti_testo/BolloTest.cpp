@@ -81,8 +81,12 @@ TEST_F(BolloTest, ImportoConfrontatoColMinimo)
         {"0,01 vale nessun bollo", 4, 0, "0.01", {{"100", "NULL"}}, "2.00"},
         {"bollo di altro importo lasciato", 1, 0, "1.50", {{"100", "NULL"}}, "1.50"},
         {"aliquota per riga: imponibile esente sotto il minimo", 2, 2, "NULL", {{"500", "22"}, {"50", "0"}}, "-"},
-        {"aliquota per riga: esente nel secondo gruppo", 3, 2, "NULL",
-         {{"500", "22"}, {"100", "NULL"}, {"10", "10"}}, "2.00"},
+        {"aliquota per riga: esente nel secondo gruppo",
+         3,
+         2,
+         "NULL",
+         {{"500", "22"}, {"100", "NULL"}, {"10", "10"}},
+         "2.00"},
         {"aliquota per riga senza righe esenti", 2, 2, "NULL", {{"500", "22"}, {"100", "10"}}, "-"},
     };
     int id = 200;
@@ -139,8 +143,8 @@ TEST_F(BolloTest, NienteDaFare)
     conRighe(TipoFattura2, 11, 0, "2", {{"10", "NULL"}});
     struct {
         const char *obbligatorio, *minimo, *valore;
-    } casi[] = {{"0", "77,47", "2"},  {"", "77,47", "2"},  {"1", "", "2"},       {"1", "abc", "2"},
-                {"1", "77,47", ""},   {"1", "77,47", "x"}, {"1", "77.47.1", "2"}};
+    } casi[] = {{"0", "77,47", "2"}, {"", "77,47", "2"},  {"1", "", "2"},       {"1", "abc", "2"},
+                {"1", "77,47", ""},  {"1", "77,47", "x"}, {"1", "77.47.1", "2"}};
     for (const auto &c : casi) {
         impostazione("BolloObbligatorio", c.obbligatorio);
         impostazione("MinBollo", c.minimo);

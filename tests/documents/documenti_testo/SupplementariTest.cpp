@@ -70,9 +70,9 @@ TEST_F(SupplementariTest, FraseConsenso730PerOgniTipo)
         EXPECT_FALSE(testi().VerificaPresenzaTestoFattureConsenso730(QString::number(id), tipo));
         QString errore;
         ASSERT_TRUE(testi().GeneraTestoFattureConsenso730(QString::number(id), tipo, true, errore));
-        EXPECT_EQ(descrizioni(tipo, id), (QStringList{"Visita", "Controllo", Nullo,
-                                                      "Il paziente non acconsente all'invio",
-                                                      "dei dati al Sistema \"TS\""}))
+        EXPECT_EQ(descrizioni(tipo, id),
+                  (QStringList{"Visita", "Controllo", Nullo, "Il paziente non acconsente all'invio",
+                               "dei dati al Sistema \"TS\""}))
             << nomeTipo(tipo).toStdString();
         EXPECT_TRUE(testi().VerificaPresenzaTestoFattureConsenso730(QString::number(id), tipo));
     }
@@ -118,8 +118,7 @@ TEST_F(SupplementariTest, CatenaDelSalvataggioDellaTestata)
     for (int tipo = 0; tipo <= 4; ++tipo) {
         const int id = 10 + tipo;
         const QString numero = QString::number(id);
-        documento(tipo, id, "CODICEPRESTAZIONE, CODICEPROFESSIONISTA, TIPOFATT, TIPOIVA",
-                  "'VIS', 'P1', 'STD UNO', 0");
+        documento(tipo, id, "CODICEPRESTAZIONE, CODICEPROFESSIONISTA, TIPOFATT, TIPOIVA", "'VIS', 'P1', 'STD UNO', 0");
         // both predicates before anything is written
         const bool prestazione = testi().ValutaGenTestoPrestaz(tipo, numero);
         const bool timbro = tipo != TipoFatturaProf && testi().ValutaGenTestoTimbro(tipo, numero);
@@ -137,7 +136,8 @@ TEST_F(SupplementariTest, CatenaDelSalvataggioDellaTestata)
 
         QStringList attese = {"Visita", "cardiologica", Nullo, "Ecg"};
         if (timbro)
-            attese << Nullo << "Prestazione effettuata da:" << "Rossi" << Nullo;
+            attese << Nullo << "Prestazione effettuata da:"
+                   << "Rossi" << Nullo;
         attese << "Avviso ai pazienti";
         EXPECT_EQ(descrizioni(tipo, id), attese) << nomeTipo(tipo).toStdString();
         EXPECT_EQ(numeri(tipo, id).last(), attese.size());
@@ -158,8 +158,7 @@ TEST_F(SupplementariTest, CatenaDellaFatturazioneDaAgenda)
     for (const int tipo : {int(TipoFattura), int(TipoFatturaProf)}) {
         const int id = 10 + tipo;
         const QString numero = QString::number(id);
-        documento(tipo, id, "CODICEPRESTAZIONE, CODICEPROFESSIONISTA, TIPOFATT, TIPOIVA",
-                  "'VIS', 'P1', 'STD UNO', 0");
+        documento(tipo, id, "CODICEPRESTAZIONE, CODICEPROFESSIONISTA, TIPOFATT, TIPOIVA", "'VIS', 'P1', 'STD UNO', 0");
         const bool timbro = tipo == TipoFattura && testi().ValutaGenTestoTimbro(tipo, numero);
         QString errore;
         if (testi().ValutaGenTestoPrestaz(tipo, numero)) {
@@ -173,7 +172,8 @@ TEST_F(SupplementariTest, CatenaDellaFatturazioneDaAgenda)
         ASSERT_TRUE(testi().VerificaEAssegnaBollo(tipo, numero, errore));
         QStringList attese = {"Visita", Nullo, "Grazie"};
         if (tipo == TipoFattura)
-            attese << Nullo << "Prestazione effettuata da:" << "Rossi" << Nullo;
+            attese << Nullo << "Prestazione effettuata da:"
+                   << "Rossi" << Nullo;
         EXPECT_EQ(descrizioni(tipo, id), attese) << nomeTipo(tipo).toStdString();
         EXPECT_EQ(colonna(tipo, id, "TOTALEFATTURA"), "40.00");
     }

@@ -112,9 +112,10 @@ protected:
     QList<int> numeri(int tipo, int id)
     {
         QList<int> l;
-        for (const QVariantList &r : LeggiRighe(
-                 inst.archivio,
-                 QStringLiteral("SELECT NRIGA FROM %1 WHERE IDFATTURA = %2 ORDER BY NRIGA").arg(tabellaRighe(tipo)).arg(id)))
+        for (const QVariantList &r :
+             LeggiRighe(inst.archivio, QStringLiteral("SELECT NRIGA FROM %1 WHERE IDFATTURA = %2 ORDER BY NRIGA")
+                                           .arg(tabellaRighe(tipo))
+                                           .arg(id)))
             l << r.first().toInt();
         return l;
     }

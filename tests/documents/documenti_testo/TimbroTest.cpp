@@ -11,8 +11,7 @@ namespace {
 class TimbroTest : public TestiTest {
 protected:
     // A document of kind tipo and the professional, with his flags ("TRAGSOC,TCAP") set.
-    void conProfessionista(int tipo, int id, const QString &codice, const QString &valori,
-                           const QStringList &flag)
+    void conProfessionista(int tipo, int id, const QString &codice, const QString &valori, const QStringList &flag)
     {
         QString colonne = "TITOLO,RAGSOC,SPECIALITA,ISCROM,PI,CF,INDIRIZZO,CAP,CITTA,PROVINCIA,TELEFONO,TELAB,"
                           "TELUFF,TELCEL,TELFAX";
@@ -28,8 +27,9 @@ protected:
 
 const char *const Completo = "'Dott.','Rossi Mario','Cardiologia','12345','01234567890','RSSMRA70A01F205X',"
                              "'Via Roma 1','20100','Milano','MI','02 123','02 456','02 789','333 1','02 999'";
-const QStringList TuttiIFlag = {"TTITOLO", "TRAGSOC", "TSPECIALITA", "TISCROM", "TPI", "TCF", "TINDIRIZZO", "TCAP",
-                                "TCITTA", "TPROVINCIA", "TTELEFONO", "TTELAB", "TTELUFF", "TTELCEL", "TTELFAX"};
+const QStringList TuttiIFlag = {"TTITOLO",   "TRAGSOC",    "TSPECIALITA", "TISCROM", "TPI",
+                                "TCF",       "TINDIRIZZO", "TCAP",        "TCITTA",  "TPROVINCIA",
+                                "TTELEFONO", "TTELAB",     "TTELUFF",     "TTELCEL", "TTELFAX"};
 
 struct CasoTimbro {
     const char *nome;
@@ -47,9 +47,13 @@ TEST_F(TimbroTest, RigheSecondoIFlag)
          Completo,
          {"TTITOLO"},
          {Nullo, "Prestazione effettuata da:", "Dott. Rossi Mario", Nullo}},
-        {"solo il CAP", Completo, {"TRAGSOC", "TCAP"},
+        {"solo il CAP",
+         Completo,
+         {"TRAGSOC", "TCAP"},
          {Nullo, "Prestazione effettuata da:", "Rossi Mario", Nullo, "20100 "}},
-        {"solo la provincia", Completo, {"TRAGSOC", "TPROVINCIA"},
+        {"solo la provincia",
+         Completo,
+         {"TRAGSOC", "TPROVINCIA"},
          {Nullo, "Prestazione effettuata da:", "Rossi Mario", Nullo, " (MI)"}},
         {"tutti i campi",
          Completo,
@@ -68,7 +72,8 @@ TEST_F(TimbroTest, RigheSecondoIFlag)
          {Nullo, "Prestazione effettuata da:", "Prof. " + QStringList(8, "Abcd").join(' ') + " ",
           QStringList(4, "Abcd").join(' ') + " Xy", Nullo}},
         {"specialita tagliata a 50",
-         "NULL,'Verdi'," + LetteraleSQL(QString(60, 's')) + ",NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL",
+         "NULL,'Verdi'," + LetteraleSQL(QString(60, 's')) +
+             ",NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL",
          {"TRAGSOC", "TSPECIALITA"},
          {Nullo, "Prestazione effettuata da:", "Verdi", QString(50, 's'), Nullo}},
     };

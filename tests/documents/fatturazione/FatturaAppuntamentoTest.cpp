@@ -66,7 +66,8 @@ protected:
         };
         for (const char *r : righe)
             esegui(QStringLiteral("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICEPRESTAZIONE, CODICECLIENTE, COGNOMENOME, "
-                                  "NOTE) VALUES ") + r);
+                                  "NOTE) VALUES ") +
+                   r);
         esegui("UPDATE AGERIG SET CODICESTANZA=0, DATA=CURRENT_DATE, OPERATORE=2");
         rinfresca();
     }
@@ -186,8 +187,8 @@ TEST_F(F7Test, SegnoNellaNotaSecondoLeImpostazioni)
     struct Caso {
         const char *personalizzazione, *riporta, *attesa;
     };
-    for (const Caso c : {Caso{"2", "0", "pagato++"}, Caso{"2", "1", "pagato++(1.234,50)"},
-                         Caso{"0", "1", "pagato==++(1.234,50)"}}) {
+    for (const Caso c :
+         {Caso{"2", "0", "pagato++"}, Caso{"2", "1", "pagato++(1.234,50)"}, Caso{"0", "1", "pagato==++(1.234,50)"}}) {
         SCOPED_TRACE(c.attesa);
         impostazioneGlobale("PersonalizzazioneF7", c.personalizzazione);
         impostazioneGlobale("RiportaImportoFattAge", c.riporta);
@@ -415,14 +416,16 @@ TEST_F(F7Test, SenzaClienteEFallimentoDopoLInserimento)
 TEST_F(F7Test, PrenotazioneFatturaEDocumento)
 {
     InstallaApritoriDocumenti();
-    esegui("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('P1', 'OMA', 'Omaggio')");
-    esegui("UPDATE AGERIG SET CODICEPRESTAZIONE='OMA', CODICECLIENTE='C1', COGNOMENOME='BIANCHI ANNA' WHERE IDSCHEDA=1 AND ORA='09:10'");
+    esegui(
+        "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('P1', 'OMA', 'Omaggio')");
+    esegui("UPDATE AGERIG SET CODICEPRESTAZIONE='OMA', CODICECLIENTE='C1', COGNOMENOME='BIANCHI ANNA' WHERE IDSCHEDA=1 "
+           "AND ORA='09:10'");
     rinfresca();
     apri();
     BottoneAgenda(f, "ButtonAggRete_Pagina1")->click();
     ASSERT_TRUE(ListaRighe(f)->Locate({"ORA"}, {QTime(9, 40)}));
-    GrigliaRighe(f)->setCurrentIndex(ModelloRighe(f)->index(ListaRighe(f)->RecNo() - 1,
-                                                              ModelloRighe(f)->ColonnaPerNome("CODICEPRESTAZIONE")));
+    GrigliaRighe(f)->setCurrentIndex(
+        ModelloRighe(f)->index(ListaRighe(f)->RecNo() - 1, ModelloRighe(f)->ColonnaPerNome("CODICEPRESTAZIONE")));
     copione->Modale("InsRapForm", [](QDialog *d) {
         auto *r = static_cast<TInsRapForm *>(d);
         r->show();
@@ -462,8 +465,8 @@ TEST_F(F7Test, PrenotazioneFatturaEDocumento)
     copione->Modale("FattureForm", [&](QDialog *d) {
         auto *w = static_cast<TFattureForm *>(d);
         w->show();
-        copione->Messaggio("Attenzione: la fattura n° " + colonna("NFATTURA") + " del " + oggi.toString("dd/MM/yyyy")
-                           + " generata dall'agenda è senza importo");
+        copione->Messaggio("Attenzione: la fattura n° " + colonna("NFATTURA") + " del " + oggi.toString("dd/MM/yyyy") +
+                           " generata dall'agenda è senza importo");
         w->close();
         EXPECT_TRUE(w->isVisible());
         impostazioneGlobale("EscludiBloccoFattDaAge0", "1");
@@ -487,9 +490,12 @@ TEST_F(F7Test, FatturaDaAgendaInContabilita)
     inst.Parametro(2, "Attiva contabilità", "Si");
     inst.Parametro(2, "Directory contabilità", QString(inst.host + "CONTAB/").replace('/', '\\'));
     inst.Parametro(2, "Standard Contabilità", "FB");
-    for (const auto &[nome, valore] : std::vector<std::pair<QString, QString>>{
-             {"FTE_AliquotaIVA1", "22"}, {"FTE_CodIVAQuarlo1", "22"}, {"FTE_CodIVAQuarloEs", "E1"},
-             {"FTE_LineaFatture", "L1"}, {"FTE_TipoDoc1Fatture", "FT"}, {"FTE_TipoDoc2Fatture", "FTML"}})
+    for (const auto &[nome, valore] : std::vector<std::pair<QString, QString>>{{"FTE_AliquotaIVA1", "22"},
+                                                                               {"FTE_CodIVAQuarlo1", "22"},
+                                                                               {"FTE_CodIVAQuarloEs", "E1"},
+                                                                               {"FTE_LineaFatture", "L1"},
+                                                                               {"FTE_TipoDoc1Fatture", "FT"},
+                                                                               {"FTE_TipoDoc2Fatture", "FTML"}})
         impostazioneGlobale(nome, valore);
     esegui("INSERT INTO TABX (CODICE, NOME, TESTO, UTENTE) VALUES (990, 'FTE_GenFTElettronica', '2', 2)");
     Sostituto plevon(inst, "libPlevon.so");
@@ -511,7 +517,9 @@ TEST_F(F7Test, FatturaDaAgendaInContabilita)
     f7("09:00");
     VerificaCopione();
     EXPECT_EQ(plevon.Chiamate().size(), 1);
-    EXPECT_EQ(ContaRighe(fb, "SELECT * FROM FATTURE WHERE CODICECLIENTE='C1' AND LINEA='L1' AND TIPODOCUMENTO='FT'"), 1);
+    EXPECT_EQ(ContaRighe(fb, "SELECT * FROM FATTURE WHERE CODICECLIENTE='C1' AND LINEA='L1' AND TIPODOCUMENTO='FT'"),
+              1);
     EXPECT_EQ(ContaRighe(fb, "SELECT * FROM CLIENTI WHERE CODICE='C1' AND RAGSOC='BIANCHI ANNA'"), 1);
-    EXPECT_EQ(ContaRighe(fb, "SELECT * FROM RIGHE"), ContaRighe(inst.archivio, "SELECT * FROM RIGHE WHERE IDFATTURA=" + ultimo()));
+    EXPECT_EQ(ContaRighe(fb, "SELECT * FROM RIGHE"),
+              ContaRighe(inst.archivio, "SELECT * FROM RIGHE WHERE IDFATTURA=" + ultimo()));
 }

@@ -13,7 +13,8 @@
 
 namespace curavel::test {
 
-inline const QString AvvisoRecord = QStringLiteral("Attenzione: il record corrente è già in uso da parte di un altro operatore");
+inline const QString AvvisoRecord =
+    QStringLiteral("Attenzione: il record corrente è già in uso da parte di un altro operatore");
 
 class FatturazioneTest : public DocumentiTest {
 protected:

@@ -27,9 +27,10 @@ protected:
     }
     static QString record(const RecordRipartizione &r)
     {
-        return QStringList{r.CodiceProfessionista, r.RagSoc, r.Percentuale.Formatta(2), r.Importo.Formatta(2),
-                           r.CodicePrestazione, r.PercentualePrestazione.Formatta(2), r.AliquotaIva.Formatta(2),
-                           QString::number(r.NRiga)}
+        return QStringList{r.CodiceProfessionista,    r.RagSoc,
+                           r.Percentuale.Formatta(2), r.Importo.Formatta(2),
+                           r.CodicePrestazione,       r.PercentualePrestazione.Formatta(2),
+                           r.AliquotaIva.Formatta(2), QString::number(r.NRiga)}
             .join('|');
     }
     static QStringList records(const TabellaRipartizione &t)
@@ -55,9 +56,10 @@ TEST_F(InterneTest, DuePrestazioniDiventanoDueInterneInOgniTipo)
                                                         "P1|ROSSI MARIO|40,00|40,00|ECO|25,00|0,00|3"}));
         EXPECT_EQ(Resoconto(doc().CheckFattureInterne("5", tipo, ChiediAllOperatore)), "sì");
         VerificaCopione();
-        EXPECT_EQ(interne(tipo, "00012"),
-                  QStringList({"00012INT01|P1|VIS|60.00|0|0.00|-|60.00 / 1|1.00|60.00|60.00|VIS|25.00|Visita specialistica",
-                               "00012INT02|P1|ECO|40.00|0|0.00|-|40.00 / 1|1.00|40.00|40.00|ECO|25.00|Ecografia"}));
+        EXPECT_EQ(
+            interne(tipo, "00012"),
+            QStringList({"00012INT01|P1|VIS|60.00|0|0.00|-|60.00 / 1|1.00|60.00|60.00|VIS|25.00|Visita specialistica",
+                         "00012INT02|P1|ECO|40.00|0|0.00|-|40.00 / 1|1.00|40.00|40.00|ECO|25.00|Ecografia"}));
         EXPECT_EQ(tipoFatt(tipo, 5), "STD MOLTI");
         const QString copiate = "SELECT COUNT(*) FROM %1 WHERE TIPOFATT='INT UNO' AND DATAFATTURA='2025-03-10' AND "
                                 "CODICECLIENTE='C1' AND PAGAMENTO=2 AND FLAG2=0 AND FLAG3=1 AND OP1=2 AND OP2=2%2";
@@ -104,7 +106,8 @@ TEST_F(InterneTest, IvaUnicaSullaQuota)
     VerificaCopione();
     // 7.3326 and 40.6626 kept at the columns' two decimals
     EXPECT_EQ(interne(TipoFattura, "00012"),
-              QStringList({"00012INT01|P1|VIS|33.33|1|22.00|7.33|40.66 / 1|1.00|33.33|33.33|VIS|25.00|Visita specialistica"}));
+              QStringList(
+                  {"00012INT01|P1|VIS|33.33|1|22.00|7.33|40.66 / 1|1.00|33.33|33.33|VIS|25.00|Visita specialistica"}));
 }
 
 TEST_F(InterneTest, RipartizioneCambiataRigeneraLeInterne)
@@ -192,8 +195,8 @@ TEST_F(InterneTest, CentoRigheRifiutateNovantanoveAccettate)
         t.push_back(r);
     }
     const QString rifiuto = Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t, ChiediAllOperatore));
-    EXPECT_TRUE(rifiuto.startsWith("no, avviso: Attenzione: la ripartizione contiene 100 righe")
-                && rifiuto.contains("Ridurre le righe della ripartizione"))
+    EXPECT_TRUE(rifiuto.startsWith("no, avviso: Attenzione: la ripartizione contiene 100 righe") &&
+                rifiuto.contains("Ridurre le righe della ripartizione"))
         << rifiuto.toStdString();
     VerificaCopione();
     EXPECT_EQ(numero("SELECT COUNT(*) FROM FATTURE"), 1);

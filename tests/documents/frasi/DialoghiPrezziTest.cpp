@@ -72,14 +72,14 @@ TEST_F(DialoghiPrezzi, CalcoloNeiDueSensi)
 {
     struct Caso {
         double prezzo;
-        bool inPercentuale;     // typed in the percentage, else in the net cost
+        bool inPercentuale; // typed in the percentage, else in the net cost
         const char *digitato, *percentuale, *netto;
     };
-    for (const Caso &c : {Caso{100, false, "55", "45", "55"}, Caso{100, true, "45", "45", "55"},
-                          Caso{3, false, "1", "66,67", "1"}, Caso{100, true, "12.5", "12,5", "87,5"},
-                          Caso{200, false, "150.25", "24,88", "150,25"}, Caso{100, true, "abc", "abc", "100"},
-                          Caso{100, false, "abc", "100", "abc"}, Caso{0, false, "5", "", "5"},
-                          Caso{0, true, "20", "20", "0"}}) {
+    for (const Caso &c :
+         {Caso{100, false, "55", "45", "55"}, Caso{100, true, "45", "45", "55"}, Caso{3, false, "1", "66,67", "1"},
+          Caso{100, true, "12.5", "12,5", "87,5"}, Caso{200, false, "150.25", "24,88", "150,25"},
+          Caso{100, true, "abc", "abc", "100"}, Caso{100, false, "abc", "100", "abc"}, Caso{0, false, "5", "", "5"},
+          Caso{0, true, "20", "20", "0"}}) {
         SCOPED_TRACE(std::string(c.digitato) + (c.inPercentuale ? " in percentuale" : " in costo netto"));
         TCostiNetForm d(nullptr, 10, c.prezzo);
         digita(c.inPercentuale ? d.EditPercentuale : d.EditCostoNetto, QString::fromUtf8(c.digitato));

@@ -402,7 +402,8 @@ TEST_F(Frasi, Voce)
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->AperturaAutonoma);
     EXPECT_TRUE(w->windowTitle().startsWith("Gestione Frasi - Utente: "));
-    EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7").toString(),
+    EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7")
+                  .toString(),
               QString::number(qint64(w->winId())));
     EXPECT_EQ(codici(w), (QStringList{"1", "2", "3", "4"}));
     w->ButtonEdit->click();

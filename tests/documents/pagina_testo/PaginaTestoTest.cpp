@@ -21,8 +21,8 @@
 #include "documents/FrameFattureEdit2.h"
 #include "documents/FrameFattureTestoButton.h"
 #include "documents/FrameFattureTestoEdit.h"
-#include "documents/TabellaTesto.h"
 #include "documents/FrameTimbMulEdit1.h"
+#include "documents/TabellaTesto.h"
 #include "documents/TimbMulForm.h"
 #include "foundation/Avvio.h"
 #include "platform/Dialoghi.h"
@@ -33,7 +33,8 @@ using namespace curavel::test;
 namespace {
 
 using T = TTableTesto;
-const QString AvvisoRecord = QStringLiteral("Attenzione: il record corrente è già in uso da parte di un altro operatore");
+const QString AvvisoRecord =
+    QStringLiteral("Attenzione: il record corrente è già in uso da parte di un altro operatore");
 
 class PaginaTesto : public DocumentiTest {
 protected:
@@ -131,15 +132,16 @@ protected:
     QStringList archivio(int id)
     {
         QStringList r;
-        for (const QVariantList &v : LeggiRighe(inst.archivio, QStringLiteral("SELECT NRIGA,DESCRIZIONE,IMPORTO,"
-                                                                            "CODICEPRESTAZIONE,PERCENTUALE FROM RIGHE "
-                                                                            "WHERE IDFATTURA=%1 ORDER BY NRIGA")
-                                                                 .arg(id))) {
+        for (const QVariantList &v :
+             LeggiRighe(inst.archivio, QStringLiteral("SELECT NRIGA,DESCRIZIONE,IMPORTO,"
+                                                      "CODICEPRESTAZIONE,PERCENTUALE FROM RIGHE "
+                                                      "WHERE IDFATTURA=%1 ORDER BY NRIGA")
+                                           .arg(id))) {
             QStringList c;
             for (const QVariant &x : v)
-                c << (x.isNull() ? QString()
-                                 : x.typeId() == QMetaType::Double ? QString::number(x.toDouble(), 'f', 2)
-                                                                   : x.toString());
+                c << (x.isNull()                        ? QString()
+                      : x.typeId() == QMetaType::Double ? QString::number(x.toDouble(), 'f', 2)
+                                                        : x.toString());
             r << c.join('|');
         }
         return r;
@@ -191,7 +193,8 @@ TEST_F(PaginaTesto, RigheMemorizzateAnnullateELasciate)
 
     b->ButtonMemorizza->click();
     EXPECT_FALSE(f->TestoModificato);
-    EXPECT_EQ(archivio(1), QStringList({"1|inserita|0.00||", "2|seconda|0.00||", "3|Controllo|20.00|CTR|0.00", "4|in fondo|0.00||"}));
+    EXPECT_EQ(archivio(1), QStringList({"1|inserita|0.00||", "2|seconda|0.00||", "3|Controllo|20.00|CTR|0.00",
+                                        "4|in fondo|0.00||"}));
     EXPECT_FALSE(libero("1"));
 
     // a change taken back: the stored rows again
@@ -224,7 +227,7 @@ TEST_F(PaginaTesto, ImportoSenzaPrestazione)
 {
     apri();
     vaiAlTesto("5");
-    ASSERT_EQ(t->Righe(), 1);   // an empty document opens on a first row
+    ASSERT_EQ(t->Righe(), 1); // an empty document opens on a first row
     TFrameFattureTestoEdit *te = f->FrameFattureTestoEdit1;
     scrivi(te->EditQuantita, "1");
     scrivi(te->EditPrezzoUnitario, "0,01");
@@ -538,9 +541,9 @@ TEST_F(TimbroDocumento, UnMedico)
     timbro("10");
     VerificaCopione();
     // the row the empty document opened on, a blank row, the service
-    EXPECT_EQ(archivio(7), QStringList({"1||0.00||", "2||0.00||", "3|Visita|100.00|VIS|60.00", "4|con referto|0.00||",
-                                        "5||0.00||", "6|Prestazione effettuata da: |0.00||", "7|VERDI ANNA|0.00||",
-                                        "8||||"}));
+    EXPECT_EQ(archivio(7),
+              QStringList({"1||0.00||", "2||0.00||", "3|Visita|100.00|VIS|60.00", "4|con referto|0.00||", "5||0.00||",
+                           "6|Prestazione effettuata da: |0.00||", "7|VERDI ANNA|0.00||", "8||||"}));
     EXPECT_EQ(interne("00007"), 0);
     EXPECT_FALSE(libero("7"));
 

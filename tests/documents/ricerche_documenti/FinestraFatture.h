@@ -10,9 +10,9 @@
 #include "documents/FrameFattureEdit1.h"
 #include "documents/FrameFattureRicerche.h"
 #include "foundation/DataModuleCuravelF.h"
-#include "foundation/TabXForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
+#include "foundation/TabXForm.h"
 
 namespace curavel::test {
 

@@ -5,8 +5,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -55,8 +55,7 @@ protected:
             };
             doc("1,'2025-03-10','00012','C1','P1','VIS',1,1234.5,22,271.59,1508.09,2,0,3,'BON',1,'AMB','STD UNO'",
                 "00001");
-            doc("2,'2025-03-11','00120/A','C2','P2','ECO',2,80,NULL,NULL,80,NULL,0,0,'OLD',2,'XXX','INT UNO'",
-                "00002");
+            doc("2,'2025-03-11','00120/A','C2','P2','ECO',2,80,NULL,NULL,80,NULL,0,0,'OLD',2,'XXX','INT UNO'", "00002");
             doc("3,'2025-03-12','01200INT01','X12','P1',NULL,0,50,NULL,NULL,50,NULL,1,3,'OLD',NULL,NULL,'STD MOLTI'",
                 "00003");
             doc("4,'2025-03-10','00005','C1','P2','ECO',0,10,NULL,NULL,10,NULL,0,1,NULL,0,NULL,'STD UNO'", "00004");
@@ -314,7 +313,13 @@ TEST_F(RicercheDocumenti, Criteri)
         {"", "", "", "d'angelo", "", "", {"2"}, "UPPER(RAGSOC) LIKE %D'ANGELO%;"},
         {"", "", "", "", "p1", "", {"1", "3"}, "UPPER(CODICEPROFESSIONISTA) LIKE %P1%;"},
         {"", "", "", "", "", "eco", {"2", "4"}, "UPPER(CODICEPRESTAZIONE) LIKE %ECO%;"},
-        {"100325", "", "C1", "", "P2", "", {"4"},
+        {"100325",
+         "",
+         "C1",
+         "",
+         "P2",
+         "",
+         {"4"},
          "DATAFATTURA=10/03/2025;UPPER(CODICECLIENTE) LIKE %C1%;UPPER(CODICEPROFESSIONISTA) LIKE %P2%;"},
         {"310225", "0", "", "", "", "", {"1", "2", "3", "4"}, "UPPER(NFATTURA) LIKE %0%;"},
         {"", "' OR '1'='1", "", "", "", "", {}, "UPPER(NFATTURA) LIKE %' OR '1'='1%;"},

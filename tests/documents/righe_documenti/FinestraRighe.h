@@ -45,8 +45,8 @@ public:
         TableTesto->PrimaDellInserimento = [this] { return InserimentoAbilitato; };
         TableTesto->DopoModifica = [this] { TestoModificato = true; };
         TableTesto->PrimaDelPost = [this] {
-            if (std::abs(TableTesto->Numero(TTableTesto::Importo).ToDouble()) > 0.01
-                && TableTesto->Testo(TTableTesto::CodicePrestazione).isEmpty()) {
+            if (std::abs(TableTesto->Numero(TTableTesto::Importo).ToDouble()) > 0.01 &&
+                TableTesto->Testo(TTableTesto::CodicePrestazione).isEmpty()) {
                 MessageDlg(QStringLiteral("Attenzione: ad ogni importo deve risultare associata una prestazione"),
                            TipoMsg::Warning, mbOK, this);
                 TableTesto->Imposta(TTableTesto::Importo, QVariant::fromValue(Importo()));
@@ -136,8 +136,8 @@ public:
             TableTesto->SolaLettura = true;
             Edit->ControlliSolaLettura(false);
             Button->ControlliSolaLettura(false);
-        } else if (tipoFatt == QLatin1String("STD MOLTI")
-                   && (*tabX_)->ValoreTabX(QStringLiteral("SoloRigheDescrittive"), false) != QLatin1String("1")) {
+        } else if (tipoFatt == QLatin1String("STD MOLTI") &&
+                   (*tabX_)->ValoreTabX(QStringLiteral("SoloRigheDescrittive"), false) != QLatin1String("1")) {
             Edit->ControlliSoloRigheDescrittive();
             Button->ControlliSoloRigheDescrittive();
         }

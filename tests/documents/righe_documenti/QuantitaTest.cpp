@@ -99,7 +99,7 @@ TEST_F(Quantita, FuoriLimiteODecimaliRifiutati)
     QTest::keyClicks(editor, "2147483648");
     copione->Messaggio(fuoriLimite("2147483648"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();  // the cell's editor commits on the next turn
+    QCoreApplication::processEvents(); // the cell's editor commits on the next turn
     VerificaCopione();
     EXPECT_EQ(t->Valore(T::Quantita), QVariant(3));
 }
@@ -140,9 +140,9 @@ TEST_F(Quantita, ImportoOltreLArchivioRifiutato)
         const char *nome;
         QLineEdit *TFrameFattureTestoEdit::*prima, *TFrameFattureTestoEdit::*poi;
         const char *valorePrima, *valorePoi; // typed in that order
-        QString messaggio;                  // empty: taken
+        QString messaggio;                   // empty: taken
         int quantita;
-        Importo prezzo, importo;             // kept
+        Importo prezzo, importo; // kept
     };
     const auto E = &TFrameFattureTestoEdit::EditQuantita, P = &TFrameFattureTestoEdit::EditPrezzoUnitario;
     const Caso casi[] = {

@@ -22,7 +22,8 @@ using namespace curavel::test;
 namespace {
 
 using T = TTableTesto;
-const QString ImportoSenzaPrestazione = QStringLiteral("Attenzione: ad ogni importo deve risultare associata una prestazione");
+const QString ImportoSenzaPrestazione =
+    QStringLiteral("Attenzione: ad ogni importo deve risultare associata una prestazione");
 const QString ErroreSalvataggio = QStringLiteral("Errore interno durante il salvataggio del testo");
 const QString PrimaUnaRiga = QStringLiteral("Inserire prima una riga");
 
@@ -53,8 +54,9 @@ protected:
                  "PERCENTUALE, TESTOALTERNATIVO) VALUES ('P1', 'ECO', 'MAT', 0, NULL)",
              })
             inst.SQLArchivio(QString::fromUtf8(s));
-        inst.SQLArchivio(QString::fromUtf8("INSERT INTO FRASI (CODICE, MEMOFRASI) VALUES (1, 'Si raccomanda un "
-                                           "controllo entro sei mesi dalla visita e di portare gli esami precedenti.')"));
+        inst.SQLArchivio(
+            QString::fromUtf8("INSERT INTO FRASI (CODICE, MEMOFRASI) VALUES (1, 'Si raccomanda un "
+                              "controllo entro sei mesi dalla visita e di portare gli esami precedenti.')"));
         DocumentiTest::SetUp();
     }
     void TearDown() override
@@ -69,7 +71,8 @@ protected:
 
     void apri(int tipo, const QString &id, const QString &professionista = {})
     {
-        finestra = std::make_unique<FinestraRighe>(contesto->CellaTabX, contesto->CellaDataModule, tipo, professionista);
+        finestra =
+            std::make_unique<FinestraRighe>(contesto->CellaTabX, contesto->CellaDataModule, tipo, professionista);
         t = finestra->TableTesto;
         f = finestra->Edit;
         finestra->show();
@@ -108,13 +111,13 @@ protected:
              LeggiRighe(inst.archivio, QStringLiteral("SELECT NRIGA,QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,"
                                                       "CODICEPRESTAZIONE,PERCENTUALE,ALIQUOTAIVA FROM %1 WHERE "
                                                       "IDFATTURA=%2 ORDER BY NRIGA")
-                                          .arg(Descrittore(tipo)->Righe())
-                                          .arg(id))) {
+                                           .arg(Descrittore(tipo)->Righe())
+                                           .arg(id))) {
             QStringList c;
             for (const QVariant &x : v)
-                c << (x.isNull() ? QString()
-                                 : x.typeId() == QMetaType::Double ? QString::number(x.toDouble(), 'f', 2)
-                                                                   : x.toString());
+                c << (x.isNull()                        ? QString()
+                      : x.typeId() == QMetaType::Double ? QString::number(x.toDouble(), 'f', 2)
+                                                        : x.toString());
             r << c.join('|');
         }
         return r;
@@ -164,7 +167,8 @@ protected:
     static void esci(QLineEdit *e) { QTest::keyClick(e, Qt::Key_Tab); }
     QString totale(int tipo, int id, const QString &colonna)
     {
-        return testo(QStringLiteral("SELECT %1 FROM %2 WHERE ID=%3").arg(colonna, Descrittore(tipo)->Testata()).arg(id));
+        return testo(
+            QStringLiteral("SELECT %1 FROM %2 WHERE ID=%3").arg(colonna, Descrittore(tipo)->Testata()).arg(id));
     }
 };
 
@@ -177,10 +181,8 @@ TEST_F(RigheDocumenti, CaricaScriviInserisciSalvaRicarica)
         const char *totaleImporti, *totaleFattura;
     };
     const Caso casi[] = {
-        {TipoFattura, 0, "1240.00", "1240.00"},
-        {TipoPreFattura, 1, "1240.00", "1512.80"},
-        {TipoFattura2, 2, "1240.00", "1512.80"},
-        {TipoFattura3, 0, "1240.00", "1240.00"},
+        {TipoFattura, 0, "1240.00", "1240.00"},     {TipoPreFattura, 1, "1240.00", "1512.80"},
+        {TipoFattura2, 2, "1240.00", "1512.80"},    {TipoFattura3, 0, "1240.00", "1240.00"},
         {TipoFatturaProf, 1, "1240.00", "1512.80"},
     };
     for (const Caso &c : casi) {
@@ -427,10 +429,10 @@ TEST_F(RigheDocumenti, Frase)
     const QStringList frase = {"Si raccomanda un controllo entro sei mesi dalla ",
                                "visita e di portare gli esami precedenti."};
     finestra->FraseScelta = "1";
-    finestra->Button->ButtonFrasi->click();   // first of two rows: after it
+    finestra->Button->ButtonFrasi->click(); // first of two rows: after it
     EXPECT_EQ(descrizioni(), (QStringList{"a", frase[0], frase[1], "b"}));
     t->Ultimo();
-    finestra->Button->ButtonFrasi->click();   // last row: appended
+    finestra->Button->ButtonFrasi->click(); // last row: appended
     EXPECT_EQ(descrizioni(), (QStringList{"a", frase[0], frase[1], "b", frase[0], frase[1]}));
     EXPECT_EQ(numeri(), (QList<int>{1, 2, 3, 4, 5, 6}));
     finestra->FraseScelta = "999";
@@ -447,21 +449,11 @@ TEST_F(RigheDocumenti, Timbro)
     apri(TipoFattura, "25");
     finestra->TimbriScelti = {"P1", "P3", "P2", "NESSUNO"};
     finestra->Button->ButtonAggiungiTimbro->click();
-    EXPECT_EQ(descrizioni(), (QStringList{"a",
-                                          "Dott. BIANCHI LUCA MARIA GIOVANNI",
-                                          "      ALBERTO DELLA ROVERE",
-                                          "CARDIOLOGIA",
-                                          "Iscrizione all'Ordine dei Medici N°: OM123",
-                                          "Partita IVA 0 1 2 3 ",
-                                          "Cod. Fisc. RSS MRA 80",
-                                          "",
-                                          "VIA ROMA 1",
-                                          "20100 MILANO (MI)",
-                                          "Telefono: 02 123",
-                                          "Telefono cellulare: 333 1",
-                                          "Prof. ",
-                                          "",
-                                          ""}));
+    EXPECT_EQ(descrizioni(),
+              (QStringList{"a", "Dott. BIANCHI LUCA MARIA GIOVANNI", "      ALBERTO DELLA ROVERE", "CARDIOLOGIA",
+                           "Iscrizione all'Ordine dei Medici N°: OM123", "Partita IVA 0 1 2 3 ",
+                           "Cod. Fisc. RSS MRA 80", "", "VIA ROMA 1", "20100 MILANO (MI)", "Telefono: 02 123",
+                           "Telefono cellulare: 333 1", "Prof. ", "", ""}));
     finestra->Button->ButtonMemorizza->click();
     EXPECT_EQ(archivio(TipoFattura, 25)[4], "5||Iscrizione all´Ordine dei Medici N°: OM123||0.00|||");
 }
@@ -619,9 +611,10 @@ TEST_F(RigheDocumenti, ModalitaBasicEGriglia)
 {
     impostazione("ModalitaOpBasic", "1");
     documento(TipoPreFattura, 50, 0);
-    esegui("INSERT INTO PRERIGH (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, CODICEPRESTAZIONE, "
-           "DENTE, CODICEOPERATORE, PREZZOBASE, LIVELLOTARIFFA, CODICEGRUPPO, URGENTE) VALUES (50, 1, 1, 'Otturazione', "
-           "80, 80, 'VIS', '16', 'OP1', 70, 'A', 'G1', 1)");
+    esegui(
+        "INSERT INTO PRERIGH (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, CODICEPRESTAZIONE, "
+        "DENTE, CODICEOPERATORE, PREZZOBASE, LIVELLOTARIFFA, CODICEGRUPPO, URGENTE) VALUES (50, 1, 1, 'Otturazione', "
+        "80, 80, 'VIS', '16', 'OP1', 70, 'A', 'G1', 1)");
     apri(TipoPreFattura, "50");
     f->PersonalizzaGridTesto(finestra->GridTesto);
     EXPECT_TRUE(f->PanelModalitaOpBasic->isVisible());

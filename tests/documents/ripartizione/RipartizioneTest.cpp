@@ -12,8 +12,8 @@
 #include <QTest>
 #include <functional>
 
-#include "../fatturazione/Fatturazione.h"
 #include "../../foundation/richieste/Sostituti.h"
+#include "../fatturazione/Fatturazione.h"
 #include "documents/ProfRipForm.h"
 
 using namespace curavel;
@@ -29,9 +29,10 @@ const QString RigaIncompleta = "Attenzione: Ogni riga deve avere un professionis
 const QString CoppiaRipetuta = "Attenzione: uno stesso medico non può avere ripartita più volte la stessa prestazione";
 const QString TotaleErrato = "Attenzione:\r\nIl totale importi non è stato ripartito correttamente.\r\nPer poter "
                              "continuare, è necessario correggere gli importi da ripartire";
-const QString ProfessionistaAssente = "Attenzione: il professionista inserito nella fattura principale:\r\nP1 ROSSI "
-                                      "MARIO\r\nnon compare nella ripartizione dell'importo della fattura.\r\nPer poter "
-                                      "continuare, è necessario inserirlo.";
+const QString ProfessionistaAssente =
+    "Attenzione: il professionista inserito nella fattura principale:\r\nP1 ROSSI "
+    "MARIO\r\nnon compare nella ripartizione dell'importo della fattura.\r\nPer poter "
+    "continuare, è necessario inserirlo.";
 
 class RipartizioneTest : public FatturazioneTest {
 protected:
@@ -150,9 +151,9 @@ TEST_F(RipartizioneTest, PercentualiEImportiFinoAlleInterne)
         prestazione(f, "ECO");
         digita(f.EditImporto, "100");
         EXPECT_EQ(f.StaticTotRip->text(), "200,00");
-        EXPECT_EQ(griglia(f), QStringList({"P1|ROSSI MARIO|25,00|50,00|VIS|25,00|0,00",
-                                           "P2|VERDI ANNA|25,00|50,00|VIS|40,00|0,00",
-                                           "P1|ROSSI MARIO|50,00|100,00|ECO|20,00|0,00"}));
+        EXPECT_EQ(griglia(f),
+                  QStringList({"P1|ROSSI MARIO|25,00|50,00|VIS|25,00|0,00", "P2|VERDI ANNA|25,00|50,00|VIS|40,00|0,00",
+                               "P1|ROSSI MARIO|50,00|100,00|ECO|20,00|0,00"}));
         // F3 fills an empty percentage from the amount
         riga(f, 0);
         f.EditPerc->setFocus();

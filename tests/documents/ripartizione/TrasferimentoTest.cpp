@@ -139,11 +139,12 @@ TEST_F(TrasferimentoTest, PrefatturaRiversataInFatturaDiOggi)
     EXPECT_EQ(fattura(id), "10/03/2025|00031|C1|P1|VIS|1|22.00|100.00|22.00|124.00|100.00|22.00|22.00|-|1|1|STD "
                            "MOLTI|0|2.00|1|0|0|0|7|2");
     EXPECT_EQ(righe(id), RigheCopiate);
-    EXPECT_EQ(interneFattura("00031"),
-              QStringList({"10/03/2025|00031INT01|C1|P2|VIS|1|22.00|60.00|13.20|73.20|-|-|-|-|-|-|INT UNO|-|-|-|-|-|-|8|2"
-                           " / 1|1.00|Visita (Verdi)|60.00|60.00|VIS|40.00|-",
-                           "10/03/2025|00031INT02|C1|P1|ECO|1|22.00|40.00|8.80|48.80|-|-|-|-|-|-|INT UNO|-|-|-|-|-|-|9|2"
-                           " / 1|1.00|Ecografia|40.00|40.00|ECO|20.00|-"}));
+    EXPECT_EQ(
+        interneFattura("00031"),
+        QStringList({"10/03/2025|00031INT01|C1|P2|VIS|1|22.00|60.00|13.20|73.20|-|-|-|-|-|-|INT UNO|-|-|-|-|-|-|8|2"
+                     " / 1|1.00|Visita (Verdi)|60.00|60.00|VIS|40.00|-",
+                     "10/03/2025|00031INT02|C1|P1|ECO|1|22.00|40.00|8.80|48.80|-|-|-|-|-|-|INT UNO|-|-|-|-|-|-|9|2"
+                     " / 1|1.00|Ecografia|40.00|40.00|ECO|20.00|-"}));
     EXPECT_EQ(preFatture(), prima);
 
     QString secondo;
@@ -182,15 +183,14 @@ TEST_F(TrasferimentoTest, CopiaFallitaNonLasciaFatture)
         esegui(QString::fromUtf8(s));
     struct Caso {
         const char *nome;
-        const char *guasto;  // makes one copy fail
+        const char *guasto; // makes one copy fail
         const char *ripara;
         QString errore, istruzione;
     } casi[] = {
         {"testata", "UPDATE PREFATT SET CODICEPRESTAZIONE='ROMPI' WHERE ID=7",
          "UPDATE PREFATT SET CODICEPRESTAZIONE='VIS' WHERE ID=7", ErroreTestata, "MERGE INTO FATTURE A"},
         {"testo", "UPDATE PRERIGH SET DESCRIZIONE='ROMPI' WHERE IDFATTURA=7 AND NRIGA=3",
-         "UPDATE PRERIGH SET DESCRIZIONE='Ecografia' WHERE IDFATTURA=7 AND NRIGA=3", ErroreTesto,
-         "INSERT INTO RIGHE"},
+         "UPDATE PRERIGH SET DESCRIZIONE='Ecografia' WHERE IDFATTURA=7 AND NRIGA=3", ErroreTesto, "INSERT INTO RIGHE"},
         // the second internal header: the first one, its rows and everything before are pending
         {"testata interna", "UPDATE PREFATT SET CODICEPRESTAZIONE='ROMPI' WHERE ID=9",
          "UPDATE PREFATT SET CODICEPRESTAZIONE='ECO' WHERE ID=9", ErroreTestateInterne, "INSERT INTO FATTURE"},
@@ -282,8 +282,8 @@ TEST_F(TrasferimentoTest, PianoTerapiaChiusoNonFatturato)
         esegui(QString::fromUtf8(s));
     struct Caso {
         QString cliente, piano;
-    } casi[] = {{"C1", "3"}, {"C2", ""}, {"C3", ""}, {"ZZ", ""}, {QString::fromUtf8("C'1"), ""},
-                {"CLIENTE-TROPPO-LUNGO", ""}};
+    } casi[] = {
+        {"C1", "3"}, {"C2", ""}, {"C3", ""}, {"ZZ", ""}, {QString::fromUtf8("C'1"), ""}, {"CLIENTE-TROPPO-LUNGO", ""}};
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.cliente.toStdString());
         QString piano = "vecchio";

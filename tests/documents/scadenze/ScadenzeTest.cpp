@@ -4,14 +4,14 @@
 // by bank receipt has its due dates, in both stores of the accounting
 // program's clients. The accounting tables are made here with pxlib.
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-#include "../../patients/contabilita/Contabilita.h"
 #include "../../foundation/richieste/Sostituti.h"
+#include "../../patients/contabilita/Contabilita.h"
 #include "Collegamento.h"
 #include "document_data/TipiDocumento.h"
 #include "documents/FattureForm.h"
@@ -75,8 +75,8 @@ protected:
         t.Apri(scadcli);
         t.SetRange({data, numero, "C1"}, {data, numero, "C1"});
         for (t.First(); !t.Eof(); t.Next())
-            l << t.Valore("DataScadenza").toDate().toString(Qt::ISODate) + "|"
-                     + QString::number(t.Valore("Importo").toDouble()) + "|" + (t.Valore("Pagata").toBool() ? "1" : "0");
+            l << t.Valore("DataScadenza").toDate().toString(Qt::ISODate) + "|" +
+                     QString::number(t.Valore("Importo").toDouble()) + "|" + (t.Valore("Pagata").toBool() ? "1" : "0");
         return l;
     }
 };
@@ -203,7 +203,8 @@ TEST_F(Scadenze, ScadenzeRifiutate)
 TEST_F(Scadenze, ControlloRibaParadox)
 {
     TabellaParadox::Crea(contab->Percorso("INITAB\\IMPSTAT", "IMPSTAT.DB"),
-                         {{"Ditta", TipoCampoParadox::Alfa, 3}, {"CodiciPagRiBa", TipoCampoParadox::Alfa, 60},
+                         {{"Ditta", TipoCampoParadox::Alfa, 3},
+                          {"CodiciPagRiBa", TipoCampoParadox::Alfa, 60},
                           {"CodiciPagRiBa2", TipoCampoParadox::Alfa, 60}},
                          1, {{"001", "R1;R2;;R3", "R4"}});
     TabellaParadox::Crea(scadcli, CampiScadCli(), ChiaviScadCli);
@@ -212,8 +213,8 @@ TEST_F(Scadenze, ControlloRibaParadox)
         bool scadenze, avviso;
     };
     const Caso casi[] = {
-        {"0", "R1", false, true},  {"0", "R4", false, true},  {"0", "R3", false, false}, {"0", "A1", false, false},
-        {"0", "R1", true, false},  {"", "R1", false, false},  {"1", "R1", false, false}, {"0", nullptr, false, false},
+        {"0", "R1", false, true}, {"0", "R4", false, true}, {"0", "R3", false, false}, {"0", "A1", false, false},
+        {"0", "R1", true, false}, {"", "R1", false, false}, {"1", "R1", false, false}, {"0", nullptr, false, false},
     };
     apri();
     for (const Caso &c : casi) {
@@ -229,7 +230,7 @@ TEST_F(Scadenze, ControlloRibaParadox)
             contab->Aggiungi("CLIENTI", "CLIENTI.DB", {{{"Codice", "C1"}, {"CodicePagamento", c.pagamento}}});
         TabellaParadox::Crea(scadcli, CampiScadCli(), ChiaviScadCli,
                              c.scadenze ? std::vector<std::vector<QVariant>>{{QDate(2025, 3, 10), "00001", "C1", 1,
-                                                                             QDate(2025, 4, 10), 300.0, false}}
+                                                                              QDate(2025, 4, 10), 300.0, false}}
                                         : std::vector<std::vector<QVariant>>{});
         f->Aggiorna();
         if (c.avviso)
@@ -253,7 +254,8 @@ TEST_F(Scadenze, ControlloRibaParadox)
         f->ControlloScadenzeRiba();
         ADD_FAILURE() << "nessun errore";
     } catch (const std::exception &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Impossibile leggere la tabella IMPSTAT.DB della contabilità"));
+        EXPECT_TRUE(
+            QString::fromUtf8(e.what()).startsWith("Impossibile leggere la tabella IMPSTAT.DB della contabilità"));
     }
 }
 
@@ -264,7 +266,8 @@ TEST_F(Scadenze, ControlloRibaFirebird)
     inst.Parametro(1, "Standard Contabilità", "FB");
     SQLSuFile(fb, "INSERT INTO CLIENTI (CODICE, CODICEPAGAMENTO) VALUES ('C1', 'R2')");
     TabellaParadox::Crea(contab->Percorso("INITAB\\IMPSTAT", "IMPSTAT.DB"),
-                         {{"Ditta", TipoCampoParadox::Alfa, 3}, {"CodiciPagRiBa", TipoCampoParadox::Alfa, 60},
+                         {{"Ditta", TipoCampoParadox::Alfa, 3},
+                          {"CodiciPagRiBa", TipoCampoParadox::Alfa, 60},
                           {"CodiciPagRiBa2", TipoCampoParadox::Alfa, 60}},
                          1, {{"001", "R1;R2", ""}});
     TabellaParadox::Crea(scadcli, CampiScadCli(), ChiaviScadCli);

@@ -16,9 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "../../document_data/documents/Documenti.h"
-#include "Installazione.h"
 #include "../../foundation/richieste/Sostituti.h"
 #include "FinestraTestata.h"
+#include "Installazione.h"
 #include "documents/DialoghiDocumenti.h"
 #include "foundation/EditData.h"
 #include "patients/ClientiForm.h"
@@ -71,8 +71,8 @@ protected:
 
     void apri(int tipo, const QString &professionista = {})
     {
-        finestra = std::make_unique<FinestraTestata>(contesto->CellaTabX, contesto->CellaDataModule, tipo,
-                                                     professionista);
+        finestra =
+            std::make_unique<FinestraTestata>(contesto->CellaTabX, contesto->CellaDataModule, tipo, professionista);
         f = finestra->Frame;
         finestra->show();
         finestra->activateWindow();
@@ -80,10 +80,7 @@ protected:
     }
     // A click on the radio button's mark, as the operator chooses an item.
     static void scegli(QRadioButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
-    static void attendi(QTimer *t)
-    {
-        EXPECT_TRUE(FaiScattareFinoAllaQuiete(t));
-    }
+    static void attendi(QTimer *t) { EXPECT_TRUE(FaiScattareFinoAllaQuiete(t)); }
     // Types into a field as the operator does, replacing what it held.
     static void scrivi(QLineEdit *e, const QString &testo)
     {
@@ -177,10 +174,11 @@ TEST_F(TestataDocumenti, NuovoDocumentoDiOgniTipo)
                                      .arg(d.Righe(), id))
                               .toInt(),
                           d.testi.timbro ? 1 : 0);
-                EXPECT_EQ(valore(QStringLiteral("SELECT DESCRIZIONE FROM %1 WHERE IDFATTURA=%2 AND NRIGA=2")
-                                     .arg(d.Righe(), id))
-                              .toString(),
-                          "con ECG");
+                EXPECT_EQ(
+                    valore(
+                        QStringLiteral("SELECT DESCRIZIONE FROM %1 WHERE IDFATTURA=%2 AND NRIGA=2").arg(d.Righe(), id))
+                        .toString(),
+                    "con ECG");
                 EXPECT_EQ(colonna(tipo, "TOTALEIMPORTI", id), "100.00");
             } else {
                 EXPECT_EQ(righe(tipo, id), 0);
@@ -228,8 +226,7 @@ TEST_F(TestataDocumenti, Rifiuti)
         {"durata di 3,5", 0, [](TFrameFattureEdit2 *f) { f->EditDurataPiano->setText("3,5"); },
          "Inserire un valore numerico valido per \"Durata piano\"", [](auto *f) { return f->EditDurataPiano; }},
         {"prezzo base di lettere", 0, [](TFrameFattureEdit2 *f) { f->EditTotPrezzoBase->setText("mille"); },
-         "Inserire un valore numerico valido per \"Tot. Prezzo base\"",
-         [](auto *f) { return f->EditTotPrezzoBase; }},
+         "Inserire un valore numerico valido per \"Tot. Prezzo base\"", [](auto *f) { return f->EditTotPrezzoBase; }},
         {"periodicità non intera", 0, [](TFrameFattureEdit2 *f) { f->EditPeriodControlli->setText("1.5"); },
          "Inserire un valore numerico valido per \"Periodicità controlli\"",
          [](auto *f) { return f->EditPeriodControlli; }},
@@ -256,9 +253,8 @@ TEST_F(TestataDocumenti, Rifiuti)
         if (c.avviso.startsWith(ErroreMemorizza))
             campo = f->EditCodiceCliente; // the dialog's own field is not the frame's
         else
-            EXPECT_TRUE(campo->hasFocus()) << qPrintable(QApplication::focusWidget()
-                                                             ? QApplication::focusWidget()->objectName()
-                                                             : QString("nessuno"));
+            EXPECT_TRUE(campo->hasFocus()) << qPrintable(
+                QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("nessuno"));
         EXPECT_EQ(colonna(TipoPreFattura, "CODICECLIENTE", id), "NULL");
         EXPECT_EQ(righe(TipoPreFattura, id), 0);
         if (QString(c.nome).startsWith("bollo")) {
@@ -339,7 +335,8 @@ TEST_F(TestataDocumenti, InterneSeguonoLaMadre)
     const auto interne = [this](const QString &ids) {
         QStringList l;
         for (const QVariantList &r : LeggiRighe(inst.archivio, "SELECT NFATTURA, DATAFATTURA, FLAG3 FROM FATTURE "
-                                                               "WHERE ID IN (" + ids + ") ORDER BY ID"))
+                                                               "WHERE ID IN (" +
+                                                                   ids + ") ORDER BY ID"))
             l << r[0].toString() + " " + r[1].toDate().toString("dd/MM") + " " + r[2].toString();
         return l;
     };

@@ -37,35 +37,43 @@ class TimbMulForm : public ConContesto {
 protected:
     void SetUp() override
     {
-        for (const char *s : {
-                 "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P1', 'ROSSI MARIO')",
-                 "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P2', 'VERDI ANNA')",
-                 "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P3', 'NERI LUCA')",
-                 "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('VIS')",
-                 "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('ECO')",
-                 "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('TAC')",
-                 "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('LAB')",
-                 "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('RX')",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P1', 'VIS', 40)",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P1', 'ECO', 40)",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P1', 'TAC', 90)",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P1', 'LAB', 10)",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P2', 'VIS', 45)",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P3', 'VIS', 50)",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P3', 'RX', 30)",
-                 // the document of the window: an invoice of P1 with a rate per row; a pre-invoice of P2
-                 "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICEPROFESSIONISTA, TIPOFATT, TIPOIVA) "
-                 "VALUES (1, '2025-03-10', '00001', 'P1', 'STD UNO', 2)",
-                 "INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA, CODICEPROFESSIONISTA, TIPOFATT, TIPOIVA) "
-                 "VALUES (1, '2025-03-10', '00001', 'P2', 'STD UNO', 2)",
-                 "INSERT INTO TIMBMUL (CODICE, TITOLO, MEDICO1, TIMBRO1, TIMBRO2, TIMBRO3, PRESTAZIONE1, QTP1, PERCP1M1) "
-                 "VALUES ('1', 'Visita dell´anca', 'P1', '1', '0', '0', 'VIS', 1, 100)",
-                 "INSERT INTO TIMBMUL (CODICE, TITOLO, MEDICO1, MEDICO2, TIMBRO1, TIMBRO2, TIMBRO3, PRESTAZIONE1, QTP1, "
-                 "PERCP1M1, PERCP1M2) VALUES ('2', 'Visita a due', 'P1', 'P2', '1', '1', '0', 'VIS', 1, 50, 50)",
-                 "SET GENERATOR CODICETIMBMULCOUNTER TO 2",
-                 // a title the archive refuses: a save that fails
-                 "ALTER TABLE TIMBMUL ADD CONSTRAINT TIMBMUL_RIFIUTO CHECK (TITOLO IS NULL OR TITOLO <> 'RIFIUTATO')",
-             })
+        for (
+            const char *s : {
+                "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P1', 'ROSSI MARIO')",
+                "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P2', 'VERDI ANNA')",
+                "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P3', 'NERI LUCA')",
+                "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('VIS')",
+                "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('ECO')",
+                "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('TAC')",
+                "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('LAB')",
+                "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('RX')",
+                "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P1', 'VIS', "
+                "40)",
+                "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P1', 'ECO', "
+                "40)",
+                "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P1', 'TAC', "
+                "90)",
+                "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P1', 'LAB', "
+                "10)",
+                "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P2', 'VIS', "
+                "45)",
+                "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P3', 'VIS', "
+                "50)",
+                "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P3', 'RX', 30)",
+                // the document of the window: an invoice of P1 with a rate per row; a pre-invoice of P2
+                "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICEPROFESSIONISTA, TIPOFATT, TIPOIVA) "
+                "VALUES (1, '2025-03-10', '00001', 'P1', 'STD UNO', 2)",
+                "INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA, CODICEPROFESSIONISTA, TIPOFATT, TIPOIVA) "
+                "VALUES (1, '2025-03-10', '00001', 'P2', 'STD UNO', 2)",
+                "INSERT INTO TIMBMUL (CODICE, TITOLO, MEDICO1, TIMBRO1, TIMBRO2, TIMBRO3, PRESTAZIONE1, QTP1, "
+                "PERCP1M1) "
+                "VALUES ('1', 'Visita dell´anca', 'P1', '1', '0', '0', 'VIS', 1, 100)",
+                "INSERT INTO TIMBMUL (CODICE, TITOLO, MEDICO1, MEDICO2, TIMBRO1, TIMBRO2, TIMBRO3, PRESTAZIONE1, QTP1, "
+                "PERCP1M1, PERCP1M2) VALUES ('2', 'Visita a due', 'P1', 'P2', '1', '1', '0', 'VIS', 1, 50, 50)",
+                "SET GENERATOR CODICETIMBMULCOUNTER TO 2",
+                // a title the archive refuses: a save that fails
+                "ALTER TABLE TIMBMUL ADD CONSTRAINT TIMBMUL_RIFIUTO CHECK (TITOLO IS NULL OR TITOLO <> 'RIFIUTATO')",
+            })
             inst.SQLArchivio(QString::fromUtf8(s));
     }
     void TearDown() override
@@ -77,9 +85,10 @@ protected:
     // The preset "0" as the document window's popup leaves it, with an old content.
     void presetTemporaneo()
     {
-        inst.SQLArchivio("INSERT INTO TIMBMUL (CODICE, TITOLO, MEDICO1, MEDICO2, TIMBRO1, PRESTAZIONE1, QTP1, PERCP1M1, "
-                         "PERCP1M2, PERCIVAP1, PREZZOP1, PRESTAZIONE7, PERCP7M3) "
-                         "VALUES ('0', 'Temporaneo personalizzato', 'P2', 'P3', '1', 'VIS', 2, 40, 60, 22, 45, 'RX', 5)");
+        inst.SQLArchivio(
+            "INSERT INTO TIMBMUL (CODICE, TITOLO, MEDICO1, MEDICO2, TIMBRO1, PRESTAZIONE1, QTP1, PERCP1M1, "
+            "PERCP1M2, PERCIVAP1, PREZZOP1, PRESTAZIONE7, PERCP7M3) "
+            "VALUES ('0', 'Temporaneo personalizzato', 'P2', 'P3', '1', 'VIS', 2, 40, 60, 22, 45, 'RX', 5)");
     }
     void apri(const QString &id = "1", int tipo = 0)
     {
@@ -493,8 +502,8 @@ TEST_F(TimbMulForm, VerificaDatiInseriti)
 {
     struct Caso {
         const char *nome;
-        QString preset;     // assignments on an empty preset "1"
-        QString documento;  // assignments on the invoice (P1, "STD UNO", rate per row)
+        QString preset;    // assignments on an empty preset "1"
+        QString documento; // assignments on the invoice (P1, "STD UNO", rate per row)
         QString esito;
     };
     const QString medico1 = "MEDICO1='P1'";
@@ -504,7 +513,8 @@ TEST_F(TimbMulForm, VerificaDatiInseriti)
         QStringLiteral("Attenzione: le percentuali inserite devono avere un riferimento a medico e prestazione");
     const QString compatibilita =
         QString::fromUtf8("Attenzione: Errore di compatibilità tra il Tipo Iva del documento e le aliquote inserite");
-    const QString quantita = QString::fromUtf8("Attenzione: ad ogni prestazione inserita bisogna associare una quantità");
+    const QString quantita =
+        QString::fromUtf8("Attenzione: ad ogni prestazione inserita bisogna associare una quantità");
     const QString ripetuta =
         QStringLiteral("Attenzione: errore di assegnazione percentuali a prestazioni inserite piu volte");
     const QString tre = "MEDICO1='P1',MEDICO2='P2',MEDICO3='P3'," + vis;
@@ -556,10 +566,9 @@ TEST_F(TimbMulForm, VerificaDatiInseriti)
         {"quantità assente", medico1 + ",PRESTAZIONE1='VIS',PERCP1M1=100", "", quantita},
         // 9: a service twice
         {"due righe, un medico per riga",
-         "MEDICO1='P1',MEDICO2='P2'," + vis + "PERCP1M1=100,PRESTAZIONE2='VIS',QTP2=1,PERCP2M2=100", "",
-         DatiCorretti},
-        {"due righe, lo stesso medico",
-         medico1 + "," + vis + "PERCP1M1=100,PRESTAZIONE2='VIS',QTP2=1,PERCP2M1=100", "", ripetuta},
+         "MEDICO1='P1',MEDICO2='P2'," + vis + "PERCP1M1=100,PRESTAZIONE2='VIS',QTP2=1,PERCP2M2=100", "", DatiCorretti},
+        {"due righe, lo stesso medico", medico1 + "," + vis + "PERCP1M1=100,PRESTAZIONE2='VIS',QTP2=1,PERCP2M1=100", "",
+         ripetuta},
         // the order: the rates before the quantities
         {"aliquote prima delle quantità", medico1 + ",PRESTAZIONE1='VIS',PERCP1M1=100,PERCIVAP1=22", "TIPOIVA=1",
          compatibilita},

@@ -26,7 +26,8 @@ using namespace curavel::test;
 
 namespace {
 
-const QString AvvisoRecord = QStringLiteral("Attenzione: il record corrente è già in uso da parte di un altro operatore");
+const QString AvvisoRecord =
+    QStringLiteral("Attenzione: il record corrente è già in uso da parte di un altro operatore");
 const QString DomandaConferma = QStringLiteral("Confermare ripartizione percentuale?");
 const QString DomandaGiaPresente = QStringLiteral("Attenzione: ripartizione già presente. Riassegnare le percentuali?");
 const QString PromptPrezzo = QStringLiteral("Inserisci il prezzo della prestaz.:");
@@ -126,12 +127,18 @@ protected:
                  "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('RX')",
                  "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('L´A')",
                  "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('SENZA')",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P1', 'VIS', 40)",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P1', 'ECO', 40)",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P2', 'VIS', 45)",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P2', 'ECO', 40.005)",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P3', 'RX', 30)",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('O´X', 'L´A', 25.5)",
+                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P1', 'VIS', "
+                 "40)",
+                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P1', 'ECO', "
+                 "40)",
+                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P2', 'VIS', "
+                 "45)",
+                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P2', 'ECO', "
+                 "40.005)",
+                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('P3', 'RX', "
+                 "30)",
+                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO) VALUES ('O´X', 'L´A', "
+                 "25.5)",
                  "INSERT INTO TIMBMUL (CODICE, TIMBRO1, TIMBRO2, TIMBRO3) VALUES ('0', '0', '0', '0')",
                  // a title the archive refuses: a save that fails
                  "ALTER TABLE TIMBMUL ADD CONSTRAINT TIMBMUL_RIFIUTO CHECK (TITOLO IS NULL OR TITOLO <> 'RIFIUTATO')",
@@ -464,16 +471,12 @@ TEST_F(TimbMul, SalvataggioRifiutato)
         QString avviso;
     };
     const std::vector<Caso> casi = {
-        {[this] { return medico(2); }, "P9",
-         "Attenzione: specificare un Medico 2 esistente"},
+        {[this] { return medico(2); }, "P9", "Attenzione: specificare un Medico 2 esistente"},
         {[this] { return quantita(1); }, "uno",
          QString::fromUtf8("Specificare un valore numerico valido per \"Quantità\" (riga 1)")},
-        {[this] { return quota(3, 2); }, "1,2,3",
-         "Specificare un valore numerico valido per \"% M2\" (riga 3)"},
-        {[this] { return prezzo(4); }, "40 euro",
-         "Specificare un valore numerico valido per \"Prezzo\" (riga 4)"},
-        {[this] { return fr->EditPercIvaP[6]; }, "22%",
-         "Specificare un valore numerico valido per \"Iva\" (riga 7)"},
+        {[this] { return quota(3, 2); }, "1,2,3", "Specificare un valore numerico valido per \"% M2\" (riga 3)"},
+        {[this] { return prezzo(4); }, "40 euro", "Specificare un valore numerico valido per \"Prezzo\" (riga 4)"},
+        {[this] { return fr->EditPercIvaP[6]; }, "22%", "Specificare un valore numerico valido per \"Iva\" (riga 7)"},
     };
     f->Nuovo();
     scrivi(fr->EditTitolo, "Prova");

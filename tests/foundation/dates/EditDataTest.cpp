@@ -22,22 +22,23 @@ struct Passo {
     {
     }
     QString tasti;
-    int speciale = 0;       // 0: none
+    int speciale = 0; // 0: none
     QString testo;
-    int cursore = -1;       // -1: at the end of the text
-    QString selezionato;    // empty: nothing selected
+    int cursore = -1;    // -1: at the end of the text
+    QString selezionato; // empty: nothing selected
 };
 
 struct Caso {
     const char *nome;
-    QString iniziale;       // text set before typing, caret at its end
+    QString iniziale; // text set before typing, caret at its end
     std::vector<Passo> passi;
 };
 
 const std::vector<Caso> &casi()
 {
     static const std::vector<Caso> c = {
-        {"giorno, mese e anno a due cifre", "",
+        {"giorno, mese e anno a due cifre",
+         "",
          {{"1", {}, "1"}, {"2", {}, "12/"}, {"03", {}, "12/03/"}, {"2", {}, "12/03/2"}, {"4", {}, "12/03/2024"}}},
         {"giorno di una cifra e barra", "", {{"1/", {}, "01/"}, {"3/", {}, "01/03/"}}},
         {"mese di una cifra e barra", "12/3", {{"/", {}, "12/03/"}}},
@@ -45,14 +46,16 @@ const std::vector<Caso> &casi()
         {"anno dal 1950", "12/03/", {{"75", {}, "12/03/1975"}}},
         {"anno fino al 2049", "12/03/", {{"49", {}, "12/03/2049"}}},
         {"anno 00", "12/03/", {{"00", {}, "12/03/2000"}}},
-        {"anno a quattro cifre che inizia per 19", "12/03/",
+        {"anno a quattro cifre che inizia per 19",
+         "12/03/",
          {{"19", {}, "12/03/19"}, {"99", {}, "12/03/1999"}, {"1", {}, "12/03/19991"}}},
         {"anno a quattro cifre che inizia per 20", "", {{"01022025", {}, "01/02/2025"}}},
         {"giorno fuori intervallo selezionato", "", {{"32", {}, "32", -2, "32"}, {"2", {}, "2"}}},
         {"giorno zero selezionato", "", {{"00", {}, "00", -2, "00"}}},
         {"mese fuori intervallo selezionato", "", {{"1213", {}, "12/13", -2, "13"}, {"0", {}, "12/0"}}},
         {"anno non numerico selezionato", "12/03/", {{"ab", {}, "12/03/ab", -2, "ab"}}},
-        {"Backspace non aggiunge caratteri", "",
+        {"Backspace non aggiunge caratteri",
+         "",
          {{"12", {}, "12/"}, {"", Qt::Key_Backspace, "12"}, {"", Qt::Key_Backspace, "1"}, {"", Qt::Key_Backspace, ""}}},
         {"Backspace sul mese", "12/03/", {{"", Qt::Key_Backspace, "12/03"}, {"", Qt::Key_Backspace, "12/0"}}},
         {"Canc non completa", "12/03/2024", {{"", Qt::Key_Delete, "12/03/2024"}}},
@@ -66,14 +69,17 @@ const std::vector<Caso> &casi()
         {"barra doppia scritta dall'utente", "", {{"22//", {}, "22/"}, {"12//26", {}, "22/12/2026"}}},
         // a year typed in four digits is the year typed: the third digit goes on
         // the two typed, not after the completed four
-        {"anno a quattro cifre del 1800", "", {{"01/01/18", {}, "01/01/2018"}, {"9", {}, "01/01/189"}, {"9", {}, "01/01/1899"}}},
+        {"anno a quattro cifre del 1800",
+         "",
+         {{"01/01/18", {}, "01/01/2018"}, {"9", {}, "01/01/189"}, {"9", {}, "01/01/1899"}}},
         {"anno a quattro cifre del 1800 senza barre", "", {{"15081850", {}, "15/08/1850"}}},
         {"anno a quattro cifre del 2100", "", {{"31/12/2100", {}, "31/12/2100"}}},
         {"anno di due cifre completato", "", {{"010118", {}, "01/01/2018"}}},
         {"anno lasciato a tre cifre", "", {{"01/01/202", {}, "01/01/202"}}},
         // a day typed over in the middle of a whole date
-        {"giorno riscritto in mezzo", "12/03/2024", {{"", Qt::Key_Home, "12/03/2024", 0}, {"", Qt::Key_Delete, "2/03/2024", 0},
-                                                      {"2", {}, "22/03/2024", 1}}},
+        {"giorno riscritto in mezzo",
+         "12/03/2024",
+         {{"", Qt::Key_Home, "12/03/2024", 0}, {"", Qt::Key_Delete, "2/03/2024", 0}, {"2", {}, "22/03/2024", 1}}},
     };
     return c;
 }
@@ -153,7 +159,11 @@ TEST(EditData, SinistraSpostaIlCursore)
 
 TEST(EditData, CompletaData)
 {
-    struct { QString testo; int key; QString atteso; } casi[] = {
+    struct {
+        QString testo;
+        int key;
+        QString atteso;
+    } casi[] = {
         {"12", Qt::Key_2, "12/"},
         {"1/", Qt::Key_Slash, "01/"},
         // a day or month written in digits only: "/1" and "a1" are no day 1
@@ -227,12 +237,14 @@ TEST(EditData, AnnoAQuattroCifreComeScritto)
     TDBEditData legato;
     for (QLineEdit *e : {static_cast<QLineEdit *>(&limitato), kit.get(), static_cast<QLineEdit *>(&legato)}) {
         e->show();
-        for (const auto &[tasti, atteso] : {std::pair{"01/01/1899", QDate(1899, 1, 1)}, std::pair{"15/08/1850", QDate(1850, 8, 15)},
-                                            std::pair{"31/12/2100", QDate(2100, 12, 31)}, std::pair{"01011899", QDate(1899, 1, 1)},
-                                            std::pair{"050127", QDate(2027, 1, 5)}, std::pair{"05/01/1970", QDate(1970, 1, 5)}}) {
+        for (const auto &[tasti, atteso] :
+             {std::pair{"01/01/1899", QDate(1899, 1, 1)}, std::pair{"15/08/1850", QDate(1850, 8, 15)},
+              std::pair{"31/12/2100", QDate(2100, 12, 31)}, std::pair{"01011899", QDate(1899, 1, 1)},
+              std::pair{"050127", QDate(2027, 1, 5)}, std::pair{"05/01/1970", QDate(1970, 1, 5)}}) {
             e->clear();
             QTest::keyClicks(e, tasti);
-            EXPECT_EQ(FormatiLibreria().StrToDate(e->text()).value_or(QDate()), atteso) << tasti << " " << e->text().toStdString();
+            EXPECT_EQ(FormatiLibreria().StrToDate(e->text()).value_or(QDate()), atteso)
+                << tasti << " " << e->text().toStdString();
         }
         // a year left at three digits is no date, not the year 202
         e->clear();
@@ -389,9 +401,10 @@ TEST_F(Selettore, DataNascitaNonFutura)
     e->clear();
     QTest::keyClicks(e, futura.toString("ddMMyy"));
     ASSERT_EQ(FormatiLibreria().StrToDate(e->text()).value_or(QDate()), futura);
-    copione->Messaggio("Specificare per \"Nato il\" una data non successiva a oggi: " + FormatiLibreria().DateToStr(futura)
-                       + " è nel futuro; scrivere l'anno con quattro cifre, per esempio "
-                       + FormatiLibreria().DateToStr(futura.addYears(-100)));
+    copione->Messaggio(
+        "Specificare per \"Nato il\" una data non successiva a oggi: " + FormatiLibreria().DateToStr(futura) +
+        " è nel futuro; scrivere l'anno con quattro cifre, per esempio " +
+        FormatiLibreria().DateToStr(futura.addYears(-100)));
     EXPECT_FALSE(VerificaCampoData(e, nascita, &finestra));
     VerificaCopione();
     EXPECT_EQ(e->selectedText(), e->text());

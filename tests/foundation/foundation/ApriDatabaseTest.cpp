@@ -84,8 +84,8 @@ protected:
     }
 
     // Answers the server question: fills the two fields and presses OK or Cancel.
-    void RispondiDomandaServer(const QString &server, const QString &lettera, bool conferma,
-                               QString *titolo = nullptr, QString *etichetta = nullptr)
+    void RispondiDomandaServer(const QString &server, const QString &lettera, bool conferma, QString *titolo = nullptr,
+                               QString *etichetta = nullptr)
     {
         copione->Messaggio(kMsgNoIni);
         copione->Modale("QelIn2Form", [=](QDialog *d) {
@@ -283,7 +283,9 @@ TEST_F(ApriDatabaseTest, CondivisioneConNomeSenzaPercorsoNelServerSiFerma)
 
 TEST(ApriDatabaseTesto, NomeDatabase)
 {
-    struct Caso { const char *percorso, *server, *lettera, *atteso; };
+    struct Caso {
+        const char *percorso, *server, *lettera, *atteso;
+    };
     const Caso casi[] = {
         {"C:\\prog\\data\\archivio.fdb", "S", "D", "S:D:\\prog\\data\\archivio.fdb"},
         {"C:\\prog\\data\\archivio.fdb", "S", "", "S:C:\\prog\\data\\archivio.fdb"},
@@ -298,7 +300,10 @@ class ConvertiPercorsoReteTest : public ConCopione {};
 
 TEST_F(ConvertiPercorsoReteTest, Casi)
 {
-    struct Caso { const char *cartella, *nelServer, *atteso; bool conNome; };
+    struct Caso {
+        const char *cartella, *nelServer, *atteso;
+        bool conNome;
+    };
     const Caso casi[] = {
         {"\\\\S\\D\\prog\\", "", "S:D:\\prog\\", false},
         {"\\\\S\\D\\prog\\", "E:\\altro\\", "S:D:\\prog\\", false},

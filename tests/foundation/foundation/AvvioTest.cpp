@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
@@ -32,12 +32,12 @@ protected:
     bool PuoChiudere() override
     {
         if (!chiudibile)
-            MessageDlg("Memorizzare o annullare le modifiche in corso prima di chiudere la finestra", TipoMsg::Warning, mbOK);
+            MessageDlg("Memorizzare o annullare le modifiche in corso prima di chiudere la finestra", TipoMsg::Warning,
+                       mbOK);
         return chiudibile;
     }
     int SituazioneForm() const override { return DataModule()->Situazioni().FormColori; }
 };
-
 
 class AvvioTest : public ConCopione {
 protected:
@@ -79,7 +79,8 @@ TEST_F(AvvioTest, FinestraApertaRegistrataELiberataAllaChiusura)
     EXPECT_TRUE(f->AperturaAutonoma);
     EXPECT_EQ(f->windowTitle(), QString("Prova - Utente: MARIO - Ditta: STUDIO ROSSI"));
     EXPECT_EQ(*f->RifForm, f);
-    EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7").toString(),
+    EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7")
+                  .toString(),
               QString::number(qint64(f->winId())));
     EXPECT_EQ(ContestiVivi(), 1);
     EXPECT_EQ(DataModuleVivi(), 1);
@@ -89,7 +90,8 @@ TEST_F(AvvioTest, FinestraApertaRegistrataELiberataAllaChiusura)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TFormCuravel::Vive(), 0);
     EXPECT_EQ(ContestiVivi(), 0);
-    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT POSX FROM STOPOS1 WHERE CODICESITUAZIONE=5 AND CODICEUTENTE=1").toInt(), 40);
+    EXPECT_EQ(
+        LeggiValore(inst.archivio, "SELECT POSX FROM STOPOS1 WHERE CODICESITUAZIONE=5 AND CODICEUTENTE=1").toInt(), 40);
 
     // opened again, it comes back where it was left
     TFormCuravel *g = AvviaFinestra(1, 7, avvio());
@@ -131,15 +133,23 @@ TEST_F(AvvioTest, ControlliFallitiNonApronoNulla)
     };
     const QString assente = inst.host + "non/esiste/";
     std::vector<Caso> casi = {
-        {"archivio", [&] { parametro("Archivio Curavel", inst.host + "dati/manca.fdb"); },
+        {"archivio",
+         [&] { parametro("Archivio Curavel", inst.host + "dati/manca.fdb"); },
          {"Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere"}},
-        {"bin", [&] { parametro("Directory bin", assente); },
+        {"bin",
+         [&] { parametro("Directory bin", assente); },
          {"Attenzione: la directory bin non è stata trovata.\r\nImpossibile procedere"}},
-        {"temporanee", [&] { parametro("Directory tabelle temporanee", QString()); },
+        {"temporanee",
+         [&] { parametro("Directory tabelle temporanee", QString()); },
          {"Attenzione: la directory tabelle temporanee non è stata trovata.\r\nImpossibile procedere"}},
-        {"contabilita", [&] { parametro("Attiva contabilità", "Si"); parametro("Directory contabilità", assente); },
+        {"contabilita",
+         [&] {
+             parametro("Attiva contabilità", "Si");
+             parametro("Directory contabilità", assente);
+         },
          {"Attenzione: la directory contabilità non è stata trovata.\r\nImpossibile procedere"}},
-        {"quarlo", [&] {
+        {"quarlo",
+         [&] {
              parametro("Attiva contabilità", "Si");
              parametro("Directory contabilità", inst.bin);
              parametro("Standard Contabilità", "FB");
@@ -186,7 +196,8 @@ TEST_F(AvvioTest, ArchivioContabileCheNonSiApreFaPassareIlControllo)
     copione->Messaggio("Non trovato dati.ini")
         .Modale("QelIn2Form", [](QDialog *) { return mrCancel; })
         .Messaggio("Apertura / creazione del database non riuscita!")
-        .Messaggio("Errore apertura archivio:\r\n" + inst.host + "dati/quarlo.fdb: il file non è un archivio Firebird (è di altro tipo, o danneggiato).");
+        .Messaggio("Errore apertura archivio:\r\n" + inst.host +
+                   "dati/quarlo.fdb: il file non è un archivio Firebird (è di altro tipo, o danneggiato).");
     TFormCuravel *form = AvviaFinestra(1, 7, avvio());
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->TabX()->IBDatabase5->Connected());
@@ -251,7 +262,8 @@ TEST_F(AvvioTest, FinestraModaleLiberaTuttoAllaChiusura)
     EXPECT_EQ(DataModuleVivi(), 0);
     EXPECT_EQ(TFormCuravel::Vive(), 0);
     // no window log for the modal window
-    EXPECT_TRUE(LeggiValore(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7").isNull());
+    EXPECT_TRUE(LeggiValore(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7")
+                    .isNull());
 }
 
 // The personalisation window opens without any check, also without the archive.

@@ -161,8 +161,7 @@ TEST_F(ImpostazioniTest, LettureTipizzateSecondoIlGenere)
         EXPECT_EQ(Impostazione::Intero(t.get(), Chiave::ColoreFerie), c.colore) << voce;
         EXPECT_EQ(Impostazione::Ora(t.get(), Chiave::OraInizioDefault), c.ora) << voce;
         const std::optional<Importo> bollo = Impostazione::Ammontare(t.get(), Chiave::ValBollo);
-        EXPECT_EQ(bollo ? std::optional<qint64>(bollo->Decimillesimi() / 100) : std::nullopt, c.bolloCentesimi)
-            << voce;
+        EXPECT_EQ(bollo ? std::optional<qint64>(bollo->Decimillesimi() / 100) : std::nullopt, c.bolloCentesimi) << voce;
         // the text is always what is stored
         EXPECT_EQ(Impostazione::Testo(t.get(), Chiave::AttivaBrimo), QString::fromLatin1(c.valore ? c.valore : ""))
             << voce;

@@ -84,8 +84,8 @@ TEST_F(DataModuleTest, PuliziaFileDiLavoroDelleStampe)
     crea();
     const QString r = inst.bin + "Report/";
     QDir().mkpath(r);
-    const QStringList tutti = {"Fatt0.LST", "Fatt0.lsv", "Fatt0.lsp", "Fatt0.~lst", "Fatt0.lbv", "Fatt0.lbp",
-                               "Fatt0.~lbl", "Fatt1.lsv"};
+    const QStringList tutti = {"Fatt0.LST", "Fatt0.lsv", "Fatt0.lsp",  "Fatt0.~lst",
+                               "Fatt0.lbv", "Fatt0.lbp", "Fatt0.~lbl", "Fatt1.lsv"};
     for (const QString &f : tutti) {
         QFile x(r + f);
         ASSERT_TRUE(x.open(QIODevice::WriteOnly));
@@ -135,11 +135,13 @@ TEST_F(DataModuleTest, ArchiviOpzionaliRitentanoSulleUnitaAlternative)
     inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (2, 'UnitaDiscoAlt1', 'E')");
     inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (3, 'UnitaDiscoAlt2', 'D')");
     inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (4, 'AbilitaPrestazConsigliate', '1')");
-    inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (5, 'ArchivioPrestazConsigliate', 'C/cons/cons.fdb')");
+    inst.SQLArchivio(
+        "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (5, 'ArchivioPrestazConsigliate', 'C/cons/cons.fdb')");
     inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (6, 'AbilitaArchiviAlt', '0')");
     inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (7, 'ArchivioAlt', 'C/alt/alt.fdb')");
     crea();
-    tabx->Inserisci("PLX", ChiaveContesto::ArchivioFuji, "", tabx->ValoreTabX("ArchivioFuji", false), "", "", "", "", "1");
+    tabx->Inserisci("PLX", ChiaveContesto::ArchivioFuji, "", tabx->ValoreTabX("ArchivioFuji", false), "", "", "", "",
+                    "1");
     tabx->Inserisci("PLX", ChiaveContesto::ArchivioPrestazConsigliate, "", "C/cons/cons.fdb", "", "", "", "", "1");
     auto tentativoFallito = [&](const QString &unita) {
         copione->Messaggio("Non trovato dati.ini")

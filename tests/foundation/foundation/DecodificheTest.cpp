@@ -15,7 +15,8 @@ namespace {
 
 using Lettura = std::function<std::optional<QStringList>(IBDatabase *, IBTransaction *)>;
 
-template <class T> std::optional<QStringList> lista(const std::optional<T> &v, std::function<QStringList(const T &)> f)
+template <class T>
+std::optional<QStringList> lista(const std::optional<T> &v, std::function<QStringList(const T &)> f)
 {
     return v ? std::optional<QStringList>(f(*v)) : std::nullopt;
 }

@@ -60,7 +60,10 @@ TEST_F(InfoElabTest, PulsanteNascostoNonAnnulla)
 
 TEST_F(InfoElabTest, AvanzamentoInPercentualeArrotondata)
 {
-    struct Caso { qint64 fatto, totale; int atteso; };
+    struct Caso {
+        qint64 fatto, totale;
+        int atteso;
+    };
     const Caso casi[] = {{0, 3, 0}, {1, 3, 33}, {2, 3, 67}, {3, 3, 100}, {1, 8, 13}};
     for (const auto &c : casi) {
         form.Avanzamento(c.fatto, c.totale);
@@ -123,7 +126,7 @@ TEST_F(QelIn2Test, MostratoConExecModal)
         auto *f = qobject_cast<TQelIn2Form *>(d);
         f->show();
         f->Edit1->setText("SRV");
-        QTest::keyClick(f->Edit1, Qt::Key_Return);  // OK is the default button
+        QTest::keyClick(f->Edit1, Qt::Key_Return); // OK is the default button
         return f->result();
     });
     EXPECT_EQ(ExecModal(&form), mrOk);

@@ -59,7 +59,7 @@ TEST(KitForm, PulsantiDidascaliaFuoriDalTab)
 
     QTest::mouseClick(f.ButtonDue, Qt::LeftButton);
     EXPECT_EQ(f.d.focusWidget(), f.EditDue);
-    QTest::keyClick(&f.d, Qt::Key_U, Qt::AltModifier);  // the mnemonic clicks after a short delay
+    QTest::keyClick(&f.d, Qt::Key_U, Qt::AltModifier); // the mnemonic clicks after a short delay
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.d.focusWidget() == f.EditUno; }, 2000));
 }
 
@@ -88,7 +88,7 @@ TEST(KitForm, LimiteDiBattitura)
 {
     struct Caso {
         const char *nome;
-        const char *iniziale;   // set by the program
+        const char *iniziale; // set by the program
         bool selezionaTutto;
         const char *battuto;
         const char *atteso;
@@ -186,10 +186,10 @@ TEST(Calendario, NomiECodici)
         const char *nome, *codice, *mese;
     };
     const Caso casi[] = {
-        {QDate(2024, 3, 4), "Lunedì", "LUN", "Marzo"},       {QDate(2024, 1, 2), "Martedì", "MAR", "Gennaio"},
-        {QDate(2024, 5, 1), "Mercoledì", "MER", "Maggio"},   {QDate(2024, 8, 15), "Giovedì", "GIO", "Agosto"},
-        {QDate(2024, 11, 1), "Venerdì", "VEN", "Novembre"},  {QDate(2024, 12, 28), "Sabato", "SAB", "Dicembre"},
-        {QDate(2024, 2, 29), "Giovedì", "GIO", "Febbraio"},  {QDate(2024, 9, 29), "Domenica", "DOM", "Settembre"},
+        {QDate(2024, 3, 4), "Lunedì", "LUN", "Marzo"},      {QDate(2024, 1, 2), "Martedì", "MAR", "Gennaio"},
+        {QDate(2024, 5, 1), "Mercoledì", "MER", "Maggio"},  {QDate(2024, 8, 15), "Giovedì", "GIO", "Agosto"},
+        {QDate(2024, 11, 1), "Venerdì", "VEN", "Novembre"}, {QDate(2024, 12, 28), "Sabato", "SAB", "Dicembre"},
+        {QDate(2024, 2, 29), "Giovedì", "GIO", "Febbraio"}, {QDate(2024, 9, 29), "Domenica", "DOM", "Settembre"},
     };
     for (const Caso &c : casi) {
         EXPECT_EQ(NomeGiorno(c.data), QString::fromUtf8(c.nome)) << c.data.toString().toStdString();

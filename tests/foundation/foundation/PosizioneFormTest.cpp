@@ -213,8 +213,8 @@ TEST_F(PosizioneForm, ComponiSQLAggiornamento)
     q.Next();
 
     const QStringList modifica = {"UPDATE \"T\"", "SET", "A=:A,", "B=:B,", "C=:C"};
-    const QStringList inserimento = {"INSERT INTO \"T\"", "(", "A,", "B,", "C", ")",
-                                     "VALUES", "(", ":A,", ":B,", ":C", ")"};
+    const QStringList inserimento = {
+        "INSERT INTO \"T\"", "(", "A,", "B,", "C", ")", "VALUES", "(", ":A,", ":B,", ":C", ")"};
     for (const char *tipo : {"UPDATE", "update", "Update"}) {
         TAggiornamentoSQL agg;
         agg.ModifySQL = {"vecchia riga"};

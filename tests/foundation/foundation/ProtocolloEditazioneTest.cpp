@@ -55,8 +55,8 @@ struct Passo {
     std::function<void(ProtocolloEditazione &)> azione;
     QStringList messaggi;
     StatoEdit stato;
-    int righeX;                     // rows of the code "X" afterwards
-    std::optional<bool> liberaR;    // whether another workstation may write "R" afterwards
+    int righeX;                  // rows of the code "X" afterwards
+    std::optional<bool> liberaR; // whether another workstation may write "R" afterwards
 };
 
 struct Scenario {
@@ -81,8 +81,12 @@ TEST_F(Protocollo, Transizioni)
           {"Annulla", [](ProtocolloEditazione &q) { q.Annulla(); }, {}, S::Consultazione, 0, {}},
           {"Chiudi", [](ProtocolloEditazione &q) { EXPECT_TRUE(q.PuoChiudere()); }, {}, S::Consultazione, 0, {}}}},
         {"Nuovo su un codice preso",
-         {{"Nuovo", [](ProtocolloEditazione &q) { EXPECT_FALSE(q.Nuovo("R")); }, {M::ErroreInserimento},
-           S::Consultazione, 0, true}}},
+         {{"Nuovo",
+           [](ProtocolloEditazione &q) { EXPECT_FALSE(q.Nuovo("R")); },
+           {M::ErroreInserimento},
+           S::Consultazione,
+           0,
+           true}}},
         {"Primo salvataggio fallito, poi riuscito",
          {{"Nuovo", [](ProtocolloEditazione &q) { EXPECT_TRUE(q.Nuovo("X")); }, {}, S::Inserimento, 1, {}},
           {"Fallito", [](ProtocolloEditazione &q) { q.Fallito(); }, {M::ErroreMemorizzazione}, S::Inserimento, 0, {}},
@@ -93,30 +97,48 @@ TEST_F(Protocollo, Transizioni)
                q.Configurazione().Tabella.Transazione->CommitRetaining();
                q.Memorizzato();
            },
-           {}, S::Consultazione, 1, {}},
+           {},
+           S::Consultazione,
+           1,
+           {}},
           {"Chiudi", [](ProtocolloEditazione &q) { EXPECT_TRUE(q.PuoChiudere()); }, {}, S::Consultazione, 1, {}}}},
         // the save found the key row gone: the next save writes it, Annulla leaves the table alone
         {"Riga chiave sparita durante l'inserimento",
          {{"Nuovo", [](ProtocolloEditazione &q) { EXPECT_TRUE(q.Nuovo("X")); }, {}, S::Inserimento, 1, {}},
-          {"Fallito", [](ProtocolloEditazione &q) { q.Fallito(true); }, {M::ErroreMemorizzazione}, S::Inserimento, 1,
+          {"Fallito",
+           [](ProtocolloEditazione &q) { q.Fallito(true); },
+           {M::ErroreMemorizzazione},
+           S::Inserimento,
+           1,
            {}},
           {"Annulla",
            [](ProtocolloEditazione &q) {
                EXPECT_TRUE(q.RicreaRigaChiave());
                q.Annulla();
            },
-           {}, S::Consultazione, 1, {}}}},
+           {},
+           S::Consultazione,
+           1,
+           {}}}},
         {"Edit sotto il lock",
          {{"Edita", [](ProtocolloEditazione &q) { EXPECT_TRUE(q.Edita("R")); }, {}, S::Editazione, 0, false},
           {"Chiudi", chiusura, {M::Chiusura}, S::Editazione, 0, false},
           {"Rilascia", [](ProtocolloEditazione &q) { q.RilasciaBlocco(); }, {}, S::Editazione, 0, true},
           {"Riprendi", [](ProtocolloEditazione &q) { q.RiprendiBlocco(); }, {}, S::Editazione, 0, false},
           {"Annulla", [](ProtocolloEditazione &q) { q.Annulla(); }, {}, S::Consultazione, 0, true},
-          {"Riprendi fuori dall'edit", [](ProtocolloEditazione &q) { q.RiprendiBlocco(); }, {}, S::Consultazione, 0,
+          {"Riprendi fuori dall'edit",
+           [](ProtocolloEditazione &q) { q.RiprendiBlocco(); },
+           {},
+           S::Consultazione,
+           0,
            true}}},
         {"Riga cancellata da un altro utente",
          {{"Edita", [](ProtocolloEditazione &q) { EXPECT_TRUE(q.Edita("R")); }, {}, S::Editazione, 0, false},
-          {"Sparita", [](ProtocolloEditazione &q) { q.RigaSparita(); }, {M::GiaCancellato}, S::Consultazione, 0,
+          {"Sparita",
+           [](ProtocolloEditazione &q) { q.RigaSparita(); },
+           {M::GiaCancellato},
+           S::Consultazione,
+           0,
            true}}},
     };
     for (const Scenario &s : scenari) {

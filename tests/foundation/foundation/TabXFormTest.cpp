@@ -14,7 +14,6 @@ using namespace curavel::test;
 
 namespace {
 
-
 class ContestoTest : public ContestiSuArchivio {};
 
 } // namespace
@@ -34,10 +33,14 @@ TEST(Contesto, PrimoUsoCreaDatabaseUtentiETabScript)
     }
     EXPECT_TRUE(QFile::exists(dir.path() + "/user/user.fdb"));
     EXPECT_EQ(LeggiValore(dir.path() + "/user/user.fdb",
-                    "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('TABSCRIPT','UTENTI')").toInt(), 1);
+                          "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('TABSCRIPT','UTENTI')")
+                  .toInt(),
+              1);
     // the second start finds everything in place: no message
     copione.Azzera();
-    { TTabXForm t(nullptr, 0); }
+    {
+        TTabXForm t(nullptr, 0);
+    }
     EXPECT_TRUE(copione.Errori().isEmpty());
     EXPECT_TRUE(copione.Mostrati().isEmpty());
     ImpostaCartellaProgramma(QString());
@@ -56,9 +59,12 @@ TEST_F(ContestoTest, UtentiNomiDitteEPassword)
     EXPECT_EQ(t.Ditta, QString());
     EXPECT_EQ(t.GetNumUser(), 42);
 
-    struct { QString nome, pwd; bool atteso; } casi[] = {
-        {"MARIO", "segreta", true}, {"MARIO", "SEGRETA", false}, {"MARIO", "", false},
-        {"LUCIA", "qualsiasi", true}, {"NESSUNO", "", false}, {"D'ANGELO", "x", true},
+    struct {
+        QString nome, pwd;
+        bool atteso;
+    } casi[] = {
+        {"MARIO", "segreta", true},   {"MARIO", "SEGRETA", false}, {"MARIO", "", false},
+        {"LUCIA", "qualsiasi", true}, {"NESSUNO", "", false},      {"D'ANGELO", "x", true},
         {"' OR '1'='1", "", false},
     };
     for (auto &c : casi)
@@ -97,7 +103,8 @@ TEST_F(ContestoTest, RegistroFinestre)
 {
     auto t = contesto(1);
     EXPECT_TRUE(t->ScritturaHandleDiApertura(7, 123456789));
-    EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7").toString(),
+    EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7")
+                  .toString(),
               QString("123456789"));
     // a window slot the host does not know: no row changed, still true
     EXPECT_TRUE(t->ScritturaHandleDiApertura(99, 1));
@@ -129,7 +136,8 @@ TEST_F(ContestoTest, ImpostazioniGlobaliEPerUtente)
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT TESTO FROM TABX WHERE NOME='Nuova'"), 1);
     EXPECT_TRUE(LeggiValore(inst.archivio, "SELECT TESTO FROM TABX WHERE NOME='Nuova'").isNull());
     EXPECT_TRUE(mario->SettaValoreTabX("Colore", "", true));
-    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT TESTO FROM TABX WHERE NOME='Colore' AND UTENTE=1").toString(), QString(""));
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT TESTO FROM TABX WHERE NOME='Colore' AND UTENTE=1").toString(),
+              QString(""));
     EXPECT_EQ(mario->ValoreTabX("Nuova", false), QString());
 
     // memo twins, SQL metacharacters kept as text
@@ -207,7 +215,8 @@ TEST(Contesto, NomiDeiValoriInMemoria)
     }
     EXPECT_EQ(NomeContesto(ChiaveContesto::BinDir), QString("BinDir"));
     EXPECT_EQ(NomeContesto(ChiaveContesto::ArchivioFuji), Impostazione::Nome(Chiave::ArchivioFuji));
-    EXPECT_EQ(NomeContesto(ChiaveContesto::ArchivioPrestazConsigliate), Impostazione::Nome(Chiave::ArchivioPrestazConsigliate));
+    EXPECT_EQ(NomeContesto(ChiaveContesto::ArchivioPrestazConsigliate),
+              Impostazione::Nome(Chiave::ArchivioPrestazConsigliate));
     EXPECT_EQ(NomeContesto(ChiaveContesto::ArchivioAlt), Impostazione::Nome(Chiave::ArchivioAlt));
 }
 
@@ -218,13 +227,15 @@ TEST_F(ContestoTest, ParametriDittaESpecchio)
     t.SetUserPerNum(5);
     EXPECT_EQ(t.CaricaParametro("Directory bin"), QString());
     t.ScriviParametroPlimbar("BETA", "Directory bin", "/b/");
-    EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT PROGRESSIVO FROM TABPLIMBAR WHERE UTENTE='5'").toInt(), 1);
+    EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT PROGRESSIVO FROM TABPLIMBAR WHERE UTENTE='5'").toInt(),
+              1);
     t.ScriviParametroPlimbar("ALFA", "Archivio Curavel", "/a/archivio.fdb");
     t.ScriviParametroPlimbar("BETA", "Nota", "");
     t.ScriviParametroPlimbar("BETA", "Directory bin", "/b2/");
     EXPECT_EQ(t.CaricaParametro("Directory bin"), QString("/b2/"));
     EXPECT_EQ(ContaRighe(inst.host + "user/user.fdb", "SELECT VALORE FROM TABPLIMBAR WHERE PARAMETRO='Nota'"), 1);
-    EXPECT_TRUE(LeggiValore(inst.host + "user/user.fdb", "SELECT VALORE FROM TABPLIMBAR WHERE PARAMETRO='Nota'").isNull());
+    EXPECT_TRUE(
+        LeggiValore(inst.host + "user/user.fdb", "SELECT VALORE FROM TABPLIMBAR WHERE PARAMETRO='Nota'").isNull());
     EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT PLIMBAR FROM UTENTI WHERE CODICE=5").toString(),
               QString("[ALFA]\nArchivio Curavel=/a/archivio.fdb\n[BETA]\nDirectory bin=/b2/\nNota=\n"));
     // a value with an apostrophe is stored as it is
@@ -240,10 +251,10 @@ TEST_F(ContestoTest, RigheTBXEGeneratori)
     EXPECT_TRUE(t->VerificaEsistenzaInTabX("511", "2", "Larghezza"));
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT NUMERO FROM TABX WHERE NOME='Larghezza'").toDouble(), 12.5);
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT DATA FROM TABX WHERE NOME='Larghezza'").toDate(), QDate(2024, 3, 5));
-    EXPECT_TRUE(t->AggiungiParametroInTabX("511", "2", "Larghezza", "1", "", "", "", "", ""));  // exists: untouched
+    EXPECT_TRUE(t->AggiungiParametroInTabX("511", "2", "Larghezza", "1", "", "", "", "", "")); // exists: untouched
     EXPECT_FALSE(t->ScriviParametroInTabX("511", "3", "Larghezza", "", "x", "", ""));
     EXPECT_TRUE(t->ScriviParametroInTabX("511", "2", "Larghezza", "", "stretta", "", ""));
-    EXPECT_FALSE(t->CaricaParametroDaTabX("511", "2", "Larghezza"));  // no MemTabX row of that name yet
+    EXPECT_FALSE(t->CaricaParametroDaTabX("511", "2", "Larghezza")); // no MemTabX row of that name yet
     t->AggiornaParametriTabX();
     EXPECT_EQ(t->memTabX.GetV("Larghezza"), QString("stretta"));
     EXPECT_TRUE(t->CaricaParametroDaTabX("511", "2", "Larghezza"));
@@ -266,7 +277,8 @@ TEST_F(ContestoTest, ArchivioCheNonSiApreDaErrore)
     copione->Messaggio("Non trovato dati.ini")
         .Modale("QelIn2Form", [](QDialog *) { return mrCancel; })
         .Messaggio("Apertura / creazione del database non riuscita!")
-        .Messaggio("Errore apertura archivio:\r\n" + inst.host + "dati/rotto.fdb: il file non è un archivio Firebird (è di altro tipo, o danneggiato).");
+        .Messaggio("Errore apertura archivio:\r\n" + inst.host +
+                   "dati/rotto.fdb: il file non è un archivio Firebird (è di altro tipo, o danneggiato).");
     EXPECT_FALSE(t.ConnettiDatabase1(ChiaveContesto::Archivio));
     EXPECT_FALSE(t.IBDatabase1->Connected());
     QFile g(inst.host + "dati/rotto.fdb");
@@ -280,17 +292,19 @@ TEST_F(ContestoTest, RigaScriptScrittaSeMancaVuotaOForzata)
 {
     auto t = contesto(1);
     const QString utenti = inst.host + "user/user.fdb";
-    struct { QString script, forza, atteso; } casi[] = {
-        {"primo", "0", "primo"},    // missing: inserted
-        {"secondo", "0", "primo"},  // there: kept
-        {"", "1", ""},              // forced
-        {"terzo", "0", "terzo"},    // empty: rewritten
+    struct {
+        QString script, forza, atteso;
+    } casi[] = {
+        {"primo", "0", "primo"},   // missing: inserted
+        {"secondo", "0", "primo"}, // there: kept
+        {"", "1", ""},             // forced
+        {"terzo", "0", "terzo"},   // empty: rewritten
     };
     for (const auto &c : casi) {
         t->IniScriptForm("511", "AGENDA", "2", "1", c.script, c.forza);
-        EXPECT_EQ(LeggiValore(utenti, "SELECT SCRIPT FROM TABSCRIPT WHERE PROGETTO='511' AND SCRIPTFORM='AGENDA'")
-                      .toString(),
-                  c.atteso)
+        EXPECT_EQ(
+            LeggiValore(utenti, "SELECT SCRIPT FROM TABSCRIPT WHERE PROGETTO='511' AND SCRIPTFORM='AGENDA'").toString(),
+            c.atteso)
             << c.script.toStdString();
     }
     EXPECT_EQ(ContaRighe(utenti, "SELECT * FROM TABSCRIPT"), 1);

@@ -1,8 +1,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 #include "Installazione.h"
@@ -53,17 +53,17 @@ struct CasoRiga {
 TEST_F(Utilita, EstraiRigaTesto)
 {
     const CasoRiga casi[] = {
-        {"ciao\r\nmondo", 0, 20, "ciao", 6},      // CR LF: both skipped
-        {"ciao\r\nmondo", 6, 20, "mondo", 5},     // the next line, to the end
-        {"\r\nx", 0, 20, "", 2},                  // an empty line
-        {"uno due tre", 0, 6, "uno", 4},          // the blank that wraps is consumed, not copied
+        {"ciao\r\nmondo", 0, 20, "ciao", 6},  // CR LF: both skipped
+        {"ciao\r\nmondo", 6, 20, "mondo", 5}, // the next line, to the end
+        {"\r\nx", 0, 20, "", 2},              // an empty line
+        {"uno due tre", 0, 6, "uno", 4},      // the blank that wraps is consumed, not copied
         {"uno due tre", 4, 6, "due", 4},
         {"uno due tre", 8, 6, "tre", 3},
-        {"uno due tre", 0, 8, "uno due", 8},      // a blank before a word that fits is copied
-        {"uno due tre", 0, 7, "uno due", 7},      // full line: the blank after it stays for the next
-        {"abcdefghij", 0, 4, "abcd", 4},          // a longer word is cut at N
+        {"uno due tre", 0, 8, "uno due", 8}, // a blank before a word that fits is copied
+        {"uno due tre", 0, 7, "uno due", 7}, // full line: the blank after it stays for the next
+        {"abcdefghij", 0, 4, "abcd", 4},     // a longer word is cut at N
         {"abc", 0, 10, "abc", 3},
-        {"abc", 3, 10, "", 0},                    // at the end nothing is consumed
+        {"abc", 3, 10, "", 0}, // at the end nothing is consumed
         {"", 0, 10, "", 0},
     };
     for (const auto &c : casi) {
@@ -126,17 +126,17 @@ struct CasoZeri {
 TEST_F(Utilita, RiempiZeri)
 {
     const CasoZeri casi[] = {
-        {"  12", 5, 5, "00012"},      // leading blanks dropped
+        {"  12", 5, 5, "00012"}, // leading blanks dropped
         {"12", 5, 5, "00012"},
-        {"12A", 5, 6, "00012A"},      // the rest follows the number
-        {"12AB", 5, 7, "00012AB"},    // W = N + rest: still room
+        {"12A", 5, 6, "00012A"},   // the rest follows the number
+        {"12AB", 5, 7, "00012AB"}, // W = N + rest: still room
         {"12AB", 5, 6, "12AB"},
-        {"12A", 5, 5, "12A"},         // W below N + rest: unchanged
-        {"123456", 5, 5, "123456"},   // already long enough
-        {"1 2X", 5, 6, "001 2X"},     // blanks inside the number belong to it
+        {"12A", 5, 5, "12A"},       // W below N + rest: unchanged
+        {"123456", 5, 5, "123456"}, // already long enough
+        {"1 2X", 5, 6, "001 2X"},   // blanks inside the number belong to it
         {"", 5, 5, ""},
-        {"   ", 5, 5, "   "},        // no digit
-        {"AB12", 5, 5, "AB12"},       // no leading digit
+        {"   ", 5, 5, "   "},   // no digit
+        {"AB12", 5, 5, "AB12"}, // no leading digit
         {"  7", 3, 10, "007"},
     };
     for (const auto &c : casi) {
@@ -156,10 +156,8 @@ TEST_F(Utilita, RiempiSottolineati)
         int n;
         const char *atteso;
     } casi[] = {
-        {"AB", 4, "AB__"},
-        {"  AB", 4, "AB__"},
-        {"ABCD", 4, "ABCD"},
-        {"  ABCD", 4, "  ABCD"},   // long enough without its blanks: untouched
+        {"AB", 4, "AB__"},   {"  AB", 4, "AB__"},
+        {"ABCD", 4, "ABCD"}, {"  ABCD", 4, "  ABCD"}, // long enough without its blanks: untouched
         {"", 4, ""},
     };
     for (const auto &c : casi) {
@@ -187,11 +185,11 @@ TEST_F(Utilita, VerificaPartitaIva)
         {"123456700170", false, lunghezza},
         {"", false, lunghezza},
         {"1234567001A", false, "Errore: il carattere 'A' non è corretto nella partita iva."},
-        {"12A4567B017", false, "Errore: il carattere 'B' non è corretto nella partita iva."},  // the last one
+        {"12A4567B017", false, "Errore: il carattere 'B' non è corretto nella partita iva."}, // the last one
         {"1234567 017", false, "Errore: il carattere ' ' non è corretto nella partita iva."},
         {"12345670018", false, cifra},
         {"22345670017", false, cifra},
-        {"00000000018", false, zeri},   // check digit and office fine, the rest all zeros
+        {"00000000018", false, zeri}, // check digit and office fine, the rest all zeros
     };
     for (const auto &c : casi) {
         QString messaggio = "vecchio";
@@ -233,7 +231,7 @@ TEST_F(Utilita, VerificaCodiceFiscale)
         {"BNCLRA70A41F205E", true, true, "OK"},
         {"VRDGPP80A01H501U", true, true, "OK"},
         {"RSSMRA85T10A562A", true, false, errato},
-        {"RSSMRA85T10A562s", true, false, errato},   // the check letter in lower case
+        {"RSSMRA85T10A562s", true, false, errato}, // the check letter in lower case
         {"RSSMRA85T11A562S", true, false, errato},
         {"rssmra85t10a562s", true, false, "Errore: nel codice fiscale il carattere 'a' è errato"},
         {"RSSmRA85T10A562S", true, false, "Errore: nel codice fiscale il carattere 'm' è errato"},
@@ -257,16 +255,15 @@ TEST_F(Utilita, TabelleCodiceFiscale)
         char c;
         int pari, dispari;
     } casi[] = {
-        {'0', 0, 1}, {'1', 0 + 1, 0}, {'5', 5, 13}, {'9', 9, 21},
-        {'A', 0, 1}, {'B', 1, 0}, {'K', 10, 2}, {'M', 12, 18}, {'O', 14, 11},
-        {'W', 22, 22}, {'X', 23, 25}, {'Y', 24, 24}, {'Z', 25, 23},
-        {'a', -1, -1}, {'-', -1, -1}, {' ', -1, -1},
+        {'0', 0, 1},   {'1', 0 + 1, 0}, {'5', 5, 13},  {'9', 9, 21},  {'A', 0, 1},   {'B', 1, 0},
+        {'K', 10, 2},  {'M', 12, 18},   {'O', 14, 11}, {'W', 22, 22}, {'X', 23, 25}, {'Y', 24, 24},
+        {'Z', 25, 23}, {'a', -1, -1},   {'-', -1, -1}, {' ', -1, -1},
     };
     for (const auto &c : casi) {
         EXPECT_EQ(ValorePari(QChar(c.c)), c.pari) << c.c;
         EXPECT_EQ(ValoreDispari(QChar(c.c)), c.dispari) << c.c;
     }
-    EXPECT_EQ(ValorePari(QChar(0xC8)), -1);   // È
+    EXPECT_EQ(ValorePari(QChar(0xC8)), -1); // È
     EXPECT_EQ(CarattereControllo(0), QChar('A'));
     EXPECT_EQ(CarattereControllo(18), QChar('S'));
     EXPECT_EQ(CarattereControllo(25), QChar('Z'));
@@ -307,11 +304,11 @@ TEST_F(Utilita, ConvertiDateSQL)
         {"DATA='5/12/2024'", "DATA='12/5/2024'"},
         {"DATA='31/12/24' AND X=1", "DATA='12/31/24' AND X=1"},
         {"DATA='1/2/24' AND X=1", "DATA='2/1/24' AND X=1"},
-        {"DATA='31/12/24'", "DATA='31/12/24'"},      // fewer than seven characters after the slash
+        {"DATA='31/12/24'", "DATA='31/12/24'"}, // fewer than seven characters after the slash
         {"(D>='1/2/2024') AND (D<='28/02/2024')", "(D>='2/1/2024') AND (D<='02/28/2024')"},
         {"NOME='A/B' AND X='CCCCCCCC'", "NOME='A/B' AND X='CCCCCCCC'"},
         {"N=100/2 + 5/3 + 111111", "N=100/2 + 5/3 + 111111"},
-        {"NOTE='31/1/2024 X'", "NOTE='31/1/2024 X'"},  // no closing apostrophe where a date ends
+        {"NOTE='31/1/2024 X'", "NOTE='31/1/2024 X'"}, // no closing apostrophe where a date ends
         {"", ""},
     };
     for (const auto &c : casi)
@@ -332,14 +329,9 @@ TEST_F(Utilita, NomeTabellaSuccessivo)
     const struct {
         const char *nome, *atteso;
     } casi[] = {
-        {"QUERY07.DB", "QUERY08.DB"},
-        {"RISPOSTA.DB", "RISPO01.DB"},
-        {"QUERY99.DB", "QUERY100.DB"},
-        {"QUERY100.DB", "QUERY101.DB"},
-        {"query07.db", "QUERY08.DB"},
-        {"QUERY07", "QUERY08.DB"},
-        {"T1.DB", "T101.DB"},
-        {"ABC.DB", "ABC01.DB"},
+        {"QUERY07.DB", "QUERY08.DB"},   {"RISPOSTA.DB", "RISPO01.DB"}, {"QUERY99.DB", "QUERY100.DB"},
+        {"QUERY100.DB", "QUERY101.DB"}, {"query07.db", "QUERY08.DB"},  {"QUERY07", "QUERY08.DB"},
+        {"T1.DB", "T101.DB"},           {"ABC.DB", "ABC01.DB"},
     };
     for (const auto &c : casi)
         EXPECT_EQ(s(NomeTabellaSuccessivo(c.nome)), c.atteso) << c.nome;
@@ -367,7 +359,7 @@ TEST_F(Utilita, EstraiElemento)
         {"A ;B;C", 3, "C", "C"},
         {"A ;B;C", 4, "", ""},
         {"A ;B;C", 0, "", ""},
-        {"A ;B;C", 256, "", ""},     // taken modulo 256
+        {"A ;B;C", 256, "", ""}, // taken modulo 256
         {"A ;B;C", 257, "A", "A "},
         {"x y;;z", 2, "", ""},
         {"x y;;z", 3, "z", "z"},
@@ -387,7 +379,7 @@ TEST_F(Utilita, CaricaUtentiIni)
     ImpostaCartellaProgramma(dir.path() + "/");
     QStringList utenti{"vecchio"};
     CaricaUtentiIni(utenti);
-    EXPECT_TRUE(utenti.isEmpty());   // no file, no users
+    EXPECT_TRUE(utenti.isEmpty()); // no file, no users
 
     ASSERT_TRUE(QDir(dir.path()).mkpath("NOMIDIT"));
     QFile f(dir.filePath("NOMIDIT/UTENTI.INI"));
@@ -414,9 +406,9 @@ TEST_F(Utilita, CoppiaApostrofoAcuto)
         {"D'ANGELO", "D´ANGELO"},
         {"l'altra dell'anno", "l´altra dell´anno"},
         {"'", "´"},
-        {"''", "´´"},                                   // never a doubled quote, never dropped
+        {"''", "´´"}, // never a doubled quote, never dropped
         {"x' OR '1'='1", "x´ OR ´1´=´1"},
-        {"perché l'Università", "perché l´Università"},  // other accents stay as typed
+        {"perché l'Università", "perché l´Università"}, // other accents stay as typed
         {"a\r\nb'c", "a\r\nb´c"},
     };
     for (const Caso &c : casi) {

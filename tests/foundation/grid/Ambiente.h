@@ -106,16 +106,15 @@ protected:
         db.DatabaseName = percorso;
         db.Params = {"user_name=SYSDBA", "lc_ctype=UTF8"};
         db.Open();
-        EseguiScriptSQL(db,
-                        "CREATE TABLE PAZIENTI (CODICE VARCHAR(6) NOT NULL, NOME VARCHAR(40), ETA INTEGER,\n"
-                        "  NASCITA DATE, IMPORTO NUMERIC(9,2), NOTE BLOB SUB_TYPE 1,\n"
-                        "  CONSTRAINT PK_PAZIENTI PRIMARY KEY (CODICE));\n"
-                        "CREATE INDEX PAZIENTI_NOME ON PAZIENTI (NOME);\n"
-                        "CREATE TABLE SCRITTURE (N INTEGER);\n"
-                        "SET TERM ^ ;\n"
-                        "CREATE TRIGGER STOASP1_CONTA FOR STOASP1 AFTER INSERT AS\n"
-                        "BEGIN INSERT INTO SCRITTURE (N) VALUES (1); END^\n"
-                        "SET TERM ; ^\n");
+        EseguiScriptSQL(db, "CREATE TABLE PAZIENTI (CODICE VARCHAR(6) NOT NULL, NOME VARCHAR(40), ETA INTEGER,\n"
+                            "  NASCITA DATE, IMPORTO NUMERIC(9,2), NOTE BLOB SUB_TYPE 1,\n"
+                            "  CONSTRAINT PK_PAZIENTI PRIMARY KEY (CODICE));\n"
+                            "CREATE INDEX PAZIENTI_NOME ON PAZIENTI (NOME);\n"
+                            "CREATE TABLE SCRITTURE (N INTEGER);\n"
+                            "SET TERM ^ ;\n"
+                            "CREATE TRIGGER STOASP1_CONTA FOR STOASP1 AFTER INSERT AS\n"
+                            "BEGIN INSERT INTO SCRITTURE (N) VALUES (1); END^\n"
+                            "SET TERM ; ^\n");
         const char *righe[] = {
             "('000003', 'BIANCHI LUCA', 25, '1999-02-15', 12.50, 'nota breve')",
             "('000001', 'ROSSI MARIO', 40, '1984-03-05', 100.00, NULL)",

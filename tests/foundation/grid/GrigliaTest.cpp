@@ -91,9 +91,9 @@ TEST_F(Griglia, CtrlAggiungeChiaviESiSalvanoIlSegnoDiOgnuna)
 {
     {
         Ospite o(db, 1, baseClienti);
-        o.DoppioClicTitolo("ETA");                          // single sort on ETA
-        o.DoppioClicTitolo("NOME", Qt::ControlModifier);    // ETA, NOME
-        o.DoppioClicTitolo("NOME", Qt::ControlModifier);    // NOME descending
+        o.DoppioClicTitolo("ETA");                       // single sort on ETA
+        o.DoppioClicTitolo("NOME", Qt::ControlModifier); // ETA, NOME
+        o.DoppioClicTitolo("NOME", Qt::ControlModifier); // NOME descending
         o.DoppioClicTitolo("CODICE", Qt::ControlModifier);
         EXPECT_EQ(o.grid->ModoOrdinamento(), 2);
         EXPECT_EQ(o.Aggiunte(), (QStringList{"ORDER BY PAZIENTI.ETA", ",PAZIENTI.NOME DESC", ",PAZIENTI.CODICE"}));
@@ -123,8 +123,8 @@ TEST_F(Griglia, ColonnaNonIndicizzataDiTabellaGrandeNonSiOrdinaNeSiCerca)
     Ospite o(db, 1, baseClienti, false);
     o.grid->CampiIndicizzati = "CODICE; NOME";
     const QStringList prima = o.q.SQL;
-    const QString msg =
-        "Attenzione: Non è possibile eseguire la ricerca su un campo non indicizzato di una tabella di grandi dimensioni";
+    const QString msg = "Attenzione: Non è possibile eseguire la ricerca su un campo non indicizzato di una tabella di "
+                        "grandi dimensioni";
     copione->Messaggio(msg);
     o.DoppioClicTitolo("ETA");
     EXPECT_EQ(o.q.SQL, prima);
@@ -265,9 +265,9 @@ TEST_F(Griglia, RigheDiCampiCheNonEsistonoPiuSonoSaltate)
                    .arg(titolo));
     };
     riga("NOME", 0, 200, "Nome");
-    riga("TELEFONO", 1, 90, "Telefono");   // gone from the table
+    riga("TELEFONO", 1, 90, "Telefono"); // gone from the table
     riga("CODICE", 2, 70, "Codice");
-    riga("ETA", 9, 50, "Fuori");            // position out of range
+    riga("ETA", 9, 50, "Fuori"); // position out of range
     Ospite o(db, 1, baseClienti);
     EXPECT_EQ(o.Campo(0), "NOME");
     EXPECT_EQ(o.Campo(2), "CODICE");

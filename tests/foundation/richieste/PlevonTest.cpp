@@ -45,7 +45,8 @@ protected:
         s.ColonneTestate = {"PROFESSIONISTA VARCHAR(60)"};
         s.ColonneRighe = {"ORA VARCHAR(5)", "PAZIENTE VARCHAR(60)", "IMPORTO NUMERIC(15,2)"};
         s.Testata = {"DOTT. VERDI"};
-        s.Righe = {{"08:30", "ROSSI MARIO", 12.5}, {"09:00", "BIANCHI ANNA", 25.0}, {"09:30", "D'ANGELO LUCIA", QVariant()}};
+        s.Righe = {
+            {"08:30", "ROSSI MARIO", 12.5}, {"09:00", "BIANCHI ANNA", 25.0}, {"09:30", "D'ANGELO LUCIA", QVariant()}};
     }
     void progetto(const QString &testo)
     {
@@ -104,14 +105,14 @@ TEST_F(Plevon, PDFConIlProgetto)
     for (const char *atteso : {"Appuntamenti del giorno", "Professionista: DOTT. VERDI", "Paziente", "Importo",
                                "ROSSI MARIO", "Totale giornata", "37,50"})
         EXPECT_TRUE(testo.contains(atteso)) << atteso << "\n" << testo.toStdString();
-    EXPECT_FALSE(testo.contains("08:30"));  // not among the project's columns
+    EXPECT_FALSE(testo.contains("08:30")); // not among the project's columns
     EXPECT_FALSE(testo.contains("Elenco appuntamenti"));
 }
 
 TEST_F(Plevon, ProgettoNonCompresoStampaLaTabella)
 {
-    for (const char *testo : {"qualcosa di diverso\n", "PLEVON 1\nCOLONNA|INESISTENTE|X\n", "PLEVON 1\nTITOLO|Solo titolo\n",
-                              "PLEVON 1\nCOLONNA|PAZIENTE|Paziente|zero\n"}) {
+    for (const char *testo : {"qualcosa di diverso\n", "PLEVON 1\nCOLONNA|INESISTENTE|X\n",
+                              "PLEVON 1\nTITOLO|Solo titolo\n", "PLEVON 1\nCOLONNA|PAZIENTE|Paziente|zero\n"}) {
         progetto(testo);
         TRichiestaStampa s(tabX.get());
         appuntamenti(s);
@@ -213,12 +214,18 @@ TEST_F(Plevon, ProgettazioneSalvaIlProgetto)
 TEST_F(Plevon, RichiestaNonValidaRifiutata)
 {
     // Only the temporary tables of a print are read: anything else is an error.
-    struct { QString richiesta; QString errore; } casi[] = {
-        {"<RVMForm><ParametroArchivio>Archivio Curavel</ParametroArchivio><SQLStampa>SELECT * FROM UTENTI</SQLStampa></RVMForm>",
+    struct {
+        QString richiesta;
+        QString errore;
+    } casi[] = {
+        {"<RVMForm><ParametroArchivio>Archivio Curavel</ParametroArchivio><SQLStampa>SELECT * FROM "
+         "UTENTI</SQLStampa></RVMForm>",
          "Tabella di stampa non valida: UTENTI"},
-        {"<RVMForm><ParametroArchivio>Archivio Curavel</ParametroArchivio><SQLStampa>SELECT * FROM TMP_ST_USER1_1 UNION SELECT * FROM X</SQLStampa></RVMForm>",
+        {"<RVMForm><ParametroArchivio>Archivio Curavel</ParametroArchivio><SQLStampa>SELECT * FROM TMP_ST_USER1_1 "
+         "UNION SELECT * FROM X</SQLStampa></RVMForm>",
          "SQLStampa non valida"},
-        {"<RVMForm><ParametroArchivio>Archivio Curavel</ParametroArchivio><TabellaTestate>TMP_ST_USER1_1_T</TabellaTestate>"
+        {"<RVMForm><ParametroArchivio>Archivio "
+         "Curavel</ParametroArchivio><TabellaTestate>TMP_ST_USER1_1_T</TabellaTestate>"
          "<TabellaRighe>CLIENTI</TabellaRighe></RVMForm>",
          "Tabella di stampa non valida: CLIENTI"},
         {"<RVMForm><ParametroArchivio>Archivio Inesistente</ParametroArchivio></RVMForm>",

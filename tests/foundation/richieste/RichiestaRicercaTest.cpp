@@ -24,13 +24,15 @@ RichiestaRicercaRVM ricercaClienti()
     return r;
 }
 
-const QString Inizio = "<RVMForm><NomeTabella>CLIENTI</NomeTabella><ParametroArchivio>Archivio Curavel</ParametroArchivio>"
-                       "<CodiceProgettoForm>511</CodiceProgettoForm><SituazioneForm>40</SituazioneForm>"
-                       "<CodiceProgetto>511</CodiceProgetto><SituazioneRVMGrid>41</SituazioneRVMGrid>"
-                       "<CampiRic><CampoRic><Nome>CODICE</Nome><Etichetta>Codice</Etichetta></CampoRic>"
-                       "<CampoRic><Nome>RAGSOC</Nome><Etichetta>Nominativo</Etichetta></CampoRic></CampiRic>";
+const QString Inizio =
+    "<RVMForm><NomeTabella>CLIENTI</NomeTabella><ParametroArchivio>Archivio Curavel</ParametroArchivio>"
+    "<CodiceProgettoForm>511</CodiceProgettoForm><SituazioneForm>40</SituazioneForm>"
+    "<CodiceProgetto>511</CodiceProgetto><SituazioneRVMGrid>41</SituazioneRVMGrid>"
+    "<CampiRic><CampoRic><Nome>CODICE</Nome><Etichetta>Codice</Etichetta></CampoRic>"
+    "<CampoRic><Nome>RAGSOC</Nome><Etichetta>Nominativo</Etichetta></CampoRic></CampiRic>";
 const QString Focus = "<FocusIniziale>RAGSOC</FocusIniziale>";
-const QString Ritorno = "<CampiRitorno><CampoRitorno>CODICE</CampoRitorno><CampoRitorno>RAGSOC</CampoRitorno></CampiRitorno>";
+const QString Ritorno =
+    "<CampiRitorno><CampoRitorno>CODICE</CampoRitorno><CampoRitorno>RAGSOC</CampoRitorno></CampiRitorno>";
 
 class Ricerca : public ConCopione {
 protected:
@@ -55,20 +57,23 @@ TEST(RichiestaRicerca, TestoDellaRichiesta)
              r.FiltroValori = {"A", "D'ANGELO"};
              r.CampoFiltro = "CLASSIFICAZIONE1";
          },
-         Inizio + Focus + Ritorno
-             + "<Filtro><Query>´A´,´D´ANGELO´</Query><CampoFiltro>CLASSIFICAZIONE1</CampoFiltro></Filtro></RVMForm>"},
+         Inizio + Focus + Ritorno +
+             "<Filtro><Query>´A´,´D´ANGELO´</Query><CampoFiltro>CLASSIFICAZIONE1</CampoFiltro></Filtro></RVMForm>"},
         {"filtro per contenuto",
          [](auto &r) {
              r.FiltroContenuto = "ROSSI";
              r.CampoFiltro = "RAGSOC";
          },
-         Inizio + Focus + Ritorno
-             + "<Filtro><ValoreContenuto>ROSSI</ValoreContenuto><CampoFiltro>RAGSOC</CampoFiltro></Filtro></RVMForm>"},
+         Inizio + Focus + Ritorno +
+             "<Filtro><ValoreContenuto>ROSSI</ValoreContenuto><CampoFiltro>RAGSOC</CampoFiltro></Filtro></RVMForm>"},
         {"posizione iniziale",
-         [](auto &r) { r.Posiziona = {{"CODICE", "00012"}, {"RAGSOC", "L'ARTE"}}; },
-         Inizio + Focus + Ritorno
-             + "<PosizionaCampo><Campo><NomeCampo>CODICE</NomeCampo><ValoreCampo>00012</ValoreCampo></Campo>"
-               "<Campo><NomeCampo>RAGSOC</NomeCampo><ValoreCampo>L´ARTE</ValoreCampo></Campo></PosizionaCampo></RVMForm>"},
+         [](auto &r) {
+             r.Posiziona = {{"CODICE", "00012"}, {"RAGSOC", "L'ARTE"}};
+         },
+         Inizio + Focus + Ritorno +
+             "<PosizionaCampo><Campo><NomeCampo>CODICE</NomeCampo><ValoreCampo>00012</ValoreCampo></Campo>"
+             "<Campo><NomeCampo>RAGSOC</NomeCampo><ValoreCampo>L´ARTE</ValoreCampo></Campo></PosizionaCampo></"
+             "RVMForm>"},
         {"etichetta con apostrofo e altro archivio",
          [](auto &r) {
              r.ParametroArchivio = "Archivio Quarlo FB";
@@ -77,8 +82,8 @@ TEST(RichiestaRicerca, TestoDellaRichiesta)
          "<RVMForm><NomeTabella>CLIENTI</NomeTabella><ParametroArchivio>Archivio Quarlo FB</ParametroArchivio>"
          "<CodiceProgettoForm>511</CodiceProgettoForm><SituazioneForm>40</SituazioneForm>"
          "<CodiceProgetto>511</CodiceProgetto><SituazioneRVMGrid>41</SituazioneRVMGrid>"
-         "<CampiRic><CampoRic><Nome>CODICE</Nome><Etichetta>Cod. dell´utente</Etichetta></CampoRic></CampiRic>"
-             + Focus + Ritorno + "</RVMForm>"},
+         "<CampiRic><CampoRic><Nome>CODICE</Nome><Etichetta>Cod. dell´utente</Etichetta></CampoRic></CampiRic>" +
+             Focus + Ritorno + "</RVMForm>"},
     };
     for (const Caso &c : casi) {
         RichiestaRicercaRVM r = ricercaClienti();
@@ -93,17 +98,21 @@ TEST(RichiestaRicerca, TestoDellaRichiesta)
     e.SituazioneForm = 90;
     e.SituazioneRVMGrid = 91;
     e.CampiVis = {{"CODICE", "Codice"}, {"DESCRIZIONE", "Descrizione"}};
-    EXPECT_EQ(e.Testo(), QString("<RVMForm><NomeTabella>TABTIPISPESA</NomeTabella><ParametroArchivio>Archivio Curavel</ParametroArchivio>"
-                                 "<CodiceProgettoForm>511</CodiceProgettoForm><SituazioneForm>90</SituazioneForm>"
-                                 "<CodiceProgetto>511</CodiceProgetto><SituazioneRVMGrid>91</SituazioneRVMGrid>"
-                                 "<CampiVis><CampoVis><Nome>CODICE</Nome><Etichetta>Codice</Etichetta></CampoVis>"
-                                 "<CampoVis><Nome>DESCRIZIONE</Nome><Etichetta>Descrizione</Etichetta></CampoVis></CampiVis></RVMForm>"));
+    EXPECT_EQ(
+        e.Testo(),
+        QString(
+            "<RVMForm><NomeTabella>TABTIPISPESA</NomeTabella><ParametroArchivio>Archivio Curavel</ParametroArchivio>"
+            "<CodiceProgettoForm>511</CodiceProgettoForm><SituazioneForm>90</SituazioneForm>"
+            "<CodiceProgetto>511</CodiceProgetto><SituazioneRVMGrid>91</SituazioneRVMGrid>"
+            "<CampiVis><CampoVis><Nome>CODICE</Nome><Etichetta>Codice</Etichetta></CampoVis>"
+            "<CampoVis><Nome>DESCRIZIONE</Nome><Etichetta>Descrizione</Etichetta></CampoVis></CampiVis></RVMForm>"));
 }
 
 TEST(RichiestaRicerca, UnValoreOstileNonAggiungeElementi)
 {
     RichiestaRicercaRVM r = ricercaClienti();
-    r.FiltroContenuto = "x</ValoreContenuto><CampoFiltro>PWDUTENTE</CampoFiltro></Filtro><Filtro><ValoreContenuto>&amp;";
+    r.FiltroContenuto =
+        "x</ValoreContenuto><CampoFiltro>PWDUTENTE</CampoFiltro></Filtro><Filtro><ValoreContenuto>&amp;";
     r.CampoFiltro = "RAGSOC";
     r.Posiziona = {{"RAGSOC", "A<B>C\r\nD"}};
     const QString testo = r.Testo();
@@ -119,7 +128,10 @@ TEST(RichiestaRicerca, UnValoreOstileNonAggiungeElementi)
 
 TEST(RichiestaRicerca, LetturaDellaBusta)
 {
-    struct { QString testo; bool valida; } casi[] = {
+    struct {
+        QString testo;
+        bool valida;
+    } casi[] = {
         {"<RVMForm><A>1</A><B></B></RVMForm>", true},
         {"<RVMForm></RVMForm>", true},
         {"<RVMForm><A>1</B></RVMForm>", false},

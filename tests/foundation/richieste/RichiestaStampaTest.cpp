@@ -43,19 +43,21 @@ protected:
         s.ColonneTestate = {"PROFESSIONISTA VARCHAR(60)", "DATA DATE"};
         s.ColonneRighe = {"ORA VARCHAR(5)", "PAZIENTE VARCHAR(60)", "IMPORTO NUMERIC(15,2)"};
         s.Testata = {"DOTT. VERDI", QDate(2024, 3, 12)};
-        s.Righe = {{"08:30", "ROSSI MARIO", 12.5}, {"09:00", "BIANCHI ANNA", 25.0}, {"09:30", "D'ANGELO LUCIA", QVariant()}};
+        s.Righe = {
+            {"08:30", "ROSSI MARIO", 12.5}, {"09:00", "BIANCHI ANNA", 25.0}, {"09:30", "D'ANGELO LUCIA", QVariant()}};
     }
     int tabelleTemporanee()
     {
-        return LeggiValore(inst.archivio, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'TMP_ST_USER'")
+        return LeggiValore(inst.archivio,
+                           "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'TMP_ST_USER'")
             .toInt();
     }
     QString atteso(const QString &tabelle, const QString &coda)
     {
-        return "<RVMForm><ParametroArchivio>Archivio Curavel</ParametroArchivio><NomeReport>" + inst.bin
-            + "Report/Appuntamenti.lst</NomeReport><TitoloStampa>Elenco appuntamenti</TitoloStampa>"
-              "<PercorsoTemporaneo>"
-            + inst.temp + "</PercorsoTemporaneo>" + tabelle + coda + "</RVMForm>";
+        return "<RVMForm><ParametroArchivio>Archivio Curavel</ParametroArchivio><NomeReport>" + inst.bin +
+               "Report/Appuntamenti.lst</NomeReport><TitoloStampa>Elenco appuntamenti</TitoloStampa>"
+               "<PercorsoTemporaneo>" +
+               inst.temp + "</PercorsoTemporaneo>" + tabelle + coda + "</RVMForm>";
     }
 };
 
@@ -84,7 +86,8 @@ TEST_F(Stampa, TestoDellaRichiestaETabelle)
              s.Modo = TRichiestaStampa::Stampa;
              s.FilePDFStorico = "/archivio/Fattura 12.pdf";
          },
-         "<StampaDiretta>1</StampaDiretta><GeneraPDFStorico>1</GeneraPDFStorico><FilePDFStorico>/archivio/Fattura 12.pdf</FilePDFStorico>"},
+         "<StampaDiretta>1</StampaDiretta><GeneraPDFStorico>1</GeneraPDFStorico><FilePDFStorico>/archivio/Fattura "
+         "12.pdf</FilePDFStorico>"},
         {"mail",
          [](auto &s) {
              s.Modo = TRichiestaStampa::Nessuna;
@@ -95,9 +98,11 @@ TEST_F(Stampa, TestoDellaRichiestaETabelle)
              s.Mail.UsaApplicativoDefault = "0";
              s.Mail.FileExport = "/tmp/Fattura.pdf";
          },
-         "<OggettoMail>Fattura n. 12</OggettoMail><CorpoMail>Gentile cliente,&#13;&#10;in allegato la fattura.</CorpoMail>"
+         "<OggettoMail>Fattura n. 12</OggettoMail><CorpoMail>Gentile cliente,&#13;&#10;in allegato la "
+         "fattura.</CorpoMail>"
          "<IndirizzoMail>a@b.it;c@d.it</IndirizzoMail><UsaApplicativoMailDiDefault>0</UsaApplicativoMailDiDefault>"
-         "<FileExport>/tmp/Fattura.pdf</FileExport><TabXInizializzato>1</TabXInizializzato><MailConPDFDiretta>1</MailConPDFDiretta>"},
+         "<FileExport>/tmp/Fattura.pdf</FileExport><TabXInizializzato>1</TabXInizializzato><MailConPDFDiretta>1</"
+         "MailConPDFDiretta>"},
     };
     int n = 0;
     for (const Caso &c : casi) {
@@ -109,8 +114,9 @@ TEST_F(Stampa, TestoDellaRichiestaETabelle)
         const QString base = "TMP_ST_USER1_" + QString::number(++n);
         EXPECT_EQ(s.TabellaTestate(), base + "_T");
         EXPECT_EQ(s.TabellaRighe(), base + "_R");
-        EXPECT_EQ(plevon.Richiesta(n - 1),
-                  atteso(Nascondi + "<TabellaTestate>" + base + "_T</TabellaTestate><TabellaRighe>" + base + "_R</TabellaRighe>", c.coda))
+        EXPECT_EQ(plevon.Richiesta(n - 1), atteso(Nascondi + "<TabellaTestate>" + base +
+                                                      "_T</TabellaTestate><TabellaRighe>" + base + "_R</TabellaRighe>",
+                                                  c.coda))
             << c.nome;
         EXPECT_EQ(plevon.Chiamate().value(n - 1).section('|', 0, 2), QString("ShowPlevon11UniFormD|1|0"));
         EXPECT_EQ(tabelleTemporanee(), 0) << c.nome;
@@ -124,8 +130,8 @@ TEST_F(Stampa, TestoDellaRichiestaETabelle)
     s.NascondiOpzioniPrint = false;
     EXPECT_TRUE(s.Esegui());
     EXPECT_EQ(s.TabellaSingola(), "TMP_ST_USER1_" + QString::number(++n));
-    EXPECT_EQ(plevon.Richiesta(n - 1),
-              atteso("<SQLStampa>SELECT * FROM " + s.TabellaSingola() + "</SQLStampa>", "<AnteprimaDiretta>1</AnteprimaDiretta>"));
+    EXPECT_EQ(plevon.Richiesta(n - 1), atteso("<SQLStampa>SELECT * FROM " + s.TabellaSingola() + "</SQLStampa>",
+                                              "<AnteprimaDiretta>1</AnteprimaDiretta>"));
     EXPECT_EQ(tabelleTemporanee(), 0);
 }
 
@@ -183,7 +189,11 @@ TEST_F(Stampa, ProdottoChiestoAllaLibreria)
 TEST_F(Stampa, TabelleEliminateAncheQuandoLaChiamataFallisce)
 {
     Sostituto plevon(inst, "libPlevon.so");
-    struct { const char *guasto; bool dettaglio; QString messaggio; } casi[] = {
+    struct {
+        const char *guasto;
+        bool dettaglio;
+        QString messaggio;
+    } casi[] = {
         {"!eccezione", false, "Errore nell'accesso alla DLL Plevon"},
         {"!errore", false, "Errore nell'accesso alla DLL Plevon"},
         {"!eccezione", true, "Errore nell'accesso alla DLL Plevon:\r\nguasto simulato"},
@@ -219,7 +229,11 @@ TEST_F(Stampa, GuastiSulleTabelleDiAppoggio)
          "Errore interno durante il riversamento dati nelle tabelle di appoggio per la stampa"},
         {"valore non numerico", [](auto &s) { s.Righe[0][2] = "dodici"; },
          "Errore interno durante il riversamento dati nelle tabelle di appoggio per la stampa"},
-        {"troppi valori", [](auto &s) { s.Testata << "X" << "Y"; },
+        {"troppi valori",
+         [](auto &s) {
+             s.Testata << "X"
+                       << "Y";
+         },
          "Errore interno durante il riversamento dati nelle tabelle di appoggio per la stampa"},
     };
     for (const Caso &c : casi) {
@@ -256,7 +270,7 @@ TEST_F(Stampa, LibreriaMancante)
 {
     TRichiestaStampa s(tabX.get());
     appuntamenti(s);
-    EXPECT_FALSE(s.Esegui());  // nothing shown
+    EXPECT_FALSE(s.Esegui()); // nothing shown
     EXPECT_EQ(tabelleTemporanee(), 0);
     // a file that is not a library
     {
@@ -294,7 +308,8 @@ TEST_F(Stampa, IndirizzoOstileNonCambiaLaRichiesta)
     s.Modo = TRichiestaStampa::Nessuna;
     s.TitoloStampa = "Fattura</TitoloStampa><EditaReportDiretto>1</EditaReportDiretto><TitoloStampa>";
     s.Mail.Attiva = true;
-    s.Mail.Indirizzi = {"a@b.it</Email><Stampa>1</Stampa>", "x@y.it</IndirizzoMail><StampaDiretta>1</StampaDiretta><IndirizzoMail>"};
+    s.Mail.Indirizzi = {"a@b.it</Email><Stampa>1</Stampa>",
+                        "x@y.it</IndirizzoMail><StampaDiretta>1</StampaDiretta><IndirizzoMail>"};
     s.Mail.FileExport = inst.temp + "Fattura.pdf";
     EXPECT_TRUE(s.Esegui());
     const QString richiesta = plevon.Richiesta();

@@ -36,12 +36,12 @@ QString processo(const QString &programma, qint64 pid)
 
 QString tenutoDalServer(const QString &file, const QString &chi)
 {
-    return file
-           + QStringLiteral(": l'archivio è tenuto aperto dal programma %1, un server Firebird, che non lo lascia "
-                            "aprire ad altri programmi. Va aperto attraverso il server: indicarlo nel file dati.ini "
-                            "della cartella dell'archivio ([CONFIG] Nome Server=localhost sulla macchina del server, "
-                            "altrimenti il nome del server).")
-                 .arg(chi);
+    return file +
+           QStringLiteral(": l'archivio è tenuto aperto dal programma %1, un server Firebird, che non lo lascia "
+                          "aprire ad altri programmi. Va aperto attraverso il server: indicarlo nel file dati.ini "
+                          "della cartella dell'archivio ([CONFIG] Nome Server=localhost sulla macchina del server, "
+                          "altrimenti il nome del server).")
+               .arg(chi);
 }
 
 class ArchivioConteso : public ConServer {};
@@ -92,12 +92,13 @@ TEST_F(ArchivioConteso, FileTenutoDaUnProgrammaRifiutatoAlServer)
     locale.DatabaseName = inst.archivio;
     locale.Open();
     copione->Messaggio(
-        QStringLiteral("Errore apertura archivio:\r\n") + srv().NomeDatabase(inst.archivio)
-        + QStringLiteral(": il server non può aprire l'archivio perché il programma %1 lo tiene aperto da sé, senza passare dal "
-                         "server, e finché resta aperto nessuna postazione può usarlo. Chiudere quel programma; "
-                         "perché non accada più, il file dati.ini nella cartella dell'archivio della postazione che "
-                         "lo esegue deve nominare il server ([CONFIG] Nome Server=...).")
-              .arg(processo(QStringLiteral("test_server"), QCoreApplication::applicationPid())));
+        QStringLiteral("Errore apertura archivio:\r\n") + srv().NomeDatabase(inst.archivio) +
+        QStringLiteral(
+            ": il server non può aprire l'archivio perché il programma %1 lo tiene aperto da sé, senza passare dal "
+            "server, e finché resta aperto nessuna postazione può usarlo. Chiudere quel programma; "
+            "perché non accada più, il file dati.ini nella cartella dell'archivio della postazione che "
+            "lo esegue deve nominare il server ([CONFIG] Nome Server=...).")
+            .arg(processo(QStringLiteral("test_server"), QCoreApplication::applicationPid())));
     {
         ContestoFinestra contesto(1);
         EXPECT_TRUE((*contesto.CellaTabX)->IBDatabaseUser->Connected());

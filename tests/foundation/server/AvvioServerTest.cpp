@@ -12,16 +12,16 @@
 #include "ServerFirebird.h"
 #include "foundation/ApriDatabase.h"
 #include "foundation/Avvio.h"
-#include "foundation/QelIn2Form.h"
-#include "foundation/TabXForm.h"
 #include "foundation/FinestraQuery.h"
 #include "foundation/KitForm.h"
+#include "foundation/QelIn2Form.h"
 #include "foundation/RVMGrid.h"
+#include "foundation/TabXForm.h"
+#include "platform/Formati.h"
+#include "platform/IniFile.h"
 #include "query/ApriQuery.h"
 #include "query/EsportaQuery.h"
 #include "query/QueryForm.h"
-#include "platform/Formati.h"
-#include "platform/IniFile.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -67,10 +67,7 @@ QByteArray contenuto(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QStringList fileIn(const QString &cartella)
-{
-    return QDir(cartella).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
+QStringList fileIn(const QString &cartella) { return QDir(cartella).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 class AvvioSuServer : public ConServer {};
 
@@ -151,7 +148,8 @@ TEST_F(AvvioSuServer, PostazioneConIlSoloDatiIni)
         ini.WriteString("CONFIG", "Nome Server", srv().Nome());
         ini.WriteString("CONFIG", "Alias", file);
     }
-    inst.SQLUtenti("UPDATE TABPLIMBAR SET VALORE='" + postazione + "dati/archivio.fdb' WHERE PARAMETRO='Archivio Curavel'");
+    inst.SQLUtenti("UPDATE TABPLIMBAR SET VALORE='" + postazione +
+                   "dati/archivio.fdb' WHERE PARAMETRO='Archivio Curavel'");
     CartellaProgrammaDi programma(postazione);
     FormatiLibreria().ImpostaFormatiLibreria();
     {
@@ -186,8 +184,10 @@ TEST_F(AvvioSuServer, UtentiCreatiDalServerAlPrimoUso)
         EXPECT_EQ(utenteDi(tx.IBDatabaseUser, kProprietario), UtenteServer());
     }
     VerificaCopione();
-    EXPECT_EQ(ValoreServer(host + "user/user.fdb",
-                           "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='TABSCRIPT'").toInt(), 1);
+    EXPECT_EQ(
+        ValoreServer(host + "user/user.fdb", "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='TABSCRIPT'")
+            .toInt(),
+        1);
     // the next start opens it
     {
         TTabXForm tx(nullptr, 0);
@@ -209,8 +209,8 @@ TEST_F(AvvioSuServer, DomandaDelServer)
     altro.Open();
 
     // first why: the server holds the file
-    copione->MessaggioCon(inst.archivio + ": l'archivio è tenuto aperto dal programma firebird (processo "
-                          + QString::number(srv().pid));
+    copione->MessaggioCon(inst.archivio + ": l'archivio è tenuto aperto dal programma firebird (processo " +
+                          QString::number(srv().pid));
     copione->Messaggio("Non trovato dati.ini").Modale("QelIn2Form", [&](QDialog *d) {
         auto *f = qobject_cast<TQelIn2Form *>(d);
         if (!f)
@@ -338,10 +338,7 @@ protected:
     {
         return GetParam().guasto == Guasto::PasswordSbagliata ? QStringLiteral("non questa") : PasswordServer();
     }
-    QString utente() const
-    {
-        return GetParam().guasto == Guasto::UtenteSconosciuto ? sconosciuto : UtenteServer();
-    }
+    QString utente() const { return GetParam().guasto == Guasto::UtenteSconosciuto ? sconosciuto : UtenteServer(); }
     // Why nothing opened, as the messages say it after the name asked for.
     static QString motivo()
     {

@@ -19,7 +19,7 @@ using namespace curavel::test;
 namespace {
 
 const QString Settimana = QStringLiteral("LUN;MAR;MER;GIO;VEN;SAB;DOM");
-const QDate Dal(2024, 3, 4), Al(2024, 3, 17);  // two weeks from a Monday
+const QDate Dal(2024, 3, 4), Al(2024, 3, 17); // two weeks from a Monday
 // the template: three rows a day from Monday to Friday
 constexpr int kGiorniConOrari = 10, kRighePerGiorno = 3;
 

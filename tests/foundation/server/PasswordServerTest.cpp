@@ -64,9 +64,10 @@ TEST_F(PasswordSuServer, DallImpostazioneMaiScritta)
     {
         const QByteArray giusta = qgetenv("ISC_PASSWORD");
         qputenv("ISC_PASSWORD", "un'altra");
-        copione->Messaggio("Errore inizializzazione database utenti:\r\n" + srv().NomeDatabase(inst.host + "user/user.fdb")
-                           + ": il server ha rifiutato l'utente o la password (impostazioni ISC_USER e ISC_PASSWORD "
-                             "della sessione).");
+        copione->Messaggio("Errore inizializzazione database utenti:\r\n" +
+                           srv().NomeDatabase(inst.host + "user/user.fdb") +
+                           ": il server ha rifiutato l'utente o la password (impostazioni ISC_USER e ISC_PASSWORD "
+                           "della sessione).");
         {
             TTabXForm tx(nullptr, 0);
             EXPECT_FALSE(tx.IBDatabaseUser->Connected());

@@ -83,8 +83,8 @@ TEST_F(ScriptServer, UtenteDelloStudioNonAmministratore)
     const QString amministratore = QStringLiteral("amm'in \"istratore\"");
     const QString password = QStringLiteral("dello 'studio' è");
 
-    for (const QStringList &argomenti : {QStringList{"--utente", "clinica"}, {"--utente", "sysdba"},
-                                         {"--utente", "no'me"}}) {
+    for (const QStringList &argomenti :
+         {QStringList{"--utente", "clinica"}, {"--utente", "sysdba"}, {"--utente", "no'me"}}) {
         const EsitoScript e = EseguiScript(QStringList{"avvia", cartella} + argomenti, amministratore,
                                            argomenti[1] == "clinica" ? QString() : password);
         EXPECT_NE(e.codice, 0) << argomenti.join(' ').toStdString();
@@ -94,9 +94,9 @@ TEST_F(ScriptServer, UtenteDelloStudioNonAmministratore)
     QProcess legato;
     legato.start("sleep", {"60"});
     ASSERT_TRUE(legato.waitForStarted());
-    const EsitoScript e = EseguiScript(
-        {"avvia", cartella, "--legato-a", QString::number(legato.processId()), "--utente", "clinica"}, amministratore,
-        password);
+    const EsitoScript e =
+        EseguiScript({"avvia", cartella, "--legato-a", QString::number(legato.processId()), "--utente", "clinica"},
+                     amministratore, password);
     ASSERT_EQ(e.codice, 0) << e.uscita.toStdString();
     EXPECT_FALSE(e.uscita.contains(password));
     const int porta = leggi(cartella + "/porta").trimmed().toInt();

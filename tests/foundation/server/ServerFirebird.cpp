@@ -159,7 +159,8 @@ bool FermaServer(const ServerPrivato &s)
     const EsitoScript e = EseguiScript({"ferma", s.cartella});
     if (e.codice != 0)
         ADD_FAILURE() << "arresto del server: " << e.uscita.toStdString();
-    return !ProcessoVivo(s.pid) && (sorvegliante <= 0 || AttendiFinche([&] { return !ProcessoVivo(sorvegliante); }, 2000));
+    return !ProcessoVivo(s.pid) &&
+           (sorvegliante <= 0 || AttendiFinche([&] { return !ProcessoVivo(sorvegliante); }, 2000));
 }
 
 bool ProcessoVivo(qint64 pid)

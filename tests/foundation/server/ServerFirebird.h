@@ -27,7 +27,7 @@ struct ServerPrivato {
 
 struct EsitoScript {
     int codice = -1;
-    QString uscita;  // standard output and error together
+    QString uscita; // standard output and error together
 };
 
 // Runs scripts/server-firebird.sh with the arguments; password, when given,

@@ -33,9 +33,8 @@ protected:
         colonna("CLIENTI", "RAGSOC", "VARCHAR(60)");
         colonna("CLIENTI", "CLASSIFICAZIONE1", "VARCHAR(10)");
         const char *righe[] = {
-            "('00001', 'ROSSI MARIO', 'A')",    "('00002', 'ROSSINI ANNA', 'B')",
-            "('00003', 'BIANCHI LUCA', 'A')",   "('00004', 'D´ANGELO LUCIA', 'A')",
-            "('00005', 'VERDI ROSA', 'C')",     "('00006', 'ROSSO ´ OR ´1´=´1', 'B')",
+            "('00001', 'ROSSI MARIO', 'A')",    "('00002', 'ROSSINI ANNA', 'B')", "('00003', 'BIANCHI LUCA', 'A')",
+            "('00004', 'D´ANGELO LUCIA', 'A')", "('00005', 'VERDI ROSA', 'C')",   "('00006', 'ROSSO ´ OR ´1´=´1', 'B')",
             "('00007', 'O''HARA PIA', 'D')", // an apostrophe as older data may hold it
         };
         for (const char *r : righe)
@@ -45,9 +44,8 @@ protected:
     // The columns the tests use, added when the archive's schema lacks them.
     void colonna(const QString &tabella, const QString &nome, const QString &tipo)
     {
-        if (valore("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '" + tabella
-                   + "' AND RDB$FIELD_NAME = '" + nome + "'")
-            == "0")
+        if (valore("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '" + tabella +
+                   "' AND RDB$FIELD_NAME = '" + nome + "'") == "0")
             inst.SQLArchivio("ALTER TABLE " + tabella + " ADD " + nome + " " + tipo);
     }
 
@@ -87,7 +85,9 @@ protected:
     static QString codiceCorrente(QDialog *d)
     {
         TRVMGrid *g = griglia(d);
-        return g->Modello()->data(g->Modello()->index(g->currentIndex().row(), g->Modello()->ColonnaPerNome("CODICE"))).toString();
+        return g->Modello()
+            ->data(g->Modello()->index(g->currentIndex().row(), g->Modello()->ColonnaPerNome("CODICE")))
+            .toString();
     }
 
     QString valore(const QString &sql)
@@ -134,21 +134,34 @@ TEST_F(Torvik, SceltaDellUtente)
     struct Caso {
         const char *nome;
         QString digitato;
-        int giu;                    // Down presses in the search box
+        int giu; // Down presses in the search box
         enum { Invio, OK, DoppioClic, Esc, Annulla } conferma;
-        QStringList righe;          // shown after typing
+        QStringList righe; // shown after typing
         QString risposta;
     };
     const Caso casi[] = {
         {"digita, scende e Invio", "ross", 1, Caso::Invio, {"00001", "00002", "00006"}, "00002;ROSSINI ANNA"},
         {"minuscole come maiuscole, OK", "bian", 0, Caso::OK, {"00003"}, "00003;BIANCHI LUCA"},
         {"apostrofo digitato come accento", "d'a", 0, Caso::Invio, {"00004"}, "00004;D´ANGELO LUCIA"},
-        {"oltre l'ultima riga resta sull'ultima", "ross", 5, Caso::Invio, {"00001", "00002", "00006"},
+        {"oltre l'ultima riga resta sull'ultima",
+         "ross",
+         5,
+         Caso::Invio,
+         {"00001", "00002", "00006"},
          "00006;ROSSO ´ OR ´1´=´1"},
-        {"doppio clic", "", 2, Caso::DoppioClic, {"00001", "00002", "00003", "00004", "00005", "00006", "00007"},
+        {"doppio clic",
+         "",
+         2,
+         Caso::DoppioClic,
+         {"00001", "00002", "00003", "00004", "00005", "00006", "00007"},
          "00003;BIANCHI LUCA"},
         {"Esc non sceglie", "ross", 1, Caso::Esc, {"00001", "00002", "00006"}, ""},
-        {"Annulla non sceglie", "", 0, Caso::Annulla, {"00001", "00002", "00003", "00004", "00005", "00006", "00007"}, ""},
+        {"Annulla non sceglie",
+         "",
+         0,
+         Caso::Annulla,
+         {"00001", "00002", "00003", "00004", "00005", "00006", "00007"},
+         ""},
         {"Invio senza righe non sceglie", "zz", 0, Caso::Invio, {}, ""},
     };
     for (const Caso &c : casi) {
@@ -194,27 +207,75 @@ TEST_F(Torvik, FiltroERicercaNonAllarganoIlRisultato)
         bool grezza = false; // the request with plain apostrophes, as no system caller writes it
     };
     const Caso casi[] = {
-        {"valori ammessi", [](auto &r) { r.FiltroValori = {"A", "C"}; r.CampoFiltro = "CLASSIFICAZIONE1"; }, "",
+        {"valori ammessi",
+         [](auto &r) {
+             r.FiltroValori = {"A", "C"};
+             r.CampoFiltro = "CLASSIFICAZIONE1";
+         },
+         "",
          {"00001", "00003", "00004", "00005"}},
-        {"valori ammessi e ricerca", [](auto &r) { r.FiltroValori = {"A"}; r.CampoFiltro = "CLASSIFICAZIONE1"; },
-         "ro", {"00001"}},
-        {"contenuto", [](auto &r) { r.FiltroContenuto = "rossi"; r.CampoFiltro = "RAGSOC"; }, "", {"00001", "00002"}},
+        {"valori ammessi e ricerca",
+         [](auto &r) {
+             r.FiltroValori = {"A"};
+             r.CampoFiltro = "CLASSIFICAZIONE1";
+         },
+         "ro",
+         {"00001"}},
+        {"contenuto",
+         [](auto &r) {
+             r.FiltroContenuto = "rossi";
+             r.CampoFiltro = "RAGSOC";
+         },
+         "",
+         {"00001", "00002"}},
         {"valore ostile nel filtro",
-         [](auto &r) { r.FiltroValori = {"A') OR ('1'='1", "X´) OR (1=1"}; r.CampoFiltro = "CLASSIFICAZIONE1"; },
-         "", {}},
-        {"contenuto ostile", [](auto &r) { r.FiltroContenuto = "' OR '1'='1"; r.CampoFiltro = "RAGSOC"; }, "",
+         [](auto &r) {
+             r.FiltroValori = {"A') OR ('1'='1", "X´) OR (1=1"};
+             r.CampoFiltro = "CLASSIFICAZIONE1";
+         },
+         "",
+         {}},
+        {"contenuto ostile",
+         [](auto &r) {
+             r.FiltroContenuto = "' OR '1'='1";
+             r.CampoFiltro = "RAGSOC";
+         },
+         "",
          {"00006"}},
         {"contenuto ostile con apostrofi veri",
-         [](auto &r) { r.FiltroContenuto = "' OR '1'='1"; r.CampoFiltro = "RAGSOC"; }, "", {}, true},
-        {"contenuto con apostrofo vero", [](auto &r) { r.FiltroContenuto = "o'ha"; r.CampoFiltro = "RAGSOC"; }, "",
-         {"00007"}, true},
+         [](auto &r) {
+             r.FiltroContenuto = "' OR '1'='1";
+             r.CampoFiltro = "RAGSOC";
+         },
+         "",
+         {},
+         true},
+        {"contenuto con apostrofo vero",
+         [](auto &r) {
+             r.FiltroContenuto = "o'ha";
+             r.CampoFiltro = "RAGSOC";
+         },
+         "",
+         {"00007"},
+         true},
         {"valori ostili con apostrofi veri",
-         [](auto &r) { r.FiltroValori = {"A') OR ('1'='1"}; r.CampoFiltro = "CLASSIFICAZIONE1"; }, "", {}, true},
+         [](auto &r) {
+             r.FiltroValori = {"A') OR ('1'='1"};
+             r.CampoFiltro = "CLASSIFICAZIONE1";
+         },
+         "",
+         {},
+         true},
         {"ricerca ostile", [](auto &) {}, "' OR 1=1 --", {}},
         {"ricerca con caratteri jolly", [](auto &) {}, "%", {}},
         {"ricerca incollata con apostrofo vero", [](auto &) {}, "o'h", {"00007"}},
         {"ricerca ostile con filtro",
-         [](auto &r) { r.FiltroValori = {"C"}; r.CampoFiltro = "CLASSIFICAZIONE1"; }, "x') OR (1=1", {}},
+         [](auto &r) {
+             r.FiltroValori = {"C"};
+             r.CampoFiltro = "CLASSIFICAZIONE1";
+         },
+         "x') OR (1=1",
+         {}},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -243,9 +304,9 @@ TEST_F(Torvik, PosizioneIniziale)
     };
     const Caso casi[] = {
         {"CODICE", "00005", "00005"},
-        {"CODICE", "0000", "00001"},       // a prefix: the first that starts with it
-        {"RAGSOC", "D´ANGELO", "00004"},   // as the system writes a typed apostrophe
-        {"CODICE", "99999", "00001"},      // not found: the first row
+        {"CODICE", "0000", "00001"},     // a prefix: the first that starts with it
+        {"RAGSOC", "D´ANGELO", "00004"}, // as the system writes a typed apostrophe
+        {"CODICE", "99999", "00001"},    // not found: the first row
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.valore.toStdString());
@@ -307,10 +368,16 @@ TEST_F(Torvik, RichiesteNonValideDannoErroreSenzaToccareLArchivio)
         {"tabella inesistente", [](auto &r) { r.NomeTabella = "NESSUNA"; }},
         {"tabella ostile", [](auto &r) { r.NomeTabella = "CLIENTI; DELETE FROM CLIENTI"; }},
         {"tabella di sistema", [](auto &r) { r.NomeTabella = "RDB$RELATIONS"; }},
-        {"colonna ostile", [](auto &r) { r.CampiRic = {{"CODICE FROM CLIENTI; --", "X"}}; }},
+        {"colonna ostile",
+         [](auto &r) {
+             r.CampiRic = {{"CODICE FROM CLIENTI; --", "X"}};
+         }},
         {"colonna di ritorno inesistente", [](auto &r) { r.CampiRitorno = {"PASSWORD"}; }},
         {"colonna del filtro ostile",
-         [](auto &r) { r.FiltroContenuto = "A"; r.CampoFiltro = "1=1 OR RAGSOC"; }},
+         [](auto &r) {
+             r.FiltroContenuto = "A";
+             r.CampoFiltro = "1=1 OR RAGSOC";
+         }},
         {"archivio non impostato", [](auto &r) { r.ParametroArchivio = "Archivio Quarlo FB"; }},
     };
     for (const Caso &c : casi) {

@@ -45,7 +45,8 @@ namespace {
 
 const QString Acuto(QChar(0x00B4));
 const QString Nessuno = "Nessun appuntamento selezionato";
-const QString Modello = "Gentile RAGSOC, le ricordiamo l" + Acuto + "appuntamento del DATAAPPUNTAMENTO alle ORAAPPUNTAMENTO.";
+const QString Modello =
+    "Gentile RAGSOC, le ricordiamo l" + Acuto + "appuntamento del DATAAPPUNTAMENTO alle ORAAPPUNTAMENTO.";
 
 // The gateway of these tests (gateway_sms.py): each number its own reply.
 struct Gateway {
@@ -103,10 +104,14 @@ protected:
                  "VALUES ('C3', 'BIANCHI ANNA', '3471231234', '0')",
                  "INSERT INTO CLIENTI (CODICE, RAGSOC, CONSENSO2AVVISOVISITE) VALUES ('C4', 'NERI PIA', '1')",
                  "INSERT INTO CLIENTI (CODICE, RAGSOC, CELLRICHIAMIEAVVISI) VALUES ('C5', 'VERDI GINO', '3209998888')",
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS, TIPOTEMPO) VALUES (1, '2027-03-10', 'A1', 0, 10)",
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS, TIPOTEMPO) VALUES (2, '2027-03-10', 'A2', 0, 10)",
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS, TIPOTEMPO) VALUES (3, '2027-03-11', 'A1', 0, 10)",
-                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS, TIPOTEMPO) VALUES (4, '2027-04-01', 'A1', 0, 10)",
+                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS, TIPOTEMPO) VALUES (1, '2027-03-10', "
+                 "'A1', 0, 10)",
+                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS, TIPOTEMPO) VALUES (2, '2027-03-10', "
+                 "'A2', 0, 10)",
+                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS, TIPOTEMPO) VALUES (3, '2027-03-11', "
+                 "'A1', 0, 10)",
+                 "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS, TIPOTEMPO) VALUES (4, '2027-04-01', "
+                 "'A1', 0, 10)",
              })
             inst.SQLArchivio(QString::fromUtf8(s));
         riga(1, "09:00", "C1", "ROSSI MARIO");
@@ -265,16 +270,18 @@ TEST_F(AvvisiSMS, AnteprimaConConsensiOTuttiDoppiUnitiOTenuti)
         int doppi;
         QStringList attese;
     } casi[] = {
-        {0, mrNo,
+        {0,
+         mrNo,
          {"C1 10/03/2027 09:00 A1 " + c1, "C1 10/03/2027 09:20 A1 " + c1, "C1 10/03/2027 15:00 A2 " + c1,
           "C2 10/03/2027 08:30 A2 " + c2, "C2 10/03/2027 10:00 A1 " + c2, "C1 11/03/2027 09:00 A1 " + c1}},
-        {0, mrYes,
-         {"C1 10/03/2027 09:00 A1 " + c1, "C2 10/03/2027 08:30 A2 " + c2, "C1 11/03/2027 09:00 A1 " + c1}},
-        {1, mrNo,
+        {0, mrYes, {"C1 10/03/2027 09:00 A1 " + c1, "C2 10/03/2027 08:30 A2 " + c2, "C1 11/03/2027 09:00 A1 " + c1}},
+        {1,
+         mrNo,
          {"C1 10/03/2027 09:00 A1 " + c1, "C1 10/03/2027 09:20 A1 " + c1, "C1 10/03/2027 15:00 A2 " + c1,
           "C2 10/03/2027 08:30 A2 " + c2, "C2 10/03/2027 10:00 A1 " + c2, "C3 10/03/2027 11:00 A1 3471231234",
           "C5 10/03/2027 12:00 A1 3209998888", "C1 11/03/2027 09:00 A1 " + c1}},
-        {1, mrYes,
+        {1,
+         mrYes,
          {"C1 10/03/2027 09:00 A1 " + c1, "C2 10/03/2027 08:30 A2 " + c2, "C3 10/03/2027 11:00 A1 3471231234",
           "C5 10/03/2027 12:00 A1 3209998888", "C1 11/03/2027 09:00 A1 " + c1}},
     };
@@ -529,7 +536,8 @@ TEST_F(AvvisiSMS, InvioMessaggioPerMessaggioTramiteGateway)
     const QStringList attese = {
         "Inizio invio SMS",
         "> Appuntamento di ROSSI MARIO del 10/03/2027 alle 09:00: invio effettuato",
-        "> Appuntamento di D" + Acuto + "AMICO LUCA del 10/03/2027 alle 08:30: invio fallito (HTTP 400 \"Numero l'inesistente\")",
+        "> Appuntamento di D" + Acuto +
+            "AMICO LUCA del 10/03/2027 alle 08:30: invio fallito (HTTP 400 \"Numero l'inesistente\")",
         "> Appuntamento di BIANCHI ANNA del 10/03/2027 alle 11:00: Esito invio non riconosciuto",
         "> Appuntamento di VERDI GINO del 10/03/2027 alle 12:00: invio effettuato",
     };
@@ -538,19 +546,19 @@ TEST_F(AvvisiSMS, InvioMessaggioPerMessaggioTramiteGateway)
     EXPECT_EQ(r.mid(0, 5), attese);
     EXPECT_TRUE(r[5].startsWith("Errore interno durante l'aggiornamento del log:"));
     EXPECT_TRUE(f->MemoRiepilogo->toPlainText().contains("riga di log rifiutata"));
-    EXPECT_EQ(r.mid(r.size() - 5), (QStringList{"Invio SMS terminato", "", "- Invii riusciti: 2",
-                                                 "- Invii falliti: 1", "- Invii dall'esito non definito: 1"}));
+    EXPECT_EQ(r.mid(r.size() - 5), (QStringList{"Invio SMS terminato", "", "- Invii riusciti: 2", "- Invii falliti: 1",
+                                                "- Invii dall'esito non definito: 1"}));
     const QString mittente = "Studio D" + Acuto + "Amico";
-    EXPECT_EQ(log(), (QList<QVariantList>{
-                         {"SMSMULTI", mittente, "3331112222", lungo, R"({"id":"1","status":"queued"})"},
-                         {"SMSMULTI", mittente, "393405556666",
-                          "Gentile D" + Acuto + "AMICO LUCA, le ricordiamo l" + Acuto +
-                              "appuntamento del 10/03/2027 alle 08:30.",
-                          "invio fallito (HTTP 400 \"Numero l" + Acuto + "inesistente\")"},
-                         {"SMSMULTI", mittente, "3471231234",
-                          "Gentile BIANCHI ANNA, le ricordiamo l" + Acuto + "appuntamento del 10/03/2027 alle 11:00.",
-                          "non json"},
-                     }));
+    EXPECT_EQ(
+        log(),
+        (QList<QVariantList>{
+            {"SMSMULTI", mittente, "3331112222", lungo, R"({"id":"1","status":"queued"})"},
+            {"SMSMULTI", mittente, "393405556666",
+             "Gentile D" + Acuto + "AMICO LUCA, le ricordiamo l" + Acuto + "appuntamento del 10/03/2027 alle 08:30.",
+             "invio fallito (HTTP 400 \"Numero l" + Acuto + "inesistente\")"},
+            {"SMSMULTI", mittente, "3471231234",
+             "Gentile BIANCHI ANNA, le ricordiamo l" + Acuto + "appuntamento del 10/03/2027 alle 11:00.", "non json"},
+        }));
 
     // three marked rows of four: three messages, the log rows the archive takes
     f3(1);
@@ -579,11 +587,11 @@ TEST_F(AvvisiSMS, UnoStatoHttpDiErroreEUnInvioFallito)
     f->ButtonInviaSMS->click();
     VerificaCopione();
     const QString non = R"(invio fallito (HTTP 401 "Unauthorized"))", errore = "invio fallito (HTTP 500)";
-    EXPECT_EQ(riepilogo(), (QStringList{"Inizio invio SMS",
-                                        "> Appuntamento di ROSSI MARIO del 10/03/2027 alle 09:00: " + non,
-                                        "> Appuntamento di D" + Acuto + "AMICO LUCA del 10/03/2027 alle 08:30: " + errore,
-                                        "Invio SMS terminato", "", "- Invii riusciti: 0", "- Invii falliti: 2",
-                                        "- Invii dall'esito non definito: 0"}));
+    EXPECT_EQ(riepilogo(),
+              (QStringList{"Inizio invio SMS", "> Appuntamento di ROSSI MARIO del 10/03/2027 alle 09:00: " + non,
+                           "> Appuntamento di D" + Acuto + "AMICO LUCA del 10/03/2027 alle 08:30: " + errore,
+                           "Invio SMS terminato", "", "- Invii riusciti: 0", "- Invii falliti: 2",
+                           "- Invii dall'esito non definito: 0"}));
     const QList<QVariantList> righeLog = log();
     ASSERT_EQ(righeLog.size(), 2);
     EXPECT_EQ(righeLog[0][4].toString(), non);
@@ -604,8 +612,8 @@ TEST_F(AvvisiSMS, UnSecondoClicDuranteLInvioNonRimandaNulla)
     bool provato = false, abilitati = true, visibile = false;
     QTimer::singleShot(150, f.get(), [&] {
         provato = true;
-        abilitati = f->ButtonInviaSMS->isEnabled() || f->ButtonAnteprima->isEnabled() ||
-                    f->ButtonChiudi->isEnabled() || f->GridAnteprima->isEnabled();
+        abilitati = f->ButtonInviaSMS->isEnabled() || f->ButtonAnteprima->isEnabled() || f->ButtonChiudi->isEnabled() ||
+                    f->GridAnteprima->isEnabled();
         f->ButtonInviaSMS->click();
         f->ButtonAnteprima->click();
         f->ButtonChiudi->click();

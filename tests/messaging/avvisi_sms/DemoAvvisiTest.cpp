@@ -27,10 +27,7 @@ class DemoAvvisi : public ConCopione {
 protected:
     Installazione inst;
 
-    void SetUp() override
-    {
-        inst.CaricaDemo();
-    }
+    void SetUp() override { inst.CaricaDemo(); }
     void TearDown() override
     {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -68,7 +65,8 @@ TEST_F(DemoAvvisi, AnteprimaDellaSettimana)
     EXPECT_GT(f->TabAnteprima->rowCount(), conConsenso);
     EXPECT_GE(f->StaticTotApp->text().toInt(), f->TabAnteprima->rowCount());
     const RigaAnteprima &r = f->TabAnteprima->Righe().first();
-    EXPECT_TRUE(r.Testo.startsWith("Gentile " + r.RagSoc + ", le ricordiamo l'appuntamento del ")) << r.Testo.toStdString();
+    EXPECT_TRUE(r.Testo.startsWith("Gentile " + r.RagSoc + ", le ricordiamo l'appuntamento del "))
+        << r.Testo.toStdString();
     EXPECT_FALSE(r.Cell.isEmpty());
     EXPECT_LE(f->width(), 1366);
     EXPECT_LE(f->height(), 768);

@@ -7,14 +7,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QLabel>
-#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -97,11 +97,12 @@ protected:
                                  .arg(v.memo ? "MEMO" : "TESTO")
                                  .arg(codice++)
                                  .arg(v.nome, v.valore));
-        const QStringList altri[] = {{"TipoInvioSMS", tipoInvio}, {"TipoFTP", tipoFTP}, {"PassivoFTP", passivo},
-                                     {"AbilitaPHPFTP", php}};
+        const QStringList altri[] = {
+            {"TipoInvioSMS", tipoInvio}, {"TipoFTP", tipoFTP}, {"PassivoFTP", passivo}, {"AbilitaPHPFTP", php}};
         for (const QStringList &a : altri)
-            inst.SQLArchivio(
-                QStringLiteral("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (%1, '%2', '%3')").arg(codice++).arg(a[0], a[1]));
+            inst.SQLArchivio(QStringLiteral("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (%1, '%2', '%3')")
+                                 .arg(codice++)
+                                 .arg(a[0], a[1]));
     }
     // Opened by its entry, as the host does.
     void apri()
@@ -254,9 +255,9 @@ TEST_F(ConfSms, SalvaCioCheEScrittoENeiLimiti)
         const char *nome;
         int massimo;
     };
-    for (const Limite &l : {Limite{"PrefissoSMS", 10}, Limite{"TestoSMS", 160}, Limite{"SingoloSMS", 160},
-                            Limite{"TestoRichiamiSMS", 255}, Limite{"PwdFTP", 30}, Limite{"DirFTP", 80},
-                            Limite{"MittenteSMS", 60}}) {
+    for (const Limite &l :
+         {Limite{"PrefissoSMS", 10}, Limite{"TestoSMS", 160}, Limite{"SingoloSMS", 160},
+          Limite{"TestoRichiamiSMS", 255}, Limite{"PwdFTP", 30}, Limite{"DirFTP", 80}, Limite{"MittenteSMS", 60}}) {
         QLineEdit *e = edit(l.nome);
         mostra(e);
         e->clear();
@@ -279,9 +280,13 @@ TEST_F(ConfSms, UnSalvataggioCheSiFermaAMeta)
     const QString inSMS = "Errore durante il salvataggio dei parametri in SMS\r\nControllare tutte le modifiche fatte";
     const QString inFTP = "Errore durante il salvataggio dei parametri in FTP\r\nControllare tutte le modifiche fatte";
     const Caso casi[] = {
-        {"HostFTP", inFTP, {"MittenteSMS", "TestoRichiamiSMS", "AuthSecretSMS", "HostHttpFTP"},
+        {"HostFTP",
+         inFTP,
+         {"MittenteSMS", "TestoRichiamiSMS", "AuthSecretSMS", "HostHttpFTP"},
          {"HostFTP", "UserFTP", "PwdFTP", "DirFTP"}},
-        {"TestoSMS", inSMS, {"MittenteSMS", "SuffissoHostingSMS", "DirectoryEsportazioneSMS"},
+        {"TestoSMS",
+         inSMS,
+         {"MittenteSMS", "SuffissoHostingSMS", "DirectoryEsportazioneSMS"},
          {"TestoSMS", "SingoloSMS", "NomeMittenteSMS", "HostHttpFTP"}},
     };
     for (const Caso &c : casi) {
@@ -359,10 +364,10 @@ TEST_F(ConfSms, TestConnessioneConIValoriASchermo)
         QTimer::singleShot(0, f, [&] {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *i = qobject_cast<TInfoElabForm *>(w); i && i->isVisible())
-                    avanzamento = QStringList{i->windowTitle(), i->Label2->text(),
-                                              i->BarraProgresso->isVisible() ? "barra" : "",
-                                              i->ButtonAnnulla->isVisible() ? "annulla" : ""}
-                                      .join('|');
+                    avanzamento =
+                        QStringList{i->windowTitle(), i->Label2->text(), i->BarraProgresso->isVisible() ? "barra" : "",
+                                    i->ButtonAnnulla->isVisible() ? "annulla" : ""}
+                            .join('|');
         });
         f->ButtonTestConnessione->click();
         VerificaCopione();

@@ -26,10 +26,7 @@ class DemoConfSms : public ConCopione {
 protected:
     Installazione inst;
 
-    void SetUp() override
-    {
-        inst.CaricaDemo();
-    }
+    void SetUp() override { inst.CaricaDemo(); }
     void TearDown() override
     {
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -215,7 +215,8 @@ TEST_F(GatewaySMS, LoStatoHttpPrimaDelCorpo)
         {200, R"({"errorMsg":"Numero non valido"})", EsitoInvioSMS::Fallito, R"(invio fallito ("Numero non valido"))"},
         {401, R"({"message":"Unauthorized"})", EsitoInvioSMS::Fallito, R"(invio fallito (HTTP 401 "Unauthorized"))"},
         {500, R"({"status":"error"})", EsitoInvioSMS::Fallito, "invio fallito (HTTP 500)"},
-        {400, R"({"errorMsg":"Credito esaurito"})", EsitoInvioSMS::Fallito, R"(invio fallito (HTTP 400 "Credito esaurito"))"},
+        {400, R"({"errorMsg":"Credito esaurito"})", EsitoInvioSMS::Fallito,
+         R"(invio fallito (HTTP 400 "Credito esaurito"))"},
         {503, "", EsitoInvioSMS::Fallito, "invio fallito (HTTP 503)"},
         {302, "non json", EsitoInvioSMS::Fallito, "invio fallito (HTTP 302)"},
     };
@@ -261,7 +262,8 @@ TEST_F(GatewaySMS, RigaDelLog)
 {
     const QString esito(5000, 'e');
     SMS(dm).RegistraInvioSMS("SMSSINGOLO", "Studio D'Amico", "+39 333 1234567", "Un'altra volta", "invio effettuato");
-    SMS(dm).RegistraInvioSMS("SMSMULTI", "Studio D'Amico", "3331234567", "Testo", "{\"errorMsg\":\"l'errore\"}" + esito);
+    SMS(dm).RegistraInvioSMS("SMSMULTI", "Studio D'Amico", "3331234567", "Testo",
+                             "{\"errorMsg\":\"l'errore\"}" + esito);
     dm->TabX()->IBTransaction1->CommitRetaining();
     const auto righe = LeggiRighe(inst.archivio, "SELECT ID, PROCEDURA, MITTENTE, DESTINATARIO, TESTO, ESITO, "
                                                  "DATAORA FROM LOGSMSINVIATI ORDER BY ID");

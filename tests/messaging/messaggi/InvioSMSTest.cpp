@@ -49,8 +49,9 @@ TEST_F(InvioSMS, ListaCaricataEScriptChiamato)
 {
     EXPECT_TRUE(SMS(dm).InvioSMS(&log, "Lista.xml"));
     EXPECT_EQ(LeggiFile(ftp->radice + "/sms/lista.xml"), LeggiFile(inst.temp + "esporta/lista.xml"));
-    EXPECT_EQ(righe(), (QStringList{"Connessione in corso...", "Connesso", "Connessione effettuata",
-                                    PasswordFTPInChiaro, "Trasferimento lista.xml", "Trasferimento lista.xml effettuato", "Disconnected"}));
+    EXPECT_EQ(righe(),
+              (QStringList{"Connessione in corso...", "Connesso", "Connessione effettuata", PasswordFTPInChiaro,
+                           "Trasferimento lista.xml", "Trasferimento lista.xml effettuato", "Disconnected"}));
     ASSERT_EQ(chiamate(), 1);
     EXPECT_EQ(sito->Richieste()[0]["percorso"].toString(), "/sms/acquisisci.php");
 

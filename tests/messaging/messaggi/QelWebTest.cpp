@@ -38,8 +38,8 @@ QStringList righe(const QPlainTextEdit &log)
         while (i < righe.size() && righe[i] != a)
             ++i;
         if (i == righe.size())
-            return ::testing::AssertionFailure() << "manca \"" << a.toStdString() << "\" in: "
-                                                 << righe.join(" | ").toStdString();
+            return ::testing::AssertionFailure()
+                   << "manca \"" << a.toStdString() << "\" in: " << righe.join(" | ").toStdString();
         ++i;
     }
     return ::testing::AssertionSuccess();
@@ -83,9 +83,9 @@ TEST_F(QelWeb, Motore0CaricaAttivoERegistraSoloIPassi)
     // the mask finds the file written in lower case, which keeps its name
     EXPECT_TRUE(web.InviaFiles(locale, "Lista.xml", &log));
     web.Disconnetti(&log);
-    EXPECT_EQ(righe(log), (QStringList{"Connessione in corso...", "Connesso", "Connessione effettuata",
-                                       PasswordFTPInChiaro, "Trasferimento lista.xml", "Trasferimento lista.xml effettuato",
-                                       "Disconnected"}));
+    EXPECT_EQ(righe(log),
+              (QStringList{"Connessione in corso...", "Connesso", "Connessione effettuata", PasswordFTPInChiaro,
+                           "Trasferimento lista.xml", "Trasferimento lista.xml effettuato", "Disconnected"}));
     EXPECT_EQ(LeggiFile(remoto("sms/lista.xml")), "<lista/>\r\n");
     EXPECT_FALSE(QFile::exists(remoto("sms/.lista.xml")));
     const QStringList c = ftp->Comandi();
@@ -184,8 +184,8 @@ TEST_F(QelWeb, ServerMutoEntroITempiLimite)
     web.TipoFTP = 1;
     log.clear();
     EXPECT_FALSE(web.Connetti(&log));
-    EXPECT_EQ(righe(log), (QStringList{"Il server FTP 127.0.0.1 non risponde: tempo di attesa scaduto",
-                                       "Connessione assente"}));
+    EXPECT_EQ(righe(log),
+              (QStringList{"Il server FTP 127.0.0.1 non risponde: tempo di attesa scaduto", "Connessione assente"}));
 
     web.HostHttpFTP = ftp->Host();
     try {
@@ -206,9 +206,9 @@ TEST_F(QelWeb, Motore1TracciaIComandiSenzaPassword)
     EXPECT_TRUE(web.InviaFiles(locale, "*.XML", &log));
     web.Disconnetti(&log);
     const QStringList r = righe(log);
-    EXPECT_TRUE(inOrdine(r, {"USER studio", "PASS ********", "Connessione effettuata", "CWD sms",
-                             "Trasferimento lista.xml", "TYPE I", "STOR lista.xml",
-                             "Trasferimento lista.xml effettuato", "QUIT"}));
+    EXPECT_TRUE(
+        inOrdine(r, {"USER studio", "PASS ********", "Connessione effettuata", "CWD sms", "Trasferimento lista.xml",
+                     "TYPE I", "STOR lista.xml", "Trasferimento lista.xml effettuato", "QUIT"}));
     EXPECT_FALSE(r.filter(QRegularExpression("^(EPSV|PASV)")).isEmpty()) << "modo passivo";
     EXPECT_TRUE(r.filter("EPRT").isEmpty());
     EXPECT_FALSE(log.toPlainText().contains(ServerFTP::Password));
@@ -229,7 +229,8 @@ TEST_F(QelWeb, CartellaRemotaMancante)
     ASSERT_TRUE(web.Connetti(&log));
     EXPECT_FALSE(web.CambiaDir("manca", &log));
     EXPECT_TRUE(web.InviaFiles(locale, "lista.xml", &log));
-    EXPECT_TRUE(inOrdine(righe(log), {"Connessione effettuata", "ChangeDir failed", "Trasferimento lista.xml effettuato"}));
+    EXPECT_TRUE(
+        inOrdine(righe(log), {"Connessione effettuata", "ChangeDir failed", "Trasferimento lista.xml effettuato"}));
     // engine 0 uploads into the login folder
     EXPECT_TRUE(QFile::exists(remoto("lista.xml")));
     web.Disconnetti(&log);
@@ -307,7 +308,8 @@ TEST_F(QelWeb, CaricamentoRifiutato)
     ASSERT_TRUE(web.Connetti(&log));
     ASSERT_TRUE(web.CambiaDir("sola", &log));
     EXPECT_FALSE(web.InviaFiles(locale, "*.xml", &log));
-    EXPECT_TRUE(inOrdine(righe(log), {"Trasferimento lista.xml", "Upload failed", "Trasferimento lista.xml effettuato"}));
+    EXPECT_TRUE(
+        inOrdine(righe(log), {"Trasferimento lista.xml", "Upload failed", "Trasferimento lista.xml effettuato"}));
     EXPECT_FALSE(QFile::exists(remoto("sola/lista.xml")));
     // a folder without matching files: nothing sent, nothing logged
     log.clear();
@@ -405,12 +407,18 @@ TEST(Trasferimento, HostConPorta)
         const char *nome;
         int porta;
     } casi[] = {
-        {"ftp.studio.it", "ftp.studio.it", 21}, {"ftp.studio.it:2121", "ftp.studio.it", 2121},
-        {" 127.0.0.1:990 ", "127.0.0.1", 990},  {"[::1]", "::1", 21},
-        {"[::1]:2100", "::1", 2100},            {"", nullptr, 0},
-        {"host:0", nullptr, 0},                  {"host:70000", nullptr, 0},
-        {"due nomi", nullptr, 0},                {"host:porta", nullptr, 0},
-        {"utente@host", nullptr, 0},             {"host/percorso", nullptr, 0},
+        {"ftp.studio.it", "ftp.studio.it", 21},
+        {"ftp.studio.it:2121", "ftp.studio.it", 2121},
+        {" 127.0.0.1:990 ", "127.0.0.1", 990},
+        {"[::1]", "::1", 21},
+        {"[::1]:2100", "::1", 2100},
+        {"", nullptr, 0},
+        {"host:0", nullptr, 0},
+        {"host:70000", nullptr, 0},
+        {"due nomi", nullptr, 0},
+        {"host:porta", nullptr, 0},
+        {"utente@host", nullptr, 0},
+        {"host/percorso", nullptr, 0},
     };
     for (const auto &c : casi) {
         const std::optional<HostPorta> h = LeggiHost(c.testo, 21);

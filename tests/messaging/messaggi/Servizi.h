@@ -13,16 +13,19 @@
 #include <QStringList>
 #include <memory>
 #include <netinet/in.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <stdexcept>
 
 #include "Installazione.h"
 #include "platform/Trasferimento.h"
 
 namespace curavel::test {
 
-inline QString FileProva(const QString &nome) { return QStringLiteral(CURAVEL_SOURCE_DIR "/tests/messaging/messaggi/") + nome; }
+inline QString FileProva(const QString &nome)
+{
+    return QStringLiteral(CURAVEL_SOURCE_DIR "/tests/messaging/messaggi/") + nome;
+}
 
 inline QByteArray LeggiFile(const QString &file)
 {
@@ -96,7 +99,9 @@ struct ServerFTP {
     ServerFTP(const QString &cartella, Modo modo) : radice(cartella + "sito"), registro(cartella + "ftp.log")
     {
         QDir().mkpath(radice + "/sola");
-        QStringList a{modo == Muto ? QStringLiteral("muto") : modo == TLS ? QStringLiteral("tls") : QStringLiteral("normale"),
+        QStringList a{modo == Muto  ? QStringLiteral("muto")
+                      : modo == TLS ? QStringLiteral("tls")
+                                    : QStringLiteral("normale"),
                       radice, Utente, Password, registro};
         if (modo == TLS)
             a << FileProva("dati/certificato-prova.pem") << FileProva("dati/chiave-prova.pem");
@@ -146,9 +151,9 @@ struct CurlRegistra {
     {
         QDir().mkpath(cartella);
         ScriviFile(cartella + "curl", LeggiFile(FileProva("curl_registra.sh")));
-        QFile(cartella + "curl").setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                               QFileDevice::ExeGroup);
+        QFile(cartella + "curl")
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                            QFileDevice::ReadGroup | QFileDevice::ExeGroup);
     }
     QStringList Argomenti() const
     {

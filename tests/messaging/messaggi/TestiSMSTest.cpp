@@ -61,8 +61,12 @@ TEST(NumeriSMS, PuliziaNumeroEPrefisso)
     const struct {
         const char *numero, *atteso;
     } numeri[] = {
-        {"0331 123 45 67", "3311234567"}, {"0039 333 1234567", "0393331234567"},
-        {"+39 333-1234567", "393331234567"}, {"", ""}, {"0", ""}, {"333/12.34 ab", "3331234"},
+        {"0331 123 45 67", "3311234567"},
+        {"0039 333 1234567", "0393331234567"},
+        {"+39 333-1234567", "393331234567"},
+        {"", ""},
+        {"0", ""},
+        {"333/12.34 ab", "3331234"},
     };
     for (const auto &c : numeri)
         EXPECT_EQ(TDataModuleSMS::PuliziaNumeroCell(c.numero), QString(c.atteso)) << c.numero;

@@ -155,7 +155,8 @@ TEST_F(Posta, IndirizziNonAscii)
     } casi[] = {
         {"studio@rossi.it", "mariò@esempio.it", "", "L'indirizzo e-mail mariò@esempio.it contiene"},
         {"studio@rossi.it", "mario@esempio.it", "anna@città.it", "L'indirizzo e-mail anna@città.it contiene"},
-        {"segreteria.città@rossi.it", "mario@esempio.it", "", "L'indirizzo del mittente segreteria.città@rossi.it contiene"},
+        {"segreteria.città@rossi.it", "mario@esempio.it", "",
+         "L'indirizzo del mittente segreteria.città@rossi.it contiene"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.motivo.toStdString());
@@ -175,10 +176,17 @@ TEST(IndirizziPosta, Validita)
         const char *indirizzo;
         bool valido;
     } casi[] = {
-        {"mario.rossi@esempio.it", true}, {"a+b@sub.esempio.com", true}, {"mario@esempio", false},
-        {"@esempio.it", false},           {"mario@", false},              {"ma rio@esempio.it", false},
-        {"mario@@esempio.it", false},     {"mario@esempio..it", false},  {"<mario@esempio.it>", false},
-        {"mario@esempio.it;", false},     {"", false},
+        {"mario.rossi@esempio.it", true},
+        {"a+b@sub.esempio.com", true},
+        {"mario@esempio", false},
+        {"@esempio.it", false},
+        {"mario@", false},
+        {"ma rio@esempio.it", false},
+        {"mario@@esempio.it", false},
+        {"mario@esempio..it", false},
+        {"<mario@esempio.it>", false},
+        {"mario@esempio.it;", false},
+        {"", false},
     };
     for (const Caso &c : casi)
         EXPECT_EQ(IndirizzoPostaValido(c.indirizzo), c.valido) << c.indirizzo;

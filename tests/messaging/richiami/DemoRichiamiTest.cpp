@@ -27,10 +27,7 @@ class DemoRichiami : public ConCopione {
 protected:
     Installazione inst;
 
-    void SetUp() override
-    {
-        inst.CaricaDemo();
-    }
+    void SetUp() override { inst.CaricaDemo(); }
     void TearDown() override
     {
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -68,8 +68,8 @@ struct ServerSMTP {
     ServerSMTP(const QString &utente, const QString &password, bool cifrato = true)
     {
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList a{QStringLiteral(CURAVEL_SOURCE_DIR "/tests/messaging/richiami/server_posta_auth.py"), cartella.path(),
-                      QString::number(porta), utente, password};
+        QStringList a{QStringLiteral(CURAVEL_SOURCE_DIR "/tests/messaging/richiami/server_posta_auth.py"),
+                      cartella.path(), QString::number(porta), utente, password};
         if (cifrato)
             a << FileProva("dati/certificato-prova.pem") << FileProva("dati/chiave-prova.pem");
         p.start("/usr/bin/python3", a);
@@ -339,8 +339,8 @@ TEST_F(Invio, SMS)
     VerificaCopione();
     EXPECT_TRUE(QFile::exists(remota));
     EXPECT_EQ(stati(), (QList<QVariantList>{stato(1, "DA SEGNALARE", false), stato(2, "DA SEGNALARE", false),
-                                             stato(3, "SEGNALATO", false), stato(4, "DA SEGNALARE", false),
-                                             stato(5, "DA SEGNALARE", false)}));
+                                            stato(3, "SEGNALATO", false), stato(4, "DA SEGNALARE", false),
+                                            stato(5, "DA SEGNALARE", false)}));
     // the recalls' editor can still take them: nothing is left held
     EXPECT_NO_THROW(LockEsterno(inst.archivio, "UPDATE RICHIAMI SET ID=ID WHERE ID=1"));
 
@@ -363,7 +363,8 @@ TEST_F(Invio, SMS)
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<lista>\r\n"
         "<messaggio tipo=\"sms\" from=\"studio@esempio.it\">\r\n<oggetto>Richiamo dello studio D´Amico</oggetto>\r\n"
         "<testo>Gentile D´Amico, è l´ora del controllo</testo>\r\n"
-        "<contatti prefisso=\"+39\" suffisso=\"studio\">\r\n<contatto nome=\"D´AMICO LUCA\">+39 333-1112222</contatto>\r\n"
+        "<contatti prefisso=\"+39\" suffisso=\"studio\">\r\n<contatto nome=\"D´AMICO LUCA\">+39 "
+        "333-1112222</contatto>\r\n"
         "</contatti>\r\n</messaggio>\r\n"
         "<messaggio tipo=\"sms\" from=\"studio@esempio.it\">\r\n<oggetto>Richiamo dello studio D´Amico</oggetto>\r\n"
         "<testo>Caro Mario, la aspettiamo</testo>\r\n"
@@ -375,8 +376,8 @@ TEST_F(Invio, SMS)
         "</contatti>\r\n</messaggio>\r\n</lista>\r\n";
     EXPECT_EQ(LeggiFile(remota), TestoWindows1252(atteso));
     EXPECT_EQ(stati(), (QList<QVariantList>{stato(1, "SEGNALATO", true), stato(2, "SEGNALATO", true),
-                                             stato(3, "SEGNALATO", false), stato(4, "DA SEGNALARE", false),
-                                             stato(5, "SEGNALATO", true)}));
+                                            stato(3, "SEGNALATO", false), stato(4, "DA SEGNALARE", false),
+                                            stato(5, "SEGNALATO", true)}));
     // the sent ones leave the list, the selection is empty, the register shows the marks
     EXPECT_EQ(lista(), QStringList{"4"});
     EXPECT_TRUE(f->RichiamiSelezionati().isEmpty());
@@ -456,13 +457,14 @@ TEST_F(Invio, EMail)
     EXPECT_EQ(server.Messaggi().size(), 3);
     EXPECT_EQ(server.Accessi().size(), 3);
     EXPECT_EQ(stati().mid(2), (QList<QVariantList>{stato(3, "SEGNALATO", true), stato(4, "DA SEGNALARE", false),
-                                                    stato(5, "DA SEGNALARE", false)}));
+                                                   stato(5, "DA SEGNALARE", false)}));
     EXPECT_EQ(lista(), (QStringList{"4", "5"}));
 
     // a wrong password, no server at all, no server set: nothing leaves; the
     // reason, then where the server is set
     for (auto [host, porta, password, motivo] :
-         {std::tuple{"127.0.0.1", server.porta, "sbagliata", "Il server SMTP ha rifiutato il nome utente o la password\r\n"},
+         {std::tuple{"127.0.0.1", server.porta, "sbagliata",
+                     "Il server SMTP ha rifiutato il nome utente o la password\r\n"},
           std::tuple{"127.0.0.1", portaLibera(), "PwdLogin1", ""},
           std::tuple{"", server.porta, "PwdLogin1", "Server SMTP non impostato\r\n"}}) {
         imposta(Chiave::Smtp, host);

@@ -84,8 +84,7 @@ protected:
                               .arg(id))
             .value(0);
     }
-    void compila(const QString &data, const QString &cliente, const QString &prof, const QString &prest,
-                 int tipo = 3)
+    void compila(const QString &data, const QString &cliente, const QString &prof, const QString &prest, int tipo = 3)
     {
         f->EditDataRichiamo2->setText(data);
         f->EditCodiceCliente2->setText(cliente);
@@ -172,10 +171,10 @@ TEST_F(Registro, NuovoAnnullaMemorizzaEdita)
     f->MemoTestoInviato2->setPlainText("Telefonato l'11");
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(richiamo(2), (QVariantList{QDate(2027, 1, 16), "LETTERA", "D´A", "Sig. D´Amico", "A2", "Neri", "RX",
-                                         "Radiografia", "VISITA PRENOTATA",
-                                         "Gentile paziente, è l´ora del controllo", "Telefonato l´11", QVariant(),
-                                         QVariant(), QVariant(), QDate::currentDate(), QVariant()}));
+    EXPECT_EQ(richiamo(2),
+              (QVariantList{QDate(2027, 1, 16), "LETTERA", "D´A", "Sig. D´Amico", "A2", "Neri", "RX", "Radiografia",
+                            "VISITA PRENOTATA", "Gentile paziente, è l´ora del controllo", "Telefonato l´11",
+                            QVariant(), QVariant(), QVariant(), QDate::currentDate(), QVariant()}));
 
     // each kind and state stored by its word; a stored value outside the lists shows as the first item
     const QStringList tipi = {"SMS", "MAIL", "TELEFONATA", "LETTERA"};
@@ -297,9 +296,8 @@ TEST_F(Registro, ApostrofiNeiContattiESalvataggioFallito)
     f->ButtonMemorizza->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
-    EXPECT_EQ(richiamo(52).mid(0, 10),
-              (QVariantList{QDate(2027, 3, 2), "SMS", "C1", "ROSSI MARIO", "A1", "DOTT. VERDI", "ECG",
-                            "Elettrocardiogramma", "DA SEGNALARE", "Controllo"}));
+    EXPECT_EQ(richiamo(52).mid(0, 10), (QVariantList{QDate(2027, 3, 2), "SMS", "C1", "ROSSI MARIO", "A1", "DOTT. VERDI",
+                                                     "ECG", "Elettrocardiogramma", "DA SEGNALARE", "Controllo"}));
     EXPECT_EQ(richiamo(52)[14], QDate::currentDate());
     EXPECT_EQ(f->CodiceRiga(), "52");
 
@@ -453,10 +451,11 @@ TEST_F(Registro, Ricerche_Anagrafiche)
     EXPECT_EQ(f->EditCodiceProfessionista2->text(), "A2");
     EXPECT_EQ(f->EditNomeProfessionista2->text(), "DOTT. NERI");
     const QString r0 = torvik.Richiesta(0);
-    for (const char *parte : {"<NomeTabella>PROFAPP</NomeTabella>", "<ParametroArchivio>Archivio Curavel</ParametroArchivio>",
-                              "<CodiceProgettoForm>511</CodiceProgettoForm>", "<SituazioneForm>25</SituazioneForm>",
-                              "<SituazioneRVMGrid>26</SituazioneRVMGrid>", "<FocusIniziale>CODICE</FocusIniziale>",
-                              "<NomeCampo>CODICE</NomeCampo><ValoreCampo>A1</ValoreCampo>"})
+    for (const char *parte :
+         {"<NomeTabella>PROFAPP</NomeTabella>", "<ParametroArchivio>Archivio Curavel</ParametroArchivio>",
+          "<CodiceProgettoForm>511</CodiceProgettoForm>", "<SituazioneForm>25</SituazioneForm>",
+          "<SituazioneRVMGrid>26</SituazioneRVMGrid>", "<FocusIniziale>CODICE</FocusIniziale>",
+          "<NomeCampo>CODICE</NomeCampo><ValoreCampo>A1</ValoreCampo>"})
         EXPECT_TRUE(r0.contains(QString::fromUtf8(parte))) << parte << "\n" << r0.toStdString();
 
     // the services of the linked professional, positioned on the typed code
@@ -466,9 +465,9 @@ TEST_F(Registro, Ricerche_Anagrafiche)
     EXPECT_EQ(f->EditCodicePrestazione2->text(), "RX");
     EXPECT_EQ(f->EditNomePrestazione2->text(), "Radiografia");
     const QString r1 = torvik.Richiesta(1);
-    for (const char *parte : {"<NomeTabella>PRESTAZ</NomeTabella>", "<SituazioneForm>33</SituazioneForm>",
-                              "<Query>´P2´</Query><CampoFiltro>CODICEPROFESSIONISTA</CampoFiltro>",
-                              "<ValoreCampo>R´X</ValoreCampo>"})
+    for (const char *parte :
+         {"<NomeTabella>PRESTAZ</NomeTabella>", "<SituazioneForm>33</SituazioneForm>",
+          "<Query>´P2´</Query><CampoFiltro>CODICEPROFESSIONISTA</CampoFiltro>", "<ValoreCampo>R´X</ValoreCampo>"})
         EXPECT_TRUE(r1.contains(QString::fromUtf8(parte))) << parte << "\n" << r1.toStdString();
 
     // a patient chosen overwrites name and contacts

@@ -133,8 +133,9 @@ protected:
     QList<QStringList> log()
     {
         QList<QStringList> r;
-        for (const QVariantList &riga : LeggiRighe(
-                 inst.archivio, "SELECT PROCEDURA, MITTENTE, DESTINATARIO, TESTO, ESITO FROM LOGSMSINVIATI ORDER BY ID")) {
+        for (const QVariantList &riga :
+             LeggiRighe(inst.archivio,
+                        "SELECT PROCEDURA, MITTENTE, DESTINATARIO, TESTO, ESITO FROM LOGSMSINVIATI ORDER BY ID")) {
             QStringList testi;
             for (const QVariant &v : riga)
                 testi << v.toString();
@@ -257,7 +258,8 @@ TEST_F(SMSSingolo, ControlliPrimaDellInvio)
         {"per sito", [&] { imposta(Chiave::TipoInvioSMS, "SITO"); }, {soloHttp}},
         {"vuoto", [&] { imposta(Chiave::TipoInvioSMS, ""); }, {soloHttp}},
         {"senza chiave", [&] { imposta(Chiave::AuthKeySMS, ""); }, {"Manca la configurazione di Auth Key"}},
-        {"prefisso di soli simboli", [&] { imposta(Chiave::PrefissoSMS, "+ "); },
+        {"prefisso di soli simboli",
+         [&] { imposta(Chiave::PrefissoSMS, "+ "); },
          {"Manca la configurazione di Prefisso"}},
         {"risposta No", [] {}, {Conferma}},
     };
@@ -314,18 +316,17 @@ TEST_F(SMSSingolo, InvioTramiteGatewayPerOgniEsito)
         EXPECT_EQ(f->EditNumero->text(), c.numero);
         EXPECT_EQ(f->MemoTesto->toPlainText(), c.testo);
     }
-    EXPECT_EQ(gateway->Invii(),
-              (QList<QStringList>{{"39393331234567", "Studio Rossi: l'esito è pronto"},
-                                  {"393331112222", "Domani alle 9 c'è posto"},
-                                  {"393470000000", "Riga uno\r\nriga due"},
-                                  {"393209998888", "Ultimo"}}));
-    EXPECT_EQ(log(), (QList<QStringList>{
-                         {"SMSSINGOLO", mittente, "+39 333 1234567", modello, "invio effettuato"},
-                         {"SMSSINGOLO", mittente, "0333 111'2222", "Domani alle 9 c" + Acuto + "è posto",
-                          "Invio fallito (HTTP 400 \"Credito l" + Acuto + "esaurito\")"},
-                         {"SMSSINGOLO", mittente, "347'0000000", "Riga uno\r\nriga due",
-                          "Esito invio non riconosciuto"},
-                     }));
+    EXPECT_EQ(gateway->Invii(), (QList<QStringList>{{"39393331234567", "Studio Rossi: l'esito è pronto"},
+                                                    {"393331112222", "Domani alle 9 c'è posto"},
+                                                    {"393470000000", "Riga uno\r\nriga due"},
+                                                    {"393209998888", "Ultimo"}}));
+    EXPECT_EQ(log(),
+              (QList<QStringList>{
+                  {"SMSSINGOLO", mittente, "+39 333 1234567", modello, "invio effettuato"},
+                  {"SMSSINGOLO", mittente, "0333 111'2222", "Domani alle 9 c" + Acuto + "è posto",
+                   "Invio fallito (HTTP 400 \"Credito l" + Acuto + "esaurito\")"},
+                  {"SMSSINGOLO", mittente, "347'0000000", "Riga uno\r\nriga due", "Esito invio non riconosciuto"},
+              }));
 }
 
 // While the gateway answers, the window keeps serving events but "&Invia"

@@ -29,11 +29,16 @@ const QString Lunga = QString("Diagnosi dell'anno scorso, con recidiva; ").repea
 
 std::vector<CampoParadox> CampiTERAPIE(bool conSoloEseguito = true)
 {
-    std::vector<CampoParadox> c{{"Codice", T::Alfa, 10},           {"Data", T::Data, 0},
-                                {"Numero", T::Alfa, 5},            {"Cliente", T::Alfa, 10},
-                                {"NumeroImpegnativaA", T::Alfa, 20}, {"NumeroImpegnativaB", T::Alfa, 20},
-                                {"DataImpegnativa", T::Data, 0},   {"Diagnosi", T::Memo, 20},
-                                {"DataIniziale", T::Data, 0},      {"DataFinale", T::Data, 0}};
+    std::vector<CampoParadox> c{{"Codice", T::Alfa, 10},
+                                {"Data", T::Data, 0},
+                                {"Numero", T::Alfa, 5},
+                                {"Cliente", T::Alfa, 10},
+                                {"NumeroImpegnativaA", T::Alfa, 20},
+                                {"NumeroImpegnativaB", T::Alfa, 20},
+                                {"DataImpegnativa", T::Data, 0},
+                                {"Diagnosi", T::Memo, 20},
+                                {"DataIniziale", T::Data, 0},
+                                {"DataFinale", T::Data, 0}};
     if (conSoloEseguito)
         c.push_back({"SoloEseguito", T::Alfa, 1});
     return c;
@@ -41,24 +46,32 @@ std::vector<CampoParadox> CampiTERAPIE(bool conSoloEseguito = true)
 
 std::vector<CampoParadox> CampiRIGHTER()
 {
-    return {{"CodiceTerapia", T::Lungo, 0}, {"NumeroRiga", T::Breve, 0},  {"Data", T::Data, 0},
-            {"Ora", T::Ora, 0},             {"Professionista", T::Alfa, 10}, {"Prestazione", T::Alfa, 10},
-            {"Note", T::Alfa, 15},          {"PC", T::Alfa, 4}};
+    return {{"CodiceTerapia", T::Lungo, 0},  {"NumeroRiga", T::Breve, 0},  {"Data", T::Data, 0},  {"Ora", T::Ora, 0},
+            {"Professionista", T::Alfa, 10}, {"Prestazione", T::Alfa, 10}, {"Note", T::Alfa, 15}, {"PC", T::Alfa, 4}};
 }
 
 std::vector<CampoParadox> CampiSTORAD()
 {
-    return {{"DataPrestazione", T::Data, 0},  {"CodiceCliente", T::Alfa, 20}, {"RagSoc", T::Alfa, 64},
-            {"Indirizzo", T::Alfa, 32},       {"Cap", T::Alfa, 6},            {"Citta", T::Alfa, 32},
-            {"Provincia", T::Alfa, 4},        {"LibrettoSanitario", T::Alfa, 15}, {"Sesso", T::Alfa, 1},
-            {"Eta", T::Breve, 0},             {"TipoRadiografia", T::Alfa, 10}, {"NumeroProiezioni", T::Breve, 0},
-            {"TempoScopia", T::Numero, 0},    {"Dap", T::Numero, 0}};
+    return {{"DataPrestazione", T::Data, 0},
+            {"CodiceCliente", T::Alfa, 20},
+            {"RagSoc", T::Alfa, 64},
+            {"Indirizzo", T::Alfa, 32},
+            {"Cap", T::Alfa, 6},
+            {"Citta", T::Alfa, 32},
+            {"Provincia", T::Alfa, 4},
+            {"LibrettoSanitario", T::Alfa, 15},
+            {"Sesso", T::Alfa, 1},
+            {"Eta", T::Breve, 0},
+            {"TipoRadiografia", T::Alfa, 10},
+            {"NumeroProiezioni", T::Breve, 0},
+            {"TempoScopia", T::Numero, 0},
+            {"Dap", T::Numero, 0}};
 }
 
 Riga lastra(const QString &cliente, const QString &ragSoc, int eta)
 {
-    return {d(2019, 4, 1), cliente, ragSoc, "Via dell'Olmo 3", "36100", "VICENZA", "VI", "LIB", "F", eta, "TOR", 2, 5.0,
-            2.0};
+    return {d(2019, 4, 1), cliente, ragSoc, "Via dell'Olmo 3", "36100", "VICENZA", "VI", "LIB", "F", eta, "TOR", 2,
+            5.0,           2.0};
 }
 
 class ImportClinica : public ImportDati {
@@ -71,7 +84,10 @@ protected:
     {
         vecchia->Tabella("TERAPIE\\RIGHTER\\", "RIGHTER.DB", CampiRIGHTER(), 0, std::move(righe));
     }
-    void storad(std::vector<Riga> righe) { vecchia->Tabella("STORAD\\", "STORAD.DB", CampiSTORAD(), 0, std::move(righe)); }
+    void storad(std::vector<Riga> righe)
+    {
+        vecchia->Tabella("STORAD\\", "STORAD.DB", CampiSTORAD(), 0, std::move(righe));
+    }
     // The code the therapy window gives a new plan.
     QString nuovoPiano()
     {
@@ -114,7 +130,8 @@ protected:
 // created in the therapy window is 58.
 TEST_F(ImportClinica, TerapieERigheInUnaCorsa)
 {
-    terapie({{"3", d(2020, 1, 2), "00003", "C'1", "A1", QVariant(), d(2019, 12, 30), Lunga, d(2020, 1, 3), d(2020, 2, 3), "1"},
+    terapie({{"3", d(2020, 1, 2), "00003", "C'1", "A1", QVariant(), d(2019, 12, 30), Lunga, d(2020, 1, 3),
+              d(2020, 2, 3), "1"},
              {"", d(2020, 1, 5), "00004", "C2", "", "", QVariant(), "senza codice", QVariant(), QVariant(), "0"},
              {"57", d(2021, 6, 1), "00057", "C3", "", "B2", QVariant(), "", QVariant(), QVariant(), ""}});
     righeTerapie({{3, 1, d(2020, 1, 10), o(9, 5), "FIS", "LAS", "dell'anca, dx", "P"},
@@ -125,28 +142,30 @@ TEST_F(ImportClinica, TerapieERigheInUnaCorsa)
     vecchia->AltreTabelle();
     apri();
     scegli({"TERAPIE.DB", "RIGHTER.DB"});
-    importa("Avviare l'importazione delle 2 tabelle selezionate?", {"Elaborazione completata"}, {"RIGHTER: 1 riga", "TERAPIE: 1 riga"});
-    EXPECT_EQ(memo(), (QStringList{"Inizio elaborazione", "Azzeramento tabella RIGHTER", "Inizio riversamento tabella RIGHTER",
-                                   "Riversamento dati RIGHTER completato: importati 3 record.", "",
-                                   "Azzeramento tabella TERAPIE", "Inizio riversamento tabella TERAPIE",
-                                   "Eliminazione righe orfane",
-                                   "Riversamento dati TERAPIE completato: importati 2 su 3 record trovati", "",
-                                   "Fine elaborazione"}));
+    importa("Avviare l'importazione delle 2 tabelle selezionate?", {"Elaborazione completata"},
+            {"RIGHTER: 1 riga", "TERAPIE: 1 riga"});
+    EXPECT_EQ(memo(),
+              (QStringList{
+                  "Inizio elaborazione", "Azzeramento tabella RIGHTER", "Inizio riversamento tabella RIGHTER",
+                  "Riversamento dati RIGHTER completato: importati 3 record.", "", "Azzeramento tabella TERAPIE",
+                  "Inizio riversamento tabella TERAPIE", "Eliminazione righe orfane",
+                  "Riversamento dati TERAPIE completato: importati 2 su 3 record trovati", "", "Fine elaborazione"}));
     EXPECT_EQ(righe("SELECT ID, DATA, NUMERO, CLIENTE, NUMEROIMPEGNATIVAA, NUMEROIMPEGNATIVAB, DATAIMPEGNATIVA, "
                     "DATAINIZIALE, DATAFINALE, SOLOESEGUITO, TITOLO, STATUS FROM TERAPIE ORDER BY ID"),
               (QList<QVariantList>{{3, QDate(2020, 1, 2), "00003", "C´1", "A1", QVariant(), QDate(2019, 12, 30),
                                     QDate(2020, 1, 3), QDate(2020, 2, 3), "1", QVariant(), QVariant()},
                                    {57, QDate(2021, 6, 1), "00057", "C3", QVariant(), "B2", QVariant(), QVariant(),
                                     QVariant(), QVariant(), QVariant(), QVariant()}}));
-    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT DIAGNOSI FROM TERAPIE WHERE ID=3").toString(), ApostrofoInAcuto(Lunga));
-    EXPECT_EQ(righe("SELECT IDTERAPIA, NUMERORIGA, DATA, ORA, PROFESSIONISTA, PRESTAZIONE, NOTE, PC, PRESTFIS, "
-                    "PROFPERS, DESCRPERS, IMPORTOPERS, AGE_IDSCHEDA, AGE_ORA, AGE_CODICESTANZA FROM RIGHTER "
-                    "ORDER BY IDTERAPIA"),
-              (QList<QVariantList>{{3, 1, QDate(2020, 1, 10), QTime(9, 5), "FIS", "LAS", "dell´anca, dx", "P",
-                                    QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
-                                   {57, 1, QDate(2021, 6, 2), QTime(15, 30), "MED", "VIS", QVariant(), QVariant(),
-                                    QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                                    QVariant()}}));
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT DIAGNOSI FROM TERAPIE WHERE ID=3").toString(),
+              ApostrofoInAcuto(Lunga));
+    EXPECT_EQ(
+        righe("SELECT IDTERAPIA, NUMERORIGA, DATA, ORA, PROFESSIONISTA, PRESTAZIONE, NOTE, PC, PRESTFIS, "
+              "PROFPERS, DESCRPERS, IMPORTOPERS, AGE_IDSCHEDA, AGE_ORA, AGE_CODICESTANZA FROM RIGHTER "
+              "ORDER BY IDTERAPIA"),
+        (QList<QVariantList>{{3, 1, QDate(2020, 1, 10), QTime(9, 5), "FIS", "LAS", "dell´anca, dx", "P", QVariant(),
+                              QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+                             {57, 1, QDate(2021, 6, 2), QTime(15, 30), "MED", "VIS", QVariant(), QVariant(), QVariant(),
+                              QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}}));
     EXPECT_EQ(generatore("IDTERAPIECOUNTER"), "57");
     EXPECT_EQ(nuovoPiano(), "58");
 }
@@ -157,7 +176,8 @@ TEST_F(ImportClinica, TerapieERigheInUnaCorsa)
 TEST_F(ImportClinica, TerapieVuotaPoiSenzaSoloEseguito)
 {
     terapie({}, false);
-    righeTerapie({{2, 1, d(2020, 1, 10), o(9, 5), "FIS", "LAS", "", "P"}, {7, 1, d(2020, 1, 10), o(9, 5), "FIS", "LAS", "", ""}});
+    righeTerapie({{2, 1, d(2020, 1, 10), o(9, 5), "FIS", "LAS", "", "P"},
+                  {7, 1, d(2020, 1, 10), o(9, 5), "FIS", "LAS", "", ""}});
     vecchia->AltreTabelle();
     apri();
     scegli({"RIGHTER.DB"});
@@ -190,7 +210,8 @@ TEST_F(ImportClinica, CodiceTerapiaNonNumerico)
     apri();
     scegli({"TERAPIE.DB"});
     importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"}, {"TERAPIE: 1 riga"});
-    EXPECT_EQ(memo().mid(3, 2), (QStringList{"Tabella TERAPIE.DB, record 2, campo Codice: codice non numerico \"5bis\"", ""}));
+    EXPECT_EQ(memo().mid(3, 2),
+              (QStringList{"Tabella TERAPIE.DB, record 2, campo Codice: codice non numerico \"5bis\"", ""}));
     EXPECT_EQ(righe("SELECT ID, NUMERO FROM TERAPIE"), (QList<QVariantList>{{1, "00001"}}));
     EXPECT_EQ(nuovoPiano(), "2");
 }
@@ -237,24 +258,38 @@ TEST_F(ImportClinica, StoradNumeratoDaCapoENessunaCollisioneDopoUnFallimento)
 TEST_F(ImportClinica, RefertiRadiologiaEGruppi)
 {
     const QString testo = QString("Referto dell'esame: nulla da segnalare.\n").repeated(5);
-    vecchia->Tabella("REFERTI\\", "REFERTI.DB",
-                     {{"Codice", T::Lungo, 0}, {"CodiceFattura", T::Lungo, 0}, {"CodicePaziente", T::Alfa, 10},
-                      {"CodiceProfessionista", T::Alfa, 10}, {"Data", T::Data, 0}, {"Prestazione", T::Memo, 20},
-                      {"Testo", T::Memo, 20}},
-                     1, {{1, 12, "C'1", "P1", d(2020, 3, 4), "Ecografia", testo}, {2, QVariant(), "C2", "P1", QVariant(), "", ""}});
+    vecchia->Tabella(
+        "REFERTI\\", "REFERTI.DB",
+        {{"Codice", T::Lungo, 0},
+         {"CodiceFattura", T::Lungo, 0},
+         {"CodicePaziente", T::Alfa, 10},
+         {"CodiceProfessionista", T::Alfa, 10},
+         {"Data", T::Data, 0},
+         {"Prestazione", T::Memo, 20},
+         {"Testo", T::Memo, 20}},
+        1, {{1, 12, "C'1", "P1", d(2020, 3, 4), "Ecografia", testo}, {2, QVariant(), "C2", "P1", QVariant(), "", ""}});
     vecchia->Tabella("INITAB\\NOMIRAD\\", "NOMIRAD.DB",
-                     {{"Codice", T::Alfa, 10}, {"Descrizione", T::Alfa, 50}, {"Tariffa", T::Valuta, 0},
-                      {"CodiceListino", T::Alfa, 10}, {"Classificazione1", T::Alfa, 40},
-                      {"Classificazione2", T::Alfa, 40}, {"TempoScopia", T::Numero, 0}, {"Dap", T::Numero, 0}},
-                     1, {{"TOR", "Torace dell'adulto", 35.5, "RX1", "A", "", 5.0, 2.5}, {"R'A", "Rachide", QVariant(), "RX2", "", "", QVariant(), QVariant()}});
+                     {{"Codice", T::Alfa, 10},
+                      {"Descrizione", T::Alfa, 50},
+                      {"Tariffa", T::Valuta, 0},
+                      {"CodiceListino", T::Alfa, 10},
+                      {"Classificazione1", T::Alfa, 40},
+                      {"Classificazione2", T::Alfa, 40},
+                      {"TempoScopia", T::Numero, 0},
+                      {"Dap", T::Numero, 0}},
+                     1,
+                     {{"TOR", "Torace dell'adulto", 35.5, "RX1", "A", "", 5.0, 2.5},
+                      {"R'A", "Rachide", QVariant(), "RX2", "", "", QVariant(), QVariant()}});
     vecchia->Tabella("INITAB\\PETICRX\\", "PETICRX.DB",
                      {{"CodicePrestazione", T::Alfa, 10}, {"DescrizionePrestazione", T::Alfa, 50}}, 1,
                      {{"RX'1", "Etichetta dell'esame"}});
     for (const char *t : {"CLRAD1", "CLRAD2"})
         vecchia->Tabella(QString("INITAB\\%1\\").arg(t), QString("%1.DB").arg(t),
-                         {{"Codice", T::Alfa, 10}, {"Descrizione", T::Alfa, 40}}, 1, {{"A", "Classe dell'esame"}, {"B", ""}});
-    vecchia->Tabella("INITAB\\GRPREST\\", "GRPREST.DB", {{"CodiceGruppo", T::Alfa, 10}, {"DescrizioneGruppo", T::Alfa, 40}},
-                     1, {{"FIS'IO", "Fisioterapia dell'anca"}});
+                         {{"Codice", T::Alfa, 10}, {"Descrizione", T::Alfa, 40}}, 1,
+                         {{"A", "Classe dell'esame"}, {"B", ""}});
+    vecchia->Tabella("INITAB\\GRPREST\\", "GRPREST.DB",
+                     {{"CodiceGruppo", T::Alfa, 10}, {"DescrizioneGruppo", T::Alfa, 40}}, 1,
+                     {{"FIS'IO", "Fisioterapia dell'anca"}});
     inst.SQLArchivio("INSERT INTO GRPREST (CODICEGRUPPO, DESCRIZIONEGRUPPO) VALUES ('VEC', 'vecchio')");
     vecchia->AltreTabelle();
     apri();
@@ -270,7 +305,8 @@ TEST_F(ImportClinica, RefertiRadiologiaEGruppi)
         for (const auto &[t, n] : std::vector<std::pair<QString, int>>{
                  {"CLRAD1", 2}, {"CLRAD2", 2}, {"GRPREST", 1}, {"NOMIRAD", 2}, {"PETICRX", 1}, {"REFERTI", 2}})
             atteso << "Azzeramento tabella " + t << "Inizio riversamento tabella " + t
-                   << "Riversamento dati " + t + " completato: importati " + QString::number(n) + " record." << "";
+                   << "Riversamento dati " + t + " completato: importati " + QString::number(n) + " record."
+                   << "";
         EXPECT_EQ(memo(), atteso << "Fine elaborazione");
         EXPECT_EQ(righe("SELECT CODICE, IDFATTURA, CODICEPAZIENTE, CODICEPROFESSIONISTA, DATA, PRESTAZIONE, TESTO "
                         "FROM REFERTI ORDER BY CODICE"),
@@ -278,8 +314,9 @@ TEST_F(ImportClinica, RefertiRadiologiaEGruppi)
                                        {2, QVariant(), "C2", "P1", QVariant(), QVariant(), QVariant()}}));
         EXPECT_EQ(righe("SELECT CODICE, DESCRIZIONE, CAST(TARIFFA * 100 AS INTEGER), CODICELISTINO, CLASSIFICAZIONE1, "
                         "CLASSIFICAZIONE2, TEMPOSCOPIA, CAST(DAP * 10 AS INTEGER) FROM NOMIRAD ORDER BY CODICELISTINO"),
-                  (QList<QVariantList>{{"TOR", "Torace dell´adulto", 3550, "RX1", "A", QVariant(), 5, 25},
-                                       {"R´A", "Rachide", QVariant(), "RX2", QVariant(), QVariant(), QVariant(), QVariant()}}));
+                  (QList<QVariantList>{
+                      {"TOR", "Torace dell´adulto", 3550, "RX1", "A", QVariant(), 5, 25},
+                      {"R´A", "Rachide", QVariant(), "RX2", QVariant(), QVariant(), QVariant(), QVariant()}}));
         EXPECT_EQ(righe("SELECT CODICEPRESTAZIONE, DESCRIZIONEPRESTAZIONE FROM PETICRX"),
                   (QList<QVariantList>{{"RX´1", "Etichetta dell´esame"}}));
         for (const char *t : {"CLRAD1", "CLRAD2"})
@@ -294,8 +331,12 @@ TEST_F(ImportClinica, RefertiRadiologiaEGruppi)
 TEST_F(ImportClinica, RefertiSenzaFileDeiMemo)
 {
     vecchia->Tabella("REFERTI\\", "REFERTI.DB",
-                     {{"Codice", T::Lungo, 0}, {"CodiceFattura", T::Lungo, 0}, {"CodicePaziente", T::Alfa, 10},
-                      {"CodiceProfessionista", T::Alfa, 10}, {"Data", T::Data, 0}, {"Prestazione", T::Memo, 20},
+                     {{"Codice", T::Lungo, 0},
+                      {"CodiceFattura", T::Lungo, 0},
+                      {"CodicePaziente", T::Alfa, 10},
+                      {"CodiceProfessionista", T::Alfa, 10},
+                      {"Data", T::Data, 0},
+                      {"Prestazione", T::Memo, 20},
                       {"Testo", T::Memo, 20}},
                      1, {{1, 12, "C1", "P1", d(2020, 3, 4), "Ecografia", QString("lungo ").repeated(40)}});
     inst.SQLArchivio("INSERT INTO REFERTI (CODICE, TESTO) VALUES (9, 'di prima')");

@@ -41,8 +41,8 @@ protected:
     // in TABX, as the store gives it to its readers.
     QString tabx(const QString &nome)
     {
-        const QVariant v = LeggiValore(inst.archivio, QString("SELECT ") + (memo_(nome) ? "MEMO" : "TESTO")
-                                                          + " FROM TABX WHERE UTENTE IS NULL AND NOME='" + nome + "'");
+        const QVariant v = LeggiValore(inst.archivio, QString("SELECT ") + (memo_(nome) ? "MEMO" : "TESTO") +
+                                                          " FROM TABX WHERE UTENTE IS NULL AND NOME='" + nome + "'");
         if (!riservata(nome))
             return v.toString();
         EXPECT_TRUE(v.isNull()) << nome.toStdString() << " in TABX: " << v.toString().toStdString();
@@ -55,8 +55,9 @@ protected:
             EXPECT_TRUE(Impostazione::Scrivi(postazione().get(), Impostazione::PerNome(nome), valore));
             return;
         }
-        inst.SQLArchivio(QString("INSERT INTO TABX (CODICE, NOME, %1) VALUES (GEN_ID(CODICETABXCOUNTER, 1), '%2', '%3')")
-                             .arg(memo_(nome) ? "MEMO" : "TESTO", nome, valore));
+        inst.SQLArchivio(
+            QString("INSERT INTO TABX (CODICE, NOME, %1) VALUES (GEN_ID(CODICETABXCOUNTER, 1), '%2', '%3')")
+                .arg(memo_(nome) ? "MEMO" : "TESTO", nome, valore));
     }
     QString errore() const
     {

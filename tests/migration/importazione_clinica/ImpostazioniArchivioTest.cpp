@@ -13,11 +13,11 @@ using namespace curavel::test;
 
 namespace {
 
-const QStringList ChiaviSMS{"MittenteSMS", "OggettoSMS", "PrefissoSMS", "SuffissoHostingSMS", "DestinazFileSMS",
-                            "AcqFileSMS", "PercorsoFileDestSMS", "DirectoryEsportazioneSMS", "TestoSMS", "SingoloSMS",
-                            "TestoRichiamiSMS"};
-const QStringList ChiaviFTP{"HostHttpFTP", "HostFTP", "UserFTP", "PwdFTP", "TipoFTP",
-                            "PassivoFTP", "DirFTP", "WwwDirFTP", "AbilitaPHPFTP"};
+const QStringList ChiaviSMS{"MittenteSMS",     "OggettoSMS", "PrefissoSMS",         "SuffissoHostingSMS",
+                            "DestinazFileSMS", "AcqFileSMS", "PercorsoFileDestSMS", "DirectoryEsportazioneSMS",
+                            "TestoSMS",        "SingoloSMS", "TestoRichiamiSMS"};
+const QStringList ChiaviFTP{"HostHttpFTP", "HostFTP", "UserFTP",   "PwdFTP",       "TipoFTP",
+                            "PassivoFTP",  "DirFTP",  "WwwDirFTP", "AbilitaPHPFTP"};
 const QString Segreta = "s3gr'eta!";
 
 class ImpostazioniArchivio : public ImportImpostazioni {
@@ -33,10 +33,16 @@ protected:
     }
     void confsms(bool conRichiami, const QString &senza = {})
     {
-        QStringList colonne{"MITTENTE VARCHAR(60)", "OGGETTOSMS VARCHAR(60)", "PREFISSO VARCHAR(5)",
-                            "SUFFISSOHOSTING VARCHAR(40)", "DESTINAZFILE BLOB SUB_TYPE 1", "ACQFILE BLOB SUB_TYPE 1",
-                            "PERCORSOFILEDESTSMS BLOB SUB_TYPE 1", "DIRECTORYESPORTAZIONE BLOB SUB_TYPE 1",
-                            "TESTOSMS BLOB SUB_TYPE 1", "TESTOSMSSINGOLO BLOB SUB_TYPE 1"};
+        QStringList colonne{"MITTENTE VARCHAR(60)",
+                            "OGGETTOSMS VARCHAR(60)",
+                            "PREFISSO VARCHAR(5)",
+                            "SUFFISSOHOSTING VARCHAR(40)",
+                            "DESTINAZFILE BLOB SUB_TYPE 1",
+                            "ACQFILE BLOB SUB_TYPE 1",
+                            "PERCORSOFILEDESTSMS BLOB SUB_TYPE 1",
+                            "DIRECTORYESPORTAZIONE BLOB SUB_TYPE 1",
+                            "TESTOSMS BLOB SUB_TYPE 1",
+                            "TESTOSMSSINGOLO BLOB SUB_TYPE 1"};
         if (conRichiami)
             colonne << "TESTORICHIAMI BLOB SUB_TYPE 1";
         if (!senza.isEmpty())
@@ -45,9 +51,9 @@ protected:
     }
     void ftpparam(const QString &senza = {}, const QString &tipoPwd = "VARCHAR(40)")
     {
-        QStringList colonne{"HOST VARCHAR(60)", "HOSTFTP VARCHAR(60)", "\"USER\" VARCHAR(30)", "PWD " + tipoPwd,
-                            "TIPOFTP SMALLINT", "PASSIVO SMALLINT", "DIR VARCHAR(80)", "WWWDIR VARCHAR(80)",
-                            "ABILITAPHP VARCHAR(1)"};
+        QStringList colonne{"HOST VARCHAR(60)", "HOSTFTP VARCHAR(60)", "\"USER\" VARCHAR(30)",
+                            "PWD " + tipoPwd,   "TIPOFTP SMALLINT",    "PASSIVO SMALLINT",
+                            "DIR VARCHAR(80)",  "WWWDIR VARCHAR(80)",  "ABILITAPHP VARCHAR(1)"};
         if (!senza.isEmpty())
             colonne.removeIf([&](const QString &c) { return c.startsWith(senza + ' '); });
         vecchia->SQLVecchio({"CREATE TABLE FTPPARAM (" + colonne.join(", ") + ")"});
@@ -55,8 +61,8 @@ protected:
     void righeFtp(const QString &pwd = Segreta)
     {
         QString p = pwd;
-        vecchia->SQLVecchio({"INSERT INTO FTPPARAM VALUES ('www.studio.it', 'ftp.studio.it:21', 'studio', '"
-                                 + p.replace("'", "''") + "', 1, 1, '/sms', '/www', '1')",
+        vecchia->SQLVecchio({"INSERT INTO FTPPARAM VALUES ('www.studio.it', 'ftp.studio.it:21', 'studio', '" +
+                                 p.replace("'", "''") + "', 1, 1, '/sms', '/www', '1')",
                              "INSERT INTO FTPPARAM VALUES ('altro', 'altro', 'altro', 'altra', 0, 0, 'x', 'y', '0')"});
     }
     std::map<QString, QString> chiavi(const QStringList &nomi)
@@ -91,19 +97,26 @@ TEST_F(ImpostazioniArchivio, PrimaRigaDiEntrambeEPasswordMaiMostrata)
     EXPECT_EQ(memo(), (QStringList{"Inizio elaborazione", "Inizio riversamento tabella CONFSMS",
                                    "Riversamento dati CONFSMS completato", "", "Inizio riversamento tabella FTPPARAM",
                                    "Riversamento dati FTPPARAM completato", "", "Fine elaborazione"}));
-    EXPECT_EQ(chiavi(ChiaviSMS),
-              (std::map<QString, QString>{{"MittenteSMS", "studio@rossi.it"}, {"OggettoSMS", "Promemoria"},
-                                          {"PrefissoSMS", "+39"}, {"SuffissoHostingSMS", ".studio.it"},
-                                          {"DestinazFileSMS", "/in"}, {"AcqFileSMS", "sms.php"},
-                                          {"PercorsoFileDestSMS", "c:\\sms\\file.txt"},
-                                          {"DirectoryEsportazioneSMS", "c:\\sms\\"},
-                                          {"TestoSMS", "Gentile cliente, l´appuntamento"}, {"SingoloSMS", "Ciao"},
-                                          {"TestoRichiamiSMS", "Le ricordiamo il controllo"}}));
-    EXPECT_EQ(chiavi(ChiaviFTP),
-              (std::map<QString, QString>{{"HostHttpFTP", "www.studio.it"}, {"HostFTP", "ftp.studio.it:21"},
-                                          {"UserFTP", "studio"}, {"PwdFTP", ApostrofoInAcuto(Segreta)}, {"TipoFTP", "1"},
-                                          {"PassivoFTP", "1"}, {"DirFTP", "/sms"}, {"WwwDirFTP", "/www"},
-                                          {"AbilitaPHPFTP", "1"}}));
+    EXPECT_EQ(chiavi(ChiaviSMS), (std::map<QString, QString>{{"MittenteSMS", "studio@rossi.it"},
+                                                             {"OggettoSMS", "Promemoria"},
+                                                             {"PrefissoSMS", "+39"},
+                                                             {"SuffissoHostingSMS", ".studio.it"},
+                                                             {"DestinazFileSMS", "/in"},
+                                                             {"AcqFileSMS", "sms.php"},
+                                                             {"PercorsoFileDestSMS", "c:\\sms\\file.txt"},
+                                                             {"DirectoryEsportazioneSMS", "c:\\sms\\"},
+                                                             {"TestoSMS", "Gentile cliente, l´appuntamento"},
+                                                             {"SingoloSMS", "Ciao"},
+                                                             {"TestoRichiamiSMS", "Le ricordiamo il controllo"}}));
+    EXPECT_EQ(chiavi(ChiaviFTP), (std::map<QString, QString>{{"HostHttpFTP", "www.studio.it"},
+                                                             {"HostFTP", "ftp.studio.it:21"},
+                                                             {"UserFTP", "studio"},
+                                                             {"PwdFTP", ApostrofoInAcuto(Segreta)},
+                                                             {"TipoFTP", "1"},
+                                                             {"PassivoFTP", "1"},
+                                                             {"DirFTP", "/sms"},
+                                                             {"WwwDirFTP", "/www"},
+                                                             {"AbilitaPHPFTP", "1"}}));
     // the readers find them as the catalogue reads them
     EXPECT_TRUE(Impostazione::Attiva(f->TabX(), Chiave::PassivoFTP));
     EXPECT_EQ(Impostazione::Testo(f->TabX(), Chiave::TestoSMS), "Gentile cliente, l´appuntamento");
@@ -138,15 +151,15 @@ TEST_F(ImpostazioniArchivio, ColonnaRichiestaMancanteNonScriveNulla)
     vecchia->SQLVecchio({"INSERT INTO FTPPARAM VALUES ('h', 'hf', 'u', 1, 1, 'd', 'w', '1')"});
     confsms(true, "TESTOSMS");
     apri();
-    for (const auto &[tabella, colonna] : std::vector<std::pair<QString, QString>>{{"FTPPARAM", "PWD"},
-                                                                                   {"CONFSMS", "TESTOSMS"}}) {
+    for (const auto &[tabella, colonna] :
+         std::vector<std::pair<QString, QString>>{{"FTPPARAM", "PWD"}, {"CONFSMS", "TESTOSMS"}}) {
         SCOPED_TRACE(tabella.toStdString());
         scegli({tabella});
         importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"});
-        EXPECT_EQ(memo(), (QStringList{"Inizio elaborazione",
-                                       "La tabella " + tabella + " non ha il campo " + colonna
-                                           + ": nessun parametro modificato",
-                                       ""}));
+        EXPECT_EQ(memo(),
+                  (QStringList{
+                      "Inizio elaborazione",
+                      "La tabella " + tabella + " non ha il campo " + colonna + ": nessun parametro modificato", ""}));
     }
     EXPECT_EQ(chiavi(ChiaviFTP), tutte(ChiaviFTP, "VIVO"));
     EXPECT_EQ(chiavi(ChiaviSMS), tutte(ChiaviSMS, "VIVO"));
@@ -161,8 +174,7 @@ TEST_F(ImpostazioniArchivio, PasswordRifiutataNonFinisceInErroreSql)
     righeFtp();
     apri();
     QFile::remove(QDir::current().filePath("Errore.sql"));
-    LockEsterno altro(inst.host + "user/user.fdb",
-                      "UPDATE IMPOSTAZIONIRISERVATE SET TESTO=TESTO WHERE NOME='PwdFTP'");
+    LockEsterno altro(inst.host + "user/user.fdb", "UPDATE IMPOSTAZIONIRISERVATE SET TESTO=TESTO WHERE NOME='PwdFTP'");
     scegli({"FTPPARAM"});
     importa("Avviare l'importazione della tabella selezionata?", {});
     EXPECT_EQ(memo(), (QStringList{"Inizio elaborazione", "Inizio riversamento tabella FTPPARAM",

@@ -32,30 +32,97 @@ std::vector<Caso> casi()
     std::vector<Caso> c;
     {
         Caso x{"IMPVAR.DB", "INITAB\\IMPVAR\\", "Azzeramento parametri impostazioni varie", true, true, {}, {}};
-        const QStringList zero{"AttivaLineaPreFatture", "PrefatturePreventivi", "TelefonoDecodificato", "PrezziFissi",
-                               "OpzioneInfortunistica", "NonCancPreFTDopoRibalt", "AppNum", "AttivaColoriSuSt",
-                               "AttivaColoriSuNomiProf", "RiportoStatus", "AbilitaDecodificaProf", "F10ForzaRicCodCli",
-                               "BloccaSchedaSuFerie", "VincolaSchedaSuIndisp", "AbGestPrestColl", "DatiCompletiF10",
-                               "AbilitaMedicinaLavoroFt2", "SoloRigheDescrittive", "AbilitaArchiviAlt", "AbilitaComSpe",
+        const QStringList zero{"AttivaLineaPreFatture",
+                               "PrefatturePreventivi",
+                               "TelefonoDecodificato",
+                               "PrezziFissi",
+                               "OpzioneInfortunistica",
+                               "NonCancPreFTDopoRibalt",
+                               "AppNum",
+                               "AttivaColoriSuSt",
+                               "AttivaColoriSuNomiProf",
+                               "RiportoStatus",
+                               "AbilitaDecodificaProf",
+                               "F10ForzaRicCodCli",
+                               "BloccaSchedaSuFerie",
+                               "VincolaSchedaSuIndisp",
+                               "AbGestPrestColl",
+                               "DatiCompletiF10",
+                               "AbilitaMedicinaLavoroFt2",
+                               "SoloRigheDescrittive",
+                               "AbilitaArchiviAlt",
+                               "AbilitaComSpe",
                                "AttivaBrimo"};
-        const std::map<QString, QString> altri{{"Prof1StApp", "Prof1"}, {"Prof2StApp", "Prof2"}, {"Prof3StApp", "Prof3"},
-                                               {"Prof4StApp", "Prof4"}, {"Prof5StApp", "Prof5"},
-                                               {"ProfNoteStApp", "ProfNote"}, {"SoloRigheDescrittive", "DisBlocchiTestoFT"},
+        const std::map<QString, QString> altri{{"Prof1StApp", "Prof1"},
+                                               {"Prof2StApp", "Prof2"},
+                                               {"Prof3StApp", "Prof3"},
+                                               {"Prof4StApp", "Prof4"},
+                                               {"Prof5StApp", "Prof5"},
+                                               {"ProfNoteStApp", "ProfNote"},
+                                               {"SoloRigheDescrittive", "DisBlocchiTestoFT"},
                                                {"ArchivioAlt", "PercorsoArchiviFDBAlt"},
-                                               {"DescrAccount", "DescrizioneAccount"}, {"Indirizzo", "IndirizzoPosta"},
-                                               {"AttivaBrimo", "AttivaClientiBRIMO"}, {"DirectoryBrimo", "DirectoryBRIMO"}};
-        for (const char *k :
-             {"AttivaLineaPreFatture", "PrefatturePreventivi", "TelefonoDecodificato", "PrezziFissi",
-              "OpzioneInfortunistica", "RigaPersCiclo", "NonCancPreFTDopoRibalt", "AppNum", "ColoreGiroDaAgenda",
-              "EstFatt2", "PercIncrementoPrest", "AttivaColoriSuSt", "AttivaColoriSuNomiProf", "RiportoStatus",
-              "AbilitaDecodificaProf", "F10ForzaRicCodCli", "ColoreFerie", "BloccaSchedaSuFerie", "ColoreIndisp",
-              "VincolaSchedaSuIndisp", "ColoreDispSupp", "ColoreFerieRig", "ColoreIndispRig", "ColoreDispSuppRig",
-              "AbGestPrestColl", "DatiCompletiF10", "AbilitaFuji", "ArchivioFuji", "NomeRadioGrafico", "Prof1StApp",
-              "Prof2StApp", "Prof3StApp", "Prof4StApp", "Prof5StApp", "ProfNoteStApp", "AbilitaMedicinaLavoroFt2",
-              "SoloRigheDescrittive", "NomeDittaAlt", "AbilitaArchiviAlt", "ArchivioAlt", "TitoloCliCorr",
-              "TitoloCliAlt", "AbilitaComSpe", "TestoComSpe", "ProfessionistiComSpe", "DescrAccount", "Indirizzo",
-              "NomeAccount", "Password", "Pop3", "PortaPop3", "Smtp", "PortaSmtp", "UserNameAuth", "PasswordAuth",
-              "OggettoDefault", "AttivaBrimo", "DirectoryBrimo"}) {
+                                               {"DescrAccount", "DescrizioneAccount"},
+                                               {"Indirizzo", "IndirizzoPosta"},
+                                               {"AttivaBrimo", "AttivaClientiBRIMO"},
+                                               {"DirectoryBrimo", "DirectoryBRIMO"}};
+        for (const char *k : {"AttivaLineaPreFatture",
+                              "PrefatturePreventivi",
+                              "TelefonoDecodificato",
+                              "PrezziFissi",
+                              "OpzioneInfortunistica",
+                              "RigaPersCiclo",
+                              "NonCancPreFTDopoRibalt",
+                              "AppNum",
+                              "ColoreGiroDaAgenda",
+                              "EstFatt2",
+                              "PercIncrementoPrest",
+                              "AttivaColoriSuSt",
+                              "AttivaColoriSuNomiProf",
+                              "RiportoStatus",
+                              "AbilitaDecodificaProf",
+                              "F10ForzaRicCodCli",
+                              "ColoreFerie",
+                              "BloccaSchedaSuFerie",
+                              "ColoreIndisp",
+                              "VincolaSchedaSuIndisp",
+                              "ColoreDispSupp",
+                              "ColoreFerieRig",
+                              "ColoreIndispRig",
+                              "ColoreDispSuppRig",
+                              "AbGestPrestColl",
+                              "DatiCompletiF10",
+                              "AbilitaFuji",
+                              "ArchivioFuji",
+                              "NomeRadioGrafico",
+                              "Prof1StApp",
+                              "Prof2StApp",
+                              "Prof3StApp",
+                              "Prof4StApp",
+                              "Prof5StApp",
+                              "ProfNoteStApp",
+                              "AbilitaMedicinaLavoroFt2",
+                              "SoloRigheDescrittive",
+                              "NomeDittaAlt",
+                              "AbilitaArchiviAlt",
+                              "ArchivioAlt",
+                              "TitoloCliCorr",
+                              "TitoloCliAlt",
+                              "AbilitaComSpe",
+                              "TestoComSpe",
+                              "ProfessionistiComSpe",
+                              "DescrAccount",
+                              "Indirizzo",
+                              "NomeAccount",
+                              "Password",
+                              "Pop3",
+                              "PortaPop3",
+                              "Smtp",
+                              "PortaSmtp",
+                              "UserNameAuth",
+                              "PasswordAuth",
+                              "OggettoDefault",
+                              "AttivaBrimo",
+                              "DirectoryBrimo"}) {
             const QString k1 = k;
             Voce v{altri.count(k1) ? altri.at(k1) : k1, k1, zero.contains(k1) ? "0" : "", {}, true};
             if (k1 == "RigaPersCiclo")
@@ -67,28 +134,57 @@ std::vector<Caso> casi()
         c.push_back(x);
     }
     {
-        Caso x{"IMPPROF.DB", "INITAB\\IMPPROF\\", "Azzeramento parametri impostazioni professionisti", true, false, {}, "PrefDescrConPres"};
+        Caso x{"IMPPROF.DB", "INITAB\\IMPPROF\\", "Azzeramento parametri impostazioni professionisti", true, false,
+               {},           "PrefDescrConPres"};
         for (const char *k : {"ContoFornMedicoMS", "ContoFornMedicoML", "ContoAcqDaFornMedMS", "ContoAcqDaFornMedML",
                               "ContoPrestMedicheMS", "ContoPrestMedicheML", "PrefDescrConAcq", "PrefDescrConPres"})
             x.voci.push_back({k, k, "", {}, false});
         c.push_back(x);
     }
-    const QStringList basi{"ContTuttiCli", "ContoClientiStd", "CodiceIvaBolli", "SottoContoBolli", "CodiceIvaEsenz",
-                           "CodiceIvaFtA0", "CauConFtStd", "CauConFtMedL", "CauConPagStd", "CauConPag1", "CauConPag2",
-                           "CauConPag3", "CauConEffetti", "PagStd", "Pag1", "Pag2", "Pag3", "PagRIBA", "DisabContrCfPi",
-                           "ContoClientiPrivati", "ContoClientiAziende", "CauConNtAccr", "PagNoReg", "CauConsProf1",
-                           "CauConsProf2", "CauConsProf3", "CauConsProf4"};
-    for (const auto &[tabella, suffisso] : std::vector<std::pair<QString, QString>>{
-             {"INICONT", "FT"}, {"INICONT2", "FT2"}, {"INICONTP", "FTPROF"}}) {
-        Caso x{tabella + ".DB", "INITAB\\" + tabella + "\\",
-               "Azzeramento parametri impostazioni contabilizzazione fatture", false, false, {},
+    const QStringList basi{"ContTuttiCli",
+                           "ContoClientiStd",
+                           "CodiceIvaBolli",
+                           "SottoContoBolli",
+                           "CodiceIvaEsenz",
+                           "CodiceIvaFtA0",
+                           "CauConFtStd",
+                           "CauConFtMedL",
+                           "CauConPagStd",
+                           "CauConPag1",
+                           "CauConPag2",
+                           "CauConPag3",
+                           "CauConEffetti",
+                           "PagStd",
+                           "Pag1",
+                           "Pag2",
+                           "Pag3",
+                           "PagRIBA",
+                           "DisabContrCfPi",
+                           "ContoClientiPrivati",
+                           "ContoClientiAziende",
+                           "CauConNtAccr",
+                           "PagNoReg",
+                           "CauConsProf1",
+                           "CauConsProf2",
+                           "CauConsProf3",
+                           "CauConsProf4"};
+    for (const auto &[tabella, suffisso] :
+         std::vector<std::pair<QString, QString>>{{"INICONT", "FT"}, {"INICONT2", "FT2"}, {"INICONTP", "FTPROF"}}) {
+        Caso x{tabella + ".DB",
+               "INITAB\\" + tabella + "\\",
+               "Azzeramento parametri impostazioni contabilizzazione fatture",
+               false,
+               false,
+               {},
                tabella == "INICONT" ? QString() : QString("PagRIBA")};
         for (const QString &b : basi)
-            x.voci.push_back({b, b + suffisso, b == "DisabContrCfPi" ? "0" : "", {}, tabella == "INICONT" || b == "CodiceIvaFtA0"});
+            x.voci.push_back(
+                {b, b + suffisso, b == "DisabContrCfPi" ? "0" : "", {}, tabella == "INICONT" || b == "CodiceIvaFtA0"});
         c.push_back(x);
     }
     {
-        Caso x{"INIPDF.DB", "INITAB\\INIPDF\\", "Azzeramento parametri generazione PDF", false, false, {}, "AbilitaGenPDFFatturePro"};
+        Caso x{"INIPDF.DB", "INITAB\\INIPDF\\",       "Azzeramento parametri generazione PDF", false, false,
+               {},          "AbilitaGenPDFFatturePro"};
         for (const QString l : {"Fatture", "Fatture2", "FatturePro"}) {
             x.voci.push_back({"AbilitaGenPDF" + l, "AbilitaGenPDF" + l, "0", {}, false});
             x.voci.push_back({{}, "DirBasePDF" + l, "", {}, false});
@@ -98,10 +194,16 @@ std::vector<Caso> casi()
     }
     {
         Caso x{"DITTA.DB", "DITTA\\", "Azzeramento parametri ditta", true, false, {}, "BolloObbligatorio"};
-        for (const auto &[campo, chiave] : std::vector<std::pair<QString, QString>>{
-                 {"RagSoc", "RagSocDitta"}, {"Indirizzo", "IndirizzoDitta"}, {"Cap", "CapDitta"}, {"Citta", "CittaDitta"},
-                 {"Provincia", "ProvinciaDitta"}, {"Pi", "PartitaIVADitta"}, {"MinimoPerBollo", "MinBollo"},
-                 {"ValBolli", "ValBollo"}, {"BolloObbligatorio", "BolloObbligatorio"}})
+        for (const auto &[campo, chiave] :
+             std::vector<std::pair<QString, QString>>{{"RagSoc", "RagSocDitta"},
+                                                      {"Indirizzo", "IndirizzoDitta"},
+                                                      {"Cap", "CapDitta"},
+                                                      {"Citta", "CittaDitta"},
+                                                      {"Provincia", "ProvinciaDitta"},
+                                                      {"Pi", "PartitaIVADitta"},
+                                                      {"MinimoPerBollo", "MinBollo"},
+                                                      {"ValBolli", "ValBollo"},
+                                                      {"BolloObbligatorio", "BolloObbligatorio"}})
             x.voci.push_back({campo, chiave, "", {}, false});
         c.push_back(x);
     }
@@ -111,7 +213,8 @@ std::vector<Caso> casi()
                  {"AbilitaGestVociPopup", "AbilitaGestVociPopup"},
                  {"FatturazioneCiclo", "VocePopupFatturazioneciclo1"},
                  {"StAppPaziente", "VocePopupStampaappuntamentipaziente1"},
-                 {"AssegnaColoreApp", "VocePopupAssegnacoloreapp1"}, {"InsApp", "VocePopupInserimentoappuntamento1"},
+                 {"AssegnaColoreApp", "VocePopupAssegnacoloreapp1"},
+                 {"InsApp", "VocePopupInserimentoappuntamento1"},
                  {"RiportaRadiografia", "VocePopupRiportaRadiografia1"},
                  {"StEticRadiografie", "VocePopupStampaetichetteradiografie1"},
                  {"ImpegnoStanze", "VocePopupImpegnostanze1"},
@@ -120,7 +223,8 @@ std::vector<Caso> casi()
                  {"TrovaAppLibero", "VocePopupTrovaprimoappuntamentodisponibile1"},
                  {"InserisciNoteContatti", "VocePopupInseriscinotetramitegestionecontatti1"},
                  {"ConsultaNoteContatti", "VocePopupConsultatuttelenotedigestionecontatti1"},
-                 {"SegnaPagato", "VocePopupSegnapagato1"}, {"SegnaFatturato", "VocePopupSegnafatturato1"},
+                 {"SegnaPagato", "VocePopupSegnapagato1"},
+                 {"SegnaFatturato", "VocePopupSegnafatturato1"},
                  {"LiberaRigaDaApp", "VocePopupLiberarigadaapp1"},
                  {"RiempiComeRigaSopra", "VocePopupRiempicomeRigaSopra1"},
                  {"NascondiNomePaz", "VocePopupNascondiMostranomepaziente1"},
@@ -147,15 +251,13 @@ Campo campoPer(const Voce &v, int i, int riga)
     const GenereImpostazione g = d ? d->genere : GenereImpostazione::Testo;
     switch (g) {
     case GenereImpostazione::Flag:
-    case GenereImpostazione::FlagNonZero:
-        return {{v.campo, T::Logico, 0}, riga == 0, riga == 0 ? "1" : "0"};
+    case GenereImpostazione::FlagNonZero: return {{v.campo, T::Logico, 0}, riga == 0, riga == 0 ? "1" : "0"};
     case GenereImpostazione::Intero:
-    case GenereImpostazione::Colore:
-        return {{v.campo, T::Lungo, 0}, 100 + i + riga, QString::number(100 + i + riga)};
-    case GenereImpostazione::Importo:
-        return {{v.campo, T::Valuta, 0}, 1.5 + riga, riga == 0 ? "1,5" : "2,5"};
+    case GenereImpostazione::Colore: return {{v.campo, T::Lungo, 0}, 100 + i + riga, QString::number(100 + i + riga)};
+    case GenereImpostazione::Importo: return {{v.campo, T::Valuta, 0}, 1.5 + riga, riga == 0 ? "1,5" : "2,5"};
     case GenereImpostazione::Memo: {
-        const QString testo = QString("riga l'%1 della comunicazione, abbastanza lunga da non stare nel record\n").arg(riga).repeated(3);
+        const QString testo =
+            QString("riga l'%1 della comunicazione, abbastanza lunga da non stare nel record\n").arg(riga).repeated(3);
         return {{v.campo, T::Memo, 20}, testo, ApostrofoInAcuto(testo)};
     }
     default: {
@@ -259,11 +361,8 @@ TEST_F(ImpostazioniParadox, TuttiICampiLaFinestraLiMostraESecondaCorsaUguale)
             case ControlloImpostazione::Segreto:
             case ControlloImpostazione::Memo:
             case ControlloImpostazione::Colore:
-            case ControlloImpostazione::Numero:
-                EXPECT_EQ(visto, k.at(nome)) << nome.toStdString();
-                break;
-            default:
-                break;
+            case ControlloImpostazione::Numero: EXPECT_EQ(visto, k.at(nome)) << nome.toStdString(); break;
+            default: break;
             }
         }
     }
@@ -403,8 +502,8 @@ TEST_F(ImpostazioniParadox, CampoRichiestoMancanteNonScriveNulla)
         scegli({c.nome});
         importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"});
         EXPECT_EQ(memo(), (QStringList{"Inizio elaborazione",
-                                       "La tabella " + c.nome + " non ha il campo " + c.obbligatorio
-                                           + ": nessun parametro modificato",
+                                       "La tabella " + c.nome + " non ha il campo " + c.obbligatorio +
+                                           ": nessun parametro modificato",
                                        ""}));
         for (const auto &[nome, valore] : chiavi(c))
             EXPECT_EQ(valore, "VIVO") << nome.toStdString();
@@ -423,9 +522,9 @@ TEST_F(ImpostazioniParadox, AzzeramentoRifiutato)
     LockEsterno altro(inst.archivio, "UPDATE TABX SET TESTO=TESTO WHERE NOME='VocePopupInserimentoappuntamento1'");
     scegli({c.nome});
     importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"});
-    EXPECT_EQ(memo(), (QStringList{"Inizio elaborazione", c.azzeramento,
-                                   "Errore interno durante l'azzeramento dei parametri", "",
-                                   "Inizio riversamento tabella PERSMENU"}));
+    EXPECT_EQ(memo(),
+              (QStringList{"Inizio elaborazione", c.azzeramento, "Errore interno durante l'azzeramento dei parametri",
+                           "", "Inizio riversamento tabella PERSMENU"}));
     EXPECT_EQ(tabx("VocePopupInserimentoappuntamento1"), "VIVO");
     EXPECT_EQ(tabx("AbilitaGestVociPopup"), "0");
     EXPECT_EQ(tabx("VocePopupEliminanotecollegateingestionecontatti1"), "0");

@@ -44,9 +44,11 @@ protected:
     // Migrated documents 1..n of a table, without the five values.
     void documenti(const QString &tabella, int n)
     {
-        QStringList sql{"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + QString::number(n) + ") DO BEGIN",
-                        "INSERT INTO " + tabella + " (ID, DATAFATTURA, NFATTURA, TIPOFATT) VALUES (:I, DATEADD(MOD(:I, 300) "
-                        "DAY TO DATE '2020-01-01'), LPAD(:I, 5, '0'), 'STD UNO');",
+        QStringList sql{"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + QString::number(n) +
+                            ") DO BEGIN",
+                        "INSERT INTO " + tabella +
+                            " (ID, DATAFATTURA, NFATTURA, TIPOFATT) VALUES (:I, DATEADD(MOD(:I, 300) "
+                            "DAY TO DATE '2020-01-01'), LPAD(:I, 5, '0'), 'STD UNO');",
                         "I = I + 1; END END"};
         inst.SQLArchivio(sql.join(' '));
     }
@@ -68,8 +70,8 @@ protected:
 
 QString riepilogo(int analizzate, int integrate)
 {
-    return "Elaborazione completata\r\n- Analizzate " + QString::number(analizzate) + " fatture\r\n- Integrate "
-           + QString::number(integrate) + " fatture\r\n- Fallite 0 integrazioni";
+    return "Elaborazione completata\r\n- Analizzate " + QString::number(analizzate) + " fatture\r\n- Integrate " +
+           QString::number(integrate) + " fatture\r\n- Fallite 0 integrazioni";
 }
 
 // 200 old invoices, 150 of them with a migrated counterpart: the other 50 are
@@ -79,7 +81,8 @@ TEST_F(Integrazione, DuecentoAnalizzateCentocinquantaIntegrate)
     documenti("FATTURE", 150);
     std::vector<Riga> vecchie;
     for (int i = 1; i <= 200; ++i)
-        vecchie.push_back({i, dataDoc(i), numeroDoc(i), i % 4, i % 2, 1000 + i, 1, i % 5 == 0 ? QVariant() : QVariant(2)});
+        vecchie.push_back(
+            {i, dataDoc(i), numeroDoc(i), i % 4, i % 2, 1000 + i, 1, i % 5 == 0 ? QVariant() : QVariant(2)});
     vecchia->Tabella("FATTURE\\", "FATTURE.DB", campi(), 0, vecchie);
     apri();
     for (QGroupBox *g : {f->GroupIntegrazione1, f->GroupIntegrazione2, f->GroupIntegrazione3, f->GroupIntegrazione4})
@@ -108,7 +111,8 @@ TEST_F(Integrazione, DuecentoAnalizzateCentocinquantaIntegrate)
 // under the old programs' empty date, 30/12/1899.
 TEST_F(Integrazione, CampiMancantiNumeriConApostrofoEDoppioni)
 {
-    inst.SQLArchivio("INSERT INTO FTPROF (ID, DATAFATTURA, NFATTURA, PAGAMENTO, OP1) VALUES (1, '2020-03-01', 'l´1', 9, 9)");
+    inst.SQLArchivio(
+        "INSERT INTO FTPROF (ID, DATAFATTURA, NFATTURA, PAGAMENTO, OP1) VALUES (1, '2020-03-01', 'l´1', 9, 9)");
     inst.SQLArchivio("INSERT INTO FTPROF (ID, DATAFATTURA, NFATTURA) VALUES (2, '2020-03-02', '00002')");
     inst.SQLArchivio("INSERT INTO FTPROF (ID, DATAFATTURA, NFATTURA) VALUES (3, '2020-03-02', '00002')");
     inst.SQLArchivio("INSERT INTO FTPROF (ID, DATAFATTURA, NFATTURA) VALUES (4, '1899-12-30', '00004')");
@@ -182,12 +186,13 @@ TEST_F(Integrazione, ValoriNonNumericiRifiutati)
                           {2, dataDoc(2), numeroDoc(2), 1, 1, 1, "5", "6"},
                           {3, dataDoc(3), numeroDoc(3), 1, 1, 1, c.valore, "6"}});
         elabora(f->ButtonIntegrazione2, {"Errore durante l'elaborazione: nella tabella FATTURE.DB il record 3 ha nel "
-                                         "campo Op1 il valore non numerico \"" + c.valore
-                                             + "\".\r\nNessuna fattura è stata integrata"});
+                                         "campo Op1 il valore non numerico \"" +
+                                         c.valore + "\".\r\nNessuna fattura è stata integrata"});
         EXPECT_EQ(numero("SELECT COUNT(*) FROM FATTURE WHERE OP1 IS NOT NULL OR OP2 IS NOT NULL"), 0);
     }
     // spaces around a number are no reason to refuse it
-    vecchia->Tabella("FATTURE\\", "FATTURE.DB", campi(true, T::Alfa), 0, {{1, dataDoc(1), numeroDoc(1), 1, 1, 1, " 12 ", ""}});
+    vecchia->Tabella("FATTURE\\", "FATTURE.DB", campi(true, T::Alfa), 0,
+                     {{1, dataDoc(1), numeroDoc(1), 1, 1, 1, " 12 ", ""}});
     elabora(f->ButtonIntegrazione2, {riepilogo(1, 1)});
     EXPECT_EQ(righe("SELECT OP1, OP2 FROM FATTURE WHERE ID=1"), (QList<QVariantList>{{12, QVariant()}}));
 }
@@ -208,8 +213,8 @@ TEST_F(Integrazione, CorsaAnnullataDisfatta)
     QObject::connect(&controllo, &QTimer::timeout, f.get(), [&] {
         if (f->InfoElab && f->InfoElab->BarraProgresso->value() >= 25) {
             controllo.stop();
-            bloccati = !f->ButtonIntegrazione1->isEnabled() && !f->ButtonIntegrazione2->isEnabled()
-                       && !f->TabSetImportDati->isEnabled();
+            bloccati = !f->ButtonIntegrazione1->isEnabled() && !f->ButtonIntegrazione2->isEnabled() &&
+                       !f->TabSetImportDati->isEnabled();
             f->InfoElab->ButtonAnnulla->click();
         }
     });

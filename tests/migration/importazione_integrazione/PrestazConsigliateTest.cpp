@@ -65,7 +65,8 @@ protected:
         vecchia->SQLVecchio({TabellaVecchia});
         QStringList sql;
         if (n > 0)
-            sql << "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + QString::number(n) + ") DO BEGIN "
+            sql << "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + QString::number(n) +
+                       ") DO BEGIN "
                        "INSERT INTO PRESTAZCONSIGLIATE (ID, OPERATORE, DITTA, DATAINSERIMENTO, CODICEPAZIENTE, "
                        "NOMEPAZIENTE, CODICEPRESTAZCONSIGLIATA, DATAESECUZIONECONSIGLIATA, QUANTITA, VALOREUNITARIO, "
                        "VALORETOTALE, PERCENTUALE, TIPORIFESECUZIONE) VALUES (100 + :I, 2, 'STUDIO ROSSI', "
@@ -120,9 +121,10 @@ TEST_F(PrestazConsigliate, DueTrasferimentiAccodano)
     importa({"Importati 10 record"});
     EXPECT_EQ(contaDestinazione(), 22);
     EXPECT_EQ(LeggiValore(destinazione, "SELECT COUNT(DISTINCT ID) FROM PRESTAZCONSIGLIATE WHERE ID > 2").toInt(), 20);
-    EXPECT_EQ(LeggiRighe(destinazione, "SELECT OPERATORE, DITTA, DATAINSERIMENTO, CODICEPAZIENTE, NOMEPAZIENTE, "
-                                       "DATAESECUZIONECONSIGLIATA, QUANTITA, VALOREUNITARIO, VALORETOTALE, PERCENTUALE, "
-                                       "TIPORIFESECUZIONE FROM PRESTAZCONSIGLIATE WHERE ID = 3"),
+    EXPECT_EQ(LeggiRighe(destinazione,
+                         "SELECT OPERATORE, DITTA, DATAINSERIMENTO, CODICEPAZIENTE, NOMEPAZIENTE, "
+                         "DATAESECUZIONECONSIGLIATA, QUANTITA, VALOREUNITARIO, VALORETOTALE, PERCENTUALE, "
+                         "TIPORIFESECUZIONE FROM PRESTAZCONSIGLIATE WHERE ID = 3"),
               (QList<QVariantList>{{2, "STUDIO ROSSI", QDate(2024, 5, 6), "C1", "D'ANGELO LUCA", QDate(2024, 6, 1), 1.0,
                                     1.23, 25.0, 10.0, QVariant()}}));
     EXPECT_EQ(LeggiValore(destinazione, "SELECT VALOREUNITARIO FROM PRESTAZCONSIGLIATE WHERE ID = 4").toDouble(), 12.5);
@@ -133,11 +135,13 @@ TEST_F(PrestazConsigliate, DueTrasferimentiAccodano)
 TEST_F(PrestazConsigliate, AzzeramentoConfermatoORifiutato)
 {
     inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), "
-                     "'ArchivioPrestazConsigliate', '" + destinazione + "')");
+                     "'ArchivioPrestazConsigliate', '" +
+                     destinazione + "')");
     apri();
     pagina();
     EXPECT_EQ(f->EditDestinazionePrCons->text(), destinazione);
-    const QString domanda = "Eliminare tutte le prestazioni consigliate dell'archivio di destinazione\r\n" + destinazione + "?";
+    const QString domanda =
+        "Eliminare tutte le prestazioni consigliate dell'archivio di destinazione\r\n" + destinazione + "?";
     copione->Messaggio(domanda, mrNo);
     f->ButtonAzzeraPrCons->click();
     VerificaCopione();
@@ -161,8 +165,8 @@ TEST_F(PrestazConsigliate, TrasferimentoAnnullatoDisfatto)
     QObject::connect(&controllo, &QTimer::timeout, f.get(), [&] {
         if (f->InfoElab && f->InfoElab->BarraProgresso->value() >= 30) {
             controllo.stop();
-            bloccati = !f->ButtonImportPrCons->isEnabled() && !f->ButtonAzzeraPrCons->isEnabled()
-                       && !f->TabSetImportDati->isEnabled();
+            bloccati = !f->ButtonImportPrCons->isEnabled() && !f->ButtonAzzeraPrCons->isEnabled() &&
+                       !f->TabSetImportDati->isEnabled();
             f->InfoElab->ButtonAnnulla->click();
         }
     });
@@ -191,9 +195,11 @@ TEST_F(PrestazConsigliate, ControlliDiArchiviETabelle)
         {vecchia->archivio, "", {"E' necessario specificare il database di destinazione"}},
         {manca, destinazione, {"Il database di origine non esiste"}},
         {vecchia->archivio, manca, {"Il database di destinazione non esiste"}},
-        {vuoto, destinazione,
+        {vuoto,
+         destinazione,
          {"Attenzione: non è stata trovata la tabella delle prestazioni consigliate nell'archivio di origine"}},
-        {destinazione, vuoto,
+        {destinazione,
+         vuoto,
          {"Attenzione: non è stata trovata la tabella delle prestazioni consigliate nell'archivio di destinazione"}},
     };
     for (const Caso &c : casi) {
@@ -211,7 +217,8 @@ TEST_F(PrestazConsigliate, ControlliDiArchiviETabelle)
 
     // emptying a destination without the table
     f->EditDestinazionePrCons->setText(vuoto);
-    copione->Messaggio("Eliminare tutte le prestazioni consigliate dell'archivio di destinazione\r\n" + vuoto + "?", mrYes);
+    copione->Messaggio("Eliminare tutte le prestazioni consigliate dell'archivio di destinazione\r\n" + vuoto + "?",
+                       mrYes);
     copione->Messaggio("Errore interno durante l'azzeramento della tabella");
     f->ButtonAzzeraPrCons->click();
     VerificaCopione();

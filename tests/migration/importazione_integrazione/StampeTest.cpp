@@ -20,10 +20,13 @@ std::vector<CampoParadox> campiINTFATT(bool conDataStampa = true)
     std::vector<CampoParadox> c{{"Titolo", T::Alfa, 50}};
     if (conDataStampa)
         c.push_back({"DataStampa", T::Data, 0});
-    for (CampoParadox x : std::vector<CampoParadox>{{"DataIniziale", T::Data, 0}, {"DataFinale", T::Data, 0},
+    for (CampoParadox x : std::vector<CampoParadox>{{"DataIniziale", T::Data, 0},
+                                                    {"DataFinale", T::Data, 0},
                                                     {"CodiceProfessionista", T::Alfa, 10},
-                                                    {"CodicePrestazione", T::Alfa, 10}, {"StandardUno", T::Logico, 0},
-                                                    {"NumeroIniziale", T::Alfa, 12}, {"Operatore", T::Alfa, 1}})
+                                                    {"CodicePrestazione", T::Alfa, 10},
+                                                    {"StandardUno", T::Logico, 0},
+                                                    {"NumeroIniziale", T::Alfa, 12},
+                                                    {"Operatore", T::Alfa, 1}})
         c.push_back(x);
     return c;
 }
@@ -55,11 +58,11 @@ Riga preset(int codice, const QString &titolo, const QString &medico, const QVar
     r[1] = titolo;
     r[2] = medico;
     r[3] = "1";
-    r[8] = "VIS";        // Prestazione1
-    r[9] = 1.0;          // QtP1
-    r[10] = quota;       // PercP1M1
-    r[8 + 35] = 22.0;    // PercIvaP1
-    r[8 + 42] = prezzo;  // PrezzoP1
+    r[8] = "VIS";       // Prestazione1
+    r[9] = 1.0;         // QtP1
+    r[10] = quota;      // PercP1M1
+    r[8 + 35] = 22.0;   // PercIvaP1
+    r[8 + 42] = prezzo; // PrezzoP1
     return r;
 }
 
@@ -67,12 +70,13 @@ class Stampe : public ImportDati {};
 
 TEST_F(Stampe, ListeFattureTitoliObbligatoriECampiMancanti)
 {
-    vecchia->Tabella("STAMPE\\INTFATT\\", "INTFATT.DB", campiINTFATT(), 0,
-                     {{"Mensile", d(2020, 1, 31), d(2020, 1, 1), d(2020, 1, 31), "P'1", "VIS", true, "00001", "1"},
-                      {QVariant(), d(2020, 2, 1), QVariant(), QVariant(), QVariant(), QVariant(), false, QVariant(), QVariant()},
-                      {"Annuale", QVariant(), d(2020, 1, 1), d(2020, 12, 31), QVariant(), QVariant(), QVariant(), QVariant(), "0"},
-                      {"", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
-                      {"Vuota", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}});
+    vecchia->Tabella(
+        "STAMPE\\INTFATT\\", "INTFATT.DB", campiINTFATT(), 0,
+        {{"Mensile", d(2020, 1, 31), d(2020, 1, 1), d(2020, 1, 31), "P'1", "VIS", true, "00001", "1"},
+         {QVariant(), d(2020, 2, 1), QVariant(), QVariant(), QVariant(), QVariant(), false, QVariant(), QVariant()},
+         {"Annuale", QVariant(), d(2020, 1, 1), d(2020, 12, 31), QVariant(), QVariant(), QVariant(), QVariant(), "0"},
+         {"", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+         {"Vuota", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}});
     // an older layout without the print date
     vecchia->Tabella("STAMPE\\INTFAT2\\", "INTFAT2.DB", campiINTFATT(false), 0,
                      {{"Seconda", d(2021, 1, 1), d(2021, 6, 30), "P2", QVariant(), true, "00010", "1"}});
@@ -82,12 +86,14 @@ TEST_F(Stampe, ListeFattureTitoliObbligatoriECampiMancanti)
     importa("Avviare l'importazione delle 2 tabelle selezionate?", {"Elaborazione completata"}, {"INTFATT: 1 riga"});
     EXPECT_EQ(righe("SELECT TITOLO, DATASTAMPA, DATAINIZIALE, CODICEPROFESSIONISTA, STANDARDUNO, NUMEROINIZIALE, "
                     "OPERATORE, MOSTRANOMECLIENTE FROM INTFATT ORDER BY TITOLO"),
-              (QList<QVariantList>{{"Annuale", QVariant(), QDate(2020, 1, 1), QVariant(), QVariant(), QVariant(), "0", QVariant()},
-                                   {"Mensile", QDate(2020, 1, 31), QDate(2020, 1, 1), "P´1", "1", "00001", "1", QVariant()},
-                                   {"Vuota", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}}));
-    EXPECT_EQ(righe("SELECT TITOLO, DATASTAMPA, DATAINIZIALE, DATAFINALE, CODICEPROFESSIONISTA, STANDARDUNO, "
-                    "NUMEROINIZIALE, OPERATORE FROM INTFAT2"),
-              (QList<QVariantList>{{"Seconda", QVariant(), QDate(2021, 1, 1), QDate(2021, 6, 30), "P2", "1", "00010", "1"}}));
+              (QList<QVariantList>{
+                  {"Annuale", QVariant(), QDate(2020, 1, 1), QVariant(), QVariant(), QVariant(), "0", QVariant()},
+                  {"Mensile", QDate(2020, 1, 31), QDate(2020, 1, 1), "P´1", "1", "00001", "1", QVariant()},
+                  {"Vuota", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}}));
+    EXPECT_EQ(
+        righe("SELECT TITOLO, DATASTAMPA, DATAINIZIALE, DATAFINALE, CODICEPROFESSIONISTA, STANDARDUNO, "
+              "NUMEROINIZIALE, OPERATORE FROM INTFAT2"),
+        (QList<QVariantList>{{"Seconda", QVariant(), QDate(2021, 1, 1), QDate(2021, 6, 30), "P2", "1", "00010", "1"}}));
     // the count is of the old table's records, the two without title among them
     const QStringList m = memo();
     EXPECT_TRUE(m.contains("Riversamento dati INTFATT completato: importati 5 record.")) << m.join('\n').toStdString();
@@ -110,9 +116,10 @@ TEST_F(Stampe, PresetTimbriConCodiciVecchiENuovoPresetDopo)
     importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione completata"}, {"TIMBMUL: 1 riga"});
     EXPECT_EQ(numero("SELECT COUNT(*) FROM TIMBMUL"), 40);
     EXPECT_EQ(numero("SELECT COUNT(*) FROM TIMBMUL WHERE CAST(CODICE AS INTEGER) BETWEEN 1 AND 40"), 40);
-    EXPECT_EQ(righe("SELECT TITOLO, MEDICO1, TIMBRO1, PRESTAZIONE1, QTP1, PERCP1M1, PERCP1M2, PERCIVAP1, PREZZOP1 "
-                    "FROM TIMBMUL WHERE CODICE='5'"),
-              (QList<QVariantList>{{"Visita dell´anca", "D´AMICO", "1", "VIS", 1.0, 33.33, QVariant(), 22.0, QVariant()}}));
+    EXPECT_EQ(
+        righe("SELECT TITOLO, MEDICO1, TIMBRO1, PRESTAZIONE1, QTP1, PERCP1M1, PERCP1M2, PERCIVAP1, PREZZOP1 "
+              "FROM TIMBMUL WHERE CODICE='5'"),
+        (QList<QVariantList>{{"Visita dell´anca", "D´AMICO", "1", "VIS", 1.0, 33.33, QVariant(), 22.0, QVariant()}}));
     EXPECT_EQ(numero("SELECT CAST(PERCP1M1 * 100 AS INTEGER) FROM TIMBMUL WHERE CODICE='5'"), 3333);
     EXPECT_TRUE(memo().contains("Riversamento dati TIMBMUL completato: importati 40 record."));
     EXPECT_EQ(generatore("CODICETIMBMULCOUNTER"), "40");
@@ -130,8 +137,8 @@ TEST_F(Stampe, GeneratoreDeiPresetMaiRiportatoIndietro)
 {
     struct Caso {
         const char *nome;
-        int presets;    // old presets with codes 1..presets
-        int prima;      // the generator before the import
+        int presets; // old presets with codes 1..presets
+        int prima;   // the generator before the import
         const char *dopo;
     };
     const Caso casi[] = {
@@ -168,7 +175,8 @@ TEST_F(Stampe, FrasiConIlTestoNelMemo)
     importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione completata"}, {"FRASI: 1 riga"});
     const QString atteso = QString(lunga).replace('\'', QString::fromUtf8("´"));
     EXPECT_EQ(righe("SELECT CODICE, TITOLO, MEMOFRASI FROM FRASI ORDER BY CODICE"),
-              (QList<QVariantList>{{3, QVariant(), "Prestazione esente IVA art. 10"}, {7, QVariant(), atteso},
+              (QList<QVariantList>{{3, QVariant(), "Prestazione esente IVA art. 10"},
+                                   {7, QVariant(), atteso},
                                    {9, QVariant(), QVariant()}}));
     EXPECT_TRUE(memo().contains("Riversamento dati FRASI completato: importati 3 record."));
 }

@@ -34,7 +34,10 @@ Riga clientePX(const QString &codice, const QString &ragSoc, const QString &inco
 
 class ImportClienti : public ImportDati {
 protected:
-    void clientiPX(std::vector<Riga> righe) { vecchia->Tabella("CLIENTI\\", "CLIENTI.DB", CampiClientiPX(), 0, std::move(righe)); }
+    void clientiPX(std::vector<Riga> righe)
+    {
+        vecchia->Tabella("CLIENTI\\", "CLIENTI.DB", CampiClientiPX(), 0, std::move(righe));
+    }
     void classificazioni()
     {
         inst.SQLArchivio("INSERT INTO CLCLI1 (CODICE, DESCRIZIONE) VALUES ('B', 'Seconda')");
@@ -57,19 +60,22 @@ TEST_F(ImportClienti, ClientiPXConESenzaImportaCheck)
     f->CheckClientiPX->click();
     scegli({"CLIENTI.DB"});
     importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione completata"}, {"CLIENTI: 1 riga"});
-    EXPECT_EQ(clienti(), (QList<QVariantList>{{"", "Senza codice", "X", QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
-                                              {"C2", QVariant(), "0", "Altra", QVariant(), QVariant(), QVariant(), QVariant()},
-                                              {"C3", "Neri", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
-                                              {"C´1", "D´Angelo Rosa", "1", "Vecchia", 12, "F", QVariant(), QVariant()}}));
+    EXPECT_EQ(clienti(), (QList<QVariantList>{
+                             {"", "Senza codice", "X", QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+                             {"C2", QVariant(), "0", "Altra", QVariant(), QVariant(), QVariant(), QVariant()},
+                             {"C3", "Neri", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+                             {"C´1", "D´Angelo Rosa", "1", "Vecchia", 12, "F", QVariant(), QVariant()}}));
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT NOTE FROM CLIENTI WHERE CODICE='C2'").toString(), "nota d´uso");
-    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT DATANASCITA FROM CLIENTI WHERE CODICE='C2'").toDate(), QDate(1970, 1, 2));
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT DATANASCITA FROM CLIENTI WHERE CODICE='C2'").toDate(),
+              QDate(1970, 1, 2));
     EXPECT_TRUE(memo().contains("Riversamento dati CLIENTI completato: importati 4 record."));
 
     f->CheckDatiIncompInClass1->setChecked(true);
     importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione completata"}, {"CLIENTI: 4 righe"});
     const auto c = clienti();
     ASSERT_EQ(c.size(), 4);
-    EXPECT_EQ(c[3], (QVariantList{"C´1", "D´Angelo Rosa", QVariant(), "DATI INCOMPLETI", 12, "F", QVariant(), QVariant()}));
+    EXPECT_EQ(c[3],
+              (QVariantList{"C´1", "D´Angelo Rosa", QVariant(), "DATI INCOMPLETI", 12, "F", QVariant(), QVariant()}));
     for (int i : {0, 1, 2}) {
         EXPECT_EQ(c[i][2], QVariant()) << i;
         EXPECT_EQ(c[i][3], QVariant()) << i;
@@ -83,16 +89,18 @@ TEST_F(ImportClienti, ClientiPXConESenzaImportaCheck)
 TEST_F(ImportClienti, ClientiDallArchivioVecchioComeStanno)
 {
     vecchia->ArchivioVecchio();
-    vecchia->SQLVecchio({"INSERT INTO CLIENTI (CODICE, RAGSOC, NUMEROASL, SESSO, DATIINCOMPLETI, CLASSIFICAZIONE1, EMAIL, "
-                         "CONSENSO1RICHIAMI, CELLRICHIAMIEAVVISI, DATANASCITA, NOTE) VALUES ('D''A', 'D''Angelo Rosa', 7, "
-                         "'F', '1', 'Vecchia', 'rosa@example.it', '1', '333', '1970-01-02', 'l''ultima')",
-                         "INSERT INTO CLIENTI (CODICE, RAGSOC, DATIINCOMPLETI) VALUES ('B2', 'Bianchi', '0')"});
+    vecchia->SQLVecchio(
+        {"INSERT INTO CLIENTI (CODICE, RAGSOC, NUMEROASL, SESSO, DATIINCOMPLETI, CLASSIFICAZIONE1, EMAIL, "
+         "CONSENSO1RICHIAMI, CELLRICHIAMIEAVVISI, DATANASCITA, NOTE) VALUES ('D''A', 'D''Angelo Rosa', 7, "
+         "'F', '1', 'Vecchia', 'rosa@example.it', '1', '333', '1970-01-02', 'l''ultima')",
+         "INSERT INTO CLIENTI (CODICE, RAGSOC, DATIINCOMPLETI) VALUES ('B2', 'Bianchi', '0')"});
     classificazioni();
     apri();
     scegli({"CLIENTI"});
     importa("Avviare l'importazione della tabella selezionata?");
-    EXPECT_EQ(clienti(), (QList<QVariantList>{{"B2", "Bianchi", "0", QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
-                                              {"D'A", "D'Angelo Rosa", "1", "Vecchia", 7, "F", "rosa@example.it", "1"}}));
+    EXPECT_EQ(clienti(),
+              (QList<QVariantList>{{"B2", "Bianchi", "0", QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+                                   {"D'A", "D'Angelo Rosa", "1", "Vecchia", 7, "F", "rosa@example.it", "1"}}));
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT NOTE FROM CLIENTI WHERE CODICE='B2'"), QVariant());
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT CELLRICHIAMIEAVVISI FROM CLIENTI WHERE CODICE='D''A'"), "333");
     const QStringList m = memo();
@@ -109,21 +117,22 @@ TEST_F(ImportClienti, ClientiDallArchivioVecchioComeStanno)
 TEST_F(ImportClienti, RichiamiDallArchivioVecchio)
 {
     vecchia->ArchivioVecchio();
-    vecchia->SQLVecchio({"INSERT INTO RICHIAMI (ID, DATACREAZIONE, DATARICHIAMO, TIPOINVIO, CODICECLIENTE, NOMECLIENTE, "
-                         "CODICEPRESTAZIONE, STATUS, TESTOSUGGERITO, NUMCELL, IDLANCIO, TITOLOLANCIO) VALUES (7, "
-                         "'2025-01-02', '2025-02-03', 'SMS', 'C1', 'ROSSI MARIO', 'IGI', 'DA SEGNALARE', "
-                         "'Gentile paziente, è ora del controllo', '333 1', 'L1', 'Igiene annuale')",
-                         "INSERT INTO RICHIAMI (ID, DATARICHIAMO, DATAINVIO, TIPOINVIO, CODICECLIENTE, STATUS, "
-                         "TESTOINVIATO, EMAIL, NUMTEL) VALUES (12, '2025-03-04', '2025-03-01', 'EMAIL', 'C2', 'SEGNALATO', "
-                         "'Le ricordiamo la visita', 'anna@example.it', '02 1')"});
+    vecchia->SQLVecchio(
+        {"INSERT INTO RICHIAMI (ID, DATACREAZIONE, DATARICHIAMO, TIPOINVIO, CODICECLIENTE, NOMECLIENTE, "
+         "CODICEPRESTAZIONE, STATUS, TESTOSUGGERITO, NUMCELL, IDLANCIO, TITOLOLANCIO) VALUES (7, "
+         "'2025-01-02', '2025-02-03', 'SMS', 'C1', 'ROSSI MARIO', 'IGI', 'DA SEGNALARE', "
+         "'Gentile paziente, è ora del controllo', '333 1', 'L1', 'Igiene annuale')",
+         "INSERT INTO RICHIAMI (ID, DATARICHIAMO, DATAINVIO, TIPOINVIO, CODICECLIENTE, STATUS, "
+         "TESTOINVIATO, EMAIL, NUMTEL) VALUES (12, '2025-03-04', '2025-03-01', 'EMAIL', 'C2', 'SEGNALATO', "
+         "'Le ricordiamo la visita', 'anna@example.it', '02 1')"});
     apri();
     scegli({"RICHIAMI"});
     importa("Avviare l'importazione della tabella selezionata?");
     EXPECT_EQ(righe("SELECT ID, DATACREAZIONE, DATARICHIAMO, DATAINVIO, TIPOINVIO, CODICECLIENTE, NOMECLIENTE, "
                     "CODICEPRESTAZIONE, STATUS, TESTOSUGGERITO, TESTOINVIATO, NUMCELL, NUMTEL, EMAIL, IDLANCIO, "
                     "TITOLOLANCIO FROM RICHIAMI ORDER BY ID"),
-              (QList<QVariantList>{{7, QDate(2025, 1, 2), QDate(2025, 2, 3), QVariant(), "SMS", "C1", "ROSSI MARIO", "IGI",
-                                    "DA SEGNALARE", "Gentile paziente, è ora del controllo", QVariant(), "333 1",
+              (QList<QVariantList>{{7, QDate(2025, 1, 2), QDate(2025, 2, 3), QVariant(), "SMS", "C1", "ROSSI MARIO",
+                                    "IGI", "DA SEGNALARE", "Gentile paziente, è ora del controllo", QVariant(), "333 1",
                                     QVariant(), QVariant(), "L1", "Igiene annuale"},
                                    {12, QVariant(), QDate(2025, 3, 4), QDate(2025, 3, 1), "EMAIL", "C2", QVariant(),
                                     QVariant(), "SEGNALATO", QVariant(), "Le ricordiamo la visita", QVariant(), "02 1",
@@ -147,8 +156,9 @@ TEST_F(ImportClienti, CodiceClienteDoppioAnnullaLaTabella)
 
 TEST_F(ImportClienti, TabelleDiCodiciERigaBloccata)
 {
-    vecchia->Tabella("INITAB\\ASL\\", "ASL.DB", {{"Codice", T::Breve, 0}, {"Descrizione", T::Alfa, 40}, {"CodiceIstat", T::Alfa, 10}},
-                     1, {{1, "ASL d'Ovest", "050"}, {2, QVariant(), QVariant()}});
+    vecchia->Tabella("INITAB\\ASL\\", "ASL.DB",
+                     {{"Codice", T::Breve, 0}, {"Descrizione", T::Alfa, 40}, {"CodiceIstat", T::Alfa, 10}}, 1,
+                     {{1, "ASL d'Ovest", "050"}, {2, QVariant(), QVariant()}});
     for (const char *t : {"AZIONE", "CLCLI1", "CLCLI2", "MOTIVI", "STATUS", "TIPIRATE"})
         vecchia->Tabella(QString("INITAB\\%1\\").arg(t), QString("%1.DB").arg(t),
                          {{"Codice", T::Alfa, 10}, {"Descrizione", T::Alfa, 40}}, 1,
@@ -167,8 +177,8 @@ TEST_F(ImportClienti, TabelleDiCodiciERigaBloccata)
     LockEsterno blocco(inst.archivio, "UPDATE AZIONE SET CODICE=CODICE WHERE CODICE='K'");
     scegli({"AZIONE.DB"});
     importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"}, {"AZIONE: 2 righe"});
-    EXPECT_EQ(memo().mid(1, 3), (QStringList{"Azzeramento tabella AZIONE", "Errore interno esecuzione script SQL:",
-                                             "DELETE FROM AZIONE"}));
+    EXPECT_EQ(memo().mid(1, 3), (QStringList{"Azzeramento tabella AZIONE",
+                                             "Errore interno esecuzione script SQL:", "DELETE FROM AZIONE"}));
     EXPECT_EQ(numero("SELECT COUNT(*) FROM AZIONE"), 2);
 }
 
@@ -192,13 +202,20 @@ TEST_F(ImportClienti, Anagrafiche)
     p[32] = d(1960, 6, 7);
     vecchia->Tabella("PROFESS\\", "PROFESS.DB", profess, 1, {p});
     vecchia->Tabella("PROFESS\\PRESTAZ\\", "PRESTAZ.DB",
-                     {{"CodiceProfessionista", T::Alfa, 10}, {"CodicePrestazione", T::Alfa, 10}, {"Descrizione1", T::Alfa, 40},
-                      {"Descrizione2", T::Alfa, 40}, {"PrezzoUnitario", T::Valuta, 0}, {"Percentuale", T::Numero, 0},
+                     {{"CodiceProfessionista", T::Alfa, 10},
+                      {"CodicePrestazione", T::Alfa, 10},
+                      {"Descrizione1", T::Alfa, 40},
+                      {"Descrizione2", T::Alfa, 40},
+                      {"PrezzoUnitario", T::Valuta, 0},
+                      {"Percentuale", T::Numero, 0},
                       {"Punteggio", T::Breve, 0}},
-                     2, {{"D'A", "VIS", "Visita d'ingresso", QVariant(), 12.5, QVariant(), 2}, {"X", "Y", QVariant(), QVariant(), QVariant(), 10.0, QVariant()}});
-    vecchia->Tabella("INITAB\\STANZE\\", "STANZE.DB",
-                     {{"Codice", T::Breve, 0}, {"Descrizione", T::Alfa, 30}, {"NumeroMaxPersone", T::Breve, 0}, {"Box", T::Alfa, 1}},
-                     1, {{3, "Sala d'attesa", 4, "S"}});
+                     2,
+                     {{"D'A", "VIS", "Visita d'ingresso", QVariant(), 12.5, QVariant(), 2},
+                      {"X", "Y", QVariant(), QVariant(), QVariant(), 10.0, QVariant()}});
+    vecchia->Tabella(
+        "INITAB\\STANZE\\", "STANZE.DB",
+        {{"Codice", T::Breve, 0}, {"Descrizione", T::Alfa, 30}, {"NumeroMaxPersone", T::Breve, 0}, {"Box", T::Alfa, 1}},
+        1, {{3, "Sala d'attesa", 4, "S"}});
     vecchia->Tabella("INITAB\\CONTIPR\\", "CONTIPR.DB",
                      {{"CodiceProfessionista", T::Alfa, 10}, {"TipoConto", T::Alfa, 2}, {"Conto", T::Alfa, 11}}, 2,
                      {{"P1", "A", "0101"}, {"P1", "B", QVariant()}});
@@ -212,10 +229,11 @@ TEST_F(ImportClienti, Anagrafiche)
     importa("Avviare l'importazione delle 6 tabelle selezionate?");
     EXPECT_EQ(righe("SELECT CODICE, RAGSOC, TRAGSOC, TITOLO, TTITOLO, NOTE, DATANASCITA FROM PROFESS"),
               (QList<QVariantList>{{"D´A", "Dott. D´Amico", "S", QVariant(), "'", "note", QDate(1960, 6, 7)}}));
-    EXPECT_EQ(righe("SELECT CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PREZZOUNITARIO, PERCENTUALE, PUNTEGGIO "
-                    "FROM PRESTAZ ORDER BY 1"),
-              (QList<QVariantList>{{"D´A", "VIS", "Visita d´ingresso", 12.5, QVariant(), 2.0},
-                                   {"X", "Y", QVariant(), QVariant(), 10.0, QVariant()}}));
+    EXPECT_EQ(
+        righe("SELECT CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PREZZOUNITARIO, PERCENTUALE, PUNTEGGIO "
+              "FROM PRESTAZ ORDER BY 1"),
+        (QList<QVariantList>{{"D´A", "VIS", "Visita d´ingresso", 12.5, QVariant(), 2.0},
+                             {"X", "Y", QVariant(), QVariant(), 10.0, QVariant()}}));
     EXPECT_EQ(righe("SELECT CODICE, DESCRIZIONE, NUMEROMAXPERSONE, BOX, LETTERAST, COLOREST FROM STANZE"),
               (QList<QVariantList>{{3, "Sala d´attesa", 4, "S", QVariant(), QVariant()}}));
     EXPECT_EQ(righe("SELECT CODICE, DESCRIZIONE, NUMEROMACCHINEINDOTAZ FROM MACCHIN"),

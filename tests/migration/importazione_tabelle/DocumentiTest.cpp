@@ -18,8 +18,9 @@ using Riga = std::vector<QVariant>;
 // A header with its amounts; the optional fields last when the table has them.
 Riga testata(int codice, const QString &numero, double totale, bool facoltativi = true)
 {
-    Riga r{codice, d(2020, 5, 4), numero, "C'1", "P1", "VIS", 1, totale, 22.0, 2.75, totale + 2.75, 0, 1, "FT",
-           totale, 22.0, 2.75, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 3, 1.5, 1};
+    Riga r{codice,     d(2020, 5, 4), numero,     "C'1",      "P1",       "VIS",  1,    totale, 22.0,
+           2.75,       totale + 2.75, 0,          1,          "FT",       totale, 22.0, 2.75,   QVariant(),
+           QVariant(), QVariant(),    QVariant(), QVariant(), QVariant(), 3,      1.5,  1};
     if (facoltativi)
         for (const QVariant &v : {QVariant(1), QVariant(2), QVariant(40), QVariant(7), QVariant(8)})
             r.push_back(v);
@@ -54,17 +55,20 @@ TEST_F(ImportDocumenti, TestateConEsenzaCampiFacoltativi)
     apri();
     scegli({"FATTURE.DB", "FTPROF.DB"});
     importa("Avviare l'importazione delle 2 tabelle selezionate?");
-    const auto f = righe("SELECT ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TIPOIVA, TOTALEIMPORTI, PERCIVA, IMPORTOIVA, "
-                         "TOTALEFATTURA, IMPONIBILE2, PUNTEGGIO, FLAG1, FLAG2, FLAG3, PAGAMENTO, IDPREFT, OP1, OP2 "
-                         "FROM FATTURE ORDER BY ID");
+    const auto f =
+        righe("SELECT ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TIPOIVA, TOTALEIMPORTI, PERCIVA, IMPORTOIVA, "
+              "TOTALEFATTURA, IMPONIBILE2, PUNTEGGIO, FLAG1, FLAG2, FLAG3, PAGAMENTO, IDPREFT, OP1, OP2 "
+              "FROM FATTURE ORDER BY ID");
     ASSERT_EQ(f.size(), 2);
-    EXPECT_EQ(f[0], (QVariantList{3, QDate(2020, 5, 4), "00003", "C´1", 1, 12.5, 22.0, 2.75, 15.25, QVariant(), 3, 1.5, 1,
-                                  1, 2, 40, 7, 8}));
+    EXPECT_EQ(f[0], (QVariantList{3, QDate(2020, 5, 4), "00003", "C´1", 1, 12.5, 22.0, 2.75, 15.25, QVariant(), 3, 1.5,
+                                  1, 1, 2, 40, 7, 8}));
     EXPECT_EQ(f[1][2], "l´5");
     // amounts exactly as written
-    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT CAST(TOTALEIMPORTI * 100 AS INTEGER) FROM FATTURE WHERE ID=3").toInt(), 1250);
-    EXPECT_EQ(righe("SELECT ID, NFATTURA, NFTPROF, FLAG3, PAGAMENTO, IDPREFT, OP1, OP2 FROM FTPROF"),
-              (QList<QVariantList>{{4, "00004", "P-00004", QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}}));
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT CAST(TOTALEIMPORTI * 100 AS INTEGER) FROM FATTURE WHERE ID=3").toInt(),
+              1250);
+    EXPECT_EQ(
+        righe("SELECT ID, NFATTURA, NFTPROF, FLAG3, PAGAMENTO, IDPREFT, OP1, OP2 FROM FTPROF"),
+        (QList<QVariantList>{{4, "00004", "P-00004", QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}}));
     EXPECT_EQ(generatore("IDFATTURECOUNTER"), "5");
     EXPECT_EQ(generatore("IDFTPROFCOUNTER"), "4");
     const QStringList m = memo();
@@ -86,16 +90,16 @@ TEST_F(ImportDocumenti, CorsaCompletaConIlCodicePiuAltoDuplicato)
     scegli({"FATTURE.DB", "RIGHE.DB"});
     importa("Avviare l'importazione delle 2 tabelle selezionate?", {"Elaborazione completata"}, {"RIGHE: 1 riga"});
     const QStringList m = memo();
-    EXPECT_EQ(m.mid(1, 10), (QStringList{"Azzeramento tabella FATTURE", "Inizio controllo duplicati",
-                                         "Trovati record con Codice duplicato.",
-                                         "I seguenti record non verranno importati:", "9",
-                                         "Inizio riversamento tabella FATTURE", "Eliminazione righe orfane",
-                                         "Riversamento dati FATTURE completato: importati 2 su 4 record trovati", "",
-                                         "Azzeramento tabella RIGHE"}));
-    EXPECT_EQ(m.mid(11), (QStringList{"Inizio riversamento tabella RIGHE",
-                                      "Riversamento dati RIGHE completato: importati 4 record.", "",
-                                      "Attenzione: 3 righe di RIGHE senza documento in FATTURE (codici 9, 12)",
-                                      "Fine elaborazione"}));
+    EXPECT_EQ(m.mid(1, 10),
+              (QStringList{"Azzeramento tabella FATTURE", "Inizio controllo duplicati",
+                           "Trovati record con Codice duplicato.", "I seguenti record non verranno importati:", "9",
+                           "Inizio riversamento tabella FATTURE", "Eliminazione righe orfane",
+                           "Riversamento dati FATTURE completato: importati 2 su 4 record trovati", "",
+                           "Azzeramento tabella RIGHE"}));
+    EXPECT_EQ(
+        m.mid(11),
+        (QStringList{"Inizio riversamento tabella RIGHE", "Riversamento dati RIGHE completato: importati 4 record.", "",
+                     "Attenzione: 3 righe di RIGHE senza documento in FATTURE (codici 9, 12)", "Fine elaborazione"}));
     EXPECT_EQ(righe("SELECT ID FROM FATTURE ORDER BY ID"), (QList<QVariantList>{{1}, {2}}));
     EXPECT_EQ(righe("SELECT IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, ALIQUOTAIVA FROM RIGHE "
                     "WHERE IDFATTURA=1"),
@@ -166,9 +170,11 @@ TEST_F(ImportDocumenti, ValoriImpossibiliNominatiNelRiepilogo)
     importoTesto[5].tipo = TipoCampoParadox::Alfa;
     importoTesto[5].lunghezza = 10;
     const std::vector<Caso> casi{
-        {codiceTesto, {"A12", 1, 1.0, "x", 1.0, 1.0, "V", 0.0, 22.0},
+        {codiceTesto,
+         {"A12", 1, 1.0, "x", 1.0, 1.0, "V", 0.0, 22.0},
          "Tabella RIGHE.DB, record 1, campo CodiceFattura: codice non numerico \"A12\""},
-        {importoTesto, {1, 1, 1.0, "x", 1.0, "dodici", "V", 0.0, 22.0},
+        {importoTesto,
+         {1, 1, 1.0, "x", 1.0, "dodici", "V", 0.0, 22.0},
          "Tabella RIGHE.DB, record 1, campo Importo: numero non valido \"dodici\""},
     };
     inst.SQLArchivio("INSERT INTO RIGHE (IDFATTURA, NRIGA) VALUES (800, 1)");
@@ -184,7 +190,7 @@ TEST_F(ImportDocumenti, ValoriImpossibiliNominatiNelRiepilogo)
     // an empty code is the empty text, which the archive refuses: the statement shows it
     vecchia->Tabella("FATTURE\\RIGHE\\", "RIGHE.DB", codiceTesto, 0, {{"", 1, 1.0, "x", 1.0, 1.0, "V", 0.0, 22.0}});
     importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"}, {"RIGHE: 1 riga"});
-    EXPECT_TRUE(memo().contains("''," )) << memo().join('\n').toStdString();
+    EXPECT_TRUE(memo().contains("'',")) << memo().join('\n').toStdString();
     EXPECT_TRUE(memo().contains("Errore interno esecuzione script SQL:"));
     EXPECT_EQ(righe("SELECT IDFATTURA FROM RIGHE"), (QList<QVariantList>{{800}}));
 }

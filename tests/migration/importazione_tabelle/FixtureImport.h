@@ -82,8 +82,8 @@ protected:
     // The question that names the target tables holding rows ("TABELLA: n righe").
     static QString domandaSostituzione(const QStringList &piene)
     {
-        return "Le seguenti tabelle dell'archivio contengono dati che verranno sostituiti dall'importazione:\r"
-               + piene.join('\r') + "\rSostituire i dati di queste tabelle?";
+        return "Le seguenti tabelle dell'archivio contengono dati che verranno sostituiti dall'importazione:\r" +
+               piene.join('\r') + "\rSostituire i dati di queste tabelle?";
     }
     // "&Importa", answering Yes to the question, and Yes to the one that
     // names the targets holding rows when `piene` lists them.

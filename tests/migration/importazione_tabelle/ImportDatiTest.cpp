@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -17,8 +17,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "Installazione.h"
 #include "FixtureImport.h"
+#include "Installazione.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"
 #include "migration/ImportDatiForm.h"
@@ -32,9 +32,6 @@ using namespace curavel::test;
 namespace {
 
 using T = TipoCampoParadox;
-
-
-
 
 // ---------------------------------------------------------------- the list
 
@@ -52,7 +49,8 @@ TEST_F(ImportDati, ElencoCompletoTuttoSelezionatoMemoVuoto)
     EXPECT_LT(riga("INTFATT.DB"), riga("INTFAT2.DB"));
     EXPECT_EQ(f->TabTabelle[size_t(riga("CLIENTI"))].Percorso, "FIREBIRD");
     EXPECT_EQ(f->TabTabelle.back().Nome, "VMSETT.DB");
-    EXPECT_EQ(f->windowTitle(), "Import dati paradox - Utente: " + f->TabX()->GetNomeUser() + " - Ditta: " + inst.ditta);
+    EXPECT_EQ(f->windowTitle(),
+              "Import dati paradox - Utente: " + f->TabX()->GetNomeUser() + " - Ditta: " + inst.ditta);
     EXPECT_EQ(f->GridTabelle->currentIndex().row(), 0);
 }
 
@@ -211,8 +209,7 @@ TEST_F(ImportDati, CorsaDiCinqueTabelleLaTerzaFallisce)
                       "Rossi", "0444"}});
     vecchia->AGETEST({{1, d(2020, 3, 2), "P1", 15, 0, 1}});
     // a code longer than the column: its INSERT is refused
-    vecchia->Tabella("INITAB\\C1PAPP\\", "C1PAPP.DB", CampiC1PAPP(),
-                     1, {{"A", "Prima"}, {"TROPPOLUNGO12", "Seconda"}});
+    vecchia->Tabella("INITAB\\C1PAPP\\", "C1PAPP.DB", CampiC1PAPP(), 1, {{"A", "Prima"}, {"TROPPOLUNGO12", "Seconda"}});
     vecchia->Tabella("INITAB\\COLORI\\", "COLORI.DB", CampiCOLORI(), 1, {{"R", 255, "Rosso"}});
     vecchia->Tabella("INITAB\\PROFAPP\\", "PROFAPP.DB", CampiPROFAPP(), 1, {{"NEW", "Nuovo", 15, "", "", true}});
     inst.SQLArchivio("INSERT INTO C1PAPP (CODICE, DESCRIZIONE) VALUES ('OLD', 'Di prima')");
@@ -220,7 +217,8 @@ TEST_F(ImportDati, CorsaDiCinqueTabelleLaTerzaFallisce)
     inst.SQLArchivio("INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('OLD', 'Di prima')");
     apri();
     scegli({"AGERIG.DB", "AGETEST.DB", "C1PAPP.DB", "COLORI.DB", "PROFAPP.DB"});
-    importa("Avviare l'importazione delle 5 tabelle selezionate?", {"Elaborazione fallita"}, {"C1PAPP: 1 riga", "COLORI: 1 riga", "PROFAPP: 1 riga"});
+    importa("Avviare l'importazione delle 5 tabelle selezionate?", {"Elaborazione fallita"},
+            {"C1PAPP: 1 riga", "COLORI: 1 riga", "PROFAPP: 1 riga"});
 
     EXPECT_EQ(numero("SELECT COUNT(*) FROM AGERIG"), 1);
     EXPECT_EQ(numero("SELECT COUNT(*) FROM AGETEST"), 1);
@@ -231,8 +229,9 @@ TEST_F(ImportDati, CorsaDiCinqueTabelleLaTerzaFallisce)
     EXPECT_FALSE(m.contains("Fine elaborazione"));
     const int e = int(m.indexOf("Errore interno esecuzione script SQL:"));
     ASSERT_GE(e, 0) << m.join('\n').toStdString();
-    EXPECT_EQ(m.mid(e, 6), (QStringList{"Errore interno esecuzione script SQL:", "INSERT INTO C1PAPP(CODICE,DESCRIZIONE)",
-                                        "VALUES(", "'TROPPOLUNGO12',", "'Seconda')", ""}));
+    EXPECT_EQ(m.mid(e, 6),
+              (QStringList{"Errore interno esecuzione script SQL:", "INSERT INTO C1PAPP(CODICE,DESCRIZIONE)", "VALUES(",
+                           "'TROPPOLUNGO12',", "'Seconda')", ""}));
     EXPECT_FALSE(m.contains("Azzeramento tabella COLORI"));
     EXPECT_EQ(m.last(), "");
     EXPECT_FALSE(f->PanelImportDati2->isVisibleTo(f.get()));
@@ -282,8 +281,10 @@ TEST_F(ImportDati, AGETESTDuplicatiOrfaniEGeneratore)
                                      "Inizio riversamento tabella AGETEST", "Eliminazione righe orfane",
                                      "Riversamento dati AGETEST completato: importati 2 su 4 record trovati", "",
                                      "Fine elaborazione"}));
-    EXPECT_EQ(righe("SELECT ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO, FLAGCOLLEGAMENTO, STATUS FROM AGETEST ORDER BY ID"),
-              (QList<QVariantList>{{1, QDate(2020, 3, 2), "P1", 15, 0, 1}, {2, QDate(2020, 3, 5), "P´2", 15, 1, QVariant()}}));
+    EXPECT_EQ(
+        righe("SELECT ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO, FLAGCOLLEGAMENTO, STATUS FROM AGETEST ORDER BY ID"),
+        (QList<QVariantList>{{1, QDate(2020, 3, 2), "P1", 15, 0, 1},
+                             {2, QDate(2020, 3, 5), "P´2", 15, 1, QVariant()}}));
     // rows of the left-out sheet 9 and of the missing sheet 4 are gone
     EXPECT_EQ(righe("SELECT IDSCHEDA, CODICECLIENTE FROM AGERIG ORDER BY IDSCHEDA"), (QList<QVariantList>{{1, "C1"}}));
     EXPECT_EQ(generatore("IDAGETESTCOUNTER"), "9");
@@ -291,8 +292,8 @@ TEST_F(ImportDati, AGETESTDuplicatiOrfaniEGeneratore)
 
 TEST_F(ImportDati, AGERIGDaSolaTieneLeSueRigheETrattaIValori)
 {
-    vecchia->AGERIG({{7, o(8, 30), 0, d(2020, 3, 2), "A", "VIS", "D'A", 12, "P", "con l'apostrofo", 3,
-                      d(2020, 2, 28), "D'Angelo Rosa", "0444 1"},
+    vecchia->AGERIG({{7, o(8, 30), 0, d(2020, 3, 2), "A", "VIS", "D'A", 12, "P", "con l'apostrofo", 3, d(2020, 2, 28),
+                      "D'Angelo Rosa", "0444 1"},
                      {8, o(14, 5, 30), 2, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
                       QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}});
     apri();
@@ -336,8 +337,11 @@ TEST_F(ImportDati, GeneratoreDopoUnaTabellaAnnullata)
     inst.SQLArchivio("SET GENERATOR IDAGETESTCOUNTER TO 50");
     // the second sheet's date is no date: the table fails after the first row was written
     vecchia->Tabella("AGETEST", "AGETEST.DB",
-                     {{"CodiceInterno", T::Lungo, 0}, {"Data", T::Alfa, 10}, {"CodiceProfessionista", T::Alfa, 10},
-                      {"TipoTempo", T::Breve, 0}, {"FlagCollegamento", T::Breve, 0}},
+                     {{"CodiceInterno", T::Lungo, 0},
+                      {"Data", T::Alfa, 10},
+                      {"CodiceProfessionista", T::Alfa, 10},
+                      {"TipoTempo", T::Breve, 0},
+                      {"FlagCollegamento", T::Breve, 0}},
                      0, {{3, "02/03/2020", "P1", 15, 0}, {4, "31/02/2020", "P1", 15, 0}});
     apri();
     scegli({"AGETEST.DB"});
@@ -366,7 +370,8 @@ TEST_F(ImportDati, SorgenteSparitaDopoLElenco)
     const QStringList m = memo();
     ASSERT_EQ(m.size(), 4) << m.join('\n').toStdString();
     EXPECT_EQ(m.mid(0, 2), (QStringList{"Inizio elaborazione", "Azzeramento tabella AGETEST"}));
-    EXPECT_TRUE(m[2].startsWith("Tabella AGETEST.DB (AGETEST) non accessibile: file non trovato: ")) << m[2].toStdString();
+    EXPECT_TRUE(m[2].startsWith("Tabella AGETEST.DB (AGETEST) non accessibile: file non trovato: "))
+        << m[2].toStdString();
     EXPECT_TRUE(m[2].endsWith("AGETEST.DB", Qt::CaseInsensitive)) << m[2].toStdString();
     EXPECT_EQ(m[3], "");
     EXPECT_EQ(righe("SELECT ID FROM AGETEST"), (QList<QVariantList>{{50}}));
@@ -411,7 +416,8 @@ TEST_F(ImportDati, TabellaDanneggiataDopoLElenco)
         importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"}, {"AGETEST: 1 riga"});
         const QStringList m = memo();
         ASSERT_GE(m.size(), 3) << m.join('\n').toStdString();
-        EXPECT_TRUE(m[2].startsWith("Tabella AGETEST.DB (AGETEST) non accessibile: la tabella AGETEST.DB è danneggiata", Qt::CaseInsensitive))
+        EXPECT_TRUE(m[2].startsWith("Tabella AGETEST.DB (AGETEST) non accessibile: la tabella AGETEST.DB è danneggiata",
+                                    Qt::CaseInsensitive))
             << m[2].toStdString();
         EXPECT_TRUE(m[2].contains(c.motivo)) << m[2].toStdString();
         EXPECT_FALSE(m.contains("Fine elaborazione"));
@@ -455,17 +461,17 @@ TEST_F(ImportDati, TabellePieneNominateENoNonImportaNulla)
 
 TEST_F(ImportDati, STOAGESETTBPROFAPPCOLORIC1PAPP)
 {
-    vecchia->Tabella("AGETEST\\STOAGE\\", "STOAGE.DB", CampiSTOAGE(), 1,
-                     {{100, d(2020, 1, 2), o(9, 15, 10), "INS", d(2020, 1, 3), "P'1", o(14, 5, 30), 1, "A", "VIS",
-                       "C1", 5, "P", "nota d'uso", 2, d(2020, 1, 2), "Rossi", "0444"},
-                      {101, d(2020, 1, 2), QVariant(), "DEL", QVariant(), "P1", QVariant(), QVariant(), QVariant(),
-                       QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                       QVariant()}});
+    vecchia->Tabella(
+        "AGETEST\\STOAGE\\", "STOAGE.DB", CampiSTOAGE(), 1,
+        {{100, d(2020, 1, 2), o(9, 15, 10), "INS", d(2020, 1, 3), "P'1", o(14, 5, 30), 1, "A", "VIS", "C1", 5, "P",
+          "nota d'uso", 2, d(2020, 1, 2), "Rossi", "0444"},
+         {101, d(2020, 1, 2), QVariant(), "DEL", QVariant(), "P1", QVariant(), QVariant(), QVariant(), QVariant(),
+          QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}});
     vecchia->Tabella("INITAB\\SETTB\\", "SETTB.DB", CampiSETTB(), 4,
                      {{"P'1", "LUN", "8:30", 1, "A"}, {"P2", "MAR", "14:05:30", 0, QVariant()}});
     vecchia->Tabella("INITAB\\PROFAPP\\", "PROFAPP.DB", CampiPROFAPP(), 1,
-                     {{"D'A", "Dott. D'Amico", 20, "Cl'1", "P'1", true}, {"B", QVariant(), QVariant(), QVariant(),
-                                                                          QVariant(), false}});
+                     {{"D'A", "Dott. D'Amico", 20, "Cl'1", "P'1", true},
+                      {"B", QVariant(), QVariant(), QVariant(), QVariant(), false}});
     vecchia->Tabella("INITAB\\COLORI\\", "COLORI.DB", CampiCOLORI(), 1, {{"R", 255, "Rosso d'Oriente"}});
     vecchia->Tabella("INITAB\\C1PAPP\\", "C1PAPP.DB", CampiC1PAPP(), 1, {{"K'1", "Classe d'uso"}});
     inst.SQLArchivio("SET GENERATOR IDSTOAGECOUNTER TO 7");
@@ -474,8 +480,8 @@ TEST_F(ImportDati, STOAGESETTBPROFAPPCOLORIC1PAPP)
     importa("Avviare l'importazione delle 5 tabelle selezionate?");
     EXPECT_EQ(righe("SELECT ID, DATAMODIFICA, ORAMODIFICA, OPERAZIONE, DATA, CODICEPROFESSIONISTA, ORA, CODICESTANZA, "
                     "NOTE, OPERATORE FROM STOAGE ORDER BY ID"),
-              (QList<QVariantList>{{8, QDate(2020, 1, 2), QTime(9, 15, 10), "INS", QDate(2020, 1, 3), "P´1", QTime(14, 5),
-                                    1, "nota d´uso", 2},
+              (QList<QVariantList>{{8, QDate(2020, 1, 2), QTime(9, 15, 10), "INS", QDate(2020, 1, 3), "P´1",
+                                    QTime(14, 5), 1, "nota d´uso", 2},
                                    {9, QDate(2020, 1, 2), QVariant(), "DEL", QVariant(), "P1", QVariant(), QVariant(),
                                     QVariant(), QVariant()}}));
     EXPECT_EQ(generatore("IDSTOAGECOUNTER"), "9");

@@ -22,8 +22,9 @@ using T = TipoCampoParadox;
 Riga testata(int codice, const QDate &data, const QString &numero, const QString &cliente = "C1",
              const QString &prof = "P1", const QString &prest = "VIS")
 {
-    return {codice, data, numero, cliente, prof, prest, 1, 12.5, 22.0, 2.75, 15.25, 0, 1, "FT", 12.5, 22.0, 2.75,
-            QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 3, 1.5, 1};
+    return {codice,     data,       numero,     cliente,    prof,       prest, 1,    12.5, 22.0,
+            2.75,       15.25,      0,          1,          "FT",       12.5,  22.0, 2.75, QVariant(),
+            QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 3,     1.5,  1};
 }
 
 Riga riga(int fattura, int n, const QString &descrizione, double prezzo = 10.5)
@@ -86,9 +87,13 @@ protected:
         vecchia->Tabella("PROFESS\\", "PROFESS.DB", campiProfess(), 1,
                          {professionista("P1", "Dott. Rossi"), professionista("P'2", "Dott. D'Amico")});
         vecchia->Tabella("PROFESS\\PRESTAZ\\", "PRESTAZ.DB",
-                         {{"CodiceProfessionista", T::Alfa, 10}, {"CodicePrestazione", T::Alfa, 10},
-                          {"Descrizione1", T::Alfa, 40}, {"Descrizione2", T::Alfa, 40}, {"PrezzoUnitario", T::Valuta, 0},
-                          {"Percentuale", T::Numero, 0}, {"Punteggio", T::Breve, 0}},
+                         {{"CodiceProfessionista", T::Alfa, 10},
+                          {"CodicePrestazione", T::Alfa, 10},
+                          {"Descrizione1", T::Alfa, 40},
+                          {"Descrizione2", T::Alfa, 40},
+                          {"PrezzoUnitario", T::Valuta, 0},
+                          {"Percentuale", T::Numero, 0},
+                          {"Punteggio", T::Breve, 0}},
                          2, {{"P1", "VIS", "Visita d'ingresso", QVariant(), 12.5, QVariant(), 2}});
         if (vecchia->archivio.isEmpty())
             vecchia->ArchivioVecchio();
@@ -106,7 +111,8 @@ protected:
     }
     QStringList campi() const
     {
-        return {f->EditDataInizio->text(), f->EditNumeroInizio->text(), f->EditDataFine->text(), f->EditNumeroFine->text()};
+        return {f->EditDataInizio->text(), f->EditNumeroInizio->text(), f->EditDataFine->text(),
+                f->EditNumeroFine->text()};
     }
     void intervallo(const QString &da, const QString &a, const QString &nDa = {}, const QString &nA = {})
     {
@@ -122,8 +128,8 @@ protected:
 
 TEST_F(ImportFT, IntervalloProposto)
 {
-    tabelle({testata(1, QDate(2020, 1, 10), "1"), testata(2, QDate(2020, 1, 10), "2"), testata(3, QDate(2020, 2, 1), "3"),
-             testata(4, QDate(2020, 3, 5), "4")},
+    tabelle({testata(1, QDate(2020, 1, 10), "1"), testata(2, QDate(2020, 1, 10), "2"),
+             testata(3, QDate(2020, 2, 1), "3"), testata(4, QDate(2020, 3, 5), "4")},
             {});
     // the newest invoice of the archive (none when empty) → the four fields
     const std::vector<std::pair<QStringList, QStringList>> casi{
@@ -135,8 +141,8 @@ TEST_F(ImportFT, IntervalloProposto)
     for (const auto &[presente, attesi] : casi) {
         inst.SQLArchivio("DELETE FROM FATTURE");
         if (!presente.isEmpty())
-            inst.SQLArchivio("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA) VALUES (900, '" + presente[0] + "', '"
-                             + presente[1] + "')");
+            inst.SQLArchivio("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA) VALUES (900, '" + presente[0] + "', '" +
+                             presente[1] + "')");
         f.reset();
         contesto.reset();
         apri();
@@ -168,9 +174,10 @@ TEST_F(ImportFT, TabelleMancantiAllAvvio)
 // then its client, professionals and service.
 TEST_F(ImportFT, CorsaCompleta)
 {
-    tabelle({testata(1, QDate(2020, 1, 10), "1", "C1", "P1"), testata(2, QDate(2020, 1, 11), "2", "C9", "P'2", "ECO"),
-             testata(3, QDate(2020, 1, 12), "3", "C1", "PX"), testata(4, QDate(2021, 1, 1), "4")},
-            {riga(1, 1, "Già qui"), riga(2, 1, "Visita d'ingresso", 10.25), riga(2, 2, "Controllo"), riga(4, 1, "Fuori")});
+    tabelle(
+        {testata(1, QDate(2020, 1, 10), "1", "C1", "P1"), testata(2, QDate(2020, 1, 11), "2", "C9", "P'2", "ECO"),
+         testata(3, QDate(2020, 1, 12), "3", "C1", "PX"), testata(4, QDate(2021, 1, 1), "4")},
+        {riga(1, 1, "Già qui"), riga(2, 1, "Visita d'ingresso", 10.25), riga(2, 2, "Controllo"), riga(4, 1, "Fuori")});
     inst.SQLArchivio("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA) VALUES (900, '2020-01-10', '1')");
     inst.SQLArchivio("INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P1', 'Vecchio nome')");
     apri();
@@ -181,7 +188,8 @@ TEST_F(ImportFT, CorsaCompleta)
     VerificaCopione();
     EXPECT_EQ(memo().mid(0, 4), (QStringList{"Inizio importazione fatture", "1 del 10/01/2020 già presente",
                                              "Fine importazione fatture", "Importate 2 fatture su 3 rilevate"}));
-    const auto fatture = righe("SELECT NFATTURA, DATAFATTURA, CODICECLIENTE, TOTALEIMPORTI, FLAG3 FROM FATTURE ORDER BY NFATTURA");
+    const auto fatture =
+        righe("SELECT NFATTURA, DATAFATTURA, CODICECLIENTE, TOTALEIMPORTI, FLAG3 FROM FATTURE ORDER BY NFATTURA");
     ASSERT_EQ(fatture.size(), 3);
     EXPECT_EQ(fatture[1], (QVariantList{"2", QDate(2020, 1, 11), "C9", 12.5, QVariant()}));
     EXPECT_EQ(fatture[2][0], "3");
@@ -208,7 +216,8 @@ TEST_F(ImportFT, DateMancantiONonValide)
     tabelle({testata(1, QDate(2020, 1, 10), "1")}, {});
     apri();
     for (auto [da, a, messaggio] :
-         {std::tuple<QString, QString, QString>{"", "31/01/2020", "Attenzione: è necessario specificare almeno un range di date"},
+         {std::tuple<QString, QString, QString>{"", "31/01/2020",
+                                                "Attenzione: è necessario specificare almeno un range di date"},
           {"32/13/2020", "31/01/2020", "Attenzione: specificare una data inizio valida"},
           {"01/01/2020", "xx", "Attenzione: specificare una data fine valida"},
           {"01/01/2019", "31/01/2019", "Nessuna fattura trovata con i criteri impostati"}}) {
@@ -224,8 +233,8 @@ TEST_F(ImportFT, DateMancantiONonValide)
 TEST_F(ImportFT, FallimentoNelleRigheLasciaLeFattureIntere)
 {
     const QString lunga(70, 'x');
-    tabelle({testata(1, QDate(2020, 1, 10), "1"), testata(2, QDate(2020, 1, 11), "2"), testata(3, QDate(2020, 1, 12), "3"),
-             testata(4, QDate(2020, 1, 13), "4")},
+    tabelle({testata(1, QDate(2020, 1, 10), "1"), testata(2, QDate(2020, 1, 11), "2"),
+             testata(3, QDate(2020, 1, 12), "3"), testata(4, QDate(2020, 1, 13), "4")},
             {riga(1, 1, "a"), riga(2, 1, "b"), riga(3, 1, "c"), riga(3, 2, lunga), riga(4, 1, "d")}, 80);
     apri();
     intervallo("01/01/2020", "31/01/2020");
@@ -249,8 +258,9 @@ TEST_F(ImportFT, FallimentoNelleRigheLasciaLeFattureIntere)
 
 TEST_F(ImportFT, AnnullaTieneLeFattureCompletate)
 {
-    tabelle({testata(1, QDate(2020, 1, 10), "1"), testata(2, QDate(2020, 1, 11), "2"), testata(3, QDate(2020, 1, 12), "3")},
-            {riga(1, 1, "a"), riga(1, 2, "b"), riga(2, 1, "c")});
+    tabelle(
+        {testata(1, QDate(2020, 1, 10), "1"), testata(2, QDate(2020, 1, 11), "2"), testata(3, QDate(2020, 1, 12), "3")},
+        {riga(1, 1, "a"), riga(1, 2, "b"), riga(2, 1, "c")});
     apri();
     intervallo("01/01/2020", "31/01/2020");
     copione->Messaggio("Annullare l'elaborazione?", mrYes);
@@ -271,23 +281,26 @@ TEST_F(ImportFT, AnnullaTieneLeFattureCompletate)
 
 TEST_F(ImportFT, ClientiProfessionistiEPrestazioni)
 {
-    tabelle({testata(1, QDate(2020, 1, 10), "1", "C1", "P1", "VIS"), testata(2, QDate(2020, 1, 11), "2", "C'X", "P'2", "VIS"),
+    tabelle({testata(1, QDate(2020, 1, 10), "1", "C1", "P1", "VIS"),
+             testata(2, QDate(2020, 1, 11), "2", "C'X", "P'2", "VIS"),
              testata(3, QDate(2020, 1, 12), "3", "C1", "P1", "ECO")},
             {});
     inst.SQLArchivio("INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P1', 'Vecchio nome')");
-    inst.SQLArchivio("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('P1', 'VIS', 'x')");
+    inst.SQLArchivio(
+        "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('P1', 'VIS', 'x')");
     apri();
     intervallo("01/01/2020", "31/01/2020");
     copione->Messaggio("Importare le 3 fatture individuate?", mrYes);
     copione->Messaggio("Elaborazione completata");
     QTest::mouseClick(f->ButtonImporta, Qt::LeftButton);
     VerificaCopione();
-    EXPECT_EQ(memo().mid(3), (QStringList{"Inizio importazione clienti", "C'X non trovato", "Fine importazione clienti",
-                                          "Importati 1 clienti su 2 rilevati", "Inizio importazione professionisti",
-                                          "Fine importazione professionisti", "Importati e/o aggiornati 2 professionisti",
-                                          "Inizio importazione prestazioni", "VIS (Prof.: P'2) non trovata",
-                                          "ECO (Prof.: P1) non trovata", "Fine importazione prestazioni",
-                                          "Importate e/o aggiornate 1 prestazioni"}));
+    EXPECT_EQ(
+        memo().mid(3),
+        (QStringList{"Inizio importazione clienti", "C'X non trovato", "Fine importazione clienti",
+                     "Importati 1 clienti su 2 rilevati", "Inizio importazione professionisti",
+                     "Fine importazione professionisti", "Importati e/o aggiornati 2 professionisti",
+                     "Inizio importazione prestazioni", "VIS (Prof.: P'2) non trovata", "ECO (Prof.: P1) non trovata",
+                     "Fine importazione prestazioni", "Importate e/o aggiornate 1 prestazioni"}));
     // the client as the older archive has it; professionals and services written over
     EXPECT_EQ(righe("SELECT CODICE, RAGSOC, NUMEROASL FROM CLIENTI WHERE CODICE='C1'"),
               (QList<QVariantList>{{"C1", "D'Angelo Rosa", "12"}}));

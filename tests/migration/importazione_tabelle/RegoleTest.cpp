@@ -23,7 +23,7 @@ TEST(TestoParadox, OgniTipoComeTesto)
 {
     QTemporaryDir dir;
     const QString f = dir.filePath("TIPI.DB");
-    const std::vector<CampoParadox> campi{{"Alfa", T::Alfa, 20},    {"Breve", T::Breve, 0}, {"Lungo", T::Lungo, 0},
+    const std::vector<CampoParadox> campi{{"Alfa", T::Alfa, 20},    {"Breve", T::Breve, 0},   {"Lungo", T::Lungo, 0},
                                           {"Numero", T::Numero, 0}, {"Valuta", T::Valuta, 0}, {"Data", T::Data, 0},
                                           {"Ora", T::Ora, 0},       {"Logico", T::Logico, 0}, {"Memo", T::Memo, 10}};
     const QString lungo = QString("nota d'uso ").repeated(10);
@@ -109,7 +109,8 @@ TEST(RegoleValori, TabellaDeiCasi)
             continue;
         if (c.atteso.metaType() == QMetaType::fromType<Importo>()) {
             ASSERT_EQ(v.valore.metaType(), QMetaType::fromType<Importo>()) << "caso " << i;
-            EXPECT_EQ(v.valore.value<Importo>().Decimillesimi(), c.atteso.value<Importo>().Decimillesimi()) << "caso " << i;
+            EXPECT_EQ(v.valore.value<Importo>().Decimillesimi(), c.atteso.value<Importo>().Decimillesimi())
+                << "caso " << i;
         } else {
             EXPECT_EQ(v.valore, c.atteso) << "caso " << i << ": " << v.valore.toString().toStdString();
         }
@@ -121,11 +122,11 @@ TEST(RegoleValori, IstruzioneConUnaRigaPerValore)
     EXPECT_EQ(IstruzioneMembro(MembroC1PAPP()),
               (QStringList{"INSERT INTO C1PAPP(CODICE,DESCRIZIONE)", "VALUES(", ":V1,", ":V2)"}));
     const QStringList s = IstruzioneMembro(MembroSTOAGE());
-    EXPECT_EQ(s.mid(0, 7), (QStringList{"INSERT INTO STOAGE(ID,DATAMODIFICA,ORAMODIFICA,",
-                                        "OPERAZIONE,DATA,CODICEPROFESSIONISTA,ORA,", "CODICESTANZA,COLORE,CODICEPRESTAZIONE,",
-                                        "CODICECLIENTE,CODICECOLLEGAMENTO,TIPOPRESTAZIONE,",
-                                        "NOTE,OPERATORE,DATAULTIMAMODIFICA,COGNOMENOME,", "TEL) VALUES(",
-                                        "GEN_ID(IDSTOAGECOUNTER,1),"}));
+    EXPECT_EQ(
+        s.mid(0, 7),
+        (QStringList{"INSERT INTO STOAGE(ID,DATAMODIFICA,ORAMODIFICA,", "OPERAZIONE,DATA,CODICEPROFESSIONISTA,ORA,",
+                     "CODICESTANZA,COLORE,CODICEPRESTAZIONE,", "CODICECLIENTE,CODICECOLLEGAMENTO,TIPOPRESTAZIONE,",
+                     "NOTE,OPERATORE,DATAULTIMAMODIFICA,COGNOMENOME,", "TEL) VALUES(", "GEN_ID(IDSTOAGECOUNTER,1),"}));
     EXPECT_EQ(s.last(), ":V18)");
 }
 

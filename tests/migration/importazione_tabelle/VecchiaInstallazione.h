@@ -14,7 +14,7 @@ namespace curavel::test {
 using Righe = std::vector<std::vector<QVariant>>;
 
 struct VecchiaInstallazione {
-    QString lavoro; // the folder of the tables, with its final separator
+    QString lavoro;   // the folder of the tables, with its final separator
     QString archivio; // the older archive's file, once made
 
     explicit VecchiaInstallazione(const QString &cartella);

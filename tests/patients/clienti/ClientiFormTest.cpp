@@ -374,7 +374,8 @@ TEST_F(Registro, EliminaRifiutataSeRiferito)
         const QString riga = QString::fromLatin1(c.riga);
         inst.SQLArchivio(riga);
         ASSERT_TRUE(f->Localizza("0000002"));
-        copione->Messaggio("Attenzione: il cliente non si può eliminare perché è presente " + QString::fromUtf8(c.avviso));
+        copione->Messaggio("Attenzione: il cliente non si può eliminare perché è presente " +
+                           QString::fromUtf8(c.avviso));
         clic(f1()->ButtonElimina);
         VerificaCopione();
         EXPECT_EQ(clienti(), 3) << c.riga;
@@ -394,8 +395,12 @@ protected:
                          {{{"Codice", "0000001"}, {"RagSoc", "ROSSI MARIO"}, {"Conto", "06001000001"}},
                           {{"Codice", "0000002"}, {"RagSoc", "D'ANGELO LUCA"}, {"Conto", "06001000003"}}});
         contab->Aggiungi("PNOTA\\PNOTAMOV", "PNOTAMOV.DB",
-                         {{{"NumeroRegistrazione", 1}, {"Riga", 1}, {"Data", QDate(2026, 1, 10)},
-                           {"Conto", "06001000001"}, {"Dare", 100.0}, {"Descrizione", "Fattura 1"}}});
+                         {{{"NumeroRegistrazione", 1},
+                           {"Riga", 1},
+                           {"Data", QDate(2026, 1, 10)},
+                           {"Conto", "06001000001"},
+                           {"Dare", 100.0},
+                           {"Descrizione", "Fattura 1"}}});
     }
     bool inParadox(const QString &relativa, const QString &file, const QString &codice)
     {
@@ -481,8 +486,7 @@ TEST_F(RegistroContabilita, Pagina2DaEntrambeLePagine)
     ASSERT_TRUE(f->Localizza("0000001"));
     clic(f1()->ButtonEdita);
     f2()->MemoRagSoc->setPlainText("ROSSI MARIO LUIGI");
-    const QString domanda =
-        "Attenzione: per passare alla Pagina 2 è necessario salvare prima le modifiche. Procedere?";
+    const QString domanda = "Attenzione: per passare alla Pagina 2 è necessario salvare prima le modifiche. Procedere?";
     copione->Messaggio(domanda, mrNo);
     clic(f2()->ButtonPagina2);
     VerificaCopione();
@@ -758,7 +762,6 @@ TEST_F(Registro, ProtocolloDeiChiamanti)
     EXPECT_TRUE(p->SettaPerConsultazione("0000001"));
 }
 
-
 // The agenda's quick entry: F5 on the booked client and F6 booking a new one, through the real registry.
 TEST_F(Registro, DallInserimentoRapido)
 {
@@ -829,7 +832,8 @@ TEST_F(Registro, ColonneNomeAggiunte)
     inst.SQLArchivio("DROP TRIGGER CLIENTI_BU");
     inst.SQLArchivio("ALTER TABLE CLIENTI DROP COGNOME");
     inst.SQLArchivio("ALTER TABLE CLIENTI DROP NOME");
-    copione->Messaggio("Campo COGNOME mancante. Verrà aggiunto ora").Messaggio("Campo NOME mancante. Verrà aggiunto ora");
+    copione->Messaggio("Campo COGNOME mancante. Verrà aggiunto ora")
+        .Messaggio("Campo NOME mancante. Verrà aggiunto ora");
     apri();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='CLIENTI' AND "

@@ -164,7 +164,7 @@ TEST_F(Clienti, DuePostazioniStessaProposta)
 struct CasoTelefono {
     const char *nome;
     const char *codice;
-    bool chiave;   // TelefonoDecodificato "1"
+    bool chiave; // TelefonoDecodificato "1"
     QString atteso;
 };
 
@@ -179,8 +179,8 @@ TEST_F(Clienti, DecodificaTelefonoNote)
         "('C6', '1', '2', '3', '4', '5', 'nota')",
     };
     for (const char *r : righe)
-        inst.SQLArchivio(QString("INSERT INTO CLIENTI (CODICE, TELEFONO, TELAB, TELUFF, TELCEL, TELFAX, NOTE) VALUES ")
-                         + r);
+        inst.SQLArchivio(
+            QString("INSERT INTO CLIENTI (CODICE, TELEFONO, TELAB, TELUFF, TELCEL, TELFAX, NOTE) VALUES ") + r);
     const CasoTelefono casi[] = {
         {"phones and notes", "C1", true, "0444 1_333 2 a  b"},
         {"notes only with the key", "C1", false, "0444 1_333 2"},
@@ -223,15 +223,11 @@ TEST_F(Clienti, DecodificaDescr1ClCli)
         QString valore;
         const char *atteso;
     } casi[] = {
-        {1, "SPORTIVO", "SPT"},
-        {2, "ANZIANO", "ANZ"},
-        {1, "D´ANGELO", "DA"},   // compared in its stored form
-        {1, "D'ANGELO", ""},
-        {2, "SPORTIVO", ""},     // only in the first table
-        {1, "NESSUNO", ""},
-        {2, "SENZA", ""},
-        {3, "SPORTIVO", ""},
-        {1, "UNA DESCRIZIONE MOLTO PIU LUNGA DELLA COLONNA DELLA TABELLA", ""},
+        {1, "SPORTIVO", "SPT"}, {2, "ANZIANO", "ANZ"},
+        {1, "D´ANGELO", "DA"},                       // compared in its stored form
+        {1, "D'ANGELO", ""},    {2, "SPORTIVO", ""}, // only in the first table
+        {1, "NESSUNO", ""},     {2, "SENZA", ""},
+        {3, "SPORTIVO", ""},    {1, "UNA DESCRIZIONE MOLTO PIU LUNGA DELLA COLONNA DELLA TABELLA", ""},
     };
     ApriContesto();
     for (const auto &c : casi) {
@@ -268,8 +264,8 @@ protected:
     QString corrente(const QString &sql) { return LeggiValore(inst.archivio, sql).toString(); }
     static QString doppione(const QString &titolo)
     {
-        return "Attenzione: il paziente che si vuole ribaltare risulta già presente negli archivi " + titolo
-               + ". Effettuare comunque il ribaltamento?";
+        return "Attenzione: il paziente che si vuole ribaltare risulta già presente negli archivi " + titolo +
+               ". Effettuare comunque il ribaltamento?";
     }
     static QString conferma(const QString &da, const QString &a)
     {
@@ -303,15 +299,16 @@ TEST_F(ClientiAlt, NuovoCodiceDittaAlt)
 
 struct CasoVerifica {
     const char *nome;
-    const char *sorgente;   // RAGSOC, DATANASCITA, CITTA of alternative client A1
-    const char *presente;   // the same of a current client, or nullptr
-    bool doppione;          // the warning is asked instead of the confirmation
+    const char *sorgente; // RAGSOC, DATANASCITA, CITTA of alternative client A1
+    const char *presente; // the same of a current client, or nullptr
+    bool doppione;        // the warning is asked instead of the confirmation
 };
 
 TEST_F(ClientiAlt, VerificaRibaltabilita)
 {
     const CasoVerifica casi[] = {
-        {"same name and birth date", "'ROSSI MARIO', '1970-05-12', 'ROMA'", "'ROSSI MARIO', '1970-05-12', 'MILANO'", true},
+        {"same name and birth date", "'ROSSI MARIO', '1970-05-12', 'ROMA'", "'ROSSI MARIO', '1970-05-12', 'MILANO'",
+         true},
         {"same name, other birth date", "'ROSSI MARIO', '1970-05-12', 'ROMA'", "'ROSSI MARIO', '1971-05-12', 'ROMA'",
          false},
         {"no birth date: same town", "'ROSSI MARIO', NULL, 'ROMA'", "'ROSSI MARIO', '1970-05-12', 'ROMA'", true},
@@ -331,11 +328,11 @@ TEST_F(ClientiAlt, VerificaRibaltabilita)
         dm->TabX()->IBTransaction1->Commit(); // a fresh view of both archives
         dm->TabX()->IBTransaction2->Commit();
         if (c.sorgente)
-            Esegui(alt, QString("INSERT INTO CLIENTI (CODICE, RAGSOC, DATANASCITA, CITTA) VALUES ('A1', ")
-                            + c.sorgente + ")");
+            Esegui(alt, QString("INSERT INTO CLIENTI (CODICE, RAGSOC, DATANASCITA, CITTA) VALUES ('A1', ") +
+                            c.sorgente + ")");
         if (c.presente)
-            inst.SQLArchivio(QString("INSERT INTO CLIENTI (CODICE, RAGSOC, DATANASCITA, CITTA) VALUES ('C1', ")
-                             + c.presente + ")");
+            inst.SQLArchivio(QString("INSERT INTO CLIENTI (CODICE, RAGSOC, DATANASCITA, CITTA) VALUES ('C1', ") +
+                             c.presente + ")");
         const QString domanda = c.doppione ? doppione("correnti") : conferma("alternativi", "correnti");
         for (int risposta : {mrNo, mrYes}) {
             copione->Messaggio(domanda, risposta);
@@ -382,29 +379,61 @@ TEST_F(ClientiAlt, RibaltamentoCopiaSottoUnNuovoCodice)
     const QString dove = " FROM CLIENTI WHERE CODICE='0000042'";
     const struct {
         const char *colonna;
-        QString atteso;   // "~" for NULL
+        QString atteso; // "~" for NULL
     } attesi[] = {
-        {"RAGSOC", "O" + Acuto + "HARA PIA"}, {"COGNOME", "O" + Acuto + "HARA"}, {"NOME", "PIA"},
-        {"INDIRIZZO", "VIA DELL" + Acuto + "ORTO 1"}, {"CAP", "36100"}, {"CITTA", "VICENZA"}, {"PROVINCIA", "VI"},
-        {"SIGLANAZIONE", "I"}, {"PI", "01234567890"}, {"CF", "HRAPIA80A41L840X"},
-        {"DATANASCITA", "1980-01-01"}, {"LUOGONASCITA", "VICENZA"}, {"PROVINCIADINASCITA", "VI"}, {"SESSO", "F"},
-        {"TELEFONO", "0444 1"}, {"TELAB", "~"}, {"TELUFF", "0444 2"}, {"TELCEL", "333 3"}, {"TELFAX", "~"},
-        {"CELLRICHIAMIEAVVISI", "347 4"}, {"INVIATODA", "P1"}, {"MEDICOCURANTE", "P2"},
-        {"NOTE", "riga uno\r\nl" + Acuto + "altra"}, {"DATIINCOMPLETI", "0"}, {"CONSENSO1RICHIAMI", "1"},
-        {"CONSENSO2AVVISOVISITE", "0"}, {"CONSENSO3VARIE", "1"}, {"DATARICHIAMO", "2024-03-05"},
-        {"AZIONERICHIAMO", "TELEFONARE"}, {"MOTIVORICHIAMO", "CONTROLLO"}, {"NUMEROLIBRETTOSANITARIO", "LIB1"},
-        {"STATUS", "ATTIVO"}, {"CLASSIFICAZIONE1", "SPORTIVO"}, {"CLASSIFICAZIONE2", "ADULTO"}, {"ESENZIONE", "E01"},
-        {"NUMEROASL", "12"}, {"CODICEREGIONALEMEDICO", "R123"}, {"EMAIL", "pia@example.it"}, {"PEC", "pia@pec.it"},
-        {"CODICEDESTINATARIO", "ABC1234"}, {"PAGAMENTO", "RB"}, {"BANCA", "BANCA1"},
+        {"RAGSOC", "O" + Acuto + "HARA PIA"},
+        {"COGNOME", "O" + Acuto + "HARA"},
+        {"NOME", "PIA"},
+        {"INDIRIZZO", "VIA DELL" + Acuto + "ORTO 1"},
+        {"CAP", "36100"},
+        {"CITTA", "VICENZA"},
+        {"PROVINCIA", "VI"},
+        {"SIGLANAZIONE", "I"},
+        {"PI", "01234567890"},
+        {"CF", "HRAPIA80A41L840X"},
+        {"DATANASCITA", "1980-01-01"},
+        {"LUOGONASCITA", "VICENZA"},
+        {"PROVINCIADINASCITA", "VI"},
+        {"SESSO", "F"},
+        {"TELEFONO", "0444 1"},
+        {"TELAB", "~"},
+        {"TELUFF", "0444 2"},
+        {"TELCEL", "333 3"},
+        {"TELFAX", "~"},
+        {"CELLRICHIAMIEAVVISI", "347 4"},
+        {"INVIATODA", "P1"},
+        {"MEDICOCURANTE", "P2"},
+        {"NOTE", "riga uno\r\nl" + Acuto + "altra"},
+        {"DATIINCOMPLETI", "0"},
+        {"CONSENSO1RICHIAMI", "1"},
+        {"CONSENSO2AVVISOVISITE", "0"},
+        {"CONSENSO3VARIE", "1"},
+        {"DATARICHIAMO", "2024-03-05"},
+        {"AZIONERICHIAMO", "TELEFONARE"},
+        {"MOTIVORICHIAMO", "CONTROLLO"},
+        {"NUMEROLIBRETTOSANITARIO", "LIB1"},
+        {"STATUS", "ATTIVO"},
+        {"CLASSIFICAZIONE1", "SPORTIVO"},
+        {"CLASSIFICAZIONE2", "ADULTO"},
+        {"ESENZIONE", "E01"},
+        {"NUMEROASL", "12"},
+        {"CODICEREGIONALEMEDICO", "R123"},
+        {"EMAIL", "pia@example.it"},
+        {"PEC", "pia@pec.it"},
+        {"CODICEDESTINATARIO", "ABC1234"},
+        {"PAGAMENTO", "RB"},
+        {"BANCA", "BANCA1"},
         // not carried into this archive
-        {"NOMEINFORTUNISTICA", "~"}, {"INTESTATARIO", "~"}, {"PERSONACOLLEGATA", "~"},
+        {"NOMEINFORTUNISTICA", "~"},
+        {"INTESTATARIO", "~"},
+        {"PERSONACOLLEGATA", "~"},
     };
     for (const auto &a : attesi) {
         SCOPED_TRACE(a.colonna);
         const QVariant v = LeggiValore(inst.archivio, QString("SELECT ") + a.colonna + dove);
-        const QString s = v.isNull() ? "~"
-                        : v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy-MM-dd")
-                                                          : v.toString();
+        const QString s = v.isNull()                       ? "~"
+                          : v.typeId() == QMetaType::QDate ? v.toDate().toString("yyyy-MM-dd")
+                                                           : v.toString();
         EXPECT_EQ(s, a.atteso);
     }
     EXPECT_FALSE(LeggiValore(inst.archivio, "SELECT DATAORACREAZIONE" + dove).isNull());

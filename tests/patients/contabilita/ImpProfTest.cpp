@@ -39,7 +39,8 @@ protected:
     }
     QString tabx(const QString &nome)
     {
-        return LeggiValore(inst.archivio, "SELECT TESTO FROM TABX WHERE NOME='" + nome + "' AND UTENTE IS NULL").toString();
+        return LeggiValore(inst.archivio, "SELECT TESTO FROM TABX WHERE NOME='" + nome + "' AND UTENTE IS NULL")
+            .toString();
     }
 };
 
@@ -58,7 +59,8 @@ TEST_F(ImpProf, RifiutataSenzaContabilita)
 TEST_F(ImpProf, ControlloESalvataggio)
 {
     inst.Parametro(1, "Attiva contabilità", "Si");
-    inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'ContoFornMedicoMS', '24001')");
+    inst.SQLArchivio(
+        "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'ContoFornMedicoMS', '24001')");
     apri();
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->windowTitle().startsWith("Impostazioni professionisti - Utente: "));
@@ -99,7 +101,8 @@ TEST_F(ImpProf, ControlloESalvataggio)
 TEST_F(ImpProf, TuttoONiente)
 {
     inst.Parametro(1, "Attiva contabilità", "Si");
-    inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'PrefDescrConAcq', 'Vecchio')");
+    inst.SQLArchivio(
+        "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'PrefDescrConAcq', 'Vecchio')");
     apri();
     ASSERT_NE(f, nullptr);
     f->Campo("ContoFornMedicoMS")->setText("24001");

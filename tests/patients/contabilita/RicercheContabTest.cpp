@@ -74,8 +74,11 @@ TEST_F(Ricerche, PagamentoPerCodiceSiPosizionaSulPiuVicinoEAnnullareNonCambiaNul
 TEST_F(Ricerche, BancaRicercheConMarcatoriEOrdiniDiColonne)
 {
     contab->Aggiungi("INITAB\\BANCHE", "BANCHE.DB",
-                     {{{"Codice", "00004"}, {"Conto", "06001000004"}, {"Descrizione", "Banca Alfa"},
-                       {"CodiceBancaABI", "01234"}, {"CodiceSportelloCAB", "00500"}}});
+                     {{{"Codice", "00004"},
+                       {"Conto", "06001000004"},
+                       {"Descrizione", "Banca Alfa"},
+                       {"CodiceBancaABI", "01234"},
+                       {"CodiceSportelloCAB", "00500"}}});
     ApriContesto();
     TRBancaForm f(nullptr, cella());
     const struct {

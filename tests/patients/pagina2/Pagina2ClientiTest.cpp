@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "ContabilitaParadox.h"
 #include "Installazione.h"
@@ -83,8 +83,12 @@ protected:
         contab = std::make_unique<ContabilitaParadox>(inst.host + "contab/");
         contab->RigheDiProva();
         contab->Aggiungi("PNOTA\\PNOTAMOV", "PNOTAMOV.DB",
-                         {{{"NumeroRegistrazione", 1}, {"Riga", 1}, {"Data", QDate(2026, 1, 10)},
-                           {"Conto", "06001000001"}, {"Dare", 100.0}, {"Descrizione", "Fattura 1"}}});
+                         {{{"NumeroRegistrazione", 1},
+                           {"Riga", 1},
+                           {"Data", QDate(2026, 1, 10)},
+                           {"Conto", "06001000001"},
+                           {"Dare", 100.0},
+                           {"Descrizione", "Fattura 1"}}});
         for (const char *s : {
                  "INSERT INTO CLIENTI (CODICE, RAGSOC, COGNOME, NOME, INDIRIZZO, CAP, CITTA, PROVINCIA, PI, CF, "
                  "TELEFONO, TELAB, TELFAX, NOTE, INVIATODA) VALUES ('0000001', 'D´AMICO LUCA', 'D´AMICO', 'LUCA', "
@@ -164,10 +168,7 @@ protected:
         // a field that refuses the exit takes the focus back once the exit is over (a posted call)
         QApplication::processEvents();
     }
-    static void attendi(QTimer *t)
-    {
-        EXPECT_TRUE(FaiScattareFinoAllaQuiete(t));
-    }
+    static void attendi(QTimer *t) { EXPECT_TRUE(FaiScattareFinoAllaQuiete(t)); }
 
     // The accounting record in CLIENTI.DB, every field by name; empty when missing.
     QVariantMap recordParadox(const QString &codice)
@@ -202,9 +203,9 @@ protected:
     void recordContabile(const QString &codice, const QString &conto, const QString &spese = QString())
     {
         if (fb.isEmpty())
-            contab->Aggiungi("CLIENTI", "CLIENTI.DB",
-                             {{{"Codice", codice}, {"RagSoc", "CLIENTE " + codice}, {"Conto", conto},
-                               {"SpeseIncasso", spese}}});
+            contab->Aggiungi(
+                "CLIENTI", "CLIENTI.DB",
+                {{{"Codice", codice}, {"RagSoc", "CLIENTE " + codice}, {"Conto", conto}, {"SpeseIncasso", spese}}});
         else
             SQLSuFile(fb, "INSERT INTO CLIENTI (CODICE, RAGSOC, CONTO, SPESEINCASSO) VALUES (?, ?, ?, ?)",
                       {{codice, "CLIENTE " + codice, conto, spese.isEmpty() ? QVariant() : QVariant(spese)}});
@@ -269,9 +270,9 @@ TEST_F(Pagina2, CopiaInFirebirdTieneLAccentoETaglia)
     EXPECT_EQ(rigaFB("RAGSOC, INDIRIZZO, CITTA, PROVINCIA, TELEFONO1, TELEFONO2, FAX, NOTE, PI, CF, CAP, PFCOGNOME, "
                      "PFNOME",
                      "0000001"),
-              (QList<QVariantList>{{"D" + Acuto + "AMICO LUCA", "Via dell" + Acuto + "Orto 3", "Sant" + Acuto + "Angelo",
-                                    "SO", "0342 123456 / 0342 6", "0342 1" + Acuto + "1", "0342 9",
-                                    "Nota dell" + Acuto + "anno", "01234567890", "DMCLCU80A01H501X", "23017",
+              (QList<QVariantList>{{"D" + Acuto + "AMICO LUCA", "Via dell" + Acuto + "Orto 3",
+                                    "Sant" + Acuto + "Angelo", "SO", "0342 123456 / 0342 6", "0342 1" + Acuto + "1",
+                                    "0342 9", "Nota dell" + Acuto + "anno", "01234567890", "DMCLCU80A01H501X", "23017",
                                     "D" + Acuto + "AMICO", "LUCA"}}));
     // empty columns of the card, surname and first name included, are NULL
     entra("0000002");
@@ -637,8 +638,9 @@ TEST_F(Pagina2, EliminaConContoSenzaMovimenti)
         EXPECT_EQ(ospite->chiusure, 2);
         ospite.reset();
         contesto.reset();
-        contab->Aggiungi("PCONTI", "PCONTI.DB",
-                         {{{"Codice", "06001000003"}, {"Mastro", "06"}, {"Tipo", 3}, {"Descrizione", "Bianchi Lucia"}}});
+        contab->Aggiungi(
+            "PCONTI", "PCONTI.DB",
+            {{{"Codice", "06001000003"}, {"Mastro", "06"}, {"Tipo", 3}, {"Descrizione", "Bianchi Lucia"}}});
     }
 }
 
@@ -692,8 +694,9 @@ TEST_F(Pagina2, EliminazioneDallaPagina1)
         EXPECT_TRUE(pagina()->EliminaDaContabilita("0000001", nessuno));
         ospite.reset();
         contesto.reset();
-        contab->Aggiungi("PCONTI", "PCONTI.DB",
-                         {{{"Codice", "06001000003"}, {"Mastro", "06"}, {"Tipo", 3}, {"Descrizione", "Bianchi Lucia"}}});
+        contab->Aggiungi(
+            "PCONTI", "PCONTI.DB",
+            {{{"Codice", "06001000003"}, {"Mastro", "06"}, {"Tipo", 3}, {"Descrizione", "Bianchi Lucia"}}});
     }
 }
 
@@ -707,10 +710,14 @@ TEST_F(Pagina2, PulsantiDiRicercaEDidascalie)
     clic(f1()->ButtonEdita);
     f2()->EditCodicePagamento->setText("A1");
     const std::pair<QPushButton *, QWidget *> coppie[] = {
-        {f2()->ButtonPagamento, f2()->EditCodicePagamento},   {f2()->ButtonBanca, f2()->EditCodiceBanca},
-        {f2()->ButtonNsBanca, f2()->EditCodiceNsBanca},       {f2()->ButtonNaturaGiuridica, f2()->EditNaturaGiuridica},
-        {f2()->ButtonConto, f2()->EditConto},                 {f2()->SpeedABI, f2()->EditCodiceBancaABI},
-        {f2()->SpeedCAB, f2()->EditCodiceSportelloCAB},       {f2()->SpeedCC, f2()->EditNContoCorrente},
+        {f2()->ButtonPagamento, f2()->EditCodicePagamento},
+        {f2()->ButtonBanca, f2()->EditCodiceBanca},
+        {f2()->ButtonNsBanca, f2()->EditCodiceNsBanca},
+        {f2()->ButtonNaturaGiuridica, f2()->EditNaturaGiuridica},
+        {f2()->ButtonConto, f2()->EditConto},
+        {f2()->SpeedABI, f2()->EditCodiceBancaABI},
+        {f2()->SpeedCAB, f2()->EditCodiceSportelloCAB},
+        {f2()->SpeedCC, f2()->EditNContoCorrente},
         {f2()->SpeedSpeseIncasso, f2()->ComboSpeseIncasso},
     };
     const std::map<QString, QString> finestre = {{"ButtonPagamento", "RPagamenForm"},
@@ -742,8 +749,8 @@ TEST_F(Pagina2, PulsantiDiRicercaEDidascalie)
     scegli("RPagamenForm", "C3");
     clic(f2()->ButtonPagamento);
     EXPECT_EQ(f2()->EditCodicePagamento->text(), QString("C3"));
-    for (QLineEdit *e : {f2()->EditDescrizioneBanca, f2()->EditCodiceBancaABI, f2()->EditCodiceSportelloCAB,
-                         f2()->EditNContoCorrente})
+    for (QLineEdit *e :
+         {f2()->EditDescrizioneBanca, f2()->EditCodiceBancaABI, f2()->EditCodiceSportelloCAB, f2()->EditNContoCorrente})
         e->clear();
     f2()->EditCodiceSportelloCAB->setText("99999");
     scegli("RBancaForm", "00001");

@@ -152,10 +152,7 @@ protected:
         // a field that refuses the exit takes the focus back once the exit is over (a posted call)
         QApplication::processEvents();
     }
-    static void attendi(QTimer *t)
-    {
-        EXPECT_TRUE(FaiScattareFinoAllaQuiete(t));
-    }
+    static void attendi(QTimer *t) { EXPECT_TRUE(FaiScattareFinoAllaQuiete(t)); }
 };
 
 // ---------------------------------------------------------------- browse frame
@@ -354,22 +351,25 @@ TEST_F(PaginaClienti, DataDiNascitaComeDigitata)
         QTest::keyClick(e, Qt::Key_Delete);
         QTest::keyClicks(e, tasti);
     };
-    for (const auto &[tasti, atteso] : {std::pair{"01/01/1899", QDate(1899, 1, 1)}, std::pair{"15/08/1850", QDate(1850, 8, 15)},
-                                        std::pair{"01011899", QDate(1899, 1, 1)}, std::pair{"150385", QDate(1985, 3, 15)}}) {
+    for (const auto &[tasti, atteso] :
+         {std::pair{"01/01/1899", QDate(1899, 1, 1)}, std::pair{"15/08/1850", QDate(1850, 8, 15)},
+          std::pair{"01011899", QDate(1899, 1, 1)}, std::pair{"150385", QDate(1985, 3, 15)}}) {
         edita("0000001");
         digita(tasti);
         EXPECT_TRUE(f2()->Memorizza("0000001", StatoEdit::Editazione)) << tasti;
         VerificaCopione();
         EXPECT_EQ(riga("DATANASCITA", "0000001"), (QList<QVariantList>{{atteso}})) << tasti;
     }
-    const QString nonValida = "Specificare una data valida per \"Nato il\": giorno/mese/anno, per esempio 05/01/2027 o 05/01/27";
+    const QString nonValida =
+        "Specificare una data valida per \"Nato il\": giorno/mese/anno, per esempio 05/01/2027 o 05/01/27";
     const QDate futura = QDate::currentDate().addYears(4);
-    const QString aVenire = "Specificare per \"Nato il\" una data non successiva a oggi: "
-                            + FormatiLibreria().DateToStr(futura)
-                            + " è nel futuro; scrivere l'anno con quattro cifre, per esempio "
-                            + FormatiLibreria().DateToStr(futura.addYears(-100));
-    for (const auto &[tasti, avviso] : {std::pair{QString("01/01/202"), nonValida}, std::pair{QString("05/13/1970"), nonValida},
-                                        std::pair{futura.toString("ddMMyy"), aVenire}}) {
+    const QString aVenire =
+        "Specificare per \"Nato il\" una data non successiva a oggi: " + FormatiLibreria().DateToStr(futura) +
+        " è nel futuro; scrivere l'anno con quattro cifre, per esempio " +
+        FormatiLibreria().DateToStr(futura.addYears(-100));
+    for (const auto &[tasti, avviso] :
+         {std::pair{QString("01/01/202"), nonValida}, std::pair{QString("05/13/1970"), nonValida},
+          std::pair{futura.toString("ddMMyy"), aVenire}}) {
         edita("0000001");
         digita(tasti);
         const QString testo = f2()->EditDataNascita->text();
@@ -413,7 +413,8 @@ TEST_F(PaginaClienti, ControlliDelSalvataggio)
         VerificaCopione();
         c.campo->clear();
     }
-    EXPECT_EQ(riga("RAGSOC, CF, DATANASCITA", "0000002"), (QList<QVariantList>{{"BIANCHI ANNA", QVariant(), QVariant()}}));
+    EXPECT_EQ(riga("RAGSOC, CF, DATANASCITA", "0000002"),
+              (QList<QVariantList>{{"BIANCHI ANNA", QVariant(), QVariant()}}));
     // a code used by another client: warned, saved
     f2()->EditCf->setText("RSSMRA80A01H501U");
     copione->Messaggio("Attenzione: codice fiscale già presente");

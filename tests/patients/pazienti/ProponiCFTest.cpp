@@ -72,8 +72,9 @@ protected:
     }
     QList<QVariantList> tabella()
     {
-        return LeggiRighe(inst.archivio,
-                          "SELECT CODICECATASTALE, PROVINCIA, COMUNE FROM CFCODICICATASTALI ORDER BY COMUNE, PROVINCIA");
+        return LeggiRighe(
+            inst.archivio,
+            "SELECT CODICECATASTALE, PROVINCIA, COMUNE FROM CFCODICICATASTALI ORDER BY COMUNE, PROVINCIA");
     }
     QString verifica()
     {
@@ -132,7 +133,8 @@ TEST(CodiceFiscale, Parti)
     }
     // codes published as examples
     EXPECT_EQ(TProponiCFForm::CodiceFiscale("ROSSI", "MARIO", "M", {1980, 1, 1}, "H501"), QString("RSSMRA80A01H501U"));
-    EXPECT_EQ(TProponiCFForm::CodiceFiscale("ROSSI", "MARIO", "M", {1985, 12, 10}, "A562"), QString("RSSMRA85T10A562S"));
+    EXPECT_EQ(TProponiCFForm::CodiceFiscale("ROSSI", "MARIO", "M", {1985, 12, 10}, "A562"),
+              QString("RSSMRA85T10A562S"));
 }
 
 // ---------------------------------------------------------------- the cadastral table

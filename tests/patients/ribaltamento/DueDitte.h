@@ -53,8 +53,8 @@ protected:
     QString Archivio(bool alternativo) const { return alternativo ? alt : inst.archivio; }
     void Cliente(bool alternativo, const QString &valori)
     {
-        EseguiSu(Archivio(alternativo), "INSERT INTO CLIENTI (CODICE, RAGSOC, DATANASCITA, CITTA) VALUES (" + valori
-                                            + ")");
+        EseguiSu(Archivio(alternativo),
+                 "INSERT INTO CLIENTI (CODICE, RAGSOC, DATANASCITA, CITTA) VALUES (" + valori + ")");
     }
 };
 

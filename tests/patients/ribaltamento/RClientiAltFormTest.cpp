@@ -86,8 +86,10 @@ TEST_F(RicercaDueDitte, ModalitaMultipla)
     // the current client decoded under its grid
     const struct {
         const char *nome, *testo;
-    } decodifica[] = {{"LabelDecodificaRAGSOC0", "ROSSI MARIO"}, {"LabelDecodificaTELAB0", "0444 1"},
-                      {"LabelDecodificaDATANASCITA0", "12/05/1970"}, {"LabelDecodificaINDIRIZZO0", "VIA ROMA 1"},
+    } decodifica[] = {{"LabelDecodificaRAGSOC0", "ROSSI MARIO"},
+                      {"LabelDecodificaTELAB0", "0444 1"},
+                      {"LabelDecodificaDATANASCITA0", "12/05/1970"},
+                      {"LabelDecodificaINDIRIZZO0", "VIA ROMA 1"},
                       {"LabelDecodificaCITTA0", "VICENZA"}};
     for (const auto &d : decodifica)
         EXPECT_EQ(f->findChild<QLabel *>(d.nome)->text(), QString::fromUtf8(d.testo)) << d.nome;
@@ -108,7 +110,8 @@ TEST_F(RicercaDueDitte, ModalitaMultipla)
     EXPECT_EQ(f->PanelDecodificaAlternativi->palette().color(QPalette::Window), QColor(Qt::yellow));
 
     // Ritorna asks the copy's check: No keeps the window, Yes chooses
-    const QString domanda = "Confermare il ribaltamento del paziente selezionato dagli archivi FILIALE agli archivi SEDE?";
+    const QString domanda =
+        "Confermare il ribaltamento del paziente selezionato dagli archivi FILIALE agli archivi SEDE?";
     copione->Messaggio(domanda, mrNo);
     f->ButtonRitorna->click();
     VerificaCopione();

@@ -44,8 +44,8 @@ bool ribalta(TDataModuleCuravelF *dm, const Verso &v, const QString &codice, QSt
 
 QString doppione(const QString &titolo)
 {
-    return "Attenzione: il paziente che si vuole ribaltare risulta già presente negli archivi " + titolo
-           + ". Effettuare comunque il ribaltamento?";
+    return "Attenzione: il paziente che si vuole ribaltare risulta già presente negli archivi " + titolo +
+           ". Effettuare comunque il ribaltamento?";
 }
 
 QString conferma(const QString &da, const QString &a)
@@ -79,7 +79,7 @@ TEST_F(Ribaltamento, LeDueDomandeDelControllo)
 {
     const struct {
         const char *nome;
-        const char *sorgente, *presente;  // RAGSOC, DATANASCITA, CITTA
+        const char *sorgente, *presente; // RAGSOC, DATANASCITA, CITTA
         bool doppione;
     } casi[] = {
         {"same name and birth date", "'ROSSI MARIO', '1970-05-12', 'ROMA'", "'ROSSI MARIO', '1970-05-12', 'MILANO'",
@@ -145,26 +145,55 @@ TEST_F(Ribaltamento, LeColonneDiCiascunVerso)
         " 12, 'R123', 'pia@example.it', 'pia@pec.it', 'ABC1234', 'S1', 'S2', 'RB', 'BANCA1')";
     const struct {
         const char *colonna;
-        QString atteso;   // "~" for NULL
+        QString atteso;    // "~" for NULL
         bool soloCorrente; // not carried into the alternative archive
     } attesi[] = {
-        {"RAGSOC", "O" + Acuto + "HARA PIA", false}, {"INDIRIZZO", "VIA DELL" + Acuto + "ORTO 1", false},
-        {"CAP", "36100", false}, {"CITTA", "VICENZA", false}, {"PROVINCIA", "VI", false},
-        {"PI", "01234567890", false}, {"CF", "HRAPIA80A41L840X", false}, {"DATANASCITA", "1980-01-01", false},
-        {"LUOGONASCITA", "VICENZA", false}, {"SESSO", "F", false}, {"TELEFONO", "0444 1", false},
-        {"TELAB", "~", false}, {"TELUFF", "0444 2", false}, {"TELCEL", "333 3", false}, {"TELFAX", "~", false},
-        {"CELLRICHIAMIEAVVISI", "347 4", false}, {"INVIATODA", "P1", false}, {"MEDICOCURANTE", "P2", false},
-        {"NOTE", "riga uno\r\nl" + Acuto + "altra", false}, {"DATIINCOMPLETI", "0", false},
-        {"CONSENSO1RICHIAMI", "1", false}, {"CONSENSO2AVVISOVISITE", "0", false}, {"CONSENSO3VARIE", "1", false},
-        {"DATARICHIAMO", "2024-03-05", false}, {"AZIONERICHIAMO", "TELEFONARE", false},
-        {"MOTIVORICHIAMO", "CONTROLLO", false}, {"NUMEROLIBRETTOSANITARIO", "LIB1", false},
-        {"STATUS", "ATTIVO", false}, {"CLASSIFICAZIONE1", "SPORTIVO", false}, {"CLASSIFICAZIONE2", "ADULTO", false},
-        {"ESENZIONE", "E01", false}, {"NUMEROASL", "12", false}, {"CODICEREGIONALEMEDICO", "R123", false},
-        {"EMAIL", "pia@example.it", false}, {"PAGAMENTO", "RB", false}, {"BANCA", "BANCA1", false},
-        {"COGNOME", "O" + Acuto + "HARA", true}, {"NOME", "PIA", true}, {"SIGLANAZIONE", "I", true},
-        {"PROVINCIADINASCITA", "VI", true}, {"PEC", "pia@pec.it", true}, {"CODICEDESTINATARIO", "ABC1234", true},
+        {"RAGSOC", "O" + Acuto + "HARA PIA", false},
+        {"INDIRIZZO", "VIA DELL" + Acuto + "ORTO 1", false},
+        {"CAP", "36100", false},
+        {"CITTA", "VICENZA", false},
+        {"PROVINCIA", "VI", false},
+        {"PI", "01234567890", false},
+        {"CF", "HRAPIA80A41L840X", false},
+        {"DATANASCITA", "1980-01-01", false},
+        {"LUOGONASCITA", "VICENZA", false},
+        {"SESSO", "F", false},
+        {"TELEFONO", "0444 1", false},
+        {"TELAB", "~", false},
+        {"TELUFF", "0444 2", false},
+        {"TELCEL", "333 3", false},
+        {"TELFAX", "~", false},
+        {"CELLRICHIAMIEAVVISI", "347 4", false},
+        {"INVIATODA", "P1", false},
+        {"MEDICOCURANTE", "P2", false},
+        {"NOTE", "riga uno\r\nl" + Acuto + "altra", false},
+        {"DATIINCOMPLETI", "0", false},
+        {"CONSENSO1RICHIAMI", "1", false},
+        {"CONSENSO2AVVISOVISITE", "0", false},
+        {"CONSENSO3VARIE", "1", false},
+        {"DATARICHIAMO", "2024-03-05", false},
+        {"AZIONERICHIAMO", "TELEFONARE", false},
+        {"MOTIVORICHIAMO", "CONTROLLO", false},
+        {"NUMEROLIBRETTOSANITARIO", "LIB1", false},
+        {"STATUS", "ATTIVO", false},
+        {"CLASSIFICAZIONE1", "SPORTIVO", false},
+        {"CLASSIFICAZIONE2", "ADULTO", false},
+        {"ESENZIONE", "E01", false},
+        {"NUMEROASL", "12", false},
+        {"CODICEREGIONALEMEDICO", "R123", false},
+        {"EMAIL", "pia@example.it", false},
+        {"PAGAMENTO", "RB", false},
+        {"BANCA", "BANCA1", false},
+        {"COGNOME", "O" + Acuto + "HARA", true},
+        {"NOME", "PIA", true},
+        {"SIGLANAZIONE", "I", true},
+        {"PROVINCIADINASCITA", "VI", true},
+        {"PEC", "pia@pec.it", true},
+        {"CODICEDESTINATARIO", "ABC1234", true},
         // carried by neither direction
-        {"NOMEINFORTUNISTICA", "~", true}, {"INTESTATARIO", "~", true}, {"PERSONACOLLEGATA", "~", true},
+        {"NOMEINFORTUNISTICA", "~", true},
+        {"INTESTATARIO", "~", true},
+        {"PERSONACOLLEGATA", "~", true},
     };
     Apri();
     for (const Verso &v : Versi) {
@@ -177,8 +206,8 @@ TEST_F(Ribaltamento, LeColonneDiCiascunVerso)
         const bool inAlt = v.suAlternativo;
         for (const auto &a : attesi) {
             SCOPED_TRACE(a.colonna);
-            const bool portata = !(a.soloCorrente && inAlt) && QString(a.colonna) != "NOMEINFORTUNISTICA"
-                                 && QString(a.colonna) != "INTESTATARIO" && QString(a.colonna) != "PERSONACOLLEGATA";
+            const bool portata = !(a.soloCorrente && inAlt) && QString(a.colonna) != "NOMEINFORTUNISTICA" &&
+                                 QString(a.colonna) != "INTESTATARIO" && QString(a.colonna) != "PERSONACOLLEGATA";
             EXPECT_EQ(valore(inAlt, a.colonna, codice), portata ? a.atteso : QStringLiteral("~"));
         }
         EXPECT_FALSE(valore(inAlt, "DATAORACREAZIONE", codice) == "~");

@@ -221,9 +221,9 @@ TEST_F(ScritturaTest, ACodeLongerThanItsKeyFieldIsRefusedByName)
     ASSERT_TRUE(riletta.FindKey({"C000040"}));
     EXPECT_EQ(riletta.Testo("RagioneSociale"), QString::fromUtf8("Società Cooperativa Sanitaria "));
     // nor does a new table take one
-    EXPECT_THROW(TabellaParadox::Crea(cartella + "/NUOVA.DB", {{"Codice", TipoCampoParadox::Alfa, 3}}, 1,
-                                      {{QVariant("ABCD")}}),
-                 ParadoxError);
+    EXPECT_THROW(
+        TabellaParadox::Crea(cartella + "/NUOVA.DB", {{"Codice", TipoCampoParadox::Alfa, 3}}, 1, {{QVariant("ABCD")}}),
+        ParadoxError);
     EXPECT_FALSE(QFile::exists(cartella + "/NUOVA.DB"));
 }
 

@@ -99,7 +99,11 @@ std::atomic<bool> g_armato{false};
 std::function<void(int)> g_alPasso;
 QByteArray g_rifiuta;
 
-template <typename F> F vera(const char *nome) { return reinterpret_cast<F>(dlsym(RTLD_NEXT, nome)); }
+template <typename F>
+F vera(const char *nome)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, nome));
+}
 
 void passo()
 {

@@ -28,7 +28,8 @@ TEST(CalcoliImporto, ArrotondatiUnaVolta)
         Importo ottenuto, atteso;
         const char *cosa;
     } casi[] = {
-        {ProdottoArrotondato(testo("16777589,365"), testo("1"), 2), testo("16777589,37"), "mezzo centesimo di un prezzo alto"},
+        {ProdottoArrotondato(testo("16777589,365"), testo("1"), 2), testo("16777589,37"),
+         "mezzo centesimo di un prezzo alto"},
         {ProdottoArrotondato(testo("0,0049"), testo("1"), 2), testo("0"), "sotto il mezzo centesimo"},
         {ProdottoArrotondato(testo("0,3335"), testo("3"), 2), testo("1,00"), "1,0005 ai centesimi"},
         {ProdottoArrotondato(testo("0,015"), testo("0,3333"), 2), testo("0"), "0,0049995 non passa per 0,0050"},
@@ -52,7 +53,8 @@ TEST(CalcoliImporto, ArrotondatiUnaVolta)
     EXPECT_THROW(PercentualeDi(testo("1"), Importo(), 2), std::domain_error);
     EXPECT_THROW(ProdottoArrotondato(testo("900000000000"), testo("900000000000"), 2), std::overflow_error);
 
-    for (const auto &[importo, atteso] : {std::pair{"12,50", "12,5"}, std::pair{"70", "70"}, std::pair{"-0,05", "-0,05"},
-                                          std::pair{"1234,0725", "1234,0725"}, std::pair{"0", "0"}})
+    for (const auto &[importo, atteso] :
+         {std::pair{"12,50", "12,5"}, std::pair{"70", "70"}, std::pair{"-0,05", "-0,05"},
+          std::pair{"1234,0725", "1234,0725"}, std::pair{"0", "0"}})
         EXPECT_EQ(TestoBreve(testo(importo)), atteso);
 }

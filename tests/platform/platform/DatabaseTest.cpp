@@ -2,10 +2,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 #include "Installazione.h"
 #include "platform/IBDatabase.h"
@@ -19,7 +19,8 @@ TEST(Database, CreaScriveLegge)
     db.DatabaseName = dir.filePath("a.fdb");
     db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
     db.CreateDatabase();
-    EseguiScriptSQL(db, "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), C CHAR(5), D DATE, N NUMERIC(15,2), M BLOB SUB_TYPE 1);\n");
+    EseguiScriptSQL(db, "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), C CHAR(5), D DATE, N "
+                        "NUMERIC(15,2), M BLOB SUB_TYPE 1);\n");
     IBTransaction tr(nullptr, &db);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBQuery q(nullptr, &db, &tr);
@@ -76,8 +77,8 @@ TEST(Database, SoloAvantiLeggeLeStesseRighe)
         q.SQL = {"SELECT * FROM T ORDER BY ID"};
         QStringList righe;
         for (q.Open(); !q.Eof(); q.Next())
-            righe << q.Fields(0).AsString() + '|' + q.Fields(1).AsString() + '|' + q.Fields(1).Value().toString() + '|'
-                         + q.Fields(2).AsImporto().Testo();
+            righe << q.Fields(0).AsString() + '|' + q.Fields(1).AsString() + '|' + q.Fields(1).Value().toString() +
+                         '|' + q.Fields(2).AsImporto().Testo();
         if (soloAvanti) {
             EXPECT_FALSE(q.MoveTo(0));
             q.Prior();
@@ -225,8 +226,9 @@ struct ConArchivio : ::testing::Test {
         db.DatabaseName = dir.filePath("e.fdb");
         test::CreaDatabase(db.DatabaseName, {});
         db.Open();
-        EseguiScriptSQL(db, "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20), D DATE, N NUMERIC(15,2));\n"
-                            "INSERT INTO T (ID, NOME) VALUES (1, 'primo');\n");
+        EseguiScriptSQL(db,
+                        "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20), D DATE, N NUMERIC(15,2));\n"
+                        "INSERT INTO T (ID, NOME) VALUES (1, 'primo');\n");
         QFile::remove("Errore.sql");
     }
     static QString errore(const QString &cartella = QString())
@@ -257,12 +259,18 @@ TEST_F(ConArchivio, IstruzioneFallitaScrittaConIValori)
         bool apri;
         const char *atteso;
     } casi[] = {
-        {"preparazione", {"SELECT * FROM MANCA", "WHERE A=:A AND B=:B AND C=:C AND E=:E AND F=':A' -- :B"}, true,
+        {"preparazione",
+         {"SELECT * FROM MANCA", "WHERE A=:A AND B=:B AND C=:C AND E=:E AND F=':A' -- :B"},
+         true,
          "SELECT * FROM MANCA\r\nWHERE A='l''uno' AND B=12.5 AND C='10/03/2025' AND E=NULL AND F=':A' -- :B"},
-        {"esecuzione", {"INSERT INTO T (ID, NOME, D, N)", "VALUES (:ID, :A, :C, :E)"}, false,
+        {"esecuzione",
+         {"INSERT INTO T (ID, NOME, D, N)", "VALUES (:ID, :A, :C, :E)"},
+         false,
          "INSERT INTO T (ID, NOME, D, N)\r\nVALUES (1, 'l''uno', '10/03/2025', NULL)"},
         // a text too long for its column, refused as the cursor opens
-        {"apertura", {"SELECT ID FROM T", "WHERE ID=:ID AND NOME=:LUNGO"}, true,
+        {"apertura",
+         {"SELECT ID FROM T", "WHERE ID=:ID AND NOME=:LUNGO"},
+         true,
          "SELECT ID FROM T\r\nWHERE ID=1 AND NOME='xxxxxxxxxxxxxxxxxxxxx'"},
     };
     for (const auto &c : casi) {

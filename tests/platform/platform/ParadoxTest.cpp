@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 extern "C" {
@@ -44,7 +44,10 @@ void scriviConPxlib(const QString &percorso)
     const Riga righe[] = {
         {"00030", "Banca di Cant\xf9", "08430", "una nota ben pi\xf9 lunga dei cinque byte del record"},
         {"00010", "Banca d'Alba", "08530", "corta"},
-        {"00020", "Cr\xe9" "dit Agricole", "06230", nullptr},
+        {"00020",
+         "Cr\xe9"
+         "dit Agricole",
+         "06230", nullptr},
     };
     for (const Riga &r : righe) {
         pxval_t v[4]{};
@@ -74,7 +77,9 @@ QStringList codiciConPxlib(const QString &percorso)
         QByteArray record(PX_get_recordsize(p), '\0');
         for (int i = 0; i < PX_get_num_records(p); ++i)
             if (PX_get_record(p, i, record.data()))
-                codici << QString::fromLatin1(record.constData(), int(strnlen(record.constData(), size_t(std::min<qsizetype>(5, record.size())))));
+                codici << QString::fromLatin1(
+                    record.constData(),
+                    int(strnlen(record.constData(), size_t(std::min<qsizetype>(5, record.size())))));
         PX_close(p);
     }
     PX_delete(p);
@@ -246,7 +251,9 @@ TEST_F(ParadoxTest, TablesOfManyBlocksCrossBetweenThisLayerAndPxlib)
         QByteArray record(PX_get_recordsize(p), '\0');
         for (int i = 0; i < PX_get_num_records(p); ++i)
             if (PX_get_record(p, i, record.data()))
-                attesi << QString::fromLatin1(record.constData(), int(strnlen(record.constData(), size_t(std::min<qsizetype>(40, record.size())))));
+                attesi << QString::fromLatin1(
+                    record.constData(),
+                    int(strnlen(record.constData(), size_t(std::min<qsizetype>(40, record.size())))));
         PX_close(p);
         PX_delete(p);
     }
@@ -264,8 +271,8 @@ TEST_F(ParadoxTest, TablesOfManyBlocksCrossBetweenThisLayerAndPxlib)
     std::vector<std::vector<QVariant>> righe;
     for (int n = 0; n < 1000; ++n)
         righe.push_back({QString("%1").arg(n, 5, 10, QChar('0')), QString::fromUtf8("Città %1").arg(n),
-                         n % 100 == 7 ? QVariant(QString("memo lungo ").repeated(30)) : QVariant(),
-                         QVariant(), n * 0.5, QDate(2026, 1, 1).addDays(n), n % 2 == 0});
+                         n % 100 == 7 ? QVariant(QString("memo lungo ").repeated(30)) : QVariant(), QVariant(), n * 0.5,
+                         QDate(2026, 1, 1).addDays(n), n % 2 == 0});
     TabellaParadox::Crea(grande,
                          {{"CODICE", TipoCampoParadox::Alfa, 5},
                           {"CITTA", TipoCampoParadox::Alfa, 20},
@@ -547,7 +554,8 @@ TEST_F(ParadoxTest, ASessionEndedWithoutConfermaLeavesTheFilesAsBefore)
         std::function<void(TabellaParadox &)> fine;
     } casi[] = {
         {"eccezione del chiamante", [](TabellaParadox &) { throw std::runtime_error("interrotta"); }},
-        {"chiave duplicata", [](TabellaParadox &t) {
+        {"chiave duplicata",
+         [](TabellaParadox &t) {
              t.Append();
              t.SetValore("Codice", "00030");
              t.Post();

@@ -61,20 +61,18 @@ long memoriaVirtuale()
 // scaled integer, Value() as the double nearest to the decimal value.
 TEST_F(ConTabella, NumericLettiEScrittiEsatti)
 {
-    crea("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, N2 NUMERIC(15,2), N4 NUMERIC(18,4), D2 DECIMAL(9,2), S2 NUMERIC(4,2));\n");
+    crea("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, N2 NUMERIC(15,2), N4 NUMERIC(18,4), D2 DECIMAL(9,2), S2 "
+         "NUMERIC(4,2));\n");
     FormatiLibreria().ImpostaFormatiLibreria();
     struct Caso {
-        const char *testo;  // in the library's formats
-        double doppio;      // the same value as a computation gives it
-        double letterale;   // the double nearest to the decimal value
+        const char *testo; // in the library's formats
+        double doppio;     // the same value as a computation gives it
+        double letterale;  // the double nearest to the decimal value
         const char *sql;
     } casi[] = {
-        {"0,07", 0.07, 0.07, "0.07"},
-        {"1234567,89", 1234567.89, 1234567.89, "1234567.89"},
-        {"-0,05", -0.05, -0.05, "-0.05"},
-        {"59,97", 19.99 * 3, 59.97, "59.97"},
-        {"0,1", 0.1 + 0.2 - 0.2, 0.1, "0.1"},
-        {"99,99", 99.99, 99.99, "99.99"},
+        {"0,07", 0.07, 0.07, "0.07"},         {"1234567,89", 1234567.89, 1234567.89, "1234567.89"},
+        {"-0,05", -0.05, -0.05, "-0.05"},     {"59,97", 19.99 * 3, 59.97, "59.97"},
+        {"0,1", 0.1 + 0.2 - 0.2, 0.1, "0.1"}, {"99,99", 99.99, 99.99, "99.99"},
     };
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"INSERT INTO T (ID, N2, N4, D2, S2) VALUES (:ID, :N2, :N4, :D2, :S2)"};
@@ -173,7 +171,8 @@ TEST_F(ConTabella, NumericArrotondatiAiDecimaliDellaColonna)
 // go whole, whatever their size.
 TEST_F(ConTabella, TestoPiuLungoDellaColonnaRifiutatoPrimaDiInviarlo)
 {
-    crea("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, RAGSOC VARCHAR(40), SIGLA CHAR(5), NOTE BLOB SUB_TYPE TEXT);\n");
+    crea("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, RAGSOC VARCHAR(40), SIGLA CHAR(5), NOTE BLOB SUB_TYPE "
+         "TEXT);\n");
     const QString lunghissimo = QString(69990, 'z') + QString::fromUtf8("àèìòù"); // 70,000 bytes
     ASSERT_EQ(lunghissimo.toUtf8().size(), 70000);
     struct Caso {
@@ -232,7 +231,8 @@ TEST_F(ConTabella, TestoTroppoLungoInUnaCondizione)
         q.Open();
         FAIL() << "atteso un errore";
     } catch (const IBError &e) {
-        EXPECT_EQ(e.Messaggio(), QString::fromUtf8("Il testo del campo CERCA è troppo lungo: 11 caratteri, al massimo 10."));
+        EXPECT_EQ(e.Messaggio(),
+                  QString::fromUtf8("Il testo del campo CERCA è troppo lungo: 11 caratteri, al massimo 10."));
     }
     q.SetParam("CERCA", "ROSSI");
     q.Open();
@@ -259,8 +259,14 @@ TEST_F(ConTabella, TipiDiversiTraUnEsecuzioneEAltra)
         {"valori", "Rossi", 12.375, QDate(2026, 1, 31), momento, QTime(8, 15), "Rossi", "12,38"},
         {"un intero per il testo, un testo per il numero", 42, "7.5", QDate(2026, 2, 1), momento.addDays(1),
          QTime(23, 59, 59), "42", "7,50"},
-        {"testo della lunghezza della colonna", QString(20, QChar(0xE0)), QVariant::fromValue(*Importo::DaTesto("0,01")),
-         {}, {}, {}, QString(20, QChar(0xE0)), "0,01"},
+        {"testo della lunghezza della colonna",
+         QString(20, QChar(0xE0)),
+         QVariant::fromValue(*Importo::DaTesto("0,01")),
+         {},
+         {},
+         {},
+         QString(20, QChar(0xE0)),
+         "0,01"},
         {"di nuovo NULL", {}, 3, QDate(2000, 2, 29), {}, QTime(0, 0), "", "3,00"},
         {"testo corto dopo uno lungo", "B", -2.5, {}, momento, {}, "B", "-2,50"},
     };
@@ -294,7 +300,8 @@ TEST_F(ConTabella, TipiDiversiTraUnEsecuzioneEAltra)
         EXPECT_EQ(l.FieldByName("NOME").AsString(), c.nomeLetto) << c.cosa;
         EXPECT_EQ(l.FieldByName("VAL").IsNull() ? QString() : l.FieldByName("VAL").AsImporto().Testo(), c.valLetto)
             << c.cosa;
-        EXPECT_EQ(l.FieldByName("GIORNO").Value(), c.giorno.isNull() ? QVariant() : QVariant(c.giorno.toDate())) << c.cosa;
+        EXPECT_EQ(l.FieldByName("GIORNO").Value(), c.giorno.isNull() ? QVariant() : QVariant(c.giorno.toDate()))
+            << c.cosa;
         EXPECT_EQ(l.FieldByName("MOMENTO").AsDateTime(), c.momento.toDateTime()) << c.cosa;
         EXPECT_EQ(l.FieldByName("ORA").AsTime(), c.ora.toTime()) << c.cosa;
     }
@@ -318,10 +325,15 @@ TEST(OpzioniTransazione, NomiDelMotore)
         const char *nome;
         OpzioneTransazione opzione;
     } casi[] = {
-        {"concurrency", OpzioneTransazione::Concurrency}, {"consistency", OpzioneTransazione::Consistency},
-        {"read_committed", OpzioneTransazione::ReadCommitted}, {"rec_version", OpzioneTransazione::RecVersion},
-        {"no_rec_version", OpzioneTransazione::NoRecVersion}, {"nowait", OpzioneTransazione::NoWait},
-        {"wait", OpzioneTransazione::Wait}, {"read", OpzioneTransazione::Read}, {"write", OpzioneTransazione::Write},
+        {"concurrency", OpzioneTransazione::Concurrency},
+        {"consistency", OpzioneTransazione::Consistency},
+        {"read_committed", OpzioneTransazione::ReadCommitted},
+        {"rec_version", OpzioneTransazione::RecVersion},
+        {"no_rec_version", OpzioneTransazione::NoRecVersion},
+        {"nowait", OpzioneTransazione::NoWait},
+        {"wait", OpzioneTransazione::Wait},
+        {"read", OpzioneTransazione::Read},
+        {"write", OpzioneTransazione::Write},
     };
     for (const auto &c : casi)
         EXPECT_EQ(OpzioniTransazione::Nome(c.opzione), QString::fromUtf8(c.nome)) << c.nome;

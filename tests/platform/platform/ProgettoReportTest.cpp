@@ -40,8 +40,8 @@ TEST(ProgettoReport, ScrittoERiletto)
     EXPECT_DOUBLE_EQ(letto.tabella->altezza, 150.5);
 
     DatiReport dati;
-    dati.colonne = {{"ORA", false, 0}, {"IMPORTO", true, 2}, {"STATO", false, 0}, {"NOTE", false, 0},
-                    {"TIPORIGA", false, 0}};
+    dati.colonne = {
+        {"ORA", false, 0}, {"IMPORTO", true, 2}, {"STATO", false, 0}, {"NOTE", false, 0}, {"TIPORIGA", false, 0}};
     EXPECT_TRUE(letto.Compatibile(dati, &motivo)) << motivo.toStdString();
     dati.colonne.pop_back();
     EXPECT_FALSE(letto.Compatibile(dati, &motivo));

@@ -99,14 +99,17 @@ TEST_F(Blocco, Transizioni)
         QString condizione; // of the lock row afterwards; "-" none
         QStringList messaggi;
     } casi[] = {
-        {"nessuno -> semplice", Nessuno,
+        {"nessuno -> semplice",
+         Nessuno,
          [](TBloccaQForm &b, CopioneDialoghi &) {
              spunta(b.ButtonQueryBloccata, true);
              EXPECT_FALSE(b.ButtonBloccoConChiave->isHidden());
              b.ButtonOK->click();
          },
-         "", {}},
-        {"nessuno -> con chiave", Nessuno,
+         "",
+         {}},
+        {"nessuno -> con chiave",
+         Nessuno,
          [&](TBloccaQForm &b, CopioneDialoghi &) {
              spunta(b.ButtonQueryBloccata, true);
              spunta(b.ButtonBloccoConChiave, true);
@@ -115,24 +118,30 @@ TEST_F(Blocco, Transizioni)
              b.EditChiave->setText(chiave);
              b.ButtonOK->click();
          },
-         codice, {}},
-        {"nessuno -> con chiave tutta uguale", Nessuno,
+         codice,
+         {}},
+        {"nessuno -> con chiave tutta uguale",
+         Nessuno,
          [](TBloccaQForm &b, CopioneDialoghi &) {
              spunta(b.ButtonQueryBloccata, true);
              spunta(b.ButtonBloccoConChiave, true);
              b.EditChiave->setText("zzzzzz");
              b.ButtonOK->click();
          },
-         "-", {MsgChiaveNonValida}},
-        {"nessuno -> con chiave corta", Nessuno,
+         "-",
+         {MsgChiaveNonValida}},
+        {"nessuno -> con chiave corta",
+         Nessuno,
          [](TBloccaQForm &b, CopioneDialoghi &) {
              spunta(b.ButtonQueryBloccata, true);
              spunta(b.ButtonBloccoConChiave, true);
              b.EditChiave->setText("abc");
              b.ButtonOK->click();
          },
-         "-", {MsgChiaveNonValida}},
-        {"semplice -> nessuno", Semplice,
+         "-",
+         {MsgChiaveNonValida}},
+        {"semplice -> nessuno",
+         Semplice,
          [](TBloccaQForm &b, CopioneDialoghi &) {
              EXPECT_TRUE(b.ButtonQueryBloccata->isChecked());
              EXPECT_FALSE(b.ButtonBloccoConChiave->isChecked());
@@ -141,21 +150,27 @@ TEST_F(Blocco, Transizioni)
              EXPECT_TRUE(b.ButtonBloccoConChiave->isHidden());
              b.ButtonOK->click();
          },
-         "-", {}},
-        {"semplice -> con chiave", Semplice,
+         "-",
+         {}},
+        {"semplice -> con chiave",
+         Semplice,
          [&](TBloccaQForm &b, CopioneDialoghi &) {
              spunta(b.ButtonBloccoConChiave, true);
              b.EditChiave->setText(chiave);
              b.ButtonOK->click();
          },
-         codice, {}},
-        {"semplice -> con chiave non valida", Semplice,
+         codice,
+         {}},
+        {"semplice -> con chiave non valida",
+         Semplice,
          [](TBloccaQForm &b, CopioneDialoghi &) {
              spunta(b.ButtonBloccoConChiave, true);
              b.ButtonOK->click();
          },
-         "", {MsgChiaveNonValida}},
-        {"con chiave -> semplice", ConChiave,
+         "",
+         {MsgChiaveNonValida}},
+        {"con chiave -> semplice",
+         ConChiave,
          [&](TBloccaQForm &b, CopioneDialoghi &) {
              EXPECT_FALSE(b.ButtonQueryBloccata->isEnabled());
              EXPECT_FALSE(b.ButtonBloccoConChiave->isEnabled());
@@ -167,8 +182,10 @@ TEST_F(Blocco, Transizioni)
              spunta(b.ButtonBloccoConChiave, false);
              b.ButtonOK->click();
          },
-         "", {}},
-        {"con chiave -> nessuno", ConChiave,
+         "",
+         {}},
+        {"con chiave -> nessuno",
+         ConChiave,
          [&](TBloccaQForm &b, CopioneDialoghi &) {
              b.EditChiave->setText(chiave);
              b.ButtonAccettaChiave->click();
@@ -176,9 +193,11 @@ TEST_F(Blocco, Transizioni)
              spunta(b.ButtonQueryBloccata, false);
              b.ButtonOK->click();
          },
-         "-", {}},
+         "-",
+         {}},
         // a wrong key keeps every box as it was: OK sees the kind unchanged
-        {"con chiave errata", ConChiave,
+        {"con chiave errata",
+         ConChiave,
          [](TBloccaQForm &b, CopioneDialoghi &c) {
              c.Messaggio("Chiave Errata");
              b.EditChiave->setText("abcdeg");
@@ -187,13 +206,16 @@ TEST_F(Blocco, Transizioni)
              EXPECT_FALSE(b.EditChiave->isReadOnly());
              b.ButtonOK->click();
          },
-         codice, {}},
-        {"annullato", Semplice,
+         codice,
+         {}},
+        {"annullato",
+         Semplice,
          [](TBloccaQForm &b, CopioneDialoghi &) {
              spunta(b.ButtonQueryBloccata, false);
              b.ButtonCancel->click();
          },
-         "", {}},
+         "",
+         {}},
     };
     apri([&](TQueryForm &f) {
         const auto query = righe(f);

@@ -23,8 +23,9 @@ protected:
         parte("P1.DB", {{"A", "a1"}, {"B", "b1"}});
         parte("P2.DB", {{"B", "b2"}, {"C", "c2"}});
         parte("P3.DB", {{"A", "a3"}});
-        TabellaParadox::Crea(dati() + "ALTRA.DB", {{"CODICE", TipoCampoParadox::Alfa, 5}, {"ALTRO", TipoCampoParadox::Breve, 0}},
-                             1, {{"A", 1}});
+        TabellaParadox::Crea(dati() + "ALTRA.DB",
+                             {{"CODICE", TipoCampoParadox::Alfa, 5}, {"ALTRO", TipoCampoParadox::Breve, 0}}, 1,
+                             {{"A", 1}});
         p1 = std::make_unique<TabellaParadox>();
         p1->Apri(dati() + "P1.DB");
     }
@@ -38,8 +39,9 @@ protected:
         std::vector<std::vector<QVariant>> v;
         for (const auto &[c, x] : righe)
             v.push_back({c, x});
-        TabellaParadox::Crea(dati() + nome, {{"CODICE", TipoCampoParadox::Alfa, 5}, {"VAL", TipoCampoParadox::Alfa, 10}},
-                             1, std::move(v));
+        TabellaParadox::Crea(dati() + nome,
+                             {{"CODICE", TipoCampoParadox::Alfa, 5}, {"VAL", TipoCampoParadox::Alfa, 10}}, 1,
+                             std::move(v));
     }
     std::unique_ptr<TabellaParadox> p1;
 
@@ -53,8 +55,8 @@ protected:
         for (int i = 0; i < tabelle.size(); ++i) {
             const int n = int(g.size());
             const bool memorizzata = tabelle[i].startsWith("00");
-            g.push_back({n + 1, memorizzata ? NomeQueryMemorizzata : tabelle[i], 9,
-                         memorizzata ? tabelle[i] : QString()});
+            g.push_back(
+                {n + 1, memorizzata ? NomeQueryMemorizzata : tabelle[i], 9, memorizzata ? tabelle[i] : QString()});
             g.push_back({n + 2, "CODICE", 6, ""});
             g.push_back({n + 3, "VAL", 1, ""});
             g.push_back({n + 4, "QUERY BLOCCATA", 7, i + 1 == tabelle.size() ? modo : QString()});
@@ -79,9 +81,13 @@ TEST_F(Catena, TreModiRigaPerRiga)
         {{"P2.DB"}, ModoSenzaBuchi, {"CODICE", "VAL", "VAL_1"}, {{"A", "B"}, {"a1", "b1"}, {"", "b2"}}},
         {{"P2.DB"}, ModoConBuchi, {"CODICE", "VAL", "VAL_1"}, {{"A", "B", "C"}, {"a1", "b1", ""}, {"", "b2", "c2"}}},
         {{"P2.DB"}, ModoAppendi, {"CODICE", "VAL"}, {{"A", "B", "B", "C"}, {"a1", "b1", "b2", "c2"}}},
-        {{"P2.DB", "P3.DB"}, ModoSenzaBuchi, {"CODICE", "VAL", "VAL_1", "VAL_2"},
+        {{"P2.DB", "P3.DB"},
+         ModoSenzaBuchi,
+         {"CODICE", "VAL", "VAL_1", "VAL_2"},
          {{"A", "B"}, {"a1", "b1"}, {"", "b2"}, {"a3", ""}}},
-        {{"P2.DB", "P3.DB"}, ModoConBuchi, {"CODICE", "VAL", "VAL_1", "VAL_2"},
+        {{"P2.DB", "P3.DB"},
+         ModoConBuchi,
+         {"CODICE", "VAL", "VAL_1", "VAL_2"},
          {{"A", "B", "C"}, {"a1", "b1", ""}, {"", "b2", "c2"}, {"a3", "", ""}}},
     };
     for (const Caso &c : casi) {
@@ -151,7 +157,9 @@ TEST_F(Catena, AspettoRichiamato)
             struct R {
                 const char *nome;
                 int dim, vis, pos, codice;
-            } righe[] = {{"CODICE", 6, 1, 1, 0}, {"NOME", 22, 1, 0, c.codiceNome}, {"CITTA", 12, 1, 2, c.codiceCitta},
+            } righe[] = {{"CODICE", 6, 1, 1, 0},
+                         {"NOME", 22, 1, 0, c.codiceNome},
+                         {"CITTA", 12, 1, 2, c.codiceCitta},
                          {"ETA", 4, 0, 3, 0}};
             for (int i = 0; i < (c.tutte ? 4 : 3); ++i) {
                 t.Append();
@@ -196,21 +204,38 @@ TEST_F(Catena, QueryMemorizzateCollegate)
                           {"Percorso", TipoCampoParadox::Alfa, 255}},
                          1, {{12.0, "Romani", "CLIENTI", ""}, {13.0, "Vuota", "CLIENTI.DB", ""}});
     scriviStorico(stoint(), 0, 12,
-                  {{1, "CODICE", 1, ""}, {2, "NOME", 1, ""}, {3, "CITTA", 1, "ROMA"}, {4, "ETA", 1, ""},
+                  {{1, "CODICE", 1, ""},
+                   {2, "NOME", 1, ""},
+                   {3, "CITTA", 1, "ROMA"},
+                   {4, "ETA", 1, ""},
                    {5, "QUERY SUCCESSIVA", 4, "5"}});
     scriviStorico(stoint(), 2000, 5,
-                  {{1, "QUERY PRECEDENTE", 4, "12"}, {2, "CODICE", 1, ""}, {3, "NOME", 1, "E"}, {4, "CITTA", 1, ""},
-                   {5, "ETA", 1, ""}, {6, "QUERY SUCCESSIVA", 4, "6"}});
+                  {{1, "QUERY PRECEDENTE", 4, "12"},
+                   {2, "CODICE", 1, ""},
+                   {3, "NOME", 1, "E"},
+                   {4, "CITTA", 1, ""},
+                   {5, "ETA", 1, ""},
+                   {6, "QUERY SUCCESSIVA", 4, "6"}});
     scriviStorico(stoint(), 2000, 6,
-                  {{1, "QUERY PRECEDENTE", 4, "5"}, {2, "CODICE", 1, ""}, {3, "NOME", 1, ""}, {4, "CITTA", 1, ""},
+                  {{1, "QUERY PRECEDENTE", 4, "5"},
+                   {2, "CODICE", 1, ""},
+                   {3, "NOME", 1, ""},
+                   {4, "CITTA", 1, ""},
                    {5, "ETA", 1, "5"}});
     auto f = std::make_unique<TQelQueryForm>(nullptr, clienti.get(), lavoro(), lavoro(), "STUDIO");
     f->CartellaDati = dati();
     f->show();
     auto blocco = [&](const QString &condizione) {
-        std::vector<RigaGriglia> g = {{1, "CODICE", 6, ""}, {2, "NOME", 1, ""}, {3, "CITTA", 1, ""}, {4, "ETA", 1, ""},
-                                      {5, "QUERY BLOCCATA", 7, ""}, {6, NomeQueryMemorizzata, 9, condizione},
-                                      {7, "CODICE", 6, ""}, {8, "NOME", 1, ""}, {9, "CITTA", 1, ""}, {10, "ETA", 1, ""},
+        std::vector<RigaGriglia> g = {{1, "CODICE", 6, ""},
+                                      {2, "NOME", 1, ""},
+                                      {3, "CITTA", 1, ""},
+                                      {4, "ETA", 1, ""},
+                                      {5, "QUERY BLOCCATA", 7, ""},
+                                      {6, NomeQueryMemorizzata, 9, condizione},
+                                      {7, "CODICE", 6, ""},
+                                      {8, "NOME", 1, ""},
+                                      {9, "CITTA", 1, ""},
+                                      {10, "ETA", 1, ""},
                                       {11, "QUERY BLOCCATA", 7, ModoAppendi}};
         f->TabIntTmp.ModificaInterna = true;
         f->TabIntTmp.Imposta(g);

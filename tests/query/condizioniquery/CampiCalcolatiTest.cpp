@@ -16,11 +16,11 @@ namespace {
 
 struct Caso {
     const char *nome;
-    QStringList campi;                                 // shown
+    QStringList campi; // shown
     std::vector<std::pair<QString, QString>> condizioni;
-    QStringList titoli, righe;                         // empty righe: the run fails
-    QStringList messaggi = {};                         // told during the run
-    bool ordina = false;                               // rows compared sorted
+    QStringList titoli, righe; // empty righe: the run fails
+    QStringList messaggi = {}; // told during the run
+    bool ordina = false;       // rows compared sorted
 };
 
 const QString PROG = "(CALC (SOMMAPROG(IMPORTO, DATAFATTURA)) AS PROGRESSIVO)";
@@ -28,52 +28,90 @@ const QString PROG = "(CALC (SOMMAPROG(IMPORTO, DATAFATTURA)) AS PROGRESSIVO)";
 const std::vector<Caso> &casi()
 {
     static const std::vector<Caso> c = {
-        {"CALC", {"CODICE"}, {{"PREZZO", "(CALC (PREZZO*2) AS DOPPIO)"}}, {"CODICE", "DOPPIO"},
+        {"CALC",
+         {"CODICE"},
+         {{"PREZZO", "(CALC (PREZZO*2) AS DOPPIO)"}},
+         {"CODICE", "DOPPIO"},
          {"F1|15,8", "F2|-15,8", "F3|", "F4|5"}},
-        {"EXTRACT", {"CODICE"}, {{"DATAFATTURA", "EXTRACT(YEAR FROM DATAFATTURA)"}}, {"CODICE", "*"},
+        {"EXTRACT",
+         {"CODICE"},
+         {{"DATAFATTURA", "EXTRACT(YEAR FROM DATAFATTURA)"}},
+         {"CODICE", "*"},
          {"F1|2020", "F2|2020", "F3|2021", "F4|2020"}},
         // the computed column stands at its row's place
-        {"raggruppamento", {"CLIENTE"}, {{"CODICE", "CALC(COUNT(*)) AS N"}}, {"N", "CLIENTE"},
-         {"1|BIANCHI", "1|VERDI", "2|ROSSI"}, {}, true},
-        {"SUMNOGROUP", {"CODICE"}, {{"IMPORTO", "(CALC (SUMNOGROUP(IMPORTO)) AS TOTALE)"}}, {"CODICE", "TOTALE"},
+        {"raggruppamento",
+         {"CLIENTE"},
+         {{"CODICE", "CALC(COUNT(*)) AS N"}},
+         {"N", "CLIENTE"},
+         {"1|BIANCHI", "1|VERDI", "2|ROSSI"},
+         {},
+         true},
+        {"SUMNOGROUP",
+         {"CODICE"},
+         {{"IMPORTO", "(CALC (SUMNOGROUP(IMPORTO)) AS TOTALE)"}},
+         {"CODICE", "TOTALE"},
          {"F1|125,85", "F2|125,85", "F3|125,85", "F4|125,85"}},
-        {"SUMNOGROUP filtrato", {"CODICE"},
-         {{"IMPORTO", "(CALC (SUMNOGROUP(IMPORTO)) AS TOTALE)"}, {"CLIENTE", "rossi"}}, {"CODICE", "TOTALE"},
+        {"SUMNOGROUP filtrato",
+         {"CODICE"},
+         {{"IMPORTO", "(CALC (SUMNOGROUP(IMPORTO)) AS TOTALE)"}, {"CLIENTE", "rossi"}},
+         {"CODICE", "TOTALE"},
          {"F1|105,5", "F3|105,5"}},
-        {"SOMMAPROG per data", {"CODICE", "DATAFATTURA", "IMPORTO"}, {{"IMPORTO", PROG}},
+        {"SOMMAPROG per data",
+         {"CODICE", "DATAFATTURA", "IMPORTO"},
+         {{"IMPORTO", PROG}},
          {"CODICE", "DATAFATTURA", "IMPORTO", "PROGRESSIVO"},
          {"F2|05/01/2020|20,25|20,25", "F1|10/03/2020|100,5|120,75", "F4|31/12/2020|0,1|120,85",
           "F3|01/02/2021|5|125,85"}},
-        {"SOMMAPROG senza ordinamento e senza nome", {"CODICE", "IMPORTO"},
-         {{"IMPORTO", "(CALC (SOMMAPROG(IMPORTO)))"}}, {"CODICE", "IMPORTO", "XXXXXX"},
+        {"SOMMAPROG senza ordinamento e senza nome",
+         {"CODICE", "IMPORTO"},
+         {{"IMPORTO", "(CALC (SOMMAPROG(IMPORTO)))"}},
+         {"CODICE", "IMPORTO", "XXXXXX"},
          {"F1|100,5|100,5", "F2|20,25|120,75", "F3|5|125,75", "F4|0,1|125,85"}},
         // an ordering is only ever names of the answer's fields
-        {"SOMMAPROG ordinamento non valido", {"CODICE", "IMPORTO"},
-         {{"IMPORTO", "(CALC (SOMMAPROG(IMPORTO, IMPORTO * -1)) AS P)"}}, {"CODICE", "IMPORTO", "P"},
-         {"F1|100,5|100,5", "F2|20,25|120,75", "F3|5|125,75", "F4|0,1|125,85"}, {MsgOrdinamentoSommaProg}},
-        {"SOMMAPROG nome di un'altra tabella", {"CODICE", "IMPORTO"},
-         {{"IMPORTO", "(CALC (SOMMAPROG(IMPORTO, CODICE, RDB$RELATION_NAME)) AS P)"}}, {"CODICE", "IMPORTO", "P"},
-         {"F1|100,5|100,5", "F2|20,25|120,75", "F3|5|125,75", "F4|0,1|125,85"}, {MsgOrdinamentoSommaProg}},
+        {"SOMMAPROG ordinamento non valido",
+         {"CODICE", "IMPORTO"},
+         {{"IMPORTO", "(CALC (SOMMAPROG(IMPORTO, IMPORTO * -1)) AS P)"}},
+         {"CODICE", "IMPORTO", "P"},
+         {"F1|100,5|100,5", "F2|20,25|120,75", "F3|5|125,75", "F4|0,1|125,85"},
+         {MsgOrdinamentoSommaProg}},
+        {"SOMMAPROG nome di un'altra tabella",
+         {"CODICE", "IMPORTO"},
+         {{"IMPORTO", "(CALC (SOMMAPROG(IMPORTO, CODICE, RDB$RELATION_NAME)) AS P)"}},
+         {"CODICE", "IMPORTO", "P"},
+         {"F1|100,5|100,5", "F2|20,25|120,75", "F3|5|125,75", "F4|0,1|125,85"},
+         {MsgOrdinamentoSommaProg}},
         // a field of the table that the answer does not show is no ordering of the answer
-        {"SOMMAPROG su un campo non mostrato", {"CODICE", "IMPORTO"},
-         {{"IMPORTO", "(CALC (SOMMAPROG(IMPORTO, DATAFATTURA)) AS P)"}}, {"CODICE", "IMPORTO", "P"},
-         {"F1|100,5|100,5", "F2|20,25|120,75", "F3|5|125,75", "F4|0,1|125,85"}, {MsgOrdinamentoSommaProg}},
-        {"due SOMMAPROG: conta l'ultimo ordinamento", {"CODICE", "DATAFATTURA", "NUMERO", "IMPORTO"},
+        {"SOMMAPROG su un campo non mostrato",
+         {"CODICE", "IMPORTO"},
+         {{"IMPORTO", "(CALC (SOMMAPROG(IMPORTO, DATAFATTURA)) AS P)"}},
+         {"CODICE", "IMPORTO", "P"},
+         {"F1|100,5|100,5", "F2|20,25|120,75", "F3|5|125,75", "F4|0,1|125,85"},
+         {MsgOrdinamentoSommaProg}},
+        {"due SOMMAPROG: conta l'ultimo ordinamento",
+         {"CODICE", "DATAFATTURA", "NUMERO", "IMPORTO"},
          {{"NUMERO", "(CALC (SOMMAPROG(NUMERO, CODICE)) AS P1)"},
           {"IMPORTO", "(CALC (SOMMAPROG(IMPORTO, DATAFATTURA)) AS P2)"}},
          {"CODICE", "DATAFATTURA", "NUMERO", "IMPORTO", "P1", "P2"},
          {"F2|05/01/2020|1|20,25|1|20,25", "F1|10/03/2020|3|100,5|4|120,75", "F4|31/12/2020|10|0,1|14|120,85",
           "F3|01/02/2021|2|5|16|125,85"}},
-        {"INTERORVM", {"CODICE", "PREZZO"}, {{"PREZZO", "(CALC (INTERORVM(PREZZO)) AS INTERO)"}},
-         {"CODICE", "PREZZO", "INTERO"}, {"F1|7,9|7", "F2|-7,9|-7", "F3||0", "F4|2,5|2"}},
-        {"SOMMAPROG e INTERORVM", {"CODICE", "DATAFATTURA", "PREZZO", "IMPORTO"},
+        {"INTERORVM",
+         {"CODICE", "PREZZO"},
+         {{"PREZZO", "(CALC (INTERORVM(PREZZO)) AS INTERO)"}},
+         {"CODICE", "PREZZO", "INTERO"},
+         {"F1|7,9|7", "F2|-7,9|-7", "F3||0", "F4|2,5|2"}},
+        {"SOMMAPROG e INTERORVM",
+         {"CODICE", "DATAFATTURA", "PREZZO", "IMPORTO"},
          {{"IMPORTO", "(CALC (SOMMAPROG(IMPORTO, DATAFATTURA)) AS PROG)"},
           {"PREZZO", "(CALC (INTERORVM(PROG)) AS INTP)"}},
          {"CODICE", "DATAFATTURA", "PREZZO", "IMPORTO", "PROG", "INTP"},
-         {"F2|05/01/2020|-7,9|20,25|20,25|20", "F1|10/03/2020|7,9|100,5|120,75|120",
-          "F4|31/12/2020|2,5|0,1|120,85|120", "F3|01/02/2021||5|125,85|125"}},
-        {"campo da sommare non nella risposta", {"CODICE"}, {{"IMPORTO", "(CALC (SOMMAPROG(IMPORTO)) AS P)"}}, {},
-         {}, {"Il campo IMPORTO non è un campo della risposta."}},
+         {"F2|05/01/2020|-7,9|20,25|20,25|20", "F1|10/03/2020|7,9|100,5|120,75|120", "F4|31/12/2020|2,5|0,1|120,85|120",
+          "F3|01/02/2021||5|125,85|125"}},
+        {"campo da sommare non nella risposta",
+         {"CODICE"},
+         {{"IMPORTO", "(CALC (SOMMAPROG(IMPORTO)) AS P)"}},
+         {},
+         {},
+         {"Il campo IMPORTO non è un campo della risposta."}},
     };
     return c;
 }
@@ -227,13 +265,19 @@ TEST_F(FinestraParadox, CodiciDaUnAspettoSalvato)
     apri([&](TQueryForm &f) {
         const QString stoasp = cartella + "STOASP.DB";
         TabellaParadox::Crea(stoasp,
-                             {{"Codice1", TipoCampoParadox::Breve, 0}, {"Codice2", TipoCampoParadox::Numero, 0},
-                              {"NCampo", TipoCampoParadox::Breve, 0}, {"NomeCampo", TipoCampoParadox::Alfa, 27},
-                              {"Dim", TipoCampoParadox::Breve, 0}, {"Vis", TipoCampoParadox::Breve, 0},
-                              {"Pos", TipoCampoParadox::Breve, 0}, {"Raggruppa", TipoCampoParadox::Breve, 0}},
+                             {{"Codice1", TipoCampoParadox::Breve, 0},
+                              {"Codice2", TipoCampoParadox::Numero, 0},
+                              {"NCampo", TipoCampoParadox::Breve, 0},
+                              {"NomeCampo", TipoCampoParadox::Alfa, 27},
+                              {"Dim", TipoCampoParadox::Breve, 0},
+                              {"Vis", TipoCampoParadox::Breve, 0},
+                              {"Pos", TipoCampoParadox::Breve, 0},
+                              {"Raggruppa", TipoCampoParadox::Breve, 0}},
                              3,
-                             {{0, 5.0, 0, "CODICE", 10, 1, 0, 10100}, {0, 5.0, 2, "IMPORTO", 10, 1, 2, 12},
-                              {0, 6.0, 1, "CLIENTE", 10, 1, 1, 201}, {2000, 5.0, 0, "CODICE", 10, 1, 0, 1}});
+                             {{0, 5.0, 0, "CODICE", 10, 1, 0, 10100},
+                              {0, 5.0, 2, "IMPORTO", 10, 1, 2, 12},
+                              {0, 6.0, 1, "CLIENTE", 10, 1, 1, 201},
+                              {2000, 5.0, 0, "CODICE", 10, 1, 0, 1}});
         TabellaParadox t;
         t.Apri(stoasp);
         TMotoreQuery *m = f.Motore();

@@ -626,8 +626,9 @@ TEST_F(FinestraFirebird, ElaborazioniAvanzate)
                 ASSERT_EQ(chiamati.size(), 1);
                 EXPECT_TRUE(chiamati[0].startsWith(QString(c.pulsante).mid(6)));
                 // the visible fields and the lock edit the grid as the program
-                const bool interna = QString(c.pulsante) == "ButtonCampiVisibili" || QString(c.pulsante) == "ButtonBloccaQuery"
-                                     || QString(c.pulsante) == "ButtonPassaSuccessiva";
+                const bool interna = QString(c.pulsante) == "ButtonCampiVisibili" ||
+                                     QString(c.pulsante) == "ButtonBloccaQuery" ||
+                                     QString(c.pulsante) == "ButtonPassaSuccessiva";
                 EXPECT_TRUE(chiamati[0].endsWith(interna ? "/1" : "/0")) << chiamati[0].toStdString();
             } else {
                 EXPECT_TRUE(chiamati.isEmpty());

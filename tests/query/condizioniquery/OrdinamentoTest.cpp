@@ -2,9 +2,9 @@
 // several fields in both directions checked against the answer's order, the
 // lines of the sort replaced and removed, the codes written, the totals
 // chosen, the answer's layout kept; the sum of a column.
-#include <QListWidget>
 #include <QComboBox>
 #include <QFile>
+#include <QListWidget>
 
 #include "FinestreQuery.h"
 #include "foundation/KitForm.h"
@@ -35,10 +35,10 @@ void doppioClic(QListWidget *l, const QString &voce)
 }
 
 struct Ordine {
-    QStringList chiave;        // fields moved into the key, in order
+    QStringList chiave; // fields moved into the key, in order
     bool decrescente = false;
-    QStringList totali = {};   // fields moved to the totals
-    bool chiudi = false;       // "Ch&iudi" instead of "&Aggiorna"
+    QStringList totali = {}; // fields moved to the totals
+    bool chiudi = false;     // "Ch&iudi" instead of "&Aggiorna"
 };
 
 // "&Ord./Tot." with the dialog driven as the order says; the key is
@@ -104,9 +104,8 @@ TEST_F(FinestraFirebird, OrdinamentoETotali)
         EXPECT_TRUE(f.Motore()->OrdinamentoApplicato);
 
         // the key of two fields, the first at place 3 of the answer, the first totalled
-        ordina(*copione, f, {{"DATAFATTURA", "CODICE"}, true, {"IMPORTO"}}, [&](TOrdETotForm &m) {
-            EXPECT_EQ(m.RadioGroup1->ItemIndex(), 1);
-        });
+        ordina(*copione, f, {{"DATAFATTURA", "CODICE"}, true, {"IMPORTO"}},
+               [&](TOrdETotForm &m) { EXPECT_EQ(m.RadioGroup1->ItemIndex(), 1); });
         EXPECT_EQ(CifreCodice(f.Motore()->Codice(2)), "10100");
         EXPECT_EQ(CifreCodice(f.Motore()->Codice(0)), "10200");
         EXPECT_EQ(CifreCodice(f.Motore()->Codice(3)), "00010");
@@ -242,8 +241,8 @@ TEST_F(FinestraFirebird, SommaDiUnaColonna)
                 campi << s->EditCampi->itemText(i);
             EXPECT_EQ(campi, QStringList({"NUMERO", "QTA", "PREZZO", "IMPORTO"}));
             EXPECT_EQ(s->EditCampi->currentText(), "NUMERO");
-            for (const auto &[campo, somma] : {std::pair<QString, QString>{"NUMERO", "16,00"}, {"IMPORTO", "125,85"},
-                                               {"PREZZO", "2,50"}}) {
+            for (const auto &[campo, somma] :
+                 {std::pair<QString, QString>{"NUMERO", "16,00"}, {"IMPORTO", "125,85"}, {"PREZZO", "2,50"}}) {
                 s->EditCampi->setCurrentText(campo);
                 copione->Messaggio(somma);
                 s->SpeedButton1->click();

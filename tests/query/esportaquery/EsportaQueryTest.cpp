@@ -162,19 +162,39 @@ TEST_F(EsportaFirebird, FileDiTesto)
         int modo; // formatting kind of PREZZO
         QByteArray atteso;
     };
-    const QByteArray dAmico = QByteArray("D\xb4" "AMICO \xe0\xe8 \x80");
+    const QByteArray dAmico = QByteArray("D\xb4"
+                                         "AMICO \xe0\xe8 \x80");
     auto pad = [](const QByteArray &t, int n) { return t + QByteArray(n - t.size(), ' '); };
     const std::vector<Caso> casi = {
-        {"separato", false, false, false, {}, 0,
+        {"separato",
+         false,
+         false,
+         false,
+         {},
+         0,
          "CODICE;RAGSOC;PREZZO;NOTE\r\n000012;ALFA;1234,5;prima riga\r\n000013;" + dAmico + ";0;\r\n"},
-        {"importo, senza intestazioni", false, true, false, {}, 1,
+        {"importo, senza intestazioni",
+         false,
+         true,
+         false,
+         {},
+         1,
          "000012;ALFA;  1.234,50;prima riga\r\n000013;" + dAmico + ";;\r\n"},
         {"intero, memo estesi con tag", false, false, true, "<BR>", 2,
-         "CODICE;RAGSOC;PREZZO;NOTE\r\n000012;ALFA;     1.235;prima riga,<BR>seconda\r\n000013;" + dAmico +
-             ";;\r\n"},
-        {"memo estesi senza tag", false, true, true, {}, 0,
+         "CODICE;RAGSOC;PREZZO;NOTE\r\n000012;ALFA;     1.235;prima riga,<BR>seconda\r\n000013;" + dAmico + ";;\r\n"},
+        {"memo estesi senza tag",
+         false,
+         true,
+         true,
+         {},
+         0,
          "000012;ALFA;1234,5;prima riga,\r\nseconda\r\n000013;" + dAmico + ";0;\r\n"},
-        {"lunghezza fissa", true, false, false, {}, 1,
+        {"lunghezza fissa",
+         true,
+         false,
+         false,
+         {},
+         1,
          "CODICE|" + pad("RAGSOC", 40) + "|PREZZO    |NOTE      \r\n000012|" + pad("ALFA", 40) +
              "|  1.234,50|prima riga\r\n000013|" + pad(dAmico, 40) + "|          |          \r\n"},
     };
@@ -256,7 +276,8 @@ TEST_F(EsportaFirebird, RispostaLungaLettaInParteOTutta)
     inst.SQLArchivio("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 1100) DO BEGIN "
                      "INSERT INTO ESP (CODICE, RAGSOC) VALUES (LPAD(:I, 6, '0'), 'R' || :I); I = I + 1; END END");
     // a line break inside a text becomes blanks; its trailing blanks go
-    inst.SQLArchivio("UPDATE ESP SET RAGSOC = 'A' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'B  ' WHERE CODICE = '000100'");
+    inst.SQLArchivio(
+        "UPDATE ESP SET RAGSOC = 'A' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'B  ' WHERE CODICE = '000100'");
     QByteArray atteso = "CODICE;RAGSOC;PREZZO;NOTE\r\n000012;ALFA;1234,5;prima riga\r\n000013;D\xb4"
                         "AMICO \xe0\xe8 \x80;0;\r\n000100;A  B;;\r\n";
     for (int i = 101; i < 1100; ++i)
@@ -424,8 +445,8 @@ TEST_F(EsportaFirebird, CartellaSempreXlsx)
         const char *digitato, *scritto;
     };
     const std::vector<Caso> casi = {
-        {"ESP.xls", "ESP.xlsx"},       {"EXPORT.XLS", "EXPORT.XLSX"}, {"Dati.Xls", "Dati.xlsx"},
-        {"EXPORT.DBF", "EXPORT.XLSX"}, {"elenco", "elenco.xlsx"},     {"elenco.xlsx", "elenco.xlsx"},
+        {"ESP.xls", "ESP.xlsx"},         {"EXPORT.XLS", "EXPORT.XLSX"}, {"Dati.Xls", "Dati.xlsx"},
+        {"EXPORT.DBF", "EXPORT.XLSX"},   {"elenco", "elenco.xlsx"},     {"elenco.xlsx", "elenco.xlsx"},
         {"v1.2/dati", "v1.2/dati.xlsx"},
     };
     for (const Caso &c : casi)
@@ -454,8 +475,7 @@ TEST_F(EsportaFirebird, CartellaSempreXlsx)
 // Nothing configured: both dialogs propose the user's documents folder, never an empty one.
 TEST_F(EsportaFirebird, CartellaPropostaSenzaImpostazioni)
 {
-    const QString documenti =
-        ConSeparatore(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString documenti = ConSeparatore(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     ASSERT_FALSE(documenti.isEmpty());
     EXPECT_EQ(CartellaEsportaProposta({}), documenti);
     EXPECT_EQ(CartellaEsportaProposta(cartella), cartella);
@@ -496,10 +516,10 @@ TEST_F(EsportaFirebird, ChiaviNeiParametriDellaDitta)
             clic(f.ButtonEsporta);
         },
         1);
-    EXPECT_EQ(LeggiValore(inst.path("user/user.fdb"),
-                          "SELECT VALORE FROM TABPLIMBAR WHERE PARAMETRO = 'StampaMemoEstesiTag'")
-                  .toString(),
-              "##");
+    EXPECT_EQ(
+        LeggiValore(inst.path("user/user.fdb"), "SELECT VALORE FROM TABPLIMBAR WHERE PARAMETRO = 'StampaMemoEstesiTag'")
+            .toString(),
+        "##");
     EXPECT_TRUE(IniFile(PercorsoLocale(IniQueryPredefinito)).ReadString(inst.ditta, "StampaMemoEstesiTag").isEmpty());
     EXPECT_TRUE(QFile::exists(cartella + "ESP.TXT"));
 }
@@ -527,8 +547,8 @@ TEST_F(EsportaFirebird, CartellaMancanteERipiego)
         VerificaCopione();
         EXPECT_FALSE(QFileInfo::exists(manca));
         // the answer grid's visible columns; the separator stays after the last visible one
-        EXPECT_EQ(leggi(cartella + "VECCHIO.TXT"),
-                  "CODICE;RAGSOC;PREZZO;\r\n000012;ALFA;1234,5;\r\n000013;D\xb4" "AMICO \xe0\xe8 \x80;0;\r\n");
+        EXPECT_EQ(leggi(cartella + "VECCHIO.TXT"), "CODICE;RAGSOC;PREZZO;\r\n000012;ALFA;1234,5;\r\n000013;D\xb4"
+                                                   "AMICO \xe0\xe8 \x80;0;\r\n");
 
         dialogo(*copione, [&](TQIBEspForm &e) {
             e.EditDirectory->setText(manca);
@@ -555,14 +575,13 @@ protected:
         InstallaApritoriQuery();
         const QString file = inst.temp + "PROVA/ESPPX.DB";
         QDir().mkpath(QFileInfo(file).path());
-        TabellaParadox::Crea(file,
-                             {{"Codice", TipoCampoParadox::Alfa, 6},
-                              {"Nome", TipoCampoParadox::Alfa, 12},
-                              {"Importo", TipoCampoParadox::Numero, 0},
-                              {"Nota", TipoCampoParadox::Memo, 10}},
-                             1,
-                             {{"A1", "Alfa", 1234.5, "uno due tre quattro cinque sei"},
-                              {"B2", "D´Amico", 0.0, QVariant()}});
+        TabellaParadox::Crea(
+            file,
+            {{"Codice", TipoCampoParadox::Alfa, 6},
+             {"Nome", TipoCampoParadox::Alfa, 12},
+             {"Importo", TipoCampoParadox::Numero, 0},
+             {"Nota", TipoCampoParadox::Memo, 10}},
+            1, {{"A1", "Alfa", 1234.5, "uno due tre quattro cinque sei"}, {"B2", "D´Amico", 0.0, QVariant()}});
         tabella.Apri(file);
         cartella = inst.temp + "USCITA/";
     }
@@ -603,11 +622,12 @@ TEST_F(EsportaParadox, OgniFormato)
     clic(f.ButtonEsporta);
     VerificaCopione();
     EXPECT_EQ(QString::fromLatin1(leggi(inst.temp + "M.TXT")), QString::fromLatin1("Codice;Nome;Importo;Nota;\r\n"
-                                                    "A1;Alfa;1234,5;uno due;\r\n"
-                                                    ";;;tre;\r\n"
-                                                    ";;;quattro;\r\n"
-                                                    ";;;cinque sei;\r\n"
-                                                    "B2;D\xb4" "Amico;0;;\r\n"));
+                                                                                   "A1;Alfa;1234,5;uno due;\r\n"
+                                                                                   ";;;tre;\r\n"
+                                                                                   ";;;quattro;\r\n"
+                                                                                   ";;;cinque sei;\r\n"
+                                                                                   "B2;D\xb4"
+                                                                                   "Amico;0;;\r\n"));
     EXPECT_EQ(IniFile(PercorsoLocale(IniQueryPredefinito)).ReadString(inst.ditta, "StampaMemoEstesi"), "Si");
 
     // Paradox table, in a folder made for it
@@ -643,7 +663,8 @@ TEST_F(EsportaParadox, OgniFormato)
         EXPECT_STREQ(nome, "IMPORTO");
         EXPECT_STREQ(DBFReadStringAttribute(h, 0, 0), "A1");
         EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(h, 0, 2), 1234.5);
-        EXPECT_EQ(QByteArray(DBFReadStringAttribute(h, 1, 1)), QByteArray("D\xb4" "Amico"));
+        EXPECT_EQ(QByteArray(DBFReadStringAttribute(h, 1, 1)), QByteArray("D\xb4"
+                                                                          "Amico"));
         EXPECT_STREQ(DBFGetCodePage(h), "LDID/87");
         DBFClose(h);
     }

@@ -11,8 +11,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
@@ -94,10 +94,7 @@ QStringList titoli(TQueryForm &f)
     return out;
 }
 
-void tasto(QWidget *w, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QTest::keyClick(w, Qt::Key(k), m);
-}
+void tasto(QWidget *w, int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, Qt::Key(k), m); }
 
 // Types a condition into a row's cell, as the user's edit reaches the grid.
 void scrivi(TQueryForm &f, const QString &nome, const QString &condizione)
@@ -172,8 +169,8 @@ TEST_F(FinestraFirebird, GrigliaDeiCampiTastiEPulsanti)
         EXPECT_EQ(f.windowTitle(), "Query - Ditta: " + inst.ditta);
         EXPECT_EQ(f.size(), QSize(640, 480));
         EXPECT_TRUE(f.font().bold());
-        EXPECT_EQ(righe(f), QStringList({"CODICE/1/", "COGNOME/1/", "DESCRIZIONE1/1/", "PREZZO/1/", "IMPORTO/1/",
-                                         "NOTE/1/"}));
+        EXPECT_EQ(righe(f),
+                  QStringList({"CODICE/1/", "COGNOME/1/", "DESCRIZIONE1/1/", "PREZZO/1/", "IMPORTO/1/", "NOTE/1/"}));
         EXPECT_TRUE(f.Panel4->isVisible());
         EXPECT_FALSE(f.Panel2->isVisible());
         EXPECT_FALSE(f.DBGrid2->isVisible());
@@ -847,8 +844,7 @@ TEST_F(FinestraParadox, PulsanteQueryRitornaIlCodice)
         EXPECT_NE(ritorna, nullptr);
         if (!ritorna)
             return mrCancel;
-        EXPECT_EQ(ritorna->geometry(),
-                  QRect(f->ButtonRitornaQuery->x() + f->ButtonRitornaQuery->width(), 4, 67, 25));
+        EXPECT_EQ(ritorna->geometry(), QRect(f->ButtonRitornaQuery->x() + f->ButtonRitornaQuery->width(), 4, 67, 25));
         EXPECT_EQ(ritorna->text(), "&Ritorna");
         // without a data folder the table tools are hidden
         EXPECT_FALSE(f->ButtonAggiungiT->isVisible());
@@ -930,7 +926,8 @@ TEST_F(FinestraParadox, PulsanteRecordApreSuUnRecord)
         QTest::mouseClick(b.ButtonCappotta, Qt::LeftButton);
         VerificaCopione();
         // RECTMP is a file of the work folder, left for the next window
-        EXPECT_EQ(fileRecord, ConSeparatore(b.TabX()->GetV(ChiaveContesto::TabTempDir)) + "QUERY/RISPTMP/RECTMP/RECTMP.DB");
+        EXPECT_EQ(fileRecord,
+                  ConSeparatore(b.TabX()->GetV(ChiaveContesto::TabTempDir)) + "QUERY/RISPTMP/RECTMP/RECTMP.DB");
         if (fileRecord.isEmpty())
             continue;
         TabellaParadox rec;

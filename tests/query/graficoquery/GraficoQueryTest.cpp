@@ -59,7 +59,8 @@ protected:
             return mrOk;
         });
         TTabXForm *t = dm->TabX();
-        ApriQueryIBConnessione("QGRA", t->IBTransaction1, t->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {}, 0);
+        ApriQueryIBConnessione("QGRA", t->IBTransaction1, t->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {},
+                               0);
         VerificaCopione();
     }
 };
@@ -101,8 +102,10 @@ TEST_F(Grafici, OgniTipoDiGraficoConIlSuoModello)
         EXPECT_EQ(g.EditDescrAsseY->text(), "IMPORTO");
         g.EditTitolo->setText("Incassi");
 
-        const char *xy[][2] = {{"QGr01N.RPT", "QGr01VN.RPT"}, {"QGr02N3.RPT", "QGr02VN3.RPT"},
-                               {"QGr03L.RPT", "QGr03VL.RPT"}, {"QGr04B3.RPT", "QGr04B3.RPT"},
+        const char *xy[][2] = {{"QGr01N.RPT", "QGr01VN.RPT"},
+                               {"QGr02N3.RPT", "QGr02VN3.RPT"},
+                               {"QGr03L.RPT", "QGr03VL.RPT"},
+                               {"QGr04B3.RPT", "QGr04B3.RPT"},
                                {"QGr05T.RPT", "QGr05T.RPT"}};
         for (int tipo = 0; tipo < 5; ++tipo)
             for (int verso = 0; verso < 2; ++verso) {
@@ -146,12 +149,11 @@ TEST_F(Grafici, OgniTipoDiGraficoConIlSuoModello)
         EXPECT_FALSE(g.RadioGroup1->isEnabled());
         EXPECT_TRUE(g.RadioGroup2->isEnabled());
         g.EditDescrAsseZ->setText("Campi");
-        const char *xyz[][2] = {{"QGr11N.RPT", "QGr11VN.RPT"},   {"QGr12N3.RPT", "QGr12VN3.RPT"},
-                                {"QGr13P.RPT", "QGr13VP.RPT"},   {"QGr14P3.RPT", "QGr14VP3.RPT"},
-                                {"QGr15P.RPT", "QGr15VP.RPT"},   {"QGr16P3.RPT", "QGr16VP3.RPT"},
-                                {"QGr17L.RPT", "QGr17VL.RPT"},   {"QGr18A.RPT", "QGr18VA.RPT"},
-                                {"QGr19B.RPT", "QGr19B.RPT"},    {"QGr20TF.RPT", "QGr20TF.RPT"},
-                                {"QGr21TP.RPT", "QGr21TP.RPT"}};
+        const char *xyz[][2] = {
+            {"QGr11N.RPT", "QGr11VN.RPT"},   {"QGr12N3.RPT", "QGr12VN3.RPT"}, {"QGr13P.RPT", "QGr13VP.RPT"},
+            {"QGr14P3.RPT", "QGr14VP3.RPT"}, {"QGr15P.RPT", "QGr15VP.RPT"},   {"QGr16P3.RPT", "QGr16VP3.RPT"},
+            {"QGr17L.RPT", "QGr17VL.RPT"},   {"QGr18A.RPT", "QGr18VA.RPT"},   {"QGr19B.RPT", "QGr19B.RPT"},
+            {"QGr20TF.RPT", "QGr20TF.RPT"},  {"QGr21TP.RPT", "QGr21TP.RPT"}};
         for (int tipo = 0; tipo < 11; ++tipo)
             for (int verso = 0; verso < 2; ++verso) {
                 g.RadioGroup2->SetItemIndex(tipo);

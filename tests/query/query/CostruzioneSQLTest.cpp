@@ -21,8 +21,8 @@ int tipi(const QString &nome)
     return TipoCampo::Testo;
 }
 
-QStringList sql(const std::vector<RigaGriglia> &r, const QString &tabella = "QPAZ",
-                Dialetto d = Dialetto::Firebird, const QString &cartella = {})
+QStringList sql(const std::vector<RigaGriglia> &r, const QString &tabella = "QPAZ", Dialetto d = Dialetto::Firebird,
+                const QString &cartella = {})
 {
     const SQLInterrogazione s = CostruisciSQL(d, r, r.front().Numero, r.back().Numero, tabella, cartella, tipi);
     EXPECT_EQ(s.Errore, "");
@@ -42,7 +42,8 @@ TEST(CostruzioneSQL, RigheDelleQuery)
          {"SELECT", "XX.CODICE,", "XX.COGNOME", "FROM ", "\"QPAZ\" XX ", "WHERE ",
           "((UPPER (CAST(XX.COGNOME AS CHARACTER(256)) ) LIKE UPPER('%ROSSI%')))"}},
         {"intervallo di date e testo",
-         {{1, "CODICE", 1, ""}, {2, "DATANASCITA", 1, "(DATANASCITA >= '01/02/1980') and (DATANASCITA <= '31/12/1990')"},
+         {{1, "CODICE", 1, ""},
+          {2, "DATANASCITA", 1, "(DATANASCITA >= '01/02/1980') and (DATANASCITA <= '31/12/1990')"},
           {3, "COGNOME", 0, "ros"}},
          {"SELECT", "XX.CODICE,", "XX.DATANASCITA", "FROM ", "\"QPAZ\" XX ", "WHERE ",
           "((XX.DATANASCITA >= '02/01/1980') AND (XX.DATANASCITA <= '12/31/1990')) and",
@@ -53,21 +54,30 @@ TEST(CostruzioneSQL, RigheDelleQuery)
         {"ricerca nel memo",
          {{1, "CODICE", 1, ""}, {2, "NOTE", 0, "uno"}},
          {"SELECT", "XX.CODICE", "FROM ", "\"QPAZ\" XX ", "WHERE ", "((UPPER(XX.NOTE) LIKE ('%UNO%')))"}},
-        {"tutti nascosti",
-         {{1, "CODICE", 0, ""}, {2, "COGNOME", 0, ""}},
-         {"SELECT", "FROM ", "\"QPAZ\" XX "}},
+        {"tutti nascosti", {{1, "CODICE", 0, ""}, {2, "COGNOME", 0, ""}}, {"SELECT", "FROM ", "\"QPAZ\" XX "}},
         {"una tabella collegata",
-         {{1, "CODICE", 1, ""}, {2, "CODICEPROF", 0, ""}, {3, "QPROF = A", 9, ""}, {4, "A.CODICE", 8, "CODICEPROF"},
+         {{1, "CODICE", 1, ""},
+          {2, "CODICEPROF", 0, ""},
+          {3, "QPROF = A", 9, ""},
+          {4, "A.CODICE", 8, "CODICEPROF"},
           {5, "A.COGNOME", 1, ""}},
          {"SELECT", "XX.CODICE,", "A.COGNOME", "FROM ", "\"QPAZ\" XX ", "LEFT JOIN \"QPROF\"  A",
           "ON ((A.CODICE=XX.CODICEPROF))"}},
         {"tre tabelle, tipo P, join a destra, condizioni di B in WHERE",
-         {{1, "CODICE", 1, ""}, {2, "CODICEPROF", 0, ""}, {3, "QPROF = A", 9, "P"}, {4, "A.CODICE", 8, "CODICEPROF"},
-          {5, "A.COGNOME", 1, "ver"}, {6, "QPROF = B", 9, ""}, {7, "B.CODICE", 8, "A.CODICE"},
-          {8, "B.COGNOME", 1, "(B.COGNOME <> 'X')"}, {9, "QPAZ = C", 3, ""}, {10, "C.CODICE", 8, "CODICE"},
+         {{1, "CODICE", 1, ""},
+          {2, "CODICEPROF", 0, ""},
+          {3, "QPROF = A", 9, "P"},
+          {4, "A.CODICE", 8, "CODICEPROF"},
+          {5, "A.COGNOME", 1, "ver"},
+          {6, "QPROF = B", 9, ""},
+          {7, "B.CODICE", 8, "A.CODICE"},
+          {8, "B.COGNOME", 1, "(B.COGNOME <> 'X')"},
+          {9, "QPAZ = C", 3, ""},
+          {10, "C.CODICE", 8, "CODICE"},
           {11, "C.NOME", 1, ""}},
          {"SELECT", "XX.CODICE,", "A.COGNOME,", "B.COGNOME,", "C.NOME", "FROM ", "((\"QPAZ\" XX ",
-          "LEFT JOIN \"QPROF\"  A", "ON ((A.CODICE=XX.CODICEPROF) AND ((UPPER (CAST(A.COGNOME AS CHARACTER(256)) ) LIKE UPPER('%ver%')))))",
+          "LEFT JOIN \"QPROF\"  A",
+          "ON ((A.CODICE=XX.CODICEPROF) AND ((UPPER (CAST(A.COGNOME AS CHARACTER(256)) ) LIKE UPPER('%ver%')))))",
           "LEFT JOIN \"QPROF\"  B", "ON ((B.CODICE=A.CODICE)))", "RIGHT JOIN \"QPAZ\"  C", "ON ((C.CODICE=XX.CODICE))",
           "WHERE ", "((B.COGNOME <> 'X'))"}},
         {"raggruppamento da CALC",
@@ -85,8 +95,13 @@ TEST(CostruzioneSQL, RigheDelleQuery)
          {{1, "IMPORTO", 0, "(CALC (IMPORTO*2) AS DOPPIO)"}, {2, "CODICE", 1, "calc((Set))"}},
          {"SELECT", " (IMPORTO*2) AS DOPPIO,", "XX.CODICE,", "((\"QPAZ\".\"Set\"))", "FROM ", "\"QPAZ\" XX "}},
         {"Paradox: tabella per nome, join senza alias XX",
-         {{1, "CODICE", 1, ""}, {2, "RAGSOC", 1, "rossi"}, {3, "CODBANCA", 0, ""}, {4, "BANCHE = A", 9, "INITAB\\"},
-          {5, "A.CODICE", 8, "CODBANCA"}, {6, "A.DESCRIZIONE", 1, ""}, {7, "CAUSALI = B", 3, ""}},
+         {{1, "CODICE", 1, ""},
+          {2, "RAGSOC", 1, "rossi"},
+          {3, "CODBANCA", 0, ""},
+          {4, "BANCHE = A", 9, "INITAB\\"},
+          {5, "A.CODICE", 8, "CODBANCA"},
+          {6, "A.DESCRIZIONE", 1, ""},
+          {7, "CAUSALI = B", 3, ""}},
          {"SELECT", "\"CLIENTI.DB\".\"CODICE\",", "\"CLIENTI.DB\".\"RAGSOC\",", "A.DESCRIZIONE", "FROM ",
           "\"CLIENTI.DB\"", "LEFT JOIN \"/dati/INITAB\\BANCHE\"  A", "ON (A.CODICE=CODBANCA)", "WHERE",
           "((UPPER (CAST(RAGSOC AS CHARACTER(256)) ) LIKE UPPER('%rossi%')))"},
@@ -132,14 +147,18 @@ TEST(CostruzioneSQL, ValoriDigitatiRestanoValori)
         RigaGriglia riga;
         QString attesa;
     } casi[] = {
-        {"apostrofo nel testo", {1, "COGNOME", 1, "d'amico"},
+        {"apostrofo nel testo",
+         {1, "COGNOME", 1, "d'amico"},
          "(UPPER (CAST(XX.COGNOME AS CHARACTER(256)) ) LIKE UPPER('%D''AMICO%'))"},
-        {"apostrofo che chiuderebbe la stringa", {1, "COGNOME", 1, "x') or (1=1"},
+        {"apostrofo che chiuderebbe la stringa",
+         {1, "COGNOME", 1, "x') or (1=1"},
          "(UPPER (CAST(XX.COGNOME AS CHARACTER(256)) ) LIKE UPPER('%X'') OR (1=1%'))"},
         {"apostrofo nel memo", {1, "NOTE", 1, "l'ho"}, "(UPPER(XX.NOTE) LIKE ('%L''HO%'))"},
-        {"il nome del campo nel testo cercato", {1, "NOME", 1, "nome"},
+        {"il nome del campo nel testo cercato",
+         {1, "NOME", 1, "nome"},
          "(UPPER (CAST(XX.NOME AS CHARACTER(256)) ) LIKE UPPER('%NOME%'))"},
-        {"un nome più lungo e un testo fra apici", {1, "NOME", 1, "(nome <> cognome) and (cognomenome <> 'nome')"},
+        {"un nome più lungo e un testo fra apici",
+         {1, "NOME", 1, "(nome <> cognome) and (cognomenome <> 'nome')"},
          "(XX.NOME <> COGNOME) AND (COGNOMENOME <> 'NOME')"},
     };
     for (const auto &c : casi) {
@@ -164,7 +183,8 @@ TEST(CostruzioneSQL, RigheNonValideRifiutate)
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
-        const SQLInterrogazione s = CostruisciSQL(Dialetto::Firebird, c.righe, 1, int(c.righe.size()), "QPAZ", {}, tipi);
+        const SQLInterrogazione s =
+            CostruisciSQL(Dialetto::Firebird, c.righe, 1, int(c.righe.size()), "QPAZ", {}, tipi);
         EXPECT_TRUE(s.Righe.isEmpty());
         EXPECT_TRUE(s.Errore.startsWith("La riga ")) << s.Errore.toStdString();
     }

@@ -105,10 +105,14 @@ TEST(GrigliaCampi, LaGrigliaParadoxRifiutaRigheTroppoLunghe)
         RigaGriglia riga;
         QString messaggio;
     } casi[] = {
-        {"condizione", {2, "COGNOME", 1, QString(256, 'x')},
-         "La condizione della riga 2 (COGNOME) supera i 255 caratteri ammessi: accorciarla prima di salvare la griglia."},
-        {"nome", {2, QString(28, 'N'), 1, ""},
-         "Il nome della riga 2 (" + QString(28, 'N') + ") supera i 27 caratteri ammessi: la griglia non può essere salvata."},
+        {"condizione",
+         {2, "COGNOME", 1, QString(256, 'x')},
+         "La condizione della riga 2 (COGNOME) supera i 255 caratteri ammessi: accorciarla prima di salvare la "
+         "griglia."},
+        {"nome",
+         {2, QString(28, 'N'), 1, ""},
+         "Il nome della riga 2 (" + QString(28, 'N') +
+             ") supera i 27 caratteri ammessi: la griglia non può essere salvata."},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);

@@ -34,8 +34,8 @@ protected:
     // Every field of TABX, every row: the answer as its values joined by "|".
     QStringList tuttaTabX()
     {
-        motore = std::make_unique<TIBFQuerForm>(nullptr, 1, dm->TabX()->IBDatabase1, &griglia, "TABX", QString(),
-                                                inst.temp);
+        motore =
+            std::make_unique<TIBFQuerForm>(nullptr, 1, dm->TabX()->IBDatabase1, &griglia, "TABX", QString(), inst.temp);
         griglia.Svuota();
         motore->RiempiTabIntTmp(griglia);
         for (int i = 0; i < griglia.Conta(); ++i)
@@ -122,8 +122,8 @@ TEST_F(QueryImpostazioniRiservate, DallaPrimaAperturaNessunSegretoPerIlLettoreDe
     VerificaCopione();
     EXPECT_EQ(lettore, UtenteLetturaQuery);
     EXPECT_FALSE(tabx.filter("AuthKeySMS=studiodemo-demo").isEmpty()) << "la TABX della demo si legge";
-    for (const char *segreto : {"AuthSecretSMS=", "PwdFTP=", "PasswordOpzioniAgenda=", "PasswordEliminazioneAppInBlocco=",
-                                "segreto-demo", "password-demo", "Segreto"})
+    for (const char *segreto : {"AuthSecretSMS=", "PwdFTP=", "PasswordOpzioniAgenda=",
+                                "PasswordEliminazioneAppInBlocco=", "segreto-demo", "password-demo", "Segreto"})
         EXPECT_TRUE(tabx.filter(segreto).isEmpty()) << segreto << "\n" << tabx.join('\n').toStdString();
 
     // where they are asked for, they are

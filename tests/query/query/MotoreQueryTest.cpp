@@ -103,18 +103,23 @@ TEST_F(MotoreFirebird, OgniGrigliaDaLeSueRighe)
         {"testo", {"CODICE", "COGNOME"}, {{"COGNOME", "rossi"}}, {"1|ROSSI"}},
         {"testo con apostrofo", {"CODICE"}, {{"COGNOME", "d'amico"}}, {"2"}},
         {"un campo con un altro", {"CODICE"}, {{"NOME", "(nome <> cognome)"}}, {"1", "2"}},
-        {"intervallo di date", {"CODICE"}, {{"DATANASCITA", "(DATANASCITA >= '01/02/1980') AND (DATANASCITA <= '31/12/1990')"}},
+        {"intervallo di date",
+         {"CODICE"},
+         {{"DATANASCITA", "(DATANASCITA >= '01/02/1980') AND (DATANASCITA <= '31/12/1990')"}},
          {"1", "3"}},
         {"memo", {"CODICE"}, {{"NOTE", "nota"}}, {"1", "3"}},
         {"memo con apostrofo", {"CODICE"}, {{"NOTE", "l'altra"}}, {"3"}},
         {"apostrofo raddoppiato", {"CODICE"}, {{"COGNOME", "(COGNOME = 'D''AMICO')"}}, {"2"}},
         {"testo tra Q'..'", {"CODICE"}, {{"COGNOME", "(COGNOME = Q'{D'AMICO}' OR COGNOME = q'!ROSSI!')"}}, {"1", "2"}},
-        {"nomi e generatori dentro il testo", {"CODICE"},
+        {"nomi e generatori dentro il testo",
+         {"CODICE"},
          {{"NOME", "(NOME = Q'[GEN_ID(GEN_QPROVA, 1)]' OR NOME = 'NEXT VALUE FOR GEN_QPROVA' OR NOME = 'ROSA')"}},
          {"2"}},
         {"decimale", {"CODICE"}, {{"IMPORTO", "(IMPORTO > 7.5)"}}, {"1", "2"}},
         {"raggruppamento", {"CODICEPROF"}, {{"CODICE", "CALC(COUNT(*))"}}, {"1|P2", "2|P1"}},
-        {"EXTRACT senza filtro", {"CODICE"}, {{"DATANASCITA", "EXTRACT(YEAR FROM DATANASCITA)"}},
+        {"EXTRACT senza filtro",
+         {"CODICE"},
+         {{"DATANASCITA", "EXTRACT(YEAR FROM DATANASCITA)"}},
          {"1|1980", "2|1975", "3|1990"}},
     };
     for (const auto &c : casi) {
@@ -142,7 +147,8 @@ TEST_F(MotoreFirebird, TabelleCollegateEUnione)
     QStringList r = righe();
     r.sort();
     EXPECT_EQ(r, QStringList({"1|VERDI|P1", "3|VERDI|P1"}));
-    EXPECT_TRUE(motore->SQLRisposta().at(5).startsWith("(\"QPAZ\" XX")) << motore->SQLRisposta().join('\n').toStdString();
+    EXPECT_TRUE(motore->SQLRisposta().at(5).startsWith("(\"QPAZ\" XX"))
+        << motore->SQLRisposta().join('\n').toStdString();
 
     // kind "P": the linked table's condition joins, it does not filter
     apri("QPAZ");
@@ -200,8 +206,8 @@ TEST_F(MotoreFirebird, UnaQueryNonScriveNellArchivio)
     } casi[] = {
         {"GEN_ID", "(CODICE <> CAST(GEN_ID(GEN_QPROVA, 1) AS VARCHAR(10)))", MsgGeneratoreQuery},
         {"NEXT VALUE FOR", "(CODICE <> CAST(NEXT VALUE FOR GEN_QPROVA AS VARCHAR(10)))", MsgGeneratoreQuery},
-        {"GEN_ID tra due Q'..'",
-         "(CODICE = Q'{'}' OR CAST(GEN_ID(GEN_QPROVA, 1) AS VARCHAR(10)) = 'x' OR Q'{'}' = '')", MsgGeneratoreQuery},
+        {"GEN_ID tra due Q'..'", "(CODICE = Q'{'}' OR CAST(GEN_ID(GEN_QPROVA, 1) AS VARCHAR(10)) = 'x' OR Q'{'}' = '')",
+         MsgGeneratoreQuery},
         {"GEN_ID dopo un apostrofo raddoppiato", "(CODICE = 'A''' OR GEN_ID(GEN_QPROVA, 1) > 0 OR CODICE = '''')",
          MsgGeneratoreQuery},
         {"GEN_ID dopo un commento", "(CODICE = '1' /* ' */ OR GEN_ID(GEN_QPROVA, 1) > 0)", MsgGeneratoreQuery},
@@ -240,8 +246,14 @@ TEST_F(MotoreFirebird, TestiLettiComeLiLeggeIlMotore)
     const struct {
         const char *letterale, *testo;
     } casi[] = {
-        {"Q'!'!'", "'"}, {"Q'{}'", ""}, {"Q'(A)B)'", "A)B"}, {"q'<<>>'", "<>"}, {"Q''X''", "X"},
-        {"'A''B'", "A'B"}, {"Q'{GEN_ID(GEN_QPROVA, 1)}'", "GEN_ID(GEN_QPROVA, 1)"}, {"X'4142'", "AB"},
+        {"Q'!'!'", "'"},
+        {"Q'{}'", ""},
+        {"Q'(A)B)'", "A)B"},
+        {"q'<<>>'", "<>"},
+        {"Q''X''", "X"},
+        {"'A''B'", "A'B"},
+        {"Q'{GEN_ID(GEN_QPROVA, 1)}'", "GEN_ID(GEN_QPROVA, 1)"},
+        {"X'4142'", "AB"},
     };
     for (const auto &c : casi) {
         const QString sql = QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(c.letterale);
@@ -292,8 +304,8 @@ TEST_F(MotoreFirebird, TipiDeiCampi)
     const struct {
         const char *campo;
         int tipo;
-    } casi[] = {{"CODICE", 1}, {"DATANASCITA", 9}, {"NOTE", 16}, {"IMPORTO", 8}, {"A.COGNOME", 1},
-                {"A.NESSUNO", 0}, {"NESSUNO", 0}};
+    } casi[] = {{"CODICE", 1},    {"DATANASCITA", 9}, {"NOTE", 16},  {"IMPORTO", 8},
+                {"A.COGNOME", 1}, {"A.NESSUNO", 0},   {"NESSUNO", 0}};
     for (const auto &c : casi)
         EXPECT_EQ(motore->DeterminaTipoCampo(c.campo), c.tipo) << c.campo;
 }
@@ -320,9 +332,12 @@ protected:
         cartella = dir.path() + '/';
         QDir().mkpath(cartella + "INITAB");
         TabellaParadox::Crea(cartella + "CLIENTI.DB",
-                             {{"CODICE", TipoCampoParadox::Alfa, 10}, {"RAGSOC", TipoCampoParadox::Alfa, 40},
-                              {"DATANASC", TipoCampoParadox::Data, 0}, {"IMPORTO", TipoCampoParadox::Numero, 0},
-                              {"CODBANCA", TipoCampoParadox::Alfa, 5}, {"NOTE", TipoCampoParadox::Memo, 10}},
+                             {{"CODICE", TipoCampoParadox::Alfa, 10},
+                              {"RAGSOC", TipoCampoParadox::Alfa, 40},
+                              {"DATANASC", TipoCampoParadox::Data, 0},
+                              {"IMPORTO", TipoCampoParadox::Numero, 0},
+                              {"CODBANCA", TipoCampoParadox::Alfa, 5},
+                              {"NOTE", TipoCampoParadox::Memo, 10}},
                              1,
                              {{"C1", "ROSSI MARIO", QDate(1980, 2, 1), 10.5, "B1", "nota uno"},
                               {"C2", "D'AMICO ROSA", QDate(1975, 5, 10), 20.0, "B2", QVariant()},
@@ -384,8 +399,11 @@ TEST_F(MotoreParadox, LeStesseGriglieSulleTabelleParadox)
         {"tutti i campi", {"CODICE", "RAGSOC"}, {}, false, {"C1|ROSSI MARIO", "C2|D'AMICO ROSA", "C3|BIANCHI"}},
         {"testo", {"CODICE"}, {{"RAGSOC", "rossi"}}, false, {"C1"}},
         {"testo con apostrofo", {"CODICE"}, {{"RAGSOC", "d'amico"}}, false, {"C2"}},
-        {"intervallo di date", {"CODICE"}, {{"DATANASC", "(DATANASC >= '01/02/1980') AND (DATANASC <= '31/12/1990')"}},
-         false, {"C1", "C3"}},
+        {"intervallo di date",
+         {"CODICE"},
+         {{"DATANASC", "(DATANASC >= '01/02/1980') AND (DATANASC <= '31/12/1990')"}},
+         false,
+         {"C1", "C3"}},
         {"numero", {"CODICE"}, {{"IMPORTO", "(IMPORTO > 7.5)"}}, false, {"C1", "C2"}},
         {"memo", {"CODICE"}, {{"NOTE", "nota"}}, false, {"C1", "C3"}},
         {"tabella collegata", {"CODICE"}, {{"RAGSOC", "i"}}, true, {"C1|BANCA UNO", "C2|BANCA DUE", "C3|BANCA UNO"}},
@@ -429,7 +447,8 @@ TEST_F(MotoreParadox, IngressiSbagliati)
         const char *nome;
         std::function<void()> prepara;
     } casi[] = {
-        {"tabella mancante", [&] {
+        {"tabella mancante",
+         [&] {
              griglia.ModificaInterna = true;
              griglia.Aggiungi("NESSUNA = A", Mostra::TabellaLeft, "INITAB\\");
              griglia.Aggiungi("A.CODICE", Mostra::Join, "CODBANCA");

@@ -563,9 +563,9 @@ TEST_F(Affiancate, RisposteMemorizzate)
 // put each part's fields side by side on the common field.
 TEST_F(Affiancate, BloccoAppendiEseguito)
 {
-    TabellaParadox::Crea(cartella + "ALTRE/FATT2.DB", fatture.Campi(), 1,
-                         {{"G1", "NERI", QDate(2022, 1, 1), 1, 1, 1.0, 1.0},
-                          {"G2", "ROSSI", QDate(2022, 2, 1), 2, 1, 2.0, 2.0}});
+    TabellaParadox::Crea(
+        cartella + "ALTRE/FATT2.DB", fatture.Campi(), 1,
+        {{"G1", "NERI", QDate(2022, 1, 1), 1, 1, 1.0, 1.0}, {"G2", "ROSSI", QDate(2022, 2, 1), 2, 1, 2.0, 2.0}});
     apriAff([&](TQueryForm &f) {
         prepara(f, false);
         affianca(f, [&](TAffiancQForm &a) {
@@ -598,9 +598,9 @@ TEST_F(Affiancate, BloccoAppendiEseguito)
 // keeps both its rows.
 TEST_F(Affiancate, BlocchiCucitiEseguiti)
 {
-    TabellaParadox::Crea(cartella + "ALTRE/FATT2.DB", fatture.Campi(), 1,
-                         {{"G1", "NERI", QDate(2022, 1, 1), 1, 1, 1.0, 1.0},
-                          {"G2", "ROSSI", QDate(2022, 2, 1), 2, 1, 2.0, 2.0}});
+    TabellaParadox::Crea(
+        cartella + "ALTRE/FATT2.DB", fatture.Campi(), 1,
+        {{"G1", "NERI", QDate(2022, 1, 1), 1, 1, 1.0, 1.0}, {"G2", "ROSSI", QDate(2022, 2, 1), 2, 1, 2.0, 2.0}});
     const struct {
         int modo;
         QStringList righe;

@@ -123,10 +123,11 @@ protected:
         QDir::setCurrent(radice);
         QDir().mkpath(dati());
         QDir().mkpath(lavoro());
-        CreaClienti(dati() + "CLIENTI.DB",
-                    {{"001", "ROSSI MARIO", "ROMA", 40}, {"002", "BIANCHI ANNA", "MILANO", 25},
-                     {"003", "VERDI LUCA", "ROMA", 33}, {"004", "NERI PAOLA", "ROMA", 51},
-                     {"005", "GIALLI UGO", "TORINO", 62}});
+        CreaClienti(dati() + "CLIENTI.DB", {{"001", "ROSSI MARIO", "ROMA", 40},
+                                            {"002", "BIANCHI ANNA", "MILANO", 25},
+                                            {"003", "VERDI LUCA", "ROMA", 33},
+                                            {"004", "NERI PAOLA", "ROMA", 51},
+                                            {"005", "GIALLI UGO", "TORINO", 62}});
         clienti = std::make_unique<TabellaParadox>();
         clienti->Apri(dati() + "CLIENTI.DB");
     }

@@ -114,10 +114,14 @@ TEST_F(RispostaConservata, IlLivelloSuccessivoComeDaTabellaRiletta)
     const Memoria testi{{"NOME", "ETA"},
                         {TipoCampoParadox::Alfa, TipoCampoParadox::Breve},
                         {{"ANNA", 31}, {"", 40}, {nullo, 12}, {"", nullo}}};
-    const Memoria breveFuori{{"NOME", "ETA"}, {TipoCampoParadox::Alfa, TipoCampoParadox::Breve}, {{"ANNA", 40000}, {"UGO", 31}}};
-    const Memoria breveMinimo{{"NOME", "ETA"}, {TipoCampoParadox::Alfa, TipoCampoParadox::Breve}, {{"ANNA", -32768}, {"UGO", 31}}};
-    const Memoria lungoFuori{{"NOME", "ETA"}, {TipoCampoParadox::Alfa, TipoCampoParadox::Lungo}, {{"ANNA", 2147483649LL}, {"UGO", 31}}};
-    const Memoria numeri{{"NOME", "ETA"}, {TipoCampoParadox::Alfa, TipoCampoParadox::Numero}, {{"ANNA", 31}, {"UGO", 40.5}}};
+    const Memoria breveFuori{
+        {"NOME", "ETA"}, {TipoCampoParadox::Alfa, TipoCampoParadox::Breve}, {{"ANNA", 40000}, {"UGO", 31}}};
+    const Memoria breveMinimo{
+        {"NOME", "ETA"}, {TipoCampoParadox::Alfa, TipoCampoParadox::Breve}, {{"ANNA", -32768}, {"UGO", 31}}};
+    const Memoria lungoFuori{
+        {"NOME", "ETA"}, {TipoCampoParadox::Alfa, TipoCampoParadox::Lungo}, {{"ANNA", 2147483649LL}, {"UGO", 31}}};
+    const Memoria numeri{
+        {"NOME", "ETA"}, {TipoCampoParadox::Alfa, TipoCampoParadox::Numero}, {{"ANNA", 31}, {"UGO", 40.5}}};
     const QString seguente = "SELECT * FROM \"LIVELLO.DB\" WHERE ETA > '30' ORDER BY NOME DESC";
     const struct {
         const char *nome;
@@ -125,54 +129,70 @@ TEST_F(RispostaConservata, IlLivelloSuccessivoComeDaTabellaRiletta)
         QStringList primo, secondo;
         bool riusata;
     } casi[] = {
-        {"testi e numeri", nullptr,
+        {"testi e numeri",
+         nullptr,
          {"SELECT CODICE, NOME, ETA, PUNTI, PESO, IMPORTO", "FROM \"SORGENTE.DB\"", "WHERE CODICE <> '003'"},
          {seguente},
          true},
-        {"confronti sul testo e sui numeri interi nel campo reale", nullptr,
+        {"confronti sul testo e sui numeri interi nel campo reale",
+         nullptr,
          {"SELECT NOME, PESO, ETA, PUNTI FROM \"SORGENTE.DB\" WHERE CODICE <> '003'"},
-         {"SELECT NOME, PESO FROM \"LIVELLO.DB\" WHERE NOME > 'C' OR PESO = 70 OR PESO > '60' OR PUNTI < '0' ORDER BY PESO"},
+         {"SELECT NOME, PESO FROM \"LIVELLO.DB\" WHERE NOME > 'C' OR PESO = 70 OR PESO > '60' OR PUNTI < '0' ORDER BY "
+          "PESO"},
          true},
-        {"ordine del primo, nessun ordine nel secondo", nullptr,
+        {"ordine del primo, nessun ordine nel secondo",
+         nullptr,
          {"SELECT NOME, ETA FROM \"SORGENTE.DB\" WHERE CODICE <> '003' ORDER BY ETA DESC"},
          {"SELECT * FROM \"LIVELLO.DB\""},
          true},
-        {"raggruppato", nullptr,
+        {"raggruppato",
+         nullptr,
          {"SELECT NOME, COUNT(*) AS N, ETA FROM \"SORGENTE.DB\" WHERE CODICE <> '003' GROUP BY ETA, NOME"},
          {"SELECT NOME, ETA FROM \"LIVELLO.DB\" WHERE ETA > '30'"},
          false},
-        {"colonne dello stesso nome", nullptr,
+        {"colonne dello stesso nome",
+         nullptr,
          {"SELECT NOME, ETA, NOME, ETA FROM \"SORGENTE.DB\" WHERE CODICE <> '003'"},
          {seguente},
          true},
-        {"un campo usato due volte nel secondo", nullptr,
+        {"un campo usato due volte nel secondo",
+         nullptr,
          {"SELECT NOME, ETA FROM \"SORGENTE.DB\" WHERE CODICE <> '003'"},
          {"SELECT A.NOME, B.ETA FROM \"LIVELLO.DB\" A JOIN \"LIVELLO.DB\" B ON A.ETA = B.ETA WHERE A.ETA > '30'"},
          true},
         {"testo non ASCII", nullptr, {"SELECT NOME, ETA FROM \"SORGENTE.DB\""}, {seguente}, false},
         {"date", nullptr, {"SELECT NOME, ETA, NATO FROM \"SORGENTE.DB\" WHERE CODICE <> '003'"}, {seguente}, false},
-        {"colonna calcolata", nullptr,
+        {"colonna calcolata",
+         nullptr,
          {"SELECT NOME, ETA + 1 AS ETA FROM \"SORGENTE.DB\" WHERE CODICE <> '003'"},
          {seguente},
          false},
-        {"unione", nullptr,
+        {"unione",
+         nullptr,
          {"SELECT NOME, ETA FROM \"SORGENTE.DB\" WHERE CODICE = '001'",
           "UNION ALL SELECT NOME, CODICE FROM \"SORGENTE.DB\" WHERE CODICE = '006'"},
          {seguente},
          false},
-        {"la tabella nominata senza estensione e in minuscolo", nullptr,
+        {"la tabella nominata senza estensione e in minuscolo",
+         nullptr,
          {"SELECT NOME, ETA FROM \"SORGENTE.DB\" WHERE CODICE <> '003'"},
          {"SELECT \"livello\".NOME FROM \"livello\" WHERE \"livello\".ETA > '30'"},
          true},
-        {"unione completa sul campo di due tipi", nullptr,
+        {"unione completa sul campo di due tipi",
+         nullptr,
          {"SELECT ETA FROM \"SORGENTE.DB\" FULL JOIN (SELECT CODICE AS ETA FROM \"SORGENTE.DB\") USING (ETA)"},
          {"SELECT * FROM \"LIVELLO.DB\""},
          false},
-        {"il secondo su un'altra tabella", nullptr,
+        {"il secondo su un'altra tabella",
+         nullptr,
          {"SELECT NOME, ETA FROM \"SORGENTE.DB\" WHERE CODICE <> '003'"},
          {"SELECT NOME, ETA FROM \"SORGENTE.DB\" WHERE ETA > '30' ORDER BY NOME"},
          false},
-        {"testi vuoti", &testi, {"SELECT * FROM \"MEMORIA\""}, {"SELECT * FROM \"LIVELLO.DB\" WHERE NOME IS NULL"}, true},
+        {"testi vuoti",
+         &testi,
+         {"SELECT * FROM \"MEMORIA\""},
+         {"SELECT * FROM \"LIVELLO.DB\" WHERE NOME IS NULL"},
+         true},
         {"breve fuori dai limiti", &breveFuori, {"SELECT * FROM \"MEMORIA\""}, {seguente}, false},
         {"breve al valore vuoto", &breveMinimo, {"SELECT * FROM \"MEMORIA\""}, {seguente}, false},
         {"lungo fuori dai limiti", &lungoFuori, {"SELECT * FROM \"MEMORIA\""}, {seguente}, false},
@@ -245,7 +265,8 @@ TEST_F(RispostaConservata, LegameSoloConLaRispostaConservata)
              r.ImpostaTabella("ALTRA", {"NOME", "ETA"}, {TipoCampoParadox::Alfa, TipoCampoParadox::Breve},
                               Righe{{"VERDI", 50}});
          }},
-        {"altra query", [this](TRispostaParadox &r) {
+        {"altra query",
+         [this](TRispostaParadox &r) {
              r.ConservaInSql = false;
              apri(r, cartella, {"SELECT NOME, ETA FROM \"SORGENTE.DB\" WHERE CODICE = '006'"});
          }},

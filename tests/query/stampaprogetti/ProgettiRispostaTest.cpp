@@ -1,8 +1,8 @@
 // The report projects written for an answer, compared with golden files:
 // portrait and landscape, columns cut at the usable width, the one-record
 // view, number formats by kind and decimals, the font with its colour.
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
@@ -40,8 +40,8 @@ CampoStampa campo(const QString &nome, int tipo, int larghezza, bool totale = fa
 DescrizioneStampa clienti()
 {
     DescrizioneStampa d;
-    d.Campi = {campo("CODICE", TipoCampo::Testo, 6), campo("COGNOME", TipoCampo::Testo, 30),
-               campo("SESSO", TipoCampo::Testo, 1), campo("IMPORTO", TipoCampo::Decimale, 18, true, 1, 2),
+    d.Campi = {campo("CODICE", TipoCampo::Testo, 6),         campo("COGNOME", TipoCampo::Testo, 30),
+               campo("SESSO", TipoCampo::Testo, 1),          campo("IMPORTO", TipoCampo::Decimale, 18, true, 1, 2),
                campo("SEDUTE", TipoCampo::Intero, 11, true), campo("NOTE", TipoCampo::Memo, 10)};
     d.Griglia = {0, 1, 2, 3, 4, 5};
     return d;
@@ -68,11 +68,11 @@ TEST(ProgettiRisposta, ColonneTagliateAllaLarghezzaUtile)
     DescrizioneStampa d = clienti();
     d.Campi.push_back(campo("INDIRIZZO", TipoCampo::Testo, 30));
     d.Campi.push_back(campo("CAP", TipoCampo::Testo, 5));
-    d.Campi[2].Visibile = false;  // SESSO hidden: 150 mm, INDIRIZZO reaches 210
+    d.Campi[2].Visibile = false; // SESSO hidden: 150 mm, INDIRIZZO reaches 210
     d.Griglia = {7, 6, 0, 1, 3, 4, 5};
     confronta(TestoProgettoAvanzato(d), "tagliate.lst");
     EXPECT_TRUE(TotaliPresenti(d));
-    d.Orizzontale = true;  // 257.8 mm: INDIRIZZO and CAP fit
+    d.Orizzontale = true; // 257.8 mm: INDIRIZZO and CAP fit
     const QString o = TestoProgettoAvanzato(d);
     EXPECT_TRUE(o.contains("CELLA|60|S|INDIRIZZO\nCELLA|10|S|CAP\nCORNICI|7\nRIGA|TOTALI")) << o.toStdString();
 }

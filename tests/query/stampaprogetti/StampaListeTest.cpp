@@ -8,20 +8,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTableView>
-#include <QPrinterInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 #include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Paradox.h"
@@ -30,7 +31,6 @@
 #include "query/QueryForm.h"
 #include "query/StampaListe.h"
 #include "query/TitStForm.h"
-#include "foundation/KitForm.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -63,7 +63,8 @@ protected:
             return mrOk;
         });
         TTabXForm *t = dm->TabX();
-        ApriQueryIBConnessione("QPRN", t->IBTransaction1, t->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {}, 0);
+        ApriQueryIBConnessione("QPRN", t->IBTransaction1, t->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {},
+                               0);
         VerificaCopione();
     }
     OpzioniStampaLista opzioni(const QString &titolo = QStringLiteral("Elenco pazienti"))
@@ -142,13 +143,12 @@ TEST_F(StampaListe, ChiamateDellaStampaAvanzata)
             "LlDefineVariableExtA|1|Titolo|Elenco pazienti|" + T + "|(null)",
             "LlDefineVariableExtA|1|Note|Nota di prova|" + T + "|(null)",
         };
-        QStringList attese = QStringList{"LlJobOpen|-1", "LlSetDlgboxMode|1|10", "LlSetOption|1|20|1"} + variabili +
-                             record1 +
-                             QStringList{"LlPrintWithBoxStartA|1|2|" + progetto + "|512|2|0|Stampa in corso...",
-                                         "LlPrintSetOption|1|0|-32768",
-                                         "LlPrintOptionsDialogA|1|0|Configurazione parametri di stampa", "LlPrint|1",
-                                         "LlPrintSetBoxTextA|1|Preparazione alla stampa in corso...|33"} +
-                             record1 + QStringList{"LlPrintFields|1|0"};
+        QStringList attese =
+            QStringList{"LlJobOpen|-1", "LlSetDlgboxMode|1|10", "LlSetOption|1|20|1"} + variabili + record1 +
+            QStringList{"LlPrintWithBoxStartA|1|2|" + progetto + "|512|2|0|Stampa in corso...",
+                        "LlPrintSetOption|1|0|-32768", "LlPrintOptionsDialogA|1|0|Configurazione parametri di stampa",
+                        "LlPrint|1", "LlPrintSetBoxTextA|1|Preparazione alla stampa in corso...|33"} +
+            record1 + QStringList{"LlPrintFields|1|0"};
         ASSERT_GE(c.size(), attese.size());
         EXPECT_EQ(c.mid(0, attese.size()), attese);
 
@@ -165,10 +165,9 @@ TEST_F(StampaListe, ChiamateDellaStampaAvanzata)
         const int totali = int(c.indexOf("LlDefineFieldExtA|1|TipoRiga|TOTALI|" + T + "|(null)"));
         ASSERT_GT(totali, piena);
         EXPECT_EQ(c[totali + 1], "LlDefineFieldExtA|1|Totale.IMPORTO|1245,00|" + N + "|(null)");
-        EXPECT_EQ(c.mid(totali + 2),
-                  QStringList({"LlPrintFields|1|0", "LlPrintFieldsEnd|1", "LlPrintEnd|1|0",
-                               "LlPreviewDisplayA|1|" + progetto + "||0", "LlPreviewDeleteFilesA|1|" + progetto + "|",
-                               "LlJobClose|1"}));
+        EXPECT_EQ(c.mid(totali + 2), QStringList({"LlPrintFields|1|0", "LlPrintFieldsEnd|1", "LlPrintEnd|1|0",
+                                                  "LlPreviewDisplayA|1|" + progetto + "||0",
+                                                  "LlPreviewDeleteFilesA|1|" + progetto + "|", "LlJobClose|1"}));
         EXPECT_EQ(soloNomi(c).count("LlPrint"), 2);
     });
 }
@@ -233,7 +232,8 @@ TEST_F(StampaListe, ProgettoMancanteEOpzioniAnnullate)
         const QString generato = FileProgettoGenerato(f.CartellaBin);
         ASSERT_TRUE(CreaFileLSTAvanzato(f, generato, false, FontStampa{}));
         copioneSostituto(plevon, "avvio=-1\nannulla");
-        copione->Messaggio("Attenzione: il file " + generato + " non è un report valido per questa query\r\n"
+        copione->Messaggio("Attenzione: il file " + generato +
+                           " non è un report valido per questa query\r\n"
                            "Sugg.: controllare i campi con totali alla fine.");
         StampaReportLstAvanzato(f, 512, generato, opzioni());
         VerificaCopione();
@@ -343,7 +343,8 @@ TEST_F(StampaListe, RigheDiTestoConIlModelloTEXT)
         const QStringList c = chiamate(plevon);
         ASSERT_FALSE(c.isEmpty());
         const QString progetto = f.CartellaLavoro + "Stampe/TEXT.lst";
-        EXPECT_TRUE(c.contains("LlPrintWithBoxStartA|1|2|" + progetto + "|512|2|0|Stampa in corso...")) << c.join('\n').toStdString();
+        EXPECT_TRUE(c.contains("LlPrintWithBoxStartA|1|2|" + progetto + "|512|2|0|Stampa in corso..."))
+            << c.join('\n').toStdString();
         QFile p(progetto);
         ASSERT_TRUE(p.open(QIODevice::ReadOnly));
         EXPECT_TRUE(QString::fromUtf8(p.readAll()).contains("CARATTERE|Courier New|8|"));
@@ -409,7 +410,8 @@ TEST_F(StampaListe, DalPulsanteStampaAiTreTipi)
             if (tipo == 0)
                 EXPECT_TRUE(c.contains("LlDefineFieldExtA|1|COGNOME|ROSSI|" + T + "|(null)"));
             else
-                EXPECT_TRUE(c.filter(QRegularExpression("^LlDefineFieldExtA\\|1\\|Descrizione\\|\\|1 +\\|ROSSI ")).size() == 1)
+                EXPECT_TRUE(
+                    c.filter(QRegularExpression("^LlDefineFieldExtA\\|1\\|Descrizione\\|\\|1 +\\|ROSSI ")).size() == 1)
                     << tipo << c.join('\n').toStdString();
         }
     });
@@ -451,11 +453,9 @@ TEST_F(StampaListe, FinestraParadoxBCDComeTesto)
             prezzi << x.section('|', 4, 4);
     ASSERT_FALSE(prezzi.isEmpty());
     EXPECT_EQ(prezzi.count(T), prezzi.size());
-    EXPECT_TRUE(std::any_of(c.begin(), c.end(), [](const QString &x) {
-        return x.startsWith("LlDefineFieldExtA|1|Totale.Importo|");
-    }));
-    EXPECT_FALSE(std::any_of(c.begin(), c.end(), [](const QString &x) {
-        return x.startsWith("LlDefineFieldExtA|1|Totale.Prezzo|");
-    }));
+    EXPECT_TRUE(std::any_of(c.begin(), c.end(),
+                            [](const QString &x) { return x.startsWith("LlDefineFieldExtA|1|Totale.Importo|"); }));
+    EXPECT_FALSE(std::any_of(c.begin(), c.end(),
+                             [](const QString &x) { return x.startsWith("LlDefineFieldExtA|1|Totale.Prezzo|"); }));
     f.close();
 }

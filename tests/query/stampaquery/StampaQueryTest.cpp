@@ -104,7 +104,9 @@ public:
     {
         ++pagina_;
         int n = 0;
-        auto riga = [&](const QString &t) { righe_ << QStringLiteral("%1/%2:%3").arg(pagina_).arg(++n).arg(t.left(136)); };
+        auto riga = [&](const QString &t) {
+            righe_ << QStringLiteral("%1/%2:%3").arg(pagina_).arg(++n).arg(t.left(136));
+        };
         for (int i = 0; i < 5; ++i)
             riga(testata_[i]);
         for (const QString &l : linee)
@@ -199,8 +201,9 @@ protected:
         return stampata_;
     }
     // Presses "&Stampa", lets `scelte` set the options and confirms them.
-    void stampa(TQueryForm &f, const std::function<void(TTitStForm &)> &scelte, QAbstractButton *(*pulsante)(TTitStForm &) =
-                                                                                      [](TTitStForm &t) -> QAbstractButton * { return t.OKBtn; })
+    void stampa(
+        TQueryForm &f, const std::function<void(TTitStForm &)> &scelte,
+        QAbstractButton *(*pulsante)(TTitStForm &) = [](TTitStForm &t) -> QAbstractButton * { return t.OKBtn; })
     {
         copione->Modale("TitStForm", [&](QDialog *d) {
             auto *t = static_cast<TTitStForm *>(d);
@@ -254,10 +257,9 @@ TEST_F(StampaQuery, OpzioniSenzaIniEChiusuraDallaCornice)
         EXPECT_EQ(t->EditTitolo->text(), "Ditta: " + inst.ditta + " Tabella: QSTAMPA  Data: " + oggi());
         EXPECT_EQ(t->focusWidget(), t->EditTitolo);
         EXPECT_EQ(t->RadioGroup1->ItemIndex(), 0);
-        EXPECT_EQ(t->RadioGroup1->Voci(),
-                  QStringList({"Avanzato personalizzabile (tecn. Combit (R))",
-                               "Semplice personalizzabile (tecn. Combit (R))",
-                               "Semplice/Veloce (tecn. Cristal Report (TM))"}));
+        EXPECT_EQ(t->RadioGroup1->Voci(), QStringList({"Avanzato personalizzabile (tecn. Combit (R))",
+                                                       "Semplice personalizzabile (tecn. Combit (R))",
+                                                       "Semplice/Veloce (tecn. Cristal Report (TM))"}));
         EXPECT_EQ(t->RadioGroup2->ItemIndex(), 0);
         EXPECT_TRUE(t->RadioGroup2->isVisible());
         EXPECT_EQ(t->EditNumeroRigheStQuery->text(), "50");
@@ -303,9 +305,9 @@ TEST_F(StampaQuery, OgniChiaveScrittaERiletta)
         clic(t.CheckStampaMemoEstesi);
         clic(t.CheckNumeraPagine);
     });
-    const QByteArray atteso = "[" + inst.ditta.toUtf8()
-                              + "]\r\nRigheStampaQuery=30\r\nReportQuery=MIOREP\r\nNoteStampaDefault=Nota di prova\r\n"
-                                "StampaMemoEstesi=Si\r\nTipoStampa=1\r\nOrientamentoStampa=0\r\n\r\n";
+    const QByteArray atteso = "[" + inst.ditta.toUtf8() +
+                              "]\r\nRigheStampaQuery=30\r\nReportQuery=MIOREP\r\nNoteStampaDefault=Nota di prova\r\n"
+                              "StampaMemoEstesi=Si\r\nTipoStampa=1\r\nOrientamentoStampa=0\r\n\r\n";
     EXPECT_EQ(testoIni(), atteso);
     EXPECT_EQ(f->TitoloStampa, "Il mio titolo");
     EXPECT_EQ(f->NoteStampa, "Nota di prova");
@@ -356,11 +358,14 @@ TEST_F(StampaQuery, OgniChiaveScrittaERiletta)
     EXPECT_EQ(s.chiamate, 2);
     EXPECT_EQ(s.richiesta.Tipo, 0);
     EXPECT_EQ(s.richiesta.Tabelle, nullptr);
-    stampa(*f, [&](TTitStForm &t) {
-        EXPECT_EQ(t.RadioGroup2->ItemIndex(), 1);
-        EXPECT_TRUE(t.RadioGroup2->isVisible());
-        EXPECT_FALSE(t.EditNumeroRigheStQuery->isVisible());
-    }, [](TTitStForm &t) -> QAbstractButton * { return t.CancelBtn; });
+    stampa(
+        *f,
+        [&](TTitStForm &t) {
+            EXPECT_EQ(t.RadioGroup2->ItemIndex(), 1);
+            EXPECT_TRUE(t.RadioGroup2->isVisible());
+            EXPECT_FALSE(t.EditNumeroRigheStQuery->isVisible());
+        },
+        [](TTitStForm &t) -> QAbstractButton * { return t.CancelBtn; });
 }
 
 // Values the file holds that the dialog does not take as they stand.
@@ -425,9 +430,9 @@ TEST_F(StampaQuery, RighePerPaginaSenzaPostoPerIDatiRifiutate)
         bool numera;
         int tipo;
         bool accettato;
-    } casi[] = {{"0", true, 1, false},     {"abc", true, 1, false},  {"7", true, 2, false},  {"", true, 1, false},
-                {"5", false, 1, false},    {"10000", true, 1, false}, {"8", true, 1, true},  {"6", false, 2, true},
-                {" 12 ", true, 1, true}};
+    } casi[] = {{"0", true, 1, false}, {"abc", true, 1, false}, {"7", true, 2, false},
+                {"", true, 1, false},  {"5", false, 1, false},  {"10000", true, 1, false},
+                {"8", true, 1, true},  {"6", false, 2, true},   {" 12 ", true, 1, true}};
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.righe);
         const QByteArray prima = testoIni();
@@ -769,7 +774,8 @@ TEST_F(StampaQuery, PagineConESenzaNumerazione)
         {6, 2, false, {{1, 1}, {2, 2}}},
     };
     for (const Caso &c : casi) {
-        SCOPED_TRACE(QStringLiteral("%1 righe, fino a %2, numerate %3").arg(c.righe).arg(c.ultimo).arg(c.numera).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 righe, fino a %2, numerate %3").arg(c.righe).arg(c.ultimo).arg(c.numera).toStdString());
         esegui(*f, "N", QStringLiteral("(N <= %1)").arg(c.ultimo));
         stampaTesto(*f, c.righe, c.numera);
         Pagine attese(testata(), c.righe, c.numera);
@@ -836,7 +842,6 @@ TEST_F(StampaQuery, RigheLargheETitoliLunghi)
     clic(f->ButtonRitornaQuery);
 }
 
-
 // Memos over several rows (extended memos on), their tags otherwise; the
 // numbers by their grouping and the totals added once a record.
 TEST_F(StampaQuery, MemoSuPiuRigheETotali)
@@ -864,19 +869,20 @@ TEST_F(StampaQuery, MemoSuPiuRigheETotali)
     for (int i = 5; i < 15; ++i)
         corpo << s.righe[i].section(':', 1);
     EXPECT_EQ(corpo, QStringList({
-                         "|" + pad("AB", 12) + "|" + pad("  1.234,50", 10) + "|" + pad("1234,25", 18) + "|"
-                             + pad("3", 11) + "|" + pad("riga1", 10) + "|" + pad("a1", 10) + "|",
+                         "|" + pad("AB", 12) + "|" + pad("  1.234,50", 10) + "|" + pad("1234,25", 18) + "|" +
+                             pad("3", 11) + "|" + pad("riga1", 10) + "|" + pad("a1", 10) + "|",
                          vuote + pad("riga2", 10) + "|" + pad("a2", 10) + "|",
                          vuote + pad("riga3", 10) + "|" + pad("a3", 10) + "|",
                          vuote + pad("", 10) + "|" + pad("a4", 10) + "|",
                          vuote + pad("", 10) + "|" + pad("a5", 10) + "|",
-                         "|" + pad("CD", 12) + "|" + pad("      0,50", 10) + "|" + pad("10", 18) + "|"
-                             + pad("4", 11) + "|" + pad("", 10) + "|" + pad("", 10) + "|",
+                         "|" + pad("CD", 12) + "|" + pad("      0,50", 10) + "|" + pad("10", 18) + "|" + pad("4", 11) +
+                             "|" + pad("", 10) + "|" + pad("", 10) + "|",
                          QString(s.righe[4].section(':', 1)),
                          // the totals: amounts right-aligned, the others whole numbers
-                         "|" + pad("", 12) + "|" + pad("  1.235,00", 10) + "|" + pad("1.244", 18) + "|"
-                             + pad("7", 11) + "|" + pad("", 10) + "|" + pad("", 10) + "|",
-                         cornice, cornice,
+                         "|" + pad("", 12) + "|" + pad("  1.235,00", 10) + "|" + pad("1.244", 18) + "|" + pad("7", 11) +
+                             "|" + pad("", 10) + "|" + pad("", 10) + "|",
+                         cornice,
+                         cornice,
                      }));
     EXPECT_EQ(f->TotaliCampo[size_t(f->IndiceCampoRisposta("PREZZO"))], 1235.0L);
     EXPECT_EQ(f->TotaliCampo[size_t(f->IndiceCampoRisposta("QUANTITA"))], 7.0L);
@@ -884,8 +890,10 @@ TEST_F(StampaQuery, MemoSuPiuRigheETotali)
     // memos off: one row a record, the tag in capitals when the memo holds text
     stampaTesto(*f, 20, true, false);
     ASSERT_GE(s.righe.size(), 7);
-    EXPECT_TRUE(s.righe[5].endsWith("|" + pad("(MEMO)", 10) + "|" + pad("(MEMO)", 10) + "|")) << s.righe[5].toStdString();
-    EXPECT_TRUE(s.righe[6].endsWith("|" + pad("(Memo)", 10) + "|" + pad("(Memo)", 10) + "|")) << s.righe[6].toStdString();
+    EXPECT_TRUE(s.righe[5].endsWith("|" + pad("(MEMO)", 10) + "|" + pad("(MEMO)", 10) + "|"))
+        << s.righe[5].toStdString();
+    EXPECT_TRUE(s.righe[6].endsWith("|" + pad("(Memo)", 10) + "|" + pad("(Memo)", 10) + "|"))
+        << s.righe[6].toStdString();
     EXPECT_EQ(s.righe[7], "1/8:" + s.righe[4].section(':', 1));
 }
 
@@ -961,8 +969,8 @@ TEST_F(StampaQuery, DoppioArchivioDeiParametri)
     }
     const QString utenti = inst.host + "user/user.fdb";
     auto conta = [&](const QString &parametro) {
-        return ContaRighe(utenti, "SELECT * FROM TABPLIMBAR WHERE UTENTE='1' AND INTESTAZIONE='"
-                                      + dm->TabX()->Ditta + "' AND PARAMETRO='" + parametro + "'");
+        return ContaRighe(utenti, "SELECT * FROM TABPLIMBAR WHERE UTENTE='1' AND INTESTAZIONE='" + dm->TabX()->Ditta +
+                                      "' AND PARAMETRO='" + parametro + "'");
     };
     auto f = finestra("QSTAMPA", 1);
     ASSERT_NE(f->ContestoPrivato, nullptr);
@@ -1086,16 +1094,16 @@ TEST_F(StampaParadox, MemoEBlobEFontDelDialogo)
     for (int i = 5; i < 12 && i < s.righe.size(); ++i)
         corpo << s.righe[i].section(':', 1);
     EXPECT_EQ(corpo, QStringList({
-                         "|" + pad("A1", 6) + "|" + pad("Prima", 20) + "|" + pad("     10,50", 10) + "|"
-                             + pad("2", 8) + "|" + pad("uno due", 10) + "|" + pad("(Blob)", 10) + "|",
+                         "|" + pad("A1", 6) + "|" + pad("Prima", 20) + "|" + pad("     10,50", 10) + "|" + pad("2", 8) +
+                             "|" + pad("uno due", 10) + "|" + pad("(Blob)", 10) + "|",
                          vuote + pad("tre", 10) + "|" + pad("", 10) + "|",
                          vuote + pad("quattro", 10) + "|" + pad("", 10) + "|",
                          vuote + pad("cinque sei", 10) + "|" + pad("", 10) + "|",
-                         "|" + pad("A2", 6) + "|" + pad("Seconda", 20) + "|" + pad("      1,25", 10) + "|"
-                             + pad("3", 8) + "|" + pad("", 10) + "|" + pad("(Blob)", 10) + "|",
+                         "|" + pad("A2", 6) + "|" + pad("Seconda", 20) + "|" + pad("      1,25", 10) + "|" +
+                             pad("3", 8) + "|" + pad("", 10) + "|" + pad("(Blob)", 10) + "|",
                          QString(s.righe[4].section(':', 1)),
-                         "|" + pad("", 6) + "|" + pad("", 20) + "|" + pad("     11,75", 10) + "|" + pad("5", 8)
-                             + "|" + pad("", 10) + "|" + pad("", 10) + "|",
+                         "|" + pad("", 6) + "|" + pad("", 20) + "|" + pad("     11,75", 10) + "|" + pad("5", 8) + "|" +
+                             pad("", 10) + "|" + pad("", 10) + "|",
                      }));
 
     // an empty bin folder is the program's here too

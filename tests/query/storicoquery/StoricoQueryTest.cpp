@@ -187,7 +187,9 @@ TEST_F(Storico, PrimoUsoMemorizzaEConfronta)
 TEST_F(Storico, MemorizzareSostituisceLeRigheDellaChiave)
 {
     scriviStorico(stoint(), 1000, 2,
-                  {{1, "Codice", 1, ""}, {2, "Conto", 1, ""}, {3, "Descrizione", 1, "(Descrizione LIKE '%Intesa%')"},
+                  {{1, "Codice", 1, ""},
+                   {2, "Conto", 1, ""},
+                   {3, "Descrizione", 1, "(Descrizione LIKE '%Intesa%')"},
                    {4, "Conto", 0, ""}});
     scriviStorico(stoint(), 2000, 5, {{1, "Codice", 1, "altra"}});
     ApriContesto();
@@ -222,11 +224,24 @@ TEST_F(Storico, StatoDaUnaGrigliaCaricata)
         {"semplice", {{1, "Codice", 1, ""}, {2, "Descrizione", 1, ""}}, false, false, false, false, false},
         {"catena",
          {{1, "QUERY PRECEDENTE", 4, ""}, {2, "Codice", 1, ""}, {3, "QUERY SUCCESSIVA", 4, ""}},
-         false, false, true, true, true},
+         false,
+         false,
+         true,
+         true,
+         true},
         {"bloccata, poi solo collegamenti",
          {{1, "Codice", 1, ""}, {2, "BLOCCO", 7, ""}, {3, "QUERY SUCCESSIVA", 4, ""}},
-         true, false, true, false, true},
-        {"affiancata", {{1, "Codice", 1, ""}, {2, "BLOCCO", 7, ""}, {3, "Codice", 6, ""}}, true, true, false, false,
+         true,
+         false,
+         true,
+         false,
+         true},
+        {"affiancata",
+         {{1, "Codice", 1, ""}, {2, "BLOCCO", 7, ""}, {3, "Codice", 6, ""}},
+         true,
+         true,
+         false,
+         false,
          false},
     };
     TabellaParadox t;
@@ -345,12 +360,13 @@ TEST_F(Storico, CatalogoInSolaLettura)
     EXPECT_TRUE(LeggiStoQuer(dati()).empty());
     const QString file = dati() + "QELQSTO/STOQUER/STOQUER.DB";
     QDir().mkpath(QFileInfo(file).path());
-    TabellaParadox::Crea(file,
-                         {{"Codice", TipoCampoParadox::Numero, 0},
-                          {"Titolo", TipoCampoParadox::Alfa, 60},
-                          {"Tabella", TipoCampoParadox::Alfa, 30},
-                          {"Percorso", TipoCampoParadox::Alfa, 120}},
-                         1, {{3.0, "Banche attive", "BANCHE.DB", "INITAB\\BANCHE"}, {9.0, "Clienti", "CLIENTI.DB", "C:\\X"}});
+    TabellaParadox::Crea(
+        file,
+        {{"Codice", TipoCampoParadox::Numero, 0},
+         {"Titolo", TipoCampoParadox::Alfa, 60},
+         {"Tabella", TipoCampoParadox::Alfa, 30},
+         {"Percorso", TipoCampoParadox::Alfa, 120}},
+        1, {{3.0, "Banche attive", "BANCHE.DB", "INITAB\\BANCHE"}, {9.0, "Clienti", "CLIENTI.DB", "C:\\X"}});
     const auto voci = LeggiStoQuer(dati());
     ASSERT_EQ(voci.size(), 2u);
     EXPECT_EQ(voci[0].Codice, 3.0);

@@ -18,11 +18,11 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "foundation/DataModuleCuravelF.h"
 #include "foundation/FinestraQuery.h"
 #include "foundation/KitForm.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/TabXForm.h"
-#include "foundation/DataModuleCuravelF.h"
 #include "platform/IBDatabase.h"
 #include "platform/Paradox.h"
 #include "query/ApriQuery.h"
@@ -183,24 +183,20 @@ protected:
     void SetUp() override
     {
         InstallaApritoriQuery();
-        for (const char *s : {
-                 "CREATE TABLE PAZ (CODICE VARCHAR(5) NOT NULL PRIMARY KEY, COGNOME VARCHAR(20), CODPROF VARCHAR(5), "
-                 "CITTA VARCHAR(5))",
-                 "CREATE TABLE MEDICI (CODICE VARCHAR(5) NOT NULL PRIMARY KEY, NOME VARCHAR(20), CODSEDE VARCHAR(5))",
-                 "CREATE TABLE SEDI (CODICE VARCHAR(5) NOT NULL PRIMARY KEY, DESCR VARCHAR(20))",
-                 "CREATE TABLE CITTA_DI_RESIDENZA_PAZIENTI (CODICE VARCHAR(5) NOT NULL PRIMARY KEY, "
-                 "NOMECITTA VARCHAR(20), PROVINCIA VARCHAR(2))",
-                 "CREATE VIEW V_PAZ AS SELECT CODICE, COGNOME FROM PAZ",
-                 "INSERT INTO PAZ VALUES ('1', 'ROSSI', 'P1', 'C1')",
-                 "INSERT INTO PAZ VALUES ('2', 'VERDI', 'P2', 'C2')",
-                 "INSERT INTO PAZ VALUES ('3', 'NERI', 'P9', NULL)",
-                 "INSERT INTO MEDICI VALUES ('P1', 'BIANCHI', 'S1')",
-                 "INSERT INTO MEDICI VALUES ('P2', 'GIALLI', 'S9')",
-                 "INSERT INTO MEDICI VALUES ('P3', 'BLU', 'S2')",
-                 "INSERT INTO SEDI VALUES ('S1', 'MILANO')",
-                 "INSERT INTO SEDI VALUES ('S2', 'ROMA')",
-                 "INSERT INTO CITTA_DI_RESIDENZA_PAZIENTI VALUES ('C1', 'PAVIA', 'PV')",
-                 "INSERT INTO CITTA_DI_RESIDENZA_PAZIENTI VALUES ('C2', 'LODI', 'LO')"})
+        for (const char *s :
+             {"CREATE TABLE PAZ (CODICE VARCHAR(5) NOT NULL PRIMARY KEY, COGNOME VARCHAR(20), CODPROF VARCHAR(5), "
+              "CITTA VARCHAR(5))",
+              "CREATE TABLE MEDICI (CODICE VARCHAR(5) NOT NULL PRIMARY KEY, NOME VARCHAR(20), CODSEDE VARCHAR(5))",
+              "CREATE TABLE SEDI (CODICE VARCHAR(5) NOT NULL PRIMARY KEY, DESCR VARCHAR(20))",
+              "CREATE TABLE CITTA_DI_RESIDENZA_PAZIENTI (CODICE VARCHAR(5) NOT NULL PRIMARY KEY, "
+              "NOMECITTA VARCHAR(20), PROVINCIA VARCHAR(2))",
+              "CREATE VIEW V_PAZ AS SELECT CODICE, COGNOME FROM PAZ",
+              "INSERT INTO PAZ VALUES ('1', 'ROSSI', 'P1', 'C1')", "INSERT INTO PAZ VALUES ('2', 'VERDI', 'P2', 'C2')",
+              "INSERT INTO PAZ VALUES ('3', 'NERI', 'P9', NULL)", "INSERT INTO MEDICI VALUES ('P1', 'BIANCHI', 'S1')",
+              "INSERT INTO MEDICI VALUES ('P2', 'GIALLI', 'S9')", "INSERT INTO MEDICI VALUES ('P3', 'BLU', 'S2')",
+              "INSERT INTO SEDI VALUES ('S1', 'MILANO')", "INSERT INTO SEDI VALUES ('S2', 'ROMA')",
+              "INSERT INTO CITTA_DI_RESIDENZA_PAZIENTI VALUES ('C1', 'PAVIA', 'PV')",
+              "INSERT INTO CITTA_DI_RESIDENZA_PAZIENTI VALUES ('C2', 'LODI', 'LO')"})
             inst.SQLArchivio(QString::fromUtf8(s));
         ApriContesto();
     }
@@ -286,17 +282,23 @@ TEST_F(TabelleCollegateFirebird, UnaDueTreTabellePerOgniTipoDiJoin)
         QString condizione;
         QStringList una, due, tre, filtrata;
     } casi[] = {
-        {0, 9, "",
+        {0,
+         9,
+         "",
          {"NERI|", "ROSSI|BIANCHI", "VERDI|GIALLI"},
          {"NERI||", "ROSSI|BIANCHI|MILANO", "VERDI|GIALLI|"},
          {"NERI|||", "ROSSI|BIANCHI|MILANO|PAVIA", "VERDI|GIALLI||LODI"},
          {"ROSSI|BIANCHI|MILANO|PAVIA"}},
-        {1, 3, "",
+        {1,
+         3,
+         "",
          {"ROSSI|BIANCHI", "VERDI|GIALLI", "|BLU"},
          {"ROSSI|BIANCHI|MILANO", "|BLU|ROMA"},
          {"ROSSI|BIANCHI|MILANO|PAVIA", "|||LODI"},
          {"ROSSI|BIANCHI|MILANO|PAVIA"}},
-        {2, 9, "P",
+        {2,
+         9,
+         "P",
          {"NERI|", "ROSSI|BIANCHI", "VERDI|GIALLI"},
          {"NERI||", "ROSSI|BIANCHI|MILANO", "VERDI|GIALLI|"},
          {"NERI|||", "ROSSI|BIANCHI|MILANO|PAVIA", "VERDI|GIALLI||LODI"},
@@ -321,8 +323,8 @@ TEST_F(TabelleCollegateFirebird, UnaDueTreTabellePerOgniTipoDiJoin)
                                                     "10/B.CODICE/8/A.CODSEDE", "11/B.DESCR/1/"}));
             EXPECT_EQ(esegui(f), ordinate(c.due));
             aggiungi(f, {"CITTA_DI_RESIDENZA_PAZIENTI", {{"CITTA", "CODICE"}}, {"NOMECITTA"}, c.modo});
-            EXPECT_EQ(righe(f).mid(11), QStringList({"12/CITTA_DI_RESIDENZA_PAZIENTI = C/" + QString::number(c.mostra)
-                                                         + "/" + c.condizione,
+            EXPECT_EQ(righe(f).mid(11), QStringList({"12/CITTA_DI_RESIDENZA_PAZIENTI = C/" + QString::number(c.mostra) +
+                                                         "/" + c.condizione,
                                                      "13/C.CODICE/8/CITTA", "14/C.NOMECITTA/1/"}));
             EXPECT_EQ(esegui(f), ordinate(c.tre));
             scrivi(f, "A.NOME", "bianchi");
@@ -457,8 +459,8 @@ TEST_F(TabelleCollegateFirebird, DialogoEdErrori)
 
         // a field left out of the list is not written: only the marked one
         aggiungi(f, {"MEDICI", {{"CODPROF", "CODICE"}, {"CITTA", "CODSEDE"}}, {"NOME"}, 0});
-        EXPECT_EQ(righe(f).mid(4), QStringList({"5/MEDICI = A/9/", "6/A.CODICE/8/CODPROF", "7/A.CODSEDE/8/CITTA",
-                                                "8/A.NOME/1/"}));
+        EXPECT_EQ(righe(f).mid(4),
+                  QStringList({"5/MEDICI = A/9/", "6/A.CODICE/8/CODPROF", "7/A.CODSEDE/8/CITTA", "8/A.NOME/1/"}));
         const QStringList collegata = righe(f);
 
         // a table already in the query, with any kind, is refused; "&Riporta" then has no table
@@ -580,13 +582,13 @@ TEST_F(TabelleCollegateFirebird, EliminaTabella)
         EXPECT_EQ(righe(f), tutte);
         elimina("SEDI = B", true, MsgConfermaElimina);
         EXPECT_EQ(righe(f), QStringList(tutte.mid(0, 8) + tutte.mid(11)));
-        EXPECT_EQ(righe(f).mid(8), QStringList({"12/CITTA_DI_RESIDENZA_PAZIENTI = C/3/", "13/C.CODICE/8/CITTA",
-                                                "14/C.NOMECITTA/1/"}));
+        EXPECT_EQ(righe(f).mid(8),
+                  QStringList({"12/CITTA_DI_RESIDENZA_PAZIENTI = C/3/", "13/C.CODICE/8/CITTA", "14/C.NOMECITTA/1/"}));
         EXPECT_EQ(esegui(f), QStringList({"ROSSI|BIANCHI|PAVIA", "VERDI|GIALLI|LODI"}));
         // now A can go
         elimina("MEDICI = A", true, MsgConfermaElimina);
-        EXPECT_EQ(righe(f).mid(4), QStringList({"12/CITTA_DI_RESIDENZA_PAZIENTI = C/3/", "13/C.CODICE/8/CITTA",
-                                                "14/C.NOMECITTA/1/"}));
+        EXPECT_EQ(righe(f).mid(4),
+                  QStringList({"12/CITTA_DI_RESIDENZA_PAZIENTI = C/3/", "13/C.CODICE/8/CITTA", "14/C.NOMECITTA/1/"}));
         EXPECT_EQ(esegui(f), QStringList({"ROSSI|PAVIA", "VERDI|LODI"}));
         // a new table after a removal takes the letter after the highest left
         aggiungi(f, {"SEDI", {{"CODPROF", "CODICE"}}, {"DESCR"}, 0});
@@ -617,10 +619,10 @@ TEST_F(TabelleCollegateFirebird, CampiVisibiliRicostruisceLaGriglia)
         f.TabIntTmp.Aggiungi("QUERY BLOCCATA", Mostra::Blocco, "APPENDI");
         f.TabIntTmp.ModificaInterna = false;
         // the grid's order is not the table's: the rebuild puts it back
-        ASSERT_EQ(righe(f), QStringList({"1/CODICE/0/", "2/COGNOME/5/", "3/CODPROF/6/", "4/CITTA/0/C",
-                                         "5/MEDICI = A/3/", "6/A.CODICE/8/CODPROF", "7/A.NOME/1/",
-                                         "8/CITTA_DI_RESIDENZA_PAZIENTI = B/9/", "9/B.CODICE/8/CITTA",
-                                         "10/B.NOMECITTA/1/", "11/QUERY BLOCCATA/7/APPENDI"}));
+        ASSERT_EQ(righe(f),
+                  QStringList({"1/CODICE/0/", "2/COGNOME/5/", "3/CODPROF/6/", "4/CITTA/0/C", "5/MEDICI = A/3/",
+                               "6/A.CODICE/8/CODPROF", "7/A.NOME/1/", "8/CITTA_DI_RESIDENZA_PAZIENTI = B/9/",
+                               "9/B.CODICE/8/CITTA", "10/B.NOMECITTA/1/", "11/QUERY BLOCCATA/7/APPENDI"}));
 
         // closing or cancelling changes nothing; no table chosen is refused
         const QStringList prima = righe(f);
@@ -655,8 +657,8 @@ TEST_F(TabelleCollegateFirebird, CampiVisibiliRicostruisceLaGriglia)
             EXPECT_TRUE(v->DBGrid2->isVisible());
             // the long table name found whole: its fields and its header as in the grid
             EXPECT_EQ(statiCampi(v), QStringList({"PAZ/9", "CODICE/1", "COGNOME/2", "CODPROF/2", "CITTA/2",
-                                                     "CITTA_DI_RESIDENZA_PAZIENTI = B/9", "B.CODICE/0",
-                                                     "B.NOMECITTA/2", "B.PROVINCIA/0"}));
+                                                  "CITTA_DI_RESIDENZA_PAZIENTI = B/9", "B.CODICE/0", "B.NOMECITTA/2",
+                                                  "B.PROVINCIA/0"}));
             const auto colore = [&](int r) {
                 return v->DBGrid2->model()->index(r, 0).data(Qt::BackgroundRole).value<QColor>();
             };
@@ -671,23 +673,23 @@ TEST_F(TabelleCollegateFirebird, CampiVisibiliRicostruisceLaGriglia)
             f3(v->DBGrid2, "CODICE");
             f3(v->DBGrid2, "B.PROVINCIA");
             EXPECT_EQ(statiCampi(v), QStringList({"PAZ/9", "CODICE/0", "COGNOME/2", "CODPROF/2", "CITTA/2",
-                                                     "CITTA_DI_RESIDENZA_PAZIENTI = B/9", "B.CODICE/0",
-                                                     "B.NOMECITTA/2", "B.PROVINCIA/1"}));
+                                                  "CITTA_DI_RESIDENZA_PAZIENTI = B/9", "B.CODICE/0", "B.NOMECITTA/2",
+                                                  "B.PROVINCIA/1"}));
             v->DBGrid2->setCurrentIndex(v->DBGrid2->model()->index(3, 0));
             clic(v->ButtonTuttoVis);
             EXPECT_EQ(v->DBGrid2->currentIndex().row(), 3);
             EXPECT_EQ(statiCampi(v).filter("/0").size(), 0);
             clic(v->ButtonTuttoInvis);
             EXPECT_EQ(statiCampi(v), QStringList({"PAZ/9", "CODICE/0", "COGNOME/2", "CODPROF/2", "CITTA/2",
-                                                     "CITTA_DI_RESIDENZA_PAZIENTI = B/9", "B.CODICE/0",
-                                                     "B.NOMECITTA/2", "B.PROVINCIA/0"}));
+                                                  "CITTA_DI_RESIDENZA_PAZIENTI = B/9", "B.CODICE/0", "B.NOMECITTA/2",
+                                                  "B.PROVINCIA/0"}));
             f3(v->DBGrid2, "B.PROVINCIA");
             clic(v->ButtonAggiorna);
         });
-        EXPECT_EQ(righe(f), QStringList({"1/COGNOME/5/", "2/CODPROF/6/", "3/CITTA/0/C", "4/MEDICI = A/3/",
-                                         "5/A.CODICE/8/CODPROF", "6/A.NOME/1/",
-                                         "7/CITTA_DI_RESIDENZA_PAZIENTI = B/9/", "8/B.CODICE/8/CITTA",
-                                         "9/B.NOMECITTA/1/", "10/B.PROVINCIA/0/", "11/QUERY BLOCCATA/7/APPENDI"}));
+        EXPECT_EQ(righe(f),
+                  QStringList({"1/COGNOME/5/", "2/CODPROF/6/", "3/CITTA/0/C", "4/MEDICI = A/3/", "5/A.CODICE/8/CODPROF",
+                               "6/A.NOME/1/", "7/CITTA_DI_RESIDENZA_PAZIENTI = B/9/", "8/B.CODICE/8/CITTA",
+                               "9/B.NOMECITTA/1/", "10/B.PROVINCIA/0/", "11/QUERY BLOCCATA/7/APPENDI"}));
 
         // only the main table, a field added back: every row kept, numbered from 1, table order
         campiVisibili(f, [&](TIBCamVisForm *v) {
@@ -736,8 +738,8 @@ TEST_F(TabelleCollegateFirebird, CampiVisibiliRicostruisceLaGriglia)
         campiVisibili(f, [&](TIBCamVisForm *v) {
             f3(v->DBGrid1, "CITTA_DI_RESIDENZA_PAZIENTI");
             clic(v->ButtonMostraCampi);
-            EXPECT_EQ(statiCampi(v), QStringList({"CITTA_DI_RESIDENZA_PAZIENTI = B/9", "B.CODICE/0",
-                                                     "B.NOMECITTA/0", "B.PROVINCIA/0"}));
+            EXPECT_EQ(statiCampi(v), QStringList({"CITTA_DI_RESIDENZA_PAZIENTI = B/9", "B.CODICE/0", "B.NOMECITTA/0",
+                                                  "B.PROVINCIA/0"}));
             f3(v->DBGrid2, "B.NOMECITTA");
             clic(v->ButtonAggiorna);
         });
@@ -756,8 +758,8 @@ TEST_F(TabelleCollegateFirebird, CampiVisibiliRicostruisceLaGriglia)
             f3(v->DBGrid2, "A.CODSEDE");
             clic(v->ButtonAggiorna);
         });
-        EXPECT_EQ(righe(f).mid(4), QStringList({"5/MEDICI = A/3/", "6/A.CODICE/8/CODPROF", "7/A.NOME/1/",
-                                                "8/A.CODSEDE/0/"}));
+        EXPECT_EQ(righe(f).mid(4),
+                  QStringList({"5/MEDICI = A/3/", "6/A.CODICE/8/CODPROF", "7/A.NOME/1/", "8/A.CODSEDE/0/"}));
         riga(f, "A.CODSEDE");
         QTest::keyClick(f.DBGrid1, Qt::Key_F3);
         EXPECT_EQ(esegui(f), QStringList({"ROSSI|BIANCHI|S1", "VERDI|GIALLI|S9", "|BLU|S2"}));
@@ -782,8 +784,9 @@ protected:
         for (const QString &c : {dati + "ANAG", lavoro, altrove})
             QDir().mkpath(c);
         const auto alfa = [](const char *n, int l) { return CampoParadox{n, TipoCampoParadox::Alfa, l}; };
-        TabellaParadox::Crea(dati + "PAZ.DB", {alfa("CODICE", 5), alfa("COGNOME", 20), alfa("CODPROF", 5), alfa("CITTA", 5)},
-                             1, {{"1", "ROSSI", "P1", "C1"}, {"2", "VERDI", "P2", "C2"}, {"3", "NERI", "P9", QVariant()}});
+        TabellaParadox::Crea(dati + "PAZ.DB",
+                             {alfa("CODICE", 5), alfa("COGNOME", 20), alfa("CODPROF", 5), alfa("CITTA", 5)}, 1,
+                             {{"1", "ROSSI", "P1", "C1"}, {"2", "VERDI", "P2", "C2"}, {"3", "NERI", "P9", QVariant()}});
         TabellaParadox::Crea(dati + "ANAG/PROFESS.DB", {alfa("CODICE", 5), alfa("NOME", 20), alfa("CODSEDE", 5)}, 1,
                              {{"P1", "BIANCHI", "S1"}, {"P2", "GIALLI", "S9"}, {"P3", "BLU", "S2"}});
         TabellaParadox::Crea(altrove + "SEDI.DB", {alfa("CODSEDE2", 5), alfa("DESCR", 20)}, 1,
@@ -891,18 +894,18 @@ TEST_F(TabelleCollegateParadox, UnaDueTreTabelle)
         });
         clic(f.ButtonAggiungiT);
         f3Griglia(f, "A.CODSEDE");
-        EXPECT_EQ(righe(f).mid(4), QStringList({"5/PROFESS.DB = A/9/ANAG/", "6/A.CODICE/8/CODPROF", "7/A.NOME/1/",
-                                                "8/A.CODSEDE/0/"}));
+        EXPECT_EQ(righe(f).mid(4),
+                  QStringList({"5/PROFESS.DB = A/9/ANAG/", "6/A.CODICE/8/CODPROF", "7/A.NOME/1/", "8/A.CODSEDE/0/"}));
         EXPECT_EQ(esegui(f), QStringList({"NERI|", "ROSSI|BIANCHI", "VERDI|GIALLI"}));
 
         // a table outside the data folder keeps its whole folder
         aggiungi(f, altrove + "SEDI.DB", {"", {{"A.CODSEDE", "CODSEDE2"}}, {"DESCR"}});
-        EXPECT_EQ(righe(f).mid(8), QStringList({"9/SEDI.DB = B/9/" + altrove, "10/B.CODSEDE2/8/A.CODSEDE",
-                                                "11/B.DESCR/1/"}));
+        EXPECT_EQ(righe(f).mid(8),
+                  QStringList({"9/SEDI.DB = B/9/" + altrove, "10/B.CODSEDE2/8/A.CODSEDE", "11/B.DESCR/1/"}));
         EXPECT_EQ(esegui(f), QStringList({"NERI||", "ROSSI|BIANCHI|MILANO", "VERDI|GIALLI|"}));
         aggiungi(f, dati + "CITTADIRESIDENZAPAZ.DB", {"", {{"CITTA", "CODCITTA"}}, {"NOMECITTA"}});
-        EXPECT_EQ(righe(f).mid(11), QStringList({"12/CITTADIRESIDENZAPAZ.DB = C/9/", "13/C.CODCITTA/8/CITTA",
-                                                 "14/C.NOMECITTA/1/"}));
+        EXPECT_EQ(righe(f).mid(11),
+                  QStringList({"12/CITTADIRESIDENZAPAZ.DB = C/9/", "13/C.CODCITTA/8/CITTA", "14/C.NOMECITTA/1/"}));
         EXPECT_EQ(esegui(f), QStringList({"NERI|||", "ROSSI|BIANCHI|MILANO|PAVIA", "VERDI|GIALLI||LODI"}));
 
         // the same table in the same folder again: refused
@@ -930,8 +933,8 @@ TEST_F(TabelleCollegateParadox, UnaDueTreTabelle)
         };
         elimina("PROFESS.DB = A", MsgCancellazioneImpossibile);
         elimina("SEDI.DB = B", MsgConfermaElimina);
-        EXPECT_EQ(righe(f).mid(8), QStringList({"12/CITTADIRESIDENZAPAZ.DB = C/9/", "13/C.CODCITTA/8/CITTA",
-                                                "14/C.NOMECITTA/1/"}));
+        EXPECT_EQ(righe(f).mid(8),
+                  QStringList({"12/CITTADIRESIDENZAPAZ.DB = C/9/", "13/C.CODCITTA/8/CITTA", "14/C.NOMECITTA/1/"}));
         EXPECT_EQ(esegui(f), QStringList({"NERI||", "ROSSI|BIANCHI|PAVIA", "VERDI|GIALLI|LODI"}));
         EXPECT_TRUE(copione->Esaurito());
     });
@@ -962,8 +965,7 @@ TEST_F(TabelleCollegateParadox, CampiVisibili)
             clic(v->ButtonMostraCampi);
             // the stored mark 5 without a condition is in use
             EXPECT_EQ(statiCampi(v), QStringList({"PAZ.DB/9", "CODICE/1", "COGNOME/2", "CODPROF/1", "CITTA/1",
-                                                     "CITTADIRESIDENZAPAZ.DB = A/9", "A.CODCITTA/0",
-                                                     "A.NOMECITTA/2"}));
+                                                  "CITTADIRESIDENZAPAZ.DB = A/9", "A.CODCITTA/0", "A.NOMECITTA/2"}));
             EXPECT_EQ(v->TabCVTmp2()->LeggiFile().size(), 8u);
             f3(v->DBGrid2, "CODICE");
             f3(v->DBGrid2, "A.CODCITTA");
@@ -971,10 +973,10 @@ TEST_F(TabelleCollegateParadox, CampiVisibili)
             EXPECT_EQ(v->FileIntTmp2()->PercorsoFile(), lavoro + "QELQSTO/INTTMP2/INTTMP2.DB");
             EXPECT_EQ(v->FileIntTmp2()->Conta(), 10);
         });
-        EXPECT_EQ(righe(f), QStringList({"1/COGNOME/1/", "2/CODPROF/0/", "3/CITTA/0/",
-                                         "4/CITTADIRESIDENZAPAZ.DB = A/9/", "5/A.CODCITTA/8/CITTA",
-                                         "6/A.CODCITTA/0/", "7/A.NOMECITTA/5/", "8/PROFESS.DB = B/9/ANAG/",
-                                         "9/B.CODICE/8/CODPROF", "10/B.NOME/1/"}));
+        EXPECT_EQ(righe(f),
+                  QStringList({"1/COGNOME/1/", "2/CODPROF/0/", "3/CITTA/0/", "4/CITTADIRESIDENZAPAZ.DB = A/9/",
+                               "5/A.CODCITTA/8/CITTA", "6/A.CODCITTA/0/", "7/A.NOMECITTA/5/",
+                               "8/PROFESS.DB = B/9/ANAG/", "9/B.CODICE/8/CODPROF", "10/B.NOME/1/"}));
         EXPECT_TRUE(QFile::exists(lavoro + "QELQSTO/INTTMP2/INTTMP2.DB"));
         EXPECT_EQ(esegui(f), QStringList({"NERI||", "ROSSI|PAVIA|BIANCHI", "VERDI|LODI|GIALLI"}));
     });

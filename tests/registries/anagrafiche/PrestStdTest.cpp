@@ -44,13 +44,15 @@ protected:
                  "INSERT INTO PRESTSTD (CODICEPRESTAZIONE, DATAULTIMOAGGIORNAMENTO, DESCRIZIONEPRESTAZIONE, "
                  "GRUPPOPRESTAZIONE, PREZZOBASE, PREZZO2, PREZZO3, PERCENTUALESTANDARD, SIMBOLO, PERCTEMPOSTRUTTTEO) "
                  "VALUES ('VISORT', '2024-03-05', 'Visita ortopedica', 'VISITE', 100, 1, 40, 30, 'C1,OC', 7)",
-                 "INSERT INTO PRESTSTD (CODICEPRESTAZIONE, DATAULTIMOAGGIORNAMENTO, DESCRIZIONEPRESTAZIONE, PREZZOBASE) "
+                 "INSERT INTO PRESTSTD (CODICEPRESTAZIONE, DATAULTIMOAGGIORNAMENTO, DESCRIZIONEPRESTAZIONE, "
+                 "PREZZOBASE) "
                  "VALUES ('ECG', '2024-05-06', 'Elettrocardiogramma', 50)",
                  "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO, PERCENTUALE) "
                  "VALUES ('P1', 'VISORT', 100, 60)",
                  "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO, PERCENTUALE) "
                  "VALUES ('P2', 'VISORT', 0, 60)",
-                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PERCENTUALE) VALUES ('P3', 'VISORT', 60)",
+                 "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PERCENTUALE) VALUES ('P3', 'VISORT', "
+                 "60)",
                  "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO, PERCENTUALE) "
                  "VALUES ('P1', 'ECG', 50, 20)",
              })
@@ -72,10 +74,7 @@ protected:
         ApriContesto();
         f = std::make_unique<TPrestStdForm>(nullptr, contesto->CellaDataModule);
     }
-    void su(const QString &codice)
-    {
-        ASSERT_TRUE(f->Localizza("CODICEPRESTAZIONE", codice)) << codice.toStdString();
-    }
+    void su(const QString &codice) { ASSERT_TRUE(f->Localizza("CODICEPRESTAZIONE", codice)) << codice.toStdString(); }
     QVariant campo(const QString &colonna, const QString &codice)
     {
         const auto r =
@@ -309,8 +308,9 @@ TEST_F(Prestazioni, PercentualiEsatteDalCostoNetto)
     impostazione("PrezziFissi", "1");
     for (size_t i = 0; i < std::size(casi); ++i)
         inst.SQLArchivio("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, PREZZOUNITARIO, PERCENTUALE) "
-                         "VALUES ('T" + QString::number(i) + "', 'VISORT', " +
-                         QString::fromUtf8(casi[i].prezzo).replace(',', '.') + ", 60)");
+                         "VALUES ('T" +
+                         QString::number(i) + "', 'VISORT', " + QString::fromUtf8(casi[i].prezzo).replace(',', '.') +
+                         ", 60)");
     apri();
     su("VISORT");
     for (size_t i = 0; i < std::size(casi); ++i) {

@@ -104,8 +104,8 @@ TEST_F(Professionisti, PropostaCodice)
     const struct {
         const char *codici, *proposta;
         bool problema;
-    } casi[] = {{"0041", "0042", false}, {"12", "13", false}, {"99", "100", false},
-                {"DR7", "0001", true},   {"", "0001", false}};
+    } casi[] = {
+        {"0041", "0042", false}, {"12", "13", false}, {"99", "100", false}, {"DR7", "0001", true}, {"", "0001", false}};
     for (const auto &c : casi) {
         SCOPED_TRACE(c.codici);
         inst.SQLArchivio("DELETE FROM PROFESS");
@@ -133,12 +133,13 @@ TEST_F(Professionisti, NuovoEMemorizza)
     apri();
     const struct {
         const char *codice, *avviso;
-    } rifiutati[] = {{"", "Specificare un codice"},
-                     {"ABCDEFGHIJK", "Attenzione: il codice professionista non deve superare i 10 caratteri di lunghezza"},
-                     {"0041", "Attenzione: il codice inserito è già in uso per un altro professionista"},
-                     {"OLD1", "Attenzione: il codice inserito è già in uso per un altro professionista"},
-                     {"OLD2", "Attenzione: il codice inserito è già in uso per un altro professionista"},
-                     {"OLD3", "Attenzione: il codice inserito è già in uso per un altro professionista"}};
+    } rifiutati[] = {
+        {"", "Specificare un codice"},
+        {"ABCDEFGHIJK", "Attenzione: il codice professionista non deve superare i 10 caratteri di lunghezza"},
+        {"0041", "Attenzione: il codice inserito è già in uso per un altro professionista"},
+        {"OLD1", "Attenzione: il codice inserito è già in uso per un altro professionista"},
+        {"OLD2", "Attenzione: il codice inserito è già in uso per un altro professionista"},
+        {"OLD3", "Attenzione: il codice inserito è già in uso per un altro professionista"}};
     for (const auto &c : rifiutati) {
         SCOPED_TRACE(c.codice);
         copione->Input("Inserisci codice", QString::fromUtf8(c.codice)).Messaggio(QString::fromUtf8(c.avviso));
@@ -398,8 +399,8 @@ TEST_F(Professionisti, Stampa)
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(CURAVEL_BUILD_DIR) + "/libPlevon.so", inst.host + "libPlevon.so"));
     QDir().mkpath(inst.bin + "Report");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(CURAVEL_SCHEMA_DIR) + "/../report/PROFESS1.LST",
-                            inst.bin + "Report/PROFESS1.LST"));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(CURAVEL_SCHEMA_DIR) + "/../report/PROFESS1.LST", inst.bin + "Report/PROFESS1.LST"));
     apri();
     su("0041");
     const QString pdf = inst.temp + "professionista.pdf";
@@ -423,7 +424,7 @@ TEST_F(Professionisti, Stampa)
     EXPECT_TRUE(t.contains("Ortopedia"));
     const int controllo = t.indexOf("Controllo ortopedico"), visita = t.indexOf("Visita ortopedica");
     EXPECT_GE(controllo, 0);
-    EXPECT_GT(visita, controllo);   // CTRORT before VISORT
+    EXPECT_GT(visita, controllo); // CTRORT before VISORT
     EXPECT_EQ(conta("SELECT * FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'TMP_ST_USER'"), 0);
 
     f->CheckEditRep->setChecked(true);
@@ -465,7 +466,8 @@ TEST_F(Professionisti, AperturaDaAltreFinestre)
     TProfessForm *privata = TProfessForm::CreateDaTabX(nullptr, contesto->CellaTabX);
     EXPECT_TRUE(privata->SettaPerEditazione("0041"));
     EXPECT_EQ(privata->StatoEditazione(), StatoEdit::Editazione);
-    EXPECT_THROW(LockEsterno(inst.archivio, "UPDATE PROFESS SET CODICE=CODICE WHERE CODICE='0041'"), std::runtime_error);
+    EXPECT_THROW(LockEsterno(inst.archivio, "UPDATE PROFESS SET CODICE=CODICE WHERE CODICE='0041'"),
+                 std::runtime_error);
     privata->ButtonAnnulla->click();
     EXPECT_EQ(privata->result(), int(mrCancel));
     delete privata;

@@ -39,11 +39,13 @@ protected:
 
     void SetUp() override
     {
-        for (const char *s : {"INSERT INTO PERSONE (CODICE, TITOLO, RAGSOC, CITTA) VALUES ('0001', 'Dott.', 'ZANELLA PAOLO', 'VICENZA')",
-                              "INSERT INTO PERSONE (CODICE, RAGSOC) VALUES ('0002', 'DAL SANTO LAURA')",
-                              "INSERT INTO PERSONE (CODICE, RAGSOC) VALUES ('0003', 'BORTOLAN GIORGIO')",
-                              "INSERT INTO CLIENTI (CODICE, RAGSOC, INVIATODA) VALUES ('000001', 'ROSSI MARIO', '0001')",
-                              "INSERT INTO CLIENTI (CODICE, RAGSOC, MEDICOCURANTE) VALUES ('000002', 'BIANCHI ADA', '0002')"})
+        for (const char *s :
+             {"INSERT INTO PERSONE (CODICE, TITOLO, RAGSOC, CITTA) VALUES ('0001', 'Dott.', 'ZANELLA PAOLO', "
+              "'VICENZA')",
+              "INSERT INTO PERSONE (CODICE, RAGSOC) VALUES ('0002', 'DAL SANTO LAURA')",
+              "INSERT INTO PERSONE (CODICE, RAGSOC) VALUES ('0003', 'BORTOLAN GIORGIO')",
+              "INSERT INTO CLIENTI (CODICE, RAGSOC, INVIATODA) VALUES ('000001', 'ROSSI MARIO', '0001')",
+              "INSERT INTO CLIENTI (CODICE, RAGSOC, MEDICOCURANTE) VALUES ('000002', 'BIANCHI ADA', '0002')"})
             inst.SQLArchivio(QString::fromUtf8(s));
     }
     void TearDown() override
@@ -191,23 +193,25 @@ TEST_F(Persone, DataDiNascitaComeDigitata)
         QTest::keyClick(e, Qt::Key_Delete);
         QTest::keyClicks(e, tasti);
     };
-    for (const auto &[tasti, atteso] : {std::pair{"01/01/1899", QDate(1899, 1, 1)}, std::pair{"15/08/1850", QDate(1850, 8, 15)},
-                                        std::pair{"31/12/1900", QDate(1900, 12, 31)}, std::pair{"150385", QDate(1985, 3, 15)}}) {
+    for (const auto &[tasti, atteso] :
+         {std::pair{"01/01/1899", QDate(1899, 1, 1)}, std::pair{"15/08/1850", QDate(1850, 8, 15)},
+          std::pair{"31/12/1900", QDate(1900, 12, 31)}, std::pair{"150385", QDate(1985, 3, 15)}}) {
         digita(tasti);
         f->ButtonMemorizza->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione) << tasti;
         EXPECT_EQ(campo("DATANASCITA", "0003").toDate(), atteso) << tasti;
     }
-    const QString nonValida = "Specificare una data valida per \"Nato il\": giorno/mese/anno, per esempio 05/01/2027 o 05/01/27";
+    const QString nonValida =
+        "Specificare una data valida per \"Nato il\": giorno/mese/anno, per esempio 05/01/2027 o 05/01/27";
     const QDate futura = QDate::currentDate().addYears(4);
-    const QString aVenire = "Specificare per \"Nato il\" una data non successiva a oggi: "
-                            + FormatiLibreria().DateToStr(futura)
-                            + " è nel futuro; scrivere l'anno con quattro cifre, per esempio "
-                            + FormatiLibreria().DateToStr(futura.addYears(-100));
-    for (const auto &[tasti, avviso] : {std::pair{QString("01/01/202"), nonValida}, std::pair{QString("05/13/1970"), nonValida},
-                                        std::pair{futura.toString("ddMMyy"), aVenire},
-                                        std::pair{futura.toString("dd/MM/yyyy"), aVenire}}) {
+    const QString aVenire =
+        "Specificare per \"Nato il\" una data non successiva a oggi: " + FormatiLibreria().DateToStr(futura) +
+        " è nel futuro; scrivere l'anno con quattro cifre, per esempio " +
+        FormatiLibreria().DateToStr(futura.addYears(-100));
+    for (const auto &[tasti, avviso] :
+         {std::pair{QString("01/01/202"), nonValida}, std::pair{QString("05/13/1970"), nonValida},
+          std::pair{futura.toString("ddMMyy"), aVenire}, std::pair{futura.toString("dd/MM/yyyy"), aVenire}}) {
         digita(tasti);
         const QString testo = f->EditDataNascita2->text();
         copione->Messaggio(avviso);

@@ -41,14 +41,17 @@ protected:
         consigliate = inst.ArchivioPrestazConsigliate();
         Imposta("AbilitaPrestazConsigliate", "1");
         Imposta("NomeDittaAlt", "FILIALE");
-        for (const char *s : {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('BIANCHI', 'Dott. Bianchi', 'PB')",
-                              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('VERDI', 'Dott.ssa Verdi', 'PV')",
-                              "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('PB', 'VISORT')",
-                              "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('PV', 'ECG')"})
+        for (const char *s :
+             {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('BIANCHI', 'Dott. Bianchi', 'PB')",
+              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('VERDI', 'Dott.ssa Verdi', 'PV')",
+              "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('PB', 'VISORT')",
+              "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('PV', 'ECG')"})
             inst.SQLArchivio(QString::fromUtf8(s));
-        for (const char *s : {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('BIANCHI', 'Bianchi filiale', 'PB')",
-                              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('NERI', 'Dott. Neri', 'PN')",
-                              "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('PB', 'INFILT')"})
+        for (const char *s :
+             {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('BIANCHI', 'Bianchi filiale', "
+              "'PB')",
+              "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, CODICECOLLEGAMENTO) VALUES ('NERI', 'Dott. Neri', 'PN')",
+              "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('PB', 'INFILT')"})
             EseguiSu(alt, QString::fromUtf8(s));
         Cliente(false, "'0000001', 'ROSSI MARIO', '1970-05-12', 'VICENZA'");
         Cliente(false, "'0000002', 'D´ANGELO LUCA', NULL, 'SCHIO'");
@@ -339,7 +342,8 @@ TEST_F(PrestCons, RicercheDuranteLaDigitazione)
     emit f->GridClientiAlt->doubleClicked(f->GridClientiAlt->Modello()->index(0, 0));
     VerificaCopione();
 
-    const QString domanda = "Confermare il ribaltamento del paziente selezionato dagli archivi correnti agli archivi alternativi?";
+    const QString domanda =
+        "Confermare il ribaltamento del paziente selezionato dagli archivi correnti agli archivi alternativi?";
     copione->Messaggio(domanda, mrYes);
     emit f->GridRicerca->doubleClicked(f->GridRicerca->Modello()->index(0, 0));
     VerificaCopione();
@@ -349,9 +353,10 @@ TEST_F(PrestCons, RicercheDuranteLaDigitazione)
     EXPECT_EQ(contaIn(alt, "SELECT * FROM CLIENTI WHERE RAGSOC='ROSSI MARIO'"), 1);
 
     // Ribalta: a duplicate is asked about; declined, the copy is not needed
-    copione->Messaggio("Attenzione: il paziente che si vuole ribaltare risulta già presente negli archivi alternativi. "
-                       "Effettuare comunque il ribaltamento?",
-                       mrNo)
+    copione
+        ->Messaggio("Attenzione: il paziente che si vuole ribaltare risulta già presente negli archivi alternativi. "
+                    "Effettuare comunque il ribaltamento?",
+                    mrNo)
         .Messaggio("Ribaltamento non necessario");
     f->ButtonRibalta->click();
     VerificaCopione();

@@ -105,8 +105,8 @@ protected:
     {
         QStringList l;
         for (const QVariantList &r : LeggiRighe(inst.archivio, "SELECT CODICEPRESTAZIONE FROM PRESTAZ WHERE "
-                                                               "CODICEPROFESSIONISTA='" + professionista +
-                                                                   "' ORDER BY CODICEPRESTAZIONE"))
+                                                               "CODICEPROFESSIONISTA='" +
+                                                                   professionista + "' ORDER BY CODICEPRESTAZIONE"))
             l << r.front().toString();
         return l;
     }
@@ -183,7 +183,8 @@ TEST_F(Prezzi, ModificaSalvataggioERiapertura)
     EXPECT_TRUE(f->PrestazModificate);
 
     // new rows: an empty code and a code of the list refused
-    copione->Input("Inserire codice prestazione", "").Messaggio("Attenzione: è necessario specificare un codice prestazione");
+    copione->Input("Inserire codice prestazione", "")
+        .Messaggio("Attenzione: è necessario specificare un codice prestazione");
     b->ButtonNuovaRiga->click();
     copione->Input("Inserire codice prestazione", "VISORT").Messaggio(CodiceInUso);
     b->ButtonNuovaRiga->click();
@@ -316,8 +317,8 @@ TEST_F(Prezzi, DueOperatori)
             EXPECT_EQ(codici(), QStringList({"CTRORT", "VISORT"}));
             for (QWidget *w : std::initializer_list<QWidget *>{
                      e->EditDescrizione1, e->EditPrezzo, e->EditPercentuale, e->ComboTipoSpesa, e->ButtonCodice,
-                     e->ButtonPercentuale, b->ButtonMemorizza, b->ButtonNuovaRiga, b->ButtonElimina,
-                     b->ButtonAnnulla, b->ButtonRiportoGruppo, b->ButtonNuovaRigaStd, b->ButtonAzzeraTutto})
+                     e->ButtonPercentuale, b->ButtonMemorizza, b->ButtonNuovaRiga, b->ButtonElimina, b->ButtonAnnulla,
+                     b->ButtonRiportoGruppo, b->ButtonNuovaRigaStd, b->ButtonAzzeraTutto})
                 EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
             EXPECT_TRUE(b->ButtonChiudi->isEnabled());
             EXPECT_FALSE(t->flags(t->index(0, TTablePrestaz::DESCRIZIONE1)) & Qt::ItemIsEditable);
@@ -507,8 +508,8 @@ TEST_F(Prezzi, PercentualiEsatteDalCostoNetto)
         for (const auto &[codice, prezzo] : {std::pair{"A" + QString::number(i), sql(casi[i].prezzo)},
                                              std::pair{"B" + QString::number(i), QStringLiteral("100")}})
             inst.SQLArchivio("INSERT INTO PRESTSTD (CODICEPRESTAZIONE, DESCRIZIONEPRESTAZIONE, PREZZOBASE, PREZZO2, "
-                             "PREZZO3) VALUES ('" + codice + "', 'Prova', " + prezzo + ", 1, " + sql(casi[i].netto) +
-                             ")");
+                             "PREZZO3) VALUES ('" +
+                             codice + "', 'Prova', " + prezzo + ", 1, " + sql(casi[i].netto) + ")");
     apri();
     pagina();
     for (size_t i = 0; i < std::size(casi); ++i) {
@@ -549,14 +550,14 @@ TEST_F(Prezzi, SenzaPrezziFissi)
     EXPECT_FALSE(e->EditCostoNetto->isVisibleTo(f.get()));
     torvik->Risposta("ECO;");
     b->ButtonNuovaRigaStd->click();
-    EXPECT_DOUBLE_EQ(valore("ECO", TTablePrestaz::PREZZOUNITARIO), 70);   // PREZZO1 without a base price
+    EXPECT_DOUBLE_EQ(valore("ECO", TTablePrestaz::PREZZOUNITARIO), 70); // PREZZO1 without a base price
     EXPECT_DOUBLE_EQ(valore("ECO", TTablePrestaz::PERCENTUALE), 35);
     VerificaCopione();
     // typed in the grid's own editor: amounts in the library's formats, the code never
     const QModelIndex prezzo = t->index(riga("ECO"), TTablePrestaz::PREZZOUNITARIO);
     EXPECT_EQ(t->data(prezzo, Qt::EditRole).toString(), "70");
-    for (const auto &[testo, atteso] : {std::pair{"1.000,00", 1000.0}, std::pair{"1000,5", 1000.5},
-                                        std::pair{"12.5", 12.5}}) {
+    for (const auto &[testo, atteso] :
+         {std::pair{"1.000,00", 1000.0}, std::pair{"1000,5", 1000.5}, std::pair{"12.5", 12.5}}) {
         EXPECT_TRUE(t->setData(prezzo, QString::fromUtf8(testo))) << testo;
         EXPECT_DOUBLE_EQ(valore("ECO", TTablePrestaz::PREZZOUNITARIO), atteso) << testo;
     }
@@ -598,9 +599,9 @@ TEST_F(Prezzi, PrezziDigitatiNellaGriglia)
         QApplication::processEvents();
         QApplication::processEvents();
     };
-    for (const auto &[testo, atteso] : {std::pair{"0.125", 0.125}, std::pair{"1.5", 1.5}, std::pair{".5", 0.5},
-                                        std::pair{"12.345", 12345.0}, std::pair{"1.234,5", 1234.5},
-                                        std::pair{"99999999999,99", 99999999999.99}, std::pair{"80", 80.0}}) {
+    for (const auto &[testo, atteso] :
+         {std::pair{"0.125", 0.125}, std::pair{"1.5", 1.5}, std::pair{".5", 0.5}, std::pair{"12.345", 12345.0},
+          std::pair{"1.234,5", 1234.5}, std::pair{"99999999999,99", 99999999999.99}, std::pair{"80", 80.0}}) {
         nellaGriglia(TTablePrestaz::PREZZOUNITARIO, testo);
         VerificaCopione();
         EXPECT_DOUBLE_EQ(valore("VISORT", TTablePrestaz::PREZZOUNITARIO), atteso) << testo;
@@ -696,7 +697,8 @@ TEST_F(Prezzi, Calcolatore)
         QTest::keyClicks(calc.EditCostoNetto, "0.5");
         EXPECT_EQ(calc.EditCostoNetto->text(), "0,5");
         for (const auto &[campo, avviso] :
-             {std::pair{calc.EditPrezzo, "Attenzione: impostare un valore numerico valido per Prezzo unitario prestazione"},
+             {std::pair{calc.EditPrezzo,
+                        "Attenzione: impostare un valore numerico valido per Prezzo unitario prestazione"},
               std::pair{calc.EditPercentuale,
                         "Attenzione: impostare un valore numerico valido per Percentuale struttura"}}) {
             const QString prima = campo->text();
@@ -764,11 +766,11 @@ TEST_F(Prezzi, RiportoGruppo)
         copione->Messaggio("E' necessario selezionare almeno una prestazione standard");
         r->ButtonRiporta->click();
         EXPECT_EQ(r->result(), 0);
-        r->GridPrestStd->setCurrentIndex(r->SourcePrestStd->index(0, 0));   // ECO
+        r->GridPrestStd->setCurrentIndex(r->SourcePrestStd->index(0, 0)); // ECO
         QTest::keyClick(r->GridPrestStd, Qt::Key_F3);
-        emit r->GridPrestStd->doubleClicked(r->SourcePrestStd->index(1, 0));  // FISSA
-        emit r->GridPrestStd->doubleClicked(r->SourcePrestStd->index(1, 0));  // given up again
-        emit r->GridPrestStd->doubleClicked(r->SourcePrestStd->index(2, 0));  // FISSA0
+        emit r->GridPrestStd->doubleClicked(r->SourcePrestStd->index(1, 0)); // FISSA
+        emit r->GridPrestStd->doubleClicked(r->SourcePrestStd->index(1, 0)); // given up again
+        emit r->GridPrestStd->doubleClicked(r->SourcePrestStd->index(2, 0)); // FISSA0
         EXPECT_EQ(r->Scelti(), QSet<QString>({"ECO", "FISSA0"}));
         EXPECT_EQ(r->SourcePrestStd->data(r->SourcePrestStd->index(0, 1), Qt::BackgroundRole).value<QColor>(),
                   TModelloRipGrPr::ColoreScelta);
@@ -893,7 +895,7 @@ TEST_F(Prezzi, F3TipoSpesa)
             l << t->Testo(r, TTablePrestaz::TIPOSPESA);
         return l;
     };
-    f3(0);   // the first row: nothing
+    f3(0); // the first row: nothing
     VerificaCopione();
     copione->Messaggio("Tipo spesa mancante nella riga sopra");
     f3(1);
@@ -920,7 +922,7 @@ TEST_F(Prezzi, F3TipoSpesa)
     b->ButtonMemorizza->click();
     VerificaCopione();
     EXPECT_EQ(LeggiRighe(inst.archivio, "SELECT TIPOSPESA FROM PRESTAZ WHERE CODICEPROFESSIONISTA='0041' "
-                                         "ORDER BY CODICEPRESTAZIONE")
+                                        "ORDER BY CODICEPRESTAZIONE")
                   .size(),
               5);
     EXPECT_EQ(colonna("TIPOSPESA", "D2").toString(), "SP");

@@ -238,7 +238,8 @@ TEST_F(Profilo, CodiceNumericoParadox)
 TEST_F(Profilo, CodiceConLettereFirebird)
 {
     usaFirebird();
-    inst.SQLArchivio(QString::fromUtf8("UPDATE PROFESS SET RAGSOC='D´ORIA PAOLO', NOTE='Dice: ''sì''' WHERE CODICE='DR7'"));
+    inst.SQLArchivio(
+        QString::fromUtf8("UPDATE PROFESS SET RAGSOC='D´ORIA PAOLO', NOTE='Dice: ''sì''' WHERE CODICE='DR7'"));
     apri();
     profilo("DR7", [&](TAntPrForm *a) {
         EXPECT_EQ(a->EditCodiceProfess->text(), "DR7");
@@ -252,7 +253,8 @@ TEST_F(Profilo, CodiceConLettereFirebird)
     VerificaCopione();
 
     EXPECT_EQ(righeParadox("FORNITO", "FORNITO.DB"), 0);
-    const auto fornitori = LeggiRighe(fb, "SELECT CODICE, CONTO, RAGSOC, DESCRIZIONESINTETICA, INDIRIZZO, NOTE FROM FORNITO");
+    const auto fornitori =
+        LeggiRighe(fb, "SELECT CODICE, CONTO, RAGSOC, DESCRIZIONESINTETICA, INDIRIZZO, NOTE FROM FORNITO");
     ASSERT_EQ(fornitori.size(), 1);
     EXPECT_EQ(fornitori[0][0].toString(), "DR7");
     EXPECT_EQ(fornitori[0][1].toString(), "60011DR7");
@@ -285,11 +287,17 @@ TEST_F(Profilo, CodiceConLettereFirebird)
 // stays as it is, and no second CONTIPR row is written.
 TEST_F(Profilo, TipoEsistenteFisso)
 {
-    inst.SQLArchivio("INSERT INTO CONTIPR (ID, CODICEPROFESSIONISTA, TIPOCONTO, CONTO) VALUES (GEN_ID(IDCONTIPRCOUNTER, 1), "
-                     "'12', 'MS', '80030000012')");
+    inst.SQLArchivio(
+        "INSERT INTO CONTIPR (ID, CODICEPROFESSIONISTA, TIPOCONTO, CONTO) VALUES (GEN_ID(IDCONTIPRCOUNTER, 1), "
+        "'12', 'MS', '80030000012')");
     contab->Aggiungi("PCONTI", "PCONTI.DB",
-                     {{{"Codice", "60010000012"}, {"Mastro", "60"}, {"Conto", "010"}, {"SottoConto", "000012"},
-                       {"Tipo", 3}, {"Descrizione", "Già aperto"}, {"Natura", "PP"}}});
+                     {{{"Codice", "60010000012"},
+                       {"Mastro", "60"},
+                       {"Conto", "010"},
+                       {"SottoConto", "000012"},
+                       {"Tipo", 3},
+                       {"Descrizione", "Già aperto"},
+                       {"Natura", "PP"}}});
     apri();
     profilo("12", [&](TAntPrForm *a) {
         EXPECT_EQ(a->ComboTipoMed->currentText(), "MS");

@@ -44,7 +44,8 @@ protected:
         QFile(inst.host + "fuji.fdb").open(QIODevice::WriteOnly);
         QFile(inst.host + "alt.fdb").open(QIODevice::WriteOnly);
         QDir().mkpath(inst.host + "pdf/fatture");
-        inst.SQLArchivio("INSERT INTO PERCORSIBASE (ID, DESCRIZIONE, PERCORSO) VALUES (1, 'PDF', '" + inst.host + "pdf')");
+        inst.SQLArchivio("INSERT INTO PERCORSIBASE (ID, DESCRIZIONE, PERCORSO) VALUES (1, 'PDF', '" + inst.host +
+                         "pdf')");
     }
     void TearDown() override
     {
@@ -85,31 +86,25 @@ protected:
     {
         const QString nome = QString::fromLatin1(c.voce->nomeControllo);
         static const std::map<QString, QString> fissi = {
-            {"EditProfessionista1", "ROSSI"}, {"EditProfessionista2", "ROSSI"}, {"EditProfessionista3", "ROSSI"},
-            {"EditProfessionista4", "ROSSI"}, {"EditProfessionista5", "ROSSI"}, {"EditProfessionistaNote", "ROSSI"},
-            {"EditPercIncrementoPrest", "3,5"}, {"EditNomeReport", "terapie.lst"}, {"EditNomeReportSt3", "terapie.lst"},
-            {"EditDirBasePDFFatture", "1"}, {"EditDirBasePDFFatture2", "1"}, {"EditDirBasePDFFatture3", "1"},
-            {"EditDirBasePDFFatturePro", "1"}, {"EditDirParzPDFFatture", "fatture"},
-            {"EditDirParzPDFFatture2", "fatture"}, {"EditDirParzPDFFatture3", "fatture"},
+            {"EditProfessionista1", "ROSSI"},       {"EditProfessionista2", "ROSSI"},
+            {"EditProfessionista3", "ROSSI"},       {"EditProfessionista4", "ROSSI"},
+            {"EditProfessionista5", "ROSSI"},       {"EditProfessionistaNote", "ROSSI"},
+            {"EditPercIncrementoPrest", "3,5"},     {"EditNomeReport", "terapie.lst"},
+            {"EditNomeReportSt3", "terapie.lst"},   {"EditDirBasePDFFatture", "1"},
+            {"EditDirBasePDFFatture2", "1"},        {"EditDirBasePDFFatture3", "1"},
+            {"EditDirBasePDFFatturePro", "1"},      {"EditDirParzPDFFatture", "fatture"},
+            {"EditDirParzPDFFatture2", "fatture"},  {"EditDirParzPDFFatture3", "fatture"},
             {"EditDirParzPDFFatturePro", "fatture"}};
         switch (c.voce->controllo) {
-        case K::Flag:
-            static_cast<QCheckBox *>(c.widget)->setChecked(true);
-            break;
-        case K::DueScelte:
-            static_cast<TGruppoRadio *>(c.widget)->SetItemIndex(1);
-            break;
+        case K::Flag: static_cast<QCheckBox *>(c.widget)->setChecked(true); break;
+        case K::DueScelte: static_cast<TGruppoRadio *>(c.widget)->SetItemIndex(1); break;
         case K::Indice: {
             auto *r = static_cast<TGruppoRadio *>(c.widget);
             r->SetItemIndex(int(r->Voci().size()) - (utente == 1 ? 1 : 2));
             break;
         }
-        case K::Colore:
-            f->Colori[Impostazione::NomeVoce(*c.voce)] = 1000 + i;
-            break;
-        case K::CodiceColore:
-            static_cast<QLineEdit *>(c.widget)->setText("A");
-            break;
+        case K::Colore: f->Colori[Impostazione::NomeVoce(*c.voce)] = 1000 + i; break;
+        case K::CodiceColore: static_cast<QLineEdit *>(c.widget)->setText("A"); break;
         case K::Testo:
         case K::Segreto:
         case K::Percorso: {
@@ -124,12 +119,8 @@ protected:
         case K::Memo:
             static_cast<QPlainTextEdit *>(c.widget)->setPlainText("memo " + QString::number(i) + "\r\nseconda riga");
             break;
-        case K::Numero:
-            static_cast<QSpinBox *>(c.widget)->setValue(utente == 1 ? 42 : 7);
-            break;
-        case K::Unita:
-            static_cast<QComboBox *>(c.widget)->setCurrentText("K");
-            break;
+        case K::Numero: static_cast<QSpinBox *>(c.widget)->setValue(utente == 1 ? 42 : 7); break;
+        case K::Unita: static_cast<QComboBox *>(c.widget)->setCurrentText("K"); break;
         case K::Lista: {
             auto *l = static_cast<QComboBox *>(c.widget);
             l->addItem("L" + QString::number(i));
@@ -185,7 +176,8 @@ TEST_F(ChiaviImpVar, OgniChiaveFaIlGiroCompleto)
         else
             EXPECT_EQ(f->Valore(c), atteso) << nome.toStdString();
     }
-    for (const char *n : {"CheckNascondiNomePazienteAuto", "SpinSecondiNascondiNomePazienteAuto", "RadioGenFTElettronica"})
+    for (const char *n :
+         {"CheckNascondiNomePazienteAuto", "SpinSecondiNascondiNomePazienteAuto", "RadioGenFTElettronica"})
         for (const TImpVarForm::Controllo &c : f->Controlli)
             if (c.widget->objectName() == n)
                 assegna(c, 0, 2);
@@ -213,8 +205,10 @@ TEST_F(ChiaviImpVar, OgniChiaveFaIlGiroCompleto)
 // are saved as they are; never-stored items are saved "0".
 TEST_F(ChiaviImpVar, VociDelMenuConLaGestioneSpenta)
 {
-    inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'VocePopupRichiami1', '1')");
-    inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'AbilitaGestVociPopup', '1')");
+    inst.SQLArchivio(
+        "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'VocePopupRichiami1', '1')");
+    inst.SQLArchivio(
+        "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'AbilitaGestVociPopup', '1')");
     ASSERT_NE(apri(), nullptr);
     f->TabSetImpVar->setCurrentIndex(5);
     auto *richiami = f->Cerca<QCheckBox>("CheckVocePopupRichiami1");
@@ -245,11 +239,11 @@ TEST_F(ChiaviImpVar, ListeDellaContabilita)
     for (const char *r : {"('VEN', 'FTE')", "('VEN', 'FTM')", "('MED', 'TD1')"})
         SQLSuFile(contabilita, QString("INSERT INTO TIPIDOC (LINEA, TIPODOCUMENTO) VALUES ") + r);
     const std::pair<const char *, const char *> salvati[] = {
-        {"FTE_LineaFatture", "VEN"},    {"FTE_TipoDoc1Fatture", "FTE"}, {"FTE_TipoDoc2Fatture", "FTM"},
-        {"FTE_LineaFattur2", "MED"},   {"FTE_TipoDoc1Fattur2", "TD1"}, {"FTE_TipoDoc2Fattur2", "VECCHIO"}};
+        {"FTE_LineaFatture", "VEN"}, {"FTE_TipoDoc1Fatture", "FTE"}, {"FTE_TipoDoc2Fatture", "FTM"},
+        {"FTE_LineaFattur2", "MED"}, {"FTE_TipoDoc1Fattur2", "TD1"}, {"FTE_TipoDoc2Fattur2", "VECCHIO"}};
     for (const auto &[nome, valore] : salvati)
-        inst.SQLArchivio(QString("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), '") + nome +
-                         "', '" + valore + "')");
+        inst.SQLArchivio(QString("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), '") +
+                         nome + "', '" + valore + "')");
     const auto voci = [](QComboBox *c) {
         QStringList v;
         for (int i = 0; i < c->count(); ++i)

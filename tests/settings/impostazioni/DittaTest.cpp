@@ -126,8 +126,7 @@ TEST_F(Ditta, ImportiDelBollo)
         if (c.avviso) {
             EXPECT_TRUE(f->isVisible());
             EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM TABX"), 0);
-            EXPECT_EQ(f->focusWidget(),
-                      QString(c.avviso).endsWith("Min. bollo") ? f->EditMinBollo : f->EditValBollo);
+            EXPECT_EQ(f->focusWidget(), QString(c.avviso).endsWith("Min. bollo") ? f->EditMinBollo : f->EditValBollo);
         } else {
             EXPECT_FALSE(f->isVisible());
             EXPECT_EQ(tabx("MinBollo").toString(), QString::fromUtf8(c.minimo));

@@ -57,17 +57,17 @@ protected:
     }
     void metti(const QString &nome, const QString &testo, int utente = 0)
     {
-        inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO, UTENTE) VALUES (GEN_ID(CODICETABXCOUNTER, 1), '" + nome +
-                         "', '" + testo + "', " + (utente ? QString::number(utente) : QStringLiteral("NULL")) + ")");
+        inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO, UTENTE) VALUES (GEN_ID(CODICETABXCOUNTER, 1), '" +
+                         nome + "', '" + testo + "', " + (utente ? QString::number(utente) : QStringLiteral("NULL")) +
+                         ")");
     }
     QVariant tabx(const QString &nome, int utente = 0)
     {
-        return LeggiValore(inst.archivio, "SELECT " +
-                                              QString(Impostazione::Cerca(nome)->genere == GenereImpostazione::Memo
-                                                          ? "MEMO"
-                                                          : "TESTO") +
-                                              " FROM TABX WHERE NOME='" + nome + "' AND UTENTE " +
-                                              (utente ? "=" + QString::number(utente) : QStringLiteral("IS NULL")));
+        return LeggiValore(
+            inst.archivio,
+            "SELECT " + QString(Impostazione::Cerca(nome)->genere == GenereImpostazione::Memo ? "MEMO" : "TESTO") +
+                " FROM TABX WHERE NOME='" + nome + "' AND UTENTE " +
+                (utente ? "=" + QString::number(utente) : QStringLiteral("IS NULL")));
     }
     int righe() { return conta("SELECT * FROM TABX"); }
     QLineEdit *edit(const QString &nome) { return f->Cerca<QLineEdit>(nome); }
@@ -79,8 +79,9 @@ protected:
 
 const std::vector<QString> &NomiPagine()
 {
-    static const std::vector<QString> n = {"Pagina 1", "Pagina 2", "Pagina 3", "Pagina 4", "Pagina 5", "Pers. Menu",
-                                           "Ditta Altern.", "Contatti", "PDF", "Mail rich.", "Class. Ft.", "FT. Elettr."};
+    static const std::vector<QString> n = {"Pagina 1", "Pagina 2",   "Pagina 3",      "Pagina 4",
+                                           "Pagina 5", "Pers. Menu", "Ditta Altern.", "Contatti",
+                                           "PDF",      "Mail rich.", "Class. Ft.",    "FT. Elettr."};
     return n;
 }
 
@@ -156,7 +157,8 @@ TEST_F(ImpVar, ControlliPrimaDiOgniScrittura)
     QFile(inst.host + "fuji.fdb").open(QIODevice::WriteOnly);
     QDir().mkpath(inst.host + "pdf/fatture");
     inst.SQLArchivio("INSERT INTO PERCORSIBASE (ID, DESCRIZIONE, PERCORSO) VALUES (1, 'PDF', '" + inst.host + "pdf')");
-    inst.SQLArchivio("INSERT INTO PERCORSIBASE (ID, DESCRIZIONE, PERCORSO) VALUES (2, 'Perso', '" + inst.host + "manca')");
+    inst.SQLArchivio("INSERT INTO PERCORSIBASE (ID, DESCRIZIONE, PERCORSO) VALUES (2, 'Perso', '" + inst.host +
+                     "manca')");
 
     struct Caso {
         const char *descrizione;
@@ -164,7 +166,8 @@ TEST_F(ImpVar, ControlliPrimaDiOgniScrittura)
         QString avviso;
     };
     const QString base = "Attenzione: E' necessario impostare una directory base per la generazione PDF ";
-    const QString parz = "Attenzione: è necessario specificare una directory parziale dove verranno generati i file PDF delle ";
+    const QString parz =
+        "Attenzione: è necessario specificare una directory parziale dove verranno generati i file PDF delle ";
     const auto pdf = [this](const char *linea, const char *id, const char *parziale) {
         return [=, this] {
             check(QString("CheckAbilitaGenPDF") + linea)->setChecked(true);
@@ -278,7 +281,8 @@ TEST_F(ImpVar, SalvataggioFermatoDaUnaRigaBloccata)
     check("CheckCollegamentoFtTerapie")->setChecked(true);
     {
         LockEsterno altro(inst.archivio, "UPDATE TABX SET TESTO=TESTO WHERE NOME='AttivaColoriSuSt'");
-        copione->Messaggio("Errore durante il salvataggio dei parametri in Pagina 3\r\nControllare tutte le modifiche fatte");
+        copione->Messaggio(
+            "Errore durante il salvataggio dei parametri in Pagina 3\r\nControllare tutte le modifiche fatte");
         ok();
         VerificaCopione();
     }
@@ -297,10 +301,15 @@ TEST_F(ImpVar, SalvataggioFermatoDaUnaRigaBloccata)
 // The page words of the save message, one key of each page held.
 TEST_F(ImpVar, MessaggioDellaPagina)
 {
-    const std::pair<const char *, const char *> casi[] = {
-        {"AbilitaFuji", "Pagina 4."}, {"NomeRadioGrafico", "Pagina 4"}, {"PersonalizzazioneF7", "Pagina 5."},
-        {"VocePopupRichiami1", "Pers. Menu"}, {"TitoloCliAlt", "Ditta Altern."}, {"DirParzPDFFatture3", "PDF."},
-        {"Smtp", "Mail."}, {"ClassFT2PreFatt", "Class. Ft."}, {"FTE_CodIVAQuarlo3", "FT. Elettr."}};
+    const std::pair<const char *, const char *> casi[] = {{"AbilitaFuji", "Pagina 4."},
+                                                          {"NomeRadioGrafico", "Pagina 4"},
+                                                          {"PersonalizzazioneF7", "Pagina 5."},
+                                                          {"VocePopupRichiami1", "Pers. Menu"},
+                                                          {"TitoloCliAlt", "Ditta Altern."},
+                                                          {"DirParzPDFFatture3", "PDF."},
+                                                          {"Smtp", "Mail."},
+                                                          {"ClassFT2PreFatt", "Class. Ft."},
+                                                          {"FTE_CodIVAQuarlo3", "FT. Elettr."}};
     for (const auto &[chiave, parola] : casi) {
         metti(chiave, "");
         ASSERT_NE(apri(), nullptr);
@@ -326,9 +335,9 @@ TEST_F(ImpVar, ValoriNonConformi)
         {"UnitaDiscoAlt1", "1x"},
     };
     const std::pair<const char *, const char *> attesi[] = {
-        {"AttivaLineaPreFatture", "0"}, {"PrezziFissi", "0"},         {"AbilitaNote1", "0"},
-        {"PersonalizzazioneF7", "1"},   {"TipoSchedaClienti", "0"},   {"TipoReportStampa2Terapie", "A"},
-        {"RiportaClass1InAge", "0"},    {"RiportaClass2InAge", "0"},  {"ColoreFerie", "0"},
+        {"AttivaLineaPreFatture", "0"}, {"PrezziFissi", "0"},        {"AbilitaNote1", "0"},
+        {"PersonalizzazioneF7", "1"},   {"TipoSchedaClienti", "0"},  {"TipoReportStampa2Terapie", "A"},
+        {"RiportaClass1InAge", "0"},    {"RiportaClass2InAge", "0"}, {"ColoreFerie", "0"},
         {"FTE_GenFTElettronica", "0"},  {"UnitaDiscoAlt1", ""},
     };
     for (const auto &[chiave, valore] : casi)

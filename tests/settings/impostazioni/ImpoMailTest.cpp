@@ -50,9 +50,10 @@ protected:
     }
     void metti(const QString &nome, const QString &testo, const char *colonna = "TESTO")
     {
-        SQLSuFile(inst.archivio,
-                  QString("INSERT INTO TABX (CODICE, NOME, %1) VALUES (GEN_ID(CODICETABXCOUNTER, 1), ?, ?)").arg(colonna),
-                  {{nome, testo}});
+        SQLSuFile(
+            inst.archivio,
+            QString("INSERT INTO TABX (CODICE, NOME, %1) VALUES (GEN_ID(CODICETABXCOUNTER, 1), ?, ?)").arg(colonna),
+            {{nome, testo}});
     }
     QString tabx(const QString &nome, const char *colonna = "TESTO")
     {
@@ -98,7 +99,8 @@ TEST_F(ImpoMail, CaricaESalva)
             EXPECT_EQ(f->Linee[std::size_t(i)].ButtonPercorsoPDF->isEnabled(), i == pagina) << pagina << " " << i;
     }
     f->TabSetImpoMail->setCurrentIndex(0);
-    copione->MessaggioCon("Inserendo un percorso parziale verrà utilizzata come\r\nradice la directory tabelle temporanee.");
+    copione->MessaggioCon(
+        "Inserendo un percorso parziale verrà utilizzata come\r\nradice la directory tabelle temporanee.");
     f->findChild<QPushButton *>("Fatture_ButtonHelpPercorsoPDF")->click();
     VerificaCopione();
 
@@ -189,7 +191,8 @@ TEST_F(ImpoMail, SalvataggioFermato)
     f->Linee[3].EditNomePDF->setText("prefattura.pdf");
     {
         LockEsterno altro(inst.archivio, "UPDATE TABX SET TESTO=TESTO WHERE NOME='PDFTmpPreFattureFile'");
-        copione->Messaggio("Errore durante il salvataggio dei parametri in Pre-Fatture\r\nControllare tutte le modifiche fatte");
+        copione->Messaggio(
+            "Errore durante il salvataggio dei parametri in Pre-Fatture\r\nControllare tutte le modifiche fatte");
         f->ButtonOk->click();
         VerificaCopione();
     }
@@ -204,7 +207,7 @@ TEST_F(ImpoMail, SalvataggioFermato)
 TEST(CartellaPDFMail, RelativaOAssoluta)
 {
     const std::pair<const char *, bool> casi[] = {
-        {"pdf/fatture", true}, {"pdf", true},         {"/srv/pdf", false},
+        {"pdf/fatture", true},   {"pdf", true},      {"/srv/pdf", false},
         {"C:\\TMP\\PDF", false}, {"PDF\\C:", false}, {"\\\\server\\pdf", false},
         {"pdf\\fatture", true},
     };

@@ -48,8 +48,8 @@ protected:
     void metti(const QString &nome, const QString &testo)
     {
         inst.SQLArchivio("DELETE FROM TABX WHERE NOME='" + nome + "'");
-        inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), '" + nome + "', '" +
-                         testo + "')");
+        inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), '" + nome +
+                         "', '" + testo + "')");
     }
     QVariant tabx(const QString &nome)
     {

@@ -176,8 +176,8 @@ TEST_F(Personal, Controlli)
         }
         chiudiFinestra(f);
         SQLSuFile(utenti(), "DELETE FROM TABPLIMBAR WHERE UTENTE='1' AND PARAMETRO IN ('Directory contabilità', "
-                                 "'Directory di lavoro Curavel', 'Archivio Vintrel Old', 'Attiva contabilità', "
-                                 "'Attiva gestione radiografie', 'Standard Contabilità')");
+                            "'Directory di lavoro Curavel', 'Archivio Vintrel Old', 'Attiva contabilità', "
+                            "'Attiva gestione radiografie', 'Standard Contabilità')");
         if (parametro("Archivio Quarlo FB") != "<manca>")
             imposta("Archivio Quarlo FB", fdb);
     }

@@ -83,9 +83,10 @@ protected:
     }
     void regola(const QString &professionista, const QString &principale, const QString &collegata)
     {
-        SQLSuFile(inst.archivio,
-                  "INSERT INTO PRCOLL (CODICEPROFESSIONISTA, CODICEPRESTPRINCIPALE, CODICEPRESTCOLLEGATA) VALUES (?, ?, ?)",
-                  {{professionista, principale, collegata}});
+        SQLSuFile(
+            inst.archivio,
+            "INSERT INTO PRCOLL (CODICEPROFESSIONISTA, CODICEPRESTPRINCIPALE, CODICEPRESTCOLLEGATA) VALUES (?, ?, ?)",
+            {{professionista, principale, collegata}});
     }
     int righeGriglia() const { return f->GridPrColl->Modello()->rowCount(); }
     QString corrente(const char *colonna) const
@@ -191,7 +192,8 @@ TEST_F(PrestazioniCollegate, NuovaRegolaRifiutata)
     {
         LockEsterno altro(inst.archivio, "INSERT INTO PRCOLL (CODICEPROFESSIONISTA, CODICEPRESTPRINCIPALE, "
                                          "CODICEPRESTCOLLEGATA) VALUES ('ROSSI', 'VIS', 'ECO')");
-        nuova({"ROSSI", "VIS", "ENPAM", "", ""}, {}, "Errore interno durante l'inserimento della prestazione collegata");
+        nuova({"ROSSI", "VIS", "ENPAM", "", ""}, {},
+              "Errore interno durante l'inserimento della prestazione collegata");
     }
     EXPECT_EQ(conta("SELECT * FROM PRCOLL"), 1);
     QFile errore(QDir::current().filePath("Errore.sql"));
@@ -257,7 +259,8 @@ TEST_F(PrestazioniCollegate, RicercheEDecodifiche)
         n->ButtonCodicePrestPrincipale->click();
         const QString principale = torvik.Richiesta(1);
         EXPECT_TRUE(principale.contains("<NomeTabella>PRESTAZ</NomeTabella>"));
-        EXPECT_TRUE(principale.contains("<Filtro><Query>´D´ANNA´</Query><CampoFiltro>CODICEPROFESSIONISTA</CampoFiltro>"));
+        EXPECT_TRUE(
+            principale.contains("<Filtro><Query>´D´ANNA´</Query><CampoFiltro>CODICEPROFESSIONISTA</CampoFiltro>"));
         EXPECT_FALSE(principale.contains("PosizionaCampo"));
         EXPECT_TRUE(FaiScattare(n->TimerCodicePrestPrincipale));
         EXPECT_EQ(n->StaticDescr1PrestPrincipale->text(), "Visita");
@@ -308,9 +311,9 @@ TEST_F(PrestazioniCollegate, Eliminazione)
     copione->Messaggio("Eliminare il record selezionato?", mrYes);
     f->ButtonElimina->click();
     VerificaCopione();
-    EXPECT_EQ(conta("SELECT * FROM PRCOLL WHERE CODICEPROFESSIONISTA='ROSSI' AND CODICEPRESTPRINCIPALE='" + secondo +
-                    "'"),
-              0);
+    EXPECT_EQ(
+        conta("SELECT * FROM PRCOLL WHERE CODICEPROFESSIONISTA='ROSSI' AND CODICEPRESTPRINCIPALE='" + secondo + "'"),
+        0);
     EXPECT_EQ(righeGriglia(), 2);
     EXPECT_EQ(f->GridPrColl->currentIndex().row(), 1);
 

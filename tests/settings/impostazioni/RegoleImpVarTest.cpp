@@ -63,8 +63,8 @@ protected:
     }
     void metti(const QString &nome, const QString &testo)
     {
-        inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), '" + nome + "', '" +
-                         testo + "')");
+        inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), '" + nome +
+                         "', '" + testo + "')");
     }
     QPushButton *pulsante(const QString &nome) { return f->Cerca<QPushButton>(nome); }
     QLineEdit *edit(const QString &nome) { return f->Cerca<QLineEdit>(nome); }
@@ -266,10 +266,13 @@ TEST_F(RegoleImpVar, RicercheTestoDellaRichiesta)
         {3, "ButtonProfessionistaNote", "EditProfessionistaNote", "", profApp + posiziona("CODICE", "") + "</RVMForm>"},
         {1, "ButtonProfessRigaPersAge", "EditProfessRigaPersAge", "", profess + posiziona("CODICE", "") + "</RVMForm>"},
         {0, "ButtonDottoreDefault", "EditDottoreDefault", "", profess + "</RVMForm>"},
-        {0, "ButtonDottoreDefault", "EditDottoreDefault", "L'ARTE", profess + posiziona("CODICE", "L´ARTE") + "</RVMForm>"},
+        {0, "ButtonDottoreDefault", "EditDottoreDefault", "L'ARTE",
+         profess + posiziona("CODICE", "L´ARTE") + "</RVMForm>"},
         {1, "ButtonCodIvaDefaultFatt", "EditCodIvaDefaultFatt", "", codIva + "</RVMForm>"},
-        {1, "ButtonCodIvaDefaultFatt", "EditCodIvaDefaultFatt", "E1", codIva + posiziona("CODICE", "E1") + "</RVMForm>"},
-        {8, "ButtonDirBasePDFFatture2", "EditDirBasePDFFatture2", " 12", percorsi + posiziona("ID", " 12") + "</RVMForm>"},
+        {1, "ButtonCodIvaDefaultFatt", "EditCodIvaDefaultFatt", "E1",
+         codIva + posiziona("CODICE", "E1") + "</RVMForm>"},
+        {8, "ButtonDirBasePDFFatture2", "EditDirBasePDFFatture2", " 12",
+         percorsi + posiziona("ID", " 12") + "</RVMForm>"},
     };
     int n = 0;
     for (const Caso &c : casi) {
@@ -357,7 +360,8 @@ TEST_F(RegoleImpVar, CartelleParzialiPDF)
     QDir().mkpath(base + "/l'anno");
     QDir().mkpath(inst.host + "pdfvecchi");
     inst.SQLArchivio("INSERT INTO PERCORSIBASE (ID, DESCRIZIONE, PERCORSO) VALUES (1, 'PDF', '" + base + "')");
-    inst.SQLArchivio("INSERT INTO PERCORSIBASE (ID, DESCRIZIONE, PERCORSO) VALUES (2, 'Perso', '" + inst.host + "manca')");
+    inst.SQLArchivio("INSERT INTO PERCORSIBASE (ID, DESCRIZIONE, PERCORSO) VALUES (2, 'Perso', '" + inst.host +
+                     "manca')");
     metti("AbilitaGenPDFFatture3", "1");
     ASSERT_NE(apri(), nullptr);
     f->TabSetImpVar->setCurrentIndex(8);
@@ -366,8 +370,10 @@ TEST_F(RegoleImpVar, CartelleParzialiPDF)
 
     const std::pair<const char *, const char *> prima[] = {
         {"", "E' necessario specificare prima una directory base"},
-        {"9", "Attenzione: E' necessario impostare una directory base che sia esistente nell'archivio dei percorsi base"},
-        {"uno", "Attenzione: E' necessario impostare una directory base che sia esistente nell'archivio dei percorsi base"},
+        {"9",
+         "Attenzione: E' necessario impostare una directory base che sia esistente nell'archivio dei percorsi base"},
+        {"uno",
+         "Attenzione: E' necessario impostare una directory base che sia esistente nell'archivio dei percorsi base"},
         {"2", "Attenzione: E' necessario impostare una directory base che sia esistente"},
     };
     for (const auto &[valore, avviso] : prima) {

@@ -27,9 +27,8 @@ protected:
     QStringList righe(const QString &nome)
     {
         QStringList r;
-        for (const QVariantList &v :
-             LeggiRighe(inst.archivio, "SELECT COALESCE(UTENTE,0), TESTO FROM TABX WHERE NOME='" + nome +
-                                           "' ORDER BY 1"))
+        for (const QVariantList &v : LeggiRighe(
+                 inst.archivio, "SELECT COALESCE(UTENTE,0), TESTO FROM TABX WHERE NOME='" + nome + "' ORDER BY 1"))
             r << v[0].toString() + "=" + (v[1].isNull() ? QStringLiteral("<null>") : v[1].toString());
         return r;
     }
@@ -47,16 +46,16 @@ TEST_F(Servizi, ScritturaELetturaDelleImpostazioni)
         TTabXForm *tx;
         const char *nome, *valore;
         bool perUtente;
-        QStringList righe;   // the key's rows afterwards
+        QStringList righe;        // the key's rows afterwards
         const char *lettoGlobale; // what a global read of the other context answers (null: any of the rows)
     };
     const Passo passi[] = {
-        {t1.get(), "Citta", "", false, {"0=<null>"}, ""},                      // new and empty: NULL
-        {t1.get(), "Citta", "", false, {"0="}, ""},                            // existing and empty: ''
-        {t1.get(), "Citta", "L'Aquila", false, {"0=L´Aquila"}, "L´Aquila"},     // the apostrophe as the acute accent
-        {t1.get(), "Tema", "chiaro", true, {"1=chiaro"}, "chiaro"},            // a global read finds a user's row
-        {t2.get(), "Tema", "scuro", true, {"1=chiaro", "2=scuro"}, nullptr},  // per-user rows kept apart
-        {t1.get(), "Tema", "medio", false, {"1=medio", "2=medio"}, "medio"},   // a global write updates them all
+        {t1.get(), "Citta", "", false, {"0=<null>"}, ""},                    // new and empty: NULL
+        {t1.get(), "Citta", "", false, {"0="}, ""},                          // existing and empty: ''
+        {t1.get(), "Citta", "L'Aquila", false, {"0=L´Aquila"}, "L´Aquila"},  // the apostrophe as the acute accent
+        {t1.get(), "Tema", "chiaro", true, {"1=chiaro"}, "chiaro"},          // a global read finds a user's row
+        {t2.get(), "Tema", "scuro", true, {"1=chiaro", "2=scuro"}, nullptr}, // per-user rows kept apart
+        {t1.get(), "Tema", "medio", false, {"1=medio", "2=medio"}, "medio"}, // a global write updates them all
     };
     for (const Passo &p : passi) {
         ASSERT_TRUE(p.tx->SettaValoreTabX(p.nome, p.valore, p.perUtente)) << p.nome << " " << p.valore;
@@ -95,7 +94,8 @@ TEST_F(Servizi, GeneratoriEParametri)
 
     const QString utenti = inst.host + "user/user.fdb";
     const int massimo = LeggiValore(utenti, "SELECT MAX(PROGRESSIVO) FROM TABPLIMBAR WHERE UTENTE='1'").toInt();
-    inst.SQLUtenti("INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) VALUES ('1', 'ALTRA', 'X', 'y', " +
+    inst.SQLUtenti("INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) VALUES ('1', "
+                   "'ALTRA', 'X', 'y', " +
                    QString::number(massimo + 10) + ")");
     t->ScriviParametroPlimbar("STUDIO ROSSI", "Nuovo parametro", "valore");
     EXPECT_EQ(LeggiValore(utenti, "SELECT PROGRESSIVO FROM TABPLIMBAR WHERE PARAMETRO='Nuovo parametro'").toInt(),

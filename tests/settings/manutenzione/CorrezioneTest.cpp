@@ -4,8 +4,8 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 
-#include "Manutenzione.h"
 #include "../../foundation/richieste/Sostituti.h"
+#include "Manutenzione.h"
 #include "settings/CorrIntForm.h"
 
 using namespace curavel;
@@ -129,7 +129,8 @@ TEST_F(Correzione, InternaEliminataDopoLaVerifica)
     apriCorrezione();
     inst.SQLArchivio("DELETE FROM FATTURE WHERE ID=31");
     copione->Messaggio("Correggere automaticamente le interne che lo consentono?", mrYes)
-        .Messaggio("Errore interno durante la correzione del documento 00003INT01 in data 04/03/2026 della linea FATTURE");
+        .Messaggio(
+            "Errore interno durante la correzione del documento 00003INT01 in data 04/03/2026 della linea FATTURE");
     c->ButtonCorrAuto->click();
     VerificaCopione();
     EXPECT_EQ(stati(), QStringList({"1", "1", "1"}));

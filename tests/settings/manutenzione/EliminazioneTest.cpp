@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "Manutenzione.h"
 #include "../../foundation/richieste/Sostituti.h"
+#include "Manutenzione.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -53,7 +53,10 @@ protected:
     }
     QLineEdit *edit(const Genere &g) { return f->findChild<QLineEdit *>(g.editId); }
     QPushButton *pulsante(const char *nome) { return f->findChild<QPushButton *>(nome); }
-    int testate(const Genere &g, int id) { return conta(QString("SELECT * FROM %1 WHERE ID=%2").arg(g.testata).arg(id)); }
+    int testate(const Genere &g, int id)
+    {
+        return conta(QString("SELECT * FROM %1 WHERE ID=%2").arg(g.testata).arg(id));
+    }
     int righe(const Genere &g, int id)
     {
         return conta(QString("SELECT * FROM %1 WHERE IDFATTURA=%2").arg(g.righe).arg(id));
@@ -125,17 +128,18 @@ TEST_F(Eliminazione, IdentificativiRifiutati)
         bool vuoto;
     };
     const Caso casi[] = {
-        {"", true},           {"   ", true},        {"1' OR '1'='1", false}, {"10' OR '1'='1", false},
-        {"abc", false},       {"+10", false},       {"-10", false},          {" 10", false},
-        {"10 ", false},       {"10.0", false},      {"1e1", false},          {"99999999999", false},
-        {"4294967306", false}, {"2147483648", false}, {"99", false},         {"0", false},
+        {"", true},     {"   ", true},          {"1' OR '1'='1", false}, {"10' OR '1'='1", false}, {"abc", false},
+        {"+10", false}, {"-10", false},         {" 10", false},          {"10 ", false},           {"10.0", false},
+        {"1e1", false}, {"99999999999", false}, {"4294967306", false},   {"2147483648", false},    {"99", false},
+        {"0", false},
     };
     for (const Genere &g : Generi) {
         for (const Caso &c : casi) {
             edit(g)->setText(c.testo);
             if (c.vuoto)
-                copione->Messaggio(QString("Si prega di specificare un valore di %1 per eseguire l'operazione richiesta")
-                                       .arg(g.didascalia));
+                copione->Messaggio(
+                    QString("Si prega di specificare un valore di %1 per eseguire l'operazione richiesta")
+                        .arg(g.didascalia));
             else
                 copione->Messaggio(g.inesistente);
             pulsante(g.elimina)->click();

@@ -78,8 +78,8 @@ protected:
         inst.SQLArchivio("INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('BIANCHI', 'BIANCHI LUCA')");
         inst.SQLArchivio("INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('VERDI', 'VERDI ANNA')");
         inst.SQLArchivio("INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('NERI', 'NERI PAOLO')");
-        for (const char *p : {"('BIANCHI', 'VISORT')", "('BIANCHI', 'ECO')", "('VERDI', 'ECO')", "('FANTASMA', 'ORFANA')",
-                              "('NERI', 'FISIO')"})
+        for (const char *p : {"('BIANCHI', 'VISORT')", "('BIANCHI', 'ECO')", "('VERDI', 'ECO')",
+                              "('FANTASMA', 'ORFANA')", "('NERI', 'FISIO')"})
             inst.SQLArchivio(QString("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES %1").arg(p));
     }
 

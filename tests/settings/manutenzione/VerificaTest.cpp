@@ -2,9 +2,9 @@
 // documents it collects, the dates it refuses, and the correction button.
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "Manutenzione.h"
@@ -164,14 +164,11 @@ TEST(ImportiInterne, TolleranzaDiUnCentesimo)
         bool irregolare;
     };
     const Caso casi[] = {
-        {2000000, 2000000, 0, false},
-        {1000100, 1000000, 0, false},   // 0.01
-        {1000110, 1000000, 0, true},    // 0.011
-        {999900, 1000000, 0, false},    // -0.01
-        {999890, 1000000, 0, true},     // -0.011
-        {1220200, 1000000, 220000, true},
-        {1220100, 1000000, 220000, false},
-        {0, 0, 0, false},
+        {2000000, 2000000, 0, false},     {1000100, 1000000, 0, false}, // 0.01
+        {1000110, 1000000, 0, true},                                    // 0.011
+        {999900, 1000000, 0, false},                                    // -0.01
+        {999890, 1000000, 0, true},                                     // -0.011
+        {1220200, 1000000, 220000, true}, {1220100, 1000000, 220000, false}, {0, 0, 0, false},
     };
     for (const Caso &c : casi)
         EXPECT_EQ(ImportiInterneIrregolari(Importo::DaDecimillesimi(c.interne), Importo::DaDecimillesimi(c.importi),

@@ -33,8 +33,9 @@ protected:
     void SetUp() override
     {
         inst.CaricaDemo();
-        cartella = qEnvironmentVariableIsSet("CURAVEL_SCHERMATE") ? qEnvironmentVariable("CURAVEL_SCHERMATE")
-                                                                   : QStringLiteral(CURAVEL_BUILD_DIR) + "/foto-nomi-storico";
+        cartella = qEnvironmentVariableIsSet("CURAVEL_SCHERMATE")
+                       ? qEnvironmentVariable("CURAVEL_SCHERMATE")
+                       : QStringLiteral(CURAVEL_BUILD_DIR) + "/foto-nomi-storico";
         QDir().mkpath(cartella);
     }
     void TearDown() override

@@ -43,9 +43,9 @@ protected:
     }
     void cliente(const QString &codice, const QString &ragSoc, const QVariant &cf)
     {
-        inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC, CF) VALUES ('" + codice + "', '"
-                         + QString(ragSoc).replace("'", "''") + "', "
-                         + (cf.isNull() ? QStringLiteral("NULL") : "'" + cf.toString() + "'") + ")");
+        inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC, CF) VALUES ('" + codice + "', '" +
+                         QString(ragSoc).replace("'", "''") + "', " +
+                         (cf.isNull() ? QStringLiteral("NULL") : "'" + cf.toString() + "'") + ")");
     }
     QStringList memo() const { return f->MemoRiepilogo->toPlainText().split('\n'); }
     // "&Elabora", answering Yes, with the messages that follow.
@@ -83,33 +83,63 @@ TEST_F(PopolaNomi, TabellaDeiCasi)
         {"C01", "ROSSI MARIO", "RSSMRA80A01L840X", "ROSSI", "MARIO", {}},
         {"C02", "DE LUCA ANNA", "DLCNNA70B41L840Y", "DE LUCA", "ANNA", {}},
         {"C03", "ROSSI MARIA GRAZIA", "RSSMGZ75C50L840Z", "ROSSI", "MARIA GRAZIA", {}},
-        {"C04", "Rossi Mario", "RSSMRA80A01L840X", {}, {},
+        {"C04",
+         "Rossi Mario",
+         "RSSMRA80A01L840X",
+         {},
+         {},
          "Non è possibile individuare il cognome per il cliente C04 (Rossi Mario)" + r + "RSSMRA80A01L840X"},
         {"C05", "D´ANGELO LUCA", "DNGLCU60D10L840W", "D´ANGELO", "LUCA", {}},
         {"C06", "D'ANGELO LUCA", "DNGLCU60D10L840W", "D'ANGELO", "LUCA", {}},
-        {"C07", "GALLO", "GLLMRC75E10L840W", {}, {},
+        {"C07",
+         "GALLO",
+         "GLLMRC75E10L840W",
+         {},
+         {},
          "Il cliente C07 (GALLO) ha meno di due parole nella ragione sociale: cognome e nome non valorizzati"},
-        {"C08", "LI WEI", "LIXWEI80A01Z210X", {}, {},
+        {"C08",
+         "LI WEI",
+         "LIXWEI80A01Z210X",
+         {},
+         {},
          "Non è possibile individuare il cognome per il cliente C08 (LI WEI)" + r + "LIXWEI80A01Z210X"},
         {"C09", "ROSSI  MARIO", "RSSMRA80A01L840X", "ROSSI", " MARIO", {}},
-        {"C10", "STUDIO ALFA SRL", "01234567890", {}, {},
+        {"C10",
+         "STUDIO ALFA SRL",
+         "01234567890",
+         {},
+         {},
          "Il codice fiscale del cliente C10 non è utilizzabile per la separazione di cognome e nome (01234567890)"},
-        {"C11", "DI MARCO ANNA MARIA", "DMRNMR70A41L840X", {}, {},
+        {"C11",
+         "DI MARCO ANNA MARIA",
+         "DMRNMR70A41L840X",
+         {},
+         {},
          "Il cliente C11 contiene troppe parole nella ragione sociale per la separazione cognome nome automatica. "
          "Unire parole del nome o del cognome con trattino"},
-        {"C12", "ROSSI MARIO", "RSSXYZ80A01L840X", {}, {},
+        {"C12",
+         "ROSSI MARIO",
+         "RSSXYZ80A01L840X",
+         {},
+         {},
          "Non è possibile individuare il nome per il cliente C12 (ROSSI MARIO)" + r + "RSSXYZ80A01L840X"},
-        {"C13", "ROSSI MARIO", "RSS", {}, {},
+        {"C13",
+         "ROSSI MARIO",
+         "RSS",
+         {},
+         {},
          "Il codice fiscale del cliente C13 non è utilizzabile per la separazione di cognome e nome (RSS)"},
     };
     for (const Caso &c : casi)
         cliente(c.codice, QString::fromUtf8(c.ragSoc), QString::fromLatin1(c.cf));
     // not candidates: without fiscal code, or with a surname already
     cliente("N01", "BIANCHI ANNA", QVariant());
-    inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC, CF, COGNOME) VALUES ('N02', 'VERDI LUCA', 'VRDLCU', 'VERDI')");
+    inst.SQLArchivio(
+        "INSERT INTO CLIENTI (CODICE, RAGSOC, CF, COGNOME) VALUES ('N02', 'VERDI LUCA', 'VRDLCU', 'VERDI')");
 
     ASSERT_NE(apri(), nullptr);
-    EXPECT_EQ(f->windowTitle(), "Popola cognome e nome - Utente: " + f->TabX()->GetNomeUser() + " - Ditta: " + inst.ditta);
+    EXPECT_EQ(f->windowTitle(),
+              "Popola cognome e nome - Utente: " + f->TabX()->GetNomeUser() + " - Ditta: " + inst.ditta);
     EXPECT_EQ(f->Label1->text(), "Questa elaborazione valorizza i campi COGNOME e NOME dell'anagrafica clienti");
     elabora("Avviare l'elaborazione per i 13 clienti con codice fiscale?", {"Elaborazione completata"});
 
@@ -119,8 +149,9 @@ TEST_F(PopolaNomi, TabellaDeiCasi)
     EXPECT_EQ(m.size(), 3 + 7);
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.codice);
-        EXPECT_EQ(LeggiRighe(inst.archivio, QString("SELECT COGNOME, NOME FROM CLIENTI WHERE CODICE='%1'").arg(c.codice)),
-                  (QList<QVariantList>{{c.cognome, c.nome}}));
+        EXPECT_EQ(
+            LeggiRighe(inst.archivio, QString("SELECT COGNOME, NOME FROM CLIENTI WHERE CODICE='%1'").arg(c.codice)),
+            (QList<QVariantList>{{c.cognome, c.nome}}));
         if (!c.riga.isEmpty()) {
             EXPECT_TRUE(m.contains(c.riga)) << m.join('\n').toStdString();
         }

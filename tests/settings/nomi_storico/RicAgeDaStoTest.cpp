@@ -13,10 +13,10 @@
 #include "Installazione.h"
 #include "foundation/EditData.h"
 #include "foundation/FormCuravel.h"
-#include "foundation/TabXForm.h"
 #include "foundation/InfoElabForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
+#include "foundation/TabXForm.h"
 #include "platform/IBDatabase.h"
 #include "settings/RicAgeDaStoForm.h"
 
@@ -52,8 +52,9 @@ protected:
     void storicoAbilitato(const QString &valore)
     {
         inst.SQLArchivio("DELETE FROM TABX WHERE NOME='AbStoricoAge'");
-        inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'AbStoricoAge', '"
-                         + valore + "')");
+        inst.SQLArchivio(
+            "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER, 1), 'AbStoricoAge', '" + valore +
+            "')");
     }
     TRicAgeDaStoForm *apri()
     {
@@ -88,8 +89,8 @@ protected:
                   op = q->IndiceCampo("OPERAZIONE");
         const int n = q->RecordCount();
         for (int i = 0; i < n; ++i)
-            r << QString::number(oggi.daysTo(q->ValoreRiga(i, data).toDate())) + " " + q->ValoreRiga(i, prof).toString()
-                     + " " + q->ValoreRiga(i, op).toString();
+            r << QString::number(oggi.daysTo(q->ValoreRiga(i, data).toDate())) + " " +
+                     q->ValoreRiga(i, prof).toString() + " " + q->ValoreRiga(i, op).toString();
         EXPECT_EQ(f->GridAnteprima->Modello()->rowCount(), n);
         return r;
     }
@@ -155,9 +156,10 @@ TEST_F(RicAgeDaSto, DateDigitate)
 {
     storicoAbilitato("1");
     for (const char *giorno : {"2025-03-10", "2025-03-12", "2025-03-20", "2025-03-21"})
-        inst.SQLArchivio(QString("INSERT INTO STOAGE (OPERAZIONE, DATA, CODICEPROFESSIONISTA, ORA) VALUES ('NUOVO', '%1', "
-                                 "'P1', '11:00')")
-                             .arg(giorno));
+        inst.SQLArchivio(
+            QString("INSERT INTO STOAGE (OPERAZIONE, DATA, CODICEPROFESSIONISTA, ORA) VALUES ('NUOVO', '%1', "
+                    "'P1', '11:00')")
+                .arg(giorno));
     ASSERT_NE(apri(), nullptr);
     f->EditProfessionista->setText("P1");
     const auto digita = [](QWidget *campo, const QString &tasti) {

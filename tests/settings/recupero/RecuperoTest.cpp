@@ -26,7 +26,7 @@ namespace {
 
 // Triggers that stamp the times of the tables the moment looks at.
 const char *const kTriggerTempi[] = {"CLIENTI_BI", "CLIENTI_BU", "AGETEST_BI", "AGETEST_BU", "AGERIG_BI",
-                                     "AGERIG_BU", "FATTURE_BI", "FATTURE_BU", "FTPROF_BI",  "FTPROF_BU"};
+                                     "AGERIG_BU",  "FATTURE_BI", "FATTURE_BU", "FTPROF_BI",  "FTPROF_BU"};
 
 class Recupero : public ConCopione {
 protected:
@@ -157,7 +157,8 @@ TEST_F(Recupero, MomentoPropostoSuArchivioVuotoEPieno)
     const QDateTime prima = QDateTime::currentDateTime().addSecs(-1);
     ASSERT_NE(apri(), nullptr);
     const QDateTime proposto(f->EditDataRif->date(), f->EditOraRif->time());
-    EXPECT_GE(proposto, QDateTime(prima.date(), QTime(prima.time().hour(), prima.time().minute(), prima.time().second())));
+    EXPECT_GE(proposto,
+              QDateTime(prima.date(), QTime(prima.time().hour(), prima.time().minute(), prima.time().second())));
     EXPECT_LE(proposto, QDateTime::currentDateTime());
     EXPECT_TRUE(f->windowTitle().startsWith("Recupero dati - Utente: "));
     chiudi();
@@ -308,11 +309,11 @@ TEST_F(Recupero, ClientiAbbinatiEIntegrati)
     entrambi(cliente("0000006", "NERI PIA", QString(), "NREPIA", "0511"));
     invecchia();
     // the work on the reference archive
-    sqlRif("UPDATE CLIENTI SET TELEFONO='333' WHERE CODICE='0000003'");       // by VAT number: 0000002
-    sqlRif("UPDATE CLIENTI SET PI='99999999999' WHERE CODICE='0000004'");     // no VAT match, fiscal code: 0000004
-    sqlRif(cliente("R1", "BIANCHI A.", "22222222222", "VRDLCU"));             // VAT number wins: 0000005
-    sqlRif("UPDATE CLIENTI SET TELEFONO='0512' WHERE CODICE='0000006'");      // changed, then back:
-    sqlRif("UPDATE CLIENTI SET TELEFONO='0511' WHERE CODICE='0000006'");      // an unchanged twin
+    sqlRif("UPDATE CLIENTI SET TELEFONO='333' WHERE CODICE='0000003'");   // by VAT number: 0000002
+    sqlRif("UPDATE CLIENTI SET PI='99999999999' WHERE CODICE='0000004'"); // no VAT match, fiscal code: 0000004
+    sqlRif(cliente("R1", "BIANCHI A.", "22222222222", "VRDLCU"));         // VAT number wins: 0000005
+    sqlRif("UPDATE CLIENTI SET TELEFONO='0512' WHERE CODICE='0000006'");  // changed, then back:
+    sqlRif("UPDATE CLIENTI SET TELEFONO='0511' WHERE CODICE='0000006'");  // an unchanged twin
     sqlRif(cliente("R2", "SENZA CODICI", QString(), QString()));
     sqlRif(cliente("R3", "NUOVO UNO", QString(), "NVOUNO"));
     sqlRif(cliente("R4", "NUOVO DUE", "44444444444", QString()));
@@ -326,8 +327,12 @@ TEST_F(Recupero, ClientiAbbinatiEIntegrati)
         bool modificato, nuovo;
     };
     const Atteso attesi[] = {
-        {"0000003", "0000002", true, false}, {"0000004", "0000004", true, false}, {"0000006", "0000006", false, false},
-        {"R1", "0000005", true, false},      {"R3", "", false, true},            {"R4", "", false, true},
+        {"0000003", "0000002", true, false},
+        {"0000004", "0000004", true, false},
+        {"0000006", "0000006", false, false},
+        {"R1", "0000005", true, false},
+        {"R3", "", false, true},
+        {"R4", "", false, true},
     };
     ASSERT_EQ(f->MappaClienti.size(), std::size(attesi));
     for (size_t i = 0; i < std::size(attesi); ++i) {
@@ -351,8 +356,7 @@ TEST_F(Recupero, ClientiAbbinatiEIntegrati)
     // the reference wins in every column it holds
     EXPECT_EQ(righeUff("SELECT RAGSOC, PI, CF, TELEFONO FROM CLIENTI WHERE CODICE='0000002'"),
               (QList<QVariantList>{{"ROSSI MARIO", "11111111111", "RSSMRA", "333"}}));
-    EXPECT_EQ(righeUff("SELECT RAGSOC FROM CLIENTI WHERE CODICE='0000005'"),
-              (QList<QVariantList>{{"BIANCHI A."}}));
+    EXPECT_EQ(righeUff("SELECT RAGSOC FROM CLIENTI WHERE CODICE='0000005'"), (QList<QVariantList>{{"BIANCHI A."}}));
     EXPECT_EQ(righeUff("SELECT RAGSOC FROM CLIENTI WHERE CODICE='0000003'"), (QList<QVariantList>{{"ROSSI MARIO"}}));
     // two new clients, two consecutive codes after the highest
     EXPECT_EQ(righeUff("SELECT CODICE, RAGSOC FROM CLIENTI WHERE CODICE>'0000006' ORDER BY CODICE"),
@@ -398,9 +402,11 @@ protected:
         sqlRif("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (1, '2026-05-04', 'P1')");
         sqlRif("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (3, '2026-05-05', 'P1')");
         for (const char *ora : {"08:00", "09:00", "10:00"}) {
-            uff(QStringLiteral("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (11, '%1', 0, '2026-05-04')")
+            uff(QStringLiteral(
+                    "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (11, '%1', 0, '2026-05-04')")
                     .arg(QLatin1String(ora)));
-            sqlRif(QStringLiteral("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (1, '%1', 0, '2026-05-04')")
+            sqlRif(QStringLiteral(
+                       "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (1, '%1', 0, '2026-05-04')")
                        .arg(QLatin1String(ora)));
         }
         uff("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (13, '09:00', 0, '2026-05-05')");
@@ -414,7 +420,11 @@ protected:
                                        "ORDER BY ORA")
                             .arg(scheda));
     }
-    int pendenti() { return ContaRighe(rif, "SELECT * FROM LOGAGENDA WHERE COALESCE(ELABORATO,0)=0 AND DATAORA>CURRENT_TIMESTAMP-0.5"); }
+    int pendenti()
+    {
+        return ContaRighe(rif,
+                          "SELECT * FROM LOGAGENDA WHERE COALESCE(ELABORATO,0)=0 AND DATAORA>CURRENT_TIMESTAMP-0.5");
+    }
 };
 
 } // namespace
@@ -433,34 +443,46 @@ TEST_F(RecuperoAgenda, RiproduzioneDelLog)
     sqlRif(cliente("R3", "NUOVO UNO", QString(), "NVOUNO"));
     sqlRif(cliente("R2", "SENZA CODICI", QString(), QString()));
     sqlRif("UPDATE AGERIG SET CODICECLIENTE='R3', COGNOMENOME='NUOVO UNO' WHERE IDSCHEDA=1 AND ORA='09:00'");
-    sqlRif("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE) VALUES (1, '11:00', 0, '2026-05-04', 'R3')");
+    sqlRif("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE) VALUES (1, '11:00', 0, '2026-05-04', "
+           "'R3')");
     sqlRif("UPDATE AGERIG SET ORA='11:30', NOTE='spostato' WHERE IDSCHEDA=1 AND ORA='11:00'");
     sqlRif("DELETE FROM AGERIG WHERE IDSCHEDA=1 AND ORA='08:00'");
     sqlRif("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (2, '2026-05-06', 'P2')");
     sqlRif("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (2, '09:30', 1, '2026-05-06')");
     sqlRif("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (2, '09:00', 1, '2026-05-06')");
     sqlRif("UPDATE AGERIG SET NOTE='nota' WHERE IDSCHEDA=3 AND ORA='09:00'");
-    sqlRif("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE) VALUES (1, '12:00', 0, '2026-05-04', 'R2')");
+    sqlRif("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE) VALUES (1, '12:00', 0, '2026-05-04', "
+           "'R2')");
     ASSERT_EQ(pendenti(), 8);
 
     ASSERT_NE(apriSuRif(), nullptr);
     f->CheckSincroFatture->setChecked(false);
     f->CheckEsponiLogAgenda->setChecked(true);
-    copione->MessaggioCon("Attenzione: l'opzione \"Esponi dettagli azioni agenda\"", mrYes).Messaggio("Analisi completata");
+    copione->MessaggioCon("Attenzione: l'opzione \"Esponi dettagli azioni agenda\"", mrYes)
+        .Messaggio("Analisi completata");
     QTest::mouseClick(f->ButtonAnalizza, Qt::LeftButton);
     VerificaCopione();
     EXPECT_EQ(f->TotaleRecordAgenda, 8);
     QStringList righeLog = log();
-    EXPECT_EQ(righeLog.filter(": Inserimento record nella griglia oraria di P1, data 04/05/2026, ore 11:00:00, stanza 0").size(), 1);
-    EXPECT_EQ(righeLog.filter(": Modifica record nella griglia oraria di P1, data 04/05/2026, ore 11:00:00, stanza 0").size(), 1);
-    EXPECT_EQ(righeLog.filter(": Eliminazione record dalla griglia oraria di P1, data 04/05/2026, ore 08:00:00, stanza 0").size(), 1);
+    EXPECT_EQ(
+        righeLog.filter(": Inserimento record nella griglia oraria di P1, data 04/05/2026, ore 11:00:00, stanza 0")
+            .size(),
+        1);
+    EXPECT_EQ(
+        righeLog.filter(": Modifica record nella griglia oraria di P1, data 04/05/2026, ore 11:00:00, stanza 0").size(),
+        1);
+    EXPECT_EQ(
+        righeLog.filter(": Eliminazione record dalla griglia oraria di P1, data 04/05/2026, ore 08:00:00, stanza 0")
+            .size(),
+        1);
     EXPECT_TRUE(righeLog.contains("Totale record agenda inseriti/modificati/eliminati: 8"));
     ASSERT_EQ(f->MappaClienti.size(), 1u);
     EXPECT_TRUE(f->MappaClienti[0].Nuovo);
 
-    copione->Messaggio("Effettuare la sincronizzazione?\rAttenzione: l'opzione \"Esponi dettagli azioni agenda\" potrebbe "
-                       "aumentare significativamente il tempo di elaborazione.",
-                       mrYes)
+    copione
+        ->Messaggio("Effettuare la sincronizzazione?\rAttenzione: l'opzione \"Esponi dettagli azioni agenda\" potrebbe "
+                    "aumentare significativamente il tempo di elaborazione.",
+                    mrYes)
         .Messaggio("Sincronizzazione completata");
     QTest::mouseClick(f->ButtonSincronizza, Qt::LeftButton);
     VerificaCopione();
@@ -469,23 +491,27 @@ TEST_F(RecuperoAgenda, RiproduzioneDelLog)
     EXPECT_TRUE(righeLog.contains("(Fase 2 di 2)"));
     EXPECT_TRUE(righeLog.contains("Anomalia: non trovato il record nella griglia oraria di P1, data 04/05/2026, ore "
                                   "08:00:00, stanza 0 da eliminare"));
-    EXPECT_TRUE(righeLog.contains("Impossibile assegnare correttamente il codice cliente al record nella griglia oraria "
-                                  "di P1, data 04/05/2026, ore 12:00:00, stanza 0"));
-    EXPECT_TRUE(righeLog.contains("Inserito il record nella griglia oraria di P1 il 04/05/2026, ore 11:00:00, stanza 0"));
-    EXPECT_TRUE(righeLog.contains("Modificato record nella griglia oraria di P1 il 04/05/2026, ore 11:00:00, stanza 0"));
+    EXPECT_TRUE(
+        righeLog.contains("Impossibile assegnare correttamente il codice cliente al record nella griglia oraria "
+                          "di P1, data 04/05/2026, ore 12:00:00, stanza 0"));
+    EXPECT_TRUE(
+        righeLog.contains("Inserito il record nella griglia oraria di P1 il 04/05/2026, ore 11:00:00, stanza 0"));
+    EXPECT_TRUE(
+        righeLog.contains("Modificato record nella griglia oraria di P1 il 04/05/2026, ore 11:00:00, stanza 0"));
     EXPECT_TRUE(righeLog.contains("Totale record agenda inseriti/modificati/eliminati: 7"));
     EXPECT_TRUE(righeLog.contains("Rinumerazione appuntamenti"));
 
     // the changes replayed on the main archive's sheet, the new rows numbered
     const QVariant nessuno;
     EXPECT_EQ(righe(11), (QList<QVariantList>{{QTime(9, 0), "0000001", nessuno, 1},
-                                               {QTime(10, 0), nessuno, "solo qui", 2},
-                                               {QTime(11, 30), "0000001", "spostato", 3},
-                                               {QTime(12, 0), nessuno, nessuno, 4}}));
+                                              {QTime(10, 0), nessuno, "solo qui", 2},
+                                              {QTime(11, 30), "0000001", "spostato", 3},
+                                              {QTime(12, 0), nessuno, nessuno, 4}}));
     // one sheet made for the new professional's day, from the main archive's counter
     EXPECT_EQ(righeUff("SELECT ID FROM AGETEST WHERE DATA='2026-05-06' AND CODICEPROFESSIONISTA='P2'"),
               (QList<QVariantList>{{101}}));
-    EXPECT_EQ(righe(101), (QList<QVariantList>{{QTime(9, 0), nessuno, nessuno, 1}, {QTime(9, 30), nessuno, nessuno, 2}}));
+    EXPECT_EQ(righe(101),
+              (QList<QVariantList>{{QTime(9, 0), nessuno, nessuno, 1}, {QTime(9, 30), nessuno, nessuno, 2}}));
     // a sheet with a change only keeps its numbers
     EXPECT_EQ(righe(13), (QList<QVariantList>{{QTime(9, 0), nessuno, "nota", nessuno}}));
     EXPECT_EQ(valoreUff("SELECT RAGSOC FROM CLIENTI WHERE CODICE='0000001'").toString(), "NUOVO UNO");
@@ -527,9 +553,11 @@ TEST_F(RecuperoAgenda, FallimentoLasciaEntrambiGliArchivi)
     uff("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (1, '2026-05-01', '7', 2026)");
     uff("SET GENERATOR IDFATTURECOUNTER TO 10");
     sqlRif(cliente("R3", "NUOVO UNO", QString(), "NVOUNO"));
-    sqlRif("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE) VALUES (1, '11:00', 0, '2026-05-04', 'R3')");
+    sqlRif("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICECLIENTE) VALUES (1, '11:00', 0, '2026-05-04', "
+           "'R3')");
     sqlRif("UPDATE AGERIG SET NOTE='cambiata' WHERE IDSCHEDA=1 AND ORA='09:00'");
-    sqlRif("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, ANNONUMERO, CODICECLIENTE) VALUES (5, '2026-05-04', '7', 2026, 'R3')");
+    sqlRif("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, ANNONUMERO, CODICECLIENTE) VALUES (5, '2026-05-04', '7', "
+           "2026, 'R3')");
     sqlRif("INSERT INTO RIGHE (IDFATTURA, NRIGA, DESCRIZIONE, IMPORTO) VALUES (5, 1, 'VISITA', 80.50)");
     sqlRif("INSERT INTO RIGHE (IDFATTURA, NRIGA, DESCRIZIONE, IMPORTO) VALUES (5, 2, 'ESAME', 19.25)");
     ASSERT_NE(apriSuRif(), nullptr);
@@ -540,8 +568,8 @@ TEST_F(RecuperoAgenda, FallimentoLasciaEntrambiGliArchivi)
     auto invariati = [&] {
         EXPECT_EQ(valoreUff("SELECT COUNT(*) FROM CLIENTI").toInt(), 0);
         EXPECT_EQ(righe(11), (QList<QVariantList>{{QTime(8, 0), QVariant(), QVariant(), QVariant()},
-                                                   {QTime(9, 0), QVariant(), QVariant(), QVariant()},
-                                                   {QTime(10, 0), QVariant(), QVariant(), QVariant()}}));
+                                                  {QTime(9, 0), QVariant(), QVariant(), QVariant()},
+                                                  {QTime(10, 0), QVariant(), QVariant(), QVariant()}}));
         EXPECT_EQ(valoreUff("SELECT COUNT(*) FROM FATTURE").toInt(), 1);
         EXPECT_EQ(valoreUff("SELECT COUNT(*) FROM RIGHE").toInt(), 0);
         EXPECT_EQ(pendenti(), pendentiPrima);
@@ -582,8 +610,7 @@ TEST_F(RecuperoAgenda, FallimentoLasciaEntrambiGliArchivi)
     EXPECT_EQ(valoreUff("SELECT CODICE FROM CLIENTI").toString(), "0000001");
     EXPECT_EQ(righeUff("SELECT NOTE, CODICECLIENTE FROM AGERIG WHERE IDSCHEDA=11 AND ORA>='09:00' ORDER BY ORA"),
               (QList<QVariantList>{{"cambiata", QVariant()}, {QVariant(), QVariant()}, {QVariant(), "0000001"}}));
-    const QList<QVariantList> documento =
-        righeUff("SELECT ID, DATAFATTURA, NFATTURA, CODICECLIENTE FROM FATTURE");
+    const QList<QVariantList> documento = righeUff("SELECT ID, DATAFATTURA, NFATTURA, CODICECLIENTE FROM FATTURE");
     ASSERT_EQ(documento.size(), 1);
     EXPECT_GT(documento[0][0].toInt(), 10);
     EXPECT_EQ(documento[0].mid(1), (QVariantList{QDate(2026, 5, 4), "7", "0000001"}));
@@ -660,7 +687,7 @@ TEST_F(Recupero, DocumentiMancantiCopiati)
     invecchia();
     uff("SET GENERATOR IDFATTURECOUNTER TO 50");
     uff("SET GENERATOR IDFTPROFCOUNTER TO 70");
-    sqlRif("UPDATE FATTURE SET TOTALEFATTURA=99 WHERE ID=1");  // made before the moment: not reported
+    sqlRif("UPDATE FATTURE SET TOTALEFATTURA=99 WHERE ID=1"); // made before the moment: not reported
     sqlRif("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TOTALEFATTURA) "
            "VALUES (7, '2026-05-02', '2', '0000001', 120.35)");
     for (int r : {3, 1, 2})
@@ -692,13 +719,16 @@ TEST_F(Recupero, DocumentiMancantiCopiati)
     EXPECT_FALSE(righeLog.filter("Totale clienti integrati").size());
     EXPECT_TRUE(righeLog.contains("Inserito documento linea FATTURE n° 2 del 02/05/2026"));
     EXPECT_TRUE(righeLog.contains("Totale documenti aggiunti linea FTPROF: 1"));
-    EXPECT_EQ(righeUff("SELECT ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CAST(TOTALEFATTURA*100 AS INTEGER) FROM FATTURE "
-                       "ORDER BY ID"),
-              (QList<QVariantList>{{1, QDate(2026, 5, 1), "1", "0000001", QVariant()},
-                                   {2, QDate(2025, 6, 1), "2", QVariant(), QVariant()},
-                                   {51, QDate(2026, 5, 2), "2", "0000001", 12035}}));
-    EXPECT_EQ(righeUff("SELECT IDFATTURA, NRIGA, DESCRIZIONE, CAST(PREZZOUNITARIO*10000 AS INTEGER) FROM RIGHE ORDER BY NRIGA"),
-              (QList<QVariantList>{{51, 1, "RIGA 1", 11234}, {51, 2, "RIGA 2", 21234}, {51, 3, "RIGA 3", 31234}}));
+    EXPECT_EQ(
+        righeUff("SELECT ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CAST(TOTALEFATTURA*100 AS INTEGER) FROM FATTURE "
+                 "ORDER BY ID"),
+        (QList<QVariantList>{{1, QDate(2026, 5, 1), "1", "0000001", QVariant()},
+                             {2, QDate(2025, 6, 1), "2", QVariant(), QVariant()},
+                             {51, QDate(2026, 5, 2), "2", "0000001", 12035}}));
+    EXPECT_EQ(
+        righeUff(
+            "SELECT IDFATTURA, NRIGA, DESCRIZIONE, CAST(PREZZOUNITARIO*10000 AS INTEGER) FROM RIGHE ORDER BY NRIGA"),
+        (QList<QVariantList>{{51, 1, "RIGA 1", 11234}, {51, 2, "RIGA 2", 21234}, {51, 3, "RIGA 3", 31234}}));
     EXPECT_EQ(righeUff("SELECT F.ID, F.CODICECLIENTE, R.DESCRIZIONE FROM FTPROF F JOIN RFTPROF R ON R.IDFATTURA=F.ID"),
               (QList<QVariantList>{{71, QVariant(), "ONORARIO"}}));
 }
