@@ -92,14 +92,17 @@ def preprocessato(voce):
     return r.stdout if r.returncode == 0 else None
 
 
-def chiave(voce, comune):
+def chiave(voce, comune, radice):
+    """The file's hash, the same in every clone of the tree: the tree's own
+    folder stands as "@" in the command and the text."""
     testo = preprocessato(voce)
     if testo is None:
         return None
+    qui = str(radice).encode()
     h = hashlib.sha256(comune)
-    h.update(voce["file"].encode())
+    h.update(json.dumps(voce, sort_keys=True).encode().replace(qui, b"@"))
     # blanks aside: a file only laid out again needs no new reading
-    h.update(re.sub(rb"\s+", b" ", testo))
+    h.update(re.sub(rb"\s+", b" ", testo.replace(qui, b"@")))
     return h.hexdigest()
 
 
@@ -122,7 +125,7 @@ def verifica_tidy(radice, compilazioni, cache):
     cache.mkdir(parents=True, exist_ok=True)
 
     def una(voce):
-        k = chiave(voce, comune + json.dumps(voce, sort_keys=True).encode())
+        k = chiave(voce, comune, radice)
         if k and (cache / k).exists():
             return voce["file"], [], True
         avvisi, r = tidy(voce, compilazioni)

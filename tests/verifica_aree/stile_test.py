@@ -30,6 +30,9 @@ class VerificaStile(unittest.TestCase):
         (self.dir / "src").mkdir()
         self.scrivi("src/b.h", INTESTAZIONE)
         self.scrivi("src/a.cpp", PULITO)
+        self.comandi()
+
+    def comandi(self):
         (self.dir / "compile_commands.json").write_text(json.dumps([{
             "directory": str(self.dir), "file": str(self.dir / "src/a.cpp"),
             "command": f"c++ -std=c++17 -Isrc -c {self.dir / 'src/a.cpp'} -o a.o"}]))
@@ -39,9 +42,9 @@ class VerificaStile(unittest.TestCase):
         # laid out as the project wants, so that only the fault planted counts
         subprocess.run(["clang-format", "-i", str(self.dir / nome)], check=True, cwd=self.dir)
 
-    def verifica(self):
+    def verifica(self, cache=None):
         return subprocess.run([sys.executable, str(SCRIPT), "--radice", str(self.dir), "--compilazioni", str(self.dir),
-                               "--cache", str(self.dir / "cache")], capture_output=True, text=True)
+                               "--cache", str(cache or self.dir / "cache")], capture_output=True, text=True)
 
     def test_pulito_poi_riletto_solo_se_cambia(self):
         casi = [("prima lettura", None, "1 letti"),
@@ -56,6 +59,18 @@ class VerificaStile(unittest.TestCase):
                 r = self.verifica()
                 self.assertEqual(r.returncode, 0, r.stderr)
                 self.assertIn(atteso, r.stdout)
+        # a clone of the tree in another folder (CI's) finds its files already read
+        cache = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, cache)
+        shutil.copytree(self.dir / "cache", cache, dirs_exist_ok=True)
+        altrove = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, altrove)
+        shutil.copytree(self.dir, altrove / "clone", ignore=shutil.ignore_patterns("cache"))
+        self.dir = altrove / "clone"
+        self.comandi()
+        r = self.verifica(cache)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("0 letti", r.stdout)
 
     def test_guasti(self):
         casi = [
