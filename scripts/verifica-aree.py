@@ -558,7 +558,7 @@ DIALOGHI_NEI_DATI = {
     "src/clinical/DataModuleBrimo.cpp": 3,
     "src/foundation/DataModuleClienti.cpp": 7,
     "src/foundation/DataModuleCuravelF.cpp": 7,
-    "src/foundation/DataModuleLock.cpp": 6,
+    "src/foundation/DataModuleLock.cpp": 2,
     "src/foundation/ScrittureAgenda.cpp": 2,
 }
 DIALOGO = re.compile(r'#\s*include\s*[<"]platform/Dialoghi\.h[>"]|\b(MessageDlg|InputQuery|ExecModal)\s*\(')

@@ -227,7 +227,7 @@ void TAgendaForm::Richiami1Click()
         return Avviso(QStringLiteral("Nessun paziente associato all'appuntamento"));
     if (prestazione.isEmpty())
         return Avviso(QStringLiteral("Nessuna prestazione associata all'appuntamento"));
-    if (!DataModule()->VerificaEsistenzaCliente(cliente))
+    if (!DataModule()->VerificaEsistenza(Blocco::Clienti, {cliente}))
         return Avviso(QStringLiteral("Paziente inesistente"));
     AppuntamentoRichiamo a;
     a.cliente = cliente;
@@ -310,7 +310,7 @@ void RichiamoDaAppuntamento(QWidget *owner, TDataModuleCuravelF **rifDm, const A
             return Avviso(CellulareNonValido);
         // only probed, released at once: the UPDATE takes the row itself. The
         // client held by another user keeps its number; the recall goes on
-        if (BloccoRiga::Prendi([dm, cliente](bool b) { return dm->CheckLockClienti(cliente, b); })) {
+        if (BloccoRiga::Prendi([dm, cliente](bool b) { return dm->CheckLock(Blocco::Clienti, {cliente}, b); })) {
             try {
                 ScriviCellulareRichiami(q->Transaction(), cliente, ApostrofoInAcuto(cellulare));
                 q->Transaction()->CommitRetaining();

@@ -170,8 +170,8 @@ TColoriForm::TColoriForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     c.AvvisoLunghezza = QStringLiteral("Inserire un codice di un solo carattere");
     c.AvvisoCodiceInUso = QStringLiteral("Attenzione: il codice inserito è già in uso per un altro colore");
     c.AvvisoEditSparito = QStringLiteral("Attenzione: il colore corrente è in uso da un'altro utente");
-    c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenzaColore(codice); };
-    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockColori(codice, blocca); };
+    c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenza(Blocco::Colori, {codice}); };
+    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLock(Blocco::Colori, {codice}, blocca); };
     c.Campi.push_back({QStringLiteral("COLORE"), [this] { ComboDecodColore2->setCurrentIndex(-1); },
                        [this](IBQuery *riga) {
                            const QVariant v = riga->FieldByName(QStringLiteral("COLORE")).Value();

@@ -732,7 +732,7 @@ TOpzRicAppForm::TOpzRicAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
         const QString codice = EditProfessionista->text();
         if (codice.isEmpty())
             return Avviso(QStringLiteral("Selezionare un professionista"), this);
-        if (!(*rifDataModule_)->VerificaEsistenzaProfApp(ApostrofoInAcuto(codice)))
+        if (!(*rifDataModule_)->VerificaEsistenza(Blocco::ProfApp, {ApostrofoInAcuto(codice)}))
             return Avviso(QStringLiteral("Il professionista inserito è inesistente"), this);
         done(mrOk);
     });

@@ -271,7 +271,7 @@ void TFtCicloForm::GeneraFattura()
     if (TabSel.empty())
         return Avviso(QStringLiteral("Attenzione: nessun record selezionato"), this);
     const auto esiste = [this](const QString &p) {
-        return DataModule()->VerificaEsistenzaProfess(ApostrofoInAcuto(p));
+        return DataModule()->VerificaEsistenza(Blocco::Profess, {ApostrofoInAcuto(p)});
     };
     if (!CampoRichiesto(EditCodiceProfessionista,
                         QStringLiteral("Attenzione: è necessario specificare un professionista per la fatturazione"),

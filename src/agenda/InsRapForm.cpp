@@ -977,12 +977,13 @@ void TInsRapForm::ButtonRiportaClick()
             return;
         }
     }
-    if (!prestazione.isEmpty() && !DM()->VerificaEsistenzaPrestaz(codiceCollegamento_, ApostrofoInAcuto(prestazione))) {
+    if (!prestazione.isEmpty() &&
+        !DM()->VerificaEsistenza(Blocco::Prestaz, {codiceCollegamento_, ApostrofoInAcuto(prestazione)})) {
         if (Conferma(QStringLiteral("Attenzione: codice prestazione inesistente.\r\nChiudo senza aggiornare?"), this))
             done(mrCancel);
         return;
     }
-    if (!codice.isEmpty() && !DM()->VerificaEsistenzaCliente(ApostrofoInAcuto(codice))) {
+    if (!codice.isEmpty() && !DM()->VerificaEsistenza(Blocco::Clienti, {ApostrofoInAcuto(codice)})) {
         if (Conferma(QStringLiteral("Attenzione: codice cliente inesistente.\r\nChiudo senza aggiornare?"), this))
             done(mrCancel);
         return;

@@ -132,8 +132,8 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     c.TitoloNuovo = QStringLiteral("Inserimento codice professionista");
     c.LunghezzaCodice = 10;
     c.AvvisoLunghezza = QStringLiteral("Inserire un codice di al massimo 10 caratteri");
-    c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenzaProfApp(codice); };
-    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockProfApp(codice, blocca); };
+    c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenza(Blocco::ProfApp, {codice}); };
+    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLock(Blocco::ProfApp, {codice}, blocca); };
     c.Campi = {CampoIntero(EditTempo2, QStringLiteral("TEMPO")),
                CampoElenco(ComboClassificazione2, QStringLiteral("CLASSIFICAZIONE")),
                CampoSpunta(CheckFisioterapia2, QStringLiteral("FISIOTERAPIA")),
@@ -143,7 +143,7 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
         // an unknown linked code is only a warning: the save goes on
         [this, dm] {
             CampoEsistente(
-                EditCollegamento2, [dm](const QString &c) { return dm->VerificaEsistenzaProfess(c); },
+                EditCollegamento2, [dm](const QString &c) { return dm->VerificaEsistenza(Blocco::Profess, {c}); },
                 AvvisoCollegatoInesistente, this);
             return true;
         },
@@ -229,7 +229,8 @@ bool TProfAppForm::eventFilter(QObject *o, QEvent *e)
         if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::OtherFocusReason) {
             EseguiComando(this, [this] {
                 CampoEsistente(
-                    EditCollegamento2, [this](const QString &c) { return DataModule()->VerificaEsistenzaProfess(c); },
+                    EditCollegamento2,
+                    [this](const QString &c) { return DataModule()->VerificaEsistenza(Blocco::Profess, {c}); },
                     AvvisoCollegatoInesistente, this);
             });
         }

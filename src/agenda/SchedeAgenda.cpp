@@ -71,7 +71,7 @@ bool TAgendaForm::ImpostaStatusScheda(const QString &idScheda, int status)
             const QString prestazione = QString::fromLatin1(prestazioni[i]);
             const QString colore = i == 0 ? QString() : Impostazione::Testo(TabX(), impostazioni[i - 1]);
             if (!professionista.isEmpty() && !prestazione.isEmpty() &&
-                !DataModule()->VerificaEsistenzaPrestaz(professionista, prestazione)) {
+                !DataModule()->VerificaEsistenza(Blocco::Prestaz, {professionista, prestazione})) {
                 AggiungiPrestazioneProfessionista(tr, professionista, prestazione);
             }
             // rows with a real service keep it; the pseudo-services follow the status

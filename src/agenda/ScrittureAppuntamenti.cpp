@@ -109,9 +109,8 @@ bool TDataModuleAgenda::ScriviAppuntamenti(const std::vector<RigaAgenda> &righe,
 {
     if (righe.empty())
         return true;
-    // the caller's lock on the row would collide with this very update
-    const RigaAgenda &prima = righe.front();
-    dm_->CheckLockAgeRig(prima.idScheda, prima.ora, prima.codiceStanza, false);
+    // the caller's lock on the first row would collide with this very update
+    dm_->RilasciaLock(Blocco::AgeRig);
     IBTransaction *tr = TabX()->IBTransaction1;
     try {
         AggiornaAppuntamenti(righe, valori);
@@ -131,7 +130,7 @@ bool TDataModuleAgenda::ScriviAppuntamentoConStorico(const RigaAgenda &r, const 
                                                      const QString &errore, bool dettaglio, bool *tentata,
                                                      QWidget *finestra)
 {
-    dm_->CheckLockAgeRig(r.idScheda, r.ora, r.codiceStanza, false);
+    dm_->RilasciaLock(Blocco::AgeRig);
     if (tentata)
         *tentata = false;
     return ScriviRigaConStorico(r.idScheda, r.ora, r.codiceStanza, operazione, oraDopo, operazioneDopo, [&] {

@@ -138,7 +138,7 @@ void TAssPrestazConsForm::Inizializzazione()
     t->IBTransaction3->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     if (!t->IBDatabase3->Connected() || !d)
         return;
-    dm->TransactionLockPrestCons->Assicura();
+    dm->TransazioneLock(Blocco::PrestCons)->Assicura();
     t->IBTransaction3->Assicura();
     t->IBTransaction1->Assicura();
 

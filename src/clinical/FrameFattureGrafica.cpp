@@ -422,7 +422,7 @@ void TFrameFattureGrafica::AssegnaPrestazione(const QString &dente)
 
     TDataModuleCuravelF *dm = dataModule();
     TDataModuleDocumenti &doc = Documenti(dm);
-    doc.CheckLockDocumento(TipoDocumento, QString(), false);
+    doc.RilasciaLockDocumento(TipoDocumento);
 
     RigaDaAggiungere riga;
     riga.descrizione = ApostrofoInAcuto(prestazione->nome);
@@ -455,7 +455,7 @@ void TFrameFattureGrafica::AssegnaPrestazione(const QString &dente)
     // the totals' own failures have been shown as they tell them
     if (!totali && errore.isEmpty())
         Avviso(QStringLiteral("Errore interno durante il ricalcolo dei totali"), this);
-    if (!doc.CheckLockDocumento(TipoDocumento, idDocumento_, true))
+    if (!MostraEsito(doc.CheckLockDocumento(TipoDocumento, idDocumento_, true)))
         SolaLettura = true;
     CaricaGrafica();
 }

@@ -270,10 +270,12 @@ void TRefertiForm::creaDecodificatori()
         Collega(e, &QLineEdit::editingFinished, this, [this, e, esiste, avviso] { codiceLasciato(e, esiste, avviso); });
     };
     alCambio(
-        EditCodiceCliente2, [dm](const QString &c) { return dm->VerificaEsistenzaCliente(ApostrofoInAcuto(c)); },
+        EditCodiceCliente2,
+        [dm](const QString &c) { return dm->VerificaEsistenza(Blocco::Clienti, {ApostrofoInAcuto(c)}); },
         QStringLiteral("Attenzione: impostato un codice cliente inesistente"));
     alCambio(
-        EditCodiceProfessionista2, [dm](const QString &c) { return dm->VerificaEsistenzaProfess(ApostrofoInAcuto(c)); },
+        EditCodiceProfessionista2,
+        [dm](const QString &c) { return dm->VerificaEsistenza(Blocco::Profess, {ApostrofoInAcuto(c)}); },
         QStringLiteral("Attenzione: impostato un codice professionista inesistente"));
     alCambio(
         EditIDFattura2, [this](const QString &id) { return esisteDocumento(id, tipoEditazione_); },
@@ -320,7 +322,7 @@ void TRefertiForm::configuraRegistro()
     c.SituazioneGriglia = dm->Situazioni().RVMGridReferti;
     c.CalcolaCodice = [this] { return NuovoCodiceReferti(); };
     c.Esiste = [this](const QString &codice) { return RigaPresente(codice); };
-    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockReferti(codice, blocca); };
+    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLock(Blocco::Referti, {codice}, blocca); };
     c.Campi = campiRegistro();
     c.Controlli = controlliEditazione();
     c.CriteriRicerca = [this](QStringList &sql, QString &sommario) { criteriRicerca(sql, sommario); };
@@ -404,13 +406,13 @@ std::vector<ControlloRegistro> TRefertiForm::controlliEditazione()
         [this, dm] {
             return CampoEsistente(
                 EditCodiceCliente2,
-                [dm](const QString &c) { return dm->VerificaEsistenzaCliente(ApostrofoInAcuto(c)); },
+                [dm](const QString &c) { return dm->VerificaEsistenza(Blocco::Clienti, {ApostrofoInAcuto(c)}); },
                 QStringLiteral("Attenzione: il cliente inserito è inesistente"), this);
         },
         [this, dm] {
             return CampoEsistente(
                 EditCodiceProfessionista2,
-                [dm](const QString &c) { return dm->VerificaEsistenzaProfess(ApostrofoInAcuto(c)); },
+                [dm](const QString &c) { return dm->VerificaEsistenza(Blocco::Profess, {ApostrofoInAcuto(c)}); },
                 QStringLiteral("Attenzione: impostato un codice professionista inesistente"), this);
         },
     };

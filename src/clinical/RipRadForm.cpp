@@ -244,7 +244,7 @@ void TRipRadForm::ButtonOkClick()
     }
     // the agenda's lock goes just before the write; the register row and the
     // note are committed together
-    DataModule()->CheckLockAgeRig(QString(), QString(), QString(), false);
+    DataModule()->RilasciaLock(Blocco::AgeRig);
     QString note = note_;
     note.replace(QLatin1String("--"), QLatin1String("##"));
     const auto ora = oraMinuto();

@@ -96,7 +96,7 @@ void AccettaPreventivoBrimo(TFattureForm *form)
     {
         // only the warning matters: another workstation's lock fails the write below
         TDataModuleCuravelF *dm = form->DataModule();
-        BloccoRiga::Prendi([dm, d, id](bool blocca) { return (dm->*(d->checkLock))(id, blocca); });
+        BloccoRiga::Prendi([dm, d, id](bool blocca) { return dm->CheckLock(d->blocco, {id}, blocca); });
     }
     int scelta = TRitornaPrevBrimoForm::AccettaTutte;
     {

@@ -269,10 +269,10 @@ void comando(TTerapieForm *form, bool (*sintesi)(TTerapieForm *))
     // the write needs the plan's rows the lock holds
     TDataModuleCuravelF *dm = form->DataModule();
     const QString id = form->IDTerapia();
-    dm->CheckLockTerapie(id, false);
+    dm->RilasciaLock(Blocco::Terapie);
     if (sintesi(form))
         MessageDlg(QStringLiteral("Sintesi effettuata"), TipoMsg::Information, mbOK, form);
-    dm->CheckLockTerapie(id, true);
+    MostraEsito(dm->CheckLock(Blocco::Terapie, {id}, true));
 }
 
 } // namespace

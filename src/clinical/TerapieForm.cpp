@@ -600,7 +600,7 @@ void TTerapieForm::configuraRegistro()
     };
     c.ValoriRigaChiave = {{QStringLiteral("DATA"), QStringLiteral("CURRENT_DATE")}};
     c.Esiste = [this](const QString &id) { return RigaPresente(id); };
-    c.Lock = [dm](const QString &id, bool blocca) { return dm->CheckLockTerapie(id, blocca); };
+    c.Lock = [dm](const QString &id, bool blocca) { return dm->CheckLock(Blocco::Terapie, {id}, blocca); };
     c.Campi = {
         {QStringLiteral("STATUS"), [this] { ComboStatus2->setCurrentIndex(0); },
          [this](IBQuery *riga) {
@@ -627,7 +627,8 @@ void TTerapieForm::configuraRegistro()
         },
         [this, dm] {
             return CampoEsistente(
-                EditCliente2, [dm](const QString &c) { return dm->VerificaEsistenzaCliente(ApostrofoInAcuto(c)); },
+                EditCliente2,
+                [dm](const QString &c) { return dm->VerificaEsistenza(Blocco::Clienti, {ApostrofoInAcuto(c)}); },
                 QStringLiteral("Attenzione: il cliente inserito è inesistente"), this);
         },
         [this] { return controlloData(EditDataImpegnativa2, QStringLiteral("Data impegn.")); },
@@ -915,7 +916,8 @@ void TTerapieForm::Stampa(int modo)
     {
         // only to learn that nobody is editing the plan
         TDataModuleCuravelF *dm = DataModule();
-        const BloccoRiga prova = BloccoRiga::Prendi([dm, id](bool b) { return dm->CheckLockTerapie(id, b); });
+        const BloccoRiga prova =
+            BloccoRiga::Prendi([dm, id](bool b) { return dm->CheckLock(Blocco::Terapie, {id}, b); });
         if (!prova)
             return;
     }
@@ -940,7 +942,7 @@ void TTerapieForm::VaiAllaListaTerapie()
         return;
     }
     TDataModuleCuravelF *dm = DataModule();
-    bloccoLista_ = BloccoRiga::Prendi([dm, id](bool b) { return dm->CheckLockTerapie(id, b); });
+    bloccoLista_ = BloccoRiga::Prendi([dm, id](bool b) { return dm->CheckLock(Blocco::Terapie, {id}, b); });
     solaLettura_ = !bloccoLista_;
     QString testo = solaLettura_ ? ListaOccupata : QString();
     if (CheckCollegamentoFt(id)) {
@@ -1213,7 +1215,7 @@ void TTerapieForm::riprendiBlocco()
 {
     TDataModuleCuravelF *dm = DataModule();
     const QString id = idTerapia_;
-    bloccoLista_ = BloccoRiga::Prendi([dm, id](bool b) { return dm->CheckLockTerapie(id, b); });
+    bloccoLista_ = BloccoRiga::Prendi([dm, id](bool b) { return dm->CheckLock(Blocco::Terapie, {id}, b); });
     if (!bloccoLista_) {
         solaLettura_ = true;
         LabelSolaLettura->setText(ListaOccupata);

@@ -164,10 +164,16 @@ TDataModuleDocumenti::Istruzioni &TDataModuleDocumenti::istruzioni(const Descrit
     return *i;
 }
 
-bool TDataModuleDocumenti::CheckLockDocumento(int tipo, const QString &id, bool blocca)
+EsitoDocumento TDataModuleDocumenti::CheckLockDocumento(int tipo, const QString &id, bool blocca)
 {
     const DescrittoreDocumento *d = Descrittore(tipo);
-    return d && (dm_->*(d->checkLock))(id, blocca);
+    return d ? dm_->CheckLock(d->blocco, {id}, blocca) : EsitoDocumento(false);
+}
+
+void TDataModuleDocumenti::RilasciaLockDocumento(int tipo)
+{
+    if (const DescrittoreDocumento *d = Descrittore(tipo))
+        dm_->RilasciaLock(d->blocco);
 }
 
 } // namespace curavel

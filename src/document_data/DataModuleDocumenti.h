@@ -98,8 +98,10 @@ public:
     // the reason in errore) when the year's highest does not begin with a number.
     bool NumeroFatturaProf(const QString &codiceProfessionista, QString &numero, QString *errore = nullptr);
 
-    // The kind's document lock (header and rows); false for a kind outside 0-4.
-    bool CheckLockDocumento(int tipo, const QString &id, bool blocca);
+    // The kind's document lock (header and rows); refused, silently, for a kind outside 0-4.
+    EsitoDocumento CheckLockDocumento(int tipo, const QString &id, bool blocca);
+    // Lets go of the kind's document lock.
+    void RilasciaLockDocumento(int tipo);
 
     // ---- totals (TotaliDocumenti.cpp)
 

@@ -6,41 +6,13 @@
 // no dialog: a yes/no it needs on the way is a Domanda its caller supplies.
 #include <QString>
 #include <functional>
-#include <optional>
-#include <utility>
 
-#include "platform/Segnalazione.h"
+#include "foundation/Esito.h"
 
 namespace curavel {
 
-class [[nodiscard]] EsitoDocumento {
-public:
-    // Went through (or failed) with nothing to tell.
-    EsitoDocumento(bool riuscito = true) : riuscito_(riuscito) {}
-    // Went through (or failed) telling this, when there is something.
-    EsitoDocumento(bool riuscito, std::optional<Segnalazione> messaggio)
-        : riuscito_(riuscito), messaggio_(std::move(messaggio))
-    {
-    }
-    // Failed, told as an error or as a warning.
-    static EsitoDocumento Errore(const QString &testo)
-    {
-        return {false, Segnalazione{testo, Segnalazione::Genere::Errore}};
-    }
-    static EsitoDocumento Avviso(const QString &testo)
-    {
-        return {false, Segnalazione{testo, Segnalazione::Genere::Avviso}};
-    }
-
-    explicit operator bool() const { return riuscito_; }
-    const std::optional<Segnalazione> &Messaggio() const { return messaggio_; }
-    // The message's text; empty when there is nothing to tell.
-    QString Testo() const { return messaggio_ ? messaggio_->testo : QString(); }
-
-private:
-    bool riuscito_;
-    std::optional<Segnalazione> messaggio_;
-};
+// The data layer's outcome (foundation/Esito.h), as the documents name it.
+using EsitoDocumento = Esito;
 
 // A yes/no asked of the operator on the way (the question's text): true for
 // yes. Supplied by the window, which asks it through the dialogs service; an

@@ -387,8 +387,8 @@ EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int
 
     // The mother's lock first: another operator editing it refuses the whole
     // change before anything is written.
-    if (!CheckLockDocumento(tipo, id, true))
-        return false;
+    if (EsitoDocumento preso = CheckLockDocumento(tipo, id, true); !preso)
+        return preso;
 
     // The old internal documents, the new ones and the mother's type go in one
     // commit: a failure anywhere leaves the mother as it was.
@@ -396,12 +396,13 @@ EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int
         return eliminate;
     const int utente = tx->GetNumUser();
     if (const EsitoDocumento inserite = inserisciInterne(tx, *d, m, tabella, utente); !inserite) {
-        CheckLockDocumento(tipo, id, true);
+        // held again for the window: what it is told is the failure
+        static_cast<void>(CheckLockDocumento(tipo, id, true));
         return inserite;
     }
 
     // the mother's own row is held by the lock: let go for the update, then take it again
-    CheckLockDocumento(tipo, id, false);
+    RilasciaLockDocumento(tipo);
     IstruzioneDocumento madre(tx->IBDatabase1, tr,
                               {QStringLiteral("UPDATE %1 SET").arg(d->Testata()),
                                QStringLiteral("TIPOFATT='STD MOLTI',"), QStringLiteral("OP2=:OP2"),
@@ -413,7 +414,8 @@ EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int
         madre.Esegui();
         g.Conferma();
     } catch (const IBError &) {
-        CheckLockDocumento(tipo, id, true);
+        // held again for the window: what it is told is the failure
+        static_cast<void>(CheckLockDocumento(tipo, id, true));
         return EsitoDocumento::Errore(ErroreSettaggio);
     }
     return CheckLockDocumento(tipo, id, true);
@@ -490,11 +492,11 @@ EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(const QString &id, 
 
     // back to one document: the internal ones go and the mother's type with
     // them, in one commit, under the mother's lock
-    if (!CheckLockDocumento(tipo, id, true))
-        return false;
+    if (EsitoDocumento preso = CheckLockDocumento(tipo, id, true); !preso)
+        return preso;
     if (const EsitoDocumento eliminate = eliminaInterne(*d, interne); !eliminate)
         return eliminate;
-    CheckLockDocumento(tipo, id, false);
+    RilasciaLockDocumento(tipo);
     IstruzioneDocumento madre(tx->IBDatabase1, tr,
                               {QStringLiteral("UPDATE %1 SET").arg(d->Testata()), QStringLiteral("TIPOFATT='STD UNO',"),
                                QStringLiteral("OP2=:OP2"), QStringLiteral("WHERE ID=:ID")});
@@ -505,11 +507,12 @@ EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(const QString &id, 
         madre.Esegui();
         g.Conferma();
     } catch (const IBError &) {
-        CheckLockDocumento(tipo, id, true);
+        // held again for the window: what it is told is the failure
+        static_cast<void>(CheckLockDocumento(tipo, id, true));
         return EsitoDocumento::Errore(ErroreSettaggio);
     }
-    if (!CheckLockDocumento(tipo, id, true))
-        return false;
+    if (EsitoDocumento preso = CheckLockDocumento(tipo, id, true); !preso)
+        return preso;
     TabellaRipartizione tabella;
     ComponiRipartizioniFatt(id, tipo, tabella);
     return GeneraFattureInterne(id, tipo, tabella);

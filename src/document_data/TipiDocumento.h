@@ -8,6 +8,8 @@
 #include <optional>
 #include <span>
 
+#include "foundation/Blocchi.h"
+
 namespace curavel {
 
 struct CodiciSituazione;
@@ -27,7 +29,7 @@ struct DescrittoreDocumento {
     const char *righe;        // rows table
     const char *generatoreId; // identifiers of the headers
     // The document lock of the kind (header and rows), on the data module.
-    bool (TDataModuleCuravelF::*checkLock)(const QString &id, bool blocca);
+    Blocco blocco;
     const char *suffisso;           // InserisciFattura2, CalcolaImportiTotaliFattura2
     const char *suffissoPlurale;    // ValutaGenTestoFattur2Prestaz, VerificaEAssegnaBolloFattur2
     const char *parolaImpostazioni; // ClassFT1Fattur2: the kind's word in settings names

@@ -77,7 +77,7 @@ BloccoRiga TFattureForm::bloccaDocumento(const QString &id)
 {
     TDataModuleCuravelF *dm = DataModule();
     const DescrittoreDocumento *d = tipo_;
-    return BloccoRiga::Prendi([dm, d, id](bool blocca) { return (dm->*(d->checkLock))(id, blocca); });
+    return BloccoRiga::Prendi([dm, d, id](bool blocca) { return dm->CheckLock(d->blocco, {id}, blocca); });
 }
 
 // ---------------------------------------------------------------- new, edit

@@ -225,7 +225,7 @@ void TFattureForm::EditaAnagraficaCliente()
         return;
     }
     // an unknown client opens nothing
-    if (!DataModule()->VerificaEsistenzaCliente(cliente)) {
+    if (!DataModule()->VerificaEsistenza(Blocco::Clienti, {cliente})) {
         Avviso(QStringLiteral("Attenzione: codice cliente inesistente"), this);
         return;
     }

@@ -284,7 +284,8 @@ void TSelPrFtForm::ButtonOkClick()
     if (CampoRichiesto(EditCodiceProfessionista,
                        QStringLiteral("Attenzione: è necessario inserire il codice professionista"), this) &&
         CampoEsistente(
-            EditCodiceProfessionista, [this](const QString &c) { return DataModule()->VerificaEsistenzaProfess(c); },
+            EditCodiceProfessionista,
+            [this](const QString &c) { return DataModule()->VerificaEsistenza(Blocco::Profess, {c}); },
             AvvisoProfessionistaInesistente, this))
         done(mrOk);
 }
@@ -295,7 +296,7 @@ bool TSelPrFtForm::eventFilter(QObject *o, QEvent *e)
         EseguiComando(this, [this] {
             CampoEsistente(
                 EditCodiceProfessionista,
-                [this](const QString &c) { return DataModule()->VerificaEsistenzaProfess(c); },
+                [this](const QString &c) { return DataModule()->VerificaEsistenza(Blocco::Profess, {c}); },
                 AvvisoProfessionistaInesistente, this);
         });
     }

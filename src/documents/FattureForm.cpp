@@ -75,7 +75,7 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     protocollo.Tabella.ColonnaChiave = QStringLiteral("ID");
     protocollo.Tabella.ChiaveIntera = true;
     protocollo.Lock = [this](const QString &id, bool blocca) {
-        return (DataModule()->*(tipo_->checkLock))(id, blocca);
+        return DataModule()->CheckLock(tipo_->blocco, {id}, blocca);
     };
     protocollo_.Configura(std::move(protocollo));
     Transazione2 = new IBTransaction(this, t->IBDatabase1);

@@ -824,14 +824,14 @@ bool TFrameFattureEdit2::Memorizza(const QString &id, StatoEdit stato)
     const QString cliente = ApostrofoInAcuto(EditCodiceCliente->text());
     if (cliente.isEmpty())
         return rifiuta(QStringLiteral("Attenzione: è necessario specificare un cliente"), EditCodiceCliente);
-    if (!dm->VerificaEsistenzaCliente(cliente))
+    if (!dm->VerificaEsistenza(Blocco::Clienti, {cliente}))
         return rifiuta(QStringLiteral("Attenzione: il cliente inserito è inesistente"), EditCodiceCliente);
     const QString professionista = EditCodiceProfessionista->text();
-    if (!professionista.isEmpty() && !dm->VerificaEsistenzaProfess(professionista))
+    if (!professionista.isEmpty() && !dm->VerificaEsistenza(Blocco::Profess, {professionista}))
         return rifiuta(AvvisoProfessionistaInesistente, EditCodiceProfessionista);
     const QString prestazione = EditCodicePrestazione->text();
     if (!professionista.isEmpty() && !prestazione.isEmpty() &&
-        !dm->VerificaEsistenzaPrestaz(professionista, prestazione))
+        !dm->VerificaEsistenza(Blocco::Prestaz, {professionista, prestazione}))
         return rifiuta(AvvisoPrestazioneInesistente, EditCodicePrestazione);
 
     // every amount of the VAT mode's panel is written as a number, or not at all
@@ -1095,16 +1095,17 @@ bool TFrameFattureEdit2::uscitaCodice(QObject *o)
     QLineEdit *campo = nullptr;
     QString avviso;
     if (o == EditCodiceCliente && !EditCodiceCliente->text().isEmpty() &&
-        !dm->VerificaEsistenzaCliente(ApostrofoInAcuto(EditCodiceCliente->text()))) {
+        !dm->VerificaEsistenza(Blocco::Clienti, {ApostrofoInAcuto(EditCodiceCliente->text())})) {
         campo = EditCodiceCliente;
         avviso = AvvisoClienteInesistente;
     } else if (o == EditCodiceProfessionista && !EditCodiceProfessionista->text().isEmpty() &&
-               !dm->VerificaEsistenzaProfess(EditCodiceProfessionista->text())) {
+               !dm->VerificaEsistenza(Blocco::Profess, {EditCodiceProfessionista->text()})) {
         campo = EditCodiceProfessionista;
         avviso = AvvisoProfessionistaInesistente;
     } else if (o == EditCodicePrestazione && !EditCodicePrestazione->text().isEmpty() &&
                !EditCodiceProfessionista->text().isEmpty() &&
-               !dm->VerificaEsistenzaPrestaz(EditCodiceProfessionista->text(), EditCodicePrestazione->text())) {
+               !dm->VerificaEsistenza(Blocco::Prestaz,
+                                      {EditCodiceProfessionista->text(), EditCodicePrestazione->text()})) {
         campo = EditCodicePrestazione;
         avviso = AvvisoPrestazioneInesistente;
     }

@@ -467,7 +467,7 @@ bool TFrameFattureTestoEdit::SalvaTesto(const QString &idDocumento)
     TTabXForm *t = tabX();
     TDataModuleDocumenti &documenti = Documenti(dataModule());
     const qint64 id = IdDocumento(idDocumento).value_or(0);
-    documenti.CheckLockDocumento(TipoDocumento, QString(), false);
+    documenti.RilasciaLockDocumento(TipoDocumento);
 
     bool ok = true;
     // the totals' failure is told as they tell it; the save only takes its work back
@@ -480,7 +480,7 @@ bool TFrameFattureTestoEdit::SalvaTesto(const QString &idDocumento)
         ok = bool(totali);
         totaliRifiutati = !ok;
         if (ok)
-            documenti.CheckLockDocumento(TipoDocumento, idDocumento, false);
+            documenti.RilasciaLockDocumento(TipoDocumento);
     } catch (const IBError &) {
         ok = false;
     }

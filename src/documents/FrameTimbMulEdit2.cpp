@@ -303,7 +303,7 @@ void TFrameTimbMulEdit2::RicercaMedico(int medico)
 void TFrameTimbMulEdit2::uscitaMedico(int j)
 {
     QLineEdit *campo = EditMedico[j];
-    if (campo->text().isEmpty() || (*RifDataModule)->VerificaEsistenzaProfess(medico(j + 1)))
+    if (campo->text().isEmpty() || (*RifDataModule)->VerificaEsistenza(Blocco::Profess, {medico(j + 1)}))
         return;
     rifocalizza(campo);
     Avviso(QStringLiteral("Attenzione: impostato un codice professionista inesistente"), this);

@@ -108,7 +108,7 @@ TFrasiForm::TFrasiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     c.SituazioneForm = dm->Situazioni().FormFrasi;
     c.SituazioneGriglia = dm->Situazioni().RVMGridFrasi;
     c.CalcolaCodice = [this] { return MassimoPiuUno(); };
-    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockFrasi(codice, blocca); };
+    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLock(Blocco::Frasi, {codice}, blocca); };
     c.Esiste = [this](const QString &codice) { return RigaPresente(codice); };
     c.Campi = {
         {QStringLiteral("TITOLO"), [this] { EditTitolo2->clear(); },

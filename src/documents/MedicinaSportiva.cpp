@@ -41,11 +41,11 @@ public:
     bool Controlla(const QString &professionista, const QString &cliente, const QString &prestazione,
                    const std::optional<Importo> &importo, const std::optional<Importo> &percentuale)
     {
-        if (professionista.isEmpty() || !dm_->VerificaEsistenzaProfess(professionista))
+        if (professionista.isEmpty() || !dm_->VerificaEsistenza(Blocco::Profess, {professionista}))
             return avviso("Attenzione: impostato un codice professionista inesistente");
-        if (cliente.isEmpty() || !dm_->VerificaEsistenzaCliente(cliente))
+        if (cliente.isEmpty() || !dm_->VerificaEsistenza(Blocco::Clienti, {cliente}))
             return avviso("Attenzione: il cliente inserito è inesistente");
-        if (!prestazione.isEmpty() && !dm_->VerificaEsistenzaPrestaz(professionista, prestazione))
+        if (!prestazione.isEmpty() && !dm_->VerificaEsistenza(Blocco::Prestaz, {professionista, prestazione}))
             return avviso("Attenzione: impostata una prestazione inesistente per il professionista");
         if (!importo || !percentuale)
             return avviso("Attenzione: importo o percentuale della visita non validi");
@@ -227,8 +227,8 @@ void AvviaStFtMedSport(int utente, int idDocumento, int tipo, const QString &car
     t->SetV(ChiaveContesto::BinDir, cartellaProgramma);
     const int tipoDocumento = tipo == 1 ? TipoFatturaProf : TipoFattura;
     const QString id = QString::number(idDocumento);
-    const bool esiste = tipoDocumento == TipoFatturaProf ? (*cella)->VerificaEsistenzaFtProf(id)
-                                                         : (*cella)->VerificaEsistenzaFattura(id);
+    const bool esiste = tipoDocumento == TipoFatturaProf ? (*cella)->VerificaEsistenza(Blocco::FtProf, {id})
+                                                         : (*cella)->VerificaEsistenza(Blocco::Fatture, {id});
     if (!esiste) {
         MessageDlg("Impossibile trovare la fattura con ID " + id, TipoMsg::Warning, mbOK);
         return;

@@ -192,7 +192,7 @@ void TTimbMulForm::Inizializzazione()
                                            {QStringLiteral("TIMBRO2"), QStringLiteral("'0'")},
                                            {QStringLiteral("TIMBRO3"), QStringLiteral("'0'")}};
     protocollo.Lock = [dm](const QString &codice, bool blocca) {
-        return dm->CheckLockTimbMul(codice, QString(), blocca);
+        return dm->CheckLock(Blocco::TimbMul, {codice}, blocca);
     };
     protocollo_.Configura(std::move(protocollo));
 
@@ -391,7 +391,7 @@ void TTimbMulForm::Elimina()
         // only to learn that nobody is editing the preset
         TDataModuleCuravelF *dm = DataModule();
         const BloccoRiga prova =
-            BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLockTimbMul(codice, QString(), b); });
+            BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLock(Blocco::TimbMul, {codice}, b); });
         if (!prova)
             return;
     }
@@ -631,7 +631,7 @@ bool TTimbMulForm::VerificaDatiInseriti()
     TDataModuleCuravelF *dm = DataModule();
     for (int i = 0; i < NumeroRighe; ++i)
         for (int j = 0; j < NumeroMedici; ++j)
-            if (conta(quota[i][j]) && !dm->VerificaEsistenzaPrestaz(medico[j], prestazione[i]))
+            if (conta(quota[i][j]) && !dm->VerificaEsistenza(Blocco::Prestaz, {medico[j], prestazione[i]}))
                 return rifiuta("Attenzione: Prestazione " + prestazione[i] + " collegata al professionista " +
                                medico[j] + " non trovata");
 

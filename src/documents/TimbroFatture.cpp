@@ -108,10 +108,9 @@ bool presetTemporaneoLibero(TTabXForm *tx, TDataModuleCuravelF *dm)
     if (!esistePreset0)
         return true;
     BloccoRiga preset0 = BloccoRiga::Prendi([dm](bool blocca) {
-        return dm->CheckLockTimbMul(QStringLiteral("0"),
-                                    QStringLiteral("Attenzione: un altro utente sta utilizzando il timbro "
-                                                   "predefinito. Attendere che lo liberi"),
-                                    blocca);
+        return dm->CheckLock(Blocco::TimbMul, {QStringLiteral("0")}, blocca,
+                             QStringLiteral("Attenzione: un altro utente sta utilizzando il timbro "
+                                            "predefinito. Attendere che lo liberi"));
     });
     if (!preset0)
         return false;

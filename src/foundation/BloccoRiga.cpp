@@ -7,10 +7,11 @@
 
 namespace curavel {
 
-BloccoRiga BloccoRiga::Prendi(Routine routine)
+BloccoRiga BloccoRiga::Prendi(Routine routine, bool silenzioso)
 {
     BloccoRiga b;
-    b.tenuto_ = routine(true);
+    const Esito esito = routine(true);
+    b.tenuto_ = silenzioso ? static_cast<bool>(esito) : MostraEsito(esito);
     b.routine_ = std::move(routine);
     return b;
 }
@@ -36,7 +37,7 @@ void BloccoRiga::Rilascia()
         return;
     tenuto_ = false;
     try {
-        routine_(false);
+        static_cast<void>(routine_(false));
     } catch (const IBError &) {
         // a lost connection holds nothing any more
     }
@@ -45,12 +46,11 @@ void BloccoRiga::Rilascia()
 BloccoRiga BloccoAgeRig(TDataModuleCuravelF *dm, const QString &idScheda, const QString &ora,
                         const QString &codiceStanza, bool silenzioso)
 {
-    return BloccoRiga::Prendi([=](bool blocca) {
-        if (!blocca)
-            return dm->CheckLockAgeRig(QString(), QString(), QString(), false);
-        return silenzioso ? dm->ProvaLockAgeRig(idScheda, ora, codiceStanza)
-                          : dm->CheckLockAgeRig(idScheda, ora, codiceStanza, true);
-    });
+    return BloccoRiga::Prendi(
+        [=](bool blocca) {
+            return dm->CheckLock(Blocco::AgeRig, {idScheda, ora, codiceStanza}, blocca);
+        },
+        silenzioso);
 }
 
 } // namespace curavel

@@ -1,9 +1,11 @@
 #pragma once
-// The one row-lock guard: a lock taken through one of the data module's
-// CheckLock routines stays held for the guard's scope and is released on every
-// way out of it (return, error, exception).
+// The one row-lock guard: a lock taken through the data module's CheckLock
+// stays held for the guard's scope and is released on every way out of it
+// (return, error, exception). A refused lock's warning is shown here.
 #include <QString>
 #include <functional>
+
+#include "foundation/Esito.h"
 
 namespace curavel {
 
@@ -11,12 +13,13 @@ class TDataModuleCuravelF;
 
 class BloccoRiga {
 public:
-    // routine: a CheckLock routine bound to its keys; true takes, false releases.
-    using Routine = std::function<bool(bool blocca)>;
+    // routine: CheckLock bound to its kind and keys; true takes, false releases.
+    using Routine = std::function<Esito(bool blocca)>;
 
     BloccoRiga() = default;
-    // Takes the lock now; the guard holds it when the routine said yes.
-    static BloccoRiga Prendi(Routine routine);
+    // Takes the lock now; the guard holds it when the routine said yes, and
+    // shows the refusal's warning unless silenzioso.
+    static BloccoRiga Prendi(Routine routine, bool silenzioso = false);
     ~BloccoRiga() { Rilascia(); }
     BloccoRiga(BloccoRiga &&altro) noexcept;
     BloccoRiga &operator=(BloccoRiga &&altro) noexcept;

@@ -77,15 +77,7 @@ void TDataModuleCuravelF::inizializza()
     for (const auto &[parametro, nome] : kParametri)
         t->Inserisci("PLX", nome, "", t->CaricaParametro(QString::fromUtf8(parametro)), "", "", "", "", utente);
 
-    IBTransaction **tutte[] = {&TransactionLockAgeRig,    &TransactionLockFatture, &TransactionLockFattur2,
-                               &TransactionLockFattur3,   &TransactionLockPreFatt, &TransactionLockFtProf,
-                               &TransactionLockProfess,   &TransactionLockProfApp, &TransactionLockPrestaz,
-                               &TransactionLockStanze,    &TransactionLockMacchin, &TransactionLockClienti,
-                               &TransactionLockFrasi,     &TransactionLockColori,  &TransactionLockPersone,
-                               &TransactionLockPrestCons, &TransactionLockReferti, &TransactionLockRichiami,
-                               &TransactionLockTerapie,   &TransactionLockTimbMul, &TransactionLockPrestStd};
-    for (IBTransaction **p : tutte)
-        *p = new IBTransaction(this);
+    creaTransazioniLock();
 
     if (DatabaseRaggiungibile(t->GetV(ChiaveContesto::Archivio))) {
         if (!t->IBDatabase1->Connected())
@@ -122,25 +114,6 @@ void TDataModuleCuravelF::rilasciaLock()
             } catch (const IBError &) {
             }
         }
-}
-
-IBTransaction *TDataModuleCuravelF::TransazioneLock(const QString &nome)
-{
-    IBTransaction *&tr = transazioniLock_[nome];
-    if (!tr) {
-        tr = new IBTransaction(this);
-        tr->SetDefaultDatabase(TabX()->IBDatabase1);
-        tr->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    }
-    return tr;
-}
-
-void TDataModuleCuravelF::preparaTransazioniLock()
-{
-    for (IBTransaction *tr : findChildren<IBTransaction *>()) {
-        tr->SetDefaultDatabase(tr == TransactionLockPrestCons ? TabX()->IBDatabase3 : TabX()->IBDatabase1);
-        tr->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    }
 }
 
 void TDataModuleCuravelF::impostaCodici()
@@ -201,12 +174,6 @@ int TDataModuleCuravelF::OttieniColore(const QString &codice)
     if (q.Eof() || q.Fields(0).IsNull())
         return 0;
     return q.Fields(0).AsInteger();
-}
-
-bool TDataModuleCuravelF::VerificaEsistenzaColore(const QString &codice)
-{
-    LetturaIsolata l(TabX()->IBDatabase1);
-    return !l.Apri({"SELECT * FROM COLORI WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"}, {{"CODICE", codice}}).Eof();
 }
 
 void TDataModuleCuravelF::PuliziaFileTemporaneiStampa(const QString &nomeFile)

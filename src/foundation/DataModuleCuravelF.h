@@ -5,12 +5,15 @@
 // checks, the optional archives and the shared database operations.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
 #include <typeindex>
 
+#include "foundation/Blocchi.h"
 #include "foundation/CodiciSituazione.h"
+#include "foundation/Esito.h"
 #include "foundation/TabXForm.h"
 
 namespace curavel {
@@ -30,14 +33,6 @@ public:
     TTabXForm **RifTabX;
     TTabXForm *TabX() const { return *RifTabX; }
 
-    // ---- lock transactions
-    IBTransaction *TransactionLockAgeRig, *TransactionLockFatture, *TransactionLockFattur2, *TransactionLockFattur3,
-        *TransactionLockPreFatt, *TransactionLockFtProf, *TransactionLockProfess, *TransactionLockProfApp,
-        *TransactionLockPrestaz, *TransactionLockStanze, *TransactionLockMacchin, *TransactionLockClienti,
-        *TransactionLockFrasi, *TransactionLockColori, *TransactionLockPersone, *TransactionLockPrestCons,
-        *TransactionLockReferti, *TransactionLockRichiami, *TransactionLockTerapie, *TransactionLockTimbMul,
-        *TransactionLockPrestStd;
-
     // ---- project and situation codes
     int CodiceProgetto = 0;
     // The situation codes, all 0 until the archive is reached: callers tell a
@@ -50,7 +45,6 @@ public:
 
     // ---- colours, report work files, decoders
     int OttieniColore(const QString &codice);
-    bool VerificaEsistenzaColore(const QString &codice);
     void PuliziaFileTemporaneiStampa(const QString &nomeFile);
     // Read in tr when given (a caller already reading in a fresh snapshot), else in a read of its own.
     bool DecodificaPercorsoBase(const QString &id, QString &percorso, IBTransaction *tr = nullptr);
@@ -61,43 +55,23 @@ public:
     void ConnettiArchiviPrestazConsigliate();
     void ConnettiArchivioAlt();
 
-    // ---- row locks: take with the flag, release without it
-    bool CheckLockAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza, bool blocca);
-    // The same lock taken without the warning, for loops that list the rows refused.
-    bool ProvaLockAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza);
-    bool CheckLockFatture(const QString &id, bool blocca);
-    bool CheckLockFattur2(const QString &id, bool blocca);
-    bool CheckLockFattur3(const QString &id, bool blocca);
-    bool CheckLockPreFatt(const QString &id, bool blocca);
-    bool CheckLockFtProf(const QString &id, bool blocca);
-    bool CheckLockTerapie(const QString &id, bool blocca);
-    bool CheckLockProfess(const QString &codice, bool blocca);
-    bool CheckLockProfApp(const QString &codice, bool blocca);
-    bool CheckLockPrestaz(const QString &codiceProfessionista, bool blocca);
-    bool CheckLockStanze(const QString &codice, bool blocca);
-    bool CheckLockMacchin(const QString &codice, bool blocca);
-    bool CheckLockClienti(const QString &codice, bool blocca);
-    bool CheckLockFrasi(const QString &codice, bool blocca);
-    bool CheckLockColori(const QString &codice, bool blocca);
-    bool CheckLockPersone(const QString &codice, bool blocca);
-    bool CheckLockReferti(const QString &codice, bool blocca);
-    bool CheckLockTimbMul(const QString &codice, const QString &avviso, bool blocca);
-    bool CheckLockPrestStd(const QString &codice, bool blocca);
-    bool CheckLockRichiami(const QString &id, bool blocca);
-    bool CheckLockPrestCons(const QString &id, bool blocca);
-
-    // ---- existence checks
-    bool VerificaEsistenzaCliente(const QString &codice);
-    bool VerificaEsistenzaProfess(const QString &codice);
-    bool VerificaEsistenzaProfApp(const QString &codice);
-    bool VerificaEsistenzaStanza(const QString &codice);
-    bool VerificaEsistenzaMacchina(const QString &codice);
-    bool VerificaEsistenzaPrestaz(const QString &codiceProfessionista, const QString &codicePrestazione);
-    bool VerificaEsistenzaFattura(const QString &id);
-    bool VerificaEsistenzaFattur2(const QString &id);
-    bool VerificaEsistenzaFattur3(const QString &id);
-    bool VerificaEsistenzaPreFatt(const QString &id);
-    bool VerificaEsistenzaFtProf(const QString &id);
+    // ---- row locks and existence checks (DataModuleLock.cpp)
+    // The row of the kind named by its key (a time row: sheet, time, room) held
+    // in the kind's lock transaction, after the kind's previous row is let go;
+    // without blocca only let go. Nothing is shown: a refusal carries its
+    // warning, avvisoInUso in place of the kind's own when another operator
+    // holds the row.
+    Esito CheckLock(Blocco tipo, const QStringList &chiave, bool blocca, const QString &avvisoInUso = {});
+    // Lets go of the kind's row (CheckLock without blocca): a write of the
+    // row itself, or a window done with it.
+    void RilasciaLock(Blocco tipo);
+    // True when the kind's table has the row (a service: professional and
+    // service), read in a snapshot of its own.
+    bool VerificaEsistenza(Blocco tipo, const QStringList &chiave);
+    // The lock transaction of a kind; of an area's table that is no kind, by
+    // its name, made on first use (no-wait, concurrency, on the main archive).
+    IBTransaction *TransazioneLock(Blocco tipo);
+    IBTransaction *TransazioneLock(const QString &nome);
 
     // ---- new codes
     void NuovoCodicePersone(QString &codice);
@@ -137,17 +111,16 @@ public:
             e = std::make_unique<E>(this);
         return static_cast<E &>(*e);
     }
-    // The lock transaction of an area's table that has no field above, made on
-    // first use (no-wait, concurrency, on the main archive).
-    IBTransaction *TransazioneLock(const QString &nome);
 
 private:
     static constexpr CodiciSituazione nessunCodice_{};
     const CodiciSituazione *situazioni_ = &nessunCodice_;
     std::map<std::type_index, std::unique_ptr<EstensioneDataModule>> estensioni_;
+    // the lock transactions by name: the kinds' (made with the data module) and the areas' own
     std::map<QString, IBTransaction *> transazioniLock_;
     void inizializza();
     void rilasciaLock();
+    void creaTransazioniLock();
     void preparaTransazioniLock();
     void impostaCodici();
     void connettiOpzionale(int quale);

@@ -4,9 +4,13 @@
 // data module's no-wait lock transactions: any other transaction touching the
 // row fails at once. Ending the transaction releases everything it holds.
 // Keys are always bound as parameters, never written into the statement.
+// A refused lock shows nothing here: it answers its warning to the caller.
 #include "foundation/DataModuleCuravelF.h"
 
+#include <QTime>
 #include <QVariant>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -37,6 +41,79 @@ QString testo(const char *parametro)
     return QStringLiteral("CAST(:%1 AS VARCHAR(255))").arg(QLatin1String(parametro));
 }
 
+enum class Chiave { Numero, Testo };
+// A row by one key; a header with all its rows; a time row by its three keys.
+enum class Forma { Chiave, ConRighe, RigaAgenda };
+
+// One kind of lock: its table (also the name of its lock transaction), how its
+// row is named, and its existence check, when the windows use one.
+struct Tipo {
+    Blocco blocco;
+    const char *tabella;
+    Forma forma;
+    const char *colonna = nullptr; // the key column
+    Chiave chiave = Chiave::Testo;
+    // a set of rows that may be empty still locks (a price list to fill)
+    bool unaRiga = true;
+    const char *righe = nullptr, *colonnaRighe = nullptr;
+    const QString *avvisoRighe = nullptr;
+    // the existence check's statement and the names of its parameters, in the key's order
+    const char *esistenza = nullptr;
+    const char *parametri[2] = {};
+    // a failed read of the check reaches the caller instead of answering "not there"
+    bool esistenzaPropagaErrori = false;
+};
+
+// clang-format off
+const Tipo kTipi[] = {
+    {Blocco::AgeRig, "AGERIG", Forma::RigaAgenda},
+    {Blocco::Fatture, "FATTURE", Forma::ConRighe, "ID", Chiave::Numero, true, "RIGHE", "IDFATTURA", &AvvisoRighe,
+     "SELECT * FROM FATTURE WHERE ID=:ID", {"ID"}},
+    {Blocco::Fattur2, "FATTUR2", Forma::ConRighe, "ID", Chiave::Numero, true, "RIGHE2", "IDFATTURA", &AvvisoRighe,
+     "SELECT * FROM FATTUR2 WHERE ID=:ID", {"ID"}},
+    {Blocco::Fattur3, "FATTUR3", Forma::ConRighe, "ID", Chiave::Numero, true, "RIGHE3", "IDFATTURA", &AvvisoRighe,
+     "SELECT * FROM FATTUR3 WHERE ID=:ID", {"ID"}},
+    {Blocco::PreFatt, "PREFATT", Forma::ConRighe, "ID", Chiave::Numero, true, "PRERIGH", "IDFATTURA", &AvvisoRighe,
+     "SELECT * FROM PREFATT WHERE ID=:ID", {"ID"}},
+    {Blocco::FtProf, "FTPROF", Forma::ConRighe, "ID", Chiave::Numero, true, "RFTPROF", "IDFATTURA", &AvvisoRighe,
+     "SELECT * FROM FTPROF WHERE ID=:ID", {"ID"}},
+    {Blocco::Terapie, "TERAPIE", Forma::ConRighe, "ID", Chiave::Numero, true, "RIGHTER", "IDTERAPIA", &AvvisoTerapie},
+    {Blocco::Profess, "PROFESS", Forma::Chiave, "CODICE", Chiave::Testo, true, nullptr, nullptr, nullptr,
+     "SELECT * FROM PROFESS WHERE CODICE=CAST(:CODICE AS VARCHAR(255))", {"CODICE"}},
+    {Blocco::ProfApp, "PROFAPP", Forma::Chiave, "CODICE", Chiave::Testo, true, nullptr, nullptr, nullptr,
+     "SELECT * FROM PROFAPP WHERE CODICE=CAST(:CODICE AS VARCHAR(255))", {"CODICE"}},
+    // a professional without services yet still gets the list to fill
+    {Blocco::Prestaz, "PRESTAZ", Forma::Chiave, "CODICEPROFESSIONISTA", Chiave::Testo, false, nullptr, nullptr, nullptr,
+     "SELECT * FROM PRESTAZ WHERE (CODICEPROFESSIONISTA=CAST(:PROFESSIONISTA AS VARCHAR(255))) "
+     "AND(CODICEPRESTAZIONE=CAST(:PRESTAZIONE AS VARCHAR(255)))", {"PROFESSIONISTA", "PRESTAZIONE"}},
+    {Blocco::Stanze, "STANZE", Forma::Chiave, "CODICE", Chiave::Numero, true, nullptr, nullptr, nullptr,
+     "SELECT * FROM STANZE WHERE CODICE=:CODICE", {"CODICE"}},
+    {Blocco::Macchin, "MACCHIN", Forma::Chiave, "CODICE", Chiave::Numero, true, nullptr, nullptr, nullptr,
+     "SELECT * FROM MACCHIN WHERE CODICE=:CODICE", {"CODICE"}},
+    {Blocco::Clienti, "CLIENTI", Forma::Chiave, "CODICE", Chiave::Testo, true, nullptr, nullptr, nullptr,
+     "SELECT * FROM CLIENTI WHERE CODICE=CAST(:CODICE AS VARCHAR(255))", {"CODICE"}},
+    {Blocco::Frasi, "FRASI", Forma::Chiave, "CODICE"},
+    {Blocco::Colori, "COLORI", Forma::Chiave, "CODICE", Chiave::Testo, true, nullptr, nullptr, nullptr,
+     "SELECT * FROM COLORI WHERE CODICE=CAST(:CODICE AS VARCHAR(255))", {"CODICE"}, true},
+    {Blocco::Persone, "PERSONE", Forma::Chiave, "CODICE"},
+    {Blocco::Referti, "REFERTI", Forma::Chiave, "CODICE"},
+    {Blocco::TimbMul, "TIMBMUL", Forma::Chiave, "CODICE"},
+    {Blocco::PrestStd, "PRESTSTD", Forma::Chiave, "CODICEPRESTAZIONE"},
+    {Blocco::Richiami, "RICHIAMI", Forma::Chiave, "ID", Chiave::Numero},
+    {Blocco::PrestCons, "PRESTAZCONSIGLIATE", Forma::Chiave, "ID", Chiave::Numero},
+};
+// clang-format on
+
+const Tipo &tipoDi(Blocco b)
+{
+    for (const Tipo &t : kTipi)
+        if (t.blocco == b)
+            return t;
+    throw std::logic_error("tipo di blocco sconosciuto");
+}
+
+QString chiaveN(const QStringList &chiave, qsizetype i) { return i < chiave.size() ? chiave[i] : QString(); }
+
 struct Istruzione {
     QString sql;
     Parametri parametri;
@@ -44,11 +121,11 @@ struct Istruzione {
     bool unaRiga = true;
 };
 
-enum class Esito { Bloccato, Sparito, Rifiutato };
+enum class Risposta { Bloccato, Sparito, Rifiutato };
 
 // Runs one dummy update in the lock transaction. A row that another user has
 // deleted meanwhile updates nothing: that is no lock, and says so.
-Esito esegui(IBTransaction *tr, const Istruzione &istr)
+Risposta esegui(IBTransaction *tr, const Istruzione &istr)
 {
     try {
         IBQuery q(nullptr, tr->DefaultDatabase(), tr);
@@ -56,89 +133,97 @@ Esito esegui(IBTransaction *tr, const Istruzione &istr)
         for (const auto &[nome, valore] : istr.parametri)
             q.SetParam(nome, valore);
         q.ExecSQL();
-        return istr.unaRiga && q.RowsAffected() == 0 ? Esito::Sparito : Esito::Bloccato;
+        return istr.unaRiga && q.RowsAffected() == 0 ? Risposta::Sparito : Risposta::Bloccato;
     } catch (const IBError &) {
-        return Esito::Rifiutato;
+        return Risposta::Rifiutato;
     }
 }
 
-// The common steps of every lock routine: restart, release only when not
-// asked to lock, header statement, then the rows statement when there is one.
-bool blocca(IBTransaction *tr, bool bloccare, const Istruzione &testata, const QString &avviso,
-            const Istruzione *righe = nullptr, const QString &avvisoRighe = {})
+void riavviaSenzaErrori(IBTransaction *tr)
+{
+    try {
+        RiavviaTransazione(tr);
+    } catch (const IBError &) {
+    }
+}
+
+// The common steps of every lock: restart, release only when not asked to
+// lock, header statement, then the rows statement when there is one.
+Esito blocca(IBTransaction *tr, bool bloccare, const Istruzione &testata, const QString &avviso,
+             const Istruzione *righe = nullptr, const QString &avvisoRighe = {})
 {
     try {
         RiavviaTransazione(tr);
     } catch (const IBError &) {
         // nothing can be held on a transaction that does not run
-        if (!bloccare)
-            return true;
-        if (!avviso.isEmpty())
-            MessageDlg(avviso, TipoMsg::Warning, mbOK);
-        return false;
+        return bloccare ? Esito::Avviso(avviso) : Esito();
     }
     if (!bloccare)
-        return true;
-    if (const Esito e = esegui(tr, testata); e != Esito::Bloccato) {
-        try {
-            RiavviaTransazione(tr);
-        } catch (const IBError &) {
-        }
-        if (!avviso.isEmpty())
-            MessageDlg(e == Esito::Sparito ? AvvisoCancellato : avviso, TipoMsg::Warning, mbOK);
-        return false;
+        return {};
+    if (const Risposta r = esegui(tr, testata); r != Risposta::Bloccato) {
+        riavviaSenzaErrori(tr);
+        return Esito::Avviso(r == Risposta::Sparito ? AvvisoCancellato : avviso);
     }
-    if (righe && esegui(tr, *righe) != Esito::Bloccato) {
+    if (righe && esegui(tr, *righe) != Risposta::Bloccato) {
         // the header locked just now must not stay held
-        try {
-            RiavviaTransazione(tr);
-        } catch (const IBError &) {
-        }
-        MessageDlg(avvisoRighe, TipoMsg::Warning, mbOK);
-        return false;
+        riavviaSenzaErrori(tr);
+        return Esito::Avviso(avvisoRighe);
     }
-    return true;
+    return {};
 }
 
-enum class Chiave { Numero, Testo };
-
-// A lock on a single-key table: UPDATE t SET c=c WHERE (c=:CHIAVE).
-bool bloccaChiave(IBTransaction *tr, const QString &tabella, const QString &colonna, Chiave tipo, const QString &chiave,
-                  bool bloccare, const QString &avviso = AvvisoRecord, bool unaRiga = true)
+// A time row: the sheet rows hold hours and minutes only.
+Esito bloccaRigaAgenda(IBTransaction *tr, const QStringList &chiave, bool bloccare, const QString &avviso)
 {
-    const QString valore = tipo == Chiave::Testo ? testo("CHIAVE") : QStringLiteral(":CHIAVE");
+    if (!bloccare)
+        return blocca(tr, false, {}, avviso);
+    const std::optional<QTime> t = FormatiLibreria().StrToTime(chiaveN(chiave, 1));
+    if (!t) {
+        // an unreadable time cannot name a row: release and refuse as a conflict
+        riavviaSenzaErrori(tr);
+        return Esito::Avviso(avviso);
+    }
+    const Istruzione istr{
+        QStringLiteral(
+            "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE (IDSCHEDA=:IDSCHEDA) AND(ORA=:ORA) AND(CODICESTANZA=:STANZA)"),
+        {{QStringLiteral("IDSCHEDA"), chiaveN(chiave, 0)},
+         {QStringLiteral("ORA"), QTime(t->hour(), t->minute())},
+         {QStringLiteral("STANZA"), chiaveN(chiave, 2)}}};
+    return blocca(tr, true, istr, avviso);
+}
+
+// A row by its key: UPDATE t SET c=c WHERE (c=:CHIAVE); a header, then all its
+// rows in the same transaction.
+Esito bloccaTipo(IBTransaction *tr, const Tipo &t, const QString &chiave, bool bloccare, const QString &avviso)
+{
+    const QString tabella = QLatin1String(t.tabella), colonna = QLatin1String(t.colonna);
+    if (t.forma == Forma::ConRighe) {
+        const Istruzione testata{QStringLiteral("UPDATE %1 SET ID=ID WHERE (ID=:ID)").arg(tabella),
+                                 {{QStringLiteral("ID"), chiave}}};
+        const Istruzione righe{QStringLiteral("UPDATE %1 SET %2=%2 WHERE (%2=:ID)")
+                                   .arg(QLatin1String(t.righe), QLatin1String(t.colonnaRighe)),
+                               {{QStringLiteral("ID"), chiave}},
+                               false};
+        return blocca(tr, bloccare, testata, avviso, &righe, *t.avvisoRighe);
+    }
+    const QString valore = t.chiave == Chiave::Testo ? testo("CHIAVE") : QStringLiteral(":CHIAVE");
     const Istruzione istr{QStringLiteral("UPDATE %1 SET %2=%2 WHERE (%2=%3)").arg(tabella, colonna, valore),
                           {{QStringLiteral("CHIAVE"), chiave}},
-                          unaRiga};
+                          t.unaRiga};
     return blocca(tr, bloccare, istr, avviso);
-}
-
-// A document or therapy: the header, then all its rows in the same transaction.
-bool bloccaConRighe(IBTransaction *tr, const QString &testata, const QString &righe, const QString &colonnaRighe,
-                    const QString &id, bool bloccare, const QString &avvisoRighe)
-{
-    const Istruzione t{QStringLiteral("UPDATE %1 SET ID=ID WHERE (ID=:ID)").arg(testata), {{QStringLiteral("ID"), id}}};
-    const Istruzione r{QStringLiteral("UPDATE %1 SET %2=%2 WHERE (%2=:ID)").arg(righe, colonnaRighe),
-                       {{QStringLiteral("ID"), id}},
-                       false};
-    return blocca(tr, bloccare, t, AvvisoRecord, &r, avvisoRighe);
 }
 
 // True when the statement returns at least one row; read in a private
 // no-wait transaction so that nothing is left open.
 bool esiste(IBDatabase *db, const QString &sql, const Parametri &parametri)
 {
-    try {
-        LetturaIsolata lettura(db);
-        IBQuery &q = lettura.Query();
-        q.SQL = {sql};
-        for (const auto &[nome, valore] : parametri)
-            q.SetParam(nome, valore);
-        q.Open();
-        return !q.IsEmpty();
-    } catch (const IBError &) {
-        return false;
-    }
+    LetturaIsolata lettura(db);
+    IBQuery &q = lettura.Query();
+    q.SQL = {sql};
+    for (const auto &[nome, valore] : parametri)
+        q.SetParam(nome, valore);
+    q.Open();
+    return !q.IsEmpty();
 }
 
 // The highest value of a column, read in a private no-wait transaction; empty for NULL.
@@ -162,216 +247,74 @@ QString zeriASinistra(const QString &codice, int larghezza)
 
 } // namespace
 
+// ---- the lock transactions
+
+void TDataModuleCuravelF::creaTransazioniLock()
+{
+    for (const Tipo &t : kTipi)
+        transazioniLock_[QLatin1String(t.tabella)] = new IBTransaction(this);
+}
+
+void TDataModuleCuravelF::preparaTransazioniLock()
+{
+    for (const Tipo &t : kTipi) {
+        IBTransaction *tr = transazioniLock_[QLatin1String(t.tabella)];
+        tr->SetDefaultDatabase(t.blocco == Blocco::PrestCons ? TabX()->IBDatabase3 : TabX()->IBDatabase1);
+        tr->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    }
+}
+
+IBTransaction *TDataModuleCuravelF::TransazioneLock(const QString &nome)
+{
+    IBTransaction *&tr = transazioniLock_[nome];
+    if (!tr) {
+        tr = new IBTransaction(this);
+        tr->SetDefaultDatabase(TabX()->IBDatabase1);
+        tr->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    }
+    return tr;
+}
+
+IBTransaction *TDataModuleCuravelF::TransazioneLock(Blocco tipo)
+{
+    return transazioniLock_.at(QLatin1String(tipoDi(tipo).tabella));
+}
+
 // ---- row locks
 
-namespace {
-bool lockAgeRig(IBTransaction *tr, const QString &idScheda, const QString &ora, const QString &codiceStanza,
-                bool bloccaRiga, const QString &avviso)
+Esito TDataModuleCuravelF::CheckLock(Blocco tipo, const QStringList &chiave, bool bloccaRiga,
+                                     const QString &avvisoInUso)
 {
-    if (!bloccaRiga)
-        return blocca(tr, false, {}, avviso);
-    const std::optional<QTime> t = FormatiLibreria().StrToTime(ora);
-    if (!t) {
-        // an unreadable time cannot name a row: release and refuse as a conflict
-        try {
-            RiavviaTransazione(tr);
-        } catch (const IBError &) {
-        }
-        if (!avviso.isEmpty())
-            MessageDlg(avviso, TipoMsg::Warning, mbOK);
-        return false;
-    }
-    // the sheet rows hold hours and minutes only
-    const Istruzione istr{
-        QStringLiteral(
-            "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE (IDSCHEDA=:IDSCHEDA) AND(ORA=:ORA) AND(CODICESTANZA=:STANZA)"),
-        {{QStringLiteral("IDSCHEDA"), idScheda},
-         {QStringLiteral("ORA"), QTime(t->hour(), t->minute())},
-         {QStringLiteral("STANZA"), codiceStanza}}};
-    return blocca(tr, true, istr, avviso);
-}
-} // namespace
-
-bool TDataModuleCuravelF::CheckLockAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza,
-                                          bool bloccaRiga)
-{
-    return lockAgeRig(TransactionLockAgeRig, idScheda, ora, codiceStanza, bloccaRiga, AvvisoRecord);
+    const Tipo &t = tipoDi(tipo);
+    IBTransaction *tr = TransazioneLock(tipo);
+    const QString avviso = avvisoInUso.isEmpty() ? AvvisoRecord : avvisoInUso;
+    if (t.forma == Forma::RigaAgenda)
+        return bloccaRigaAgenda(tr, chiave, bloccaRiga, avviso);
+    return bloccaTipo(tr, t, chiaveN(chiave, 0), bloccaRiga, avviso);
 }
 
-bool TDataModuleCuravelF::ProvaLockAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza)
-{
-    return lockAgeRig(TransactionLockAgeRig, idScheda, ora, codiceStanza, true, QString());
-}
-
-bool TDataModuleCuravelF::CheckLockFatture(const QString &id, bool bloccaRiga)
-{
-    return bloccaConRighe(TransactionLockFatture, "FATTURE", "RIGHE", "IDFATTURA", id, bloccaRiga, AvvisoRighe);
-}
-
-bool TDataModuleCuravelF::CheckLockFattur2(const QString &id, bool bloccaRiga)
-{
-    return bloccaConRighe(TransactionLockFattur2, "FATTUR2", "RIGHE2", "IDFATTURA", id, bloccaRiga, AvvisoRighe);
-}
-
-// Its own transaction, so that a line-3 invoice does not release a line-1 one.
-bool TDataModuleCuravelF::CheckLockFattur3(const QString &id, bool bloccaRiga)
-{
-    return bloccaConRighe(TransactionLockFattur3, "FATTUR3", "RIGHE3", "IDFATTURA", id, bloccaRiga, AvvisoRighe);
-}
-
-bool TDataModuleCuravelF::CheckLockPreFatt(const QString &id, bool bloccaRiga)
-{
-    return bloccaConRighe(TransactionLockPreFatt, "PREFATT", "PRERIGH", "IDFATTURA", id, bloccaRiga, AvvisoRighe);
-}
-
-bool TDataModuleCuravelF::CheckLockFtProf(const QString &id, bool bloccaRiga)
-{
-    return bloccaConRighe(TransactionLockFtProf, "FTPROF", "RFTPROF", "IDFATTURA", id, bloccaRiga, AvvisoRighe);
-}
-
-bool TDataModuleCuravelF::CheckLockTerapie(const QString &id, bool bloccaRiga)
-{
-    return bloccaConRighe(TransactionLockTerapie, "TERAPIE", "RIGHTER", "IDTERAPIA", id, bloccaRiga, AvvisoTerapie);
-}
-
-bool TDataModuleCuravelF::CheckLockProfess(const QString &codice, bool bloccaRiga)
-{
-    return bloccaChiave(TransactionLockProfess, "PROFESS", "CODICE", Chiave::Testo, codice, bloccaRiga);
-}
-
-bool TDataModuleCuravelF::CheckLockProfApp(const QString &codice, bool bloccaRiga)
-{
-    return bloccaChiave(TransactionLockProfApp, "PROFAPP", "CODICE", Chiave::Testo, codice, bloccaRiga);
-}
-
-// Every service of the professional at once.
-bool TDataModuleCuravelF::CheckLockPrestaz(const QString &codiceProfessionista, bool bloccaRiga)
-{
-    // a professional without services yet still gets the list to fill
-    return bloccaChiave(TransactionLockPrestaz, "PRESTAZ", "CODICEPROFESSIONISTA", Chiave::Testo, codiceProfessionista,
-                        bloccaRiga, AvvisoRecord, false);
-}
-
-bool TDataModuleCuravelF::CheckLockStanze(const QString &codice, bool bloccaRiga)
-{
-    return bloccaChiave(TransactionLockStanze, "STANZE", "CODICE", Chiave::Numero, codice, bloccaRiga);
-}
-
-bool TDataModuleCuravelF::CheckLockMacchin(const QString &codice, bool bloccaRiga)
-{
-    return bloccaChiave(TransactionLockMacchin, "MACCHIN", "CODICE", Chiave::Numero, codice, bloccaRiga);
-}
-
-bool TDataModuleCuravelF::CheckLockClienti(const QString &codice, bool bloccaRiga)
-{
-    return bloccaChiave(TransactionLockClienti, "CLIENTI", "CODICE", Chiave::Testo, codice, bloccaRiga);
-}
-
-bool TDataModuleCuravelF::CheckLockFrasi(const QString &codice, bool bloccaRiga)
-{
-    return bloccaChiave(TransactionLockFrasi, "FRASI", "CODICE", Chiave::Testo, codice, bloccaRiga);
-}
-
-bool TDataModuleCuravelF::CheckLockColori(const QString &codice, bool bloccaRiga)
-{
-    return bloccaChiave(TransactionLockColori, "COLORI", "CODICE", Chiave::Testo, codice, bloccaRiga);
-}
-
-bool TDataModuleCuravelF::CheckLockPersone(const QString &codice, bool bloccaRiga)
-{
-    return bloccaChiave(TransactionLockPersone, "PERSONE", "CODICE", Chiave::Testo, codice, bloccaRiga);
-}
-
-bool TDataModuleCuravelF::CheckLockReferti(const QString &codice, bool bloccaRiga)
-{
-    return bloccaChiave(TransactionLockReferti, "REFERTI", "CODICE", Chiave::Testo, codice, bloccaRiga);
-}
-
-bool TDataModuleCuravelF::CheckLockTimbMul(const QString &codice, const QString &avviso, bool bloccaRiga)
-{
-    return bloccaChiave(TransactionLockTimbMul, "TIMBMUL", "CODICE", Chiave::Testo, codice, bloccaRiga,
-                        avviso.isEmpty() ? AvvisoRecord : avviso);
-}
-
-bool TDataModuleCuravelF::CheckLockPrestStd(const QString &codice, bool bloccaRiga)
-{
-    return bloccaChiave(TransactionLockPrestStd, "PRESTSTD", "CODICEPRESTAZIONE", Chiave::Testo, codice, bloccaRiga);
-}
-
-bool TDataModuleCuravelF::CheckLockRichiami(const QString &id, bool bloccaRiga)
-{
-    return bloccaChiave(TransactionLockRichiami, "RICHIAMI", "ID", Chiave::Numero, id, bloccaRiga);
-}
-
-// On the recommended-services archive (the transaction's own database).
-bool TDataModuleCuravelF::CheckLockPrestCons(const QString &id, bool bloccaRiga)
-{
-    return bloccaChiave(TransactionLockPrestCons, "PRESTAZCONSIGLIATE", "ID", Chiave::Numero, id, bloccaRiga);
-}
+void TDataModuleCuravelF::RilasciaLock(Blocco tipo) { static_cast<void>(CheckLock(tipo, {}, false)); }
 
 // ---- existence checks
 
-bool TDataModuleCuravelF::VerificaEsistenzaCliente(const QString &codice)
+bool TDataModuleCuravelF::VerificaEsistenza(Blocco tipo, const QStringList &chiave)
 {
-    return esiste(TabX()->IBDatabase1, "SELECT * FROM CLIENTI WHERE CODICE=" + testo("CODICE"), {{"CODICE", codice}});
-}
-
-bool TDataModuleCuravelF::VerificaEsistenzaProfess(const QString &codice)
-{
-    return esiste(TabX()->IBDatabase1, "SELECT * FROM PROFESS WHERE CODICE=" + testo("CODICE"), {{"CODICE", codice}});
-}
-
-bool TDataModuleCuravelF::VerificaEsistenzaStanza(const QString &codice)
-{
-    return esiste(TabX()->IBDatabase1, QStringLiteral("SELECT * FROM STANZE WHERE CODICE=:CODICE"),
-                  {{"CODICE", codice}});
-}
-
-bool TDataModuleCuravelF::VerificaEsistenzaMacchina(const QString &codice)
-{
-    return esiste(TabX()->IBDatabase1, QStringLiteral("SELECT * FROM MACCHIN WHERE CODICE=:CODICE"),
-                  {{"CODICE", codice}});
-}
-
-bool TDataModuleCuravelF::VerificaEsistenzaProfApp(const QString &codice)
-{
-    return esiste(TabX()->IBDatabase1, "SELECT * FROM PROFAPP WHERE CODICE=" + testo("CODICE"), {{"CODICE", codice}});
-}
-
-bool TDataModuleCuravelF::VerificaEsistenzaPrestaz(const QString &codiceProfessionista,
-                                                   const QString &codicePrestazione)
-{
-    if (codiceProfessionista.isEmpty())
+    const Tipo &t = tipoDi(tipo);
+    if (!t.esistenza)
+        throw std::logic_error("verifica di esistenza non prevista");
+    // a service is looked for only under a professional
+    if (tipo == Blocco::Prestaz && chiaveN(chiave, 0).isEmpty())
         return false;
-    return esiste(TabX()->IBDatabase1,
-                  "SELECT * FROM PRESTAZ WHERE (CODICEPROFESSIONISTA=" + testo("PROFESSIONISTA") +
-                      ") AND(CODICEPRESTAZIONE=" + testo("PRESTAZIONE") + ")",
-                  {{"PROFESSIONISTA", codiceProfessionista}, {"PRESTAZIONE", codicePrestazione}});
-}
-
-bool TDataModuleCuravelF::VerificaEsistenzaFattura(const QString &id)
-{
-    return esiste(TabX()->IBDatabase1, "SELECT * FROM FATTURE WHERE ID=:ID", {{"ID", id}});
-}
-
-bool TDataModuleCuravelF::VerificaEsistenzaFattur2(const QString &id)
-{
-    return esiste(TabX()->IBDatabase1, "SELECT * FROM FATTUR2 WHERE ID=:ID", {{"ID", id}});
-}
-
-bool TDataModuleCuravelF::VerificaEsistenzaFattur3(const QString &id)
-{
-    return esiste(TabX()->IBDatabase1, "SELECT * FROM FATTUR3 WHERE ID=:ID", {{"ID", id}});
-}
-
-bool TDataModuleCuravelF::VerificaEsistenzaPreFatt(const QString &id)
-{
-    return esiste(TabX()->IBDatabase1, "SELECT * FROM PREFATT WHERE ID=:ID", {{"ID", id}});
-}
-
-bool TDataModuleCuravelF::VerificaEsistenzaFtProf(const QString &id)
-{
-    return esiste(TabX()->IBDatabase1, "SELECT * FROM FTPROF WHERE ID=:ID", {{"ID", id}});
+    Parametri parametri;
+    for (qsizetype i = 0; i < qsizetype(std::size(t.parametri)) && t.parametri[i]; ++i)
+        parametri.emplace_back(QLatin1String(t.parametri[i]), chiaveN(chiave, i));
+    try {
+        return esiste(TabX()->IBDatabase1, QLatin1String(t.esistenza), parametri);
+    } catch (const IBError &) {
+        if (t.esistenzaPropagaErrori)
+            throw;
+        return false;
+    }
 }
 
 // ---- next codes: read, not reserved

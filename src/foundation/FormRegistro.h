@@ -111,7 +111,7 @@ struct ConfigurazioneRegistro {
 
     // The data module's existence check (a fresh snapshot) and row lock of the table.
     std::function<bool(const QString &codice)> Esiste;
-    std::function<bool(const QString &codice, bool blocca)> Lock;
+    std::function<Esito(const QString &codice, bool blocca)> Lock;
     // Edit X first checks that the row still exists, with this warning (empty: no check).
     QString AvvisoEditSparito;
 

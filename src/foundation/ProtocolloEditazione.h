@@ -61,8 +61,8 @@ struct ConfigurazioneEditazione {
     QWidget *Finestra = nullptr; // parent of the messages
     TabellaEditazione Tabella;
     QString ErroreInserimento = MessaggiEditazione::ErroreInserimento;
-    // The data module's CheckLock routine of the table.
-    std::function<bool(const QString &codice, bool blocca)> Lock;
+    // The data module's CheckLock of the table's kind.
+    std::function<Esito(const QString &codice, bool blocca)> Lock;
     // The key row written and removed by routines of their own (the data
     // module's), each with its messages, in place of the table's statements.
     std::function<bool(const QString &codice)> InserisciChiave, CancellaChiave;

@@ -403,7 +403,7 @@ void TRichiamiForm::configuraRegistro()
                           {QStringLiteral("STATUS"), QStringLiteral("'DA SEGNALARE'")}};
     c.ErroreInserimento = QStringLiteral("Errore interno di inserimento nuovo record.");
     c.Esiste = [this](const QString &id) { return RigaPresente(id); };
-    c.Lock = [dm](const QString &id, bool blocca) { return dm->CheckLockRichiami(id, blocca); };
+    c.Lock = [dm](const QString &id, bool blocca) { return dm->CheckLock(Blocco::Richiami, {id}, blocca); };
     c.Campi = campiRegistro();
     c.Controlli = controlliEditazione();
     c.CriteriRicerca = [this](QStringList &sql, QString &sommario) { criteriRicerca(sql, sommario); };

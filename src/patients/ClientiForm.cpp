@@ -215,7 +215,7 @@ void TClientiForm::inizializzazione()
     ConfigurazioneEditazione protocollo;
     protocollo.Finestra = this;
     protocollo.Lock = [this](const QString &codice, bool blocca) {
-        return DataModule()->CheckLockClienti(codice, blocca);
+        return DataModule()->CheckLock(Blocco::Clienti, {codice}, blocca);
     };
     protocollo.InserisciChiave = [this](const QString &codice) { return DataModule()->InserisciChiaveCliente(codice); };
     protocollo.CancellaChiave = [this](const QString &codice) { return DataModule()->CancellaChiaveCliente(codice); };
@@ -507,7 +507,8 @@ void TClientiForm::Elimina()
     {
         // only to learn that nobody is editing the client
         TDataModuleCuravelF *dm = DataModule();
-        const BloccoRiga prova = BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLockClienti(codice, b); });
+        const BloccoRiga prova =
+            BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLock(Blocco::Clienti, {codice}, b); });
         if (!prova)
             return;
     }
@@ -635,7 +636,8 @@ void TClientiForm::ProponiCF()
     CodiceCorrente = CodiceRiga();
     const QString codice = CodiceCorrente;
     TDataModuleCuravelF *dm = DataModule();
-    BloccoRiga blocco = BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLockClienti(codice, b); });
+    BloccoRiga blocco =
+        BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLock(Blocco::Clienti, {codice}, b); });
     if (!blocco)
         return;
     TProponiCFForm dialogo(this, RifDataModule);

@@ -322,7 +322,8 @@ void TPagina2Clienti::elimina()
     const QString codice = CodiceCorrente;
     {
         // only a probe: nobody else may be editing the client
-        BloccoRiga blocco = BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLockClienti(codice, b); });
+        BloccoRiga blocco =
+            BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLock(Blocco::Clienti, {codice}, b); });
         if (!blocco)
             return;
     }

@@ -103,8 +103,8 @@ TMacchinForm::TMacchinForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     c.SituazioneForm = dm->Situazioni().FormMacchin;
     c.SituazioneGriglia = dm->Situazioni().RVMGridMacchin;
     c.CalcolaCodice = [this] { return MassimoPiuUno(); };
-    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockMacchin(codice, blocca); };
-    c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenzaMacchina(codice); };
+    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLock(Blocco::Macchin, {codice}, blocca); };
+    c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenza(Blocco::Macchin, {codice}); };
     c.Campi = {CampoIntero(EditNumeroMacchine2, QStringLiteral("NUMEROMACCHINEINDOTAZ"))};
     c.Controlli = {ControlloIntero(EditNumeroMacchine2, AvvisoMacchine)};
     // a machine's links go with it: a later machine given the same code starts with none
@@ -231,7 +231,8 @@ void TMacchinForm::EliminaPrestazione()
     bool presenti = false;
     try {
         RiavviaTransazione(Transazione2);
-        presenti = PrestazioneCollegata(Transazione2, macchina, prestazione) && dm->VerificaEsistenzaMacchina(macchina);
+        presenti = PrestazioneCollegata(Transazione2, macchina, prestazione) &&
+                   dm->VerificaEsistenza(Blocco::Macchin, {macchina});
     } catch (const IBError &) {
         presenti = false;
     }
@@ -242,7 +243,7 @@ void TMacchinForm::EliminaPrestazione()
     {
         // only to learn that nobody is editing the machine
         const BloccoRiga prova =
-            BloccoRiga::Prendi([dm, macchina](bool b) { return dm->CheckLockMacchin(macchina, b); });
+            BloccoRiga::Prendi([dm, macchina](bool b) { return dm->CheckLock(Blocco::Macchin, {macchina}, b); });
         if (!prova)
             return;
     }

@@ -153,7 +153,7 @@ ConfigurazioneRegistro TPersoneForm::configurazione()
     c.LunghezzaCodice = 10;
     c.ChiediCodice = [this](QString &codice) { return chiediCodice(codice); };
     c.Esiste = [this](const QString &codice) { return RigaPresente(codice); };
-    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockPersone(codice, blocca); };
+    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLock(Blocco::Persone, {codice}, blocca); };
     c.Campi = campiEditazione();
     c.Controlli = {
         [this] {

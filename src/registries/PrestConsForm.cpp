@@ -109,7 +109,7 @@ void TPrestConsForm::apriArchivi()
     t->IBTransaction3->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     if (t->IBDatabase3->Connected()) {
         try {
-            dm->TransactionLockPrestCons->Assicura();
+            dm->TransazioneLock(Blocco::PrestCons)->Assicura();
         } catch (const IBError &) {
         }
     }
@@ -343,7 +343,7 @@ ConfigurazioneRegistro TPrestConsForm::configurazione()
     c.ParametriRigaChiave = {{QStringLiteral("OPERATORE"), t->GetNumUser()}, {QStringLiteral("DITTA"), t->Ditta}};
     c.ErroreInserimento = QStringLiteral("Errore interno di inserimento nuovo record.");
     c.Esiste = [this](const QString &id) { return RigaPresente(id); };
-    c.Lock = [dm](const QString &id, bool blocca) { return dm->CheckLockPrestCons(id, blocca); };
+    c.Lock = [dm](const QString &id, bool blocca) { return dm->CheckLock(Blocco::PrestCons, {id}, blocca); };
     c.Campi = campiEditazione();
     c.Controlli = {
         [this] { return controlloPaziente(); },

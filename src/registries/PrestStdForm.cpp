@@ -302,7 +302,7 @@ ConfigurazioneRegistro TPrestStdForm::configurazione()
     c.ErroreInserimento = QStringLiteral("Errore interno durante l'inserimento della nuova prestazione");
     c.AvvisoEditSparito = MessaggiEditazione::Cancellato;
     c.Esiste = [this](const QString &codice) { return esiste(codice); };
-    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockPrestStd(codice, blocca); };
+    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLock(Blocco::PrestStd, {codice}, blocca); };
     c.Campi = campiEditazione();
     c.AssegnazioniFisse = {QStringLiteral("DATAULTIMOAGGIORNAMENTO='NOW'")};
     c.Controlli = controlliEditazione();

@@ -268,9 +268,9 @@ ConfigurazioneRegistro TProfessForm::configurazione()
     c.AvvisoLunghezza =
         QStringLiteral("Attenzione: il codice professionista non deve superare i 10 caratteri di lunghezza");
     c.AvvisoCodiceInUso = QStringLiteral("Attenzione: il codice inserito è già in uso per un altro professionista");
-    c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenzaProfess(codice); };
+    c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenza(Blocco::Profess, {codice}); };
     c.CodiceOccupato = [this](const QString &codice) { return codiceOccupato(codice); };
-    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockProfess(codice, blocca); };
+    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLock(Blocco::Profess, {codice}, blocca); };
     for (const CampoTimbro &t : Timbro)
         c.ValoriRigaChiave.push_back({QString::fromLatin1(t.flag), QStringLiteral("'0'")});
     c.Campi = campiEditazione();
@@ -557,9 +557,10 @@ void TProfessForm::VaiAPrestazioni()
         }
     }
     TDataModuleCuravelF *dm = DataModule();
-    bloccoProfess_ = BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLockProfess(codice, b); });
+    bloccoProfess_ = BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLock(Blocco::Profess, {codice}, b); });
     if (bloccoProfess_)
-        bloccoPrestaz_ = BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLockPrestaz(codice, b); });
+        bloccoPrestaz_ =
+            BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLock(Blocco::Prestaz, {codice}, b); });
     const bool solaLettura = !bloccoProfess_ || !bloccoPrestaz_;
     if (solaLettura) {
         // a page nobody can change holds nobody up
@@ -591,7 +592,7 @@ bool TProfessForm::MemorizzazionePrestazioni()
     if (salvata)
         PrestazModificate = false;
     // the list stays held while the page is shown, a failed save included
-    bloccoPrestaz_ = BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLockPrestaz(codice, b); });
+    bloccoPrestaz_ = BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLock(Blocco::Prestaz, {codice}, b); });
     return salvata;
 }
 

@@ -96,8 +96,8 @@ TStanzeForm::TStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     c.SituazioneForm = dm->Situazioni().FormStanze;
     c.SituazioneGriglia = dm->Situazioni().RVMGridStanze;
     c.CalcolaCodice = [this] { return MassimoPiuUno(); };
-    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLockStanze(codice, blocca); };
-    c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenzaStanza(codice); };
+    c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLock(Blocco::Stanze, {codice}, blocca); };
+    c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenza(Blocco::Stanze, {codice}); };
     c.Campi = {
         CampoIntero(EditNumeroMaxPersone2, QStringLiteral("NUMEROMAXPERSONE")),
         {QStringLiteral("COLOREST"), [this] { impostaColore({}); },

@@ -741,7 +741,7 @@ bool TImpVarForm::ControllaDati()
         {"EditColoreDispSuppRig", "\"disponibilità supplementare\""}};
     for (const auto &[nome, parola] : righe) {
         const QString codice = testo(nome);
-        if (!codice.isEmpty() && !DataModule()->VerificaEsistenzaColore(codice))
+        if (!codice.isEmpty() && !DataModule()->VerificaEsistenza(Blocco::Colori, {codice}))
             return avviso("Attenzione: E' stato impostato un colore " + QString::fromUtf8(parola) +
                           " righe (Pagina 3) inesistente");
     }
@@ -899,7 +899,7 @@ void TImpVarForm::closeEvent(QCloseEvent *e)
 
 bool TImpVarForm::UscitaProfessionista(QLineEdit *campo)
 {
-    if (campo->text().isEmpty() || DataModule()->VerificaEsistenzaProfess(ApostrofoInAcuto(campo->text())))
+    if (campo->text().isEmpty() || DataModule()->VerificaEsistenza(Blocco::Profess, {ApostrofoInAcuto(campo->text())}))
         return true;
     return RifiutaCampo(campo, QStringLiteral("Attenzione: impostato un codice professionista inesistente"), this);
 }

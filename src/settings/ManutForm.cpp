@@ -37,25 +37,25 @@ struct Genere {
     const char *inesistente;
     int CodiciSituazione::*situazioneForm;
     int CodiciSituazione::*situazioneGriglia;
-    bool (TDataModuleCuravelF::*esiste)(const QString &);
+    Blocco documento; // its existence check
 };
 
 const Genere Generi[] = {
     {"FATTURE", "RIGHE", "ButtonIDFatture", "ID FATTURA", "EditIDFatture", "ButtonEliminaFatt",
      "L'ID impostato non corrisponde a nessuna fattura", &CodiciSituazione::FormRicFatture,
-     &CodiciSituazione::RVMGridRicFatture, &TDataModuleCuravelF::VerificaEsistenzaFattura},
+     &CodiciSituazione::RVMGridRicFatture, Blocco::Fatture},
     {"PREFATT", "PRERIGH", "ButtonIDPreFatt", "ID PREFATTURA", "EditIDPreFatt", "ButtonEliminaPreFatt",
      "L'ID impostato non corrisponde a nessuna prefattura", &CodiciSituazione::FormRicPreFatt,
-     &CodiciSituazione::RVMGridRicPreFatt, &TDataModuleCuravelF::VerificaEsistenzaPreFatt},
+     &CodiciSituazione::RVMGridRicPreFatt, Blocco::PreFatt},
     {"FATTUR2", "RIGHE2", "ButtonIDFattur2", "ID FATTURA 2", "EditIDFattur2", "ButtonEliminaFatt2",
      "L'ID impostato non corrisponde a nessuna fattura 2", &CodiciSituazione::FormRicFattur2,
-     &CodiciSituazione::RVMGridRicFattur2, &TDataModuleCuravelF::VerificaEsistenzaFattur2},
+     &CodiciSituazione::RVMGridRicFattur2, Blocco::Fattur2},
     {"FATTUR3", "RIGHE3", "ButtonIDFattur3", "ID FATTURA 3", "EditIDFattur3", "ButtonEliminaFatt3",
      "L'ID impostato non corrisponde a nessuna fattura 3", &CodiciSituazione::FormRicFattur3,
-     &CodiciSituazione::RVMGridRicFattur3, &TDataModuleCuravelF::VerificaEsistenzaFattur3},
+     &CodiciSituazione::RVMGridRicFattur3, Blocco::Fattur3},
     {"FTPROF", "RFTPROF", "ButtonIDFtProf", "ID FATTURA PROF.", "EditIDFtProf", "ButtonEliminaFattProf",
      "L'ID impostato non corrisponde a nessuna fattura professionista", &CodiciSituazione::FormRicFtProf,
-     &CodiciSituazione::RVMGridRicFtProf, &TDataModuleCuravelF::VerificaEsistenzaFtProf},
+     &CodiciSituazione::RVMGridRicFtProf, Blocco::FtProf},
 };
 
 // The length of NFATTURA in the header tables.
@@ -240,7 +240,7 @@ void TManutForm::Elimina(int tipo)
     }
     // anything but a whole number names no document: it never reaches the archive
     const std::optional<qint32> id = IdentificativoDocumento(testo);
-    if (!id || !(DataModule()->*k.esiste)(QString::number(*id))) {
+    if (!id || !DataModule()->VerificaEsistenza(k.documento, {QString::number(*id)})) {
         RifiutaCampo(edit, QString::fromUtf8(k.inesistente), this);
         return;
     }

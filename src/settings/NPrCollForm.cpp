@@ -235,18 +235,18 @@ void TNPrCollForm::ButtonOkClick()
     if (professionista.isEmpty())
         return avviso(QStringLiteral("Attenzione: è necessario specificare un professionista"),
                       EditCodiceProfessionista);
-    if (!d->VerificaEsistenzaProfess(professionista))
+    if (!d->VerificaEsistenza(Blocco::Profess, {professionista}))
         return avviso(QStringLiteral("Attenzione: il professionista inserito è inesistente"), EditCodiceProfessionista);
     if (principale.isEmpty())
         return avviso(QStringLiteral("Attenzione: è necessario specificare una prestazione principale"),
                       EditCodicePrestPrincipale);
-    if (!d->VerificaEsistenzaPrestaz(professionista, principale))
+    if (!d->VerificaEsistenza(Blocco::Prestaz, {professionista, principale}))
         return avviso(QStringLiteral("Attenzione: la prestazione principale inserita è inesistente"),
                       EditCodicePrestPrincipale);
     if (collegata.isEmpty())
         return avviso(QStringLiteral("Attenzione: è necessario specificare una prestazione collegata"),
                       EditCodicePrestCollegata);
-    if (!d->VerificaEsistenzaPrestaz(professionista, collegata))
+    if (!d->VerificaEsistenza(Blocco::Prestaz, {professionista, collegata}))
         return avviso(QStringLiteral("Attenzione: la prestazione collegata inserita è inesistente"),
                       EditCodicePrestCollegata);
     if (!percentuale.isEmpty() && !Importo::DaTesto(percentuale))

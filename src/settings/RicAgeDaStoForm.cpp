@@ -197,7 +197,7 @@ void TRicAgeDaStoForm::ButtonAnteprimaClick()
     if (!CampoRichiesto(EditProfessionista, QStringLiteral("Specificare un professionista collegato all'agenda"), this))
         return;
     const QString professionista = ApostrofoInAcuto(codice);
-    if (!DataModule()->VerificaEsistenzaProfApp(professionista)) {
+    if (!DataModule()->VerificaEsistenza(Blocco::ProfApp, {professionista})) {
         Avviso(QStringLiteral("Specificare un professionista collegato all'agenda esistente"), this);
         return;
     }

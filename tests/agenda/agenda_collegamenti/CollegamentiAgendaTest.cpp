@@ -267,7 +267,7 @@ TEST_F(Collegamenti, RadiografiaConLaRigaTenutaEdEtichetteDelGiorno)
         chiesta = {id, ora, stanza, chiesta.volte + 1};
         // the slot is the operator's while the entry is open; the entry lets go to write
         EXPECT_THROW(blocca(1, "09:10"), std::runtime_error);
-        (*d)->CheckLockAgeRig(id, ora, stanza, false);
+        (*d)->RilasciaLock(Blocco::AgeRig);
         if (registra)
             inst.SQLArchivio("UPDATE AGERIG SET NOTE='##' WHERE IDSCHEDA=1 AND ORA='09:10'");
         return registra;
@@ -758,7 +758,7 @@ protected:
                 << r.idScheda.toStdString();
             if (int(chiamate.size()) == fallisceAlla)
                 return false;
-            d->CheckLockAgeRig(r.idScheda, r.ora, r.codiceStanza, false);
+            d->RilasciaLock(Blocco::AgeRig);
             TTabXForm *tx = *d->RifTabX;
             IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
             q.SQL = {"UPDATE AGERIG SET NOTE=COALESCE(NOTE,'')||'++' WHERE IDSCHEDA=:ID AND ORA=:ORA "

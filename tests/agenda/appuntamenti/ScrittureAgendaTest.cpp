@@ -112,7 +112,7 @@ TEST_F(ScrittureAgendaTest, OgniScritturaConStorico)
     for (const Caso &c : Casi) {
         SCOPED_TRACE(c.nome);
         ripristina();
-        ASSERT_TRUE(dm->CheckLockAgeRig(riga.idScheda, riga.ora, riga.codiceStanza, true));
+        ASSERT_TRUE(MostraEsito(dm->CheckLock(Blocco::AgeRig, {riga.idScheda, riga.ora, riga.codiceStanza}, true)));
         EXPECT_TRUE(c.chiamata(ScrittureAppuntamenti(), dm, riga));
         VerificaCopione();
         EXPECT_EQ(stato(), QString::fromLatin1(c.dopo));

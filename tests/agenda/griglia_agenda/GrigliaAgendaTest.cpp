@@ -537,7 +537,7 @@ TEST_F(Griglia, FatturazioneConsegnataAiDocumenti)
         chiesta = r;
         // the slot is the agenda's until the invoicing releases it to write
         EXPECT_THROW(blocca("09:10"), std::runtime_error);
-        dm->CheckLockAgeRig(QString(), QString(), QString(), false);
+        dm->RilasciaLock(Blocco::AgeRig);
         inst.SQLArchivio("UPDATE AGERIG SET NOTE=NOTE||'++' WHERE ORA='09:10' AND IDSCHEDA=1");
         e.idDocumento = "77";
         e.fatturaProfessionista = true;

@@ -584,7 +584,7 @@ TEST_F(InsRapTest, RilascioDelLock)
 {
     ApriContesto();
     const QString lock = "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=1 AND ORA='09:00' AND CODICESTANZA=0";
-    ASSERT_TRUE(dm->CheckLockAgeRig("1", "09:00", "0", true));
+    ASSERT_TRUE(MostraEsito(dm->CheckLock(Blocco::AgeRig, {"1", "09:00", "0"}, true)));
     EXPECT_THROW(LockEsterno(inst.archivio, lock), std::runtime_error);
     auto f = Apri("CODICEPRESTAZIONE", "1", "09:00");
     f->EditPrestaz->setText("ECO");

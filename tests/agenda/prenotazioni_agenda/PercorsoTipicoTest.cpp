@@ -131,8 +131,8 @@ TEST_F(PercorsoTipico, PrenotazioneDiUnOrarioLibero)
     EXPECT_EQ(ListaRighe(f)->FieldByName("ORA").AsTime(), QTime(9, 0));
     EXPECT_EQ(ListaRighe(f)->FieldByName("COGNOMENOME").AsString(), "NERI ANNA");
     ContestoFinestra secondo(2);
-    EXPECT_TRUE((*secondo.CellaDataModule)->CheckLockAgeRig("1", "09:00", "0", true));
-    (*secondo.CellaDataModule)->CheckLockAgeRig({}, {}, {}, false);
+    EXPECT_TRUE(MostraEsito((*secondo.CellaDataModule)->CheckLock(Blocco::AgeRig, {"1", "09:00", "0"}, true)));
+    (*secondo.CellaDataModule)->RilasciaLock(Blocco::AgeRig);
 }
 
 TEST_F(PercorsoTipico, PrestazioneSconosciutaERadiografia)

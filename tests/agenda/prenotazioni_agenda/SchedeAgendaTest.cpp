@@ -253,7 +253,7 @@ TEST_F(SchedeAgenda, F10SuRigaOccupataOInUso)
     copione->Modale("InfoRapForm", [&](QDialog *d) {
         EXPECT_EQ(static_cast<TInfoRapForm *>(d)->EditCognomeNome->text(), "Neri Anna");
         ContestoFinestra secondo(2);
-        bloccata = !(*secondo.CellaDataModule)->CheckLockAgeRig("1", "09:20", "0", true);
+        bloccata = !MostraEsito((*secondo.CellaDataModule)->CheckLock(Blocco::AgeRig, {"1", "09:20", "0"}, true));
         return int(mrOk);
     });
     copione->Messaggio(QString::fromUtf8(Occupato));
@@ -263,8 +263,8 @@ TEST_F(SchedeAgenda, F10SuRigaOccupataOInUso)
     {
         // released after the window closed
         ContestoFinestra secondo(2);
-        EXPECT_TRUE((*secondo.CellaDataModule)->CheckLockAgeRig("1", "09:20", "0", true));
-        (*secondo.CellaDataModule)->CheckLockAgeRig({}, {}, {}, false);
+        EXPECT_TRUE(MostraEsito((*secondo.CellaDataModule)->CheckLock(Blocco::AgeRig, {"1", "09:20", "0"}, true)));
+        (*secondo.CellaDataModule)->RilasciaLock(Blocco::AgeRig);
     }
 
     // a row held by another workstation: the data module refuses, nothing opens
@@ -299,8 +299,8 @@ TEST_F(SchedeAgenda, F10ConBloccoAgendaChiedeLOperazione)
               "Neri Anna");
     // the lock went with the cancelled choice
     ContestoFinestra secondo(2);
-    EXPECT_TRUE((*secondo.CellaDataModule)->CheckLockAgeRig("1", "09:20", "0", true));
-    (*secondo.CellaDataModule)->CheckLockAgeRig({}, {}, {}, false);
+    EXPECT_TRUE(MostraEsito((*secondo.CellaDataModule)->CheckLock(Blocco::AgeRig, {"1", "09:20", "0"}, true)));
+    (*secondo.CellaDataModule)->RilasciaLock(Blocco::AgeRig);
 }
 
 TEST_F(SchedeAgenda, AzzeraScheda)

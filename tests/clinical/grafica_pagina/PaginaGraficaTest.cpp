@@ -161,8 +161,8 @@ protected:
     bool libero()
     {
         copione->Azzera();
-        const bool preso = altro()->CheckLockPreFatt("1", true);
-        altro()->CheckLockPreFatt(QString(), false);
+        const bool preso = MostraEsito(altro()->CheckLock(Blocco::PreFatt, {"1"}, true));
+        altro()->RilasciaLock(Blocco::PreFatt);
         copione->Azzera();
         return preso;
     }
@@ -347,7 +347,7 @@ TEST_F(PaginaGrafica, RifiutiESolaLettura)
     g->ButtonMain->click();
     EXPECT_EQ(f->NotebookFatture->currentIndex(), 0);
 
-    ASSERT_TRUE(altro()->CheckLockPreFatt("1", true));
+    ASSERT_TRUE(MostraEsito(altro()->CheckLock(Blocco::PreFatt, {"1"}, true)));
     copione->MessaggioCon("già in uso");
     f->FrameFattureEdit1_1->ButtonMappaDentale->click();
     VerificaCopione();
@@ -397,7 +397,7 @@ TEST_F(PaginaGrafica, DocumentoSenzaColonneDentali)
     EXPECT_TRUE(erroreSql().contains("INSERT INTO RIGHE"));
     EXPECT_FALSE(g->SolaLettura);
     copione->Azzera();
-    EXPECT_FALSE(altro()->CheckLockFatture("1", true));
+    EXPECT_FALSE(MostraEsito(altro()->CheckLock(Blocco::Fatture, {"1"}, true)));
     copione->Azzera();
 }
 

@@ -128,7 +128,7 @@ TEST_F(TipiDocumentoTest, IlLockDiOgniTipo)
             QStringLiteral("SELECT CAST(DATAORAULTIMAMODIFICA AS VARCHAR(30)) FROM %1 WHERE ID=7").arg(d.Testata());
         const QString prima = testo(timbro);
         ASSERT_NE(prima, "NULL");
-        ASSERT_TRUE(doc().CheckLockDocumento(d.tipo, "7", true));
+        ASSERT_TRUE(MostraEsito(doc().CheckLockDocumento(d.tipo, "7", true)));
         for (const DescrittoreDocumento &altro : Descrittori()) {
             Terzo terzo(inst.archivio);
             const bool mio = &altro == &d;

@@ -159,27 +159,27 @@ TEST_F(ComandiFatture, EditRifiutiEBlocco)
 
     ContestoFinestra secondo(2);
     TDataModuleCuravelF *altro = *secondo.CellaDataModule;
-    ASSERT_TRUE(altro->CheckLockFatture("1", true));
+    ASSERT_TRUE(MostraEsito(altro->CheckLock(Blocco::Fatture, {"1"}, true)));
     su("1");
     copione->Messaggio(AvvisoRecord);
     f->FrameFattureEdit1_1->ButtonEdit->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
-    altro->CheckLockFatture(QString(), false);
+    altro->RilasciaLock(Blocco::Fatture);
 
     f->FrameFattureEdit1_1->ButtonEdit->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->FrameFattureEdit2_1->EditCodiceCliente->text(), "C1");
     copione->Messaggio(AvvisoRecord);
-    EXPECT_FALSE(altro->CheckLockFatture("1", true));
+    EXPECT_FALSE(MostraEsito(altro->CheckLock(Blocco::Fatture, {"1"}, true)));
     VerificaCopione();
     f->FrameFattureEdit2_1->EditCodiceCliente->setText("ZZ");
     f->FrameFattureEdit2_1->ButtonAnnulla->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(colonna("CODICECLIENTE", "1"), "C1");
     EXPECT_EQ(documenti(), 5);
-    EXPECT_TRUE(altro->CheckLockFatture("1", true));
-    altro->CheckLockFatture(QString(), false);
+    EXPECT_TRUE(MostraEsito(altro->CheckLock(Blocco::Fatture, {"1"}, true)));
+    altro->RilasciaLock(Blocco::Fatture);
 
     // an empty list
     apri(TipoFattura2);
@@ -207,12 +207,12 @@ TEST_F(ComandiFatture, Elimina)
     // held by another workstation
     ContestoFinestra secondo(2);
     TDataModuleCuravelF *altro = *secondo.CellaDataModule;
-    ASSERT_TRUE(altro->CheckLockFatture("1", true));
+    ASSERT_TRUE(MostraEsito(altro->CheckLock(Blocco::Fatture, {"1"}, true)));
     su("1");
     copione->Messaggio(AvvisoRecord);
     f->FrameFattureEdit1_1->ButtonElimina->click();
     VerificaCopione();
-    altro->CheckLockFatture(QString(), false);
+    altro->RilasciaLock(Blocco::Fatture);
     // No keeps it
     copione->Messaggio("Eliminare il record selezionato?", mrNo);
     f->FrameFattureEdit1_1->ButtonElimina->click();

@@ -280,13 +280,13 @@ TEST_F(ComandiPopup, FlagNoEBlocco)
     f->FlagSegnalazione1->trigger();
     VerificaCopione();
     EXPECT_EQ(stato(), prima);
-    EXPECT_TRUE(altro->CheckLockFatture("1", true));
+    EXPECT_TRUE(MostraEsito(altro->CheckLock(Blocco::Fatture, {"1"}, true)));
 
     copione->Messaggio(AvvisoRecord);
     f->FlagSegnalazione1->trigger();
     VerificaCopione();
     EXPECT_EQ(stato(), prima);
-    altro->CheckLockFatture(QString(), false);
+    altro->RilasciaLock(Blocco::Fatture);
 }
 
 // The payment kind of a mother and its internal documents; with the
@@ -369,7 +369,7 @@ TEST_F(ComandiPopup, ScritturaFallita)
     apri();
     ContestoFinestra secondo(2);
     TDataModuleCuravelF *altro = *secondo.CellaDataModule;
-    ASSERT_TRUE(altro->CheckLockFatture("5", true));
+    ASSERT_TRUE(MostraEsito(altro->CheckLock(Blocco::Fatture, {"5"}, true)));
     const QStringList prima = stato();
     const QString errore = inst.dir.path() + "/Errore.sql";
     QFile::remove(errore);
@@ -392,7 +392,7 @@ TEST_F(ComandiPopup, ScritturaFallita)
     VerificaCopione();
     EXPECT_EQ(stato(), prima);
 
-    altro->CheckLockFatture(QString(), false);
+    altro->RilasciaLock(Blocco::Fatture);
     copione->Messaggio("Mettere il Flag Medicina lavoro?", mrYes).Messaggio("Operazione effettuata");
     f->FlagMedicinaLavoro1->trigger();
     VerificaCopione();

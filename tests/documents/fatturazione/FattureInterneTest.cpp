@@ -73,7 +73,7 @@ TEST_F(InterneTest, DuePrestazioniDiventanoDueInterneInOgniTipo)
         const QList<qint64> prima = idInterne(tipo, "00012");
         EXPECT_EQ(Resoconto(doc().CheckFattureInterne("5", tipo, ChiediAllOperatore)), "sì");
         EXPECT_EQ(idInterne(tipo, "00012"), prima);
-        doc().CheckLockDocumento(tipo, "5", false);
+        doc().RilasciaLockDocumento(tipo);
     }
 }
 
@@ -160,7 +160,7 @@ TEST_F(InterneTest, RipartizioneCambiataRigeneraLeInterne)
     EXPECT_EQ(Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t, ChiediAllOperatore)), "sì");
     VerificaCopione();
     EXPECT_EQ(interne(TipoFattura, "00012").size(), 2);
-    doc().CheckLockDocumento(TipoFattura, "5", false);
+    doc().RilasciaLockDocumento(TipoFattura);
 }
 
 TEST_F(InterneTest, UnInserimentoFallitoLasciaLeInterneDiPrima)
@@ -180,7 +180,7 @@ TEST_F(InterneTest, UnInserimentoFallitoLasciaLeInterneDiPrima)
     EXPECT_EQ(tipoFatt(TipoFattura, 5), "STD MOLTI");
     EXPECT_TRUE(erroreSql().contains("INSERT INTO FATTURE"));
     EXPECT_FALSE(liberoAltrove(TipoFattura, 5));
-    doc().CheckLockDocumento(TipoFattura, "5", false);
+    doc().RilasciaLockDocumento(TipoFattura);
 }
 
 TEST_F(InterneTest, CentoRigheRifiutateNovantanoveAccettate)
@@ -208,7 +208,7 @@ TEST_F(InterneTest, CentoRigheRifiutateNovantanoveAccettate)
     EXPECT_EQ(numero("SELECT COUNT(*) FROM FATTURE WHERE TIPOFATT='INT UNO'"), 99);
     EXPECT_EQ(numero("SELECT COUNT(DISTINCT NFATTURA) FROM FATTURE WHERE TIPOFATT='INT UNO'"), 99);
     EXPECT_EQ(testo("SELECT MAX(NFATTURA) FROM FATTURE"), "00012INT99");
-    doc().CheckLockDocumento(TipoFattura, "5", false);
+    doc().RilasciaLockDocumento(TipoFattura);
 }
 
 TEST_F(InterneTest, ControlloEntroUnCentesimo)
@@ -224,7 +224,7 @@ TEST_F(InterneTest, ControlloEntroUnCentesimo)
         madre(TipoFattura, 5, "00012", {"100.00 VIS"});
         TabellaRipartizione t = split(TipoFattura, 5);
         ASSERT_EQ(Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t)), "sì");
-        doc().CheckLockDocumento(TipoFattura, "5", false);
+        doc().RilasciaLockDocumento(TipoFattura);
         // a row without service takes the mother's total past its internal documents' sum
         esegui(QString("INSERT INTO RIGHE (IDFATTURA, NRIGA, IMPORTO) VALUES (5, 2, %1)").arg(c.resto));
         totale(TipoFattura, 5);
@@ -237,7 +237,7 @@ TEST_F(InterneTest, ControlloEntroUnCentesimo)
         // without asking nothing is ever changed
         EXPECT_EQ(Resoconto(doc().ControllaFattureInterne("5", TipoFattura, {})), "sì");
         VerificaCopione();
-        doc().CheckLockDocumento(TipoFattura, "5", false);
+        doc().RilasciaLockDocumento(TipoFattura);
     }
 }
 
@@ -247,7 +247,7 @@ TEST_F(InterneTest, DifformitaAzzeraERigenera)
     TabellaRipartizione t = split(TipoFattura, 5);
     t[0].CodiceProfessionista = "P2";
     ASSERT_EQ(Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t)), "sì");
-    doc().CheckLockDocumento(TipoFattura, "5", false);
+    doc().RilasciaLockDocumento(TipoFattura);
     // the mother's visit changed afterwards
     esegui("UPDATE RIGHE SET IMPORTO=50, PREZZOUNITARIO=50 WHERE IDFATTURA=5 AND NRIGA=1");
     totale(TipoFattura, 5);
@@ -267,8 +267,9 @@ TEST_F(InterneTest, DifformitaAzzeraERigenera)
     rinfresca();
     {
         auto altro = bloccaAltrove(TipoFattura, 5);
-        copione->Messaggio(DomandaDifformita, mrYes).Messaggio(AvvisoRecord);
-        EXPECT_EQ(Resoconto(doc().CheckFattureInterne("5", TipoFattura, ChiediAllOperatore)), "no");
+        copione->Messaggio(DomandaDifformita, mrYes);
+        EXPECT_EQ(Resoconto(doc().CheckFattureInterne("5", TipoFattura, ChiediAllOperatore)),
+                  "no, avviso: " + AvvisoRecord);
         VerificaCopione();
         EXPECT_EQ(interne(TipoFattura, "00012"), prima);
     }
@@ -282,7 +283,7 @@ TEST_F(InterneTest, DifformitaAzzeraERigenera)
                            "00012INT02|P1|ECO|40.00|0|0.00|-|40.00 / 1|1.00|40.00|40.00|ECO|25.00|Ecografia"}));
     EXPECT_EQ(tipoFatt(TipoFattura, 5), "STD MOLTI");
     EXPECT_FALSE(liberoAltrove(TipoFattura, 5));
-    doc().CheckLockDocumento(TipoFattura, "5", false);
+    doc().RilasciaLockDocumento(TipoFattura);
 
     // an internal document without professional is a difference as well
     esegui("UPDATE FATTURE SET CODICEPROFESSIONISTA=NULL WHERE NFATTURA='00012INT02'");
@@ -296,13 +297,14 @@ TEST_F(InterneTest, LaMadreTenutaAltroveRifiutaLaGenerazione)
 {
     madre(TipoFattura, 5, "00012", {"60.00 VIS", "40.00 ECO"});
     ASSERT_EQ(Resoconto(doc().CheckFattureInterne("5", TipoFattura, ChiediAllOperatore)), "sì");
-    doc().CheckLockDocumento(TipoFattura, "5", false);
+    doc().RilasciaLockDocumento(TipoFattura);
     const QStringList prima = interne(TipoFattura, "00012");
     TabellaRipartizione t = split(TipoFattura, 5);
     t[1].CodiceProfessionista = "P2";
     auto altro = bloccaAltrove(TipoFattura, 5);
-    copione->Messaggio(DomandaAggiorna, mrYes).Messaggio(AvvisoRecord);
-    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t, ChiediAllOperatore)), "no");
+    copione->Messaggio(DomandaAggiorna, mrYes);
+    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t, ChiediAllOperatore)),
+              "no, avviso: " + AvvisoRecord);
     VerificaCopione();
     EXPECT_EQ(interne(TipoFattura, "00012"), prima);
     altro.reset();
@@ -311,14 +313,14 @@ TEST_F(InterneTest, LaMadreTenutaAltroveRifiutaLaGenerazione)
     EXPECT_EQ(Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t, ChiediAllOperatore)), "sì");
     VerificaCopione();
     EXPECT_TRUE(interne(TipoFattura, "00012")[1].startsWith("00012INT02|P2|ECO"));
-    doc().CheckLockDocumento(TipoFattura, "5", false);
+    doc().RilasciaLockDocumento(TipoFattura);
 }
 
 TEST_F(InterneTest, EliminaInterne)
 {
     madre(TipoFattura, 5, "00012", {"60.00 VIS", "40.00 ECO", "10.00 VIS"});
     ASSERT_EQ(Resoconto(doc().CheckFattureInterne("5", TipoFattura, ChiediAllOperatore)), "sì");
-    doc().CheckLockDocumento(TipoFattura, "5", false);
+    doc().RilasciaLockDocumento(TipoFattura);
     const QList<qint64> ids = idInterne(TipoFattura, "00012");
     ASSERT_EQ(ids.size(), 3);
     EXPECT_EQ(Resoconto(doc().EliminaFattureInterne({QString::number(ids[0]), QString::number(ids[2])}, TipoFattura)),

@@ -365,10 +365,10 @@ TEST_F(Frasi, DueUtenti)
     EXPECT_EQ(conta("SELECT * FROM FRASI WHERE CODICE=1"), 1);
     // the lock routine itself refuses the held row, another passes
     copione->Messaggio(AvvisoRecord);
-    EXPECT_FALSE(secondo.CellaDataModule[0]->CheckLockFrasi("1", true));
+    EXPECT_FALSE(MostraEsito(secondo.CellaDataModule[0]->CheckLock(Blocco::Frasi, {"1"}, true)));
     VerificaCopione();
-    EXPECT_TRUE(secondo.CellaDataModule[0]->CheckLockFrasi("2", true));
-    EXPECT_TRUE(secondo.CellaDataModule[0]->CheckLockFrasi("2", false));
+    EXPECT_TRUE(MostraEsito(secondo.CellaDataModule[0]->CheckLock(Blocco::Frasi, {"2"}, true)));
+    EXPECT_TRUE(secondo.CellaDataModule[0]->CheckLock(Blocco::Frasi, {"2"}, false));
 
     ASSERT_TRUE(g.Localizza("CODICE", 2));
     g.ButtonEdit->click();

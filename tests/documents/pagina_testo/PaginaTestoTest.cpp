@@ -116,8 +116,8 @@ protected:
     bool libero(const QString &id)
     {
         copione->Azzera();
-        const bool preso = altro()->CheckLockFatture(id, true);
-        altro()->CheckLockFatture(QString(), false);
+        const bool preso = MostraEsito(altro()->CheckLock(Blocco::Fatture, {id}, true));
+        altro()->RilasciaLock(Blocco::Fatture);
         copione->Azzera();
         return preso;
     }
@@ -259,7 +259,7 @@ TEST_F(PaginaTesto, SolaLettura)
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.id);
         if (c.occupato) {
-            ASSERT_TRUE(altro()->CheckLockFatture(c.id, true));
+            ASSERT_TRUE(MostraEsito(altro()->CheckLock(Blocco::Fatture, {c.id}, true)));
             copione->Messaggio(AvvisoRecord);
         }
         vaiAlTesto(c.id);
@@ -277,7 +277,7 @@ TEST_F(PaginaTesto, SolaLettura)
         EXPECT_EQ(pagina(), 0);
         EXPECT_EQ(archivio(QString(c.id).toInt()), prima);
         if (c.occupato) {
-            altro()->CheckLockFatture(QString(), false);
+            altro()->RilasciaLock(Blocco::Fatture);
         } else {
             EXPECT_TRUE(libero(c.id));
         }

@@ -173,7 +173,7 @@ TEST_F(RipartizioneTest, PercentualiEImportiFinoAlleInterne)
                            "00012INT03|P1|ECO|100.00|0|0.00|-|100.00 / 1|1.00|100.00|100.00|ECO|20.00|Ecografia"}));
     EXPECT_EQ(tipoFatt(TipoFattura, 5), "STD MOLTI");
     EXPECT_EQ(numero("SELECT OP2 FROM FATTURE WHERE ID=5"), 2);
-    doc().CheckLockDocumento(TipoFattura, "5", false);
+    doc().RilasciaLockDocumento(TipoFattura);
 }
 
 // Each refusal of "Ok" with its warnings, the dialog left open and nothing
@@ -278,7 +278,7 @@ TEST_F(RipartizioneTest, NumeriNonValidiEStessoMedicoDuePrestazioni)
         EXPECT_FALSE(f.isVisible());
     });
     EXPECT_EQ(interne(TipoFattura, "00012").size(), 2);
-    doc().CheckLockDocumento(TipoFattura, "5", false);
+    doc().RilasciaLockDocumento(TipoFattura);
 }
 
 // "&Elimina": nothing to delete on an empty split; a row deleted after the
@@ -337,7 +337,7 @@ TEST_F(RipartizioneTest, QuotaRiassegnataApplicata)
 {
     madre(TipoFattura, 5, "00012", {"60.00 VIS", "40.00 ECO"});
     ASSERT_TRUE(doc().CheckFattureInterne("5", TipoFattura, ChiediAllOperatore));
-    doc().CheckLockDocumento(TipoFattura, "5", false);
+    doc().RilasciaLockDocumento(TipoFattura);
     rinfresca();
     apri(TipoFattura, 5, [&](TProfRipForm &f) {
         EXPECT_EQ(griglia(f), QStringList({"P1|ROSSI MARIO|60,00|60,00|VIS|30,00|0,00",
@@ -356,7 +356,7 @@ TEST_F(RipartizioneTest, QuotaRiassegnataApplicata)
     EXPECT_EQ(interne(TipoFattura, "00012"),
               QStringList({"00012INT01|P2|VIS|60.00|0|0.00|-|60.00 / 1|1.00|60.00|60.00|VIS|30.00|Visita (Verdi)",
                            "00012INT02|P1|ECO|40.00|0|0.00|-|40.00 / 1|1.00|40.00|40.00|ECO|20.00|Ecografia"}));
-    doc().CheckLockDocumento(TipoFattura, "5", false);
+    doc().RilasciaLockDocumento(TipoFattura);
 }
 
 // Another workstation editing the document: "Ok" is refused with the lock's
@@ -389,5 +389,5 @@ TEST_F(RipartizioneTest, DocumentoInUsoAltrove)
               QStringList({"00004INT01|P1|VIS|70.00|0|0.00|-|70.00 / 1|1.00|70.00|70.00|VIS|25.00|Visita specialistica",
                            "00004INT02|P2|VIS|30.00|0|0.00|-|30.00 / 1|1.00|30.00|30.00|VIS|40.00|Visita (Verdi)"}));
     EXPECT_EQ(tipoFatt(TipoPreFattura, 5), "STD MOLTI");
-    doc().CheckLockDocumento(TipoPreFattura, "5", false);
+    doc().RilasciaLockDocumento(TipoPreFattura);
 }

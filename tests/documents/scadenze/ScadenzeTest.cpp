@@ -96,7 +96,7 @@ TEST_F(Scadenze, ScadenzeDelDocumento)
         EXPECT_EQ(grid->rowCount(), 0);
         // the document is held meanwhile
         copione->Messaggio(AvvisoRecord);
-        EXPECT_FALSE(altro->CheckLockFatture("1", true));
+        EXPECT_FALSE(MostraEsito(altro->CheckLock(Blocco::Fatture, {"1"}, true)));
         s->findChild<QPushButton *>("ButtonNuova")->click();
         grid->item(0, 1)->setText("100,00");
         s->findChild<QPushButton *>("ButtonNuova")->click();
@@ -110,8 +110,8 @@ TEST_F(Scadenze, ScadenzeDelDocumento)
     VerificaCopione();
     EXPECT_EQ(rate(QDate(2025, 3, 10), "00001"), (QStringList{"2025-04-10|100|0", "2025-05-10|200|1"}));
     // released once the window is closed
-    EXPECT_TRUE(altro->CheckLockFatture("1", true));
-    altro->CheckLockFatture(QString(), false);
+    EXPECT_TRUE(MostraEsito(altro->CheckLock(Blocco::Fatture, {"1"}, true)));
+    altro->RilasciaLock(Blocco::Fatture);
 
     // read back; a wrong amount is refused naming the row; one instalment removed
     copione->Modale("ScadPagForm", [&](QDialog *s) {
@@ -156,24 +156,24 @@ TEST_F(Scadenze, ScadenzeRifiutate)
     apri();
     ContestoFinestra secondo(2);
     TDataModuleCuravelF *altro = *secondo.CellaDataModule;
-    ASSERT_TRUE(altro->CheckLockFatture("1", true));
+    ASSERT_TRUE(MostraEsito(altro->CheckLock(Blocco::Fatture, {"1"}, true)));
     copione->Messaggio(AvvisoRecord);
     f->FrameFattureEdit1_1->ButtonScadenze->click();
     VerificaCopione();
-    altro->CheckLockFatture(QString(), false);
+    altro->RilasciaLock(Blocco::Fatture);
 
     copione->Messaggio("DLL Orlen non trovata");
     f->FrameFattureEdit1_1->ButtonScadenze->click();
     VerificaCopione();
-    EXPECT_TRUE(altro->CheckLockFatture("1", true));
-    altro->CheckLockFatture(QString(), false);
+    EXPECT_TRUE(MostraEsito(altro->CheckLock(Blocco::Fatture, {"1"}, true)));
+    altro->RilasciaLock(Blocco::Fatture);
 
     Sostituto senzaVoci(inst, "libOrlen.so");
     copione->Messaggio("Errore nell'accesso alla DLL Orlen");
     f->FrameFattureEdit1_1->ButtonScadenze->click();
     VerificaCopione();
-    EXPECT_TRUE(altro->CheckLockFatture("1", true));
-    altro->CheckLockFatture(QString(), false);
+    EXPECT_TRUE(MostraEsito(altro->CheckLock(Blocco::Fatture, {"1"}, true)));
+    altro->RilasciaLock(Blocco::Fatture);
 
     inst.SQLArchivio("DELETE FROM FATTURE WHERE ID=1");
     copione->Messaggio("Il record selezionato è stato cancellato da un altro utente");

@@ -63,7 +63,7 @@ public:
             return false;
         const DescrittoreDocumento *d = Descrittore(tipo_);
         TDataModuleCuravelF *dm = *dm_;
-        blocco_ = BloccoRiga::Prendi([dm, d, id](bool b) { return (dm->*(d->checkLock))(id, b); });
+        blocco_ = BloccoRiga::Prendi([dm, d, id](bool b) { return dm->CheckLock(d->blocco, {id}, b); });
         if (!blocco_)
             return false;
         Id = id;

@@ -84,7 +84,7 @@ public:
         apri();
         if (!QueryTimbMul->Locate({QStringLiteral("CODICE")}, {codice}))
             return false;
-        if (!dm->CheckLockTimbMul(codice, QString(), true))
+        if (!MostraEsito(dm->CheckLock(Blocco::TimbMul, {codice}, true)))
             return false;
         Codice = codice;
         Frame->SettaPerEditazione();
@@ -94,7 +94,7 @@ public:
     }
     bool Salva()
     {
-        dm->CheckLockTimbMul(Codice, QString(), false);
+        dm->RilasciaLock(Blocco::TimbMul);
         Salvato = Frame->Memorizza(Codice, StatoEdit(Stato));
         if (!Salvato)
             return false;

@@ -4,8 +4,10 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 #include "Installazione.h"
+#include "foundation/BloccoRiga.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"
 
@@ -56,7 +58,8 @@ protected:
     }
 };
 
-using Chiamata = std::function<bool(TDataModuleCuravelF &, bool)>;
+// A lock taken as the windows take it: a refusal's warning shown.
+using Chiamata = std::function<Esito(TDataModuleCuravelF &, bool)>;
 
 struct CasoLock {
     const char *nome;
@@ -68,92 +71,94 @@ struct CasoLock {
 const CasoLock kCasiLock[] = {
     {"AgeRig",
      {"INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (7, '09:05', 2)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockAgeRig("7", "09:05", "2", b); },
+     [](TDataModuleCuravelF &d, bool b) {
+         return d.CheckLock(Blocco::AgeRig, {"7", "09:05", "2"}, b);
+     },
      AvvisoRecord},
     {"Fatture",
      {"INSERT INTO FATTURE (ID) VALUES (1)", "INSERT INTO RIGHE (ID, IDFATTURA) VALUES (1, 1)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFatture("1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Fatture, {"1"}, b); },
      AvvisoRecord},
     {"Fattur2",
      {"INSERT INTO FATTUR2 (ID) VALUES (1)", "INSERT INTO RIGHE2 (ID, IDFATTURA) VALUES (1, 1)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFattur2("1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Fattur2, {"1"}, b); },
      AvvisoRecord},
     {"Fattur3",
      {"INSERT INTO FATTUR3 (ID) VALUES (1)", "INSERT INTO RIGHE3 (ID, IDFATTURA) VALUES (1, 1)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFattur3("1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Fattur3, {"1"}, b); },
      AvvisoRecord},
     {"PreFatt",
      {"INSERT INTO PREFATT (ID) VALUES (1)", "INSERT INTO PRERIGH (ID, IDFATTURA) VALUES (1, 1)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockPreFatt("1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::PreFatt, {"1"}, b); },
      AvvisoRecord},
     {"FtProf",
      {"INSERT INTO FTPROF (ID) VALUES (1)", "INSERT INTO RFTPROF (ID, IDFATTURA) VALUES (1, 1)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFtProf("1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::FtProf, {"1"}, b); },
      AvvisoRecord},
     {"Terapie",
      {"INSERT INTO TERAPIE (ID, NUMERO) VALUES (1, '00001')", "INSERT INTO RIGHTER (ID, IDTERAPIA) VALUES (1, 1)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockTerapie("1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Terapie, {"1"}, b); },
      AvvisoRecord},
     {"Profess",
      {"INSERT INTO PROFESS (CODICE) VALUES ('P1')"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockProfess("P1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Profess, {"P1"}, b); },
      AvvisoRecord},
     {"ProfApp",
      {"INSERT INTO PROFAPP (CODICE) VALUES ('A1')"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockProfApp("A1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::ProfApp, {"A1"}, b); },
      AvvisoRecord},
     {"Prestaz",
      {"INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('P1', 'S1')",
       "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('P1', 'S2')"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockPrestaz("P1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Prestaz, {"P1"}, b); },
      AvvisoRecord},
     {"Stanze",
      {"INSERT INTO STANZE (CODICE) VALUES (3)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockStanze("3", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Stanze, {"3"}, b); },
      AvvisoRecord},
     {"Macchin",
      {"INSERT INTO MACCHIN (CODICE) VALUES (1)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockMacchin("1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Macchin, {"1"}, b); },
      AvvisoRecord},
     {"Clienti",
      {"INSERT INTO CLIENTI (CODICE) VALUES ('C1')"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockClienti("C1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Clienti, {"C1"}, b); },
      AvvisoRecord},
     {"Frasi",
      {"INSERT INTO FRASI (CODICE) VALUES (1)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFrasi("1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Frasi, {"1"}, b); },
      AvvisoRecord},
     {"Colori",
      {"INSERT INTO COLORI (CODICE, COLORE) VALUES ('R', 255)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockColori("R", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Colori, {"R"}, b); },
      AvvisoRecord},
     {"Persone",
      {"INSERT INTO PERSONE (CODICE) VALUES ('0001')"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockPersone("0001", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Persone, {"0001"}, b); },
      AvvisoRecord},
     {"Referti",
      {"INSERT INTO REFERTI (CODICE) VALUES ('41')"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockReferti("41", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Referti, {"41"}, b); },
      AvvisoRecord},
     {"TimbMul",
      {"INSERT INTO TIMBMUL (CODICE) VALUES ('T1')"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockTimbMul("T1", "Timbratura in uso", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::TimbMul, {"T1"}, b, "Timbratura in uso"); },
      "Timbratura in uso"},
     {"TimbMulSenzaAvviso",
      {"INSERT INTO TIMBMUL (CODICE) VALUES ('T1')"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockTimbMul("T1", "", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::TimbMul, {"T1"}, b); },
      AvvisoRecord},
     {"PrestStd",
      {"INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('S1')"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockPrestStd("S1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::PrestStd, {"S1"}, b); },
      AvvisoRecord},
     {"Richiami",
      {"INSERT INTO RICHIAMI (ID) VALUES (4)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockRichiami("4", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Richiami, {"4"}, b); },
      AvvisoRecord},
     {"PrestCons",
      {"INSERT INTO PRESTAZCONSIGLIATE (ID) VALUES (5)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockPrestCons("5", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::PrestCons, {"5"}, b); },
      AvvisoRecord},
 };
 
@@ -167,25 +172,25 @@ TEST_P(LockTraFinestre, IlSecondoAttendeIlRilascioDelPrimo)
     Righe(c.righe);
     TDataModuleCuravelF &a = *mario.dm, &b = *lucia.dm;
 
-    EXPECT_TRUE(c.chiama(a, true));
+    EXPECT_TRUE(MostraEsito(c.chiama(a, true)));
     // the same window locking again: the restart releases and takes it back
-    EXPECT_TRUE(c.chiama(a, true));
+    EXPECT_TRUE(MostraEsito(c.chiama(a, true)));
     VerificaCopione();
 
     copione->Messaggio(c.avviso);
-    EXPECT_FALSE(c.chiama(b, true));
+    EXPECT_FALSE(MostraEsito(c.chiama(b, true)));
     VerificaCopione();
 
-    EXPECT_TRUE(c.chiama(a, false));
-    EXPECT_TRUE(c.chiama(b, true));
+    EXPECT_TRUE(MostraEsito(c.chiama(a, false)));
+    EXPECT_TRUE(MostraEsito(c.chiama(b, true)));
     VerificaCopione();
 
     // now the first window is the one refused
     copione->Messaggio(c.avviso);
-    EXPECT_FALSE(c.chiama(a, true));
+    EXPECT_FALSE(MostraEsito(c.chiama(a, true)));
     VerificaCopione();
-    EXPECT_TRUE(c.chiama(b, false));
-    EXPECT_TRUE(c.chiama(a, true));
+    EXPECT_TRUE(MostraEsito(c.chiama(b, false)));
+    EXPECT_TRUE(MostraEsito(c.chiama(a, true)));
 }
 
 INSTANTIATE_TEST_SUITE_P(LockRoutine, LockTraFinestre, ::testing::ValuesIn(kCasiLock),
@@ -204,17 +209,17 @@ struct CasoRighe {
 
 const CasoRighe kCasiRighe[] = {
     {"Fatture", "FATTURE", "RIGHE", "IDFATTURA",
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFatture("1", b); }, AvvisoRighe},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Fatture, {"1"}, b); }, AvvisoRighe},
     {"Fattur2", "FATTUR2", "RIGHE2", "IDFATTURA",
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFattur2("1", b); }, AvvisoRighe},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Fattur2, {"1"}, b); }, AvvisoRighe},
     {"Fattur3", "FATTUR3", "RIGHE3", "IDFATTURA",
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFattur3("1", b); }, AvvisoRighe},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Fattur3, {"1"}, b); }, AvvisoRighe},
     {"PreFatt", "PREFATT", "PRERIGH", "IDFATTURA",
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockPreFatt("1", b); }, AvvisoRighe},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::PreFatt, {"1"}, b); }, AvvisoRighe},
     {"FtProf", "FTPROF", "RFTPROF", "IDFATTURA",
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFtProf("1", b); }, AvvisoRighe},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::FtProf, {"1"}, b); }, AvvisoRighe},
     {"Terapie", "TERAPIE", "RIGHTER", "IDTERAPIA",
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockTerapie("1", b); }, AvvisoTerapie},
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Terapie, {"1"}, b); }, AvvisoTerapie},
 };
 
 class RigheOccupate : public DataModuleLockTest, public ::testing::WithParamInterface<CasoRighe> {};
@@ -234,7 +239,7 @@ TEST_P(RigheOccupate, AvvisoDelleRigheETestataRilasciata)
     ASSERT_TRUE(altro.Esegui(QString("UPDATE %1 SET %2=%2 WHERE ID=2").arg(righe, colonna)));
 
     copione->Messaggio(c.avviso);
-    EXPECT_FALSE(c.chiama(*mario.dm, true));
+    EXPECT_FALSE(MostraEsito(c.chiama(*mario.dm, true)));
     VerificaCopione();
 
     // the header was released: a third party takes it
@@ -250,31 +255,31 @@ INSTANTIATE_TEST_SUITE_P(LockDocumenti, RigheOccupate, ::testing::ValuesIn(kCasi
 TEST_F(DataModuleLockTest, FatturaETerzaLineaBloccateInsieme)
 {
     Righe({"INSERT INTO FATTURE (ID) VALUES (1)", "INSERT INTO FATTUR3 (ID) VALUES (1)"});
-    EXPECT_TRUE(mario.dm->CheckLockFatture("1", true));
-    EXPECT_TRUE(mario.dm->CheckLockFattur3("1", true));
+    EXPECT_TRUE(MostraEsito(mario.dm->CheckLock(Blocco::Fatture, {"1"}, true)));
+    EXPECT_TRUE(MostraEsito(mario.dm->CheckLock(Blocco::Fattur3, {"1"}, true)));
 
     // locking the line-3 invoice did not drop the line-1 one
     copione->Messaggio(AvvisoRecord);
-    EXPECT_FALSE(lucia.dm->CheckLockFatture("1", true));
+    EXPECT_FALSE(MostraEsito(lucia.dm->CheckLock(Blocco::Fatture, {"1"}, true)));
     copione->Messaggio(AvvisoRecord);
-    EXPECT_FALSE(lucia.dm->CheckLockFattur3("1", true));
+    EXPECT_FALSE(MostraEsito(lucia.dm->CheckLock(Blocco::Fattur3, {"1"}, true)));
     VerificaCopione();
 
-    EXPECT_TRUE(mario.dm->CheckLockFattur3("1", false));
-    EXPECT_TRUE(lucia.dm->CheckLockFattur3("1", true));
+    EXPECT_TRUE(mario.dm->CheckLock(Blocco::Fattur3, {"1"}, false));
+    EXPECT_TRUE(MostraEsito(lucia.dm->CheckLock(Blocco::Fattur3, {"1"}, true)));
     copione->Messaggio(AvvisoRecord);
-    EXPECT_FALSE(lucia.dm->CheckLockFatture("1", true));
+    EXPECT_FALSE(MostraEsito(lucia.dm->CheckLock(Blocco::Fatture, {"1"}, true)));
 }
 
 TEST_F(DataModuleLockTest, LockDiUnaSolaRigaPerTransazione)
 {
     Righe({"INSERT INTO CLIENTI (CODICE) VALUES ('C1')", "INSERT INTO CLIENTI (CODICE) VALUES ('C2')"});
-    EXPECT_TRUE(mario.dm->CheckLockClienti("C1", true));
-    EXPECT_TRUE(mario.dm->CheckLockClienti("C2", true));
+    EXPECT_TRUE(MostraEsito(mario.dm->CheckLock(Blocco::Clienti, {"C1"}, true)));
+    EXPECT_TRUE(MostraEsito(mario.dm->CheckLock(Blocco::Clienti, {"C2"}, true)));
     // C1 was released by locking C2
-    EXPECT_TRUE(lucia.dm->CheckLockClienti("C1", true));
+    EXPECT_TRUE(MostraEsito(lucia.dm->CheckLock(Blocco::Clienti, {"C1"}, true)));
     copione->Messaggio(AvvisoRecord);
-    EXPECT_FALSE(lucia.dm->CheckLockClienti("C2", true));
+    EXPECT_FALSE(MostraEsito(lucia.dm->CheckLock(Blocco::Clienti, {"C2"}, true)));
 }
 
 // A row that another user has deleted cannot be locked: the lock says so
@@ -289,25 +294,25 @@ TEST_F(DataModuleLockTest, RigaCancellataDaAltriNonSiBlocca)
     ASSERT_TRUE(altro.Esegui("DELETE FROM AGERIG WHERE IDSCHEDA=7"));
     altro.tr.Commit();
 
-    const std::pair<const char *, std::function<bool(TDataModuleCuravelF *)>> casi[] = {
-        {"client", [](TDataModuleCuravelF *dm) { return dm->CheckLockClienti("C1", true); }},
-        {"never there", [](TDataModuleCuravelF *dm) { return dm->CheckLockClienti("NESSUNO", true); }},
-        {"document header", [](TDataModuleCuravelF *dm) { return dm->CheckLockFatture("5", true); }},
-        {"time row", [](TDataModuleCuravelF *dm) { return dm->CheckLockAgeRig("7", "09:05", "2", true); }},
+    const std::tuple<const char *, Blocco, QStringList> casi[] = {
+        {"client", Blocco::Clienti, {"C1"}},
+        {"never there", Blocco::Clienti, {"NESSUNO"}},
+        {"document header", Blocco::Fatture, {"5"}},
+        {"time row", Blocco::AgeRig, {"7", "09:05", "2"}},
     };
-    for (const auto &[nome, prova] : casi) {
+    for (const auto &[nome, tipo, chiave] : casi) {
         SCOPED_TRACE(nome);
         copione->Messaggio(AvvisoCancellato);
-        EXPECT_FALSE(prova(mario.dm.get()));
+        EXPECT_FALSE(MostraEsito(mario.dm->CheckLock(tipo, chiave, true)));
         VerificaCopione();
     }
-    // the silent form used by loops refuses without a word
-    EXPECT_FALSE(mario.dm->ProvaLockAgeRig("7", "09:05", "2"));
+    // the silent guard used by loops refuses without a word
+    EXPECT_FALSE(BloccoAgeRig(mario.dm.get(), "7", "09:05", "2", true));
 
     // sets that may be empty still lock: a document without rows, a price list to fill
     Righe({"INSERT INTO FATTURE (ID) VALUES (6)"});
-    EXPECT_TRUE(mario.dm->CheckLockFatture("6", true));
-    EXPECT_TRUE(mario.dm->CheckLockPrestaz("NUOVO", true));
+    EXPECT_TRUE(MostraEsito(mario.dm->CheckLock(Blocco::Fatture, {"6"}, true)));
+    EXPECT_TRUE(MostraEsito(mario.dm->CheckLock(Blocco::Prestaz, {"NUOVO"}, true)));
 }
 
 TEST_F(DataModuleLockTest, OraSenzaZeroInizialeBloccaLaRigaDiDueCifre)
@@ -315,32 +320,32 @@ TEST_F(DataModuleLockTest, OraSenzaZeroInizialeBloccaLaRigaDiDueCifre)
     Righe({"INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (7, '09:05', 2)",
            "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (7, '09:10', 2)",
            "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (7, '09:05', 3)"});
-    EXPECT_TRUE(mario.dm->CheckLockAgeRig("7", "9:05", "2", true));
+    EXPECT_TRUE(MostraEsito(mario.dm->CheckLock(Blocco::AgeRig, {"7", "9:05", "2"}, true)));
 
     for (const char *ora : {"09:05", "9:05", "09:05:00"}) {
         SCOPED_TRACE(ora);
         copione->Messaggio(AvvisoRecord);
-        EXPECT_FALSE(lucia.dm->CheckLockAgeRig("7", ora, "2", true));
+        EXPECT_FALSE(MostraEsito(lucia.dm->CheckLock(Blocco::AgeRig, {"7", ora, "2"}, true)));
         VerificaCopione();
     }
     // the other time and the other room stay free
-    EXPECT_TRUE(lucia.dm->CheckLockAgeRig("7", "09:10", "2", true));
-    EXPECT_TRUE(lucia.dm->CheckLockAgeRig("7", "9:05", "3", true));
+    EXPECT_TRUE(MostraEsito(lucia.dm->CheckLock(Blocco::AgeRig, {"7", "09:10", "2"}, true)));
+    EXPECT_TRUE(MostraEsito(lucia.dm->CheckLock(Blocco::AgeRig, {"7", "9:05", "3"}, true)));
 }
 
 TEST_F(DataModuleLockTest, OraIlleggibileRifiutataComeConflitto)
 {
     Righe({"INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (7, '09:05', 2)"});
-    EXPECT_TRUE(mario.dm->CheckLockAgeRig("7", "09:05", "2", true));
+    EXPECT_TRUE(MostraEsito(mario.dm->CheckLock(Blocco::AgeRig, {"7", "09:05", "2"}, true)));
     for (const char *ora : {"", "25:00", "9.05", "nove"}) {
         SCOPED_TRACE(ora);
         copione->Messaggio(AvvisoRecord);
-        EXPECT_FALSE(mario.dm->CheckLockAgeRig("7", ora, "2", true));
+        EXPECT_FALSE(MostraEsito(mario.dm->CheckLock(Blocco::AgeRig, {"7", ora, "2"}, true)));
         VerificaCopione();
     }
     // the refused call released what the window held
-    EXPECT_TRUE(lucia.dm->CheckLockAgeRig("7", "09:05", "2", true));
-    EXPECT_TRUE(mario.dm->CheckLockAgeRig("7", "nove", "2", false));
+    EXPECT_TRUE(MostraEsito(lucia.dm->CheckLock(Blocco::AgeRig, {"7", "09:05", "2"}, true)));
+    EXPECT_TRUE(mario.dm->CheckLock(Blocco::AgeRig, {"7", "nove", "2"}, false));
 }
 
 TEST_F(DataModuleLockTest, ChiaviConApostrofoNonCambianoLIstruzione)
@@ -348,23 +353,23 @@ TEST_F(DataModuleLockTest, ChiaviConApostrofoNonCambianoLIstruzione)
     Righe({"INSERT INTO CLIENTI (CODICE) VALUES ('O''Neil')", "INSERT INTO CLIENTI (CODICE) VALUES ('C2')",
            "INSERT INTO FATTURE (ID) VALUES (1)"});
 
-    EXPECT_TRUE(mario.dm->CheckLockClienti("O'Neil", true));
+    EXPECT_TRUE(MostraEsito(mario.dm->CheckLock(Blocco::Clienti, {"O'Neil"}, true)));
     copione->Messaggio(AvvisoRecord);
-    EXPECT_FALSE(lucia.dm->CheckLockClienti("O'Neil", true));
+    EXPECT_FALSE(MostraEsito(lucia.dm->CheckLock(Blocco::Clienti, {"O'Neil"}, true)));
     VerificaCopione();
 
     // the text matches no key: nothing is locked
     copione->Messaggio(AvvisoCancellato);
-    EXPECT_FALSE(mario.dm->CheckLockClienti("' OR '1'='1", true));
+    EXPECT_FALSE(MostraEsito(mario.dm->CheckLock(Blocco::Clienti, {"' OR '1'='1"}, true)));
     VerificaCopione();
-    EXPECT_TRUE(lucia.dm->CheckLockClienti("C2", true));
-    EXPECT_TRUE(lucia.dm->CheckLockClienti("O'Neil", true));
+    EXPECT_TRUE(MostraEsito(lucia.dm->CheckLock(Blocco::Clienti, {"C2"}, true)));
+    EXPECT_TRUE(MostraEsito(lucia.dm->CheckLock(Blocco::Clienti, {"O'Neil"}, true)));
 
     // on a numeric key the text is no number: refused like a conflict, nothing held
     copione->Messaggio(AvvisoRecord);
-    EXPECT_FALSE(mario.dm->CheckLockFatture("1' OR '1'='1", true));
+    EXPECT_FALSE(MostraEsito(mario.dm->CheckLock(Blocco::Fatture, {"1' OR '1'='1"}, true)));
     VerificaCopione();
-    EXPECT_TRUE(lucia.dm->CheckLockFatture("1", true));
+    EXPECT_TRUE(MostraEsito(lucia.dm->CheckLock(Blocco::Fatture, {"1"}, true)));
 }
 
 TEST_F(DataModuleLockTest, ErroreDiversoDalConflittoRiferitoComeConflitto)
@@ -372,14 +377,14 @@ TEST_F(DataModuleLockTest, ErroreDiversoDalConflittoRiferitoComeConflitto)
     // the recommended-services archive is not connected in this window
     mario.tabX->IBDatabase3->Close();
     copione->Messaggio(AvvisoRecord);
-    EXPECT_FALSE(mario.dm->CheckLockPrestCons("5", true));
+    EXPECT_FALSE(MostraEsito(mario.dm->CheckLock(Blocco::PrestCons, {"5"}, true)));
     VerificaCopione();
-    EXPECT_TRUE(mario.dm->CheckLockPrestCons("5", false));
+    EXPECT_TRUE(mario.dm->CheckLock(Blocco::PrestCons, {"5"}, false));
 
     // a table that is not there
     inst.SQLArchivio("DROP TABLE REFERTI");
     copione->Messaggio(AvvisoRecord);
-    EXPECT_FALSE(mario.dm->CheckLockReferti("41", true));
+    EXPECT_FALSE(MostraEsito(mario.dm->CheckLock(Blocco::Referti, {"41"}, true)));
 }
 
 TEST_F(DataModuleLockTest, AltroProcessoTieneIlLock)
@@ -388,10 +393,10 @@ TEST_F(DataModuleLockTest, AltroProcessoTieneIlLock)
     {
         curavel::test::LockEsterno altro(inst.archivio, "UPDATE CLIENTI SET CODICE=CODICE WHERE CODICE='C1'");
         copione->Messaggio(AvvisoRecord);
-        EXPECT_FALSE(mario.dm->CheckLockClienti("C1", true));
+        EXPECT_FALSE(MostraEsito(mario.dm->CheckLock(Blocco::Clienti, {"C1"}, true)));
         VerificaCopione();
     }
-    EXPECT_TRUE(mario.dm->CheckLockClienti("C1", true));
+    EXPECT_TRUE(MostraEsito(mario.dm->CheckLock(Blocco::Clienti, {"C1"}, true)));
 }
 
 TEST_F(DataModuleLockTest, FinestraChiusaRilasciaILock)
@@ -399,12 +404,12 @@ TEST_F(DataModuleLockTest, FinestraChiusaRilasciaILock)
     Righe({"INSERT INTO CLIENTI (CODICE) VALUES ('C1')"});
     {
         Finestra terza(1);
-        EXPECT_TRUE(terza.dm->CheckLockClienti("C1", true));
+        EXPECT_TRUE(MostraEsito(terza.dm->CheckLock(Blocco::Clienti, {"C1"}, true)));
         copione->Messaggio(AvvisoRecord);
-        EXPECT_FALSE(lucia.dm->CheckLockClienti("C1", true));
+        EXPECT_FALSE(MostraEsito(lucia.dm->CheckLock(Blocco::Clienti, {"C1"}, true)));
         VerificaCopione();
     }
-    EXPECT_TRUE(lucia.dm->CheckLockClienti("C1", true));
+    EXPECT_TRUE(MostraEsito(lucia.dm->CheckLock(Blocco::Clienti, {"C1"}, true)));
 }
 
 // ---- existence checks
@@ -420,25 +425,40 @@ struct CasoEsistenza {
 
 const CasoEsistenza kCasiEsistenza[] = {
     {"Cliente", "INSERT INTO CLIENTI (CODICE) VALUES ('C1')",
-     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaCliente(k); }, "C1", "C2"},
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenza(Blocco::Clienti, {k}); }, "C1", "C2"},
     {"Profess", "INSERT INTO PROFESS (CODICE) VALUES ('P1')",
-     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaProfess(k); }, "P1", "' OR '1'='1"},
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenza(Blocco::Profess, {k}); }, "P1",
+     "' OR '1'='1"},
     {"ProfApp", "INSERT INTO PROFAPP (CODICE) VALUES ('A''1')",
-     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaProfApp(k); }, "A'1", "A1"},
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenza(Blocco::ProfApp, {k}); }, "A'1", "A1"},
     {"Prestaz", "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('P1', 'S1')",
-     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaPrestaz("P1", k); }, "S1", "S2"},
+     [](TDataModuleCuravelF &d, const QString &k) {
+         return d.VerificaEsistenza(Blocco::Prestaz, {"P1", k});
+     },
+     "S1", "S2"},
     {"PrestazAltroProfessionista", "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('P1', 'S1')",
-     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaPrestaz(k, "S1"); }, "P1", "P2"},
+     [](TDataModuleCuravelF &d, const QString &k) {
+         return d.VerificaEsistenza(Blocco::Prestaz, {k, "S1"});
+     },
+     "P1", "P2"},
+    {"Stanza", "INSERT INTO STANZE (CODICE) VALUES (3)",
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenza(Blocco::Stanze, {k}); }, "3", "4"},
+    {"Macchina", "INSERT INTO MACCHIN (CODICE) VALUES (1)",
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenza(Blocco::Macchin, {k}); }, "1", "2"},
+    {"Colore", "INSERT INTO COLORI (CODICE, COLORE) VALUES ('R', 255)",
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenza(Blocco::Colori, {k}); }, "R",
+     "' OR '1'='1"},
     {"Fattura", "INSERT INTO FATTURE (ID) VALUES (3)",
-     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaFattura(k); }, "3", "4"},
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenza(Blocco::Fatture, {k}); }, "3", "4"},
     {"Fattur2", "INSERT INTO FATTUR2 (ID) VALUES (3)",
-     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaFattur2(k); }, "3", "3' OR '1'='1"},
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenza(Blocco::Fattur2, {k}); }, "3",
+     "3' OR '1'='1"},
     {"Fattur3", "INSERT INTO FATTUR3 (ID) VALUES (3)",
-     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaFattur3(k); }, "3", "4"},
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenza(Blocco::Fattur3, {k}); }, "3", "4"},
     {"PreFatt", "INSERT INTO PREFATT (ID) VALUES (3)",
-     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaPreFatt(k); }, "3", "4"},
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenza(Blocco::PreFatt, {k}); }, "3", "4"},
     {"FtProf", "INSERT INTO FTPROF (ID) VALUES (3)",
-     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenzaFtProf(k); }, "3", ""},
+     [](TDataModuleCuravelF &d, const QString &k) { return d.VerificaEsistenza(Blocco::FtProf, {k}); }, "3", ""},
 };
 
 class Esistenza : public DataModuleLockTest, public ::testing::WithParamInterface<CasoEsistenza> {};
@@ -461,17 +481,27 @@ TEST_F(DataModuleLockTest, PrestazioneSenzaProfessionistaNonEsiste)
 {
     // even a row with an empty professional is not looked for
     inst.SQLArchivio("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('', 'S1')");
-    EXPECT_FALSE(mario.dm->VerificaEsistenzaPrestaz("", "S1"));
+    EXPECT_FALSE(mario.dm->VerificaEsistenza(Blocco::Prestaz, {"", "S1"}));
+}
+
+// A read that fails answers "not there", but for the colours, whose check lets
+// the failure reach the command's wrapper.
+TEST_F(DataModuleLockTest, LetturaFallitaDellaVerifica)
+{
+    inst.SQLArchivio("DROP TABLE STANZE");
+    inst.SQLArchivio("DROP TABLE COLORI");
+    EXPECT_FALSE(mario.dm->VerificaEsistenza(Blocco::Stanze, {"3"}));
+    EXPECT_THROW(mario.dm->VerificaEsistenza(Blocco::Colori, {"R"}), IBError);
 }
 
 TEST_F(DataModuleLockTest, VerificaNonDisturbataDaUnLock)
 {
     inst.SQLArchivio("INSERT INTO CLIENTI (CODICE) VALUES ('C1')");
-    ASSERT_TRUE(lucia.dm->CheckLockClienti("C1", true));
-    EXPECT_TRUE(mario.dm->VerificaEsistenzaCliente("C1"));
+    ASSERT_TRUE(MostraEsito(lucia.dm->CheckLock(Blocco::Clienti, {"C1"}, true)));
+    EXPECT_TRUE(mario.dm->VerificaEsistenza(Blocco::Clienti, {"C1"}));
     // the check holds nothing afterwards
-    EXPECT_TRUE(lucia.dm->CheckLockClienti("C1", false));
-    EXPECT_TRUE(mario.dm->CheckLockClienti("C1", true));
+    EXPECT_TRUE(lucia.dm->CheckLock(Blocco::Clienti, {"C1"}, false));
+    EXPECT_TRUE(MostraEsito(mario.dm->CheckLock(Blocco::Clienti, {"C1"}, true)));
 }
 
 // ---- next codes
@@ -561,8 +591,8 @@ TEST_F(DataModuleLockTest, FacceDelleAreeETransazioniDiLockPerNome)
         q.SQL = {"UPDATE CLIENTI SET CODICE=CODICE WHERE CODICE='C1'"};
         q.ExecSQL();
         copione->Messaggio(AvvisoRecord);
-        EXPECT_FALSE(lucia.dm->CheckLockClienti("C1", true)); // held, and refused at once
+        EXPECT_FALSE(MostraEsito(lucia.dm->CheckLock(Blocco::Clienti, {"C1"}, true))); // held, and refused at once
     }
     EXPECT_EQ(FacciataProva::vive, 0);
-    EXPECT_TRUE(lucia.dm->CheckLockClienti("C1", true)); // freed with its data module
+    EXPECT_TRUE(MostraEsito(lucia.dm->CheckLock(Blocco::Clienti, {"C1"}, true))); // freed with its data module
 }

@@ -63,9 +63,9 @@ TEST_F(DataModuleTest, ParametriCodiciEArchivio)
     EXPECT_EQ(dm->Situazioni().RVMGridRicCodIva, 146);
     EXPECT_EQ(dm->Situazioni().FormRicClienti, 0);
     EXPECT_EQ(dm->Situazioni().RVMGridRicClienti, 0);
-    EXPECT_EQ(dm->TransactionLockAgeRig->DefaultDatabase(), tabx->IBDatabase1);
-    EXPECT_EQ(dm->TransactionLockPrestCons->DefaultDatabase(), tabx->IBDatabase3);
-    EXPECT_EQ(dm->TransactionLockClienti->Params.Nomi(), (QStringList{"concurrency", "nowait"}));
+    EXPECT_EQ(dm->TransazioneLock(Blocco::AgeRig)->DefaultDatabase(), tabx->IBDatabase1);
+    EXPECT_EQ(dm->TransazioneLock(Blocco::PrestCons)->DefaultDatabase(), tabx->IBDatabase3);
+    EXPECT_EQ(dm->TransazioneLock(Blocco::Clienti)->Params.Nomi(), (QStringList{"concurrency", "nowait"}));
 }
 
 TEST_F(DataModuleTest, ArchivioMancanteNienteCodici)
@@ -106,8 +106,8 @@ TEST_F(DataModuleTest, ColoriPercorsiBaseEGruppi)
     EXPECT_EQ(dm->OttieniColore("A"), 255);
     EXPECT_EQ(dm->OttieniColore("B"), 0);
     EXPECT_EQ(dm->OttieniColore("Z"), 0);
-    EXPECT_TRUE(dm->VerificaEsistenzaColore("A"));
-    EXPECT_FALSE(dm->VerificaEsistenzaColore("' OR '1'='1"));
+    EXPECT_TRUE(dm->VerificaEsistenza(Blocco::Colori, {"A"}));
+    EXPECT_FALSE(dm->VerificaEsistenza(Blocco::Colori, {"' OR '1'='1"}));
     QString p;
     EXPECT_TRUE(dm->DecodificaPercorsoBase("1", p));
     EXPECT_EQ(p, QString("/pdf/"));

@@ -35,7 +35,7 @@ protected:
         c.Tabella.ValoriRigaChiave = {{QStringLiteral("COLORE"), QStringLiteral("0")}};
         c.Tabella.ParametriRigaChiave = {{QStringLiteral("DESCRIZIONE"), QStringLiteral("d'Arco")}};
         TDataModuleCuravelF *d = dm;
-        c.Lock = [d](const QString &codice, bool blocca) { return d->CheckLockColori(codice, blocca); };
+        c.Lock = [d](const QString &codice, bool blocca) { return d->CheckLock(Blocco::Colori, {codice}, blocca); };
         p.Configura(std::move(c));
     }
     int righe(const QString &codice)

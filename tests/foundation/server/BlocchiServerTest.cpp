@@ -21,7 +21,7 @@ namespace {
 
 const QString AvvisoRecord = "Attenzione: il record corrente è già in uso da parte di un altro operatore";
 
-using Chiamata = std::function<bool(TDataModuleCuravelF &, bool)>;
+using Chiamata = std::function<Esito(TDataModuleCuravelF &, bool)>;
 
 // One kind of lock: its row, the routine, the warning of a refusal, and the
 // same row's update by a third party (free once it goes through).
@@ -36,108 +36,110 @@ struct Tipo {
 const Tipo kTipi[] = {
     {"AgeRig",
      {"INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (7, '09:05', 2)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockAgeRig("7", "09:05", "2", b); },
+     [](TDataModuleCuravelF &d, bool b) {
+         return d.CheckLock(Blocco::AgeRig, {"7", "09:05", "2"}, b);
+     },
      AvvisoRecord,
      "UPDATE AGERIG SET NOTE=NOTE WHERE IDSCHEDA=7"},
     {"Fatture",
      {"INSERT INTO FATTURE (ID) VALUES (1)", "INSERT INTO RIGHE (ID, IDFATTURA) VALUES (1, 1)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFatture("1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Fatture, {"1"}, b); },
      AvvisoRecord,
      "UPDATE RIGHE SET ID=ID WHERE IDFATTURA=1"},
     {"Fattur2",
      {"INSERT INTO FATTUR2 (ID) VALUES (1)", "INSERT INTO RIGHE2 (ID, IDFATTURA) VALUES (1, 1)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFattur2("1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Fattur2, {"1"}, b); },
      AvvisoRecord,
      "UPDATE RIGHE2 SET ID=ID WHERE IDFATTURA=1"},
     {"Fattur3",
      {"INSERT INTO FATTUR3 (ID) VALUES (1)", "INSERT INTO RIGHE3 (ID, IDFATTURA) VALUES (1, 1)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFattur3("1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Fattur3, {"1"}, b); },
      AvvisoRecord,
      "UPDATE RIGHE3 SET ID=ID WHERE IDFATTURA=1"},
     {"PreFatt",
      {"INSERT INTO PREFATT (ID) VALUES (1)", "INSERT INTO PRERIGH (ID, IDFATTURA) VALUES (1, 1)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockPreFatt("1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::PreFatt, {"1"}, b); },
      AvvisoRecord,
      "UPDATE PRERIGH SET ID=ID WHERE IDFATTURA=1"},
     {"FtProf",
      {"INSERT INTO FTPROF (ID) VALUES (1)", "INSERT INTO RFTPROF (ID, IDFATTURA) VALUES (1, 1)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFtProf("1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::FtProf, {"1"}, b); },
      AvvisoRecord,
      "UPDATE RFTPROF SET ID=ID WHERE IDFATTURA=1"},
     {"Terapie",
      {"INSERT INTO TERAPIE (ID, NUMERO) VALUES (1, '00001')", "INSERT INTO RIGHTER (ID, IDTERAPIA) VALUES (1, 1)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockTerapie("1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Terapie, {"1"}, b); },
      AvvisoRecord,
      "UPDATE RIGHTER SET ID=ID WHERE IDTERAPIA=1"},
     {"Profess",
      {"INSERT INTO PROFESS (CODICE) VALUES ('P1')"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockProfess("P1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Profess, {"P1"}, b); },
      AvvisoRecord,
      "UPDATE PROFESS SET CODICE=CODICE WHERE CODICE='P1'"},
     {"ProfApp",
      {"INSERT INTO PROFAPP (CODICE) VALUES ('A1')"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockProfApp("A1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::ProfApp, {"A1"}, b); },
      AvvisoRecord,
      "UPDATE PROFAPP SET CODICE=CODICE WHERE CODICE='A1'"},
     {"Prestaz",
      {"INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('P1', 'S1')",
       "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE) VALUES ('P1', 'S2')"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockPrestaz("P1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Prestaz, {"P1"}, b); },
      AvvisoRecord,
      "UPDATE PRESTAZ SET CODICEPRESTAZIONE=CODICEPRESTAZIONE WHERE CODICEPROFESSIONISTA='P1'"},
     {"Stanze",
      {"INSERT INTO STANZE (CODICE) VALUES (3)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockStanze("3", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Stanze, {"3"}, b); },
      AvvisoRecord,
      "UPDATE STANZE SET CODICE=CODICE WHERE CODICE=3"},
     {"Macchin",
      {"INSERT INTO MACCHIN (CODICE) VALUES (1)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockMacchin("1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Macchin, {"1"}, b); },
      AvvisoRecord,
      "UPDATE MACCHIN SET CODICE=CODICE WHERE CODICE=1"},
     {"Clienti",
      {"INSERT INTO CLIENTI (CODICE) VALUES ('C1')"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockClienti("C1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Clienti, {"C1"}, b); },
      AvvisoRecord,
      "UPDATE CLIENTI SET CODICE=CODICE WHERE CODICE='C1'"},
     {"Frasi",
      {"INSERT INTO FRASI (CODICE) VALUES (1)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockFrasi("1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Frasi, {"1"}, b); },
      AvvisoRecord,
      "UPDATE FRASI SET CODICE=CODICE WHERE CODICE=1"},
     {"Colori",
      {"INSERT INTO COLORI (CODICE, COLORE) VALUES ('R', 255)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockColori("R", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Colori, {"R"}, b); },
      AvvisoRecord,
      "UPDATE COLORI SET CODICE=CODICE WHERE CODICE='R'"},
     {"Persone",
      {"INSERT INTO PERSONE (CODICE) VALUES ('0001')"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockPersone("0001", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Persone, {"0001"}, b); },
      AvvisoRecord,
      "UPDATE PERSONE SET CODICE=CODICE WHERE CODICE='0001'"},
     {"Referti",
      {"INSERT INTO REFERTI (CODICE) VALUES ('41')"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockReferti("41", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Referti, {"41"}, b); },
      AvvisoRecord,
      "UPDATE REFERTI SET CODICE=CODICE WHERE CODICE='41'"},
     {"TimbMul",
      {"INSERT INTO TIMBMUL (CODICE) VALUES ('T1')"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockTimbMul("T1", "Timbratura in uso", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::TimbMul, {"T1"}, b, "Timbratura in uso"); },
      "Timbratura in uso",
      "UPDATE TIMBMUL SET CODICE=CODICE WHERE CODICE='T1'"},
     {"PrestStd",
      {"INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('S1')"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockPrestStd("S1", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::PrestStd, {"S1"}, b); },
      AvvisoRecord,
      "UPDATE PRESTSTD SET CODICEPRESTAZIONE=CODICEPRESTAZIONE WHERE CODICEPRESTAZIONE='S1'"},
     {"Richiami",
      {"INSERT INTO RICHIAMI (ID) VALUES (4)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockRichiami("4", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::Richiami, {"4"}, b); },
      AvvisoRecord,
      "UPDATE RICHIAMI SET ID=ID WHERE ID=4"},
     {"PrestCons",
      {"INSERT INTO PRESTAZCONSIGLIATE (ID) VALUES (5)"},
-     [](TDataModuleCuravelF &d, bool b) { return d.CheckLockPrestCons("5", b); },
+     [](TDataModuleCuravelF &d, bool b) { return d.CheckLock(Blocco::PrestCons, {"5"}, b); },
      AvvisoRecord,
      "UPDATE PRESTAZCONSIGLIATE SET ID=ID WHERE ID=5"},
 };
@@ -251,10 +253,10 @@ TEST_P(BlocchiTraPostazioni, IlSecondoRifiutatoFinoAlRilascio)
     for (const Tipo &t : kTipi) {
         SCOPED_TRACE(t.nome);
         copione->Messaggio(t.avviso);
-        EXPECT_FALSE(t.chiama(*seconda.dm, true));
+        EXPECT_FALSE(MostraEsito(t.chiama(*seconda.dm, true)));
         VerificaCopione();
     }
-    EXPECT_FALSE(seconda.dm->ProvaLockAgeRig("7", "09:05", "2"));
+    EXPECT_FALSE(BloccoAgeRig(seconda.dm.get(), "7", "09:05", "2", true));
 
     switch (GetParam().modo) {
     case Rilascio::Commit:
@@ -279,7 +281,7 @@ TEST_P(BlocchiTraPostazioni, IlSecondoRifiutatoFinoAlRilascio)
 
     for (const Tipo &t : kTipi) {
         SCOPED_TRACE(t.nome);
-        EXPECT_TRUE(t.chiama(*seconda.dm, true));
+        EXPECT_TRUE(MostraEsito(t.chiama(*seconda.dm, true)));
         EXPECT_TRUE(t.chiama(*seconda.dm, false));
     }
     if (GetParam().modo != Rilascio::Kill9) {

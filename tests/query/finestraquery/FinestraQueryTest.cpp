@@ -722,7 +722,7 @@ TEST_F(Chiamanti, F8DalRegistroClientiLasciaListaELock)
     const int posizione = q->RecNo();
     IBTransaction *tr = q->Transaction();
     // the caller holds the row as an edit does
-    BloccoRiga blocco = BloccoRiga::Prendi([&](bool b) { return dm->CheckLockClienti("0000002", b); });
+    BloccoRiga blocco = BloccoRiga::Prendi([&](bool b) { return dm->CheckLock(Blocco::Clienti, {"0000002"}, b); });
     ASSERT_TRUE(blocco.Tenuto());
 
     copione->Modale("IBLQueryForm", [&](QDialog *d) {

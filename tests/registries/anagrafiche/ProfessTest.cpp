@@ -287,8 +287,8 @@ TEST_F(Professionisti, UscitaDalCodiceFiscale)
 TEST_F(Professionisti, CodiciLegatiNonComposti)
 {
     apri();
-    EXPECT_FALSE(dm->VerificaEsistenzaProfess("X' OR '1'='1"));
-    EXPECT_TRUE(dm->VerificaEsistenzaProfess("0041"));
+    EXPECT_FALSE(dm->VerificaEsistenza(Blocco::Profess, {"X' OR '1'='1"}));
+    EXPECT_TRUE(dm->VerificaEsistenza(Blocco::Profess, {"0041"}));
     nuovo("X' OR '1'=");
     VerificaCopione();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
