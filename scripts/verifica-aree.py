@@ -554,12 +554,7 @@ def finestra(relativo):
 # The files that still show one, with the count of their dialogs: a list that
 # may only shrink.
 DIALOGHI_NEI_DATI = {
-    "src/agenda/ScrittureAppuntamenti.cpp": 3,
-    "src/clinical/DataModuleBrimo.cpp": 3,
     "src/foundation/DataModuleClienti.cpp": 7,
-    "src/foundation/DataModuleCuravelF.cpp": 7,
-    "src/foundation/DataModuleLock.cpp": 2,
-    "src/foundation/ScrittureAgenda.cpp": 2,
 }
 DIALOGO = re.compile(r'#\s*include\s*[<"]platform/Dialoghi\.h[>"]|\b(MessageDlg|InputQuery|ExecModal)\s*\(')
 

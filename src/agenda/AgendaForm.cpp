@@ -616,7 +616,7 @@ void TAgendaForm::inizializza(const QDate &giorno)
         tr->StartTransaction();
 
     if (Impostazione::Attiva(tx, Chiave::AbilitaArchiviAlt))
-        DataModule()->ConnettiArchivioAlt();
+        MostraEsito(DataModule()->ConnettiArchivioAlt());
 
     sel_.professionisti.clear();
     sel_.giorni.clear();

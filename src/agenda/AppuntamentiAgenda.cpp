@@ -103,7 +103,7 @@ bool TAgendaForm::EliminaAppuntamento(const QString &idScheda, const QString &or
                                       bool azzeraColore)
 {
     bool tentata = false;
-    const bool fatto = Agenda(DataModule()).Libera({idScheda, ora, stanza}, azzeraColore, &tentata);
+    const bool fatto = MostraEsito(Agenda(DataModule()).Libera({idScheda, ora, stanza}, azzeraColore, &tentata));
     // a history copy that failed stops before anything is written or reopened
     if (tentata)
         RiapriERiposiziona(idScheda, ora, stanza);
@@ -164,9 +164,9 @@ bool EditaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &id
                             {QStringLiteral("DATAULTIMAMODIFICA"), QDate::currentDate(), {}}};
     if (!note1.isEmpty())
         v.push_back({QStringLiteral("NOTE1"), note1, {}});
-    return Agenda(dm).ScriviAppuntamento(
+    return MostraEsito(Agenda(dm).ScriviAppuntamento(
         {idScheda, ora, stanza}, v,
-        QStringLiteral("Errore interno durante l'assegnazione del nuovo cliente all'appuntamento"));
+        QStringLiteral("Errore interno durante l'assegnazione del nuovo cliente all'appuntamento")));
 }
 
 bool RicercaAssegnaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda, const QString &ora,
@@ -233,7 +233,7 @@ bool RicercaAssegnaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QS
                             {QStringLiteral("TEL"), testoONull(tel), {}}};
     if (!note1.isEmpty())
         v.push_back({QStringLiteral("NOTE1"), note1, {}});
-    return Agenda(dm).ScriviAppuntamento({idScheda, ora, stanza}, v, ErroreSalvataggio, false);
+    return MostraEsito(Agenda(dm).ScriviAppuntamento({idScheda, ora, stanza}, v, ErroreSalvataggio, false));
 }
 
 // ---------------------------------------------------------------- room and service
@@ -244,8 +244,8 @@ bool RicercaAssegnaStanza(QWidget *owner, TDataModuleCuravelF **rifDm, const QSt
     QString nuova = stanza;
     if (!ScegliStanza(rifDm, owner, nuova))
         return false;
-    if (!Agenda(*rifDm).ScriviAppuntamento({idScheda, ora, stanza}, {{QStringLiteral("CODICESTANZA"), nuova, {}}},
-                                           ErroreSalvataggio, false))
+    if (!MostraEsito(Agenda(*rifDm).ScriviAppuntamento(
+            {idScheda, ora, stanza}, {{QStringLiteral("CODICESTANZA"), nuova, {}}}, ErroreSalvataggio, false)))
         return false;
     stanza = nuova;
     return true;
@@ -288,7 +288,7 @@ bool RicercaAssegnaPrestazione(QWidget *owner, TDataModuleCuravelF **rifDm, cons
     ValoriAppuntamento v = {{QStringLiteral("CODICEPRESTAZIONE"), codice, {}}};
     if (radiografia)
         v.push_back({QStringLiteral("NOTE"), {}, QStringLiteral("COALESCE(NOTE,'')||'--'")});
-    return Agenda(dm).ScriviAppuntamento({idScheda, ora, stanza}, v, ErroreSalvataggio, false);
+    return MostraEsito(Agenda(dm).ScriviAppuntamento({idScheda, ora, stanza}, v, ErroreSalvataggio, false));
 }
 
 // ---------------------------------------------------------------- colour and series
@@ -411,7 +411,7 @@ bool RicercaAssegnaColore(QWidget *owner, TDataModuleCuravelF **rifDm, int color
     ValoriAppuntamento v = {{QStringLiteral("COLORE"), codice, {}}};
     if (giro)
         v.push_back({QStringLiteral("CODICEPRESTAZIONE"), {}, QStringLiteral("'.'")});
-    return Agenda(dm).ScriviAppuntamenti(serie, v, ErroreSalvataggio, false);
+    return MostraEsito(Agenda(dm).ScriviAppuntamenti(serie, v, ErroreSalvataggio, false));
 }
 
 // ---------------------------------------------------------------- handlers

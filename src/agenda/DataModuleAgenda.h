@@ -70,29 +70,31 @@ public:
     // The same values over several rows in one statement (the caller keeps the batches small).
     void AggiornaAppuntamenti(const std::vector<RigaAgenda> &righe, const ValoriAppuntamento &valori);
     // The caller's row lock released, the row written and committed retaining;
-    // on failure rolled back (when annulla) and errore shown (nothing shown when empty).
-    bool ScriviAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori, const QString &errore,
-                            bool annulla = true);
+    // on failure rolled back (when annulla) and refused with errore, an error
+    // for the window to show (silently when empty).
+    Esito ScriviAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori, const QString &errore,
+                             bool annulla = true);
     // The same values over several rows (a series) in one statement; the lock released is the first row's.
-    bool ScriviAppuntamenti(const std::vector<RigaAgenda> &righe, const ValoriAppuntamento &valori,
-                            const QString &errore, bool annulla = true);
-    // The same between the history routines (ScriviRigaConStorico); errore is
-    // shown (over finestra) with the engine's text after it when dettaglio; tentata
-    // tells whether the write was tried (a failed history copy stops before it).
-    bool ScriviAppuntamentoConStorico(const RigaAgenda &r, const ValoriAppuntamento &valori, quint8 operazione,
-                                      const QString &oraDopo, quint8 operazioneDopo, const QString &errore,
-                                      bool dettaglio, bool *tentata = nullptr, QWidget *finestra = nullptr);
+    Esito ScriviAppuntamenti(const std::vector<RigaAgenda> &righe, const ValoriAppuntamento &valori,
+                             const QString &errore, bool annulla = true);
+    // The same between the history routines (ScriviRigaConStorico); a failed
+    // write is refused with errore, the engine's text after it when dettaglio
+    // (a failed history step has said its own); tentata tells whether the
+    // write was tried (a failed history copy stops before it).
+    Esito ScriviAppuntamentoConStorico(const RigaAgenda &r, const ValoriAppuntamento &valori, quint8 operazione,
+                                       const QString &oraDopo, quint8 operazioneDopo, const QString &errore,
+                                       bool dettaglio, bool *tentata = nullptr);
     // Booking: a new appointment in the history.
-    bool Prenota(const RigaAgenda &r, const ValoriAppuntamento &valori, const QString &errore);
+    Esito Prenota(const RigaAgenda &r, const ValoriAppuntamento &valori, const QString &errore);
     // Freeing: every appointment column emptied, the colour too when azzeraColore.
     static ValoriAppuntamento ValoriLiberazione(bool azzeraColore);
-    bool Libera(const RigaAgenda &r, bool azzeraColore, bool *tentata = nullptr);
+    Esito Libera(const RigaAgenda &r, bool azzeraColore, bool *tentata = nullptr);
     // A text or a mark: one column.
-    bool ScriviNota(const RigaAgenda &r, const QString &colonna, const QVariant &testo, const QString &errore);
-    bool Segna(const RigaAgenda &r, const QString &colonna, const QVariant &valore, const QString &errore,
-               bool annulla = true);
-    // The invoice mark: NOTE becomes nota; false, rolled back and silent, on failure.
-    bool SegnaFatturato(const RigaAgenda &r, const QString &nota);
+    Esito ScriviNota(const RigaAgenda &r, const QString &colonna, const QVariant &testo, const QString &errore);
+    Esito Segna(const RigaAgenda &r, const QString &colonna, const QVariant &valore, const QString &errore,
+                bool annulla = true);
+    // The invoice mark: NOTE becomes nota; refused, rolled back and silent, on failure.
+    Esito SegnaFatturato(const RigaAgenda &r, const QString &nota);
 
 private:
     TDataModuleCuravelF *dm_;

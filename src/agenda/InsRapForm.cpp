@@ -1088,10 +1088,11 @@ bool TInsRapForm::SalvaModifiche()
     metti("FATTURATA", CheckFatturata->isChecked() ? 1 : 0);
     metti("INCASSATA", CheckIncassata->isChecked() ? 1 : 0);
     metti("CHIUSA", CheckChiusa->isChecked() ? 1 : 0);
-    return Agenda(dm).ScriviAppuntamentoConStorico({idScheda_, ora_, stanza_}, v, operazione, oraNuova,
-                                                   cambioOra ? quint8(TDataModuleAgenda::StoCambioOra) : operazione,
-                                                   QStringLiteral("Errore interno durante il salvataggio dei dati"),
-                                                   true, nullptr, this);
+    return MostraEsito(
+        Agenda(dm).ScriviAppuntamentoConStorico({idScheda_, ora_, stanza_}, v, operazione, oraNuova,
+                                                cambioOra ? quint8(TDataModuleAgenda::StoCambioOra) : operazione,
+                                                QStringLiteral("Errore interno durante il salvataggio dei dati"), true),
+        this);
 }
 
 void TInsRapForm::FormClose()

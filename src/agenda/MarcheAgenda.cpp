@@ -38,7 +38,7 @@ QVariant oraSlot(const QString &ora)
 bool scriviSlot(TDataModuleCuravelF *dm, const QString &colonna, const QVariant &valore, const QString &idScheda,
                 const QString &ora, const QString &stanza, const QString &errore, bool annulla = true)
 {
-    return Agenda(dm).Segna({idScheda, ora, stanza}, colonna, valore, errore, annulla);
+    return MostraEsito(Agenda(dm).Segna({idScheda, ora, stanza}, colonna, valore, errore, annulla));
 }
 
 // A note that would not fit its column is refused before anything is written.

@@ -360,8 +360,8 @@ bool AggiornaOrario(TDataModuleCuravelF *dm, const QString &idScheda, const QStr
         return false;
     }
     lock.Rilascia();
-    return Agenda(dm).ScriviAppuntamento(rigaDi(vecchia), {{QStringLiteral("ORA"), alMinuto(*nuova), {}}},
-                                         ErroreModificaOrario, false);
+    return MostraEsito(Agenda(dm).ScriviAppuntamento(rigaDi(vecchia), {{QStringLiteral("ORA"), alMinuto(*nuova), {}}},
+                                                     ErroreModificaOrario, false));
 }
 
 bool AssegnaOrario(QWidget *owner, TDataModuleCuravelF *dm, const QString &idScheda, const QString &stanza,
@@ -396,8 +396,8 @@ bool AssegnaOrario(QWidget *owner, TDataModuleCuravelF *dm, const QString &idSch
         }
     }
     lock.Rilascia();
-    if (!Agenda(dm).ScriviAppuntamento(rigaDi(vecchia), {{QStringLiteral("ORA"), arrivo.ora, {}}}, ErroreModificaOrario,
-                                       false))
+    if (!MostraEsito(Agenda(dm).ScriviAppuntamento(rigaDi(vecchia), {{QStringLiteral("ORA"), arrivo.ora, {}}},
+                                                   ErroreModificaOrario, false)))
         return false;
     ora = testo;
     return true;

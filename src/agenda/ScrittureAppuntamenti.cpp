@@ -7,7 +7,6 @@
 #include "agenda/DataModuleAgenda.h"
 #include "foundation/RiferimentiClienti.h"
 #include "foundation/TabXForm.h"
-#include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 
@@ -98,56 +97,56 @@ qint64 AggiornaAppuntamentoInTransazione(IBTransaction *tr, const ChiaveAppuntam
     return q.RowsAffected();
 }
 
-bool TDataModuleAgenda::ScriviAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori, const QString &errore,
-                                           bool annulla)
+Esito TDataModuleAgenda::ScriviAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori,
+                                            const QString &errore, bool annulla)
 {
     return ScriviAppuntamenti({r}, valori, errore, annulla);
 }
 
-bool TDataModuleAgenda::ScriviAppuntamenti(const std::vector<RigaAgenda> &righe, const ValoriAppuntamento &valori,
-                                           const QString &errore, bool annulla)
+Esito TDataModuleAgenda::ScriviAppuntamenti(const std::vector<RigaAgenda> &righe, const ValoriAppuntamento &valori,
+                                            const QString &errore, bool annulla)
 {
     if (righe.empty())
-        return true;
+        return {};
     // the caller's lock on the first row would collide with this very update
     dm_->RilasciaLock(Blocco::AgeRig);
     IBTransaction *tr = TabX()->IBTransaction1;
     try {
         AggiornaAppuntamenti(righe, valori);
         tr->CommitRetaining();
-        return true;
+        return {};
     } catch (const IBError &) {
         if (annulla)
             annullaRitenendo(tr);
-        if (!errore.isEmpty())
-            MessageDlg(errore, TipoMsg::Error, mbOK);
-        return false;
+        return errore.isEmpty() ? Esito(false) : Esito::Errore(errore);
     }
 }
 
-bool TDataModuleAgenda::ScriviAppuntamentoConStorico(const RigaAgenda &r, const ValoriAppuntamento &valori,
-                                                     quint8 operazione, const QString &oraDopo, quint8 operazioneDopo,
-                                                     const QString &errore, bool dettaglio, bool *tentata,
-                                                     QWidget *finestra)
+Esito TDataModuleAgenda::ScriviAppuntamentoConStorico(const RigaAgenda &r, const ValoriAppuntamento &valori,
+                                                      quint8 operazione, const QString &oraDopo, quint8 operazioneDopo,
+                                                      const QString &errore, bool dettaglio, bool *tentata)
 {
     dm_->RilasciaLock(Blocco::AgeRig);
     if (tentata)
         *tentata = false;
-    return ScriviRigaConStorico(r.idScheda, r.ora, r.codiceStanza, operazione, oraDopo, operazioneDopo, [&] {
-        if (tentata)
-            *tentata = true;
-        try {
-            AggiornaAppuntamento(r, valori);
-            return true;
-        } catch (const IBError &e) {
-            MessageDlg(dettaglio ? errore + QStringLiteral("\r\n\r\n") + e.Messaggio() : errore, TipoMsg::Error, mbOK,
-                       finestra);
-            return false;
-        }
-    });
+    // a failed history step has told its own reason: refused silently
+    Esito esito(false);
+    const bool scritta =
+        ScriviRigaConStorico(r.idScheda, r.ora, r.codiceStanza, operazione, oraDopo, operazioneDopo, [&] {
+            if (tentata)
+                *tentata = true;
+            try {
+                AggiornaAppuntamento(r, valori);
+                return true;
+            } catch (const IBError &e) {
+                esito = Esito::Errore(dettaglio ? errore + QStringLiteral("\r\n\r\n") + e.Messaggio() : errore);
+                return false;
+            }
+        });
+    return scritta ? Esito() : esito;
 }
 
-bool TDataModuleAgenda::Prenota(const RigaAgenda &r, const ValoriAppuntamento &valori, const QString &errore)
+Esito TDataModuleAgenda::Prenota(const RigaAgenda &r, const ValoriAppuntamento &valori, const QString &errore)
 {
     return ScriviAppuntamentoConStorico(r, valori, StoNuovo, r.ora, StoNuovo, errore, false);
 }
@@ -167,26 +166,26 @@ ValoriAppuntamento TDataModuleAgenda::ValoriLiberazione(bool azzeraColore)
     return v;
 }
 
-bool TDataModuleAgenda::Libera(const RigaAgenda &r, bool azzeraColore, bool *tentata)
+Esito TDataModuleAgenda::Libera(const RigaAgenda &r, bool azzeraColore, bool *tentata)
 {
     return ScriviAppuntamentoConStorico(r, ValoriLiberazione(azzeraColore), StoElimina, QString(), StoElimina,
                                         QStringLiteral("Errore interno durante l'eliminazione dell'appuntamento"), true,
                                         tentata);
 }
 
-bool TDataModuleAgenda::ScriviNota(const RigaAgenda &r, const QString &colonna, const QVariant &testo,
-                                   const QString &errore)
+Esito TDataModuleAgenda::ScriviNota(const RigaAgenda &r, const QString &colonna, const QVariant &testo,
+                                    const QString &errore)
 {
     return ScriviAppuntamento(r, {{colonna, testo, {}}}, errore);
 }
 
-bool TDataModuleAgenda::Segna(const RigaAgenda &r, const QString &colonna, const QVariant &valore,
-                              const QString &errore, bool annulla)
+Esito TDataModuleAgenda::Segna(const RigaAgenda &r, const QString &colonna, const QVariant &valore,
+                               const QString &errore, bool annulla)
 {
     return ScriviAppuntamento(r, {{colonna, valore, {}}}, errore, annulla);
 }
 
-bool TDataModuleAgenda::SegnaFatturato(const RigaAgenda &r, const QString &nota)
+Esito TDataModuleAgenda::SegnaFatturato(const RigaAgenda &r, const QString &nota)
 {
     return ScriviAppuntamento(r, {{QStringLiteral("NOTE"), nota, {}}}, QString());
 }
@@ -197,26 +196,26 @@ namespace {
 
 class ScrittureDaAgenda final : public ScrittureAgenda {
 public:
-    bool SegnaFatturato(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &nota) override
+    Esito SegnaFatturato(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &nota) override
     {
         return Agenda(dm).SegnaFatturato(r, nota);
     }
-    bool Prenota(TDataModuleCuravelF *dm, const RigaAgenda &r, const ValoriAppuntamento &valori,
-                 const QString &errore) override
+    Esito Prenota(TDataModuleCuravelF *dm, const RigaAgenda &r, const ValoriAppuntamento &valori,
+                  const QString &errore) override
     {
         return Agenda(dm).Prenota(r, valori, errore);
     }
-    bool Libera(TDataModuleCuravelF *dm, const RigaAgenda &r, bool azzeraColore) override
+    Esito Libera(TDataModuleCuravelF *dm, const RigaAgenda &r, bool azzeraColore) override
     {
         return Agenda(dm).Libera(r, azzeraColore);
     }
-    bool ScriviNota(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &colonna, const QVariant &testo,
-                    const QString &errore) override
+    Esito ScriviNota(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &colonna, const QVariant &testo,
+                     const QString &errore) override
     {
         return Agenda(dm).ScriviNota(r, colonna, testo, errore);
     }
-    bool Segna(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &colonna, const QVariant &valore,
-               const QString &errore) override
+    Esito Segna(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &colonna, const QVariant &valore,
+                const QString &errore) override
     {
         return Agenda(dm).Segna(r, colonna, valore, errore);
     }

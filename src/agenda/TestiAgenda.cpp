@@ -178,15 +178,16 @@ bool TAgendaForm::RiempiAppuntamento(const QString &idScheda, const QString &ora
                                      const QString &cliente, const QString &nome, const QString &prestazione,
                                      const QString &telefono, const QString &colore)
 {
-    const bool fatto = Agenda(DataModule())
-                           .Prenota({idScheda, ora, stanza},
-                                    {{QStringLiteral("OPERATORE"), TabX()->NumUser, {}},
-                                     {QStringLiteral("CODICECLIENTE"), cliente, {}},
-                                     {QStringLiteral("COGNOMENOME"), testoONull(nome), {}},
-                                     {QStringLiteral("CODICEPRESTAZIONE"), testoONull(prestazione), {}},
-                                     {QStringLiteral("TEL"), testoONull(telefono), {}},
-                                     {QStringLiteral("COLORE"), testoONull(colore), {}}},
-                                    QStringLiteral("Errore interno durante il riempimento dell'appuntamento"));
+    const bool fatto =
+        MostraEsito(Agenda(DataModule())
+                        .Prenota({idScheda, ora, stanza},
+                                 {{QStringLiteral("OPERATORE"), TabX()->NumUser, {}},
+                                  {QStringLiteral("CODICECLIENTE"), cliente, {}},
+                                  {QStringLiteral("COGNOMENOME"), testoONull(nome), {}},
+                                  {QStringLiteral("CODICEPRESTAZIONE"), testoONull(prestazione), {}},
+                                  {QStringLiteral("TEL"), testoONull(telefono), {}},
+                                  {QStringLiteral("COLORE"), testoONull(colore), {}}},
+                                 QStringLiteral("Errore interno durante il riempimento dell'appuntamento")));
     RiapriERiposiziona(idScheda, ora, stanza);
     return fatto;
 }
@@ -367,7 +368,8 @@ void TAgendaForm::EditEditazioneRapidaKeyPress()
         return;
     testo = testo.left(limite);
     if (testoLatino(testo))
-        Agenda(DataModule()).ScriviNota({id, ora, stanza}, colonna, testoONull(ApostrofoInAcuto(testo)), ErroreTesto);
+        MostraEsito(Agenda(DataModule())
+                        .ScriviNota({id, ora, stanza}, colonna, testoONull(ApostrofoInAcuto(testo)), ErroreTesto));
     AggiornaGriglia();
 }
 

@@ -131,7 +131,7 @@ void TAssPrestazConsForm::Inizializzazione()
         if (!t->SetV(ChiaveContesto::ArchivioPrestazConsigliate, archivio))
             t->Inserisci(QStringLiteral("PLX"), ChiaveContesto::ArchivioPrestazConsigliate, QString(), archivio,
                          QString(), QString(), QString(), QString(), QString::number(t->GetNumUser()));
-        dm->ConnettiArchiviPrestazConsigliate();
+        MostraEsito(dm->ConnettiArchiviPrestazConsigliate());
     } else {
         t->ConnettiDatabase3(ChiaveContesto::Archivio);
     }

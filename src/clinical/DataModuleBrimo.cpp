@@ -6,7 +6,6 @@
 #include "foundation/ApriDatabase.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
-#include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 #include "platform/Paradox.h"
 
@@ -39,8 +38,8 @@ TDataModuleBrimo::TDataModuleBrimo(QObject *owner, TTabXForm **rifTabX) : QObjec
         if (!t->IBDatabase1->Connected())
             t->ConnettiDatabase1(ChiaveContesto::Archivio);
     } else {
-        MessageDlg(QStringLiteral("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere"),
-                   TipoMsg::Warning, mbOK);
+        apertura_ = Esito::Avviso(
+            QStringLiteral("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere"));
     }
     if (!t->IBDatabase1->Connected())
         return;
@@ -186,13 +185,10 @@ void TDataModuleBrimo::RicercaPagamento(const QString &codice, QString &risultat
     RicercaRVMForm(RichiestaPagamento(codice), risultato);
 }
 
-bool TDataModuleBrimo::CheckCollegamentoContabilita()
+Esito TDataModuleBrimo::CheckCollegamentoContabilita()
 {
     TTabXForm *t = TabX();
-    auto rifiuto = [](const QString &testo) {
-        MessageDlg(testo, TipoMsg::Warning, mbOK);
-        return false;
-    };
+    auto rifiuto = [](const QString &testo) { return Esito::Avviso(testo); };
     if (t->GetV(ChiaveContesto::AttivaContabilita) != QLatin1String("Si"))
         return rifiuto(QStringLiteral("Collegamento con la contabilità non abilitato"));
     // the accounting program names its folder the Windows way
@@ -206,7 +202,7 @@ bool TDataModuleBrimo::CheckCollegamentoContabilita()
         return rifiuto(QStringLiteral("L'archivio Quarlo FB non è stato trovato"));
     t->IBDatabase5->Close();
     // a connection that failed has said why, and is no link
-    return t->ConnettiDatabase5(ChiaveContesto::ContabArchivioFB);
+    return t->ConnettiDatabase5(ChiaveContesto::ContabArchivioFB) ? Esito() : Esito(false);
 }
 
 } // namespace curavel

@@ -9,6 +9,8 @@
 #include <QString>
 #include <array>
 
+#include "foundation/Esito.h"
+
 namespace curavel {
 
 class IBTransaction;
@@ -22,6 +24,8 @@ public:
 
     TTabXForm **RifTabX;
     TTabXForm *TabX() const { return *RifTabX; }
+    // The main archive reached at construction, or the warning why not, for the window to show.
+    const Esito &Apertura() const { return apertura_; }
 
     // 522, and the situations 1 to 19 (0 while the main archive is missing)
     int CodiceProgetto = 0;
@@ -45,8 +49,9 @@ public:
     void RicercaPagamento(const QString &codice, QString &risultato);
 
     // The accounting link on, with its folder and Firebird archive: the
-    // accounting connection is opened again on it. Each refusal is a warning.
-    bool CheckCollegamentoContabilita();
+    // accounting connection is opened again on it. Each refusal is a warning
+    // for the window to show (a failed connection has said its own).
+    Esito CheckCollegamentoContabilita();
 
     // The request texts of the three look-ups.
     QString RichiestaProfessionista(const QString &codice) const;
@@ -54,6 +59,7 @@ public:
     QString RichiestaPagamento(const QString &codice) const;
 
 private:
+    Esito apertura_;
     bool blocca(IBTransaction *tr, const char *tabella, const QString &id, bool bloccare);
 };
 

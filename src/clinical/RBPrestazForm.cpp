@@ -46,6 +46,7 @@ TRBPrestazForm::TRBPrestazForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     carattere.setPixelSize(11);
     setFont(carattere);
     brimo_ = new TDataModuleBrimo(this, RifTabX);
+    MostraEsito(brimo_->Apertura());
 
     auto *v = new QVBoxLayout(this);
     LabelGruppi = Etichetta(this, QStringLiteral("LabelGruppi"), QStringLiteral("Gruppi:"));

@@ -107,7 +107,7 @@ TStEtRXForm::TStEtRXForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, co
         t->Inserisci(QStringLiteral("PLX"), ChiaveContesto::ArchivioFuji, QString(),
                      Impostazione::Testo(t, Chiave::ArchivioFuji), QString(), QString(), QString(), QString(),
                      QString::number(t->GetNumUser()));
-        DataModule()->ConnettiArchiviFuji();
+        MostraEsito(DataModule()->ConnettiArchiviFuji());
         ButtonInviaFuji->show();
     }
     CaricaAnteprima();

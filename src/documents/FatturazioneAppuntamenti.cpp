@@ -286,7 +286,7 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
     if (esito && !a.nota.contains(Fatturato)) {
         const QString nuova = notaFatturata(tx, d, a.nota, chiave.value_or(0));
         // the agenda writes its own row, letting go of its lock on it first
-        if (!ScrittureAppuntamenti().SegnaFatturato(DataModule(), {idScheda, ora, codiceStanza}, nuova)) {
+        if (!MostraEsito(ScrittureAppuntamenti().SegnaFatturato(DataModule(), {idScheda, ora, codiceStanza}, nuova))) {
             errore = ErroreFatturazione;
             esito = false;
         }

@@ -22,6 +22,7 @@ ContestoFinestra::ContestoFinestra(int utente)
         (*CellaTabX)->SetUserPerNum(utente);
         CellaDataModule = new TDataModuleCuravelF *(nullptr);
         *CellaDataModule = new TDataModuleCuravelF(nullptr, CellaTabX);
+        MostraEsito((*CellaDataModule)->Apertura());
     } catch (...) {
         libera();
         throw;
@@ -53,9 +54,9 @@ bool ContestoFinestra::Verifica(unsigned controlli, const std::function<bool(TDa
     TDataModuleCuravelF *dm = *CellaDataModule;
     if ((controlli & ControlloArchivio) && !(*CellaTabX)->IBDatabase1->Connected())
         return false;
-    if ((controlli & ControlloCartelle) && !dm->VerificaBinDir())
+    if ((controlli & ControlloCartelle) && !MostraEsito(dm->VerificaBinDir()))
         return false;
-    if ((controlli & ControlloContabilita) && !dm->VerificaCollContabilita())
+    if ((controlli & ControlloContabilita) && !MostraEsito(dm->VerificaCollContabilita()))
         return false;
     if (condizione && !condizione(dm))
         return false;

@@ -8,7 +8,6 @@
 #include "foundation/ApriDatabase.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/InfoElabForm.h"
-#include "platform/Dialoghi.h"
 #include "platform/Paradox.h"
 
 namespace curavel {
@@ -93,8 +92,7 @@ void TDataModuleCuravelF::inizializza()
         preparaTransazioniLock();
         impostaCodici();
     } else {
-        MessageDlg("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere", TipoMsg::Warning,
-                   mbOK);
+        apertura_ = Esito::Avviso("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere");
     }
 }
 
@@ -124,42 +122,32 @@ void TDataModuleCuravelF::impostaCodici()
 
 // ---------------------------------------------------------------- checks
 
-bool TDataModuleCuravelF::VerificaBinDir()
+Esito TDataModuleCuravelF::VerificaBinDir()
 {
-    if (!cartellaEsiste(TabX()->GetV(ChiaveContesto::BinDir))) {
-        MessageDlg("Attenzione: la directory bin non è stata trovata.\r\nImpossibile procedere", TipoMsg::Warning,
-                   mbOK);
-        return false;
-    }
-    if (!cartellaEsiste(TabX()->GetV(ChiaveContesto::TabTempDir))) {
-        MessageDlg("Attenzione: la directory tabelle temporanee non è stata trovata.\r\nImpossibile procedere",
-                   TipoMsg::Warning, mbOK);
-        return false;
-    }
-    return true;
+    if (!cartellaEsiste(TabX()->GetV(ChiaveContesto::BinDir)))
+        return Esito::Avviso("Attenzione: la directory bin non è stata trovata.\r\nImpossibile procedere");
+    if (!cartellaEsiste(TabX()->GetV(ChiaveContesto::TabTempDir)))
+        return Esito::Avviso(
+            "Attenzione: la directory tabelle temporanee non è stata trovata.\r\nImpossibile procedere");
+    return {};
 }
 
-bool TDataModuleCuravelF::VerificaCollContabilita()
+Esito TDataModuleCuravelF::VerificaCollContabilita()
 {
     TTabXForm *t = TabX();
     if (t->GetV(ChiaveContesto::AttivaContabilita) != "Si")
-        return true;
+        return {};
     // the accounting program names its folder the Windows way
-    if (!cartellaEsiste(PercorsoParadox(t->GetV(ChiaveContesto::ContabDir)))) {
-        MessageDlg("Attenzione: la directory contabilità non è stata trovata.\r\nImpossibile procedere",
-                   TipoMsg::Warning, mbOK);
-        return false;
-    }
+    if (!cartellaEsiste(PercorsoParadox(t->GetV(ChiaveContesto::ContabDir))))
+        return Esito::Avviso("Attenzione: la directory contabilità non è stata trovata.\r\nImpossibile procedere");
     if (t->GetV(ChiaveContesto::StandardContabilita) != "FB")
-        return true;
+        return {};
     if (DatabaseRaggiungibile(t->GetV(ChiaveContesto::ContabArchivioFB))) {
         t->IBDatabase5->Close();
         t->ConnettiDatabase5(ChiaveContesto::ContabArchivioFB);
-        return true;
+        return {};
     }
-    MessageDlg("Attenzione: l'archivio Quarlo FB non è stato trovato.\r\nImpossibile procedere", TipoMsg::Warning,
-               mbOK);
-    return false;
+    return Esito::Avviso("Attenzione: l'archivio Quarlo FB non è stato trovato.\r\nImpossibile procedere");
 }
 
 // ---------------------------------------------------------------- colours, files, decoders
@@ -220,9 +208,9 @@ bool TDataModuleCuravelF::DecodificaGrPrest(const QString &codice, QString &desc
 
 // ---------------------------------------------------------------- optional archives
 
-void TDataModuleCuravelF::ConnettiArchiviFuji() { connettiOpzionale(Fuji); }
-void TDataModuleCuravelF::ConnettiArchiviPrestazConsigliate() { connettiOpzionale(PrestazConsigliate); }
-void TDataModuleCuravelF::ConnettiArchivioAlt() { connettiOpzionale(Alt); }
+Esito TDataModuleCuravelF::ConnettiArchiviFuji() { return connettiOpzionale(Fuji); }
+Esito TDataModuleCuravelF::ConnettiArchiviPrestazConsigliate() { return connettiOpzionale(PrestazConsigliate); }
+Esito TDataModuleCuravelF::ConnettiArchivioAlt() { return connettiOpzionale(Alt); }
 
 namespace {
 IBDatabase *connessione(TTabXForm *t, int quale)
@@ -249,7 +237,7 @@ QString conLettera(const QString &percorso, const QString &lettera)
 }
 } // namespace
 
-void TDataModuleCuravelF::connettiOpzionale(int quale)
+Esito TDataModuleCuravelF::connettiOpzionale(int quale)
 {
     TTabXForm *t = TabX();
     const Opzionale &o = kOpzionali[quale];
@@ -262,37 +250,36 @@ void TDataModuleCuravelF::connettiOpzionale(int quale)
     info.Mostra();
 
     if (connettiDa(t, quale))
-        return;
+        return {};
     QString lettera1, lettera2;
     try {
         lettera1 = Impostazione::Testo(t, Chiave::UnitaDiscoAlt1);
         lettera2 = Impostazione::Testo(t, Chiave::UnitaDiscoAlt2);
     } catch (const IBError &) {
-        return;
+        return {};
     }
     if (lettera1.isEmpty() && lettera2.isEmpty())
-        return;
+        return {};
     const QString memorizzato = Impostazione::Testo(t, o.percorso);
     // An empty letter would drop the path's first character: that try is skipped.
     if (!lettera1.isEmpty()) {
         info.Label1->setText(QStringLiteral("2° tentativo di connessione all'") + o.nome);
         QCoreApplication::processEvents();
         t->SetV(o.chiave, conLettera(memorizzato, lettera1));
-        if (connettiDa(t, quale)) {
-            reimpostaPercorsi(quale, lettera1);
-            return;
-        }
+        if (connettiDa(t, quale))
+            return reimpostaPercorsi(quale, lettera1);
     }
     if (!lettera2.isEmpty()) {
         info.Label1->setText(QStringLiteral("3° tentativo di connessione all'") + o.nome);
         QCoreApplication::processEvents();
         t->SetV(o.chiave, conLettera(memorizzato, lettera2));
         if (connettiDa(t, quale))
-            reimpostaPercorsi(quale, lettera2);
+            return reimpostaPercorsi(quale, lettera2);
     }
+    return {};
 }
 
-void TDataModuleCuravelF::reimpostaPercorsi(int quale, const QString &lettera)
+Esito TDataModuleCuravelF::reimpostaPercorsi(int quale, const QString &lettera)
 {
     TTabXForm *t = TabX();
     Impostazione::Scrivi(t, kOpzionali[quale].percorso, t->GetV(kOpzionali[quale].chiave));
@@ -311,7 +298,7 @@ void TDataModuleCuravelF::reimpostaPercorsi(int quale, const QString &lettera)
         t->SetV(kOpzionali[altro].chiave, nuovo);
         messaggio += QStringLiteral("\r") + kOpzionali[altro].riga;
     }
-    MessageDlg(messaggio, TipoMsg::Information, mbOK);
+    return {true, Segnalazione{messaggio, Segnalazione::Genere::Informazione}};
 }
 
 } // namespace curavel

@@ -2,7 +2,8 @@
 // The central data module of one window: the company parameters copied into
 // the context object, the main archive opened, the row-lock transactions, the
 // project and situation codes under which layouts are stored, the start-up
-// checks, the optional archives and the shared database operations.
+// checks, the optional archives and the shared database operations. It shows
+// nothing: a refusal answers its message to the window (Esito).
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -39,9 +40,11 @@ public:
     // data module without its archive by them.
     const CodiciSituazione &Situazioni() const { return *situazioni_; }
 
-    // ---- start-up checks
-    bool VerificaBinDir();
-    bool VerificaCollContabilita();
+    // ---- start-up checks: refused with the warning the starter shows
+    // The main archive reached at construction, or the warning why not.
+    const Esito &Apertura() const { return apertura_; }
+    Esito VerificaBinDir();
+    Esito VerificaCollContabilita();
 
     // ---- colours, report work files, decoders
     int OttieniColore(const QString &codice);
@@ -50,10 +53,12 @@ public:
     bool DecodificaPercorsoBase(const QString &id, QString &percorso, IBTransaction *tr = nullptr);
     bool DecodificaGrPrest(const QString &codice, QString &descrizione);
 
-    // ---- optional archives, three tries over alternative drive letters
-    void ConnettiArchiviFuji();
-    void ConnettiArchiviPrestazConsigliate();
-    void ConnettiArchivioAlt();
+    // ---- optional archives, three tries over alternative drive letters; a
+    // connection on another letter answers the paths set again on it, for
+    // the window to tell
+    Esito ConnettiArchiviFuji();
+    Esito ConnettiArchiviPrestazConsigliate();
+    Esito ConnettiArchivioAlt();
 
     // ---- row locks and existence checks (DataModuleLock.cpp)
     // The row of the kind named by its key (a time row: sheet, time, room) held
@@ -74,7 +79,9 @@ public:
     IBTransaction *TransazioneLock(const QString &nome);
 
     // ---- new codes
-    void NuovoCodicePersone(QString &codice);
+    // Highest PERSONE.CODICE plus one, zero-padded to its width; refused with
+    // the reason when the highest is no number.
+    Esito NuovoCodicePersone(QString &codice);
     void NumeroTerapia(QString &numero);
 
     // ---- clients (DataModuleClienti.cpp)
@@ -115,6 +122,7 @@ public:
 private:
     static constexpr CodiciSituazione nessunCodice_{};
     const CodiciSituazione *situazioni_ = &nessunCodice_;
+    Esito apertura_;
     std::map<std::type_index, std::unique_ptr<EstensioneDataModule>> estensioni_;
     // the lock transactions by name: the kinds' (made with the data module) and the areas' own
     std::map<QString, IBTransaction *> transazioniLock_;
@@ -123,8 +131,8 @@ private:
     void creaTransazioniLock();
     void preparaTransazioniLock();
     void impostaCodici();
-    void connettiOpzionale(int quale);
-    void reimpostaPercorsi(int quale, const QString &lettera);
+    Esito connettiOpzionale(int quale);
+    Esito reimpostaPercorsi(int quale, const QString &lettera);
 };
 
 } // namespace curavel

@@ -4,7 +4,7 @@
 // data module's no-wait lock transactions: any other transaction touching the
 // row fails at once. Ending the transaction releases everything it holds.
 // Keys are always bound as parameters, never written into the statement.
-// A refused lock shows nothing here: it answers its warning to the caller.
+// Nothing is shown here: a refusal answers its warning to the caller.
 #include "foundation/DataModuleCuravelF.h"
 
 #include <QTime>
@@ -17,7 +17,6 @@
 
 #include "foundation/MessaggiEditazione.h"
 #include "foundation/Utilita.h"
-#include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 
@@ -319,12 +318,13 @@ bool TDataModuleCuravelF::VerificaEsistenza(Blocco tipo, const QStringList &chia
 
 // ---- next codes: read, not reserved
 
-void TDataModuleCuravelF::NuovoCodicePersone(QString &codice)
+Esito TDataModuleCuravelF::NuovoCodicePersone(QString &codice)
 {
     codice = QStringLiteral("1");
     int larghezza = 4;
     QString max;
     bool letto = true;
+    Esito esito;
     try {
         max = massimo(TabX()->IBDatabase1, "SELECT MAX(CODICE) AS MAX_CODICE FROM PERSONE");
     } catch (const IBError &) {
@@ -338,10 +338,11 @@ void TDataModuleCuravelF::NuovoCodicePersone(QString &codice)
             codice = QString::number(*n + 1);
         } else {
             codice.clear();
-            MessageDlg(QStringLiteral("Problemi nell'autoincremento codice"), TipoMsg::Error, mbOK);
+            esito = Esito::Errore(QStringLiteral("Problemi nell'autoincremento codice"));
         }
     }
     codice = zeriASinistra(codice, larghezza);
+    return esito;
 }
 
 // A highest number that is not an integer (and a failed read) reach the caller as exceptions.

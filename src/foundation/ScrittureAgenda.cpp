@@ -1,6 +1,5 @@
 #include "foundation/ScrittureAgenda.h"
 
-#include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -8,25 +7,24 @@ namespace curavel {
 namespace {
 
 class AgendaAssente final : public ScrittureAgenda {
-    static bool rifiuta()
+    static Esito rifiuta()
     {
-        MessageDlg(QStringLiteral("Agenda non disponibile"), TipoMsg::Information, mbOK);
-        return false;
+        return {false, Segnalazione{QStringLiteral("Agenda non disponibile"), Segnalazione::Genere::Informazione}};
     }
 
 public:
-    bool SegnaFatturato(TDataModuleCuravelF *, const RigaAgenda &, const QString &) override { return rifiuta(); }
-    bool Prenota(TDataModuleCuravelF *, const RigaAgenda &, const ValoriAppuntamento &, const QString &) override
+    Esito SegnaFatturato(TDataModuleCuravelF *, const RigaAgenda &, const QString &) override { return rifiuta(); }
+    Esito Prenota(TDataModuleCuravelF *, const RigaAgenda &, const ValoriAppuntamento &, const QString &) override
     {
         return rifiuta();
     }
-    bool Libera(TDataModuleCuravelF *, const RigaAgenda &, bool) override { return rifiuta(); }
-    bool ScriviNota(TDataModuleCuravelF *, const RigaAgenda &, const QString &, const QVariant &,
-                    const QString &) override
+    Esito Libera(TDataModuleCuravelF *, const RigaAgenda &, bool) override { return rifiuta(); }
+    Esito ScriviNota(TDataModuleCuravelF *, const RigaAgenda &, const QString &, const QVariant &,
+                     const QString &) override
     {
         return rifiuta();
     }
-    bool Segna(TDataModuleCuravelF *, const RigaAgenda &, const QString &, const QVariant &, const QString &) override
+    Esito Segna(TDataModuleCuravelF *, const RigaAgenda &, const QString &, const QVariant &, const QString &) override
     {
         return rifiuta();
     }

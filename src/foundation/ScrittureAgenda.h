@@ -2,12 +2,14 @@
 // The writes of the agenda's appointments that other areas need: the invoice
 // mark, booking, freeing, a note and a mark of one time row, and the same
 // within the caller's transaction. The agenda implements them and installs
-// them when the library loads; until then every call says "Agenda non
-// disponibile" and writes nothing.
+// them when the library loads; until then every call is refused with "Agenda
+// non disponibile" and writes nothing.
 #include <QString>
 #include <QVariant>
 #include <memory>
 #include <vector>
+
+#include "foundation/Esito.h"
 
 namespace curavel {
 
@@ -35,24 +37,25 @@ struct ChiaveAppuntamento {
 
 // Every operation releases the agenda's row lock of the caller first (the
 // write takes the row itself), writes in the data module's IBTransaction1 and
-// commits retaining; false when nothing was written.
+// commits retaining; refused when nothing was written, with the message the
+// caller shows (MostraEsito).
 class ScrittureAgenda {
 public:
     virtual ~ScrittureAgenda() = default;
     // The appointment's note becomes nota (the invoice mark); on failure rolled
-    // back, no message: the invoicing reports it with its own.
-    virtual bool SegnaFatturato(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &nota) = 0;
+    // back and refused silently: the invoicing reports it with its own.
+    virtual Esito SegnaFatturato(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &nota) = 0;
     // The appointment's columns written as a booking, in the history when it is on;
-    // errore is shown on failure.
-    virtual bool Prenota(TDataModuleCuravelF *dm, const RigaAgenda &r, const ValoriAppuntamento &valori,
-                         const QString &errore) = 0;
+    // refused with errore on failure.
+    virtual Esito Prenota(TDataModuleCuravelF *dm, const RigaAgenda &r, const ValoriAppuntamento &valori,
+                          const QString &errore) = 0;
     // Every appointment column emptied (the colour too when azzeraColore), in the history.
-    virtual bool Libera(TDataModuleCuravelF *dm, const RigaAgenda &r, bool azzeraColore) = 0;
-    // One text or mark column written; errore is shown on failure.
-    virtual bool ScriviNota(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &colonna, const QVariant &testo,
-                            const QString &errore) = 0;
-    virtual bool Segna(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &colonna, const QVariant &valore,
-                       const QString &errore) = 0;
+    virtual Esito Libera(TDataModuleCuravelF *dm, const RigaAgenda &r, bool azzeraColore) = 0;
+    // One text or mark column written; refused with errore on failure.
+    virtual Esito ScriviNota(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &colonna,
+                             const QVariant &testo, const QString &errore) = 0;
+    virtual Esito Segna(TDataModuleCuravelF *dm, const RigaAgenda &r, const QString &colonna, const QVariant &valore,
+                        const QString &errore) = 0;
 
     // Within the caller's transaction tr: no lock released, no history, nothing
     // committed, no message; the rows written. Throw IBError (its text

@@ -139,6 +139,7 @@ TClientiForm::~TClientiForm()
 TClientiForm *TClientiForm::CreateDaTabX(QWidget *owner, TTabXForm **rifTabX)
 {
     auto **cella = new TDataModuleCuravelF *(new TDataModuleCuravelF(nullptr, rifTabX));
+    MostraEsito((*cella)->Apertura());
     auto *f = new TClientiForm(owner, cella);
     f->datiPropri_ = cella;
     f->DataModuleProprio = true;
@@ -173,7 +174,7 @@ void TClientiForm::inizializzazione()
     // before anything reads the client table, whose columns the frames take
     colonneNome();
     if (Impostazione::Attiva(t, Chiave::AbilitaArchiviAlt))
-        dm->ConnettiArchivioAlt();
+        MostraEsito(dm->ConnettiArchivioAlt());
 
     // page 2: the all-clients mode, its availability and, with Paradox, its tables and frames
     Pagina2->SourceClienti = QueryClienti;

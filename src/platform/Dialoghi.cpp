@@ -78,9 +78,12 @@ int MessageDlg(const QString &testo, TipoMsg tipo, unsigned pulsanti, QWidget *p
 
 void MostraSegnalazione(const std::optional<Segnalazione> &s, QWidget *parent)
 {
-    if (s)
-        MessageDlg(s->testo, s->genere == Segnalazione::Genere::Errore ? TipoMsg::Error : TipoMsg::Warning, mbOK,
-                   parent);
+    if (!s)
+        return;
+    const TipoMsg tipo = s->genere == Segnalazione::Genere::Errore   ? TipoMsg::Error
+                         : s->genere == Segnalazione::Genere::Avviso ? TipoMsg::Warning
+                                                                     : TipoMsg::Information;
+    MessageDlg(s->testo, tipo, mbOK, parent);
 }
 
 void ShowMessage(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Custom, mbOK, parent); }

@@ -45,8 +45,8 @@ enum EsitoModale : int {
 
 // Message box with an icon by kind; answers the button pressed (mr...).
 int MessageDlg(const QString &testo, TipoMsg tipo, unsigned pulsanti, QWidget *parent = nullptr);
-// The message an operation returned: an error or a warning box, OK only;
-// nothing when there is none.
+// The message an operation returned: an error, a warning or an information
+// box, OK only; nothing when there is none.
 void MostraSegnalazione(const std::optional<Segnalazione> &s, QWidget *parent = nullptr);
 // Plain message box, no icon, OK only.
 void ShowMessage(const QString &testo, QWidget *parent = nullptr);

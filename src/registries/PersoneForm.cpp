@@ -267,7 +267,7 @@ void TPersoneForm::DopoSettaggio(StatoEdit) { AvvisoPartitaIva = false; }
 
 bool TPersoneForm::chiediCodice(QString &codice)
 {
-    DataModule()->NuovoCodicePersone(codice);
+    MostraEsito(DataModule()->NuovoCodicePersone(codice));
     if (codice.isEmpty())
         return false;
     TQelIn1Form dlg(this);

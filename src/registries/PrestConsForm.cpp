@@ -95,13 +95,13 @@ void TPrestConsForm::apriArchivi()
     } catch (const IBError &) {
     }
     if (alternativa_)
-        dm->ConnettiArchivioAlt();
+        MostraEsito(dm->ConnettiArchivioAlt());
     t->IBDatabase3->Close();
     if (!archivio.isEmpty()) {
         if (!t->SetV(ChiaveContesto::ArchivioPrestazConsigliate, archivio))
             t->Inserisci(QStringLiteral("PLX"), ChiaveContesto::ArchivioPrestazConsigliate, QString(), archivio,
                          QString(), QString(), QString(), QString(), QString::number(t->GetNumUser()));
-        dm->ConnettiArchiviPrestazConsigliate();
+        MostraEsito(dm->ConnettiArchiviPrestazConsigliate());
     } else {
         t->ConnettiDatabase3(ChiaveContesto::Archivio);
     }

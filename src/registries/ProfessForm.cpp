@@ -364,6 +364,7 @@ TProfessForm::~TProfessForm()
 TProfessForm *TProfessForm::CreateDaTabX(QWidget *owner, TTabXForm **rifTabX)
 {
     auto **cella = new TDataModuleCuravelF *(new TDataModuleCuravelF(nullptr, rifTabX));
+    MostraEsito((*cella)->Apertura());
     auto *f = new TProfessForm(owner, cella);
     f->datiPropri_ = cella;
     return f;

@@ -615,7 +615,7 @@ TEST_F(Appuntamenti, LiberaRigaSvuotaLAppuntamento)
     VerificaCopione();
 
     // the agenda's freeing on its own may keep the colour
-    EXPECT_TRUE(Agenda(f->DataModule()).Libera({"1", "09:20", "0"}, false));
+    EXPECT_TRUE(MostraEsito(Agenda(f->DataModule()).Libera({"1", "09:20", "0"}, false)));
     EXPECT_TRUE(nullo("CODICECLIENTE", "09:20"));
     EXPECT_EQ(valore("COLORE", "09:20"), "R");
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM STOAGE"), 2);
@@ -642,7 +642,7 @@ TEST_F(Appuntamenti, LiberaRigaCheNonSiPuoScrivere)
     LockEsterno altro(inst.archivio, "UPDATE AGERIG SET NOTE=NOTE WHERE IDSCHEDA=1 AND ORA='09:20'");
     QFile::remove("Errore.sql");
     copione->MessaggioCon("Errore interno durante l'eliminazione dell'appuntamento\r\n\r\n");
-    EXPECT_FALSE(Agenda(f->DataModule()).Libera({"1", "09:20", "0"}, true));
+    EXPECT_FALSE(MostraEsito(Agenda(f->DataModule()).Libera({"1", "09:20", "0"}, true)));
     VerificaCopione();
     EXPECT_TRUE(QFile::exists("Errore.sql"));
     EXPECT_EQ(valore("CODICECLIENTE", "09:20"), "C3");

@@ -69,10 +69,10 @@ const char *const Prima = "C1|ROSSI ANNA|VIS|0123|nota|R";
 
 struct Caso {
     const char *nome;
-    std::function<bool(ScrittureAgenda &, TDataModuleCuravelF *, const RigaAgenda &)> chiamata;
+    std::function<Esito(ScrittureAgenda &, TDataModuleCuravelF *, const RigaAgenda &)> chiamata;
     const char *dopo;    // the row after the write
     const char *storico; // the history rows' operations, "" for none
-    QString errore;      // shown when the write fails
+    QString errore;      // the reason of a failed write, shown by the caller
 };
 
 const Caso Casi[] = {
@@ -113,7 +113,7 @@ TEST_F(ScrittureAgendaTest, OgniScritturaConStorico)
         SCOPED_TRACE(c.nome);
         ripristina();
         ASSERT_TRUE(MostraEsito(dm->CheckLock(Blocco::AgeRig, {riga.idScheda, riga.ora, riga.codiceStanza}, true)));
-        EXPECT_TRUE(c.chiamata(ScrittureAppuntamenti(), dm, riga));
+        EXPECT_TRUE(MostraEsito(c.chiamata(ScrittureAppuntamenti(), dm, riga)));
         VerificaCopione();
         EXPECT_EQ(stato(), QString::fromLatin1(c.dopo));
         const QString storico = QString::fromLatin1(c.storico);
@@ -136,7 +136,12 @@ TEST_F(ScrittureAgendaTest, RigaTenutaDaAltri)
         SCOPED_TRACE(c.nome);
         if (!c.errore.isEmpty())
             copione->MessaggioCon(c.errore);
-        EXPECT_FALSE(c.chiamata(ScrittureAppuntamenti(), dm, riga));
+        const Esito e = c.chiamata(ScrittureAppuntamenti(), dm, riga);
+        if (!c.errore.isEmpty()) {
+            ASSERT_TRUE(e.Messaggio());
+            EXPECT_EQ(e.Messaggio()->genere, Segnalazione::Genere::Errore);
+        }
+        EXPECT_FALSE(MostraEsito(e));
         VerificaCopione();
         EXPECT_EQ(stato(), QString::fromLatin1(Prima));
         EXPECT_EQ(conta("SELECT * FROM STOAGE"), 0);
@@ -150,12 +155,15 @@ TEST_F(ScrittureAgendaTest, AgendaNonInstallata)
     for (const Caso &c : Casi) {
         SCOPED_TRACE(c.nome);
         copione->Messaggio(QStringLiteral("Agenda non disponibile"));
-        EXPECT_FALSE(c.chiamata(ScrittureAppuntamenti(), dm, riga));
+        const Esito e = c.chiamata(ScrittureAppuntamenti(), dm, riga);
+        ASSERT_TRUE(e.Messaggio());
+        EXPECT_EQ(e.Messaggio()->genere, Segnalazione::Genere::Informazione);
+        EXPECT_FALSE(MostraEsito(e));
         VerificaCopione();
         EXPECT_EQ(stato(), QString::fromLatin1(Prima));
     }
     InstallaScrittureAppuntamenti();
-    EXPECT_TRUE(Casi[0].chiamata(ScrittureAppuntamenti(), dm, riga));
+    EXPECT_TRUE(MostraEsito(Casi[0].chiamata(ScrittureAppuntamenti(), dm, riga)));
     EXPECT_EQ(stato(), "C1|ROSSI ANNA|VIS|0123|nota++|R");
 }
 

@@ -619,19 +619,19 @@ TEST_F(PaginaGrafica, DataModuleBrimo)
     // the accounting link, each refusal in its order
     TTabXForm *t = *contesto->CellaTabX;
     copione->Messaggio("Collegamento con la contabilità non abilitato");
-    EXPECT_FALSE(b.CheckCollegamentoContabilita());
+    EXPECT_FALSE(MostraEsito(b.CheckCollegamentoContabilita()));
     t->SetV(ChiaveContesto::AttivaContabilita, "Si");
     t->SetV(ChiaveContesto::ContabDir, inst.dir.path() + "/manca/");
     copione->Messaggio("La directory contabilità non è stata trovata");
-    EXPECT_FALSE(b.CheckCollegamentoContabilita());
+    EXPECT_FALSE(MostraEsito(b.CheckCollegamentoContabilita()));
     t->SetV(ChiaveContesto::ContabDir, inst.temp);
     t->SetV(ChiaveContesto::StandardContabilita, "PX");
     copione->Messaggio("Lo standard contabilità impostato non è FB. Le fatture sono accessibili solo in modalità FB");
-    EXPECT_FALSE(b.CheckCollegamentoContabilita());
+    EXPECT_FALSE(MostraEsito(b.CheckCollegamentoContabilita()));
     t->SetV(ChiaveContesto::StandardContabilita, "FB");
     t->SetV(ChiaveContesto::ContabArchivioFB, inst.dir.path() + "/manca.fdb");
     copione->Messaggio("L'archivio Quarlo FB non è stato trovato");
-    EXPECT_FALSE(b.CheckCollegamentoContabilita());
+    EXPECT_FALSE(MostraEsito(b.CheckCollegamentoContabilita()));
     // a file that opens as no archive: the failed connection is no link
     {
         QFile finto(inst.temp + "finto.fdb");
@@ -644,10 +644,10 @@ TEST_F(PaginaGrafica, DataModuleBrimo)
     copione->Messaggio("Apertura / creazione del database non riuscita!");
     copione->Messaggio("Errore apertura archivio:\r\n" + inst.temp +
                        "finto.fdb: il file non è un archivio Firebird (è di altro tipo, o danneggiato).");
-    EXPECT_FALSE(b.CheckCollegamentoContabilita());
+    EXPECT_FALSE(MostraEsito(b.CheckCollegamentoContabilita()));
     VerificaCopione();
     t->SetV(ChiaveContesto::ContabArchivioFB, inst.ArchivioContabilita());
-    EXPECT_TRUE(b.CheckCollegamentoContabilita());
+    EXPECT_TRUE(MostraEsito(b.CheckCollegamentoContabilita()));
     EXPECT_TRUE(t->IBDatabase5->Connected());
     VerificaCopione();
 }

@@ -509,24 +509,27 @@ TEST_F(DataModuleLockTest, VerificaNonDisturbataDaUnLock)
 TEST_F(DataModuleLockTest, NuovoCodicePersone)
 {
     QString codice = "x";
-    mario.dm->NuovoCodicePersone(codice);
+    MostraEsito(mario.dm->NuovoCodicePersone(codice));
     EXPECT_EQ(codice, "0001");
 
     inst.SQLArchivio("INSERT INTO PERSONE (CODICE) VALUES ('0041')");
     inst.SQLArchivio("INSERT INTO PERSONE (CODICE) VALUES ('0007')");
-    mario.dm->NuovoCodicePersone(codice);
+    MostraEsito(mario.dm->NuovoCodicePersone(codice));
     EXPECT_EQ(codice, "0042");
 
     // the width is the highest code's
     inst.SQLArchivio("INSERT INTO PERSONE (CODICE) VALUES ('000123')");
     inst.SQLArchivio("DELETE FROM PERSONE WHERE CODICE<>'000123'");
-    mario.dm->NuovoCodicePersone(codice);
+    MostraEsito(mario.dm->NuovoCodicePersone(codice));
     EXPECT_EQ(codice, "000124");
 
-    // a highest code that is no number
+    // a highest code that is no number: refused with an error
     inst.SQLArchivio("INSERT INTO PERSONE (CODICE) VALUES ('AB12X')");
-    copione->Messaggio("Problemi nell'autoincremento codice");
-    mario.dm->NuovoCodicePersone(codice);
+    const Esito e = mario.dm->NuovoCodicePersone(codice);
+    EXPECT_FALSE(e);
+    EXPECT_EQ(e.Testo(), "Problemi nell'autoincremento codice");
+    ASSERT_TRUE(e.Messaggio());
+    EXPECT_EQ(e.Messaggio()->genere, Segnalazione::Genere::Errore);
     EXPECT_EQ(codice, "00000");
 }
 
@@ -534,7 +537,7 @@ TEST_F(DataModuleLockTest, NuovoCodicePersoneOltreLaLarghezzaVieneTagliato)
 {
     inst.SQLArchivio("INSERT INTO PERSONE (CODICE) VALUES ('9999')");
     QString codice;
-    mario.dm->NuovoCodicePersone(codice);
+    MostraEsito(mario.dm->NuovoCodicePersone(codice));
     EXPECT_EQ(codice, "1000");
 }
 

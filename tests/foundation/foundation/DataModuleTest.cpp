@@ -71,8 +71,9 @@ TEST_F(DataModuleTest, ParametriCodiciEArchivio)
 TEST_F(DataModuleTest, ArchivioMancanteNienteCodici)
 {
     inst.SQLUtenti("UPDATE TABPLIMBAR SET VALORE='/non/esiste.fdb' WHERE PARAMETRO='Archivio Curavel'");
-    copione->Messaggio("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere");
     crea();
+    EXPECT_FALSE(dm->Apertura());
+    EXPECT_EQ(dm->Apertura().Testo(), "Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere");
     EXPECT_FALSE(tabx->IBDatabase1->Connected());
     EXPECT_EQ(dm->CodiceProgetto, 0);
     EXPECT_EQ(dm->Situazioni().FormAgenda, 0);
@@ -153,7 +154,7 @@ TEST_F(DataModuleTest, ArchiviOpzionaliRitentanoSulleUnitaAlternative)
     tentativoFallito("E"); // missing
     copione->Messaggio("Reimpostazione dei seguenti percorsi sulla base della prima unità disco alternativa:"
                        "\r- Archivio Fuji\r- Archivio prestazioni consigliate");
-    dm->ConnettiArchiviFuji();
+    MostraEsito(dm->ConnettiArchiviFuji());
     EXPECT_TRUE(tabx->IBDatabase4->Connected());
     EXPECT_EQ(tabx->GetV(ChiaveContesto::ArchivioFuji), QString("D/dati/fuji.fdb"));
     EXPECT_EQ(tabx->ValoreTabX("ArchivioFuji", false), QString("D/dati/fuji.fdb"));

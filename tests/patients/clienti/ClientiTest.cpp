@@ -253,7 +253,7 @@ protected:
     void apri()
     {
         ApriContesto();
-        dm->ConnettiArchivioAlt();
+        MostraEsito(dm->ConnettiArchivioAlt());
         ASSERT_TRUE(dm->TabX()->IBDatabase2->Connected());
     }
     void titoli(const QString &corrente, const QString &alternativo)

@@ -46,7 +46,7 @@ protected:
     void Apri()
     {
         ApriContesto();
-        dm->ConnettiArchivioAlt();
+        MostraEsito(dm->ConnettiArchivioAlt());
         ASSERT_TRUE(dm->TabX()->IBDatabase2->Connected());
     }
     // The archive file of one side: true for the alternative one.

@@ -358,7 +358,7 @@ const bool g_ribalta = RegistraModo("ribalta", [](CanalePostazione &c) {
     FormatiLibreria().ImpostaFormatiLibreria();
     ContestoFinestra contesto(c.argomenti.value(1).toInt());
     TDataModuleCuravelF *dm = *contesto.CellaDataModule;
-    dm->ConnettiArchivioAlt();
+    MostraEsito(dm->ConnettiArchivioAlt());
     if (!dm->TabX()->IBDatabase2->Connected()) {
         c.Rispondi("ERRORE", "archivio alternativo non raggiunto");
         return;
