@@ -456,7 +456,6 @@ FINI_A_MANO = {
     "src/documents/FrameFattureEdit2.cpp": 1,  # a failed update is not rolled back: the half-made document is deleted
     "src/documents/FrameFattureTestoEdit.cpp": 1,  # ended before its database and options are set again
     "src/documents/FrameTimbMulEdit2.cpp": 2,  # ended before its database and options are set again; a failed update is not rolled back
-    "src/foundation/DataModuleClienti.cpp": 1,  # the copy's failed insert is not rolled back: the shared transaction keeps what it holds
     "src/foundation/DataModuleCuravelF.cpp": 1,  # the data module's lock transactions, released without a restart
     "src/foundation/PersonalizzaGrigliaForm.cpp": 4,  # the window's session: edits posted as made, kept or dropped when it closes
     "src/foundation/ProtocolloEditazione.cpp": 1,  # the edit protocol drops a failed save written by its caller
@@ -469,6 +468,7 @@ FINI_A_MANO = {
     "src/migration/ImportaImpostazioni.cpp": 3,  # a failed commit is not rolled back; the old archive's read ends
     "src/migration/PagineImportDati.cpp": 4,  # the transfer's end shares its try with the closing of its queries; the origin's read ends
     "src/patients/ClientiForm.cpp": 2,  # the main and the list's transactions committed to see new work: no rollback on failure
+    "src/patients/DataModuleClienti.cpp": 1,  # the copy's failed insert is not rolled back: the shared transaction keeps what it holds
     "src/query/EsportaQuery.cpp": 3,  # an existing table ends the retaining write closed; the archive's final close; the workbook's read
     "src/query/MotoreQuery.cpp": 2,  # the answer's read ends with the window and with a computed answer
     "src/registries/ProfiloContabileProfess.cpp": 2,  # the accounting step commits retaining and its undo closes: no one guard end fits
@@ -554,7 +554,6 @@ def finestra(relativo):
 # The files that still show one, with the count of their dialogs: a list that
 # may only shrink.
 DIALOGHI_NEI_DATI = {
-    "src/foundation/DataModuleClienti.cpp": 7,
 }
 DIALOGO = re.compile(r'#\s*include\s*[<"]platform/Dialoghi\.h[>"]|\b(MessageDlg|InputQuery|ExecModal)\s*\(')
 

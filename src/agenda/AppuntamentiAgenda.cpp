@@ -21,6 +21,7 @@
 #include "foundation/RicercheAnagrafiche.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/Utilita.h"
+#include "patients/DataModuleClienti.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -124,7 +125,7 @@ QString testoClassificazione(TDataModuleCuravelF *dm, const QString &class1, con
             return valore.trimmed();
         if (modo == QLatin1String("2")) {
             QString testo;
-            dm->DecodificaDescr1ClCli(numero, valore, testo);
+            Clienti(dm).DecodificaDescr1ClCli(numero, valore, testo);
             return testo.trimmed();
         }
         return QString();
@@ -138,7 +139,7 @@ QString testoClassificazione(TDataModuleCuravelF *dm, const QString &class1, con
 QString telefoni(TDataModuleCuravelF *dm, const QString &codice)
 {
     QString testo;
-    dm->DecodificaTelefonoNote(codice, testo);
+    Clienti(dm).DecodificaTelefonoNote(codice, testo);
     return testo.left(30);
 }
 
@@ -200,10 +201,10 @@ bool RicercaAssegnaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QS
         case SceltaClientiAlt::Corrente: codice = scelta.codice; break;
         case SceltaClientiAlt::Alternativo: {
             QString nuovo;
-            dm->NuovoCodiceCliente(nuovo);
+            MostraEsito(Clienti(dm).NuovoCodiceCliente(nuovo));
             if (nuovo.isEmpty())
                 return false;
-            if (!dm->RibaltamentoPazienteDaDittaAlt(scelta.codice, nuovo))
+            if (!MostraEsito(Clienti(dm).RibaltamentoPazienteDaDittaAlt(scelta.codice, nuovo)))
                 return false;
             codice = nuovo;
             break;

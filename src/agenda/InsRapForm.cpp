@@ -33,6 +33,8 @@
 #include "foundation/RegistroClienti.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "patients/DataModuleClienti.h"
+#include "patients/RClientiAltForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -471,7 +473,7 @@ void TInsRapForm::Inizializzazione()
     CheckChiusa->setChecked(r->chiusa);
     if (telDecodificato) {
         QString tel;
-        DM()->DecodificaTelefonoNote(EditCodiceCliente->text(), tel);
+        Clienti(DM()).DecodificaTelefonoNote(EditCodiceCliente->text(), tel);
         EditTelefono->setText(tel.left(30));
     } else {
         EditTelefono->setText(r->tel);
@@ -751,7 +753,7 @@ void TInsRapForm::CaricaCliente()
     EditCognomeNome->setText(AcutoInApostrofo(ragSoc));
     EditIncompleti->setText(incompleto ? QStringLiteral("*") : QString());
     QString tel;
-    DM()->DecodificaTelefonoNote(codice, tel);
+    Clienti(DM()).DecodificaTelefonoNote(codice, tel);
     if (attivo(Chiave::TelefonoDecodificato))
         tel = tel.left(30);
     EditTelefono->setText(tel);
@@ -772,7 +774,7 @@ void TInsRapForm::CaricaCliente()
     if (riporta1 == QLatin1String("1")) {
         note1 = class1.trimmed();
     } else if (riporta1 == QLatin1String("2")) {
-        DM()->DecodificaDescr1ClCli(1, class1, note1);
+        Clienti(DM()).DecodificaDescr1ClCli(1, class1, note1);
         note1 = note1.trimmed();
     }
     QString testo2;
@@ -780,7 +782,7 @@ void TInsRapForm::CaricaCliente()
     if (riporta2 == QLatin1String("1"))
         testo2 = class2.trimmed();
     else if (riporta2 == QLatin1String("2"))
-        DM()->DecodificaDescr1ClCli(2, class2.trimmed(), testo2);
+        Clienti(DM()).DecodificaDescr1ClCli(2, class2.trimmed(), testo2);
     if (riporta2 == QLatin1String("1") || riporta2 == QLatin1String("2"))
         note1 = note1.isEmpty() ? testo2 : note1 + QLatin1Char(' ') + testo2;
     note1 = note1.left(40);
@@ -947,10 +949,10 @@ void TInsRapForm::GridClientiCli2_2DblClick()
     if (!rigaCorrente(GridClientiCli2_2, QueryClientiCli2_2))
         return;
     const QString codice = QueryClientiCli2_2->FieldByName(QStringLiteral("CODICE")).AsString();
-    if (!DM()->VerificaRibaltabilitaPazienteDaDittaAlt(codice))
+    if (!ChiediRibaltamento(Clienti(DM()).DomandaRibaltamentoPazienteDaDittaAlt(codice)))
         return;
     QString nuovo;
-    if (!DM()->RibaltamentoPazienteDaDittaAlt(codice, nuovo))
+    if (!MostraEsito(Clienti(DM()).RibaltamentoPazienteDaDittaAlt(codice, nuovo)))
         return;
     campoFocus_ = GridClientiCli2_1;
     GridClientiCli2_1->setFocus();

@@ -25,6 +25,7 @@
 #include "foundation/RichiestaStampa.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "patients/DataModuleClienti.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
@@ -457,7 +458,7 @@ bool TStApp1Form::PopolaTabelleStampaModo1()
     if (Impostazione::Attiva(t, Chiave::TelefonoDecodificato))
         s.telefonoDecodificato = [dm = DataModule()](const QString &cliente) {
             QString tel;
-            dm->DecodificaTelefonoNote(cliente, tel);
+            Clienti(dm).DecodificaTelefonoNote(cliente, tel);
             return tel;
         };
     s.appuntamentiNumerati = Impostazione::Attiva(t, Chiave::AppNum);

@@ -11,6 +11,7 @@
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/TabXForm.h"
+#include "patients/DataModuleClienti.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 
@@ -82,7 +83,7 @@ QString TAgendaForm::TelefonoDecodificatoDi(const QString &codiceCliente)
     if (it != telefoni_.cend())
         return it.value();
     QString testo;
-    DataModule()->DecodificaTelefonoNote(codiceCliente, testo);
+    Clienti(DataModule()).DecodificaTelefonoNote(codiceCliente, testo);
     telefoni_.insert(codiceCliente, testo);
     return testo;
 }

@@ -18,6 +18,7 @@
 #include "foundation/MessaggiEditazione.h"
 #include "foundation/ScrittureAgenda.h"
 #include "foundation/TabXForm.h"
+#include "patients/DataModuleClienti.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -255,7 +256,7 @@ void TTerapieForm::FissaAppuntamenti()
     // the client's data, read once
     DatiPrenotazione dati = leggiDatiPrenotazione(tx, id);
     if (!dati.Cliente.isEmpty())
-        DataModule()->DecodificaTelefonoNote(dati.Cliente, dati.Telefono);
+        Clienti(DataModule()).DecodificaTelefonoNote(dati.Cliente, dati.Telefono);
     ValoriAppuntamento prenotazione = valoriPrenotazione(tx, dati);
 
     // the loop writes the lines itself

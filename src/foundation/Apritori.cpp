@@ -21,7 +21,6 @@ void ApritoreNonDisponibile(const QString &testo, QWidget *owner)
 
 CURAVEL_APRITORE(ApriRegistroClienti, RegistroClienti, "Anagrafica clienti non disponibile")
 CURAVEL_APRITORE(ApriRicercaClientiAlt, RicercaClientiAlt, "Anagrafica clienti non disponibile")
-CURAVEL_APRITORE(ScriviClienteCopiato, InserimentoClienteCopiato, "Anagrafica clienti non disponibile")
 CURAVEL_APRITORE(ApriTerapieCliente, TerapieCliente, "Gestione terapie non disponibile")
 CURAVEL_APRITORE(ApriSMSSingolo, SMSSingolo, "Invio SMS non disponibile")
 CURAVEL_APRITORE(ApriQueryGriglia, GestoreQueryGriglia, "Query non disponibile")

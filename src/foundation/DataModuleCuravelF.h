@@ -84,28 +84,6 @@ public:
     Esito NuovoCodicePersone(QString &codice);
     void NumeroTerapia(QString &numero);
 
-    // ---- clients (DataModuleClienti.cpp)
-    // Highest CLIENTI.CODICE plus one, zero-padded to its width; empty when none can be made.
-    void NuovoCodiceCliente(QString &codice);
-    void NuovoCodiceClienteDittaAlt(QString &codice);
-    // The key row of a new client, the one reservation of its code: written and
-    // committed (retaining); false after the message when the code is taken.
-    // With conferma false it is only written, in the window's transaction, and
-    // a failure is thrown to the caller, whose statement follows it.
-    bool InserisciChiaveCliente(const QString &codice, bool conferma = true);
-    // Deletes a new client's key row again; false after the message.
-    bool CancellaChiaveCliente(const QString &codice);
-    // The client's telephones joined by "_" (and the note with TelefonoDecodificato).
-    void DecodificaTelefonoNote(const QString &codice, QString &testo);
-    // DESCRIZIONE1 of the classification value in CLCLI1 or CLCLI2.
-    void DecodificaDescr1ClCli(int numero, const QString &valore, QString &testo);
-    // Copy of a client of the alternative company's archive into the current one.
-    bool VerificaRibaltabilitaPazienteDaDittaAlt(const QString &codice);
-    bool RibaltamentoPazienteDaDittaAlt(const QString &codice, QString &nuovoCodice);
-    // The same from the current archive into the alternative one.
-    bool VerificaRibaltabilitaPazienteSuDittaAlt(const QString &codice);
-    bool RibaltamentoPazienteSuDittaAlt(const QString &codice, QString &nuovoCodice);
-
     // ---- areas' own operations
     // An area's facet of the data module (its operations and their state), made
     // on first use and freed with the data module: an area adds operations in

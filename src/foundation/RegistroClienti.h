@@ -1,13 +1,9 @@
 #pragma once
 // The clients registry as other windows use it: a picker positioned on a code,
 // or opened on a new client with a name and a telephone filled in, and the
-// search over the current and the alternative company archives, and the insert
-// of a client copied between the two. The patients area installs the openers;
-// until it does, the calls say so and choose nothing.
+// search over the current and the alternative company archives. The patients
+// area installs the openers; until it does, the calls say so and choose nothing.
 #include <QString>
-#include <QVariant>
-#include <utility>
-#include <vector>
 
 #include "foundation/Apritore.h"
 
@@ -15,7 +11,6 @@ class QWidget;
 
 namespace curavel {
 
-class IBTransaction;
 class TDataModuleCuravelF;
 
 struct RichiestaRegistroClienti {
@@ -47,12 +42,5 @@ using ApriRicercaClientiAlt = Apritore<bool(QWidget *owner, TDataModuleCuravelF 
 
 ApriRegistroClienti &RegistroClienti();
 ApriRicercaClientiAlt &RicercaClientiAlt();
-
-// The clients' insert of a copied card: codice and the other columns' values,
-// in tr (the target archive's), nothing committed; throws IBError. False when
-// not installed.
-using ScriviClienteCopiato =
-    Apritore<bool(IBTransaction *tr, const QString &codice, const std::vector<std::pair<QString, QVariant>> &valori)>;
-ScriviClienteCopiato &InserimentoClienteCopiato();
 
 } // namespace curavel

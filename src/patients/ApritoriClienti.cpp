@@ -75,11 +75,6 @@ void InstallaApritoriClienti()
 {
     RegistroClienti() = registroClienti;
     RicercaClientiAlt() = ricercaClientiAlt;
-    InserimentoClienteCopiato() = [](IBTransaction *tr, const QString &codice,
-                                     const std::vector<std::pair<QString, QVariant>> &valori) {
-        InserisciClienteCopiato(tr, codice, valori);
-        return true;
-    };
     RegistraRiferimentiTerapie();
 }
 

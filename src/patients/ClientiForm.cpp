@@ -31,6 +31,7 @@
 #include "foundation/Utilita.h"
 #include "patients/ComuniClienti.h"
 #include "patients/ContabilitaClienti.h"
+#include "patients/DataModuleClienti.h"
 #include "patients/ElenchiClienti.h"
 #include "patients/FrameClientiPagina1Edit1.h"
 #include "patients/FrameClientiPagina1Edit2.h"
@@ -218,8 +219,12 @@ void TClientiForm::inizializzazione()
     protocollo.Lock = [this](const QString &codice, bool blocca) {
         return DataModule()->CheckLock(Blocco::Clienti, {codice}, blocca);
     };
-    protocollo.InserisciChiave = [this](const QString &codice) { return DataModule()->InserisciChiaveCliente(codice); };
-    protocollo.CancellaChiave = [this](const QString &codice) { return DataModule()->CancellaChiaveCliente(codice); };
+    protocollo.InserisciChiave = [this](const QString &codice) {
+        return Clienti(DataModule()).InserisciChiaveCliente(codice);
+    };
+    protocollo.CancellaChiave = [this](const QString &codice) {
+        return Clienti(DataModule()).CancellaChiaveCliente(codice);
+    };
     protocollo_.Configura(std::move(protocollo));
 
     apriLista();
@@ -421,7 +426,7 @@ bool TClientiForm::chiudiCodice(TQelIn1Form *dialogo)
 
 void TClientiForm::Nuovo()
 {
-    DataModule()->NuovoCodiceCliente(CodiceCorrente);
+    MostraEsito(Clienti(DataModule()).NuovoCodiceCliente(CodiceCorrente));
     if (CodiceCorrente.isEmpty())
         return;
     TQelIn1Form dialogo(this);
@@ -561,10 +566,10 @@ void TClientiForm::Ricerche()
         return;
     }
     const QString origine = ricerca.CodiceScelto();
-    dm->NuovoCodiceCliente(CodiceCorrente);
+    MostraEsito(Clienti(dm).NuovoCodiceCliente(CodiceCorrente));
     if (CodiceCorrente.isEmpty())
         return;
-    if (!dm->RibaltamentoPazienteDaDittaAlt(origine, CodiceCorrente))
+    if (!MostraEsito(Clienti(dm).RibaltamentoPazienteDaDittaAlt(origine, CodiceCorrente)))
         return;
     // the copy was committed on its own: the list's snapshot must start again to show it
     IBTransaction *tr = QueryClienti->Transaction();

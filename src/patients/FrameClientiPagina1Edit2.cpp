@@ -1,4 +1,5 @@
 #include "patients/FrameClientiPagina1Edit2.h"
+#include "patients/DataModuleClienti.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -740,7 +741,7 @@ bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, StatoEdit stato)
     // back in the same transaction as its update
     std::function<void()> senzaRiga;
     if (stato == StatoEdit::Inserimento)
-        senzaRiga = [dm, codice] { dm->InserisciChiaveCliente(codice, false); };
+        senzaRiga = [dm, codice] { Clienti(dm).InserisciChiaveCliente(codice, false); };
     bool riuscito = false;
     try {
         GuardiaScrittura g(t->IBTransaction1);
@@ -753,7 +754,7 @@ bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, StatoEdit stato)
     if (riuscito)
         return true;
     SalvataggioFallito(
-        t->IBTransaction1, stato, [dm, codice] { dm->CancellaChiaveCliente(codice); }, this);
+        t->IBTransaction1, stato, [dm, codice] { Clienti(dm).CancellaChiaveCliente(codice); }, this);
     return false;
 }
 

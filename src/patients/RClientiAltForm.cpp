@@ -1,4 +1,5 @@
 #include "patients/RClientiAltForm.h"
+#include "patients/DataModuleClienti.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -320,7 +321,7 @@ void TRClientiAltForm::ritorna()
     // nothing to choose in an empty list: the window stays
     if (!QueryCliAlt->Active() || QueryCliAlt->IsEmpty())
         return;
-    if (DataModule()->VerificaRibaltabilitaPazienteDaDittaAlt(CodiceScelto()))
+    if (ChiediRibaltamento(Clienti(DataModule()).DomandaRibaltamentoPazienteDaDittaAlt(CodiceScelto())))
         done(mrOk);
 }
 
@@ -341,6 +342,12 @@ bool TRClientiAltForm::eventFilter(QObject *o, QEvent *e)
         PanelDecodificaAlternativi->setVisible(!corrente);
     }
     return TFormCuravel::eventFilter(o, e);
+}
+
+bool ChiediRibaltamento(const DomandaRibaltamento &domanda, QWidget *parent)
+{
+    return MessageDlg(domanda.testo, domanda.giaPresente ? TipoMsg::Warning : TipoMsg::Confirmation, mbYesNo, parent) ==
+           mrYes;
 }
 
 } // namespace curavel

@@ -23,6 +23,12 @@ namespace curavel {
 
 class IBQuery;
 class TModelloQuery;
+struct DomandaRibaltamento;
+
+// Asks the question before a client is copied between the two company
+// archives (Yes/No, a warning when the client seems there already, else a
+// confirmation): true for Yes.
+bool ChiediRibaltamento(const DomandaRibaltamento &domanda, QWidget *parent = nullptr);
 
 class TRClientiAltForm : public TFormCuravel {
     Q_OBJECT

@@ -1,9 +1,9 @@
 #pragma once
 // The clients' writes that other areas need: the recall mobile number, the
 // surname and name split from the company name, and a client copied into
-// another company's archive (installed for the foundation as
-// InserimentoClienteCopiato()). Each writes in the caller's transaction, which
-// names the archive, commits nothing and throws IBError on failure.
+// another company's archive (the copy between the two company archives,
+// DataModuleClienti.h). Each writes in the caller's transaction, which names
+// the archive, commits nothing and throws IBError on failure.
 #include <QString>
 #include <QVariant>
 #include <utility>

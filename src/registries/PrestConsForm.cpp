@@ -25,6 +25,8 @@
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "patients/DataModuleClienti.h"
+#include "patients/RClientiAltForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -723,10 +725,10 @@ void TPrestConsForm::doppioClicAlternativi()
 void TPrestConsForm::offriRibaltamento(const QString &codice)
 {
     TDataModuleCuravelF *dm = DataModule();
-    if (!dm->VerificaRibaltabilitaPazienteSuDittaAlt(codice))
+    if (!ChiediRibaltamento(Clienti(dm).DomandaRibaltamentoPazienteSuDittaAlt(codice)))
         return;
     QString nuovo;
-    if (!dm->RibaltamentoPazienteSuDittaAlt(codice, nuovo))
+    if (!MostraEsito(Clienti(dm).RibaltamentoPazienteSuDittaAlt(codice, nuovo)))
         return;
     if (QueryClientiAlt->Active()) {
         GridClientiAlt->Chiudi();
@@ -747,12 +749,12 @@ void TPrestConsForm::Ribalta()
         return;
     }
     const QString codice = QueryRicerca->FieldByName(QStringLiteral("CODICE")).AsString();
-    if (!DataModule()->VerificaRibaltabilitaPazienteSuDittaAlt(codice)) {
+    if (!ChiediRibaltamento(Clienti(DataModule()).DomandaRibaltamentoPazienteSuDittaAlt(codice))) {
         Avviso(QStringLiteral("Ribaltamento non necessario"), this);
         return;
     }
     QString nuovo;
-    if (!DataModule()->RibaltamentoPazienteSuDittaAlt(codice, nuovo))
+    if (!MostraEsito(Clienti(DataModule()).RibaltamentoPazienteSuDittaAlt(codice, nuovo)))
         return;
     if (QueryClientiAlt->Active()) {
         GridClientiAlt->Chiudi();

@@ -31,6 +31,7 @@
 #include "foundation/EditData.h"
 #include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
+#include "patients/DataModuleClienti.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -613,7 +614,7 @@ void TSincroDatiForm::AnalizzaClienti(const QString &fase)
 QString TSincroDatiForm::nuovoCodiceCliente()
 {
     QString codice;
-    DataModule()->NuovoCodiceCliente(codice);
+    MostraEsito(Clienti(DataModule()).NuovoCodiceCliente(codice));
     if (codice.isEmpty()) {
         // a code that is no number: no client may go in under an empty code
         Log(QStringLiteral("Problemi nell'autoincremento codice"));

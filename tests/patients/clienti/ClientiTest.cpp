@@ -9,6 +9,8 @@
 #include "Installazione.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "patients/DataModuleClienti.h"
+#include "patients/RClientiAltForm.h"
 #include "platform/Formati.h"
 
 using namespace curavel;
@@ -44,7 +46,7 @@ protected:
     QString nuovo()
     {
         QString c = "non toccato";
-        dm->NuovoCodiceCliente(c);
+        MostraEsito(curavel::Clienti(dm).NuovoCodiceCliente(c));
         return c;
     }
 };
@@ -110,15 +112,15 @@ TEST_F(Clienti, ChiaveClienteNuovo)
 {
     clienti({"0000041"});
     ApriContesto();
-    ASSERT_TRUE(dm->InserisciChiaveCliente("0000042"));
+    ASSERT_TRUE(curavel::Clienti(dm).InserisciChiaveCliente("0000042"));
     EXPECT_EQ(LeggiRighe(inst.archivio, "SELECT DATIINCOMPLETI, CONSENSO1RICHIAMI, CONSENSO2AVVISOVISITE, "
                                         "CONSENSO3VARIE, RAGSOC FROM CLIENTI WHERE CODICE = '0000042'"),
               (QList<QVariantList>{{"0", "0", "0", "0", QVariant()}}));
     EXPECT_EQ(nuovo(), QString("0000043"));
-    ASSERT_TRUE(dm->CancellaChiaveCliente("0000042"));
+    ASSERT_TRUE(curavel::Clienti(dm).CancellaChiaveCliente("0000042"));
     EXPECT_EQ(conta("SELECT * FROM CLIENTI WHERE CODICE = '0000042'"), 0);
     // a typed key is a value, never SQL
-    ASSERT_TRUE(dm->CancellaChiaveCliente("x' OR '1'='1"));
+    ASSERT_TRUE(curavel::Clienti(dm).CancellaChiaveCliente("x' OR '1'='1"));
     EXPECT_EQ(conta("SELECT * FROM CLIENTI"), 1);
 }
 
@@ -130,32 +132,32 @@ TEST_F(Clienti, DuePostazioniStessaProposta)
     ContestoFinestra altra(2);
     TDataModuleCuravelF *dm2 = *altra.CellaDataModule;
     QString mia, sua;
-    dm->NuovoCodiceCliente(mia);
-    dm2->NuovoCodiceCliente(sua);
+    MostraEsito(curavel::Clienti(dm).NuovoCodiceCliente(mia));
+    MostraEsito(curavel::Clienti(dm2).NuovoCodiceCliente(sua));
     ASSERT_EQ(mia, QString("0000042"));
     ASSERT_EQ(sua, mia);
 
     for (bool confermata : {false, true}) {
         SCOPED_TRACE(confermata ? "the other's row committed" : "the other's row still uncommitted");
         // the other workstation writes its key row first
-        ASSERT_TRUE(dm2->InserisciChiaveCliente(sua, confermata));
+        ASSERT_TRUE(curavel::Clienti(dm2).InserisciChiaveCliente(sua, confermata));
         copione->Messaggio("Errore interno: impossibile inserire un nuovo record");
-        EXPECT_FALSE(dm->InserisciChiaveCliente(mia));
+        EXPECT_FALSE(curavel::Clienti(dm).InserisciChiaveCliente(mia));
         VerificaCopione();
         if (!confermata)
             dm2->TabX()->IBTransaction1->CommitRetaining();
         EXPECT_EQ(conta("SELECT * FROM CLIENTI WHERE CODICE = '0000042'"), 1);
         // the next proposal is fresh, and taken without a fault
-        dm->NuovoCodiceCliente(mia);
+        MostraEsito(curavel::Clienti(dm).NuovoCodiceCliente(mia));
         EXPECT_EQ(mia, QString("0000043"));
-        ASSERT_TRUE(dm->InserisciChiaveCliente(mia));
+        ASSERT_TRUE(curavel::Clienti(dm).InserisciChiaveCliente(mia));
         EXPECT_EQ(conta("SELECT * FROM CLIENTI"), 3);
         // back to the start for the other case
         inst.SQLArchivio("DELETE FROM CLIENTI WHERE CODICE <> '0000041'");
         dm->TabX()->IBTransaction1->Commit();
         dm2->TabX()->IBTransaction1->Commit();
-        dm->NuovoCodiceCliente(mia);
-        dm2->NuovoCodiceCliente(sua);
+        MostraEsito(curavel::Clienti(dm).NuovoCodiceCliente(mia));
+        MostraEsito(curavel::Clienti(dm2).NuovoCodiceCliente(sua));
     }
 }
 
@@ -200,13 +202,13 @@ TEST_F(Clienti, DecodificaTelefonoNote)
         SCOPED_TRACE(c.nome);
         ASSERT_TRUE(dm->TabX()->SettaValoreTabX("TelefonoDecodificato", c.chiave ? "1" : "0", false));
         QString testo = "vecchio";
-        dm->DecodificaTelefonoNote(c.codice, testo);
+        curavel::Clienti(dm).DecodificaTelefonoNote(c.codice, testo);
         EXPECT_EQ(testo, c.atteso);
     }
     // only exactly "1" turns the notes on
     ASSERT_TRUE(dm->TabX()->SettaValoreTabX("TelefonoDecodificato", "S", false));
     QString testo;
-    dm->DecodificaTelefonoNote("C6", testo);
+    curavel::Clienti(dm).DecodificaTelefonoNote("C6", testo);
     EXPECT_EQ(testo, QString("1_2_3_4_5"));
 }
 
@@ -233,7 +235,7 @@ TEST_F(Clienti, DecodificaDescr1ClCli)
     for (const auto &c : casi) {
         SCOPED_TRACE(QString::number(c.numero).toStdString() + " " + c.valore.toStdString());
         QString testo = "vecchio";
-        dm->DecodificaDescr1ClCli(c.numero, c.valore, testo);
+        curavel::Clienti(dm).DecodificaDescr1ClCli(c.numero, c.valore, testo);
         EXPECT_EQ(testo, QString(c.atteso));
     }
 }
@@ -287,13 +289,13 @@ TEST_F(ClientiAlt, NuovoCodiceDittaAlt)
         for (const QString &k : c.codici)
             Esegui(alt, "INSERT INTO CLIENTI (CODICE) VALUES ('" + k + "')");
         QString codice;
-        dm->NuovoCodiceClienteDittaAlt(codice);
+        MostraEsito(curavel::Clienti(dm).NuovoCodiceClienteDittaAlt(codice));
         EXPECT_EQ(codice, QString(c.atteso));
     }
     Esegui(alt, "INSERT INTO CLIENTI (CODICE) VALUES ('X1')");
     copione->Messaggio(Problemi);
     QString codice = "vecchio";
-    dm->NuovoCodiceClienteDittaAlt(codice);
+    MostraEsito(curavel::Clienti(dm).NuovoCodiceClienteDittaAlt(codice));
     EXPECT_EQ(codice, QString());
 }
 
@@ -334,9 +336,13 @@ TEST_F(ClientiAlt, VerificaRibaltabilita)
             inst.SQLArchivio(QString("INSERT INTO CLIENTI (CODICE, RAGSOC, DATANASCITA, CITTA) VALUES ('C1', ") +
                              c.presente + ")");
         const QString domanda = c.doppione ? doppione("correnti") : conferma("alternativi", "correnti");
+        const DomandaRibaltamento d = curavel::Clienti(dm).DomandaRibaltamentoPazienteDaDittaAlt("A1");
+        EXPECT_EQ(d.testo, domanda);
+        // a client that seems there already is asked as a warning, the plain copy as a confirmation
+        EXPECT_EQ(d.giaPresente, c.doppione);
         for (int risposta : {mrNo, mrYes}) {
             copione->Messaggio(domanda, risposta);
-            EXPECT_EQ(dm->VerificaRibaltabilitaPazienteDaDittaAlt("A1"), risposta == mrYes);
+            EXPECT_EQ(ChiediRibaltamento(d), risposta == mrYes);
             VerificaCopione();
         }
     }
@@ -350,9 +356,9 @@ TEST_F(ClientiAlt, VerificaConITitoliDegliArchivi)
     inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC, CITTA) VALUES ('C1', 'ROSSI MARIO', 'ROMA')");
     apri();
     copione->Messaggio(doppione("SEDE"), mrYes);
-    EXPECT_TRUE(dm->VerificaRibaltabilitaPazienteDaDittaAlt("A1"));
+    EXPECT_TRUE(ChiediRibaltamento(curavel::Clienti(dm).DomandaRibaltamentoPazienteDaDittaAlt("A1")));
     copione->Messaggio(conferma("FILIALE", "SEDE"), mrYes);
-    EXPECT_TRUE(dm->VerificaRibaltabilitaPazienteDaDittaAlt("A2"));
+    EXPECT_TRUE(ChiediRibaltamento(curavel::Clienti(dm).DomandaRibaltamentoPazienteDaDittaAlt("A2")));
 }
 
 TEST_F(ClientiAlt, RibaltamentoCopiaSottoUnNuovoCodice)
@@ -372,7 +378,7 @@ TEST_F(ClientiAlt, RibaltamentoCopiaSottoUnNuovoCodice)
            " 12, 'R123', 'pia@example.it', 'pia@pec.it', 'ABC1234', 'A1', 'A2', 'RB', 'BANCA1')");
     apri();
     QString codice = "vecchio";
-    EXPECT_TRUE(dm->RibaltamentoPazienteDaDittaAlt("A7", codice));
+    EXPECT_TRUE(MostraEsito(curavel::Clienti(dm).RibaltamentoPazienteDaDittaAlt("A7", codice)));
     EXPECT_EQ(codice, QString("0000042"));
 
     // committed: another attachment sees the row
@@ -444,7 +450,7 @@ TEST_F(ClientiAlt, RibaltamentoCopiaSottoUnNuovoCodice)
     // a second copy gets the next code; a flag "1" stays "1"
     Esegui(alt, "UPDATE CLIENTI SET DATIINCOMPLETI='1' WHERE CODICE='A7'");
     dm->TabX()->IBTransaction2->Commit();
-    EXPECT_TRUE(dm->RibaltamentoPazienteDaDittaAlt("A7", codice));
+    EXPECT_TRUE(MostraEsito(curavel::Clienti(dm).RibaltamentoPazienteDaDittaAlt("A7", codice)));
     EXPECT_EQ(codice, QString("0000043"));
     EXPECT_EQ(corrente("SELECT DATIINCOMPLETI FROM CLIENTI WHERE CODICE='0000043'"), QString("1"));
 }
@@ -458,7 +464,7 @@ TEST_F(ClientiAlt, RibaltamentoNonSovrascriveUnClienteEsistente)
     Esegui(alt, "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('A1', 'VERDI ROSA')");
     apri();
     QString codice;
-    EXPECT_TRUE(dm->RibaltamentoPazienteDaDittaAlt("A1", codice));
+    EXPECT_TRUE(MostraEsito(curavel::Clienti(dm).RibaltamentoPazienteDaDittaAlt("A1", codice)));
     EXPECT_EQ(codice, QString("11"));
     EXPECT_EQ(corrente("SELECT RAGSOC FROM CLIENTI WHERE CODICE='10'"), QString("DIECI"));
     EXPECT_EQ(corrente("SELECT RAGSOC FROM CLIENTI WHERE CODICE='11'"), QString("VERDI ROSA"));
@@ -466,7 +472,7 @@ TEST_F(ClientiAlt, RibaltamentoNonSovrascriveUnClienteEsistente)
     // "12 " reads as no number yet equals "12" as a key: the insert meets it
     inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('12 ', 'DODICI')");
     dm->TabX()->IBTransaction1->Commit();
-    EXPECT_TRUE(dm->RibaltamentoPazienteDaDittaAlt("A1", codice));
+    EXPECT_TRUE(MostraEsito(curavel::Clienti(dm).RibaltamentoPazienteDaDittaAlt("A1", codice)));
     EXPECT_EQ(codice, QString("13"));
     EXPECT_EQ(corrente("SELECT RAGSOC FROM CLIENTI WHERE CODICE='12'"), QString("DODICI"));
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM CLIENTI"), 5);
@@ -481,7 +487,7 @@ TEST_F(ClientiAlt, RibaltamentoDaUnArchivioSenzaCognomeNome)
     Esegui(alt, "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('A1', 'VERDI ROSA')");
     apri();
     QString codice;
-    EXPECT_TRUE(dm->RibaltamentoPazienteDaDittaAlt("A1", codice));
+    EXPECT_TRUE(MostraEsito(curavel::Clienti(dm).RibaltamentoPazienteDaDittaAlt("A1", codice)));
     EXPECT_EQ(codice, QString("0000001"));
     EXPECT_EQ(corrente("SELECT RAGSOC FROM CLIENTI WHERE CODICE='0000001'"), QString("VERDI ROSA"));
     EXPECT_TRUE(LeggiValore(inst.archivio, "SELECT COGNOME FROM CLIENTI WHERE CODICE='0000001'").isNull());
@@ -501,7 +507,7 @@ TEST_F(ClientiAlt, RibaltamentoFallito)
 
     copione->Messaggio(errore);
     QString codice;
-    EXPECT_FALSE(dm->RibaltamentoPazienteDaDittaAlt("A1", codice));
+    EXPECT_FALSE(MostraEsito(curavel::Clienti(dm).RibaltamentoPazienteDaDittaAlt("A1", codice)));
     EXPECT_EQ(codice, QString("0006"));
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM CLIENTI"), 1);
     QFile f(QDir::current().filePath("Errore.sql"));
@@ -511,14 +517,14 @@ TEST_F(ClientiAlt, RibaltamentoFallito)
 
     // a client no longer in the alternative archive is not copied as an empty card
     copione->Messaggio(errore);
-    EXPECT_FALSE(dm->RibaltamentoPazienteDaDittaAlt("NESSUNO", codice));
+    EXPECT_FALSE(MostraEsito(curavel::Clienti(dm).RibaltamentoPazienteDaDittaAlt("NESSUNO", codice)));
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM CLIENTI"), 1);
     VerificaCopione();
 
     // no new code: nothing is read or written, only the code's own message
     inst.SQLArchivio("INSERT INTO CLIENTI (CODICE) VALUES ('Z9')");
     copione->Messaggio(Problemi);
-    EXPECT_FALSE(dm->RibaltamentoPazienteDaDittaAlt("A1", codice));
+    EXPECT_FALSE(MostraEsito(curavel::Clienti(dm).RibaltamentoPazienteDaDittaAlt("A1", codice)));
     EXPECT_EQ(codice, QString());
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM CLIENTI"), 2);
 }

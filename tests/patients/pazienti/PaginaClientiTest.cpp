@@ -22,6 +22,7 @@
 #include "foundation/EditData.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/TabXForm.h"
+#include "patients/DataModuleClienti.h"
 #include "patients/FrameClientiPagina1Edit1.h"
 #include "patients/FrameClientiPagina1Edit2.h"
 #include "patients/ProponiCFForm.h"
@@ -134,7 +135,7 @@ protected:
     // A new client as the registry makes it: the key row, then the empty card.
     void nuovo(const QString &codice)
     {
-        ASSERT_TRUE(dm->InserisciChiaveCliente(codice));
+        ASSERT_TRUE(Clienti(dm).InserisciChiaveCliente(codice));
         f2()->SettaPerInserimento(codice);
     }
     void edita(const QString &codice)

@@ -12,6 +12,7 @@
 #include "foundation/ModelloQuery.h"
 #include "foundation/RegistroClienti.h"
 #include "foundation/TabXForm.h"
+#include "patients/DataModuleClienti.h"
 #include "patients/RClientiAltForm.h"
 
 using namespace curavel;
@@ -244,7 +245,7 @@ TEST_F(RicercaDueDitte, LApertoreDellAgenda)
     EXPECT_EQ(scelta.archivio, SceltaClientiAlt::Alternativo);
     EXPECT_EQ(scelta.codice, "0000002");
     QString nuovo;
-    ASSERT_TRUE(dm->RibaltamentoPazienteDaDittaAlt(scelta.codice, nuovo));
+    ASSERT_TRUE(MostraEsito(Clienti(dm).RibaltamentoPazienteDaDittaAlt(scelta.codice, nuovo)));
     EXPECT_EQ(nuovo, "0000004");
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT RAGSOC FROM CLIENTI WHERE CODICE='0000004'").toString(),
               "D´ANGELO ANNA");

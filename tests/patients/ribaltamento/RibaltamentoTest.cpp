@@ -12,6 +12,8 @@
 #include "Postazione.h"
 #include "foundation/Avvio.h"
 #include "foundation/TabXForm.h"
+#include "patients/DataModuleClienti.h"
+#include "patients/RClientiAltForm.h"
 #include "platform/Formati.h"
 #include "platform/IniFile.h"
 
@@ -32,14 +34,14 @@ const Verso Versi[] = {{"Da", false}, {"Su", true}};
 
 bool verifica(TDataModuleCuravelF *dm, const Verso &v, const QString &codice)
 {
-    return v.suAlternativo ? dm->VerificaRibaltabilitaPazienteSuDittaAlt(codice)
-                           : dm->VerificaRibaltabilitaPazienteDaDittaAlt(codice);
+    return v.suAlternativo ? ChiediRibaltamento(Clienti(dm).DomandaRibaltamentoPazienteSuDittaAlt(codice))
+                           : ChiediRibaltamento(Clienti(dm).DomandaRibaltamentoPazienteDaDittaAlt(codice));
 }
 
 bool ribalta(TDataModuleCuravelF *dm, const Verso &v, const QString &codice, QString &nuovo)
 {
-    return v.suAlternativo ? dm->RibaltamentoPazienteSuDittaAlt(codice, nuovo)
-                           : dm->RibaltamentoPazienteDaDittaAlt(codice, nuovo);
+    return v.suAlternativo ? MostraEsito(Clienti(dm).RibaltamentoPazienteSuDittaAlt(codice, nuovo))
+                           : MostraEsito(Clienti(dm).RibaltamentoPazienteDaDittaAlt(codice, nuovo));
 }
 
 QString doppione(const QString &titolo)
@@ -121,9 +123,9 @@ TEST_F(Ribaltamento, TitoliPredefinitiDegliArchivi)
     Cliente(true, "'A1', 'ROSSI MARIO', NULL, 'ROMA'");
     Apri();
     copione->Messaggio(doppione("alternativi"), mrYes);
-    EXPECT_TRUE(dm->VerificaRibaltabilitaPazienteSuDittaAlt("C1"));
+    EXPECT_TRUE(ChiediRibaltamento(Clienti(dm).DomandaRibaltamentoPazienteSuDittaAlt("C1")));
     copione->Messaggio(doppione("correnti"), mrYes);
-    EXPECT_TRUE(dm->VerificaRibaltabilitaPazienteDaDittaAlt("A1"));
+    EXPECT_TRUE(ChiediRibaltamento(Clienti(dm).DomandaRibaltamentoPazienteDaDittaAlt("A1")));
 }
 
 // Into the current archive 43 columns, into the alternative one the first 37:
@@ -219,7 +221,7 @@ TEST_F(Ribaltamento, LeColonneDiCiascunVerso)
     inst.SQLArchivio("UPDATE CLIENTI SET DATIINCOMPLETI='1' WHERE CODICE='S7'");
     dm->TabX()->IBTransaction1->Commit();
     QString codice;
-    ASSERT_TRUE(dm->RibaltamentoPazienteSuDittaAlt("S7", codice));
+    ASSERT_TRUE(MostraEsito(Clienti(dm).RibaltamentoPazienteSuDittaAlt("S7", codice)));
     EXPECT_EQ(codice, "0000002");
     EXPECT_EQ(valore(true, "DATIINCOMPLETI", codice), "1");
 }
@@ -275,7 +277,7 @@ TEST_F(Ribaltamento, UnaCopiaFallitaNonToccaLaDestinazione)
 
     copione->Messaggio("Errore interno durante il riversamento del cliente dagli archivi SEDE agli archivi FILIALE");
     QString codice;
-    EXPECT_FALSE(dm->RibaltamentoPazienteSuDittaAlt("C1", codice));
+    EXPECT_FALSE(MostraEsito(Clienti(dm).RibaltamentoPazienteSuDittaAlt("C1", codice)));
     EXPECT_EQ(codice, "0006");
     EXPECT_EQ(ContaRighe(alt, "SELECT * FROM CLIENTI"), 1);
     QFile f(QDir::current().filePath("Errore.sql"));
@@ -285,7 +287,7 @@ TEST_F(Ribaltamento, UnaCopiaFallitaNonToccaLaDestinazione)
 
     // a client gone from the source is not copied as an empty card
     copione->Messaggio("Errore interno durante il riversamento del cliente dagli archivi SEDE agli archivi FILIALE");
-    EXPECT_FALSE(dm->RibaltamentoPazienteSuDittaAlt("NESSUNO", codice));
+    EXPECT_FALSE(MostraEsito(Clienti(dm).RibaltamentoPazienteSuDittaAlt("NESSUNO", codice)));
     EXPECT_EQ(ContaRighe(alt, "SELECT * FROM CLIENTI"), 1);
 }
 
@@ -369,7 +371,7 @@ const bool g_ribalta = RegistraModo("ribalta", [](CanalePostazione &c) {
     QStringList codici;
     for (const QString &k : c.argomenti.value(2).split(',')) {
         QString nuovo;
-        codici << (dm->RibaltamentoPazienteSuDittaAlt(k, nuovo) ? nuovo : QStringLiteral("-"));
+        codici << (MostraEsito(Clienti(dm).RibaltamentoPazienteSuDittaAlt(k, nuovo)) ? nuovo : QStringLiteral("-"));
     }
     c.Rispondi("CODICI", codici.join(','));
     c.Rispondi("DIALOGHI", CopioneDialoghi::Attivo()->Mostrati().join(" | "));

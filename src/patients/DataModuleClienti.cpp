@@ -1,8 +1,8 @@
-// The data module's client routines: the next client code, a new client's
+// The clients' facet of the data module: the next client code, a new client's
 // key row, the phone digest, the classification's short text and the copy of a
 // client between the current and the alternative company's archives, both ways.
 // Every value reaches the SQL as a parameter.
-#include "foundation/DataModuleCuravelF.h"
+#include "patients/DataModuleClienti.h"
 
 #include <QVariant>
 #include <iterator>
@@ -12,9 +12,8 @@
 
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/ProtocolloEditazione.h"
-#include "foundation/RegistroClienti.h"
 #include "foundation/Utilita.h"
-#include "platform/Dialoghi.h"
+#include "patients/ScrittureClienti.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 
@@ -33,7 +32,7 @@ const QString ChiaveCodice = QStringLiteral("CAST(:CODICE AS VARCHAR(255))");
 // message, as codes typed by hand may be. Read in a private no-wait
 // transaction: only committed clients count; nothing is reserved here (the
 // key row is, InserisciChiaveCliente).
-void nuovoCodice(IBDatabase *db, QString &codice)
+Esito nuovoCodice(IBDatabase *db, QString &codice)
 {
     codice = QStringLiteral("1");
     int larghezza = 7;
@@ -45,9 +44,8 @@ void nuovoCodice(IBDatabase *db, QString &codice)
     q.Close();
     if (!massimoTesto.isEmpty()) {
         if (!FormatiLibreria().StrToInt(massimoTesto)) {
-            MessageDlg("Problemi nell'autoincremento codice", TipoMsg::Error, mbOK);
             codice.clear();
-            return;
+            return Esito::Errore("Problemi nell'autoincremento codice");
         }
         q.SQL = {"SELECT MAX(CAST(CODICE AS BIGINT)) AS NUMERO, MAX(CHAR_LENGTH(CODICE)) AS LARGHEZZA",
                  "FROM CLIENTI WHERE CODICE SIMILAR TO '[0-9]{1,18}'"};
@@ -58,6 +56,7 @@ void nuovoCodice(IBDatabase *db, QString &codice)
     }
     if (codice.length() < larghezza)
         codice = codice.rightJustified(larghezza, QLatin1Char('0'));
+    return {};
 }
 
 // The archives' names in the copy's messages.
@@ -166,9 +165,12 @@ const std::pair<const char *, Genere> kColonneCopia[] = {
 
 } // namespace
 
-void TDataModuleCuravelF::NuovoCodiceCliente(QString &codice) { nuovoCodice(TabX()->IBDatabase1, codice); }
+Esito TDataModuleClienti::NuovoCodiceCliente(QString &codice) { return nuovoCodice(dm_->TabX()->IBDatabase1, codice); }
 
-void TDataModuleCuravelF::NuovoCodiceClienteDittaAlt(QString &codice) { nuovoCodice(TabX()->IBDatabase2, codice); }
+Esito TDataModuleClienti::NuovoCodiceClienteDittaAlt(QString &codice)
+{
+    return nuovoCodice(dm_->TabX()->IBDatabase2, codice);
+}
 
 namespace {
 
@@ -187,27 +189,27 @@ TabellaEditazione tabellaClienti(TTabXForm *t)
 
 } // namespace
 
-bool TDataModuleCuravelF::InserisciChiaveCliente(const QString &codice, bool conferma)
+bool TDataModuleClienti::InserisciChiaveCliente(const QString &codice, bool conferma)
 {
     if (!conferma) {
-        ScriviRigaChiave(tabellaClienti(TabX()), codice);
+        ScriviRigaChiave(tabellaClienti(dm_->TabX()), codice);
         return true;
     }
     // a failed statement leaves no row; the code stays free for a fresh proposal
-    return InserisciRigaChiave(tabellaClienti(TabX()), codice, MessaggiEditazione::ErroreInserimento);
+    return InserisciRigaChiave(tabellaClienti(dm_->TabX()), codice, MessaggiEditazione::ErroreInserimento);
 }
 
-bool TDataModuleCuravelF::CancellaChiaveCliente(const QString &codice)
+bool TDataModuleClienti::CancellaChiaveCliente(const QString &codice)
 {
-    return CancellaRigaChiave(tabellaClienti(TabX()), codice);
+    return CancellaRigaChiave(tabellaClienti(dm_->TabX()), codice);
 }
 
-void TDataModuleCuravelF::DecodificaTelefonoNote(const QString &codice, QString &testo)
+void TDataModuleClienti::DecodificaTelefonoNote(const QString &codice, QString &testo)
 {
     testo.clear();
     if (codice.isEmpty())
         return;
-    TTabXForm *t = TabX();
+    TTabXForm *t = dm_->TabX();
     try {
         t->IBTransaction1->Assicura();
         IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
@@ -234,12 +236,12 @@ void TDataModuleCuravelF::DecodificaTelefonoNote(const QString &codice, QString 
     testo = ApostrofoInAcuto(testo);
 }
 
-void TDataModuleCuravelF::DecodificaDescr1ClCli(int numero, const QString &valore, QString &testo)
+void TDataModuleClienti::DecodificaDescr1ClCli(int numero, const QString &valore, QString &testo)
 {
     testo.clear();
     if (numero != 1 && numero != 2)
         return;
-    IBDatabase *db = TabX()->IBDatabase1;
+    IBDatabase *db = dm_->TabX()->IBDatabase1;
     try {
         LetturaIsolata lettura(db, {OpzioneTransazione::Read, OpzioneTransazione::ReadCommitted,
                                     OpzioneTransazione::RecVersion, OpzioneTransazione::NoWait});
@@ -276,7 +278,7 @@ Direzione direzione(TTabXForm *t, bool suAlternativo)
     return {t->IBDatabase2, t->IBDatabase1, t->IBTransaction2, t->IBTransaction1, alternativo, corrente, tutte};
 }
 
-bool verificaRibaltabilita(const Direzione &d, const QString &codice)
+DomandaRibaltamento domandaRibaltamento(const Direzione &d, const QString &codice)
 {
     bool doppione = false;
     try {
@@ -312,27 +314,27 @@ bool verificaRibaltabilita(const Direzione &d, const QString &codice)
     }
 
     if (doppione)
-        return MessageDlg("Attenzione: il paziente che si vuole ribaltare risulta già presente negli archivi " +
-                              d.titoloDestinazione + ". " + "Effettuare comunque il ribaltamento?",
-                          TipoMsg::Warning, mbYesNo) == mrYes;
-    return MessageDlg("Confermare il ribaltamento del paziente selezionato dagli archivi " + d.titoloSorgente +
-                          " agli archivi " + d.titoloDestinazione + "?",
-                      TipoMsg::Confirmation, mbYesNo) == mrYes;
+        return {"Attenzione: il paziente che si vuole ribaltare risulta già presente negli archivi " +
+                    d.titoloDestinazione + ". " + "Effettuare comunque il ribaltamento?",
+                true};
+    return {"Confermare il ribaltamento del paziente selezionato dagli archivi " + d.titoloSorgente + " agli archivi " +
+                d.titoloDestinazione + "?",
+            false};
 }
 
-bool ribaltamento(const Direzione &d, const QString &codice, QString &nuovoCodiceCliente)
+Esito ribaltamento(const Direzione &d, const QString &codice, QString &nuovoCodiceCliente)
 {
-    const QString errore = "Errore interno durante il riversamento del cliente dagli archivi " + d.titoloSorgente +
-                           " agli archivi " + d.titoloDestinazione;
+    const Esito errore = Esito::Errore("Errore interno durante il riversamento del cliente dagli archivi " +
+                                       d.titoloSorgente + " agli archivi " + d.titoloDestinazione);
     try {
-        nuovoCodice(d.dbDestinazione, nuovoCodiceCliente);
+        if (Esito e = nuovoCodice(d.dbDestinazione, nuovoCodiceCliente); !e)
+            return e;
     } catch (const IBError &) {
         nuovoCodiceCliente.clear();
-        MessageDlg(errore, TipoMsg::Error, mbOK);
-        return false;
+        return errore;
     }
     if (nuovoCodiceCliente.isEmpty())
-        return false;
+        return Esito(false);
 
     try {
         d.trSorgente->Assicura();
@@ -341,10 +343,8 @@ bool ribaltamento(const Direzione &d, const QString &codice, QString &nuovoCodic
         sorgente.SetParam("CODICE", codice);
         sorgente.Open();
         // a client that is not there any more is not copied as an empty card
-        if (sorgente.Eof()) {
-            MessageDlg(errore, TipoMsg::Error, mbOK);
-            return false;
-        }
+        if (sorgente.Eof())
+            return errore;
 
         const auto colonneCopia = std::span(kColonneCopia).first(d.colonne);
         std::vector<std::pair<QString, QVariant>> valori;
@@ -365,17 +365,17 @@ bool ribaltamento(const Direzione &d, const QString &codice, QString &nuovoCodic
         for (int prova = 0;; ++prova) {
             try {
                 // the clients' own insert, in the target archive's transaction
-                if (!InserimentoClienteCopiato()(d.trDestinazione, nuovoCodiceCliente, valori))
-                    return false;
+                InserisciClienteCopiato(d.trDestinazione, nuovoCodiceCliente, valori);
                 break;
             } catch (const IBError &e) {
                 if (prova >= 4 || !codicePreso(e))
                     throw;
             }
             QString fresco;
-            nuovoCodice(d.dbDestinazione, fresco);
+            if (Esito e = nuovoCodice(d.dbDestinazione, fresco); !e)
+                return e;
             if (fresco.isEmpty())
-                return false;
+                return Esito(false);
             // a code that the read cannot tell apart from the taken one: past it
             if (fresco.toLongLong() <= nuovoCodiceCliente.toLongLong())
                 fresco = QString::number(nuovoCodiceCliente.toLongLong() + 1)
@@ -383,34 +383,33 @@ bool ribaltamento(const Direzione &d, const QString &codice, QString &nuovoCodic
             nuovoCodiceCliente = fresco;
         }
         d.trDestinazione->CommitRetaining();
-        return true;
+        return {};
     } catch (const IBError &) {
         // the failed statement is already in Errore.sql
-        MessageDlg(errore, TipoMsg::Error, mbOK);
-        return false;
+        return errore;
     }
 }
 
 } // namespace
 
-bool TDataModuleCuravelF::VerificaRibaltabilitaPazienteDaDittaAlt(const QString &codice)
+DomandaRibaltamento TDataModuleClienti::DomandaRibaltamentoPazienteDaDittaAlt(const QString &codice)
 {
-    return verificaRibaltabilita(direzione(TabX(), false), codice);
+    return domandaRibaltamento(direzione(dm_->TabX(), false), codice);
 }
 
-bool TDataModuleCuravelF::RibaltamentoPazienteDaDittaAlt(const QString &codice, QString &nuovoCodice)
+Esito TDataModuleClienti::RibaltamentoPazienteDaDittaAlt(const QString &codice, QString &nuovoCodice)
 {
-    return ribaltamento(direzione(TabX(), false), codice, nuovoCodice);
+    return ribaltamento(direzione(dm_->TabX(), false), codice, nuovoCodice);
 }
 
-bool TDataModuleCuravelF::VerificaRibaltabilitaPazienteSuDittaAlt(const QString &codice)
+DomandaRibaltamento TDataModuleClienti::DomandaRibaltamentoPazienteSuDittaAlt(const QString &codice)
 {
-    return verificaRibaltabilita(direzione(TabX(), true), codice);
+    return domandaRibaltamento(direzione(dm_->TabX(), true), codice);
 }
 
-bool TDataModuleCuravelF::RibaltamentoPazienteSuDittaAlt(const QString &codice, QString &nuovoCodice)
+Esito TDataModuleClienti::RibaltamentoPazienteSuDittaAlt(const QString &codice, QString &nuovoCodice)
 {
-    return ribaltamento(direzione(TabX(), true), codice, nuovoCodice);
+    return ribaltamento(direzione(dm_->TabX(), true), codice, nuovoCodice);
 }
 
 } // namespace curavel
