@@ -88,7 +88,8 @@ def preprocessato(voce):
     # the compiler cache's launcher in front of the compiler is not needed to preprocess
     while comando and not comando[0].endswith(("g++", "c++", "clang++", "gcc", "cc", "clang")):
         comando.pop(0)
-    r = subprocess.run(comando + ["-E", "-P"], cwd=voce["directory"], capture_output=True)
+    # comments kept: a NOLINT, or a /*name=*/ before an argument, changes the result
+    r = subprocess.run(comando + ["-E", "-P", "-C"], cwd=voce["directory"], capture_output=True)
     return r.stdout if r.returncode == 0 else None
 
 
@@ -106,8 +107,13 @@ def chiave(voce, comune, radice):
     return h.hexdigest()
 
 
-def tidy(voce, compilazioni):
-    r = subprocess.run(["clang-tidy", "--quiet", "-p", str(compilazioni), voce["file"]],
+def argomenti_tidy(radice, compilazioni):
+    # the tree's own configuration, whatever a folder below may hold
+    return ["clang-tidy", "--quiet", f"--config-file={radice / '.clang-tidy'}", "-p", str(compilazioni)]
+
+
+def tidy(voce, argomenti):
+    r = subprocess.run(argomenti + [voce["file"]],
                        capture_output=True, text=True)
     avvisi = [riga for riga in r.stdout.splitlines() if ": warning:" in riga or ": error:" in riga]
     return avvisi if (avvisi or r.returncode) else [], r
@@ -121,14 +127,17 @@ def verifica_tidy(radice, compilazioni, cache):
     voci = json.loads((compilazioni / "compile_commands.json").read_text())
     # only the tree's own files, not those the build generates
     voci = [v for v in voci if propri(radice, pathlib.Path(v["directory"], v["file"]).resolve())]
+    argomenti = argomenti_tidy(radice, compilazioni)
     comune = (versione_tidy() + (radice / ".clang-tidy").read_text()).encode()
+    # the flags, not the folders they name
+    comune += " ".join(a.split("=")[0] for a in argomenti if a not in ("-p", str(compilazioni))).encode()
     cache.mkdir(parents=True, exist_ok=True)
 
     def una(voce):
         k = chiave(voce, comune, radice)
         if k and (cache / k).exists():
             return voce["file"], [], True
-        avvisi, r = tidy(voce, compilazioni)
+        avvisi, r = tidy(voce, argomenti)
         if not avvisi and r.returncode == 0 and k:
             (cache / k).touch()
         elif not avvisi:

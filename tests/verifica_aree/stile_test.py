@@ -72,10 +72,26 @@ class VerificaStile(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("0 letti", r.stdout)
 
+    def nolint_tolto(self):
+        spostamento = """#include <string>
+#include <utility>
+
+std::string Unisci(std::string s)
+{
+    std::string t = std::move(s);
+    return s + t; // NOLINT(bugprone-use-after-move)
+}
+"""
+        self.scrivi("src/a.cpp", spostamento)
+        r = self.verifica()
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.scrivi("src/a.cpp", spostamento.replace(" // NOLINT(bugprone-use-after-move)", ""))
+
     def test_guasti(self):
         casi = [
             ("impaginazione", lambda: (self.dir / "src/a.cpp").write_text(PULITO.replace("{ return", "{return")),
              "src/a.cpp: impaginazione diversa da .clang-format"),
+            ("NOLINT tolto a un file già letto pulito", self.nolint_tolto, "[bugprone-use-after-move]"),
             ("uso dopo lo spostamento", lambda: self.scrivi("src/a.cpp", """#include <string>
 #include <utility>
 
