@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace curavel {
 
@@ -84,5 +85,8 @@ QString LetteraleSQL(qint64 valore);
 inline QString LetteraleSQL(int valore) { return LetteraleSQL(qint64(valore)); }
 inline QString LetteraleSQL(const char *testo) { return LetteraleSQL(QString::fromUtf8(testo)); }
 QString LetteraleSQLData(const QDate &data);
+
+// A text bound to a statement: an empty one stored as NULL.
+inline QVariant TestoONull(const QString &testo) { return testo.isEmpty() ? QVariant() : QVariant(testo); }
 
 } // namespace curavel
