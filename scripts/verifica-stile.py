@@ -108,8 +108,11 @@ def chiave(voce, comune, radice):
 
 
 def argomenti_tidy(radice, compilazioni):
-    # the tree's own configuration, whatever a folder below may hold
-    return ["clang-tidy", "--quiet", f"--config-file={radice / '.clang-tidy'}", "-p", str(compilazioni)]
+    # the tree's own configuration, whatever a folder below may hold; the
+    # compiler's own warnings are the -Werror build's, and clang does not know
+    # every g++ option the commands carry
+    return ["clang-tidy", "--quiet", f"--config-file={radice / '.clang-tidy'}", "-p", str(compilazioni),
+            "--extra-arg=-Wno-error", "--extra-arg=-Wno-unknown-warning-option"]
 
 
 def tidy(voce, argomenti):
@@ -130,7 +133,8 @@ def verifica_tidy(radice, compilazioni, cache):
     argomenti = argomenti_tidy(radice, compilazioni)
     comune = (versione_tidy() + (radice / ".clang-tidy").read_text()).encode()
     # the flags, not the folders they name
-    comune += " ".join(a.split("=")[0] for a in argomenti if a not in ("-p", str(compilazioni))).encode()
+    comune += " ".join(a if a.startswith("--extra-arg") else a.split("=")[0]
+                       for a in argomenti if a not in ("-p", str(compilazioni))).encode()
     cache.mkdir(parents=True, exist_ok=True)
 
     def una(voce):

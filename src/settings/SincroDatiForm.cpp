@@ -131,7 +131,7 @@ TSincroDatiForm::TSincroDatiForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
     PanelCheckSincroClienti->setObjectName(QStringLiteral("PanelCheckSincroClienti"));
     auto *pannello = new QHBoxLayout(PanelCheckSincroClienti);
     pannello->setContentsMargins(0, 0, 0, 0);
-    auto casella = [this](QWidget *padre, const char *nome, const char *testo, bool spuntata) {
+    auto casella = [](QWidget *padre, const char *nome, const char *testo, bool spuntata) {
         auto *c = new QCheckBox(QString::fromUtf8(testo), padre);
         c->setObjectName(QString::fromLatin1(nome));
         c->setChecked(spuntata);

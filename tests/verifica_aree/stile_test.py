@@ -33,9 +33,11 @@ class VerificaStile(unittest.TestCase):
         self.comandi()
 
     def comandi(self):
+        # as CI's build writes them: -Werror, and an option only g++ knows
         (self.dir / "compile_commands.json").write_text(json.dumps([{
             "directory": str(self.dir), "file": str(self.dir / "src/a.cpp"),
-            "command": f"c++ -std=c++17 -Isrc -c {self.dir / 'src/a.cpp'} -o a.o"}]))
+            "command": f"c++ -std=c++17 -Wall -Wextra -Werror -Wno-subobject-linkage -Isrc "
+                       f"-c {self.dir / 'src/a.cpp'} -o a.o"}]))
 
     def scrivi(self, nome, testo):
         (self.dir / nome).write_text(testo)
