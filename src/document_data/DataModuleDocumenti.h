@@ -177,10 +177,10 @@ public:
     // then its header, rows and internal documents copied (the internal ones
     // numbered after the new invoice), IDPREFT naming what each came from. The
     // copies are committed together: any failure rolls them all back, deletes
-    // the new invoice and gives the reason in errore, idFattura left empty. A
-    // failed insertion gives the insertion's own message and leaves errore
-    // empty. The pre-invoice is left as it is.
-    EsitoDocumento RiversaPreFattInFatt(const QString &idPreFatt, QString &idFattura, QString &errore);
+    // the new invoice and gives the step's reason, idFattura left empty. A
+    // failed insertion gives the insertion's own message. The pre-invoice is
+    // left as it is.
+    EsitoDocumento RiversaPreFattInFatt(const QString &idPreFatt, QString &idFattura);
     // Deletes the pre-invoice with its internal documents (rows, then
     // headers) in one commit; false with the reason in errore, nothing deleted.
     bool EliminaPreFatt(const QString &idPreFatt, QString &errore);

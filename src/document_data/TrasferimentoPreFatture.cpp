@@ -84,15 +84,12 @@ void legaListaTrasferimento(IstruzioneDocumento &q, const QList<qint64> &ids)
 
 } // namespace
 
-EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFatt, QString &idFattura, QString &errore)
+EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFatt, QString &idFattura)
 {
-    errore.clear();
     idFattura.clear();
     const std::optional<qint64> pre = IdDocumento(idPreFatt);
-    if (!pre) {
-        errore = ErroreTestata;
-        return false;
-    }
+    if (!pre)
+        return EsitoDocumento::Errore(ErroreTestata);
     TTabXForm *tx = TabX();
     IBTransaction *tr = tx->IBTransaction1;
     const QDate oggi = Oggi();
@@ -195,8 +192,7 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
             g.Conferma();
         } catch (const std::exception &) {
         }
-        errore = passo;
-        return false;
+        return EsitoDocumento::Errore(passo);
     }
     idFattura = id;
     return true;

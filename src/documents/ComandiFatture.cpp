@@ -318,21 +318,17 @@ void TFattureForm::PreFatture()
     if (scelta.isEmpty())
         return;
 
-    QString nuova, errore;
-    const EsitoDocumento riversata = Documenti(dm).RiversaPreFattInFatt(scelta, nuova, errore);
-    if (!riversata) {
-        // a failed insertion tells its own reason, a failed copy the step's
-        MostraSegnalazione(riversata.Messaggio(), this);
-        if (!errore.isEmpty())
-            MessageDlg(errore, TipoMsg::Error, mbOK, this);
+    QString nuova;
+    // a failed insertion tells its own reason, a failed copy the step's
+    if (!MostraEsito(Documenti(dm).RiversaPreFattInFatt(scelta, nuova), this))
         return;
-    }
     CodiceCorrente = nuova;
     TElPreFtForm domanda(this);
     if (Impostazione::Attiva(TabX(), Chiave::NonCancPreFTDopoRibalt))
         domanda.RadioEliminaNo->setChecked(true);
     ExecModal(&domanda);
     if (domanda.RadioEliminaSi->isChecked()) {
+        QString errore;
         if (Documenti(dm).EliminaPreFatt(scelta, errore))
             MessageDlg(QStringLiteral("Operazione effettuata"), TipoMsg::Information, mbOK, this);
         else

@@ -131,10 +131,11 @@ const QStringList RigheCopiate = {"1|1.00|Visita|60.00|60.00|VIS|30.00|-", "2|-|
 TEST_F(TrasferimentoTest, PrefatturaRiversataInFatturaDiOggi)
 {
     const QStringList prima = preFatture();
-    QString id, errore = "vecchio";
-    ASSERT_TRUE(doc().RiversaPreFattInFatt("7", id, errore));
+    QString id;
+    const EsitoDocumento riversata = doc().RiversaPreFattInFatt("7", id);
+    ASSERT_TRUE(riversata);
     VerificaCopione();
-    EXPECT_TRUE(errore.isEmpty());
+    EXPECT_TRUE(riversata.Testo().isEmpty());
     EXPECT_EQ(id, "1001");
     EXPECT_EQ(fattura(id), "10/03/2025|00031|C1|P1|VIS|1|22.00|100.00|22.00|124.00|100.00|22.00|22.00|-|1|1|STD "
                            "MOLTI|0|2.00|1|0|0|0|7|2");
@@ -148,7 +149,7 @@ TEST_F(TrasferimentoTest, PrefatturaRiversataInFatturaDiOggi)
     EXPECT_EQ(preFatture(), prima);
 
     QString secondo;
-    ASSERT_TRUE(doc().RiversaPreFattInFatt("7", secondo, errore));
+    ASSERT_TRUE(doc().RiversaPreFattInFatt("7", secondo));
     EXPECT_NE(secondo, id);
     EXPECT_TRUE(fattura(secondo).startsWith("10/03/2025|00032|C1|P1|VIS|"));
     EXPECT_EQ(righe(secondo), RigheCopiate);
@@ -162,7 +163,7 @@ TEST_F(TrasferimentoTest, PrefatturaRiversataInFatturaDiOggi)
            "'2025-03-09', '00009', 'C2', 'STD UNO', 0)");
     rinfresca();
     QString terzo;
-    ASSERT_TRUE(doc().RiversaPreFattInFatt("11", terzo, errore));
+    ASSERT_TRUE(doc().RiversaPreFattInFatt("11", terzo));
     EXPECT_TRUE(fattura(terzo).startsWith("10/03/2025|00033|C2|-|-|0|"));
     EXPECT_TRUE(righe(terzo).isEmpty());
     EXPECT_TRUE(interneFattura("00033").isEmpty());
@@ -204,10 +205,11 @@ TEST_F(TrasferimentoTest, CopiaFallitaNonLasciaFatture)
         rinfresca();
         QFile::remove(inst.dir.path() + "/Errore.sql");
         const qint64 primoId = generatore("IDFATTURECOUNTER");
-        QString id = "x", errore;
-        EXPECT_FALSE(doc().RiversaPreFattInFatt("7", id, errore));
+        QString id = "x";
+        const EsitoDocumento riversata = doc().RiversaPreFattInFatt("7", id);
+        EXPECT_FALSE(riversata);
         VerificaCopione();
-        EXPECT_EQ(errore, c.errore);
+        EXPECT_EQ(riversata.Testo(), c.errore);
         EXPECT_TRUE(id.isEmpty());
         EXPECT_GT(generatore("IDFATTURECOUNTER"), primoId);
         // whatever next ends the default transaction finds nothing of the transfer pending
@@ -221,8 +223,8 @@ TEST_F(TrasferimentoTest, CopiaFallitaNonLasciaFatture)
         rinfresca();
     }
     // nothing left pending: the next transfer takes the next number and commits alone
-    QString id, errore;
-    ASSERT_TRUE(doc().RiversaPreFattInFatt("7", id, errore));
+    QString id;
+    ASSERT_TRUE(doc().RiversaPreFattInFatt("7", id));
     EXPECT_TRUE(fattura(id).startsWith("10/03/2025|00031|"));
     EXPECT_EQ(interneFattura("00031").size(), 2);
     EXPECT_EQ(numero("SELECT COUNT(*) FROM FATTURE"), 4);
