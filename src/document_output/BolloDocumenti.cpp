@@ -35,9 +35,8 @@ QString numeroSemplice(const Importo &v)
 
 } // namespace
 
-bool TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &id, QString &errore)
+EsitoDocumento TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &id)
 {
-    errore.clear();
     TTabXForm *tx = TabX();
     if (!Impostazione::Attiva(tx, Chiave::BolloObbligatorio))
         return true;
@@ -47,10 +46,8 @@ bool TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &id, QStrin
         return true;
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
-    if (!d || !chiave) {
-        errore = ErroreBollo;
-        return false;
-    }
+    if (!d || !chiave)
+        return EsitoDocumento::Avviso(ErroreBollo);
 
     IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
     q.SQL = {QStringLiteral("SELECT TIPOIVA,TOTALEIMPORTI,FLAG1,INIBIZIONEBOLLO,"),
@@ -106,14 +103,10 @@ bool TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &id, QStrin
         u.Esegui();
         tx->IBTransaction1->CommitRetaining();
     } catch (const IBError &) {
-        errore = ErroreBollo;
-        return false;
+        return EsitoDocumento::Avviso(ErroreBollo);
     }
-    // the totals' failure is told here, and its reason passed on
-    const EsitoDocumento totali = Documenti(DataModule()).CalcolaImportiTotali(tipo, id, true);
-    MostraSegnalazione(totali.Messaggio());
-    errore = totali.Testo();
-    return bool(totali);
+    // the totals' failure, as they tell it, is the caller's to show
+    return Documenti(DataModule()).CalcolaImportiTotali(tipo, id, true);
 }
 
 } // namespace curavel

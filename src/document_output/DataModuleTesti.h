@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "document_data/EsitoDocumento.h"
 #include "document_data/TipiDocumento.h"
 #include "foundation/DataModuleCuravelF.h"
 
@@ -168,29 +169,19 @@ public:
 
     // Puts the stamp duty (FLAG1) on a document that reached the minimum, or
     // takes it off after asking when the document fell below it; commits the
-    // change at once and recomputes the totals. True when nothing had to be done.
-    bool VerificaEAssegnaBollo(int tipo, const QString &id, QString &errore);
+    // change at once and recomputes the totals. Went through when nothing had
+    // to be done; a failure gives its reason (the stamp's write, as a warning,
+    // or the totals' own), which the caller shows.
+    EsitoDocumento VerificaEAssegnaBollo(int tipo, const QString &id);
 
-    bool VerificaEAssegnaBolloFatture(const QString &id, QString &errore)
+    EsitoDocumento VerificaEAssegnaBolloFatture(const QString &id) { return VerificaEAssegnaBollo(TipoFattura, id); }
+    EsitoDocumento VerificaEAssegnaBolloPreFatture(const QString &id)
     {
-        return VerificaEAssegnaBollo(TipoFattura, id, errore);
+        return VerificaEAssegnaBollo(TipoPreFattura, id);
     }
-    bool VerificaEAssegnaBolloPreFatture(const QString &id, QString &errore)
-    {
-        return VerificaEAssegnaBollo(TipoPreFattura, id, errore);
-    }
-    bool VerificaEAssegnaBolloFattur2(const QString &id, QString &errore)
-    {
-        return VerificaEAssegnaBollo(TipoFattura2, id, errore);
-    }
-    bool VerificaEAssegnaBolloFattur3(const QString &id, QString &errore)
-    {
-        return VerificaEAssegnaBollo(TipoFattura3, id, errore);
-    }
-    bool VerificaEAssegnaBolloFtProf(const QString &id, QString &errore)
-    {
-        return VerificaEAssegnaBollo(TipoFatturaProf, id, errore);
-    }
+    EsitoDocumento VerificaEAssegnaBolloFattur2(const QString &id) { return VerificaEAssegnaBollo(TipoFattura2, id); }
+    EsitoDocumento VerificaEAssegnaBolloFattur3(const QString &id) { return VerificaEAssegnaBollo(TipoFattura3, id); }
+    EsitoDocumento VerificaEAssegnaBolloFtProf(const QString &id) { return VerificaEAssegnaBollo(TipoFatturaProf, id); }
 
     // ---- supplementary rows and the 730 consent phrase (RigheSupplementari.cpp)
 

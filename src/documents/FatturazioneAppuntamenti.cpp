@@ -273,8 +273,12 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
         errore = totali.Testo();
         esito = bool(totali);
     }
-    if (esito)
-        esito = testi.VerificaEAssegnaBollo(tipo, id, errore);
+    if (esito) {
+        // told once, in the closing warning
+        const EsitoDocumento bollo = testi.VerificaEAssegnaBollo(tipo, id);
+        errore = bollo.Testo();
+        esito = bool(bollo);
+    }
     // its own messages only: nothing to add
     if (esito) {
         const EsitoDocumento interne =

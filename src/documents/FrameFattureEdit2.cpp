@@ -48,7 +48,6 @@ const QString AvvisoClienteInesistente = QStringLiteral("Attenzione: impostato u
 const QString AvvisoProfessionistaInesistente =
     QStringLiteral("Attenzione: impostato un codice professionista inesistente");
 const QString AvvisoPrestazioneInesistente = QStringLiteral("Attenzione: impostato un codice prestazione inesistente");
-const QString ErroreBollo = QStringLiteral("Errore interno durante la gestione del bollo");
 const QString Uno = QStringLiteral("1");
 
 QString numeroValido(const QString &didascalia)
@@ -1028,12 +1027,7 @@ bool TFrameFattureEdit2::testiETotali(const QString &id, bool totaliDovuti)
         if (!totali)
             return false;
     }
-    if (!testi.VerificaEAssegnaBollo(TipoDocumento, id, errore)) {
-        if (errore == ErroreBollo)
-            fallito();
-        return false;
-    }
-    return true;
+    return MostraEsito(testi.VerificaEAssegnaBollo(TipoDocumento, id), this);
 }
 
 void TFrameFattureEdit2::propagaInterne()

@@ -209,10 +209,8 @@ int AvviaInserisciFtMedSport(int utente, int pagamento, int tipo, const QString 
     MostraSegnalazione(totali.Messaggio());
     if (!totali)
         return fallita();
-    if (!testi.VerificaEAssegnaBollo(tipoDocumento, idTesto, errore)) {
-        MessageDlg(errore, TipoMsg::Error, mbOK);
+    if (!MostraEsito(testi.VerificaEAssegnaBollo(tipoDocumento, idTesto)))
         return fallita();
-    }
     return int(id);
 }
 

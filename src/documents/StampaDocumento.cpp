@@ -106,11 +106,9 @@ bool TFattureForm::completaDocumento()
             return false;
         }
     }
-    QString errore;
-    if (!testi.VerificaEAssegnaBollo(TipoDocumento, CodiceCorrente, errore)) {
-        Avviso(errore, this);
+    if (!MostraEsito(testi.VerificaEAssegnaBollo(TipoDocumento, CodiceCorrente), this))
         return false;
-    }
+    QString errore;
     if (TipoDocumento == TipoFatturaProf)
         GestisciNFTProf();
     if (testi.ValutaGenTestoComSpe(TipoDocumento, CodiceCorrente)) {

@@ -235,12 +235,8 @@ void TFattureForm::ChiudiTesto()
         MostraSegnalazione(interne.Messaggio(), this);
         ok = bool(interne);
     }
-    if (ok) {
-        QString errore;
-        ok = TestiDocumenti(dm).VerificaEAssegnaBollo(TipoDocumento, CodiceCorrente, errore);
-        if (!ok)
-            Avviso(errore, this);
-    }
+    if (ok)
+        ok = MostraEsito(TestiDocumenti(dm).VerificaEAssegnaBollo(TipoDocumento, CodiceCorrente), this);
     if (!ok) {
         // the page stays open: the document is held again
         bloccoTesto_ = bloccaDocumento(CodiceCorrente);

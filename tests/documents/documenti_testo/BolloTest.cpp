@@ -57,9 +57,9 @@ TEST_F(BolloTest, TipiEModiIvaControllati)
         // with a rate per row the exempt rows reach the minimum on their own
         conRighe(c.tipo, ++id, c.tipoIva, "NULL", {{"100", "22"}, {"80", "NULL"}});
         const QString prima = totale(c.tipo, id);
-        QString errore = "vecchio";
-        EXPECT_TRUE(testi().VerificaEAssegnaBollo(c.tipo, QString::number(id), errore));
-        EXPECT_TRUE(errore.isEmpty());
+        const EsitoDocumento esito = testi().VerificaEAssegnaBollo(c.tipo, QString::number(id));
+        EXPECT_TRUE(esito);
+        EXPECT_TRUE(esito.Testo().isEmpty());
         const QString caso = nomeTipo(c.tipo) + " TIPOIVA " + QString::number(c.tipoIva);
         EXPECT_EQ(bollo(c.tipo, id), c.bollato ? "2.00" : Nullo) << caso.toStdString();
         const double atteso = prima.toDouble() + (c.bollato ? 2.0 : 0.0);
@@ -92,8 +92,7 @@ TEST_F(BolloTest, ImportoConfrontatoColMinimo)
     int id = 200;
     for (const auto &c : casi) {
         conRighe(c.tipo, ++id, c.tipoIva, c.bolloPrima, c.righe);
-        QString errore;
-        EXPECT_TRUE(testi().VerificaEAssegnaBollo(c.tipo, QString::number(id), errore)) << c.nome;
+        EXPECT_TRUE(testi().VerificaEAssegnaBollo(c.tipo, QString::number(id))) << c.nome;
         EXPECT_EQ(bollo(c.tipo, id), c.bolloDopo) << c.nome;
     }
 }
@@ -107,21 +106,20 @@ TEST_F(BolloTest, RimozioneChiestaSiENo)
     EXPECT_EQ(totale(TipoFattura, 10), "52.00");
 
     copione->Messaggio(Domanda, mrNo);
-    QString errore;
-    EXPECT_TRUE(testi().VerificaEAssegnaBolloFatture("10", errore));
+    EXPECT_TRUE(testi().VerificaEAssegnaBolloFatture("10"));
     VerificaCopione();
     EXPECT_EQ(bollo(TipoFattura, 10), "2.00");
     EXPECT_EQ(totale(TipoFattura, 10), "52.00");
 
     copione->Messaggio(Domanda, mrYes);
-    EXPECT_TRUE(testi().VerificaEAssegnaBolloFatture("10", errore));
+    EXPECT_TRUE(testi().VerificaEAssegnaBolloFatture("10"));
     VerificaCopione();
     EXPECT_EQ(bollo(TipoFattura, 10), "0.00");
     EXPECT_EQ(totale(TipoFattura, 10), "50.00");
 
     // kind 3 without exempt rows compares 0
     copione->Messaggio(Domanda, mrYes);
-    EXPECT_TRUE(testi().VerificaEAssegnaBolloFattur3("11", errore));
+    EXPECT_TRUE(testi().VerificaEAssegnaBolloFattur3("11"));
     VerificaCopione();
     EXPECT_EQ(bollo(TipoFattura3, 11), "0.00");
     EXPECT_EQ(totale(TipoFattura3, 11), "621.00");
@@ -132,7 +130,7 @@ TEST_F(BolloTest, RimozioneChiestaSiENo)
     copione->Messaggio("Attenzione: l'importo del documento non raggiunge il minimo per il bollo (77,5). "
                        "Rimuovere il bollo?",
                        mrNo);
-    EXPECT_TRUE(testi().VerificaEAssegnaBolloPreFatture("12", errore));
+    EXPECT_TRUE(testi().VerificaEAssegnaBolloPreFatture("12"));
 }
 
 // Settings that are off, empty or no numbers, and a document that refuses the
@@ -150,8 +148,7 @@ TEST_F(BolloTest, NienteDaFare)
         impostazione("MinBollo", c.minimo);
         impostazione("ValBollo", c.valore);
         for (const char *id : {"10", "11"}) {
-            QString errore;
-            EXPECT_TRUE(testi().VerificaEAssegnaBolloFattur2(id, errore));
+            EXPECT_TRUE(testi().VerificaEAssegnaBolloFattur2(id));
         }
         EXPECT_EQ(bollo(TipoFattura2, 10), Nullo) << c.obbligatorio << "/" << c.minimo << "/" << c.valore;
         EXPECT_EQ(bollo(TipoFattura2, 11), "2.00");
@@ -161,9 +158,8 @@ TEST_F(BolloTest, NienteDaFare)
     impostazione("ValBollo", "2");
     esegui("UPDATE FATTUR2 SET INIBIZIONEBOLLO = 1");
     rinfresca();
-    QString errore;
-    EXPECT_TRUE(testi().VerificaEAssegnaBolloFattur2("10", errore));
-    EXPECT_TRUE(testi().VerificaEAssegnaBolloFattur2("11", errore));
+    EXPECT_TRUE(testi().VerificaEAssegnaBolloFattur2("10"));
+    EXPECT_TRUE(testi().VerificaEAssegnaBolloFattur2("11"));
     EXPECT_EQ(bollo(TipoFattura2, 10), Nullo);
     EXPECT_EQ(bollo(TipoFattura2, 11), "2.00");
 }
@@ -176,9 +172,9 @@ TEST_F(BolloTest, ScritturaRifiutata)
     esegui("CREATE TRIGGER FTPROF_NO_BOLLO FOR FTPROF BEFORE UPDATE AS BEGIN "
            "IF (NEW.FLAG1 IS DISTINCT FROM OLD.FLAG1) THEN EXCEPTION BOLLO_VIETATO; END");
     rinfresca();
-    QString errore;
-    EXPECT_FALSE(testi().VerificaEAssegnaBolloFtProf("10", errore));
-    EXPECT_EQ(errore, ErroreBollo);
+    const EsitoDocumento esito = testi().VerificaEAssegnaBolloFtProf("10");
+    EXPECT_FALSE(esito);
+    EXPECT_EQ(esito.Testo(), ErroreBollo);
     EXPECT_TRUE(erroreSql().contains("UPDATE FTPROF SET"));
     EXPECT_EQ(bollo(TipoFatturaProf, 10), Nullo);
     EXPECT_EQ(totale(TipoFatturaProf, 10), "100.00");

@@ -132,7 +132,7 @@ TEST_F(SupplementariTest, CatenaDelSalvataggioDellaTestata)
         ASSERT_TRUE(testi().ValutaGenTestoComSpe(tipo, numero));
         ASSERT_TRUE(testi().GeneraTestoComSpe(tipo, numero, true, errore));
         ASSERT_TRUE(totali(tipo, numero));
-        ASSERT_TRUE(testi().VerificaEAssegnaBollo(tipo, numero, errore));
+        ASSERT_TRUE(testi().VerificaEAssegnaBollo(tipo, numero));
 
         QStringList attese = {"Visita", "cardiologica", Nullo, "Ecg"};
         if (timbro)
@@ -169,7 +169,7 @@ TEST_F(SupplementariTest, CatenaDellaFatturazioneDaAgenda)
             ASSERT_TRUE(testi().GeneraTestoTimbro(tipo, numero, true, errore));
         }
         ASSERT_TRUE(totali(tipo, numero));
-        ASSERT_TRUE(testi().VerificaEAssegnaBollo(tipo, numero, errore));
+        ASSERT_TRUE(testi().VerificaEAssegnaBollo(tipo, numero));
         QStringList attese = {"Visita", Nullo, "Grazie"};
         if (tipo == TipoFattura)
             attese << Nullo << "Prestazione effettuata da:"

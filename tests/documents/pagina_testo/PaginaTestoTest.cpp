@@ -221,6 +221,29 @@ TEST_F(PaginaTesto, RigheMemorizzateAnnullateELasciate)
     EXPECT_TRUE(libero("1"));
 }
 
+// Totals refused once the stamp duty is on: their reason is told once, and
+// the page stays on the document, held again.
+TEST_F(PaginaTesto, TotaliRifiutatiDopoIlBolloDettiUnaVolta)
+{
+    impostazione("BolloObbligatorio", "1");
+    impostazione("MinBollo", "10,00");
+    impostazione("ValBollo", "2,00");
+    esegui("CREATE EXCEPTION TOTALI_RIFIUTATI 'totali rifiutati'");
+    esegui("CREATE TRIGGER FATTURE_TOTALI FOR FATTURE BEFORE UPDATE AS BEGIN IF (NEW.FLAG1 IS NOT NULL AND "
+           "NEW.TOTALEFATTURA IS DISTINCT FROM OLD.TOTALEFATTURA) THEN EXCEPTION TOTALI_RIFIUTATI; END");
+    apri();
+    vaiAlTesto("1");
+    ASSERT_EQ(pagina(), 1);
+    b->ButtonNuovo->click();
+    scrivi(f->FrameFattureTestoEdit1->EditDescrizione, "ultima");
+    copione->Messaggio(ErroreCalcolo);
+    b->ButtonChiudi->click();
+    VerificaCopione();
+    EXPECT_EQ(pagina(), 1);
+    EXPECT_EQ(testo("SELECT FLAG1 FROM FATTURE WHERE ID=1"), "2.00");
+    EXPECT_FALSE(libero("1"));
+}
+
 // A row's amount follows its quantity and price when the row is left; an
 // amount above a cent without a service is zeroed with the warning.
 TEST_F(PaginaTesto, ImportoSenzaPrestazione)
