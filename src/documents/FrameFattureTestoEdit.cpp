@@ -23,6 +23,7 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/KitForm.h"
 #include "foundation/RicercheAnagrafiche.h"
 #include "foundation/RichiestaRicerca.h"
@@ -678,7 +679,7 @@ void TFrameFattureTestoEdit::ImpostaPercentuale()
 
     bool diretta = false;
     if (impostazione(QStringLiteral("PrezziFissi")) != Uno)
-        diretta = PrestazioneStandard(tabX()->IBDatabase1, tabX()->IBTransaction1, codice);
+        diretta = DescrizionePrestazioneStandard(tabX()->IBDatabase1, tabX()->IBTransaction1, codice).has_value();
     if (diretta) {
         QString testo = TestoBreve(p);
         if (!InputQuery(QStringLiteral("Impostazione percentuale"), QStringLiteral("Inserire la percentuale"), testo,

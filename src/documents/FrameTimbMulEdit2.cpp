@@ -13,6 +13,7 @@
 #include "documents/OperazioniTimbri.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/FormRegistro.h"
 #include "foundation/KitForm.h"
 #include "foundation/RicercheAnagrafiche.h"
@@ -355,7 +356,7 @@ bool TFrameTimbMulEdit2::VerificaPrestazioneStd(int riga)
     if (EditPrestazione[riga - 1]->text().isEmpty())
         return false;
     riavviaTransazione2();
-    return PrestazioneStandardDelTimbro(tabX()->IBDatabase1, Transazione2, prestazione(riga));
+    return DescrizionePrestazioneStandard(tabX()->IBDatabase1, Transazione2, prestazione(riga)).has_value();
 }
 
 void TFrameTimbMulEdit2::uscitaPrestazione(int riga)

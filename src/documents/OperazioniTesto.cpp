@@ -231,15 +231,6 @@ std::optional<PrestazioneListino> LeggiPrestazioneListino(IBDatabase *db, IBTran
                               importo("PREZZOUNITARIO"), importo("PERCENTUALE")};
 }
 
-bool PrestazioneStandard(IBDatabase *db, IBTransaction *tr, const QString &codice)
-{
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT * FROM PRESTSTD"), QStringLiteral("WHERE CODICEPRESTAZIONE=:CODICE")};
-    q.SetParam(QStringLiteral("CODICE"), codice);
-    q.Open();
-    return !q.Eof();
-}
-
 std::optional<DatiPrestazioneStandard> LeggiPrestazioneStandard(IBDatabase *db, IBTransaction *tr,
                                                                 const QString &codice)
 {

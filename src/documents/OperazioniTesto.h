@@ -51,9 +51,7 @@ struct PrestazioneListino {
 std::optional<PrestazioneListino> LeggiPrestazioneListino(IBDatabase *db, IBTransaction *tr,
                                                           const QString &professionista, const QString &prestazione);
 
-// The service is a standard one (PRESTSTD).
-bool PrestazioneStandard(IBDatabase *db, IBTransaction *tr, const QString &codice);
-// Its description and base price.
+// A standard service's (PRESTSTD) description and base price.
 struct DatiPrestazioneStandard {
     QString descrizione;
     Importo prezzoBase;

@@ -175,14 +175,4 @@ std::optional<Importo> PrezzoDelListino(IBDatabase *db, IBTransaction *tr, const
     return q.Fields(0).AsImporto();
 }
 
-bool PrestazioneStandardDelTimbro(IBDatabase *db, IBTransaction *tr, const QString &prestazione)
-{
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM PRESTSTD"),
-             "WHERE CODICEPRESTAZIONE=" + CodiceTimbro.arg(QStringLiteral("PRESTAZIONE"))};
-    q.SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
-    q.Open();
-    return !q.Eof();
-}
-
 } // namespace curavel

@@ -63,7 +63,5 @@ std::optional<DocumentoDelTimbro> LeggiDocumentoDelTimbro(IBDatabase *db, IBTran
 // when the list does not hold it.
 std::optional<Importo> PrezzoDelListino(IBDatabase *db, IBTransaction *tr, const QString &medico,
                                         const QString &prestazione);
-// The service is a standard one (PRESTSTD).
-bool PrestazioneStandardDelTimbro(IBDatabase *db, IBTransaction *tr, const QString &prestazione);
 
 } // namespace curavel
