@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "documents/DecodificheDocumento.h"
+#include "documents/OperazioniTesto.h"
 #include "documents/OperazioniTimbri.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -321,9 +322,10 @@ void TFrameTimbMulEdit2::riavviaTransazione2() { RiavviaTransazione(Transazione2
 bool TFrameTimbMulEdit2::leggiListino(const QString &medico, const QString &prestazione, Importo *prezzo)
 {
     riavviaTransazione2();
-    const std::optional<Importo> trovato = PrezzoDelListino(tabX()->IBDatabase1, Transazione2, medico, prestazione);
+    const std::optional<PrestazioneListino> trovato =
+        LeggiPrestazioneListino(tabX()->IBDatabase1, Transazione2, medico, prestazione);
     if (trovato && prezzo)
-        *prezzo = *trovato;
+        *prezzo = trovato->prezzoUnitario.value_or(Importo());
     return trovato.has_value();
 }
 

@@ -36,20 +36,4 @@ std::optional<ProfessionistaDocumento> LeggiProfessionistaDocumento(IBDatabase *
                                    q.FieldByName(QStringLiteral("TOTALEIMPORTI")).AsImporto()};
 }
 
-std::optional<Importo> PercentualeListino(IBDatabase *db, IBTransaction *tr, const QString &professionista,
-                                          const QString &prestazione)
-{
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT PERCENTUALE"), QStringLiteral("FROM PRESTAZ"),
-             QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:PROFESSIONISTA AS VARCHAR(255)))"),
-             QStringLiteral("AND(CODICEPRESTAZIONE=CAST(:PRESTAZIONE AS VARCHAR(255)))")};
-    q.SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
-    q.SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
-    tr->Assicura();
-    q.Open();
-    if (q.Eof())
-        return std::nullopt;
-    return q.Fields(0).AsImporto();
-}
-
 } // namespace curavel

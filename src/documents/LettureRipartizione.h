@@ -1,7 +1,8 @@
 #pragma once
 // What the split of a document among professionals reads: the document's
-// total and its professional, and a service's percentage in a professional's
-// price list. The tables are the kind's, from the kinds' table. Each reads
+// total and its professional (a service's percentage is the price list's
+// read, documents/OperazioniTesto.h). The tables are the kind's, from the
+// kinds' table. Each reads
 // in the transaction given (started when it is not) and throws IBError on
 // failure; codes are compared at any length.
 #include <QString>
@@ -26,9 +27,5 @@ struct ProfessionistaDocumento {
 };
 std::optional<ProfessionistaDocumento> LeggiProfessionistaDocumento(IBDatabase *db, IBTransaction *tr,
                                                                     const DescrittoreDocumento &d, qint64 id);
-
-// PERCENTUALE of the service in the professional's price list (PRESTAZ).
-std::optional<Importo> PercentualeListino(IBDatabase *db, IBTransaction *tr, const QString &professionista,
-                                          const QString &prestazione);
 
 } // namespace curavel

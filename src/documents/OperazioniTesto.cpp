@@ -213,8 +213,9 @@ std::optional<PrestazioneListino> LeggiPrestazioneListino(IBDatabase *db, IBTran
 {
     IBQuery q(nullptr, db, tr);
     q.SQL = {QStringLiteral("SELECT PERCENTUALE,DESCRIZIONE1,DESCRIZIONE2,"), QStringLiteral("PREZZOUNITARIO"),
-             QStringLiteral("FROM PRESTAZ"), QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)"),
-             QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")};
+             QStringLiteral("FROM PRESTAZ"),
+             QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:PROFESSIONISTA AS VARCHAR(255)))"),
+             QStringLiteral("AND(CODICEPRESTAZIONE=CAST(:PRESTAZIONE AS VARCHAR(255)))")};
     q.SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
     q.SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
     q.Open();

@@ -43,7 +43,8 @@ struct NumeroEProfessionista {
 NumeroEProfessionista LeggiNumeroEProfessionista(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d,
                                                  qint64 id);
 
-// A service of a professional's price list (PRESTAZ); an amount NULL stays none.
+// A service of a professional's price list (PRESTAZ), its codes compared at
+// any length (a longer one matches nothing); an amount NULL stays none.
 struct PrestazioneListino {
     QString descrizione1, descrizione2;
     std::optional<Importo> prezzoUnitario, percentuale;

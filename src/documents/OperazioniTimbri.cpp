@@ -160,19 +160,4 @@ std::optional<DocumentoDelTimbro> LeggiDocumentoDelTimbro(IBDatabase *db, IBTran
     return DocumentoDelTimbro{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()};
 }
 
-std::optional<Importo> PrezzoDelListino(IBDatabase *db, IBTransaction *tr, const QString &medico,
-                                        const QString &prestazione)
-{
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT PREZZOUNITARIO FROM PRESTAZ"),
-             "WHERE (CODICEPROFESSIONISTA=" + CodiceTimbro.arg(QStringLiteral("MEDICO")) + ")",
-             "AND(CODICEPRESTAZIONE=" + CodiceTimbro.arg(QStringLiteral("PRESTAZIONE")) + ")"};
-    q.SetParam(QStringLiteral("MEDICO"), medico);
-    q.SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
-    q.Open();
-    if (q.Eof())
-        return std::nullopt;
-    return q.Fields(0).AsImporto();
-}
-
 } // namespace curavel

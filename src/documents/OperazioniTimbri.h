@@ -1,6 +1,7 @@
 #pragma once
 // The stamp presets' reads and writes (TIMBMUL, the area's own table) and
-// what the presets read of their document and of the price lists. A code is
+// what the presets read of their document (the price list's read is
+// documents/OperazioniTesto.h). A code is
 // compared at any length (a longer one matches nothing). Each works in the
 // transaction given, commits nothing and throws IBError on failure; texts
 // are bound as given (callers store typed ones with "´").
@@ -58,10 +59,5 @@ struct DocumentoDelTimbro {
 };
 std::optional<DocumentoDelTimbro> LeggiDocumentoDelTimbro(IBDatabase *db, IBTransaction *tr,
                                                           const DescrittoreDocumento &d, qint64 id);
-
-// The unit price of the service in the doctor's price list (PRESTAZ); none
-// when the list does not hold it.
-std::optional<Importo> PrezzoDelListino(IBDatabase *db, IBTransaction *tr, const QString &medico,
-                                        const QString &prestazione);
 
 } // namespace curavel

@@ -17,6 +17,7 @@
 #include "document_data/TipiDocumento.h"
 #include "documents/DecodificheDocumento.h"
 #include "documents/LettureRipartizione.h"
+#include "documents/OperazioniTesto.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FormRegistro.h"
@@ -366,8 +367,9 @@ void TProfRipForm::ButtonPrestazioneClick()
     const QString codice = EstraiElementoW(risposta, 1, QLatin1Char(';'));
     if (codice.isEmpty())
         return;
-    const Importo percentuale =
-        PercentualeListino(TabX()->IBDatabase1, TabX()->IBTransaction1, professionista, codice).value_or(Importo());
+    const std::optional<PrestazioneListino> listino =
+        LeggiPrestazioneListino(TabX()->IBDatabase1, TabX()->IBTransaction1, professionista, codice);
+    const Importo percentuale = listino ? listino->percentuale.value_or(Importo()) : Importo();
     ModelloProfRip->setData(ModelloProfRip->index(r, TModelloRipartizione::ColCodicePrestazione), codice);
     ModelloProfRip->setData(ModelloProfRip->index(r, TModelloRipartizione::ColPercentualePrestazione),
                             percentuale.Formatta(2));
