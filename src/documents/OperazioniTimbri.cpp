@@ -135,18 +135,6 @@ void ScriviTimbro(IBDatabase *db, IBTransaction *tr, const QString &codice, cons
     aggiorna.Esegui();
 }
 
-std::optional<QString> ProfessionistaDelDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d,
-                                                  qint64 id)
-{
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA"), "FROM " + d.Testata(), QStringLiteral("WHERE ID=:ID")};
-    q.SetParam(QStringLiteral("ID"), id);
-    q.Open();
-    if (q.Eof())
-        return std::nullopt;
-    return q.Fields(0).AsString();
-}
-
 std::optional<DocumentoDelTimbro> LeggiDocumentoDelTimbro(IBDatabase *db, IBTransaction *tr,
                                                           const DescrittoreDocumento &d, qint64 id)
 {

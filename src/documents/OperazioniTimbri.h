@@ -49,11 +49,9 @@ struct ValoriTimbro {
 };
 void ScriviTimbro(IBDatabase *db, IBTransaction *tr, const QString &codice, const ValoriTimbro &v);
 
-// CODICEPROFESSIONISTA of the preset's document, its doctor 1 at the opening.
-std::optional<QString> ProfessionistaDelDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d,
-                                                  qint64 id);
 // What a preset is checked against: TIPOFATT, CODICEPROFESSIONISTA and
-// TIPOIVA of its document (empty texts for none).
+// TIPOIVA of its document (empty texts for none); its professional is the
+// preset's doctor 1 at the opening.
 struct DocumentoDelTimbro {
     QString tipoFatt, professionista, tipoIva;
 };

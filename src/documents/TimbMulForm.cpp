@@ -237,8 +237,10 @@ void TTimbMulForm::Inizializzazione()
     // 6. the document's professional as doctor 1 of a preset opened now
     if (const DescrittoreDocumento *d = Descrittore(TipoDocumento)) {
         QString professionista;
-        if (const std::optional<qint64> id = curavel::IdDocumento(IdDocumento))
-            professionista = ProfessionistaDelDocumento(t->IBDatabase1, t->IBTransaction1, *d, *id).value_or(QString());
+        if (const std::optional<qint64> id = curavel::IdDocumento(IdDocumento)) {
+            if (const auto documento = LeggiDocumentoDelTimbro(t->IBDatabase1, t->IBTransaction1, *d, *id))
+                professionista = documento->professionista;
+        }
         FrameTimbMulEdit2_1->EditMedico[0]->setText(professionista);
     }
 
