@@ -468,7 +468,6 @@ void TFrameFattureEdit2::Inizializza()
         return;
     TTabXForm *t = tabX();
     TabellaTestata = d->Testata();
-    TabellaRighe = d->Righe();
     const QString parola = QString::fromLatin1(d->parolaImpostazioni);
     for (int i = 0; i < 3; ++i)
         ClassificazioneAttiva[i] = impostazione(QStringLiteral("ClassFT%1%2").arg(i + 1).arg(parola)) == Uno;

@@ -80,7 +80,7 @@ public:
     void EditTipoIvaChange();
 
     // ---- derived state
-    QString TabellaTestata, TabellaRighe;
+    QString TabellaTestata;
     std::array<bool, 3> ClassificazioneAttiva{};
     bool ModalitaOpBasic = false;
     bool RifIncassoAbilitato = false;

@@ -217,11 +217,6 @@ bool TFrameFattureTestoEdit::senzaRighe() const
 
 void TFrameFattureTestoEdit::Inizializza()
 {
-    const DescrittoreDocumento *d = Descrittore(TipoDocumento);
-    if (d) {
-        TabellaTestata = d->Testata();
-        TabellaTesto = d->Righe();
-    }
     ModalitaBasic = TipoDocumento == TipoPreFattura && impostazione(QStringLiteral("ModalitaOpBasic")) == Uno;
     PanelModalitaOpBasic->setVisible(ModalitaBasic);
     if (SourceTesto) {

@@ -45,7 +45,6 @@ public:
     TTableTesto *SourceTesto = nullptr;
 
     // ---- derived state
-    QString TabellaTestata, TabellaTesto;
     bool ModalitaBasic = false;
     bool IvaPerRiga = false;
 

@@ -174,10 +174,6 @@ TProfRipForm::TProfRipForm(QWidget *owner, int tipo, const QString &id, TDataMod
 void TProfRipForm::Inizializzazione()
 {
     const DescrittoreDocumento *d = Descrittore(TipoDocumento);
-    if (d) {
-        TabellaTestata = d->Testata();
-        TabellaRighe = d->Righe();
-    }
     // every posted row and every deletion moves the split total
     const auto cambiato = [this] {
         CalcoloTotaleImporti();

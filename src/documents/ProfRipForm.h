@@ -26,7 +26,6 @@ public:
 
     int TipoDocumento;
     QString ID;
-    QString TabellaTestata, TabellaRighe;
     // The document's TOTALEIMPORTI, read when the dialog opens.
     Importo TotaleImporti;
 
