@@ -15,7 +15,6 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <functional>
 #include <memory>
 
 #include "document_data/TipiDocumento.h"
@@ -441,19 +440,18 @@ void TFrameFattureEdit1::Inizializza()
     RadioConsenso730->setVisible(acceso(Chiave::AbilitaConsenso730));
 
     AbilitaRifIncasso = acceso(Chiave::AbilitaRifIncasso);
-    auto carica = [](QComboBox *codici, QComboBox *descrizioni, const std::function<std::vector<VoceCodice>()> &leggi) {
+    auto carica = [](QComboBox *codici, QComboBox *descrizioni, const std::vector<VoceCodice> &voci) {
         codici->clear();
         descrizioni->clear();
         codici->addItem(QString());
         descrizioni->addItem(QString());
-        for (const VoceCodice &v : leggi()) {
+        for (const VoceCodice &v : voci) {
             codici->addItem(v.codice);
             descrizioni->addItem(v.descrizione);
         }
     };
     if (AbilitaRifIncasso)
-        carica(ComboCodRifIncasso, ComboDescrRifIncasso,
-               [t] { return RiferimentiIncasso(t->IBDatabase1, t->IBTransaction1); });
+        carica(ComboCodRifIncasso, ComboDescrRifIncasso, RiferimentiIncasso(t->IBDatabase1, t->IBTransaction1));
 
     for (int i = 0; i < 3; ++i) {
         const bool on = ClassFT[size_t(i)];
@@ -467,7 +465,7 @@ void TFrameFattureEdit1::Inizializza()
         if (!titolo.isEmpty())
             ButtonClassFT[i]->setText(titolo);
         carica(ComboClassFTCodice[i], ComboClassFTDescrizione[i],
-               [t, i] { return Classificazioni(t->IBDatabase1, t->IBTransaction1, i + 1); });
+               Classificazioni(t->IBDatabase1, t->IBTransaction1, i + 1));
     }
     AggiornaRecord();
 }
