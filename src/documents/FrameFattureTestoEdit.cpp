@@ -475,8 +475,6 @@ bool TFrameFattureTestoEdit::SalvaTesto(const QString &idDocumento)
         MostraSegnalazione(totali.Messaggio(), this);
         ok = bool(totali);
         totaliRifiutati = !ok;
-        if (ok)
-            documenti.RilasciaLockDocumento(TipoDocumento);
     } catch (const IBError &) {
         ok = false;
     }
