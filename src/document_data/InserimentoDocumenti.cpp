@@ -19,6 +19,7 @@
 #include "document_data/IstruzioneDocumento.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/MessaggiEditazione.h"
+#include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -345,7 +346,7 @@ TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(const Descri
         passo(DopoCalcolo);
         scrittura.Param(QStringLiteral("NFATTURA"), numero);
         if (d.numeroProfessionista)
-            scrittura.Param(QStringLiteral("NFTPROF"), nftprof.isEmpty() ? QVariant() : QVariant(nftprof));
+            scrittura.Param(QStringLiteral("NFTPROF"), TestoONull(nftprof));
         scrittura.Param(QStringLiteral("ANNONUMERO"), anno);
         tr->Assicura();
         tr->Savepoint(PuntoNumero);
@@ -469,8 +470,7 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
         i.inserisci.Param(QStringLiteral("ID"), *chiave);
         i.inserisci.Param(QStringLiteral("DATAFATTURA"), data);
         if (d->numeroProfessionista)
-            i.inserisci.Param(QStringLiteral("CODICEPROFESSIONISTA"),
-                              codiceProfessionista.isEmpty() ? QVariant() : QVariant(codiceProfessionista));
+            i.inserisci.Param(QStringLiteral("CODICEPROFESSIONISTA"), TestoONull(codiceProfessionista));
         i.inserisci.Param(QStringLiteral("TIPOIVA"), tipoIva);
         const bool medicinaLavoro =
             d->impostazioneMedicinaLavoro &&

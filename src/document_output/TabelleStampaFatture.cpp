@@ -112,10 +112,9 @@ QStringList creazione(const QString &tabella, const QStringList &colonne)
     return sql;
 }
 
-QVariant comeTesto(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
-QVariant comeTesto(const IBField &f) { return comeTesto(f.AsString()); }
+QVariant comeTesto(const IBField &f) { return TestoONull(f.AsString()); }
 // a stored text going on paper: its apostrophes back
-QVariant comeTestoStampato(const IBField &f) { return comeTesto(AcutoInApostrofo(f.AsString())); }
+QVariant comeTestoStampato(const IBField &f) { return TestoONull(AcutoInApostrofo(f.AsString())); }
 QVariant comeImporto(const IBField &f) { return f.IsNull() ? QVariant() : QVariant::fromValue(f.AsImporto()); }
 QVariant comeData(const IBField &f) { return f.IsNull() ? QVariant() : QVariant(f.AsDate()); }
 QVariant comeIntero(const IBField &f) { return f.IsNull() ? QVariant() : QVariant(f.AsInteger()); }
@@ -250,16 +249,16 @@ void legaTestataNormale(IBQuery &scrivi, const IBQuery &leggi, bool prof, const 
         riga += " " + citta;
     if (!provincia.isEmpty())
         riga += " (" + provincia + ")";
-    scrivi.SetParam(QStringLiteral("CITTA"), comeTesto(AcutoInApostrofo(riga)));
+    scrivi.SetParam(QStringLiteral("CITTA"), TestoONull(AcutoInApostrofo(riga)));
     const QString cf = leggi.FieldByName(QStringLiteral("CF")).AsString();
     const QString pi = leggi.FieldByName(QStringLiteral("PI")).AsString();
-    scrivi.SetParam(QStringLiteral("CFPI"), comeTesto(!cf.isEmpty() && !pi.isEmpty() ? cf + "\\" + pi : cf + pi));
+    scrivi.SetParam(QStringLiteral("CFPI"), TestoONull(!cf.isEmpty() && !pi.isEmpty() ? cf + "\\" + pi : cf + pi));
     scrivi.SetParam(QStringLiteral("CF"), comeTesto(leggi.FieldByName(QStringLiteral("CFPROF"))));
     scrivi.SetParam(QStringLiteral("PI"), comeTesto(leggi.FieldByName(QStringLiteral("PIPROF"))));
     QString titolo1;
     TDataModuleTesti::EstraiDatoDalleNote(leggi.FieldByName(QStringLiteral("NOTE")).AsString(),
                                           QStringLiteral("TITOLO1:"), titolo1);
-    scrivi.SetParam(QStringLiteral("TITOLO1"), comeTesto(AcutoInApostrofo(titolo1).left(64)));
+    scrivi.SetParam(QStringLiteral("TITOLO1"), TestoONull(AcutoInApostrofo(titolo1).left(64)));
     scrivi.SetParam(QStringLiteral("BOLLOVIRTUALE"), unoOZero(leggi.FieldByName(QStringLiteral("BOLLOVIRTUALE"))));
     scrivi.SetParam(QStringLiteral("INIBIZIONEBOLLO"), unoOZero(leggi.FieldByName(QStringLiteral("INIBIZIONEBOLLO"))));
     scrivi.SetParam(QStringLiteral("TIPODOCUMENTO"), QString::fromLatin1(tipoDocumento));
@@ -281,7 +280,7 @@ void scriviDatiDitta(IBQuery &scrivi, TTabXForm *t, const QString &tabellaTestat
          {std::pair{"RAGSOCDITTA", Chiave::RagSocDitta}, std::pair{"INDIRIZZODITTA", Chiave::IndirizzoDitta},
           std::pair{"CAPDITTA", Chiave::CapDitta}, std::pair{"CITTADITTA", Chiave::CittaDitta},
           std::pair{"PROVINCIADITTA", Chiave::ProvinciaDitta}, std::pair{"PIDITTA", Chiave::PartitaIVADitta}})
-        scrivi.SetParam(QString::fromLatin1(colonna), comeTesto(Impostazione::Testo(t, impostazione)));
+        scrivi.SetParam(QString::fromLatin1(colonna), TestoONull(Impostazione::Testo(t, impostazione)));
     scrivi.ExecSQL();
 }
 
@@ -480,7 +479,7 @@ bool TStFattureForm::PopolaTabelleBasic()
         QVariantMap testata;
         for (const char *c : {"RAGSOC", "INDIRIZZO", "CAP", "CITTA", "PROVINCIA", "NFATTURA"})
             testata[QString::fromLatin1(c)] =
-                comeTesto(ApostrofoInAcuto(leggi.FieldByName(QString::fromLatin1(c)).AsString()));
+                TestoONull(ApostrofoInAcuto(leggi.FieldByName(QString::fromLatin1(c)).AsString()));
         testata[QStringLiteral("DATAFATTURA")] = comeData(leggi.FieldByName(QStringLiteral("DATAFATTURA")));
         testata[QStringLiteral("TOTALEFATTURA")] = comeImporto(leggi.FieldByName(QStringLiteral("TOTALEFATTURA")));
         testata[QStringLiteral("DURATAPIANO")] = comeIntero(leggi.FieldByName(QStringLiteral("DURATAPIANO")));
@@ -525,7 +524,7 @@ bool TStFattureForm::PopolaTabelleBasic()
                     ++p;
                     n = 1;
                 }
-                linea(1, comeTesto(righe[i].descrizioneGruppo));
+                linea(1, TestoONull(righe[i].descrizioneGruppo));
                 ++n;
                 gruppo = righe[i].gruppo;
                 linea(2);
@@ -534,7 +533,7 @@ bool TStFattureForm::PopolaTabelleBasic()
             // the group's service lines
             do {
                 const RigaBasic &b = righe[i];
-                linea(3, comeTesto(b.descrizione), b.importo, &b);
+                linea(3, TestoONull(b.descrizione), b.importo, &b);
                 sommaGruppo = sommaGruppo + b.valore;
                 if (b.urgente == 1)
                     sommaUrgenti = sommaUrgenti + b.valore;

@@ -13,6 +13,7 @@
 #include "document_output/FatturaElettronica.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 #include "platform/Importo.h"
 
@@ -47,9 +48,6 @@ std::optional<Importo> numero(const IBQuery &q, const char *colonna)
 }
 
 QVariant valore(const std::optional<Importo> &v) { return v ? QVariant::fromValue(*v) : QVariant(); }
-
-// A text column: NULL when empty.
-QVariant testo(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
 
 QString testoAliquota(const Importo &a) { return a.Formatta(2); }
 
@@ -130,19 +128,19 @@ QVariantList valoriCliente(TTabXForm *t, IBTransaction &lettura, const QString &
     auto campo = [&cl](const char *c) { return cl.FieldByName(QString::fromLatin1(c)).AsString(); };
     const QString ragSoc = campo("RAGSOC");
     QVariantList valori{cliente,
-                        testo(ragSoc),
-                        testo(ragSoc.left(20)),
-                        testo(campo("INDIRIZZO")),
-                        testo(campo("CAP")),
-                        testo(campo("CITTA")),
-                        testo(campo("PROVINCIA")),
-                        testo(campo("PI")),
-                        testo(campo("CF")),
-                        testo(campo("COGNOME")),
-                        testo(campo("NOME")),
-                        testo(campo("SIGLANAZIONE")),
-                        testo(campo("PEC")),
-                        testo(campo("CODICEDESTINATARIO"))};
+                        TestoONull(ragSoc),
+                        TestoONull(ragSoc.left(20)),
+                        TestoONull(campo("INDIRIZZO")),
+                        TestoONull(campo("CAP")),
+                        TestoONull(campo("CITTA")),
+                        TestoONull(campo("PROVINCIA")),
+                        TestoONull(campo("PI")),
+                        TestoONull(campo("CF")),
+                        TestoONull(campo("COGNOME")),
+                        TestoONull(campo("NOME")),
+                        TestoONull(campo("SIGLANAZIONE")),
+                        TestoONull(campo("PEC")),
+                        TestoONull(campo("CODICEDESTINATARIO"))};
     cl.Close();
     return valori;
 }
@@ -199,7 +197,7 @@ ColonneIva colonneIva(const TDataModuleFatturaElettronica &fe, const TestataTras
         c.cod[0] = esente;
         c.perc[0] = zero;
         c.tassa[0] = zero;
-        c.esenzione[0] = testo(descrizioneEsente);
+        c.esenzione[0] = TestoONull(descrizioneEsente);
     }
     return c;
 }

@@ -192,9 +192,8 @@ void TFattureForm::CambiaTipoPagamento()
     if (!bloccaDocumento(CodiceCorrente))
         return;
     scriviDocumento(QStringLiteral("PAGAMENTO=:PAGAMENTO, RIFINCASSO=:RIFINCASSO"),
-                    {{QStringLiteral("PAGAMENTO"), pagamento},
-                     {QStringLiteral("RIFINCASSO"), rif.isEmpty() ? QVariant() : QVariant(rif)}},
-                    true, QStringLiteral("Cambio pagamento effettuato"));
+                    {{QStringLiteral("PAGAMENTO"), pagamento}, {QStringLiteral("RIFINCASSO"), TestoONull(rif)}}, true,
+                    QStringLiteral("Cambio pagamento effettuato"));
 }
 
 // ---------------------------------------------------------------- client

@@ -75,7 +75,7 @@ public:
             if (tipo_ != TipoFatturaProf)
                 q.SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
             q.SetParam(QStringLiteral("CLIENTE"), cliente);
-            q.SetParam(QStringLiteral("PRESTAZIONE"), prestazione.isEmpty() ? QVariant() : QVariant(prestazione));
+            q.SetParam(QStringLiteral("PRESTAZIONE"), TestoONull(prestazione));
             q.SetParam(QStringLiteral("PAGAMENTO"), pagamento);
             q.SetParam(QStringLiteral("ID"), id);
             q.ExecSQL();
@@ -94,7 +94,7 @@ public:
             q.SetParam(QStringLiteral("DESCRIZIONE"), descrizione);
             q.SetParam(QStringLiteral("PREZZO"), importo);
             q.SetParam(QStringLiteral("IMPORTO"), importo);
-            q.SetParam(QStringLiteral("PRESTAZIONE"), prestazione.isEmpty() ? QVariant() : QVariant(prestazione));
+            q.SetParam(QStringLiteral("PRESTAZIONE"), TestoONull(prestazione));
             q.SetParam(QStringLiteral("PERCENTUALE"), percentuale);
             q.ExecSQL();
             return true;

@@ -5,6 +5,7 @@
 
 #include "document_data/IstruzioneDocumento.h"
 #include "document_data/TipiDocumento.h"
+#include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -23,8 +24,6 @@ std::vector<VoceCodice> voci(IBDatabase *db, IBTransaction *tr, const QStringLis
                      q.FieldByName(QStringLiteral("DESCRIZIONE")).AsString()});
     return v;
 }
-
-QVariant testoONull(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
 template <class T>
 QVariant oNull(const std::optional<T> &v)
@@ -198,9 +197,9 @@ void ScriviTestataDocumento(IBDatabase *db, IBTransaction *tr, const Descrittore
     u.Param(QStringLiteral("NFATTURA"), t.numero);
     if (d.numeroProfessionista)
         u.Param(QStringLiteral("NFTPROF"), t.nftprof);
-    u.Param(QStringLiteral("CODICECLIENTE"), testoONull(t.cliente));
-    u.Param(QStringLiteral("CODICEPROFESSIONISTA"), testoONull(t.professionista));
-    u.Param(QStringLiteral("CODICEPRESTAZIONE"), testoONull(t.prestazione));
+    u.Param(QStringLiteral("CODICECLIENTE"), TestoONull(t.cliente));
+    u.Param(QStringLiteral("CODICEPROFESSIONISTA"), TestoONull(t.professionista));
+    u.Param(QStringLiteral("CODICEPRESTAZIONE"), TestoONull(t.prestazione));
     u.Param(QStringLiteral("FLAG2"), spunta(t.medicinaLavoro));
     u.Param(QStringLiteral("PUNTEGGIO"), spunta(t.contabilizzato));
     u.Param(QStringLiteral("FLAG3"), spunta(t.segnalazione));
@@ -224,10 +223,10 @@ void ScriviTestataDocumento(IBDatabase *db, IBTransaction *tr, const Descrittore
             u.Param(QStringLiteral("TOTALEPREZZOBASE"), *t.base->totalePrezzoBase);
         else
             u.Param(QStringLiteral("TOTALEPREZZOBASE"), QVariant());
-        u.Param(QStringLiteral("STATODOCUMENTO"), testoONull(t.base->statoDocumento));
+        u.Param(QStringLiteral("STATODOCUMENTO"), TestoONull(t.base->statoDocumento));
         u.Param(QStringLiteral("DURATAPIANO"), oNull(t.base->durataPiano));
         u.Param(QStringLiteral("PERIODCONTROLLI"), oNull(t.base->periodControlli));
-        u.Param(QStringLiteral("NOTE"), testoONull(t.base->note));
+        u.Param(QStringLiteral("NOTE"), TestoONull(t.base->note));
     }
     u.Param(QStringLiteral("ID"), id);
     u.Esegui();

@@ -13,7 +13,7 @@ namespace {
 
 using T = TTableTesto;
 
-QVariant testoRigaONull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(t)); }
+QVariant testoRigaONull(const QString &t) { return TestoONull(ApostrofoInAcuto(t)); }
 
 QVariant importoRigaONull(const QVariant &v)
 {

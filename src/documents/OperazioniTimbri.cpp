@@ -6,6 +6,7 @@
 
 #include "document_data/IstruzioneDocumento.h"
 #include "document_data/TipiDocumento.h"
+#include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -23,9 +24,7 @@ QString numeroTimbro(int i) { return QString::number(i); }
 std::vector<std::pair<QString, QVariant>> colonneTimbro(const ValoriTimbro &v)
 {
     std::vector<std::pair<QString, QVariant>> valori;
-    auto testo = [&](const QString &colonna, const QString &t) {
-        valori.emplace_back(colonna, t.isEmpty() ? QVariant() : QVariant(t));
-    };
+    auto testo = [&](const QString &colonna, const QString &t) { valori.emplace_back(colonna, TestoONull(t)); };
     auto numero = [&](const QString &colonna, const std::optional<Importo> &n) {
         valori.emplace_back(colonna, n ? QVariant::fromValue(*n) : QVariant());
     };
