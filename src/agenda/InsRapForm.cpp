@@ -466,7 +466,7 @@ void TInsRapForm::Inizializzazione()
     selezionaInfortunistica(nomeInfortunisticaLetto_);
     // the stored value with its point, as the field is written back
     EditValorePrestazione->setText(
-        r->valorePrestazione.isNull() ? QString() : FormatiLibreria().FormatFloat(r->valorePrestazione.toDouble(), 2));
+        r->valorePrestazione ? r->valorePrestazione->Formatta(2) : QString());
     CheckEffettuata->setChecked(r->effettuata);
     CheckFatturata->setChecked(r->fatturata);
     CheckIncassata->setChecked(r->incassata);
@@ -867,8 +867,7 @@ bool TInsRapForm::VerificaCambioOra(const QString &ora)
     const auto t = FormatiLibreria().StrToTime(ora.trimmed());
     if (!t)
         return false;
-    RiavviaTransazione(Transazione2);
-    if (OraPresenteInScheda(TabX()->IBDatabase1, Transazione2, idScheda_, QTime(t->hour(), t->minute()), stanza_)) {
+    if (Agenda(DM()).VerificaEsistenzaRecordAgeRig(idScheda_, ora, stanza_)) {
         Avviso(QStringLiteral("Attenzione: esiste già un appuntamento alle ") + ora +
                    QStringLiteral(" per il professionista corrente nella ") + QStringLiteral("stanza indicata"),
                this);

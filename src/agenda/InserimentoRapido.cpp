@@ -51,7 +51,8 @@ std::optional<RigaInserimentoRapido> LeggiRigaInserimentoRapido(IBDatabase *db, 
     r.numeroCicloTerapia = s("NUMEROCICLOTERAPIA");
     r.nomeInfortunistica = s("NOMEINFORTUNISTICA");
     r.inf = s("INF");
-    r.valorePrestazione = q.FieldByName(QStringLiteral("VALOREPRESTAZIONE")).Value();
+    if (const IBField valore = q.FieldByName(QStringLiteral("VALOREPRESTAZIONE")); !valore.IsNull())
+        r.valorePrestazione = valore.AsImporto();
     r.datiIncompleti = segnato("DATIINCOMPLETI");
     r.effettuata = segnato("EFFETTUATA");
     r.fatturata = segnato("FATTURATA");
@@ -108,19 +109,6 @@ void PreparaClientiInserimentoRapido(IBQuery &q, const RicercaClientiRapida &r)
     }
     q.SQL << QStringLiteral("ORDER BY")
           << (r.perNome ? QStringLiteral("RAGSOC,CODICE") : QStringLiteral("CODICE,RAGSOC"));
-}
-
-bool OraPresenteInScheda(IBDatabase *db, IBTransaction *tr, const QString &idScheda, const QTime &ora,
-                         const QString &stanza)
-{
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT * FROM AGERIG"), QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
-             QStringLiteral("AND(ORA=:ORA)"), QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
-    q.SetParam(QStringLiteral("IDSCHEDA"), idScheda);
-    q.SetParam(QStringLiteral("ORA"), ora);
-    q.SetParam(QStringLiteral("CODICESTANZA"), stanza);
-    q.Open();
-    return !q.Eof();
 }
 
 bool ClienteConNome(IBDatabase *db, IBTransaction *tr, const QString &codice, const QString &ragioneSociale)

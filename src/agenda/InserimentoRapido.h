@@ -8,8 +8,9 @@
 // on failure.
 #include <QString>
 #include <QTime>
-#include <QVariant>
 #include <optional>
+
+#include "platform/Importo.h"
 
 namespace curavel {
 
@@ -24,7 +25,7 @@ struct RigaInserimentoRapido {
     QString stanza; // the room's letter when the rooms are shown by letter
     QString codicePrestazione, tipoPrestazione, codiceCliente, cognomeNome, note, note1, tel, codiceCollegamento,
         numeroCicloTerapia, nomeInfortunistica, inf;
-    QVariant valorePrestazione; // null when the row has none
+    std::optional<Importo> valorePrestazione; // none when the row has none
     bool datiIncompleti = false, effettuata = false, fatturata = false, incassata = false, chiusa = false;
 };
 std::optional<RigaInserimentoRapido> LeggiRigaInserimentoRapido(IBDatabase *db, IBTransaction *tr,
@@ -45,9 +46,6 @@ struct RicercaClientiRapida {
 };
 void PreparaClientiInserimentoRapido(IBQuery &q, const RicercaClientiRapida &ricerca);
 
-// Whether the sheet has a row at that time in that room.
-bool OraPresenteInScheda(IBDatabase *db, IBTransaction *tr, const QString &idScheda, const QTime &ora,
-                         const QString &stanza);
 // Whether a client has that code and that name.
 bool ClienteConNome(IBDatabase *db, IBTransaction *tr, const QString &codice, const QString &ragioneSociale);
 
