@@ -73,8 +73,9 @@ public:
     // True when the kind's table has the row (a service: professional and
     // service), read in a snapshot of its own.
     bool VerificaEsistenza(Blocco tipo, const QStringList &chiave);
-    // The lock transaction of a kind; of an area's table that is no kind, by
-    // its name, made on first use (no-wait, concurrency, on the main archive).
+    // The lock transaction of a kind; of an area's table, by its name, made on
+    // first use (no-wait, concurrency, on the main archive) and apart from the
+    // kinds' even when the name is a kind's table.
     IBTransaction *TransazioneLock(Blocco tipo);
     IBTransaction *TransazioneLock(const QString &nome);
 
@@ -102,8 +103,11 @@ private:
     const CodiciSituazione *situazioni_ = &nessunCodice_;
     Esito apertura_;
     std::map<std::type_index, std::unique_ptr<EstensioneDataModule>> estensioni_;
-    // the lock transactions by name: the kinds' (made with the data module) and the areas' own
+    // the kinds' lock transactions by table (made with the data module), and the
+    // areas' own by name apart: an area's name that is also a kind's table must
+    // not end the kind's transaction
     std::map<QString, IBTransaction *> transazioniLock_;
+    std::map<QString, IBTransaction *> transazioniAree_;
     void inizializza();
     void rilasciaLock();
     void creaTransazioniLock();

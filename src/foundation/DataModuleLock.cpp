@@ -265,7 +265,7 @@ void TDataModuleCuravelF::preparaTransazioniLock()
 
 IBTransaction *TDataModuleCuravelF::TransazioneLock(const QString &nome)
 {
-    IBTransaction *&tr = transazioniLock_[nome];
+    IBTransaction *&tr = transazioniAree_[nome];
     if (!tr) {
         tr = new IBTransaction(this);
         tr->SetDefaultDatabase(TabX()->IBDatabase1);

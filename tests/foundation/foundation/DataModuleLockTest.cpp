@@ -599,3 +599,16 @@ TEST_F(DataModuleLockTest, FacceDelleAreeETransazioniDiLockPerNome)
     EXPECT_EQ(FacciataProva::vive, 0);
     EXPECT_TRUE(MostraEsito(lucia.dm->CheckLock(Blocco::Clienti, {"C1"}, true))); // freed with its data module
 }
+
+// An area's lock transaction named as a kind's table is its own: restarting it
+// to take the area's lock leaves the kind's row held.
+TEST_F(DataModuleLockTest, TransazioneDiUnAreaDistintaDaQuellaDelTipo)
+{
+    Righe({"INSERT INTO CLIENTI (CODICE) VALUES ('C1')"});
+    ASSERT_TRUE(MostraEsito(mario.dm->CheckLock(Blocco::Clienti, {"C1"}, true)));
+    IBTransaction *area = mario.dm->TransazioneLock("CLIENTI");
+    EXPECT_NE(area, mario.dm->TransazioneLock(Blocco::Clienti));
+    RiavviaTransazione(area);
+    copione->Messaggio(AvvisoRecord);
+    EXPECT_FALSE(MostraEsito(lucia.dm->CheckLock(Blocco::Clienti, {"C1"}, true)));
+}
