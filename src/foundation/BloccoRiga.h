@@ -2,6 +2,9 @@
 // The one row-lock guard: a lock taken through the data module's CheckLock
 // stays held for the guard's scope and is released on every way out of it
 // (return, error, exception). A refused lock's warning is shown here.
+// Each kind holds its rows in one transaction, which taking a row restarts:
+// release a guard still held of the same kind before taking the next, never
+// after (releasing then would let go of the new row).
 #include <QString>
 #include <functional>
 

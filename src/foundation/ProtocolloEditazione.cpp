@@ -125,10 +125,10 @@ bool ProtocolloEditazione::Edita(const QString &codice)
 {
     codice_ = codice;
     auto lock = cfg_.Lock;
-    BloccoRiga blocco = BloccoRiga::Prendi([lock, codice](bool b) { return lock(codice, b); });
-    if (!blocco)
+    blocco_.Rilascia();
+    blocco_ = BloccoRiga::Prendi([lock, codice](bool b) { return lock(codice, b); });
+    if (!blocco_)
         return false;
-    blocco_ = std::move(blocco);
     stato_ = StatoEdit::Editazione;
     return true;
 }
@@ -139,6 +139,7 @@ void ProtocolloEditazione::RiprendiBlocco()
         return;
     auto lock = cfg_.Lock;
     const QString codice = codice_;
+    blocco_.Rilascia();
     blocco_ = BloccoRiga::Prendi([lock, codice](bool b) { return lock(codice, b); });
 }
 

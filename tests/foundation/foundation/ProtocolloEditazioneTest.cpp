@@ -132,6 +132,11 @@ TEST_F(Protocollo, Transizioni)
            S::Consultazione,
            0,
            true}}},
+        // the kind's one lock transaction: the row taken again stays held
+        {"Edita di nuovo sotto il lock",
+         {{"Edita", [](ProtocolloEditazione &q) { EXPECT_TRUE(q.Edita("R")); }, {}, S::Editazione, 0, false},
+          {"Edita", [](ProtocolloEditazione &q) { EXPECT_TRUE(q.Edita("R")); }, {}, S::Editazione, 0, false},
+          {"Annulla", [](ProtocolloEditazione &q) { q.Annulla(); }, {}, S::Consultazione, 0, true}}},
         {"Riga cancellata da un altro utente",
          {{"Edita", [](ProtocolloEditazione &q) { EXPECT_TRUE(q.Edita("R")); }, {}, S::Editazione, 0, false},
           {"Sparita",
