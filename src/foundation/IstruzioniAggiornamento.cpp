@@ -1,8 +1,29 @@
 #include "foundation/IstruzioniAggiornamento.h"
 
+#include <utility>
+
 #include "platform/IBDatabase.h"
 
 namespace curavel {
+
+TAggiornamentoSQL IstruzioniDaCampi(const QString &tabella, const QStringList &campi)
+{
+    TAggiornamentoSQL agg;
+    const int n = int(campi.size());
+    QStringList &m = agg.ModifySQL;
+    m << "UPDATE \"" + tabella + "\"" << QStringLiteral("SET");
+    for (int i = 0; i < n; ++i)
+        m << campi[i] + "=:" + campi[i] + (i < n - 1 ? QStringLiteral(",") : QString());
+    QStringList &s = agg.InsertSQL;
+    s << "INSERT INTO \"" + tabella + "\"" << QStringLiteral("(");
+    for (int i = 0; i < n; ++i)
+        s << campi[i] + (i < n - 1 ? QStringLiteral(",") : QString());
+    s << QStringLiteral(")") << QStringLiteral("VALUES") << QStringLiteral("(");
+    for (int i = 0; i < n; ++i)
+        s << ":" + campi[i] + (i < n - 1 ? QStringLiteral(",") : QString());
+    s << QStringLiteral(")");
+    return agg;
+}
 
 void ComponiSQLAggiornamento(IBQuery *query, const QString &tabella, const QString &tipo, TAggiornamentoSQL *agg)
 {
@@ -18,24 +39,11 @@ void ComponiSQLAggiornamento(IBQuery *query, const QString &tabella, const QStri
         campi = copia.NomiCampi();
         copia.Close();
     }
-    const int n = int(campi.size());
-    if (t == QLatin1String("UPDATE")) {
-        QStringList &s = agg->ModifySQL;
-        s.clear();
-        s << "UPDATE \"" + tabella + "\"" << QStringLiteral("SET");
-        for (int i = 0; i < n; ++i)
-            s << campi[i] + "=:" + campi[i] + (i < n - 1 ? QStringLiteral(",") : QString());
-    } else {
-        QStringList &s = agg->InsertSQL;
-        s.clear();
-        s << "INSERT INTO \"" + tabella + "\"" << QStringLiteral("(");
-        for (int i = 0; i < n; ++i)
-            s << campi[i] + (i < n - 1 ? QStringLiteral(",") : QString());
-        s << QStringLiteral(")") << QStringLiteral("VALUES") << QStringLiteral("(");
-        for (int i = 0; i < n; ++i)
-            s << ":" + campi[i] + (i < n - 1 ? QStringLiteral(",") : QString());
-        s << QStringLiteral(")");
-    }
+    TAggiornamentoSQL istruzioni = IstruzioniDaCampi(tabella, campi);
+    if (t == QLatin1String("UPDATE"))
+        agg->ModifySQL = std::move(istruzioni.ModifySQL);
+    else
+        agg->InsertSQL = std::move(istruzioni.InsertSQL);
 }
 
 } // namespace curavel

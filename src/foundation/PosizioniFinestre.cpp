@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "foundation/IstruzioniAggiornamento.h"
-#include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -12,22 +11,26 @@ namespace {
 
 const QString tabellaPosizioni = QStringLiteral("STOPOS1");
 
-QStringList righeChiavePosizione(int utente, int situazione, int progetto)
+// A window's row, its key bound: one text for every window, so that a kept
+// statement is prepared once.
+const QString chiavePosizione =
+    QStringLiteral("WHERE (CodiceSituazione=:SITUAZIONE)AND(CodiceUtente=:UTENTE)AND(CodiceProgetto=:PROGETTO)");
+
+void legaChiavePosizione(IBQuery &q, int utente, int situazione, int progetto)
 {
-    return {"WHERE (CodiceSituazione=" + LetteraleSQL(situazione) + ")",
-            "AND (CodiceUtente=" + LetteraleSQL(utente) + ")", "AND (CodiceProgetto=" + LetteraleSQL(progetto) + ")"};
+    q.SetParam("SITUAZIONE", situazione);
+    q.SetParam("UTENTE", utente);
+    q.SetParam("PROGETTO", progetto);
 }
 
 } // namespace
 
-void ScriviRigaPosizioni(IBQuery &letta, IBTransaction &tr, const QString &tabella, const QStringList &righeChiave,
-                         int progetto, int situazione, int utente, const QVariantMap &valori)
+void ScriviRigaPosizioni(IBQuery &letta, IBTransaction &tr, const QString &tabella, int progetto, int situazione,
+                         int utente, const QVariantMap &valori)
 {
     const bool nuova = letta.Eof();
-    TAggiornamentoSQL agg;
-    ComponiSQLAggiornamento(&letta, tabella, "UPDATE", &agg);
-    ComponiSQLAggiornamento(&letta, tabella, "INSERT", &agg);
-    agg.ModifySQL += righeChiave;
+    TAggiornamentoSQL agg = IstruzioniDaCampi(tabella, letta.NomiCampi());
+    agg.ModifySQL += chiavePosizione;
     IBQuery scrivi(nullptr, letta.Database(), &tr);
     if (nuova) {
         scrivi.SQL = agg.InsertSQL;
@@ -41,6 +44,7 @@ void ScriviRigaPosizioni(IBQuery &letta, IBTransaction &tr, const QString &tabel
         scrivi.SQL = agg.ModifySQL;
         for (int i = 0; i < letta.FieldCount(); ++i)
             scrivi.SetParam(letta.Fields(i).FieldName(), letta.Fields(i).Value());
+        legaChiavePosizione(scrivi, utente, situazione, progetto);
     }
     for (auto it = valori.begin(); it != valori.end(); ++it)
         scrivi.SetParam(it.key(), it.value());
@@ -53,8 +57,8 @@ void ScriviPosizioneFinestra(IBDatabase *db, int utente, int situazione, int pro
     IBTransaction tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-    q.SQL =
-        QStringList{"SELECT * FROM \"" + tabellaPosizioni + "\""} + righeChiavePosizione(utente, situazione, progetto);
+    q.SQL = {"SELECT * FROM \"" + tabellaPosizioni + "\"", chiavePosizione};
+    legaChiavePosizione(q, utente, situazione, progetto);
     q.Open();
 
     const auto &[x, y, w, h] = limiti;
@@ -63,8 +67,8 @@ void ScriviPosizioneFinestra(IBDatabase *db, int utente, int situazione, int pro
                           q.FieldByName("DimX").AsInteger() != w || q.FieldByName("DimY").AsInteger() != h;
     if (cambiata) {
         q.First();
-        ScriviRigaPosizioni(q, tr, tabellaPosizioni, righeChiavePosizione(utente, situazione, progetto), progetto,
-                            situazione, utente, {{"PosX", x}, {"PosY", y}, {"DimX", w}, {"DimY", h}});
+        ScriviRigaPosizioni(q, tr, tabellaPosizioni, progetto, situazione, utente,
+                            {{"PosX", x}, {"PosY", y}, {"DimX", w}, {"DimY", h}});
     }
     g.Conferma();
 }
@@ -83,12 +87,8 @@ std::optional<LimitiFinestra> LeggiPosizioneFinestra(IBDatabase *db, int utente,
     std::optional<IBQuery> propriaQuery;
     IBQuery &q = tenuta ? *tenuta : propriaQuery.emplace(nullptr, db, transazione);
     q.SetTransaction(transazione);
-    // one text for every window, so that a kept statement is prepared once
-    q.SQL = {"SELECT * FROM \"" + tabellaPosizioni + "\"",
-             "WHERE (CodiceSituazione=:SITUAZIONE)AND(CodiceUtente=:UTENTE)AND(CodiceProgetto=:PROGETTO)"};
-    q.SetParam("SITUAZIONE", situazione);
-    q.SetParam("UTENTE", utente);
-    q.SetParam("PROGETTO", progetto);
+    q.SQL = {"SELECT * FROM \"" + tabellaPosizioni + "\"", chiavePosizione};
+    legaChiavePosizione(q, utente, situazione, progetto);
     q.Open();
     std::optional<LimitiFinestra> limiti;
     if (!q.Eof())

@@ -4,7 +4,6 @@
 // such a position table, which the data grid's search dialog shares. The
 // reads and writes throw IBError on failure.
 #include <QString>
-#include <QStringList>
 #include <QVariantMap>
 #include <optional>
 
@@ -19,11 +18,12 @@ struct LimitiFinestra {
     int x = 0, y = 0, larghezza = 0, altezza = 0;
 };
 
-// Writes a row of the position table read by letta (all its columns, on the
-// key lines): inserted when letta found none, else every column written back
-// as read; valori replaces the columns it names. In tr, committing nothing.
-void ScriviRigaPosizioni(IBQuery &letta, IBTransaction &tr, const QString &tabella, const QStringList &righeChiave,
-                         int progetto, int situazione, int utente, const QVariantMap &valori);
+// Writes the row of project, situation and user of the position table read by
+// letta (all its columns): inserted when letta found none, else every column
+// written back as read; valori replaces the columns it names. In tr,
+// committing nothing.
+void ScriviRigaPosizioni(IBQuery &letta, IBTransaction &tr, const QString &tabella, int progetto, int situazione,
+                         int utente, const QVariantMap &valori);
 
 // Stores the bounds when they differ from the stored ones or none are stored,
 // in a transaction of its own, committed.

@@ -1007,7 +1007,7 @@ void TRVMGrid::salvaPosizioneFinestra()
                           q.FieldByName("Info4").AsInteger() != upper;
     if (cambiata) {
         q.First();
-        ScriviRigaPosizioni(q, tr, tabella, righeChiave(), CodiceProgetto, Situazione, Utente,
+        ScriviRigaPosizioni(q, tr, tabella, CodiceProgetto, Situazione, Utente,
                             {{"PosX", x}, {"PosY", y}, {"Info3", tipo}, {"Info4", upper}, {"Info1", ordine}});
     }
     g.Conferma();
