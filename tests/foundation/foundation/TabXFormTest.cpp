@@ -300,6 +300,7 @@ TEST_F(ContestoTest, RigaScriptScrittaSeMancaVuotaOForzata)
         {"", "1", ""},             // forced
         {"terzo", "0", "terzo"},   // empty: rewritten
     };
+    const QDate prima = QDate::currentDate();
     for (const auto &c : casi) {
         t->IniScriptForm("511", "AGENDA", "2", "1", c.script, c.forza);
         EXPECT_EQ(
@@ -308,7 +309,9 @@ TEST_F(ContestoTest, RigaScriptScrittaSeMancaVuotaOForzata)
             << c.script.toStdString();
     }
     EXPECT_EQ(ContaRighe(utenti, "SELECT * FROM TABSCRIPT"), 1);
-    EXPECT_EQ(LeggiValore(utenti, "SELECT DATAULTIMAMODIFICA FROM TABSCRIPT").toDate(), QDate::currentDate());
+    // the day of the write: the one before or after it, should midnight fall between
+    const QDate scritta = LeggiValore(utenti, "SELECT DATAULTIMAMODIFICA FROM TABSCRIPT").toDate();
+    EXPECT_TRUE(scritta == prima || scritta == QDate::currentDate()) << scritta.toString(Qt::ISODate).toStdString();
 }
 
 // A table edited in a grid: a new row's key follows the largest one (1 on an
