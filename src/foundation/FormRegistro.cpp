@@ -44,10 +44,7 @@ CampoRegistro CampoTesto(QLineEdit *campo, const QString &colonna)
 {
     return {colonna, [campo] { campo->clear(); },
             [campo, colonna](IBQuery *riga) { campo->setText(riga->FieldByName(colonna).AsString()); },
-            [campo]() -> QVariant {
-                const QString t = campo->text();
-                return t.isEmpty() ? QVariant() : QVariant(ApostrofoInAcuto(t));
-            }};
+            [campo]() -> QVariant { return TestoONull(ApostrofoInAcuto(campo->text())); }};
 }
 
 CampoRegistro CampoIntero(QLineEdit *campo, const QString &colonna)
@@ -68,10 +65,7 @@ CampoRegistro CampoElenco(QComboBox *campo, const QString &colonna)
                 const int i = campo->findText(riga->FieldByName(colonna).AsString(), Qt::MatchExactly);
                 campo->setCurrentIndex(i >= 0 ? i : (campo->count() > 0 ? 0 : -1));
             },
-            [campo]() -> QVariant {
-                const QString t = campo->currentText();
-                return t.isEmpty() ? QVariant() : QVariant(t);
-            }};
+            [campo]() -> QVariant { return TestoONull(campo->currentText()); }};
 }
 
 CampoRegistro CampoSpunta(QCheckBox *campo, const QString &colonna)

@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -180,7 +181,7 @@ void InserisciParametroDitta(IBQuery &q, const QString &utente, const QString &d
     q.SetParam("DITTA", ditta);
     q.SetParam("PARAMETRO", parametro);
     q.SetParam("PROGRESSIVO", progressivo);
-    q.SetParam("VALORE", valore.isEmpty() ? QVariant() : QVariant(valore));
+    q.SetParam("VALORE", TestoONull(valore));
     q.ExecSQL();
 }
 
@@ -192,7 +193,7 @@ void AggiornaParametroDitta(IBQuery &q, const QString &utente, const QString &di
     q.SetParam("UTENTE", utente);
     q.SetParam("DITTA", ditta);
     q.SetParam("PARAMETRO", parametro);
-    q.SetParam("VALORE", valore.isEmpty() ? QVariant() : QVariant(valore));
+    q.SetParam("VALORE", TestoONull(valore));
     q.ExecSQL();
 }
 
@@ -219,7 +220,7 @@ void AggiornaSpecchioParametri(IBQuery &q, int utente)
     }
     q.Close();
     q.SQL = {"UPDATE UTENTI SET PLIMBAR=:TESTO WHERE CODICE=:CODICE"};
-    q.SetParam("TESTO", testo.isEmpty() ? QVariant() : QVariant(testo));
+    q.SetParam("TESTO", TestoONull(testo));
     q.SetParam("CODICE", utente);
     q.ExecSQL();
 }

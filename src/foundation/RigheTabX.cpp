@@ -1,5 +1,6 @@
 #include "foundation/RigheTabX.h"
 
+#include "foundation/Utilita.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 
@@ -54,7 +55,7 @@ void InserisciValoreTabX(IBQuery &q, ColonnaTabX colonna, const QString &nome, c
     q.SQL = {QStringLiteral("INSERT INTO TABX (CODICE,NOME,%1,UTENTE)").arg(nomeColonnaTabX(colonna)),
              "VALUES (GEN_ID(CODICETABXCOUNTER,1), :NOME, :VALORE, :UTENTE)"};
     q.SetParam("NOME", nome);
-    q.SetParam("VALORE", valore.isEmpty() ? QVariant() : QVariant(valore));
+    q.SetParam("VALORE", TestoONull(valore));
     q.SetParam("UTENTE", perUtente ? QVariant(utente) : QVariant());
     q.ExecSQL();
 }
@@ -124,8 +125,6 @@ QVariant dataONull(const QString &s)
     return *d;
 }
 
-QVariant testoTBX(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
-
 } // namespace
 
 bool RigaTBXPresente(IBDatabase *db, IBTransaction *tr, const ChiaveTBX &chiave)
@@ -159,9 +158,9 @@ void AggiornaRigaTBX(IBDatabase *db, IBTransaction *tr, const ChiaveTBX &chiave,
     q.SQL = {"UPDATE TABX SET NUMERO=:NUMERO, TESTO=:TESTO, DATA=:DATA, MEMO=:MEMO", kDoveTBX};
     chiaviTBX(q, chiave);
     q.SetParam("NUMERO", numeroONull(valori.numero));
-    q.SetParam("TESTO", testoTBX(valori.testo));
+    q.SetParam("TESTO", TestoONull(valori.testo));
     q.SetParam("DATA", dataONull(valori.data));
-    q.SetParam("MEMO", testoTBX(valori.memo));
+    q.SetParam("MEMO", TestoONull(valori.memo));
     q.ExecSQL();
 }
 

@@ -2,23 +2,20 @@
 
 #include <QUuid>
 
+#include "foundation/CatalogoArchivio.h"
 #include "foundation/CatalogoImpostazioni.h"
+#include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
 
 namespace {
 
-// A transaction of the secrets' own: what the context holds pending is neither
-// committed nor seen, what another workstation committed is, and a lock never waits.
-struct TransazioneSegreti {
-    IBTransaction tr;
-    explicit TransazioneSegreti(IBDatabase *db) : tr(nullptr, db)
-    {
-        tr.Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion, OpzioneTransazione::NoWait};
-        tr.StartTransaction();
-    }
-};
+// The secrets are read and written in transactions of their own: what the
+// context holds pending is neither committed nor seen, what another workstation
+// committed is, and a lock never waits.
+const OpzioniTransazione OpzioniSegreti = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
+                                           OpzioneTransazione::NoWait};
 
 // The first row of the identity key: two workstations making it at once then
 // agree on the older one.
@@ -36,12 +33,8 @@ const QString TabellaSegreti = QStringLiteral("IMPOSTAZIONIRISERVATE");
 
 bool tabellaSegretiPresente(IBDatabase *utenti)
 {
-    TransazioneSegreti t(utenti);
-    IBQuery q(nullptr, utenti, &t.tr);
-    q.SQL = {QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NOME")};
-    q.SetParam(QStringLiteral("NOME"), TabellaSegreti);
-    q.Open();
-    return q.Fields(0).AsInteger() != 0;
+    LetturaIsolata t(utenti, OpzioniSegreti);
+    return TabellaPresente(&t.Transazione(), TabellaSegreti);
 }
 
 } // namespace
@@ -49,12 +42,13 @@ bool tabellaSegretiPresente(IBDatabase *utenti)
 QString LeggiIdentitaArchivio(IBDatabase *archivio, bool crea)
 {
     {
-        TransazioneSegreti t(archivio);
-        const QString identita = leggiIdentita(archivio, &t.tr);
+        IBTransaction tr(nullptr, archivio);
+        tr.Params = OpzioniSegreti;
+        const QString identita = leggiIdentita(archivio, &tr);
         if (!identita.isEmpty() || !crea)
             return identita;
-        IBQuery q(nullptr, archivio, &t.tr);
-        GuardiaScrittura g(&t.tr, GuardiaScrittura::Fine::Chiudendo);
+        IBQuery q(nullptr, archivio, &tr);
+        GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
         q.SQL = {QStringLiteral("INSERT INTO TABX (CODICE,NOME,TESTO)"),
                  QStringLiteral("VALUES (GEN_ID(CODICETABXCOUNTER,1), :NOME, :TESTO)")};
         q.SetParam(QStringLiteral("NOME"), Impostazione::Nome(Chiave::IdentitaArchivio));
@@ -63,27 +57,23 @@ QString LeggiIdentitaArchivio(IBDatabase *archivio, bool crea)
         q.Close();
         g.Conferma();
     }
-    TransazioneSegreti t(archivio);
-    return leggiIdentita(archivio, &t.tr);
+    LetturaIsolata t(archivio, OpzioniSegreti);
+    return leggiIdentita(archivio, &t.Transazione());
 }
 
 void AssicuraTabellaSegreti(IBDatabase *utenti)
 {
-    TransazioneSegreti t(utenti);
-    IBQuery q(nullptr, utenti, &t.tr);
-    q.SQL = {QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NOME")};
-    q.SetParam(QStringLiteral("NOME"), TabellaSegreti);
-    q.Open();
-    const bool manca = q.Fields(0).AsInteger() == 0;
-    q.Close();
-    if (!manca)
+    if (tabellaSegretiPresente(utenti))
         return;
+    IBTransaction tr(nullptr, utenti);
+    tr.Params = OpzioniSegreti;
+    IBQuery q(nullptr, utenti, &tr);
     // a users database of an older version: the table is added on first use
     q.SQL = {QStringLiteral("CREATE TABLE IMPOSTAZIONIRISERVATE ("), QStringLiteral("ARCHIVIO VARCHAR(38) NOT NULL,"),
              QStringLiteral("NOME VARCHAR(64) NOT NULL,"), QStringLiteral("TESTO VARCHAR(255),"),
              QStringLiteral("CONSTRAINT PK_IMPOSTAZIONIRISERVATE PRIMARY KEY (ARCHIVIO, NOME))")};
     try {
-        GuardiaScrittura g(&t.tr, GuardiaScrittura::Fine::Chiudendo);
+        GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
         q.ExecSQL();
         g.Conferma();
     } catch (const IBError &) {
@@ -95,11 +85,9 @@ void AssicuraTabellaSegreti(IBDatabase *utenti)
 
 std::optional<QString> CopiaSegretoInChiaro(IBDatabase *archivio, const QString &nome)
 {
-    TransazioneSegreti t(archivio);
-    IBQuery q(nullptr, archivio, &t.tr);
-    q.SQL = {QStringLiteral("SELECT TESTO FROM TABX WHERE (NOME=:NOME)")};
-    q.SetParam(QStringLiteral("NOME"), nome);
-    q.Open();
+    LetturaIsolata t(archivio, OpzioniSegreti);
+    IBQuery &q =
+        t.Apri({QStringLiteral("SELECT TESTO FROM TABX WHERE (NOME=:NOME)")}, {{QStringLiteral("NOME"), nome}});
     if (q.Eof())
         return std::nullopt;
     return q.Fields(0).AsString();
@@ -108,9 +96,10 @@ std::optional<QString> CopiaSegretoInChiaro(IBDatabase *archivio, const QString 
 void RimuoviCopieSegretoInChiaro(IBDatabase *archivio, const QString &nome)
 {
     try {
-        TransazioneSegreti t(archivio);
-        IBQuery q(nullptr, archivio, &t.tr);
-        GuardiaScrittura g(&t.tr, GuardiaScrittura::Fine::Chiudendo);
+        IBTransaction tr(nullptr, archivio);
+        tr.Params = OpzioniSegreti;
+        IBQuery q(nullptr, archivio, &tr);
+        GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
         q.SQL = {QStringLiteral("DELETE FROM TABX WHERE (NOME=:NOME)")};
         q.SetParam(QStringLiteral("NOME"), nome);
         q.ExecSQL();
@@ -122,8 +111,8 @@ void RimuoviCopieSegretoInChiaro(IBDatabase *archivio, const QString &nome)
 
 QStringList SegretiInChiaroPresenti(IBDatabase *archivio, const QStringList &nomi)
 {
-    TransazioneSegreti t(archivio);
-    IBQuery q(nullptr, archivio, &t.tr);
+    LetturaIsolata t(archivio, OpzioniSegreti);
+    IBQuery &q = t.Query();
     QStringList segnaposti;
     for (qsizetype i = 0; i < nomi.size(); ++i)
         segnaposti << QStringLiteral(":N%1").arg(i);
@@ -140,12 +129,10 @@ QStringList SegretiInChiaroPresenti(IBDatabase *archivio, const QStringList &nom
 
 std::optional<QString> SegretoConservato(IBDatabase *utenti, const QString &archivio, const QString &nome)
 {
-    TransazioneSegreti t(utenti);
-    IBQuery q(nullptr, utenti, &t.tr);
-    q.SQL = {QStringLiteral("SELECT TESTO FROM IMPOSTAZIONIRISERVATE WHERE (ARCHIVIO=:ARCHIVIO) AND (NOME=:NOME)")};
-    q.SetParam(QStringLiteral("ARCHIVIO"), archivio);
-    q.SetParam(QStringLiteral("NOME"), nome);
-    q.Open();
+    LetturaIsolata t(utenti, OpzioniSegreti);
+    IBQuery &q =
+        t.Apri({QStringLiteral("SELECT TESTO FROM IMPOSTAZIONIRISERVATE WHERE (ARCHIVIO=:ARCHIVIO) AND (NOME=:NOME)")},
+               {{QStringLiteral("ARCHIVIO"), archivio}, {QStringLiteral("NOME"), nome}});
     if (q.Eof())
         return std::nullopt;
     return q.Fields(0).AsString();
@@ -153,14 +140,15 @@ std::optional<QString> SegretoConservato(IBDatabase *utenti, const QString &arch
 
 void ConservaSegreto(IBDatabase *utenti, const QString &archivio, const QString &nome, const QString &valore)
 {
-    TransazioneSegreti t(utenti);
-    IBQuery q(nullptr, utenti, &t.tr);
-    GuardiaScrittura g(&t.tr, GuardiaScrittura::Fine::Chiudendo);
+    IBTransaction tr(nullptr, utenti);
+    tr.Params = OpzioniSegreti;
+    IBQuery q(nullptr, utenti, &tr);
+    GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     q.SQL = {QStringLiteral("UPDATE OR INSERT INTO IMPOSTAZIONIRISERVATE (ARCHIVIO,NOME,TESTO)"),
              QStringLiteral("VALUES (:ARCHIVIO, :NOME, :TESTO) MATCHING (ARCHIVIO,NOME)")};
     q.SetParam(QStringLiteral("ARCHIVIO"), archivio);
     q.SetParam(QStringLiteral("NOME"), nome);
-    q.SetParam(QStringLiteral("TESTO"), valore.isEmpty() ? QVariant() : QVariant(valore));
+    q.SetParam(QStringLiteral("TESTO"), TestoONull(valore));
     q.ExecSQL();
     q.Close();
     g.Conferma();

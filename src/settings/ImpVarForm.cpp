@@ -187,10 +187,8 @@ TImpVarForm::TImpVarForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
     v->addWidget(PanelPulsanti);
     resize(900, 640);
 
-    Transazione2 = new IBTransaction(this, TabX()->IBDatabase1);
     QueryAux1 = new IBQuery(this, TabX()->IBDatabase1, TabX()->IBTransaction1);
     QueryPrColl = new IBQuery(this, TabX()->IBDatabase1, TabX()->IBTransaction1);
-    QueryAux2 = new IBQuery(this, TabX()->IBDatabase1, Transazione2);
 
     DialogColore = new QColorDialog(this);
     DialogColore->setObjectName(QStringLiteral("DialogColore"));
@@ -464,8 +462,6 @@ void TImpVarForm::Inizializzazione()
     TabSetImpVar->setCurrentIndex(0);
     NotebookImpVar->setCurrentIndex(0);
     NotebookImpVarPageChanged();
-    Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    RiavviaTransazione(Transazione2);
     preparaGridPrColl();
     CaricaDati();
     CaricaPosizione();
@@ -1217,8 +1213,7 @@ void TImpVarForm::ButtonEliminaClick()
     const QString professionista = QueryPrColl->FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString();
     const QString principale = QueryPrColl->FieldByName(QStringLiteral("CODICEPRESTPRINCIPALE")).AsString();
     // read again in a fresh snapshot: another workstation may have deleted it
-    RiavviaTransazione(Transazione2);
-    if (!PrestazioneCollegataPresente(*QueryAux2, professionista, principale)) {
+    if (!PrestazioneCollegataDi(TabX()->IBDatabase1, professionista, principale)) {
         Avviso(QStringLiteral("Il record selezionato è già stato cancellato da un altro utente"), this);
         return;
     }

@@ -40,8 +40,7 @@ public:
     QStackedWidget *NotebookImpVar;
     QWidget *PanelPulsanti;
     QPushButton *ButtonOk, *ButtonCancel;
-    IBTransaction *Transazione2;
-    IBQuery *QueryAux1, *QueryPrColl, *QueryAux2;
+    IBQuery *QueryAux1, *QueryPrColl;
     // Page 3: the linked-service rules, shown while their box is ticked.
     TRVMGrid *GridPrColl = nullptr;
     QPushButton *ButtonNuovo = nullptr, *ButtonElimina = nullptr;

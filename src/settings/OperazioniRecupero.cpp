@@ -36,8 +36,6 @@ void legaLotto(IBQuery &q, const Chiavi &chiavi, size_t primo)
     }
 }
 
-bool senzaValore(const IBField &f) { return f.IsNull() || f.AsString().isEmpty(); }
-
 // Two stored values, compared as they are; two nulls are equal.
 bool uguali(const IBField &a, const IBField &b)
 {
@@ -111,6 +109,8 @@ const QStringList &logAgendaDa()
 }
 
 } // namespace
+
+bool SenzaValore(const IBField &f) { return f.IsNull() || f.AsString().isEmpty(); }
 
 // ---------------------------------------------------------------- analysis
 
@@ -280,19 +280,19 @@ void PerClienteRiferimento(IBDatabase *db, IBTransaction *tr, IBDatabase *rif, I
             AbbinamentoCliente a(q);
             const IBField pi = q.FieldByName(QStringLiteral("PI"));
             const IBField cf = q.FieldByName(QStringLiteral("CF"));
-            if (senzaValore(pi) && senzaValore(cf)) {
+            if (SenzaValore(pi) && SenzaValore(cf)) {
                 a.senzaCodici = true;
                 azione(a);
                 continue;
             }
             IBQuery *trovato = nullptr;
-            if (!senzaValore(pi)) {
+            if (!SenzaValore(pi)) {
                 perPI.SetParam(QStringLiteral("PI"), pi.Value());
                 perPI.Open();
                 if (!perPI.Eof())
                     trovato = &perPI;
             }
-            if (!trovato && !senzaValore(cf)) {
+            if (!trovato && !SenzaValore(cf)) {
                 perCF.SetParam(QStringLiteral("CF"), cf.Value());
                 perCF.Open();
                 if (!perCF.Eof())

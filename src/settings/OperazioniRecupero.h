@@ -26,6 +26,9 @@
 
 namespace curavel {
 
+// A stored value that is NULL or empty text.
+bool SenzaValore(const IBField &f);
+
 // The four document lines: header table, rows table, the headers' generator.
 struct LineaRecupero {
     const char *testata, *righe, *generatore;

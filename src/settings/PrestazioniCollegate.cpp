@@ -1,5 +1,6 @@
 #include "settings/PrestazioniCollegate.h"
 
+#include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -22,25 +23,13 @@ void PreparaElencoPrestazioniCollegate(IBQuery &q) { q.SQL = {QStringLiteral("SE
 std::optional<QString> PrestazioneCollegataDi(IBDatabase *db, const QString &professionista, const QString &principale)
 {
     LetturaIsolata l(db);
-    const IBQuery &q =
-        l.Apri({QStringLiteral("SELECT CODICEPRESTCOLLEGATA FROM PRCOLL"),
-                QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)"),
-                QStringLiteral("AND(CODICEPRESTPRINCIPALE=:PRINCIPALE)")},
-               {{QStringLiteral("PROFESSIONISTA"), professionista}, {QStringLiteral("PRINCIPALE"), principale}});
+    IBQuery &q = l.Query();
+    q.SQL = {QStringLiteral("SELECT CODICEPRESTCOLLEGATA FROM PRCOLL")};
+    condizioniCollegata(q, professionista, principale);
+    q.Open();
     if (q.Eof())
         return std::nullopt;
     return q.Fields(0).AsString();
-}
-
-bool PrestazioneCollegataPresente(IBQuery &q, const QString &professionista, const QString &principale)
-{
-    q.Close();
-    q.SQL = {QStringLiteral("SELECT * FROM PRCOLL")};
-    condizioniCollegata(q, professionista, principale);
-    q.Open();
-    const bool esiste = !q.Eof();
-    q.Close();
-    return esiste;
 }
 
 void InserisciPrestazioneCollegata(IBTransaction *tr, const PrestazioneCollegata &p)
@@ -57,7 +46,7 @@ void InserisciPrestazioneCollegata(IBTransaction *tr, const PrestazioneCollegata
         q.SetParam(QStringLiteral("PERCENTUALE"), *p.percentuale);
     else
         q.SetParam(QStringLiteral("PERCENTUALE"), QVariant());
-    q.SetParam(QStringLiteral("TESTO"), p.testoAlternativo.isEmpty() ? QVariant() : QVariant(p.testoAlternativo));
+    q.SetParam(QStringLiteral("TESTO"), TestoONull(p.testoAlternativo));
     q.ExecSQL();
 }
 

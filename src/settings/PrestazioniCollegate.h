@@ -22,11 +22,9 @@ struct PrestazioneCollegata {
 
 // The grid's list of every linked service.
 void PreparaElencoPrestazioniCollegate(IBQuery &q);
-// The service linked to the professional's main service, read in a snapshot of its own; none when there is none.
+// The service linked to the professional's main service, read in a snapshot of
+// its own; none when the main service has no row.
 std::optional<QString> PrestazioneCollegataDi(IBDatabase *db, const QString &professionista, const QString &principale);
-// Whether the professional's main service still has its linked service, read
-// on the query given, in its transaction.
-bool PrestazioneCollegataPresente(IBQuery &q, const QString &professionista, const QString &principale);
 void InserisciPrestazioneCollegata(IBTransaction *tr, const PrestazioneCollegata &p);
 void EliminaPrestazioneCollegata(IBTransaction *tr, const QString &professionista, const QString &principale);
 

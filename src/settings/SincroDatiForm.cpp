@@ -62,8 +62,6 @@ QString dataOra(const IBField &f)
     return f.IsNull() ? QString() : f.AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
-bool vuoto(const IBField &f) { return f.IsNull() || f.AsString().isEmpty(); }
-
 // The progress window of one step: the bar hidden while counting, then moved
 // now and then (every percent, or after a tenth of a second).
 class Avanzamento {
@@ -766,7 +764,7 @@ void TSincroDatiForm::preparaTraduzione()
 QVariant TSincroDatiForm::codiceUfficiale(const IBField &codiceRif, bool &tradotto) const
 {
     tradotto = true;
-    if (vuoto(codiceRif))
+    if (SenzaValore(codiceRif))
         return QVariant();
     const auto voce = traduzione_.constFind(codiceRif.AsString());
     if (voce != traduzione_.constEnd())

@@ -1,5 +1,6 @@
 #include "settings/TipiSpesa.h"
 
+#include "foundation/CatalogoArchivio.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -32,17 +33,7 @@ const TipoSpesa TipiSpesaStandard[] = {
 
 } // namespace
 
-bool TabellaTipiSpesaPresente(IBTransaction *tr)
-{
-    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-    q.SQL = {QStringLiteral("SELECT RDB$RELATION_NAME"), QStringLiteral("FROM RDB$RELATIONS"),
-             QStringLiteral("WHERE RDB$RELATION_NAME=:NOME")};
-    q.SetParam(QStringLiteral("NOME"), QStringLiteral("TIPISPESA"));
-    q.Open();
-    const bool tabella = !q.Eof();
-    q.Close();
-    return tabella;
-}
+bool TabellaTipiSpesaPresente(IBTransaction *tr) { return TabellaPresente(tr, QStringLiteral("TIPISPESA")); }
 
 bool TipiSpesaVuota(IBTransaction *tr)
 {
