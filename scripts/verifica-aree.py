@@ -530,39 +530,114 @@ def verifica_fini(radice):
     return errori
 
 
-# The SQL texts of a window file (a *Form.cpp or Frame*.cpp of src/): a
-# window shows and asks, and an operation of its area reads or writes the
-# archive (as ScrittureRegistri.h, ScrittureClienti.h and Decodifiche.h do).
+# The SQL texts of a window's code: a window shows and asks, and an operation
+# of its area reads or writes the archive (as ScrittureRegistri.h,
+# ScrittureClienti.h and Decodifiche.h do). Window code is a *Form.cpp or
+# Frame*.cpp of src/, or a file holding a window's members by topic
+# (TAgendaForm::...) or a widget class of its own.
 # The window files that still hold SQL texts, with how many each: a file may
 # only go down, and one that no longer has any must leave the list.
 # (a DELETE without FROM is a word of a message, "Delete failed", not a statement)
 TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE\s+FROM|MERGE|EXECUTE\s+PROCEDURE|WITH)\b', re.I)
 SQL_NELLE_FINESTRE = {
+    # a window's members kept in files by topic: their statements still to move
+    "src/agenda/AppuntamentiAgenda.cpp": 5,
+    "src/agenda/CollegamentiAgenda.cpp": 2,
+    "src/agenda/DialoghiAgenda.cpp": 5,
+    "src/agenda/DialoghiSchede.cpp": 6,
+    "src/agenda/MarcheAgenda.cpp": 1,
+    "src/agenda/RigheAgenda.cpp": 7,
+    "src/agenda/SchedeAgenda.cpp": 5,
+    "src/agenda/TestiAgenda.cpp": 1,
+    "src/agenda/VistaAgenda.cpp": 1,
+    "src/clinical/TerapieAppuntamenti.cpp": 8,
+    "src/document_output/ArchivioPDF.cpp": 5,
+    "src/document_output/TabelleStampaFatture.cpp": 10,
+    "src/documents/ComandiFatture.cpp": 3,
+    "src/documents/ComandiPopupFatture.cpp": 2,
+    "src/documents/DialoghiDocumenti.cpp": 1,
+    "src/documents/ScadenzeFatture.cpp": 1,
+    "src/documents/StampaDocumento.cpp": 3,
+    "src/documents/TestoFatture.cpp": 2,
+    "src/documents/TimbroFatture.cpp": 4,
+    "src/messaging/InvioRichiami.cpp": 8,
+    "src/migration/ImportaImpostazioni.cpp": 2,
+    "src/migration/PagineImportDati.cpp": 6,
+    "src/patients/Pagina2Clienti.cpp": 3,
+    "src/registries/ProfiloContabileProfess.cpp": 6,
+    # the mechanisms themselves: the registry form's statements on the table it is
+    # configured with, the data grid's on its own query and stored layout, and the
+    # query tool, whose job is to build and run the user's query on the catalogue
+    "src/foundation/FormRegistro.cpp": 5,
+    "src/foundation/RVMGrid.cpp": 2,
+    "src/query/CatenaRisposte.cpp": 2,
+    "src/query/EsportaQuery.cpp": 3,
+    "src/query/MotoreQuery.cpp": 3,
+    "src/query/SQLParadox.cpp": 6,
+    "src/query/TabelleCollegate.cpp": 1,
 }
 
 
-def finestra(relativo):
-    """A window file of src/."""
+CODICE_FINESTRA = re.compile(r'^[\w:<>*&\s]*\bT\w*(?:Form|Frame\w*)::~?\w+\s*\(|'
+                             r'\bclass\s+\w+\s*(?:final\s*)?:\s*public\s+(?:Q\w*(?:Widget|View|Dialog|Frame|Window|Model)'
+                             r'|T\w*(?:Form|Frame)\w*)\b', re.M)
+
+
+def finestra(radice, relativo, testo):
+    """A window file of src/: named as one, or holding a window's code in its
+    text (given) or its header."""
     nome = relativo.rsplit("/", 1)[-1]
-    return relativo.startswith("src/") and nome.endswith(".cpp") and (nome.endswith("Form.cpp") or nome.startswith("Frame"))
+    if not (relativo.startswith("src/") and nome.endswith(".cpp")):
+        return False
+    if nome.endswith("Form.cpp") or nome.startswith("Frame") or CODICE_FINESTRA.search(testo):
+        return True
+    intestazione = os.path.join(radice, relativo[:-4] + ".h")
+    return os.path.exists(intestazione) and bool(CODICE_FINESTRA.search(leggi(intestazione)))
+
+
+def testi_sql(testo, trovati):
+    """How many SQL statements a source's literals hold."""
+    return sum(1 for _, sql in istruzioni(testo, trovati) if TESTO_SQL.match(sql))
 
 
 # The data layer shows no dialog: an operation returns or throws its reason
 # and the window (or EseguiComando) shows it. The data layer's files: every
-# file of src/document_data/, and the data modules and operations of every
-# area (DataModule*, Scritture*, Operazioni*, Letture*).
+# file of src/document_data/, the data modules and operations of every area
+# (DataModule*, Scritture*, Operazioni*, Letture*), and any other .cpp of src/
+# that holds SQL statements and no window's code.
 # The files that still show one, with the count of their dialogs: a list that
 # may only shrink.
 DIALOGHI_NEI_DATI = {
+    # operations that still tell or ask the user themselves
+    "src/agenda/GenerazioneSchede.cpp": 7,
+    "src/agenda/StoricoAgenda.cpp": 2,
+    "src/clinical/SintesiFisio.cpp": 4,
+    "src/document_output/BolloDocumenti.cpp": 2,
+    "src/document_output/FatturaElettronica.cpp": 2,
+    "src/documents/FatturazioneAppuntamenti.cpp": 3,
+    "src/documents/MedicinaSportiva.cpp": 8,
+    "src/foundation/RichiestaStampa.cpp": 4,
+    "src/messaging/GatewaySMS.cpp": 2,
+    "src/patients/ClientiBrimo.cpp": 2,
+    # asking is their job: the edit protocol of the windows (a row another user
+    # changed), and the opening of an archive or a query, which asks for what
+    # to open and says why it cannot
+    "src/foundation/ApriDatabase.cpp": 2,
+    "src/foundation/ProtocolloEditazione.cpp": 2,
+    "src/migration/ArchivioVecchio.cpp": 3,
+    "src/query/ApriQuery.cpp": 8,
 }
 DIALOGO = re.compile(r'#\s*include\s*[<"]platform/Dialoghi\.h[>"]|\b(MessageDlg|InputQuery|ExecModal)\s*\(')
 
 
-def strato_dati(relativo):
-    """A file of the data layer of src/."""
+def strato_dati(radice, relativo, testo, trovati):
+    """A file of the data layer of src/ (the .cpp's text and its literals given)."""
     nome = relativo.rsplit("/", 1)[-1]
-    return relativo.startswith("src/document_data/") or (
-        relativo.startswith("src/") and nome.startswith(("DataModule", "Scritture", "Operazioni", "Letture")))
+    if relativo.startswith("src/document_data/") or (
+            relativo.startswith("src/") and nome.startswith(("DataModule", "Scritture", "Operazioni", "Letture"))):
+        return True
+    return (relativo.startswith("src/") and nome.endswith(".cpp") and not finestra(radice, relativo, testo)
+            and testi_sql(testo, trovati) > 0)
 
 
 def verifica_dialoghi_dati(radice):
@@ -570,9 +645,9 @@ def verifica_dialoghi_dati(radice):
     errori = []
     trovati = {}
     for file, relativo in sorgenti(radice, os.path.join(radice, "src")):
-        if not strato_dati(relativo):
+        testo, trovati_sql = sorgente(file)
+        if not strato_dati(radice, relativo, testo, trovati_sql):
             continue
-        testo = leggi(file)
         dialoghi = list(DIALOGO.finditer(testo))
         if dialoghi:
             trovati[relativo] = len(dialoghi)
@@ -593,10 +668,10 @@ def verifica_sql_finestre(radice):
     errori = []
     trovate = {}
     for file, relativo in sorgenti(radice, os.path.join(radice, "src")):
-        if not finestra(relativo):
-            continue
         testo, trovati = sorgente(file)
-        n = sum(1 for _, sql in istruzioni(testo, trovati) if TESTO_SQL.match(sql))
+        if not finestra(radice, relativo, testo):
+            continue
+        n = testi_sql(testo, trovati)
         if n:
             trovate[relativo] = n
     for relativo, n in sorted(trovate.items()):

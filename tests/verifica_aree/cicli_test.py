@@ -189,8 +189,21 @@ class VerificaAree(unittest.TestCase):
                                                           'static const char *m = "Delete failed";\n'))
         self.assertEqual(rc, 0, err)
         # an operation of the area may hold it
-        rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "AppuntamentiAgenda.cpp"), lettura))
+        rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"), lettura))
         self.assertEqual(rc, 0, err)
+        # a window's members in a file of their own, or a widget class of a file, are a window's code
+        for nome, codice in [("ColoriAgenda.cpp", "void TAgendaForm::Colori() {}\n"),
+                             ("PannelloColori.cpp", "class PannelloColori : public QFrame {};\n")]:
+            rc, err = self.esegui(lambda a: nuovo_file(os.path.join(a, "src", "agenda", nome), codice + lettura))
+            self.assertEqual(rc, 1, err)
+            self.assertIn(f"src/agenda/{nome}: 1 testi SQL in una finestra (ammessi 0)", err)
+        # a file that reads the archive and is no window is of the data layer
+        rc, err = self.esegui(lambda a: nuovo_file(
+            os.path.join(a, "src", "agenda", "ColoriAgenda.cpp"),
+            lettura + 'static const int d = MessageDlg(QStringLiteral("Errore"), TipoMsg::Error, mbOK);\n'))
+        self.assertEqual(rc, 1, err)
+        self.assertIn("src/agenda/ColoriAgenda.cpp:", err)
+        self.assertIn("nello strato dei dati (1, ammessi 0)", err)
         # a write of a table named at run time, which the owners' check cannot see, outside the listed files
         per_nome = ('static QStringList cancella(const QString &t) { return {"DELETE FROM " + t, "WHERE ID=:ID"}; }\n'
                     'static const QString s = QStringLiteral("UPDATE %1 SET NOTE=NULL").arg(QString());\n')
@@ -209,7 +222,7 @@ class VerificaAree(unittest.TestCase):
                 self.assertIn(f"{'/'.join(file)}:", err)
                 self.assertIn("MessageDlg( nello strato dei dati (1, ammessi 0)", err)
         # a lock taken with SELECT ... FOR UPDATE is no write
-        rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "AppuntamentiAgenda.cpp"),
+        rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"),
                                                           'static const char *b = "SELECT ID FROM AGERIG FOR UPDATE";\n'))
         self.assertEqual(rc, 0, err)
 
