@@ -695,9 +695,7 @@ NOME_A_RUNTIME = re.compile(r'(?<!FOR )\b(UPDATE\s+OR\s+INSERT\s+INTO|INSERT\s+I
 NOMI_A_RUNTIME = {
     "src/agenda/StampaAppuntamenti.cpp": "the print tables made for the user, named with the user's code",
     "src/clinical/DataModuleBrimo.cpp": "the clinical chart's lock rows, by the table of the record it guards",
-    "src/clinical/OperazioniGrafica.cpp": "the dental chart's document rows: the kind's own tables, from the kinds' table (document_data)",
     "src/clinical/OperazioniReferti.cpp": "the print tables made for the user, named with the user's code",
-    "src/clinical/RibaltamentoPreventivo.cpp": "the estimate taken back from the clinical chart: the kind's own tables, from the kinds' table (document_data)",
     "src/clinical/TabelleStampaTerapie.cpp": "the print tables made for the user, named with the user's code",
     "src/document_data/DataModuleDocumenti.cpp": "the documents' prepared statements: the kind's own tables, from the kinds' table (document_data)",
     "src/document_data/FattureInterne.cpp": "the internal documents: the kind's own tables, from the kinds' table (document_data)",

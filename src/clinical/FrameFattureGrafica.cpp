@@ -20,6 +20,7 @@
 #include "clinical/OperazioniGrafica.h"
 #include "clinical/RBPrestazForm.h"
 #include "document_data/DataModuleDocumenti.h"
+#include "document_data/ScrittureDocumenti.h"
 #include "document_data/TipiDocumento.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -434,7 +435,7 @@ void TFrameFattureGrafica::AssegnaPrestazione(const QString &dente)
     riga.gruppo = ApostrofoInAcuto(prestazione->gruppo);
     try {
         GuardiaScrittura g(t->IBTransaction1);
-        AggiungiRigaGrafica(t->IBTransaction1, TabellaRighe, *id, riga);
+        AggiungiRigaDocumento(t->IBTransaction1, TipoDocumento, *id, riga);
         g.Conferma();
     } catch (const IBError &e) {
         MessageDlg(QStringLiteral("Errore interno durante l'aggiunta della prestazione:\r") + e.Messaggio(),

@@ -10,8 +10,6 @@ namespace curavel {
 
 namespace {
 
-QVariant testoRigaONull(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
-
 // The one field of the first row, started transaction and all; none without a row.
 std::optional<QString> primoCampo(IBTransaction *tr, const QStringList &sql, const QString &codice, const QString &nome)
 {
@@ -95,52 +93,6 @@ std::optional<PrestazioneGrafica> LeggiPrestazioneGrafica(IBTransaction *tr, con
         p.prezzo = qp.FieldByName(QString::fromLatin1(colonnePrezzo[livello])).AsImporto();
     qp.Close();
     return p;
-}
-
-void AggiungiRigaGrafica(IBTransaction *tr, const QString &tabellaRighe, qint64 id, const RigaDaAggiungere &r)
-{
-    // the next number after the highest, so that a gap left by a deleted row is never filled twice
-    IBQuery qi(nullptr, tr->DefaultDatabase(), tr);
-    qi.SQL = {QStringLiteral("INSERT INTO ") + tabellaRighe + QStringLiteral("("),
-              QStringLiteral("IDFATTURA,"),
-              QStringLiteral("NRIGA,"),
-              QStringLiteral("QUANTITA,"),
-              QStringLiteral("DESCRIZIONE,"),
-              QStringLiteral("PREZZOUNITARIO,"),
-              QStringLiteral("IMPORTO,"),
-              QStringLiteral("CODICEPRESTAZIONE,"),
-              QStringLiteral("DENTE,"),
-              QStringLiteral("LIVELLOTARIFFA,"),
-              QStringLiteral("CODICEGRUPPO"),
-              QStringLiteral(")"),
-              QStringLiteral("VALUES("),
-              QStringLiteral("  :ID,"),
-              QStringLiteral("("),
-              QStringLiteral("  SELECT"),
-              QStringLiteral("    COALESCE(MAX(NRIGA), 0)+1"),
-              QStringLiteral("  FROM"),
-              QStringLiteral("    ") + tabellaRighe,
-              QStringLiteral("  WHERE"),
-              QStringLiteral("    IDFATTURA=:ID"),
-              QStringLiteral("),"),
-              QStringLiteral("1,"),
-              QStringLiteral(":DESCRIZIONE,"),
-              QStringLiteral(":PREZZO,"),
-              QStringLiteral(":IMPORTO,"),
-              QStringLiteral(":CODICE,"),
-              QStringLiteral(":DENTE,"),
-              QStringLiteral(":LIVELLO,"),
-              QStringLiteral(":GRUPPO"),
-              QStringLiteral(")")};
-    qi.SetParam(QStringLiteral("ID"), QVariant::fromValue(id));
-    qi.SetParam(QStringLiteral("DESCRIZIONE"), testoRigaONull(r.descrizione));
-    qi.SetParam(QStringLiteral("PREZZO"), r.prezzo);
-    qi.SetParam(QStringLiteral("IMPORTO"), r.importo);
-    qi.SetParam(QStringLiteral("CODICE"), r.codice);
-    qi.SetParam(QStringLiteral("DENTE"), testoRigaONull(r.dente));
-    qi.SetParam(QStringLiteral("LIVELLO"), testoRigaONull(r.livello));
-    qi.SetParam(QStringLiteral("GRUPPO"), testoRigaONull(r.gruppo));
-    qi.ExecSQL();
 }
 
 // ---------------------------------------------------------------- the names beside the codes

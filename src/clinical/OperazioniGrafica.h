@@ -1,11 +1,11 @@
 #pragma once
 // The dental chart's reads and writes: a document's header and rows with the
 // symbols of their services in the clinical chart's catalogue (B_PRESTAZ), a
-// service of that catalogue added as a row, the client's and the service's
-// names, and the catalogue's two lists (groups, services) that the services'
-// search shows, prepared here from the operator's choices and opened by the
-// window. Each works in the caller's transaction (started when it is not;
-// those that read in snapshots of their own say so), commits nothing and
+// service of that catalogue to be added as a row, the client's and the
+// service's names, and the catalogue's two lists (groups, services) that the
+// services' search shows, prepared here from the operator's choices and opened
+// by the window. Each works in the caller's transaction (started when it is
+// not; those that read in snapshots of their own say so), commits nothing and
 // throws IBError on failure; codes are bound as given.
 #include <QDate>
 #include <QString>
@@ -38,7 +38,7 @@ struct RigaGrafica {
 // The document's rows from its rows table, in snapshots of their own.
 std::vector<RigaGrafica> LeggiRigheGrafica(IBDatabase *db, const QString &tabellaRighe, qint64 id);
 
-// ---- a service added to the document
+// ---- a service added to the document (its row written by the documents' operations)
 
 // A catalogue service's name, group and price at a level (1 base, 2 to 4
 // the three others; nothing for another level); none for an unknown code.
@@ -47,13 +47,6 @@ struct PrestazioneGrafica {
     Importo prezzo;
 };
 std::optional<PrestazioneGrafica> LeggiPrestazioneGrafica(IBTransaction *tr, const QString &codice, int livello);
-// One row of quantity 1, numbered after the document's highest; empty texts stored as NULL.
-struct RigaDaAggiungere {
-    QString descrizione;
-    Importo prezzo, importo;
-    QString codice, dente, livello, gruppo;
-};
-void AggiungiRigaGrafica(IBTransaction *tr, const QString &tabellaRighe, qint64 id, const RigaDaAggiungere &r);
 
 // ---- the names beside the codes
 

@@ -120,14 +120,4 @@ int RigheDaRibaltare(IBQuery &q, const RichiestaRibaltamento &r)
     return utili;
 }
 
-void SegnaPreventivoAccettato(IBQuery &q, const DescrittoreDocumento &d, qint64 id)
-{
-    q.Close();
-    q.SQL = {QStringLiteral("UPDATE ") + d.Testata() + QStringLiteral(" SET"),
-             QStringLiteral("STATODOCUMENTO='ACCETTATO'"), QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")};
-    q.SetParam(QStringLiteral("ID"), id);
-    q.ExecSQL();
-    q.Close();
-}
-
 } // namespace curavel

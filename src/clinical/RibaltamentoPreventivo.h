@@ -1,10 +1,11 @@
 #pragma once
 // The statements of an estimate's acceptance: the estimate's state, the rows
 // worth carrying over, the new cycle of care, the rows carried into the
-// clinical chart's services to be done (B_ESEGUITO) and the estimate marked
-// accepted. Each runs on the query given and its transaction (the caller's),
-// leaves the query closed, commits nothing and throws IBError on failure;
-// the estimate's tables are its kind's, from the kinds' table.
+// clinical chart's services to be done (B_ESEGUITO); the documents'
+// operations mark the estimate accepted. Each runs on the query given and its
+// transaction (the caller's), leaves the query closed, commits nothing and
+// throws IBError on failure; the estimate's tables are its kind's, from the
+// kinds' table.
 #include <QString>
 #include <optional>
 
@@ -39,7 +40,5 @@ struct StatoPreventivo {
 std::optional<StatoPreventivo> LeggiStatoPreventivo(IBQuery &q, const DescrittoreDocumento &d, qint64 id);
 // How many of the estimate's rows are services of the standard list (only the urgent ones when asked).
 int RigheDaRibaltare(IBQuery &q, const RichiestaRibaltamento &r);
-// The estimate's state set to "ACCETTATO".
-void SegnaPreventivoAccettato(IBQuery &q, const DescrittoreDocumento &d, qint64 id);
 
 } // namespace curavel

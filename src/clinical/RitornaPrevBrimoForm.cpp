@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "clinical/RibaltamentoPreventivo.h"
+#include "document_data/ScrittureDocumenti.h"
 #include "document_data/TipiDocumento.h"
 #include "documents/FattureForm.h"
 #include "foundation/BloccoRiga.h"
@@ -132,7 +133,7 @@ void AccettaPreventivoBrimo(TFattureForm *form)
         GuardiaScrittura g(tr);
         r.ciclo = NuovoCicloDiCura(*q, cliente);
         RibaltaPreventivo(*q, r);
-        SegnaPreventivoAccettato(*q, *d, r.idPreventivo);
+        SegnaPreventivoAccettato(tr, form->TipoDocumento, r.idPreventivo);
         g.Conferma();
     } catch (const IBError &e) {
         q->Close();
