@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "clinical/ImageForm.h"
+#include "clinical/LetturePrestazConsigliate.h"
 #include "clinical/OperazioniGrafica.h"
 #include "clinical/RBPrestazForm.h"
 #include "document_data/DataModuleDocumenti.h"
@@ -253,11 +254,13 @@ bool TFrameFattureGrafica::leggiTestata()
     testataPresente_ = false;
     const DescrittoreDocumento *d = Descrittore(TipoDocumento);
     const auto id = IdDocumento(idDocumento_);
-    std::optional<TestataGrafica> testata;
-    if (d && id)
-        testata = LeggiTestataGrafica(tabX()->IBTransaction1, *d, *id);
+    std::optional<TestataDaAssociare> testata;
+    if (d && id) {
+        tabX()->IBTransaction1->Assicura();
+        testata = LeggiTestataDaAssociare(tabX()->IBTransaction1, *d, *id);
+    }
     testataPresente_ = testata.has_value();
-    EditDataDocumento->setText(testata ? testata->data : QString());
+    EditDataDocumento->setText(testata ? FormatiLibreria().DateToStr(testata->data) : QString());
     EditNDocumento->setText(testata ? testata->numero : QString());
     EditCodiceCliente->setText(testata ? testata->cliente : QString());
     return testataPresente_;

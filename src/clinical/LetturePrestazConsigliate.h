@@ -18,7 +18,8 @@ struct TestataDaAssociare {
     QDate data;
     QString numero, cliente;
 };
-// DATAFATTURA, NFATTURA, CODICECLIENTE of the document of the kind; none when it is gone.
+// DATAFATTURA, NFATTURA, CODICECLIENTE of the document of the kind; none when
+// it is gone. The dental chart shows the same header.
 std::optional<TestataDaAssociare> LeggiTestataDaAssociare(IBTransaction *tr, const DescrittoreDocumento &d, qint64 id);
 
 // The client's recommendations for the company not yet carried out, by ID.

@@ -2,7 +2,6 @@
 
 #include <QStringList>
 
-#include "document_data/TipiDocumento.h"
 #include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 
@@ -24,21 +23,6 @@ std::optional<QString> primoCampo(IBTransaction *tr, const QStringList &sql, con
 } // namespace
 
 // ---------------------------------------------------------------- the chart of a document
-
-std::optional<TestataGrafica> LeggiTestataGrafica(IBTransaction *tr, const DescrittoreDocumento &d, qint64 id)
-{
-    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-    q.SQL = {QStringLiteral("SELECT DATAFATTURA, NFATTURA, CODICECLIENTE FROM ") + d.Testata(),
-             QStringLiteral("WHERE ID=:ID")};
-    q.SetParam(QStringLiteral("ID"), id);
-    q.Transaction()->Assicura();
-    q.Open();
-    if (q.Eof())
-        return std::nullopt;
-    return TestataGrafica{q.FieldByName(QStringLiteral("DATAFATTURA")).AsString(),
-                          q.FieldByName(QStringLiteral("NFATTURA")).AsString(),
-                          q.FieldByName(QStringLiteral("CODICECLIENTE")).AsString()};
-}
 
 std::vector<RigaGrafica> LeggiRigheGrafica(IBDatabase *db, const QString &tabellaRighe, qint64 id)
 {

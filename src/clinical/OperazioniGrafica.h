@@ -1,12 +1,12 @@
 #pragma once
-// The dental chart's reads and writes: a document's header and rows with the
-// symbols of their services in the clinical chart's catalogue (B_PRESTAZ), a
-// service of that catalogue to be added as a row, the client's and the
-// service's names, and the catalogue's two lists (groups, services) that the
-// services' search shows, prepared here from the operator's choices and opened
-// by the window. Each works in the caller's transaction (started when it is
-// not; those that read in snapshots of their own say so), commits nothing and
-// throws IBError on failure; codes are bound as given.
+// The dental chart's reads: a document's rows with the symbols of their
+// services in the clinical chart's catalogue (B_PRESTAZ), a service of that
+// catalogue to be added as a row, the client's and the service's names, and
+// the catalogue's two lists (groups, services) that the services' search
+// shows, prepared here from the operator's choices and opened by the window.
+// Each works in the caller's transaction (started when it is not; those that
+// read in snapshots of their own say so), commits nothing and throws IBError
+// on failure; codes are bound as given.
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -19,15 +19,9 @@ namespace curavel {
 class IBDatabase;
 class IBQuery;
 class IBTransaction;
-struct DescrittoreDocumento;
 
-// ---- the chart of a document
+// ---- the chart of a document (its header read with the association's)
 
-// Date, number and client of the document of the kind, as text; none when it is gone.
-struct TestataGrafica {
-    QString data, numero, cliente;
-};
-std::optional<TestataGrafica> LeggiTestataGrafica(IBTransaction *tr, const DescrittoreDocumento &d, qint64 id);
 // A row of the document with its service's symbol; the tooth is empty in a
 // rows table without teeth, the symbol none for a service the catalogue lacks.
 struct RigaGrafica {

@@ -23,15 +23,6 @@ QVariant testoStampaReferto(const QString &t, int massimo)
 
 // ---------------------------------------------------------------- the document and the client of a report
 
-bool EsisteDocumentoReferto(IBTransaction *tr, int tipo, qint64 id)
-{
-    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-    q.SQL = {"SELECT ID FROM " + testataDi(tipo) + " WHERE ID=:ID"};
-    q.SetParam(QStringLiteral("ID"), id);
-    q.Open();
-    return !q.Eof();
-}
-
 std::optional<EstremiDocumento> EstremiDocumentoReferto(IBTransaction *tr, int tipo, qint64 id)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);

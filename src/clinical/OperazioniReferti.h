@@ -16,9 +16,8 @@ struct DescrittoreDocumento;
 
 // ---- the document and the client of a report
 
-// Whether the document of the kind exists (an invoice for a kind outside the kinds).
-bool EsisteDocumentoReferto(IBTransaction *tr, int tipo, qint64 id);
-// Date (invalid for none) and number of the document of the kind; none when it is gone.
+// Date (invalid for none) and number of the document of the kind (an invoice
+// for a kind outside the kinds); none when it is gone.
 struct EstremiDocumento {
     QDate data;
     QString numero;

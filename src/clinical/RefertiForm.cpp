@@ -465,7 +465,7 @@ bool TRefertiForm::esisteDocumento(const QString &id, int tipo)
     if (!numero)
         return false;
     RiavviaTransazione(Transazione2);
-    return EsisteDocumentoReferto(Transazione2, tipo, n);
+    return EstremiDocumentoReferto(Transazione2, tipo, n).has_value();
 }
 
 void TRefertiForm::decodificaFattura(const QString &id, int tipo, QLineEdit *data, QLineEdit *numero)
