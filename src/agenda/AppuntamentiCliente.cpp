@@ -66,19 +66,6 @@ void PreparaAnteprimaCiclo(IBQuery &q, bool letteraStanza, const QDate &inizio, 
     q.SetParam(QStringLiteral("CLIENTE"), cliente);
 }
 
-std::optional<RecapitoCliente> LeggiRecapitoCliente(IBDatabase *db, IBTransaction *tr, const QString &codice)
-{
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA"), QStringLiteral("FROM CLIENTI"),
-             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), codice);
-    q.Open();
-    if (q.Eof())
-        return std::nullopt;
-    return RecapitoCliente{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(),
-                           q.Fields(3).AsString(), q.Fields(4).AsString()};
-}
-
 std::optional<QString> RagioneSocialeCliente(IBDatabase *db, IBTransaction *tr, const QString &codice)
 {
     IBQuery q(nullptr, db, tr);

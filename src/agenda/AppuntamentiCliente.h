@@ -31,10 +31,6 @@ void PreparaAnteprimaCiclo(IBQuery &q, bool letteraStanza, const QDate &inizio, 
 
 // ---- the patient's appointments
 
-struct RecapitoCliente {
-    QString ragioneSociale, indirizzo, cap, citta, provincia;
-};
-std::optional<RecapitoCliente> LeggiRecapitoCliente(IBDatabase *db, IBTransaction *tr, const QString &codice);
 // RAGSOC of the client; none for a code no client has.
 std::optional<QString> RagioneSocialeCliente(IBDatabase *db, IBTransaction *tr, const QString &codice);
 // Every client, or those whose name holds nome (typed, any case): the text is kept whole,

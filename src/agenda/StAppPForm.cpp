@@ -24,6 +24,7 @@
 #include "agenda/DialoghiSchede.h"
 #include "agenda/ElAppInBloccoForm.h"
 #include "agenda/Infortunistica.h"
+#include "documents/DecodificheDocumento.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/Calendario.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -602,15 +603,15 @@ void TStAppPForm::decodificaCliente()
     const QString codice = EditCodiceCliente->text().trimmed();
     if (codice.isEmpty())
         return;
-    TabX()->IBTransaction1->Assicura();
-    const auto c = LeggiRecapitoCliente(TabX()->IBDatabase1, TabX()->IBTransaction1, ApostrofoInAcuto(codice));
-    if (!c)
+    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    const QStringList c = DecodificaCliente(&q, codice);
+    if (c.isEmpty())
         return;
-    MemoRagSoc->setText(c->ragioneSociale);
-    StaticIndirizzo->setText(c->indirizzo);
-    StaticCap->setText(c->cap);
-    StaticCitta->setText(c->citta);
-    StaticProv->setText(c->provincia);
+    MemoRagSoc->setText(c[0]);
+    StaticIndirizzo->setText(c[1]);
+    StaticCap->setText(c[2]);
+    StaticCitta->setText(c[3]);
+    StaticProv->setText(c[4]);
 }
 
 void TStAppPForm::decodificaMedico(int quale)

@@ -34,21 +34,6 @@ std::optional<EstremiDocumento> EstremiDocumentoReferto(IBTransaction *tr, int t
     return EstremiDocumento{q.Fields(0).IsNull() ? QDate() : q.Fields(0).AsDate(), q.Fields(1).AsString()};
 }
 
-std::optional<QStringList> DatiClienteReferto(IBTransaction *tr, const QString &codice)
-{
-    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-    q.SQL = {QStringLiteral("SELECT RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,PI,CF"), QStringLiteral("FROM CLIENTI"),
-             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), codice);
-    q.Open();
-    if (q.Eof())
-        return std::nullopt;
-    QStringList dati;
-    for (int i = 0; i < q.FieldCount(); ++i)
-        dati << q.Fields(i).AsString();
-    return dati;
-}
-
 // ---------------------------------------------------------------- a report from a document
 
 std::optional<DocumentoDaRefertare> LeggiDocumentoDaRefertare(IBTransaction *tr, const DescrittoreDocumento &d,

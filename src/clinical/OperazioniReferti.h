@@ -1,8 +1,8 @@
 #pragma once
-// The medical reports' reads and writes: the document a report refers to, its
-// client, a new report made from a document, and the report's print tables
-// (per-user heads and rows tables named by the print window), made and
-// filled. Each works in the caller's transaction, commits nothing and throws
+// The medical reports' reads and writes: the document a report refers to
+// (its client decoded as the documents' frames do), a new report made from a
+// document, and the report's print tables (per-user heads and rows tables
+// named by the print window), made and filled. Each works in the caller's transaction, commits nothing and throws
 // IBError on failure; codes are bound as given.
 #include <QDate>
 #include <QStringList>
@@ -14,7 +14,7 @@ namespace curavel {
 class IBTransaction;
 struct DescrittoreDocumento;
 
-// ---- the document and the client of a report
+// ---- the document of a report
 
 // Date (invalid for none) and number of the document of the kind (an invoice
 // for a kind outside the kinds); none when it is gone.
@@ -23,9 +23,6 @@ struct EstremiDocumento {
     QString numero;
 };
 std::optional<EstremiDocumento> EstremiDocumentoReferto(IBTransaction *tr, int tipo, qint64 id);
-// The client's name, address, postcode, city, province, VAT number and fiscal
-// code, in this order; none without the client.
-std::optional<QStringList> DatiClienteReferto(IBTransaction *tr, const QString &codice);
 
 // ---- a report from a document
 

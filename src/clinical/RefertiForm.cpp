@@ -13,6 +13,7 @@
 #include "clinical/OperazioniReferti.h"
 #include "clinical/StRefertiForm.h"
 #include "document_data/TipiDocumento.h"
+#include "documents/DecodificheDocumento.h"
 #include "documents/FattureForm.h"
 #include "documents/FinestreDocumento.h"
 #include "foundation/Avvio.h"
@@ -492,11 +493,12 @@ void TRefertiForm::decodificaCliente(const QString &codice, const DatiCliente &d
     if (codice.isEmpty())
         return;
     RiavviaTransazione(Transazione2);
-    const auto dati = DatiClienteReferto(Transazione2, ApostrofoInAcuto(codice));
-    if (!dati)
+    IBQuery q(nullptr, Transazione2->DefaultDatabase(), Transazione2);
+    const QStringList dati = DecodificaCliente(&q, codice);
+    if (dati.isEmpty())
         return;
     for (int i = 0; i < campi.size(); ++i)
-        campi[i]->setText(dati->at(i));
+        campi[i]->setText(dati.at(i));
 }
 
 void TRefertiForm::decodificaProfess(const QString &codice, const DatiProfess &d)
