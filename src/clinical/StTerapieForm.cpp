@@ -105,29 +105,12 @@ bool TStTerapieForm::layoutB() const
     return Impostazione::Testo(TabX(), Chiave::TipoReportStampa2Terapie) == QLatin1String("B");
 }
 
+// The tables' transactions are of their own, ended with the call: nothing stays open between the runs.
 bool TStTerapieForm::EliminaTabelle()
 {
-    IBDatabase *db = TabX()->IBDatabase1;
-    bool ok = true;
-    for (const QString &tabella : {tabellaTestate_, tabellaRighe_}) {
-        IBTransaction tr(nullptr, db);
-        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-        IBQuery q(nullptr, db, &tr);
-        try {
-            GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-            EliminaTabellaStampa(q, tabella);
-            g.Conferma();
-        } catch (const IBError &) {
-            MessageDlg(tabella == tabellaTestate_
-                           ? QStringLiteral("Errore interno durante l'eliminazione della tabella testate di appoggio "
-                                            "per la stampa")
-                           : QStringLiteral("Errore interno durante l'eliminazione della tabella righe di appoggio per "
-                                            "la stampa"),
-                       TipoMsg::Error, mbOK, this);
-            ok = false;
-        }
-    }
-    return ok;
+    IBTransaction tr(nullptr, TabX()->IBDatabase1);
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    return EliminaTabelleStampa(TabX(), &tr, tabellaTestate_, tabellaRighe_);
 }
 
 bool TStTerapieForm::CreaTabelle()
@@ -239,25 +222,9 @@ bool TStTerapieForm::PopolaTabelleC()
 
 bool TStTerapieForm::SvuotaTabelle()
 {
-    IBDatabase *db = TabX()->IBDatabase1;
-    for (const QString &tabella : {tabellaTestate_, tabellaRighe_}) {
-        IBTransaction tr(nullptr, db);
-        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-        try {
-            GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-            SvuotaTabellaStampaTerapia(&tr, tabella);
-            g.Conferma();
-        } catch (const IBError &) {
-            MessageDlg(tabella == tabellaTestate_
-                           ? QStringLiteral("Errore interno durante l'eliminazione della tabella testate di appoggio "
-                                            "per la stampa")
-                           : QStringLiteral("Errore interno durante l'eliminazione della tabella righe di appoggio per "
-                                            "la stampa"),
-                       TipoMsg::Error, mbOK, this);
-            return false;
-        }
-    }
-    return true;
+    IBTransaction tr(nullptr, TabX()->IBDatabase1);
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    return SvuotaTabelleStampa(TabX(), &tr, tabellaTestate_, tabellaRighe_);
 }
 
 bool TStTerapieForm::Popola()

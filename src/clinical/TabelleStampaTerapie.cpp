@@ -149,14 +149,6 @@ void CreaRigheStampaTerapia(IBTransaction *tr, const QString &tabella)
     creaTabellaStampa(tr, tabella, ColonneRighe, QStringLiteral("NPAGINA,NRIGA"));
 }
 
-void SvuotaTabellaStampaTerapia(IBTransaction *tr, const QString &tabella)
-{
-    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-    q.ParamCheck = false;
-    q.SQL = {"DELETE FROM " + tabella};
-    q.ExecSQL();
-}
-
 // ---------------------------------------------------------------- the layouts by line and by date
 
 Importo SommaImportiPersTerapia(IBTransaction *tr, qint64 id, LineeFisio quali)

@@ -1,6 +1,6 @@
 #pragma once
 // The print tables of a therapy plan: the per-user heads and rows tables
-// made, filled in one of the print's layouts and emptied. The tables' names
+// made and filled in one of the print's layouts. The tables' names
 // come from the print window (the user's prefix and number). Each works in
 // the caller's transaction, commits nothing and throws IBError on failure.
 #include <QString>
@@ -18,8 +18,6 @@ class IBTransaction;
 void CreaTestateStampaTerapia(IBTransaction *tr, const QString &tabella);
 // The rows table (the plan's lines and the summary).
 void CreaRigheStampaTerapia(IBTransaction *tr, const QString &tabella);
-// Every row of a print table.
-void SvuotaTabellaStampaTerapia(IBTransaction *tr, const QString &tabella);
 
 // ---- the layouts by line (A) and by date (B)
 
