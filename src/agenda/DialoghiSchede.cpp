@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "agenda/OccupazioneStanze.h"
 #include "foundation/Calendario.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -364,12 +365,9 @@ TRStanzeForm::TRStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     ComboStanza->addItem(QString());
     ComboCodStanza->addItem(QString());
     TTabXForm *tx = (*rifDataModule)->TabX();
-    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-    q.SQL = {QStringLiteral("SELECT DESCRIZIONE,CODICE"), QStringLiteral("FROM STANZE"),
-             QStringLiteral("ORDER BY DESCRIZIONE")};
-    for (q.Open(); !q.Eof(); q.Next()) {
-        ComboStanza->addItem(q.FieldByName(QStringLiteral("DESCRIZIONE")).AsString());
-        ComboCodStanza->addItem(q.FieldByName(QStringLiteral("CODICE")).AsString());
+    for (const StanzaOccupazione &st : StanzeOccupazione(tx->IBDatabase1, tx->IBTransaction1)) {
+        ComboStanza->addItem(st.descrizione);
+        ComboCodStanza->addItem(QString::number(st.codice));
     }
     const int i = ComboCodStanza->findText(codiceStanza.trimmed());
     ComboStanza->setCurrentIndex(i);

@@ -1,7 +1,8 @@
 #pragma once
-// The room occupancy of a day, as TImpStanForm shows it: the rooms, the times
-// booked on the day's sheets and the first appointment booked in a room within
-// a span of time. Reads only, each in the transaction given (a snapshot of the
+// The room occupancy of a day, as TImpStanForm shows it: the rooms (also the
+// rooms the weekly template and a sheet choose from), the times booked on the
+// day's sheets and the first appointment booked in a room within a span of
+// time. Reads only, each in the transaction given (a snapshot of the
 // caller's own for the day's picture); each throws IBError on failure.
 #include <QDate>
 #include <QString>

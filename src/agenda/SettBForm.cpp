@@ -17,6 +17,7 @@
 
 #include "agenda/ColoriForm.h"
 #include "agenda/DialoghiSchede.h"
+#include "agenda/OccupazioneStanze.h"
 #include "agenda/SettimanaBase.h"
 #include "foundation/Avvio.h"
 #include "foundation/Calendario.h"
@@ -344,9 +345,9 @@ void TSettBForm::caricaStanze()
     ComboCodStanza->clear();
     ComboStanza->addItem(QString());
     ComboCodStanza->addItem(QString());
-    for (const StanzaSettimana &st : StanzeSettimana(TabX()->IBDatabase1, TabX()->IBTransaction1)) {
+    for (const StanzaOccupazione &st : StanzeOccupazione(TabX()->IBDatabase1, TabX()->IBTransaction1)) {
         ComboStanza->addItem(st.descrizione);
-        ComboCodStanza->addItem(st.codice);
+        ComboCodStanza->addItem(QString::number(st.codice));
     }
 }
 

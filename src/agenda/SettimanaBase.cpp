@@ -52,18 +52,6 @@ void PreparaGiornoSettimana(IBQuery &q, const QString &professionista, const QSt
     q.SetParam(QStringLiteral("GIORNO"), giorno);
 }
 
-std::vector<StanzaSettimana> StanzeSettimana(IBDatabase *db, IBTransaction *tr)
-{
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT DESCRIZIONE,CODICE"), QStringLiteral("FROM STANZE"),
-             QStringLiteral("ORDER BY DESCRIZIONE")};
-    q.Open();
-    std::vector<StanzaSettimana> stanze;
-    for (; !q.Eof(); q.Next())
-        stanze.push_back({q.Fields(0).AsString(), q.Fields(1).AsString()});
-    return stanze;
-}
-
 std::vector<QTime> OreSettimana(IBDatabase *db, IBTransaction *tr, const QString &professionista)
 {
     IBQuery q(nullptr, db, tr);

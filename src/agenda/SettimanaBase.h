@@ -1,8 +1,8 @@
 #pragma once
 // The professionals' weekly templates (SETTB) as TSettBForm edits them: the
 // profiles' list and the day list (the window's grids show them: prepared
-// here, opened there), the rooms to choose from, the week's table, and the
-// reads and writes of one slot. Each works in the transaction given, commits
+// here, opened there), the week's table, and the reads and writes of one
+// slot; the rooms to choose from are the room occupancy's. Each works in the transaction given, commits
 // nothing and throws IBError on failure.
 #include <QString>
 #include <QTime>
@@ -29,12 +29,6 @@ void PreparaProfiliSettimana(IBQuery &q);
 // ORA, CODICESTANZA, CODCOLORE (the colour code) and COLORE (its value) of a professional's
 // weekday, by time and room.
 void PreparaGiornoSettimana(IBQuery &q, const QString &professionista, const QString &giorno);
-
-struct StanzaSettimana {
-    QString descrizione, codice;
-};
-// Every room, by description.
-std::vector<StanzaSettimana> StanzeSettimana(IBDatabase *db, IBTransaction *tr);
 
 // The times of a professional's template, each once, in order.
 std::vector<QTime> OreSettimana(IBDatabase *db, IBTransaction *tr, const QString &professionista);
