@@ -29,17 +29,6 @@ std::vector<AgenziaInfortunistica> AgenzieInfortunistica(IBDatabase *db, IBTrans
     return agenzie;
 }
 
-QStringList NomiAgenzieInfortunistica(IBDatabase *db, IBTransaction *tr)
-{
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT DESCRIZIONE FROM INFORTUNISTICA"), QStringLiteral("ORDER BY DESCRIZIONE")};
-    q.Open();
-    QStringList nomi;
-    for (; !q.Eof(); q.Next())
-        nomi << q.Fields(0).AsString();
-    return nomi;
-}
-
 void PreparaInterrogazioneInfortunistica(IBQuery &q, InterrogazioneInfortunistica tipo, const QString &agenzia)
 {
     QStringList &s = q.SQL;

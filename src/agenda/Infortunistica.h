@@ -20,8 +20,6 @@ struct AgenziaInfortunistica {
 };
 // The agencies by name, with their codes.
 std::vector<AgenziaInfortunistica> AgenzieInfortunistica(IBDatabase *db, IBTransaction *tr);
-// The agencies' names alone.
-QStringList NomiAgenzieInfortunistica(IBDatabase *db, IBTransaction *tr);
 
 // The executed rows of insurance cases one by one (by patient), or their values
 // with the invoiced and collected parts summed by patient and agency or by agency.

@@ -123,9 +123,12 @@ TIntInfForm::TIntInfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
     basso->addWidget(ButtonChiudi);
     v->addLayout(basso);
 
-    Collega(ButtonDettaglio, &QPushButton::clicked, this, [this] { Interroga(Dettaglio); });
-    Collega(ButtonRiepilogoPazienti, &QPushButton::clicked, this, [this] { Interroga(RiepilogoPazienti); });
-    Collega(ButtonRiepilogoAgenzie, &QPushButton::clicked, this, [this] { Interroga(RiepilogoAgenzie); });
+    Collega(ButtonDettaglio, &QPushButton::clicked, this,
+            [this] { Interroga(InterrogazioneInfortunistica::Dettaglio); });
+    Collega(ButtonRiepilogoPazienti, &QPushButton::clicked, this,
+            [this] { Interroga(InterrogazioneInfortunistica::RiepilogoPazienti); });
+    Collega(ButtonRiepilogoAgenzie, &QPushButton::clicked, this,
+            [this] { Interroga(InterrogazioneInfortunistica::RiepilogoAgenzie); });
     Collega(ButtonStampa, &QPushButton::clicked, this, [this] { ButtonStampaClick(); });
     Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { close(); });
 
@@ -148,29 +151,29 @@ void TIntInfForm::Inizializzazione()
     ComboAgenzia->clear();
     ComboAgenzia->addItem(QString());
     TabX()->IBTransaction1->Assicura();
-    ComboAgenzia->addItems(NomiAgenzieInfortunistica(TabX()->IBDatabase1, TabX()->IBTransaction1));
+    for (const AgenziaInfortunistica &a : AgenzieInfortunistica(TabX()->IBDatabase1, TabX()->IBTransaction1))
+        ComboAgenzia->addItem(a.descrizione);
 }
 
-QString TIntInfForm::ProgettoStampa(int tipo)
+QString TIntInfForm::ProgettoStampa(InterrogazioneInfortunistica tipo)
 {
     switch (tipo) {
-    case Dettaglio: return QStringLiteral("StIntInf1.LST");
-    case RiepilogoPazienti: return QStringLiteral("StIntInf2.LST");
-    case RiepilogoAgenzie: return QStringLiteral("StIntInf3.LST");
+    case InterrogazioneInfortunistica::Dettaglio: return QStringLiteral("StIntInf1.LST");
+    case InterrogazioneInfortunistica::RiepilogoPazienti: return QStringLiteral("StIntInf2.LST");
+    case InterrogazioneInfortunistica::RiepilogoAgenzie: return QStringLiteral("StIntInf3.LST");
     default: return {};
     }
 }
 
-bool TIntInfForm::Interroga(int tipo)
+bool TIntInfForm::Interroga(InterrogazioneInfortunistica tipo)
 {
-    Tipo = tipo;
+    Tipo = static_cast<int>(tipo);
     auto info = avanzamento(this, QStringLiteral("Interrogazione in corso"));
     IBTransaction *tr = TabX()->IBTransaction1;
     try {
         QueryAnteprima->Close();
         RiavviaTransazione(tr);
-        PreparaInterrogazioneInfortunistica(*QueryAnteprima, static_cast<InterrogazioneInfortunistica>(tipo),
-                                            ComboAgenzia->currentText());
+        PreparaInterrogazioneInfortunistica(*QueryAnteprima, tipo, ComboAgenzia->currentText());
         QueryAnteprima->Open();
     } catch (const IBError &e) {
         // nothing written: the answer is simply empty
@@ -205,7 +208,7 @@ void TIntInfForm::ButtonStampaClick()
         return;
     TRichiestaStampa s(TabX());
     s.TabellaUnica = true;
-    s.NomeFileReport = ProgettoStampa(Tipo);
+    s.NomeFileReport = ProgettoStampa(static_cast<InterrogazioneInfortunistica>(Tipo));
     s.TitoloStampa = QStringLiteral("Stampa interrogazione infortunistica");
     // the choice of output is the report library's
     s.Modo = TRichiestaStampa::Nessuna;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "agenda/Infortunistica.h"
 #include "foundation/FormCuravel.h"
 
 class QComboBox;
@@ -30,17 +31,17 @@ public:
     IBQuery *QueryAnteprima;
     TModelloQuery *SourceAnteprima;
 
-    enum TipoInterrogazione { Dettaglio = 0, RiepilogoPazienti = 1, RiepilogoAgenzie = 2 };
-    // The kind of the last query run, -1 before the first: it chooses the print project.
+    // The kind of the last query run (an InterrogazioneInfortunistica), -1
+    // before the first: it chooses the print project.
     int Tipo = -1;
 
     void Inizializzazione();
     // Runs one query; false after the message when the database refused it.
-    bool Interroga(int tipo);
+    bool Interroga(InterrogazioneInfortunistica tipo);
     void ButtonStampaClick();
 
     // The project of a kind, under the program's Report folder.
-    static QString ProgettoStampa(int tipo);
+    static QString ProgettoStampa(InterrogazioneInfortunistica tipo);
 
 protected:
     int SituazioneForm() const override;
