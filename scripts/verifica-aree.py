@@ -439,12 +439,9 @@ FINI_A_MANO = {
     "src/agenda/StoricoAgenda.cpp": 6,  # history routines: one commit for the caller's write, a throw from it left to the caller
     "src/clinical/AssPrestazConsForm.cpp": 2,  # the end is chosen after the error is shown; a failed commit is not rolled back
     "src/clinical/DataModuleBrimo.cpp": 1,  # lock transactions released with the module
-    "src/clinical/RipRadForm.cpp": 1,  # a read ended before the warning it leads to
     "src/clinical/RitornaPrevBrimoForm.cpp": 1,  # the restart commits the documents' second transaction, which also writes
-    "src/clinical/StEtRXForm.cpp": 1,  # the lookups' read ends before the closing message
     "src/clinical/StRefertiForm.cpp": 2,  # restarts commit the second transaction, which also writes
     "src/clinical/TerapieAppuntamenti.cpp": 2,  # reads ended before the dialogs they lead to
-    "src/clinical/TerapieFissaAppForm.cpp": 1,  # one read over several queries, ended before the lists are filled
     "src/document_data/FattureInterne.cpp": 1,  # the internal documents' deletion and insertion undo a write their caller commits
     "src/document_output/ArchivioPDF.cpp": 2,  # the guard would take the write out of its try: the whole body reindented
     "src/document_output/BolloDocumenti.cpp": 1,  # a failed write is not rolled back: the shared transaction keeps the rest

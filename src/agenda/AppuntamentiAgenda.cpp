@@ -51,8 +51,6 @@ void condizioneSlot(IBQuery *q, const QString &idScheda, const QString &ora, con
     q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
 }
 
-QVariant testoONull(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
-
 QString campo(IBQuery *q, const char *nome)
 {
     const int i = q->IndiceCampo(QString::fromLatin1(nome));
@@ -159,8 +157,8 @@ bool EditaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &id
     const QString note1 = testoClassificazione(dm, scelto.classificazione1, scelto.classificazione2);
 
     ValoriAppuntamento v = {{QStringLiteral("CODICECLIENTE"), scelto.codice, {}},
-                            {QStringLiteral("COGNOMENOME"), testoONull(ApostrofoInAcuto(scelto.ragSoc)), {}},
-                            {QStringLiteral("TEL"), testoONull(ApostrofoInAcuto(tel)), {}},
+                            {QStringLiteral("COGNOMENOME"), TestoONull(ApostrofoInAcuto(scelto.ragSoc)), {}},
+                            {QStringLiteral("TEL"), TestoONull(ApostrofoInAcuto(tel)), {}},
                             {QStringLiteral("OPERATORE"), dm->TabX()->NumUser, {}},
                             {QStringLiteral("DATAULTIMAMODIFICA"), QDate::currentDate(), {}}};
     if (!note1.isEmpty())
@@ -230,8 +228,8 @@ bool RicercaAssegnaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QS
     const QString note1 = testoClassificazione(dm, class1, class2);
 
     ValoriAppuntamento v = {{QStringLiteral("CODICECLIENTE"), codice, {}},
-                            {QStringLiteral("COGNOMENOME"), testoONull(nome), {}},
-                            {QStringLiteral("TEL"), testoONull(tel), {}}};
+                            {QStringLiteral("COGNOMENOME"), TestoONull(nome), {}},
+                            {QStringLiteral("TEL"), TestoONull(tel), {}}};
     if (!note1.isEmpty())
         v.push_back({QStringLiteral("NOTE1"), note1, {}});
     return MostraEsito(Agenda(dm).ScriviAppuntamento({idScheda, ora, stanza}, v, ErroreSalvataggio, false));

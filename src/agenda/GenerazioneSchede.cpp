@@ -17,6 +17,7 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
+#include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 
@@ -64,7 +65,7 @@ public:
             inserimento_.SetParam(QStringLiteral("ORA"), alMinuto(ora));
             inserimento_.SetParam(QStringLiteral("CODICESTANZA"), stanza);
             inserimento_.SetParam(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant());
-            inserimento_.SetParam(QStringLiteral("COLORE"), colore.isEmpty() ? QVariant() : QVariant(colore));
+            inserimento_.SetParam(QStringLiteral("COLORE"), TestoONull(colore));
             inserimento_.ExecSQL();
             return Inserita;
         } catch (const IBError &e) {

@@ -465,8 +465,7 @@ void TInsRapForm::Inizializzazione()
     nomeInfortunisticaLetto_ = r->nomeInfortunistica;
     selezionaInfortunistica(nomeInfortunisticaLetto_);
     // the stored value with its point, as the field is written back
-    EditValorePrestazione->setText(
-        r->valorePrestazione ? r->valorePrestazione->Formatta(2) : QString());
+    EditValorePrestazione->setText(r->valorePrestazione ? r->valorePrestazione->Formatta(2) : QString());
     CheckEffettuata->setChecked(r->effettuata);
     CheckFatturata->setChecked(r->fatturata);
     CheckIncassata->setChecked(r->incassata);
@@ -1053,38 +1052,36 @@ bool TInsRapForm::SalvaModifiche()
         !note.contains(QStringLiteral("##")))
         radiografia = Agenda(dm).VerificaPrestazioneRadiologica(prestazione);
 
-    // an empty field is written as NULL
-    auto testo = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
     ValoriAppuntamento v;
     const auto metti = [&v](const char *colonna, const QVariant &valore) {
         v.push_back({QString::fromLatin1(colonna), valore, {}});
     };
     if (cambioOra)
         metti("ORA", *FormatiLibreria().StrToTime(oraNuova));
-    metti("CODICEPRESTAZIONE", testo(prestazione));
-    metti("CODICECLIENTE", testo(ApostrofoInAcuto(EditCodiceCliente->text())));
-    metti("TIPOPRESTAZIONE", testo(ApostrofoInAcuto(EditPC->text())));
+    metti("CODICEPRESTAZIONE", TestoONull(prestazione));
+    metti("CODICECLIENTE", TestoONull(ApostrofoInAcuto(EditCodiceCliente->text())));
+    metti("TIPOPRESTAZIONE", TestoONull(ApostrofoInAcuto(EditPC->text())));
     if (radiografia)
         metti("NOTE", note.contains(QStringLiteral("--")) ? note : note + QStringLiteral("--"));
     else
-        metti("NOTE", testo(note));
+        metti("NOTE", TestoONull(note));
     // with the second note hidden the field was never loaded: the stored one stays
     if (attivo(Chiave::AbilitaNote1))
-        metti("NOTE1", testo(ApostrofoInAcuto(EditNote1->text())));
+        metti("NOTE1", TestoONull(ApostrofoInAcuto(EditNote1->text())));
     metti("OPERATORE", tx->GetNumUser());
     metti("DATAULTIMAMODIFICA", QDate::currentDate());
-    metti("COGNOMENOME", testo(ApostrofoInAcuto(EditCognomeNome->text())));
+    metti("COGNOMENOME", TestoONull(ApostrofoInAcuto(EditCognomeNome->text())));
     if (!attivo(Chiave::TelefonoDecodificato))
-        metti("TEL", testo(ApostrofoInAcuto(EditTelefono->text())));
+        metti("TEL", TestoONull(ApostrofoInAcuto(EditTelefono->text())));
     const auto ciclo = FormatiLibreria().StrToInt(EditNCicloTerapia->text());
     metti("NUMEROCICLOTERAPIA", ciclo ? QVariant(*ciclo) : QVariant());
     // an insurer name the list cannot show is kept as it is stored
     const int infortunistica = ComboNomeInfortunistica->currentIndex();
     if (infortunistica >= 0 || nomeInfortunisticaLetto_.isEmpty())
         metti("NOMEINFORTUNISTICA",
-              testo(infortunistica > 0 ? ApostrofoInAcuto(ComboNomeInfortunistica->currentText()) : QString()));
-    metti("INF", testo(ApostrofoInAcuto(EditInf->text())));
-    metti("VALOREPRESTAZIONE", testo(valore));
+              TestoONull(infortunistica > 0 ? ApostrofoInAcuto(ComboNomeInfortunistica->currentText()) : QString()));
+    metti("INF", TestoONull(ApostrofoInAcuto(EditInf->text())));
+    metti("VALOREPRESTAZIONE", TestoONull(valore));
     metti("EFFETTUATA", CheckEffettuata->isChecked() ? 1 : 0);
     metti("FATTURATA", CheckFatturata->isChecked() ? 1 : 0);
     metti("INCASSATA", CheckIncassata->isChecked() ? 1 : 0);

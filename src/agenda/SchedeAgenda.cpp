@@ -24,8 +24,6 @@ namespace {
 // A text column of the current row; empty for NULL.
 QString testo(IBQuery *q, const char *campo) { return q->FieldByName(QString::fromLatin1(campo)).AsString(); }
 
-QVariant oNull(const QString &v) { return v.isEmpty() ? QVariant() : QVariant(v); }
-
 } // namespace
 
 // ---------------------------------------------------------------- status
@@ -83,8 +81,8 @@ bool TAgendaForm::ImpostaStatusScheda(const QString &idScheda, int status)
                       "(CODICEPRESTAZIONE='FERIE')OR",
                       "(CODICEPRESTAZIONE='INDISP')OR",
                       "(CODICEPRESTAZIONE='DISPSUPP'))"};
-            q->SetParam("COLORE", oNull(colore.trimmed()));
-            q->SetParam("PRESTAZIONE", oNull(prestazione));
+            q->SetParam("COLORE", TestoONull(colore.trimmed()));
+            q->SetParam("PRESTAZIONE", TestoONull(prestazione));
             q->SetParam("ID", idScheda);
             q->ExecSQL();
         }
@@ -345,11 +343,11 @@ void TAgendaForm::ButtonNuovaSerieClick()
     try {
         GuardiaScrittura g(tr);
         Agenda(DataModule())
-            .AggiornaAppuntamento({id, ora, stanza}, {{"CODICECLIENTE", oNull(cliente), {}},
-                                                      {"COGNOMENOME", oNull(nome), {}},
-                                                      {"CODICEPRESTAZIONE", oNull(prestazione), {}},
-                                                      {"NOTE", oNull(note), {}},
-                                                      {"TEL", oNull(tel), {}}});
+            .AggiornaAppuntamento({id, ora, stanza}, {{"CODICECLIENTE", TestoONull(cliente), {}},
+                                                      {"COGNOMENOME", TestoONull(nome), {}},
+                                                      {"CODICEPRESTAZIONE", TestoONull(prestazione), {}},
+                                                      {"NOTE", TestoONull(note), {}},
+                                                      {"TEL", TestoONull(tel), {}}});
         g.Conferma();
     } catch (const IBError &) {
         MessageDlg("Errore interno durante la duplicazione", TipoMsg::Error, mbOK);

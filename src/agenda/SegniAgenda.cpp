@@ -1,5 +1,6 @@
 #include "agenda/SegniAgenda.h"
 
+#include "foundation/Utilita.h"
 #include "platform/Formati.h"
 
 namespace curavel {
@@ -181,6 +182,6 @@ QString IncrementaProgressivoNote(const QString &note)
 
 QString SegnaPagato(const QString &marcatore) { return marcatore.isEmpty() ? QStringLiteral("P") : QString(); }
 
-QVariant NotaPerScrittura(const QString &nota) { return nota.isEmpty() ? QVariant() : QVariant(nota); }
+QVariant NotaPerScrittura(const QString &nota) { return TestoONull(nota); }
 
 } // namespace curavel

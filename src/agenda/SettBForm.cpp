@@ -27,6 +27,7 @@
 #include "foundation/KitForm.h"
 #include "foundation/MessaggiEditazione.h"
 #include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -63,8 +64,6 @@ QString giaPresente(const QTime &ora, int stanza)
 
 void informa(const QString &testo) { MessageDlg(testo, TipoMsg::Information, mbOK); }
 void errore(const QString &testo) { MessageDlg(testo, TipoMsg::Error, mbOK); }
-
-QVariant testoONull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
 
 // A column as wide as its title and the widest text of its format, in the grid's own fonts.
 void larghezzaColonna(QTableView *g, int colonna, const QString &campione)
@@ -796,7 +795,7 @@ bool TSettBForm::AssegnaColore()
             return false;
         codice = form.QueryColori->FieldByName(QStringLiteral("CODICE")).AsString();
     }
-    if (!aggiornaSlot(giorno, s, ColonnaSlotSettimana::Colore, testoONull(codice),
+    if (!aggiornaSlot(giorno, s, ColonnaSlotSettimana::Colore, TestoONull(codice),
                       QStringLiteral("Errore interno durante l'assegnazione del nuovo colore")))
         return false;
     dopoModificaSlot(s, s.ora, s.stanza);

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "foundation/Calendario.h"
+#include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -144,7 +145,7 @@ void InserisciSlotSettimana(IBDatabase *db, IBTransaction *tr, const ChiaveSlotS
              QStringLiteral(":COLORE)")};
     legaSlot(q, slot);
     // no colour is NULL, as every command writes it
-    q.SetParam(QStringLiteral("COLORE"), colore.isEmpty() ? QVariant() : QVariant(colore));
+    q.SetParam(QStringLiteral("COLORE"), TestoONull(colore));
     q.ExecSQL();
 }
 

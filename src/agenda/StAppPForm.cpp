@@ -768,9 +768,7 @@ void TStAppPForm::ButtonStampaClick()
     const auto campo = [&](int r, const char *nome) {
         return QueryAnteprima->ValoreRiga(r, QueryAnteprima->IndiceCampo(QString::fromLatin1(nome)));
     };
-    const auto testoONull = [](const QVariant &v) {
-        return v.toString().isEmpty() ? QVariant() : QVariant(v.toString());
-    };
+    const auto testoONull = [](const QVariant &v) { return TestoONull(v.toString()); };
     for (int r = 0; r < n; ++r) {
         const QDate data = campo(r, "DATA").toDate();
         const QTime ora = campo(r, "ORA").toTime();
@@ -881,7 +879,7 @@ void TStAppPForm::applicaInfortunistica()
     if (ApplicaModifiche(
             {QStringLiteral("NUMEROCICLOTERAPIA"), QStringLiteral("NOMEINFORTUNISTICA"), QStringLiteral("INF")},
             {*FormatiLibreria().StrToInt(dlg.EditNCicloTerapia->text().trimmed()),
-             dlg.ComboNomeInfortunistica->currentText(), inf.isEmpty() ? QVariant() : QVariant(inf)})) {
+             dlg.ComboNomeInfortunistica->currentText(), TestoONull(inf)})) {
         RefreshAnteprima();
         MessageDlg(Effettuata, TipoMsg::Information, mbOK, this);
     }

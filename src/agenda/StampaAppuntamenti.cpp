@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "foundation/Calendario.h"
+#include "foundation/Utilita.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
 
 namespace {
-
-QVariant testoStampaONull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
 
 // Rows of a sheet hold whole minutes, written "hh:nn" in the print.
 QString oraStampa(const QVariant &v) { return v.isNull() ? QString() : Formati::OraSQL(v.toTime()); }
@@ -61,7 +60,7 @@ QVariant testoRiga(const IBQuery &leggi, const StampaProfessionista &s)
         if (scelto && !n.isEmpty())
             t = t.isEmpty() ? n : t + " " + n;
     }
-    return testoStampaONull(t.left(64));
+    return TestoONull(t.left(64));
 }
 
 // The mode-2 print tables, filled step by step on the caller's transaction: the
@@ -435,7 +434,7 @@ void RiversaStampaProfessionista(IBDatabase *db, IBTransaction *tr, const Tabell
             testata.SetParam(QStringLiteral("TELEFONOVISIBILE"), testoVisibile ? 1 : 0);
             testata.SetParam(QStringLiteral("NOMECOLONNA"), QStringLiteral("Note"));
             testata.SetParam(QStringLiteral("APPNUM"), s.appuntamentiNumerati ? 1 : 0);
-            testata.SetParam(QStringLiteral("NOMEDITTA"), testoStampaONull(s.ditta));
+            testata.SetParam(QStringLiteral("NOMEDITTA"), TestoONull(s.ditta));
             testata.ExecSQL();
         }
         const QVariant testo = testoVisibile ? testoRiga(leggi, s) : QVariant();
@@ -443,8 +442,7 @@ void RiversaStampaProfessionista(IBDatabase *db, IBTransaction *tr, const Tabell
         const bool evidenzia = !colore.isNull() && !colore.toString().isEmpty() && colore.toInt() != 16777215;
         riga.SetParam(QStringLiteral("NPAGINA"), pagina);
         riga.SetParam(QStringLiteral("NRIGA"), numero);
-        riga.SetParam(QStringLiteral("ORA"),
-                      testoStampaONull(oraStampa(leggi.FieldByName(QStringLiteral("ORA")).Value())));
+        riga.SetParam(QStringLiteral("ORA"), TestoONull(oraStampa(leggi.FieldByName(QStringLiteral("ORA")).Value())));
         riga.SetParam(QStringLiteral("STANZA"), leggi.FieldByName(QStringLiteral("STANZA")).AsString());
         riga.SetParam(QStringLiteral("PROGRESSIVO"), leggi.FieldByName(QStringLiteral("PROGRESSIVO")).Value());
         riga.SetParam(QStringLiteral("PC"), leggi.FieldByName(QStringLiteral("TIPOPRESTAZIONE")).Value());

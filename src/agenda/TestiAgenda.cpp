@@ -56,8 +56,6 @@ bool testoLatino(const QString &t)
     return true;
 }
 
-QVariant testoONull(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
-
 QString valore(IBQuery *q, int riga, const char *campo)
 {
     const int i = q->IndiceCampo(QString::fromLatin1(campo));
@@ -112,11 +110,11 @@ void TAgendaForm::ButtonDuplicaF3Click()
             ValoriAppuntamento v;
             if (!cliente.isEmpty()) {
                 v.push_back({QStringLiteral("CODICECLIENTE"), cliente, {}});
-                v.push_back({QStringLiteral("TEL"), testoONull(tel), {}});
+                v.push_back({QStringLiteral("TEL"), TestoONull(tel), {}});
             } else if (valore(lista, r, "TEL").isEmpty() && !tel.isEmpty()) {
                 v.push_back({QStringLiteral("TEL"), tel, {}});
             }
-            v.push_back({QStringLiteral("COGNOMENOME"), testoONull(nome), {}});
+            v.push_back({QStringLiteral("COGNOMENOME"), TestoONull(nome), {}});
             if (senzaPrestazione && !prestazione.isEmpty())
                 v.push_back({QStringLiteral("CODICEPRESTAZIONE"), prestazione, {}});
             if (notaVuota && progressivo) {
@@ -183,10 +181,10 @@ bool TAgendaForm::RiempiAppuntamento(const QString &idScheda, const QString &ora
                         .Prenota({idScheda, ora, stanza},
                                  {{QStringLiteral("OPERATORE"), TabX()->NumUser, {}},
                                   {QStringLiteral("CODICECLIENTE"), cliente, {}},
-                                  {QStringLiteral("COGNOMENOME"), testoONull(nome), {}},
-                                  {QStringLiteral("CODICEPRESTAZIONE"), testoONull(prestazione), {}},
-                                  {QStringLiteral("TEL"), testoONull(telefono), {}},
-                                  {QStringLiteral("COLORE"), testoONull(colore), {}}},
+                                  {QStringLiteral("COGNOMENOME"), TestoONull(nome), {}},
+                                  {QStringLiteral("CODICEPRESTAZIONE"), TestoONull(prestazione), {}},
+                                  {QStringLiteral("TEL"), TestoONull(telefono), {}},
+                                  {QStringLiteral("COLORE"), TestoONull(colore), {}}},
                                  QStringLiteral("Errore interno durante il riempimento dell'appuntamento")));
     RiapriERiposiziona(idScheda, ora, stanza);
     return fatto;
@@ -301,7 +299,7 @@ bool TAgendaForm::EditazioneLibera()
             if (k == 0) {
                 Agenda(DataModule())
                     .AggiornaAppuntamento({id, t.toString(QStringLiteral("hh:mm")), stanza},
-                                          {{colonna, testoONull(righe[k]), {}}});
+                                          {{colonna, TestoONull(righe[k]), {}}});
                 ultima = t;
                 continue;
             }
@@ -311,11 +309,11 @@ bool TAgendaForm::EditazioneLibera()
                           QStringLiteral(")"),
                       QStringLiteral("VALUES(:IDSCHEDA,:ORA,:CODICESTANZA,:DATA,:COLORE,:TESTO)")};
             q->SetParam(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant());
-            q->SetParam(QStringLiteral("COLORE"), testoONull(colore));
+            q->SetParam(QStringLiteral("COLORE"), TestoONull(colore));
             q->SetParam(QStringLiteral("IDSCHEDA"), id);
             q->SetParam(QStringLiteral("ORA"), t);
             q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
-            q->SetParam(QStringLiteral("TESTO"), testoONull(righe[k]));
+            q->SetParam(QStringLiteral("TESTO"), TestoONull(righe[k]));
             q->ExecSQL();
             ultima = t;
         }
@@ -369,7 +367,7 @@ void TAgendaForm::EditEditazioneRapidaKeyPress()
     testo = testo.left(limite);
     if (testoLatino(testo))
         MostraEsito(Agenda(DataModule())
-                        .ScriviNota({id, ora, stanza}, colonna, testoONull(ApostrofoInAcuto(testo)), ErroreTesto));
+                        .ScriviNota({id, ora, stanza}, colonna, TestoONull(ApostrofoInAcuto(testo)), ErroreTesto));
     AggiornaGriglia();
 }
 

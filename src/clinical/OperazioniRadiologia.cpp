@@ -1,12 +1,11 @@
 #include "clinical/OperazioniRadiologia.h"
 
+#include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
 
 namespace {
-
-QVariant testoRegistroONull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
 
 template <typename T>
 QVariant valoreRegistroONull(const std::optional<T> &v)
@@ -79,16 +78,16 @@ void RegistraRadiografia(IBTransaction *tr, const RadiografiaDaRegistrare &r)
         QStringLiteral(":CITTA,:PROVINCIA,:LIBRETTOSANITARIO,:SESSO,:ETA,:TIPORADIOGRAFIA,:NUMEROPROIEZIONI,"),
         QStringLiteral(":TEMPOSCOPIA,:DAP)")};
     q.SetParam(QStringLiteral("DATAPRESTAZIONE"), valoreRegistroONull(r.data));
-    q.SetParam(QStringLiteral("CODICECLIENTE"), testoRegistroONull(r.cliente));
-    q.SetParam(QStringLiteral("RAGSOC"), testoRegistroONull(r.ragioneSociale));
-    q.SetParam(QStringLiteral("INDIRIZZO"), testoRegistroONull(r.indirizzo));
-    q.SetParam(QStringLiteral("CAP"), testoRegistroONull(r.cap));
-    q.SetParam(QStringLiteral("CITTA"), testoRegistroONull(r.citta));
-    q.SetParam(QStringLiteral("PROVINCIA"), testoRegistroONull(r.provincia));
-    q.SetParam(QStringLiteral("LIBRETTOSANITARIO"), testoRegistroONull(r.libretto));
-    q.SetParam(QStringLiteral("SESSO"), testoRegistroONull(r.sesso));
+    q.SetParam(QStringLiteral("CODICECLIENTE"), TestoONull(r.cliente));
+    q.SetParam(QStringLiteral("RAGSOC"), TestoONull(r.ragioneSociale));
+    q.SetParam(QStringLiteral("INDIRIZZO"), TestoONull(r.indirizzo));
+    q.SetParam(QStringLiteral("CAP"), TestoONull(r.cap));
+    q.SetParam(QStringLiteral("CITTA"), TestoONull(r.citta));
+    q.SetParam(QStringLiteral("PROVINCIA"), TestoONull(r.provincia));
+    q.SetParam(QStringLiteral("LIBRETTOSANITARIO"), TestoONull(r.libretto));
+    q.SetParam(QStringLiteral("SESSO"), TestoONull(r.sesso));
     q.SetParam(QStringLiteral("ETA"), valoreRegistroONull(r.eta));
-    q.SetParam(QStringLiteral("TIPORADIOGRAFIA"), testoRegistroONull(r.tipo));
+    q.SetParam(QStringLiteral("TIPORADIOGRAFIA"), TestoONull(r.tipo));
     q.SetParam(QStringLiteral("NUMEROPROIEZIONI"), valoreRegistroONull(r.proiezioni));
     q.SetParam(QStringLiteral("TEMPOSCOPIA"), valoreRegistroONull(r.tempoScopia));
     q.SetParam(QStringLiteral("DAP"), valoreRegistroONull(r.dap));

@@ -145,9 +145,12 @@ void TRipRadForm::Inizializzazione()
 {
     CaricaIconaCuravel(this);
     ImpostaTitolo(QStringLiteral("Riporta radiografia nello storico"));
-    IBTransaction tr(nullptr, TabX()->IBDatabase1);
-    tr.StartTransaction();
-    const auto appuntamento = LeggiAppuntamentoRadiografia(&tr, idScheda(), oraMinuto(), intero(stanza_));
+    // the read ends before the warning it leads to
+    std::optional<AppuntamentoRadiografia> appuntamento;
+    {
+        LetturaIsolata lettura(TabX()->IBDatabase1, {});
+        appuntamento = LeggiAppuntamentoRadiografia(&lettura.Transazione(), idScheda(), oraMinuto(), intero(stanza_));
+    }
     trovato_ = appuntamento.has_value();
     if (trovato_) {
         EditDataPrestazione->setText(FormatiLibreria().DateToStr(appuntamento->data));
@@ -165,7 +168,6 @@ void TRipRadForm::Inizializzazione()
             EditEta->setText(QString::number(Eta(appuntamento->nascita, QDate::currentDate())));
         EditTipoRad->setText(appuntamento->tipo);
     }
-    tr.Commit();
     if (!trovato_)
         Avviso(QStringLiteral("L'appuntamento selezionato non è più presente in agenda"), this);
 }

@@ -104,8 +104,8 @@ bool scrivi(TTerapieForm *form, IBTransaction &tr, IBQuery &q, const QString &id
               << QStringLiteral("WHERE (IDTERAPIA=:ID) AND (NUMERORIGA IN (%1))").arg(elenco(tenute));
         q.SetParam(QStringLiteral("ID"), id.toLongLong());
         if (s.conProfPers)
-            q.SetParam(QStringLiteral("PROFPERS"), s.profPers.isEmpty() ? QVariant() : QVariant(s.profPers));
-        q.SetParam(QStringLiteral("DESCRPERS"), s.descrPers.isEmpty() ? QVariant() : QVariant(s.descrPers));
+            q.SetParam(QStringLiteral("PROFPERS"), TestoONull(s.profPers));
+        q.SetParam(QStringLiteral("DESCRPERS"), TestoONull(s.descrPers));
         // a day without amounts keeps none
         if (s.importo)
             q.SetParam(QStringLiteral("IMPORTOPERS"), *s.importo);

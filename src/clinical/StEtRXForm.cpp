@@ -23,6 +23,7 @@
 #include "foundation/KitForm.h"
 #include "foundation/RichiestaStampa.h"
 #include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -32,8 +33,6 @@ namespace curavel {
 namespace {
 
 const QString NessunRecord = QStringLiteral("Nessun record selezionato");
-
-QVariant testoONull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
 
 } // namespace
 
@@ -267,13 +266,13 @@ void TStEtRXForm::ButtonStampaClick()
             continue;
         const QVariantList valori = {x.Data,
                                      x.CodicePrestazione,
-                                     testoONull(x.CodiceCliente),
-                                     testoONull(x.CognomeNome),
-                                     testoONull(x.Citta),
-                                     testoONull(x.DescrizionePrestazione),
+                                     TestoONull(x.CodiceCliente),
+                                     TestoONull(x.CognomeNome),
+                                     TestoONull(x.Citta),
+                                     TestoONull(x.DescrizionePrestazione),
                                      x.OraPrestazione.isValid() ? QVariant(x.OraPrestazione) : QVariant(),
                                      x.DataNascita,
-                                     testoONull(x.Sesso),
+                                     TestoONull(x.Sesso),
                                      1};
         r.Righe.push_back(valori);
         // a rectangular label sheet takes each appointment twice
@@ -312,39 +311,40 @@ void TStEtRXForm::ButtonInviaFujiClick()
         return;
     }
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-    IBTransaction trMain(nullptr, db);
-    trMain.StartTransaction();
-    for (const Riga &x : TabAnteprima) {
-        if (!Selezione.contains(x.Progressivo))
-            continue;
-        StudioWorklist w;
-        w.stazione = testoONull(stazione);
-        w.dataStudio = x.Data.isValid() ? QVariant(x.Data.toString("yyyyMMdd")) : QVariant();
-        w.oraStudio = x.OraPrestazione.isValid() ? QVariant(x.OraPrestazione.toString("hhmmss")) : QVariant();
-        w.modalita = ModalitaStudio(&trMain, x.CodicePrestazione);
-        w.descrizione = x.CodicePrestazione.isEmpty() || x.DescrizionePrestazione.isEmpty()
-                            ? QVariant()
-                            : QVariant(x.CodicePrestazione + " " + x.DescrizionePrestazione);
-        w.paziente = testoONull(QString(x.CognomeNome).replace(' ', '^'));
-        w.idPaziente = testoONull(x.CodiceCliente);
-        w.dataNascita = x.DataNascita.isValid() ? QVariant(x.DataNascita.toString("yyyyMMdd")) : QVariant();
-        w.sesso = x.Sesso.isEmpty() ? QVariant(QStringLiteral("O")) : QVariant(x.Sesso);
-        w.idStudio = x.IDScheda == 0 || !x.OraPrestazione.isValid()
-                         ? QVariant()
-                         : QVariant(QString::number(x.IDScheda) + "_" + x.OraPrestazione.toString("hhmmss"));
-        try {
-            if (StudioInWorklist(&tr, w)) {
-                ++presenti;
+    {
+        // the lookups' snapshot ends before the closing message
+        LetturaIsolata letture(db, {});
+        for (const Riga &x : TabAnteprima) {
+            if (!Selezione.contains(x.Progressivo))
                 continue;
+            StudioWorklist w;
+            w.stazione = TestoONull(stazione);
+            w.dataStudio = x.Data.isValid() ? QVariant(x.Data.toString("yyyyMMdd")) : QVariant();
+            w.oraStudio = x.OraPrestazione.isValid() ? QVariant(x.OraPrestazione.toString("hhmmss")) : QVariant();
+            w.modalita = ModalitaStudio(&letture.Transazione(), x.CodicePrestazione);
+            w.descrizione = x.CodicePrestazione.isEmpty() || x.DescrizionePrestazione.isEmpty()
+                                ? QVariant()
+                                : QVariant(x.CodicePrestazione + " " + x.DescrizionePrestazione);
+            w.paziente = TestoONull(QString(x.CognomeNome).replace(' ', '^'));
+            w.idPaziente = TestoONull(x.CodiceCliente);
+            w.dataNascita = x.DataNascita.isValid() ? QVariant(x.DataNascita.toString("yyyyMMdd")) : QVariant();
+            w.sesso = x.Sesso.isEmpty() ? QVariant(QStringLiteral("O")) : QVariant(x.Sesso);
+            w.idStudio = x.IDScheda == 0 || !x.OraPrestazione.isValid()
+                             ? QVariant()
+                             : QVariant(QString::number(x.IDScheda) + "_" + x.OraPrestazione.toString("hhmmss"));
+            try {
+                if (StudioInWorklist(&tr, w)) {
+                    ++presenti;
+                    continue;
+                }
+                InserisciInWorklist(&tr, w);
+                ++inseriti;
+            } catch (const IBError &) {
+                MessageDlg(QStringLiteral("Impossibile inserire nell'archivio Fuji"), TipoMsg::Error, mbOK, this);
+                ++falliti;
             }
-            InserisciInWorklist(&tr, w);
-            ++inseriti;
-        } catch (const IBError &) {
-            MessageDlg(QStringLiteral("Impossibile inserire nell'archivio Fuji"), TipoMsg::Error, mbOK, this);
-            ++falliti;
         }
     }
-    trMain.Commit();
     try {
         g.Conferma();
     } catch (const IBError &e) {

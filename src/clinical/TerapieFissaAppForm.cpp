@@ -175,10 +175,12 @@ void TTerapieFissaAppForm::carica(const QString &id)
     info.ButtonAnnulla->hide();
     info.Mostra();
 
-    IBTransaction tr(nullptr, TabX()->IBDatabase1);
-    tr.StartTransaction();
-    const DaPrenotare letti = LeggiDaPrenotare(&tr, id.toLongLong(), Oggi());
-    tr.Commit();
+    // one snapshot over several queries, ended before the lists are filled
+    DaPrenotare letti;
+    {
+        LetturaIsolata lettura(TabX()->IBDatabase1, {});
+        letti = LeggiDaPrenotare(&lettura.Transazione(), id.toLongLong(), Oggi());
+    }
     const QStringList &professionisti = letti.professionisti;
     ComboProfessionista->addItems(professionisti);
     for (const RigaDaPrenotare &l : letti.righe) {

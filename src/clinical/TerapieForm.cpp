@@ -733,7 +733,6 @@ bool TTerapieForm::controlloData(QLineEdit *campo, const QString &didascalia)
 bool TTerapieForm::esistonoRighe(const QString &id)
 {
     RiavviaTransazione(Transazione2);
-    QueryAux2->Close();
     return EsistonoRighePiano(Transazione2, id.toLongLong());
 }
 
