@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/Calendario.h"
+#include "foundation/RichiestaStampa.h"
 #include "foundation/Utilita.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -31,17 +32,11 @@ void legaProfessionisti(IBQuery &q, const QStringList &codici)
         q.SetParam("P" + QString::number(i + 1), codici[i]);
 }
 
-// CREATE TABLE name (columns..., CONSTRAINT name_CHIAVE PRIMARY KEY (key)).
 void creaTabella(IBDatabase *db, IBTransaction *tr, const QString &tabella, const QStringList &colonne,
-                 const QString &chiave)
+                 const QStringList &chiave)
 {
     IBQuery q(nullptr, db, tr);
-    q.ParamCheck = false;
-    q.SQL = {"CREATE TABLE " + tabella + " ("};
-    for (const QString &c : colonne)
-        q.SQL << c + ",";
-    q.SQL << "CONSTRAINT " + tabella + "_CHIAVE PRIMARY KEY (" + chiave + "))";
-    q.ExecSQL();
+    CreaTabellaStampa(q, tabella, colonne, chiave, QStringLiteral("_CHIAVE"));
 }
 
 // The text column of a mode-1 row: the phone and the notes chosen, one after the other.
@@ -323,13 +318,13 @@ void CreaTestateStampaAppuntamenti(IBDatabase *db, IBTransaction *tr, ModoStampa
                      "MESE VARCHAR(10)", "ANNO SMALLINT", "DESCRIZIONEPROFESSIONISTA VARCHAR(30)",
                      "TELEFONOVISIBILE SMALLINT", "NOMECOLONNATELEFONOTELNOTE VARCHAR(10)", "APPNUM SMALLINT",
                      "NOMEDITTA VARCHAR(64)"},
-                    QStringLiteral("NPAGINA"));
+                    {QStringLiteral("NPAGINA")});
     else
         creaTabella(db, tr, tabella,
                     {"NPAGINA INTEGER NOT NULL", "DATA DATE", "PROFESSIONISTA1 VARCHAR(10)",
                      "PROFESSIONISTA2 VARCHAR(10)", "PROFESSIONISTA3 VARCHAR(10)", "PROFESSIONISTA4 VARCHAR(10)",
                      "PROFESSIONISTA5 VARCHAR(10)"},
-                    QStringLiteral("NPAGINA"));
+                    {QStringLiteral("NPAGINA")});
 }
 
 void CreaRigheStampaAppuntamenti(IBDatabase *db, IBTransaction *tr, ModoStampaAppuntamenti modo, const QString &tabella)
@@ -359,7 +354,7 @@ void CreaRigheStampaAppuntamenti(IBDatabase *db, IBTransaction *tr, ModoStampaAp
               << "PROFESSIONISTA7 VARCHAR(10)"
               << "NOTE BLOB";
     }
-    creaTabella(db, tr, tabella, righe, QStringLiteral("NPAGINA,NRIGA"));
+    creaTabella(db, tr, tabella, righe, {QStringLiteral("NPAGINA"), QStringLiteral("NRIGA")});
 }
 
 void RiversaStampaProfessionista(IBDatabase *db, IBTransaction *tr, const TabelleStampaAppuntamenti &tabelle,

@@ -1,6 +1,7 @@
 #include "clinical/OperazioniReferti.h"
 
 #include "document_data/TipiDocumento.h"
+#include "foundation/RichiestaStampa.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -77,29 +78,20 @@ void InserisciRefertoDaDocumento(IBTransaction *tr, qint64 codice, qint64 idDocu
 void CreaTestateStampaReferto(IBTransaction *tr, const QString &tabella)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-    q.ParamCheck = false;
-    q.SQL = {"CREATE TABLE " + tabella + " (",
-             QStringLiteral("NPAGINA SMALLINT NOT NULL,"),
-             QStringLiteral("CITTA VARCHAR(32),"),
-             QStringLiteral("NOMINATIVOCLIENTE VARCHAR(64),"),
-             QStringLiteral("NOMINATIVOPROFESS VARCHAR(70),"),
-             QStringLiteral("DATA DATE,"),
-             "CONSTRAINT " + tabella + "_CHIAVE PRIMARY KEY (NPAGINA))"};
-    q.ExecSQL();
+    CreaTabellaStampa(q, tabella,
+                      {QStringLiteral("NPAGINA SMALLINT NOT NULL"), QStringLiteral("CITTA VARCHAR(32)"),
+                       QStringLiteral("NOMINATIVOCLIENTE VARCHAR(64)"), QStringLiteral("NOMINATIVOPROFESS VARCHAR(70)"),
+                       QStringLiteral("DATA DATE")},
+                      {QStringLiteral("NPAGINA")}, QStringLiteral("_CHIAVE"));
 }
 
 void CreaRigheStampaReferto(IBTransaction *tr, const QString &tabella)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-    q.ParamCheck = false;
-    q.SQL = {"CREATE TABLE " + tabella + " (",
-             QStringLiteral("NPAGINA INTEGER NOT NULL,"),
-             QStringLiteral("NRIGA SMALLINT NOT NULL,"),
-             QStringLiteral("PRESTAZIONE BLOB,"),
-             QStringLiteral("TESTO BLOB,"),
-             "CONSTRAINT " + tabella + "_CHIAVE PRIMARY KEY",
-             QStringLiteral("(NPAGINA,NRIGA))")};
-    q.ExecSQL();
+    CreaTabellaStampa(q, tabella,
+                      {QStringLiteral("NPAGINA INTEGER NOT NULL"), QStringLiteral("NRIGA SMALLINT NOT NULL"),
+                       QStringLiteral("PRESTAZIONE BLOB"), QStringLiteral("TESTO BLOB")},
+                      {QStringLiteral("NPAGINA"), QStringLiteral("NRIGA")}, QStringLiteral("_CHIAVE"));
 }
 
 std::optional<RefertoDaStampare> LeggiRefertoDaStampare(IBTransaction *tr, qint64 codice)

@@ -4,6 +4,7 @@
 #include <span>
 #include <utility>
 
+#include "foundation/RichiestaStampa.h"
 #include "platform/CalcoliImporto.h"
 #include "platform/IBDatabase.h"
 
@@ -124,15 +125,13 @@ const char *tipoDi(std::span<const Colonna> colonne, const QString &nome)
 }
 
 void creaTabellaStampa(IBTransaction *tr, const QString &tabella, std::span<const Colonna> colonne,
-                       const QString &chiave)
+                       const QStringList &chiave)
 {
-    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-    q.ParamCheck = false;
-    q.SQL = {"CREATE TABLE " + tabella + " ("};
+    QStringList definite;
     for (const auto &[nome, tipo] : colonne)
-        q.SQL << QString::fromLatin1(nome) + " " + QString::fromLatin1(tipo) + ",";
-    q.SQL << "CONSTRAINT " + tabella + "_CHIAVE PRIMARY KEY (" + chiave + "))";
-    q.ExecSQL();
+        definite << QString::fromLatin1(nome) + " " + QString::fromLatin1(tipo);
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    CreaTabellaStampa(q, tabella, definite, chiave, QStringLiteral("_CHIAVE"));
 }
 
 } // namespace
@@ -141,12 +140,12 @@ void creaTabellaStampa(IBTransaction *tr, const QString &tabella, std::span<cons
 
 void CreaTestateStampaTerapia(IBTransaction *tr, const QString &tabella)
 {
-    creaTabellaStampa(tr, tabella, ColonneTestate, QStringLiteral("NPAGINA"));
+    creaTabellaStampa(tr, tabella, ColonneTestate, {QStringLiteral("NPAGINA")});
 }
 
 void CreaRigheStampaTerapia(IBTransaction *tr, const QString &tabella)
 {
-    creaTabellaStampa(tr, tabella, ColonneRighe, QStringLiteral("NPAGINA,NRIGA"));
+    creaTabellaStampa(tr, tabella, ColonneRighe, {QStringLiteral("NPAGINA"), QStringLiteral("NRIGA")});
 }
 
 // ---------------------------------------------------------------- the layouts by line and by date

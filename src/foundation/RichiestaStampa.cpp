@@ -103,19 +103,11 @@ bool TRichiestaStampa::creaTabelle()
         base_ = "TMP_ST_USER" + QString::number(tabX_->GetNumUser()) + "_" + tabX_->ValoreGeneratore("PLEVONCOUNTER");
         auto crea = [&](const QString &tabella, const QStringList &chiave, const QStringList &colonne) {
             IBQuery q(nullptr, tabX_->IBDatabase1, &tr);
-            q.ParamCheck = false;
-            q.SQL = QStringList{"CREATE TABLE " + tabella + " ("};
+            QStringList definite;
             for (const QString &k : chiave)
-                q.SQL << k + " INTEGER NOT NULL,";
-            for (const QString &c : colonne)
-                q.SQL << c + ",";
-            if (chiave.isEmpty())
-                q.SQL.last().chop(1);
-            else
-                q.SQL << "CONSTRAINT " + tabella + "_PK PRIMARY KEY (" + chiave.join(',') + ")";
-            q.SQL << ")";
+                definite << k + " INTEGER NOT NULL";
             GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-            q.ExecSQL();
+            CreaTabellaStampa(q, tabella, definite + colonne, chiave, QStringLiteral("_PK"));
             g.Conferma();
         };
         if (TabellaUnica)
@@ -216,6 +208,22 @@ bool TRichiestaStampa::chiama()
         }
     }
     return true;
+}
+
+void CreaTabellaStampa(IBQuery &q, const QString &tabella, const QStringList &colonne, const QStringList &chiave,
+                       const QString &nomeChiave)
+{
+    q.Close();
+    q.ParamCheck = false;
+    q.SQL = QStringList{"CREATE TABLE " + tabella + " ("};
+    for (const QString &c : colonne)
+        q.SQL << c + ",";
+    if (chiave.isEmpty())
+        q.SQL.last().chop(1);
+    else
+        q.SQL << "CONSTRAINT " + tabella + nomeChiave + " PRIMARY KEY (" + chiave.join(',') + ")";
+    q.SQL << ")";
+    q.ExecSQL();
 }
 
 void EliminaTabellaStampa(IBQuery &q, const QString &tabella)

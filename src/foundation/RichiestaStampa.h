@@ -15,6 +15,12 @@ class IBQuery;
 class IBTransaction;
 class TTabXForm;
 
+// Makes a print table through q and its transaction, which it neither starts
+// nor ends: the columns as SQL definitions, then the primary key on chiave,
+// named tabella + nomeChiave; no key when chiave is empty.
+void CreaTabellaStampa(IBQuery &q, const QString &tabella, const QStringList &colonne, const QStringList &chiave,
+                       const QString &nomeChiave);
+
 // Drops a print table of the main archive when it exists, through q and its
 // transaction, which it neither starts nor ends; a failure raises, q holding
 // the statement that failed.
