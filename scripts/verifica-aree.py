@@ -541,7 +541,7 @@ SQL_NELLE_FINESTRE = {
     "src/agenda/AppuntamentiAgenda.cpp": 5,
     "src/agenda/CollegamentiAgenda.cpp": 2,
     "src/agenda/DialoghiAgenda.cpp": 5,
-    "src/agenda/DialoghiSchede.cpp": 6,
+    "src/agenda/DialoghiSchede.cpp": 5,
     "src/agenda/MarcheAgenda.cpp": 1,
     "src/agenda/RigheAgenda.cpp": 7,
     "src/agenda/SchedeAgenda.cpp": 5,
