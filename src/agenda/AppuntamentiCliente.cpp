@@ -66,18 +66,6 @@ void PreparaAnteprimaCiclo(IBQuery &q, bool letteraStanza, const QDate &inizio, 
     q.SetParam(QStringLiteral("CLIENTE"), cliente);
 }
 
-std::optional<QString> RagioneSocialeCliente(IBDatabase *db, IBTransaction *tr, const QString &codice)
-{
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT RAGSOC FROM CLIENTI"),
-             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), codice);
-    q.Open();
-    if (q.Eof())
-        return std::nullopt;
-    return q.Fields(0).AsString();
-}
-
 void PreparaClientiPerNome(IBQuery &q, const QString &nome)
 {
     QStringList sql{QStringLiteral("SELECT * FROM CLIENTI")};

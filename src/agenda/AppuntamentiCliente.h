@@ -31,8 +31,6 @@ void PreparaAnteprimaCiclo(IBQuery &q, bool letteraStanza, const QDate &inizio, 
 
 // ---- the patient's appointments
 
-// RAGSOC of the client; none for a code no client has.
-std::optional<QString> RagioneSocialeCliente(IBDatabase *db, IBTransaction *tr, const QString &codice);
 // Every client, or those whose name holds nome (typed, any case): the text is kept whole,
 // with the name as a literal, since the grid sorts over it.
 void PreparaClientiPerNome(IBQuery &q, const QString &nome);

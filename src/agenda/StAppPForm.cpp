@@ -41,6 +41,7 @@
 #include "foundation/RichiestaStampa.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "patients/SchedaClienti.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"

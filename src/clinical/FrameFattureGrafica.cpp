@@ -28,6 +28,7 @@
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "patients/SchedaClienti.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -470,7 +471,7 @@ void TFrameFattureGrafica::decodificaCliente()
     const QString codice = EditCodiceCliente->text();
     if (codice.isEmpty())
         return;
-    if (const auto nome = RagioneSocialeCliente(tabX()->IBTransaction1, ApostrofoInAcuto(codice)))
+    if (const auto nome = RagioneSocialeCliente(tabX()->IBDatabase1, tabX()->IBTransaction1, ApostrofoInAcuto(codice)))
         StaticRagSocC->setPlainText(*nome);
 }
 

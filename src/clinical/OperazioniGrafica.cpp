@@ -81,15 +81,6 @@ std::optional<PrestazioneGrafica> LeggiPrestazioneGrafica(IBTransaction *tr, con
 
 // ---------------------------------------------------------------- the names beside the codes
 
-std::optional<QString> RagioneSocialeCliente(IBTransaction *tr, const QString &codice)
-{
-    return primoCampo(tr,
-                      {QStringLiteral("SELECT"), QStringLiteral("  RAGSOC"), QStringLiteral("FROM"),
-                       QStringLiteral("  CLIENTI"), QStringLiteral("WHERE"),
-                       QStringLiteral("  CODICE=CAST(:CODICE AS VARCHAR(255))")},
-                      codice, QStringLiteral("RAGSOC"));
-}
-
 std::optional<QString> NomePrestazioneGrafica(IBTransaction *tr, const QString &codice)
 {
     return primoCampo(tr,

@@ -44,7 +44,6 @@ std::optional<PrestazioneGrafica> LeggiPrestazioneGrafica(IBTransaction *tr, con
 
 // ---- the names beside the codes
 
-std::optional<QString> RagioneSocialeCliente(IBTransaction *tr, const QString &codice);
 std::optional<QString> NomePrestazioneGrafica(IBTransaction *tr, const QString &codice);
 
 // ---- the catalogue's search lists (values written as literals, for the grids' own searches)

@@ -122,18 +122,22 @@ int ClientiConCodiceFiscale(IBDatabase *db, const QString &codiceFiscale, const 
     return tot;
 }
 
+std::optional<QString> RagioneSocialeCliente(IBDatabase *db, IBTransaction *tr, const QString &codice)
+{
+    tr->Assicura();
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {"SELECT RAGSOC FROM CLIENTI", "WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
+    q.SetParam("CODICE", codice);
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    return q.FieldByName("RAGSOC").AsString();
+}
+
 std::optional<QString> RagioneSocialeCliente(IBDatabase *db, const QString &codice)
 {
     LetturaIsolata lettura(db, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait});
-    IBQuery &q = lettura.Query();
-    q.SQL = {"SELECT RAGSOC FROM CLIENTI", "WHERE CODICE=:CODICE"};
-    q.SetParam("CODICE", codice);
-    q.Open();
-    std::optional<QString> r;
-    if (!q.Eof())
-        r = q.FieldByName("RAGSOC").AsString();
-    q.Close();
-    return r;
+    return RagioneSocialeCliente(db, &lettura.Transazione(), codice);
 }
 
 QStringList VociElencoScheda(IBTransaction *tr, ElencoScheda elenco)

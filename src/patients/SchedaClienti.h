@@ -49,7 +49,10 @@ void ScriviDatiFiscali(IBTransaction *tr, const QString &codice, const DatiFisca
 
 // The other clients that hold the fiscal code, in a read-only snapshot of its own.
 int ClientiConCodiceFiscale(IBDatabase *db, const QString &codiceFiscale, const QString &codiceEscluso);
-// The client's company name, in a read-only snapshot of its own; nothing when there is no such client.
+// The client's company name, read in the transaction given (started when it is
+// not); nothing when no client has the code, however long it is.
+std::optional<QString> RagioneSocialeCliente(IBDatabase *db, IBTransaction *tr, const QString &codice);
+// The same in a read-only snapshot of its own.
 std::optional<QString> RagioneSocialeCliente(IBDatabase *db, const QString &codice);
 
 // The tables of descriptions a card's combo offers.

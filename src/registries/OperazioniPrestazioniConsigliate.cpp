@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/Utilita.h"
+#include "patients/SchedaClienti.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -45,6 +46,18 @@ std::optional<QStringList> primaRiga(IBDatabase *db, const QStringList &sql,
         for (const QString &c : colonne)
             r << q.FieldByName(c).AsString();
         return r;
+    } catch (const IBError &) {
+        return std::nullopt;
+    }
+}
+
+// A decoding in a fresh private snapshot of the archive; nothing when the read fails.
+template <typename Lettura>
+auto inIsolamento(IBDatabase *db, Lettura leggi) -> decltype(leggi(static_cast<IBTransaction *>(nullptr)))
+{
+    try {
+        LetturaIsolata lettura(db);
+        return leggi(&lettura.Transazione());
     } catch (const IBError &) {
         return std::nullopt;
     }
@@ -129,9 +142,7 @@ std::optional<QString> CollegamentoMedico(IBDatabase *db, const QString &medico)
 
 std::optional<QString> NomePaziente(IBDatabase *db, const QString &codice)
 {
-    const auto r = primaRiga(db, {QStringLiteral("SELECT RAGSOC FROM CLIENTI"), "WHERE CODICE=" + largo("CODICE")},
-                             {{QStringLiteral("CODICE"), codice}}, {QStringLiteral("RAGSOC")});
-    return r ? std::optional<QString>(r->value(0)) : std::nullopt;
+    return inIsolamento(db, [&](IBTransaction *tr) { return RagioneSocialeCliente(db, tr, codice); });
 }
 
 std::optional<DatiProfiloAgenda> MedicoConsigliate(IBDatabase *db, const QString &codice)
