@@ -66,14 +66,6 @@ void PreparaAnteprimaCiclo(IBQuery &q, bool letteraStanza, const QDate &inizio, 
     q.SetParam(QStringLiteral("CLIENTE"), cliente);
 }
 
-void PreparaClientiPerNome(IBQuery &q, const QString &nome)
-{
-    QStringList sql{QStringLiteral("SELECT * FROM CLIENTI")};
-    if (!nome.isEmpty())
-        sql << QStringLiteral("WHERE UPPER(RAGSOC) LIKE ") + LetteraleSQL("%" + ApostrofoInAcuto(nome.toUpper()) + "%");
-    q.SQL = sql;
-}
-
 void PreparaAppuntamentiCliente(IBQuery &q, const FiltroAppuntamentiCliente &filtro)
 {
     const QString &cliente = filtro.cliente, &m1 = filtro.medico1, &m2 = filtro.medico2;

@@ -31,9 +31,6 @@ void PreparaAnteprimaCiclo(IBQuery &q, bool letteraStanza, const QDate &inizio, 
 
 // ---- the patient's appointments
 
-// Every client, or those whose name holds nome (typed, any case): the text is kept whole,
-// with the name as a literal, since the grid sorts over it.
-void PreparaClientiPerNome(IBQuery &q, const QString &nome);
 
 // What the patient's list shows: the client's rows (none without a client), with one
 // or two agenda professionals when given, within the days unless every day is asked.

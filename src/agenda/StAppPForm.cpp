@@ -41,6 +41,7 @@
 #include "foundation/RichiestaStampa.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "patients/ElenchiClienti.h"
 #include "patients/SchedaClienti.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -629,7 +630,7 @@ void TStAppPForm::apriClienti()
 {
     TimerRagSoc->stop();
     GridClienti->Chiudi();
-    PreparaClientiPerNome(*QueryClienti, MemoRagSoc->text().trimmed());
+    PreparaElencoClientiPerNominativo(*QueryClienti, MemoRagSoc->text().trimmed());
     // the grid keeps the text for its sorts
     GridClienti->SQLIniziale = QueryClienti->SQL;
     TabX()->IBTransaction1->Assicura();
