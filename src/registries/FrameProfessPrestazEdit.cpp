@@ -16,6 +16,7 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/FormRegistro.h"
 #include "foundation/KitForm.h"
 #include "foundation/RichiestaRicerca.h"
@@ -420,7 +421,9 @@ bool TFrameProfessPrestazEdit::CaricaPrestazioni(const QString &codice)
     try {
         nuovaTransazione();
         GuardiaScrittura g(TransazionePrestaz, GuardiaScrittura::Fine::Chiudendo);
-        const IntestazioneProfessionista p = LeggiIntestazioneProfessionista(TransazionePrestaz, codice);
+        // no such professional: an empty heading
+        const DatiProfessionista p = Professionista(TransazionePrestaz->DefaultDatabase(), TransazionePrestaz, codice)
+                                         .value_or(DatiProfessionista{});
         EditRagSocProf->setText(p.ragioneSociale);
         EditTitoloProf->setText(p.titolo);
         EditSpecialita->setText(p.specialita);

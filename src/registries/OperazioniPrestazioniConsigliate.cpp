@@ -28,29 +28,6 @@ QString largo(const char *parametro)
     return QStringLiteral("CAST(:%1 AS VARCHAR(255))").arg(QLatin1String(parametro));
 }
 
-// The first row of a read in a fresh private snapshot of the archive; nothing when there is none.
-std::optional<QStringList> primaRiga(IBDatabase *db, const QStringList &sql,
-                                     const std::vector<std::pair<QString, QVariant>> &parametri,
-                                     const QStringList &colonne)
-{
-    try {
-        LetturaIsolata lettura(db);
-        IBQuery &q = lettura.Query();
-        q.SQL = sql;
-        for (const auto &[nome, valore] : parametri)
-            q.SetParam(nome, valore);
-        q.Open();
-        if (q.Eof())
-            return std::nullopt;
-        QStringList r;
-        for (const QString &c : colonne)
-            r << q.FieldByName(c).AsString();
-        return r;
-    } catch (const IBError &) {
-        return std::nullopt;
-    }
-}
-
 // A decoding in a fresh private snapshot of the archive; nothing when the read fails.
 template <typename Lettura>
 auto inIsolamento(IBDatabase *db, Lettura leggi) -> decltype(leggi(static_cast<IBTransaction *>(nullptr)))
@@ -133,11 +110,8 @@ void PreparaRicercaConsigliate(IBQuery &q, const RicercaConsigliate &r)
 
 std::optional<QString> CollegamentoMedico(IBDatabase *db, const QString &medico)
 {
-    const auto r = primaRiga(db,
-                             {QStringLiteral("SELECT CODICECOLLEGAMENTO"), QStringLiteral("FROM PROFAPP"),
-                              "WHERE CODICE=" + largo("CODICE")},
-                             {{QStringLiteral("CODICE"), medico}}, {QStringLiteral("CODICECOLLEGAMENTO")});
-    return r ? std::optional<QString>(r->value(0)) : std::nullopt;
+    const auto p = MedicoConsigliate(db, medico);
+    return p ? std::optional<QString>(p->codiceCollegamento) : std::nullopt;
 }
 
 std::optional<QString> NomePaziente(IBDatabase *db, const QString &codice)
@@ -147,22 +121,13 @@ std::optional<QString> NomePaziente(IBDatabase *db, const QString &codice)
 
 std::optional<DatiProfiloAgenda> MedicoConsigliate(IBDatabase *db, const QString &codice)
 {
-    const auto r = primaRiga(
-        db, {QStringLiteral("SELECT DESCRIZIONE,CODICECOLLEGAMENTO FROM PROFAPP"), "WHERE CODICE=" + largo("CODICE")},
-        {{QStringLiteral("CODICE"), codice}}, {QStringLiteral("DESCRIZIONE"), QStringLiteral("CODICECOLLEGAMENTO")});
-    if (!r)
-        return std::nullopt;
-    return DatiProfiloAgenda{r->value(0), r->value(1)};
+    return inIsolamento(db, [&](IBTransaction *tr) { return ProfiloAgenda(db, tr, codice); });
 }
 
 bool PrestazioneNelListino(IBDatabase *db, const QString &professionista, const QString &prestazione)
 {
-    return primaRiga(db,
-                     {QStringLiteral("SELECT * FROM PRESTAZ"),
-                      "WHERE (CODICEPROFESSIONISTA=" + largo("PROFESSIONISTA") + ")",
-                      "AND(CODICEPRESTAZIONE=" + largo("PRESTAZIONE") + ")"},
-                     {{QStringLiteral("PROFESSIONISTA"), professionista}, {QStringLiteral("PRESTAZIONE"), prestazione}},
-                     {QStringLiteral("CODICEPRESTAZIONE")})
+    return inIsolamento(db,
+                        [&](IBTransaction *tr) { return DescrizionePrestazione(db, tr, professionista, prestazione); })
         .has_value();
 }
 

@@ -51,17 +51,6 @@ bool ProfessionistaEsistente(IBTransaction *tr, const QString &codice)
     return !q.Eof();
 }
 
-IntestazioneProfessionista LeggiIntestazioneProfessionista(IBTransaction *tr, const QString &codice)
-{
-    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-    q.SQL = {QStringLiteral("SELECT RAGSOC,TITOLO,SPECIALITA,ISCROM"), QStringLiteral("FROM PROFESS"),
-             QStringLiteral("WHERE CODICE=:CODICE")};
-    q.SetParam(QStringLiteral("CODICE"), codice);
-    q.Open();
-    return {q.FieldByName(QStringLiteral("RAGSOC")).AsString(), q.FieldByName(QStringLiteral("TITOLO")).AsString(),
-            q.FieldByName(QStringLiteral("SPECIALITA")).AsString(), q.FieldByName(QStringLiteral("ISCROM")).AsString()};
-}
-
 std::optional<StampaProfessionista> LeggiStampaProfessionista(IBTransaction *tr, const QString &codice)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);

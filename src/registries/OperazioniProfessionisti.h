@@ -18,12 +18,6 @@ QString CodiceProfessionistaMassimo(IBTransaction *tr);
 bool CodiceProfessionistaOccupato(IBTransaction *tr, const QString &codice);
 bool ProfessionistaEsistente(IBTransaction *tr, const QString &codice);
 
-// The heading of the price list's page; empty texts when there is no such professional.
-struct IntestazioneProfessionista {
-    QString ragioneSociale, titolo, specialita, iscrizioneOrdine;
-};
-IntestazioneProfessionista LeggiIntestazioneProfessionista(IBTransaction *tr, const QString &codice);
-
 // What the professional's print shows: his record (CODICE, RAGSOC, TITOLO,
 // SPECIALITA, ISCROM, PI, CF, INDIRIZZO, CAP, CITTA, PROVINCIA, TELEFONO,
 // TELAB, TELUFF, TELCEL, TELFAX, NOTE, DATANASCITA, LUOGONASCITA) and his
