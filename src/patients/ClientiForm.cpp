@@ -220,10 +220,10 @@ void TClientiForm::inizializzazione()
         return DataModule()->CheckLock(Blocco::Clienti, {codice}, blocca);
     };
     protocollo.InserisciChiave = [this](const QString &codice) {
-        return Clienti(DataModule()).InserisciChiaveCliente(codice);
+        return Clienti(DataModule()).InserisciChiaveCliente(codice, true, this);
     };
     protocollo.CancellaChiave = [this](const QString &codice) {
-        return Clienti(DataModule()).CancellaChiaveCliente(codice);
+        return Clienti(DataModule()).CancellaChiaveCliente(codice, this);
     };
     protocollo_.Configura(std::move(protocollo));
 

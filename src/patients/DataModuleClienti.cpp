@@ -189,19 +189,19 @@ TabellaEditazione tabellaClienti(TTabXForm *t)
 
 } // namespace
 
-bool TDataModuleClienti::InserisciChiaveCliente(const QString &codice, bool conferma)
+bool TDataModuleClienti::InserisciChiaveCliente(const QString &codice, bool conferma, QWidget *finestra)
 {
     if (!conferma) {
         ScriviRigaChiave(tabellaClienti(dm_->TabX()), codice);
         return true;
     }
     // a failed statement leaves no row; the code stays free for a fresh proposal
-    return InserisciRigaChiave(tabellaClienti(dm_->TabX()), codice, MessaggiEditazione::ErroreInserimento);
+    return InserisciRigaChiave(tabellaClienti(dm_->TabX()), codice, MessaggiEditazione::ErroreInserimento, finestra);
 }
 
-bool TDataModuleClienti::CancellaChiaveCliente(const QString &codice)
+bool TDataModuleClienti::CancellaChiaveCliente(const QString &codice, QWidget *finestra)
 {
-    return CancellaRigaChiave(tabellaClienti(dm_->TabX()), codice);
+    return CancellaRigaChiave(tabellaClienti(dm_->TabX()), codice, finestra);
 }
 
 void TDataModuleClienti::DecodificaTelefonoNote(const QString &codice, QString &testo)

@@ -2,12 +2,15 @@
 // The clients' facet of the data module: the next client code, a new client's
 // key row, the phone digest, the classification's short text and the copy of
 // a client between the current and the alternative company's archives, both
-// ways. Nothing is shown here: a refusal carries its message, a copy's
-// confirmation is the question the window asks.
+// ways. Only the key row's failures are shown here, over the window given;
+// any other refusal carries its message, a copy's confirmation is the
+// question the window asks.
 #include <QString>
 
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/Esito.h"
+
+class QWidget;
 
 namespace curavel {
 
@@ -30,9 +33,9 @@ public:
     // committed (retaining); false after the message when the code is taken.
     // With conferma false it is only written, in the window's transaction, and
     // a failure is thrown to the caller, whose statement follows it.
-    bool InserisciChiaveCliente(const QString &codice, bool conferma = true);
+    bool InserisciChiaveCliente(const QString &codice, bool conferma = true, QWidget *finestra = nullptr);
     // Deletes a new client's key row again; false after the message.
-    bool CancellaChiaveCliente(const QString &codice);
+    bool CancellaChiaveCliente(const QString &codice, QWidget *finestra = nullptr);
     // The client's telephones joined by "_" (and the note with TelefonoDecodificato).
     void DecodificaTelefonoNote(const QString &codice, QString &testo);
     // DESCRIZIONE1 of the classification value in CLCLI1 or CLCLI2.

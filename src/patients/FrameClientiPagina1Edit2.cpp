@@ -754,7 +754,7 @@ bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, StatoEdit stato)
     if (riuscito)
         return true;
     SalvataggioFallito(
-        t->IBTransaction1, stato, [dm, codice] { Clienti(dm).CancellaChiaveCliente(codice); }, this);
+        t->IBTransaction1, stato, [this, dm, codice] { Clienti(dm).CancellaChiaveCliente(codice, this); }, this);
     return false;
 }
 
