@@ -947,7 +947,7 @@ void TInsRapForm::GridClientiCli2_2DblClick()
     if (!rigaCorrente(GridClientiCli2_2, QueryClientiCli2_2))
         return;
     const QString codice = QueryClientiCli2_2->FieldByName(QStringLiteral("CODICE")).AsString();
-    if (!ChiediRibaltamento(Clienti(DM()).DomandaRibaltamentoPazienteDaDittaAlt(codice)))
+    if (!ChiediRibaltamento(Clienti(DM()).DomandaRibaltamentoPazienteDaDittaAlt(codice), this))
         return;
     QString nuovo;
     if (!MostraEsito(Clienti(DM()).RibaltamentoPazienteDaDittaAlt(codice, nuovo)))

@@ -321,7 +321,7 @@ void TRClientiAltForm::ritorna()
     // nothing to choose in an empty list: the window stays
     if (!QueryCliAlt->Active() || QueryCliAlt->IsEmpty())
         return;
-    if (ChiediRibaltamento(Clienti(DataModule()).DomandaRibaltamentoPazienteDaDittaAlt(CodiceScelto())))
+    if (ChiediRibaltamento(Clienti(DataModule()).DomandaRibaltamentoPazienteDaDittaAlt(CodiceScelto()), this))
         done(mrOk);
 }
 

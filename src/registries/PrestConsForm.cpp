@@ -725,7 +725,7 @@ void TPrestConsForm::doppioClicAlternativi()
 void TPrestConsForm::offriRibaltamento(const QString &codice)
 {
     TDataModuleCuravelF *dm = DataModule();
-    if (!ChiediRibaltamento(Clienti(dm).DomandaRibaltamentoPazienteSuDittaAlt(codice)))
+    if (!ChiediRibaltamento(Clienti(dm).DomandaRibaltamentoPazienteSuDittaAlt(codice), this))
         return;
     QString nuovo;
     if (!MostraEsito(Clienti(dm).RibaltamentoPazienteSuDittaAlt(codice, nuovo)))
@@ -749,7 +749,7 @@ void TPrestConsForm::Ribalta()
         return;
     }
     const QString codice = QueryRicerca->FieldByName(QStringLiteral("CODICE")).AsString();
-    if (!ChiediRibaltamento(Clienti(DataModule()).DomandaRibaltamentoPazienteSuDittaAlt(codice))) {
+    if (!ChiediRibaltamento(Clienti(DataModule()).DomandaRibaltamentoPazienteSuDittaAlt(codice), this)) {
         Avviso(QStringLiteral("Ribaltamento non necessario"), this);
         return;
     }
