@@ -566,9 +566,7 @@ void TClientiForm::Ricerche()
         return;
     }
     const QString origine = ricerca.CodiceScelto();
-    MostraEsito(Clienti(dm).NuovoCodiceCliente(CodiceCorrente));
-    if (CodiceCorrente.isEmpty())
-        return;
+    // the copy reads the next code itself
     if (!MostraEsito(Clienti(dm).RibaltamentoPazienteDaDittaAlt(origine, CodiceCorrente)))
         return;
     // the copy was committed on its own: the list's snapshot must start again to show it
