@@ -35,7 +35,6 @@ const QString Codice = QStringLiteral("CAST(:%1 AS VARCHAR(255))");
 
 const Importo Cento = Importo::DaInteri(100);
 const Importo NessunPrezzo = Importo::DaInteri(-1);
-const Importo UnCentesimo = Importo::DaDecimillesimi(100);
 
 // A number as the fields show it: plain, with the decimal comma (33,33, 50, 12,5).
 QString testoNumero(const Importo &v) { return FormatiLibreria().FloatToStr(v.ToDouble()); }

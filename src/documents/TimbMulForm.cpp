@@ -42,7 +42,6 @@ const QString ChiaveTesto = QStringLiteral("CAST(:CHIAVE AS VARCHAR(255))");
 constexpr int NumeroMedici = MediciTimbro;
 constexpr int NumeroRighe = RigheTimbro;
 
-const Importo UnCentesimo = Importo::DaDecimillesimi(100);
 const Importo Cento = Importo::DaInteri(100);
 const Importo UnTerzo = Importo::DaDecimillesimi(333300);
 

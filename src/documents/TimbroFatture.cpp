@@ -28,7 +28,6 @@ namespace {
 using T = TTableTesto;
 constexpr int Medici = 3, Servizi = 7;
 const Importo Cento = Importo::DaInteri(100);
-const Importo UnCentesimo = Importo::DaDecimillesimi(100);
 
 // One preset as read from TIMBMUL (NULL numbers read as 0).
 struct Preset {

@@ -81,7 +81,7 @@ bool EntroNumerico(Importo importo, int cifre, int decimali)
 
 Importo PercentualeSconto(Importo prezzo, Importo netto, int decimali)
 {
-    if (prezzo < Importo::DaDecimillesimi(Importo::Unita / 100))
+    if (prezzo < UnCentesimo)
         return Importo();
     return PercentualeDi(prezzo - netto, prezzo, decimali);
 }

@@ -79,6 +79,9 @@ private:
     qint64 v_ = 0;
 };
 
+// The smallest amount a price or a share counts from.
+inline constexpr Importo UnCentesimo = Importo::DaDecimillesimi(Importo::Unita / 100);
+
 } // namespace curavel
 
 Q_DECLARE_METATYPE(curavel::Importo)

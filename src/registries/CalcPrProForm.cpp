@@ -70,7 +70,7 @@ TCalcPrProForm::TCalcPrProForm(QWidget *owner, std::optional<Importo> prezzo, st
 void TCalcPrProForm::Calcola()
 {
     Importo p = Letto(EditPrezzo), s = Letto(EditPercentuale), n = Letto(EditCostoNetto);
-    auto dato = [](Importo x) { return x >= Importo::DaDecimillesimi(100); };
+    auto dato = [](Importo x) { return x >= UnCentesimo; };
     const Importo cento = Importo::DaInteri(100);
     bool prezzoVuoto = false;
     // each computed value is rounded once, to the cents it is shown with

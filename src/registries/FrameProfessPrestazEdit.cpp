@@ -39,8 +39,6 @@ namespace {
 const QString NessunaPrestazione = QStringLiteral("Nessuna prestazione presente");
 const QString CodiceInUso = QStringLiteral("Attenzione: il codice inserito è già in uso per un'altra prestazione");
 
-constexpr Importo UnCentesimo = Importo::DaDecimillesimi(Importo::Unita / 100);
-
 // Two texts of the price field say the same price when they read as the same number.
 bool StessoPrezzo(const QString &a, const QString &b)
 {

@@ -68,7 +68,7 @@ std::optional<VoceCatalogo> LeggiVoceCatalogo(IBTransaction *tr, const QString &
     return v;
 }
 
-bool PrezzoFisso(const Importo &prezzo2) { return prezzo2 >= Importo::DaDecimillesimi(Importo::Unita / 100); }
+bool PrezzoFisso(const Importo &prezzo2) { return prezzo2 >= UnCentesimo; }
 
 std::optional<Importo> NettoPrezzoFisso(IBTransaction *tr, const QString &codice)
 {
