@@ -133,18 +133,11 @@ void TFattureForm::Edita()
 
 // ---------------------------------------------------------------- delete
 
-bool TFattureForm::rileggiDocumento(qint64 id)
+std::optional<DocumentoRiletto> TFattureForm::rileggiDocumento(qint64 id)
 {
     // a fresh snapshot: another user may have deleted it
     RiavviaTransazione(Transazione2);
-    QueryAux2->Close();
-    QueryAux2->SQL = {"SELECT * FROM " + NomeTabellaTestate + " WHERE ID=:ID"};
-    QueryAux2->SetParam(QStringLiteral("ID"), id);
-    QueryAux2->Open();
-    if (!QueryAux2->Eof())
-        return true;
-    QueryAux2->Close();
-    return false;
+    return RileggiDocumento(QueryAux2->Database(), Transazione2, *tipo_, id);
 }
 
 void TFattureForm::Elimina()
@@ -154,14 +147,14 @@ void TFattureForm::Elimina()
     CodiceCorrente = IdCorrente();
     const qint64 id = CodiceCorrente.toLongLong();
 
-    if (!rileggiDocumento(id)) {
+    const std::optional<DocumentoRiletto> documento = rileggiDocumento(id);
+    if (!documento) {
         Avviso(MessaggiEditazione::GiaCancellato, this);
         return;
     }
-    const QDate data = QueryAux2->FieldByName(QStringLiteral("DATAFATTURA")).AsDate();
-    const QString numero = QueryAux2->FieldByName(QStringLiteral("NFATTURA")).AsString();
-    const QString cliente = QueryAux2->FieldByName(QStringLiteral("CODICECLIENTE")).AsString();
-    QueryAux2->Close();
+    const QDate data = documento->data;
+    const QString numero = documento->numero;
+    const QString cliente = documento->cliente;
 
     // the due dates the accounting program keeps for the document
     if (TabX()->GetV(ChiaveContesto::AttivaContabilita) == QLatin1String("Si")) {
@@ -179,12 +172,7 @@ void TFattureForm::Elimina()
         }
     }
 
-    QueryAux2->SQL = {"SELECT * FROM " + NomeTabellaRighe + " WHERE IDFATTURA=:ID"};
-    QueryAux2->SetParam(QStringLiteral("ID"), id);
-    QueryAux2->Open();
-    const bool conTesto = !QueryAux2->Eof();
-    QueryAux2->Close();
-    if (conTesto) {
+    if (DocumentoConTesto(QueryAux2->Database(), Transazione2, *tipo_, id)) {
         Avviso(QStringLiteral("Il documento selezionato contiene un testo"), this);
         return;
     }
@@ -198,10 +186,7 @@ void TFattureForm::Elimina()
     IBTransaction *tr = QueryAux1->Transaction();
     try {
         GuardiaScrittura g(tr);
-        QueryAux1->Close();
-        QueryAux1->SQL = {"DELETE FROM " + NomeTabellaTestate + " WHERE ID=:ID"};
-        QueryAux1->SetParam(QStringLiteral("ID"), id);
-        QueryAux1->ExecSQL();
+        EliminaDocumento(QueryAux1->Database(), tr, *tipo_, id);
         g.Conferma();
     } catch (const IBError &) {
         MessageDlg(MessaggiEditazione::ErroreEliminazione, TipoMsg::Error, mbOK, this);

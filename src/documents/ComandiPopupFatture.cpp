@@ -38,13 +38,17 @@ const QString GiaStampata = QStringLiteral("Attenzione: la fattura è già stata
 
 // The questions of the four flags: to set, to clear.
 struct DomandeFlag {
-    const char *colonna, *metti, *togli;
+    const char *colonna;
+    CampoCorretto campo;
+    const char *metti, *togli;
 };
 const DomandeFlag Flag[] = {
-    {"PUNTEGGIO", "Mettere il check Contabilizzato?", "Togliere il check Contabilizzato?"},
-    {"FLAG3", "Mettere il Flag segnalazione?", "Togliere il Flag segnalazione?"},
-    {"BOLLOVIRTUALE", "Mettere il Flag Bollo assolto virt.?", "Togliere il Flag Bollo assolto virt.?"},
-    {"FLAG2", "Mettere il Flag Medicina lavoro?", "Togliere il Flag Medicina lavoro?"},
+    {"PUNTEGGIO", CampoCorretto::Contabilizzato, "Mettere il check Contabilizzato?",
+     "Togliere il check Contabilizzato?"},
+    {"FLAG3", CampoCorretto::Segnalazione, "Mettere il Flag segnalazione?", "Togliere il Flag segnalazione?"},
+    {"BOLLOVIRTUALE", CampoCorretto::BolloVirtuale, "Mettere il Flag Bollo assolto virt.?",
+     "Togliere il Flag Bollo assolto virt.?"},
+    {"FLAG2", CampoCorretto::MedicinaLavoro, "Mettere il Flag Medicina lavoro?", "Togliere il Flag Medicina lavoro?"},
 };
 
 QString campo(const TFattureForm *f, const char *colonna)
@@ -81,35 +85,19 @@ void TFattureForm::collegaComandiPopup()
     Collega(PianiTerapieCollegati1, &QAction::triggered, this, [this] { PianiTerapieCollegati(); });
 }
 
-bool TFattureForm::scriviDocumento(const QString &assegnazioni, const QVariantMap &valori, bool conInterne,
-                                   const QString &conferma)
+bool TFattureForm::scriviDocumento(const CorrezioneDocumento &correzione, const QString &conferma)
 {
-    // the internal documents by date and a bound prefix: never a pattern
-    // made of the number, which would take in other documents
-    QStringList sql{"UPDATE " + NomeTabellaTestate + " SET " + assegnazioni, QStringLiteral("WHERE (ID=:ID)")};
-    if (conInterne)
-        sql << QStringLiteral("OR((DATAFATTURA=:DATA) AND (NFATTURA STARTING WITH :PREFISSO))");
     IBTransaction *tr = QueryAux1->Transaction();
     bool scritto = false;
     try {
         GuardiaScrittura g(tr);
         QueryAux1->Close();
-        QueryAux1->SQL = sql;
-        for (auto v = valori.cbegin(); v != valori.cend(); ++v)
-            QueryAux1->SetParam(v.key(), v.value());
-        QueryAux1->SetParam(QStringLiteral("ID"), CodiceCorrente.toLongLong());
-        if (conInterne) {
-            QueryAux1->SetParam(QStringLiteral("DATA"),
-                                QueryFatture->FieldByName(QStringLiteral("DATAFATTURA")).AsDate());
-            QueryAux1->SetParam(QStringLiteral("PREFISSO"), campoCorrente("NFATTURA") + QStringLiteral("INT"));
-        }
-        QueryAux1->ExecSQL();
         // a document that another user deleted meanwhile is no success
-        scritto = QueryAux1->RowsAffected() > 0;
+        scritto = CorreggiDocumento(QueryAux1->Database(), tr, *tipo_, CodiceCorrente.toLongLong(),
+                                    QueryFatture->FieldByName(QStringLiteral("DATAFATTURA")).AsDate(),
+                                    campoCorrente("NFATTURA"), correzione);
         if (scritto)
             g.Conferma();
-        else
-            QueryAux1->ScriviErrore();
     } catch (const IBError &) {
         scritto = false;
     }
@@ -145,8 +133,7 @@ void TFattureForm::CambiaFlag(const QString &colonna)
     if (!Conferma(QString::fromUtf8(acceso ? flag->togli : flag->metti), this))
         return;
     blocco.Rilascia();
-    scriviDocumento(colonna + QStringLiteral("=:VALORE"), {{QStringLiteral("VALORE"), acceso ? 0 : 1}},
-                    colonna == QLatin1String("FLAG2"), QStringLiteral("Operazione effettuata"));
+    scriviDocumento({flag->campo, acceso ? 0 : 1, {}}, QStringLiteral("Operazione effettuata"));
 }
 
 // ---------------------------------------------------------------- payment kind
@@ -160,17 +147,10 @@ void TFattureForm::CambiaTipoPagamento()
     dialogo.RadioPagamento->SetItemIndex(QueryFatture->FieldByName(QStringLiteral("PAGAMENTO")).AsInteger());
     if (Impostazione::Attiva(t, Chiave::AbilitaRifIncasso)) {
         dialogo.RifIncassoInUso = true;
-        QueryAux1->Close();
-        QueryAux1->SQL = {QStringLiteral("SELECT"),         QStringLiteral("   CODICE,"),
-                          QStringLiteral("   DESCRIZIONE"), QStringLiteral("FROM"),
-                          QStringLiteral("   RIFINCASSI"),  QStringLiteral("ORDER BY"),
-                          QStringLiteral("   DESCRIZIONE")};
-        QueryAux1->Open();
-        for (; !QueryAux1->Eof(); QueryAux1->Next()) {
-            dialogo.ComboCodRifIncasso->addItem(QueryAux1->FieldByName(QStringLiteral("CODICE")).AsString());
-            dialogo.ComboRifIncasso->addItem(QueryAux1->FieldByName(QStringLiteral("DESCRIZIONE")).AsString());
+        for (const VoceCodice &v : RiferimentiIncasso(QueryAux1->Database(), QueryAux1->Transaction())) {
+            dialogo.ComboCodRifIncasso->addItem(v.codice);
+            dialogo.ComboRifIncasso->addItem(v.descrizione);
         }
-        QueryAux1->Close();
         const QString rif = campoCorrente("RIFINCASSO");
         dialogo.ComboRifIncasso->setCurrentIndex(
             rif.isEmpty() ? -1 : dialogo.ComboCodRifIncasso->findText(rif, Qt::MatchExactly));
@@ -191,9 +171,7 @@ void TFattureForm::CambiaTipoPagamento()
     CodiceCorrente = IdCorrente();
     if (!bloccaDocumento(CodiceCorrente))
         return;
-    scriviDocumento(QStringLiteral("PAGAMENTO=:PAGAMENTO, RIFINCASSO=:RIFINCASSO"),
-                    {{QStringLiteral("PAGAMENTO"), pagamento}, {QStringLiteral("RIFINCASSO"), TestoONull(rif)}}, true,
-                    QStringLiteral("Cambio pagamento effettuato"));
+    scriviDocumento({CampoCorretto::Pagamento, pagamento, rif}, QStringLiteral("Cambio pagamento effettuato"));
 }
 
 // ---------------------------------------------------------------- client
@@ -210,8 +188,7 @@ void TFattureForm::CambiaCliente()
     CodiceCorrente = IdCorrente();
     if (!bloccaDocumento(CodiceCorrente))
         return;
-    scriviDocumento(QStringLiteral("CODICECLIENTE=:CODICECLIENTE"), {{QStringLiteral("CODICECLIENTE"), codice}}, true,
-                    QStringLiteral("Cambio cliente effettuato"));
+    scriviDocumento({CampoCorretto::Cliente, 0, codice}, QStringLiteral("Cambio cliente effettuato"));
 }
 
 void TFattureForm::EditaAnagraficaCliente()
@@ -265,8 +242,7 @@ void TFattureForm::CambiaConsenso730()
     CodiceCorrente = IdCorrente();
     if (!bloccaDocumento(CodiceCorrente))
         return;
-    scriviDocumento(QStringLiteral("CONSENSO730=:CONSENSO730"), {{QStringLiteral("CONSENSO730"), dopo}}, true,
-                    QStringLiteral("Cambio consenso 730 effettuato"));
+    scriviDocumento({CampoCorretto::Consenso730, dopo, {}}, QStringLiteral("Cambio consenso 730 effettuato"));
 }
 
 // ---------------------------------------------------------------- therapy plans

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "documents/OperazioniTestata.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/Decodifiche.h"
@@ -185,20 +186,13 @@ void TRClassFTForm::Ricerca()
 {
     TimerRicerca->stop();
     QueryClass->Close();
-    // the table is a name of the statement: only the three classifications
+    // only the three classifications
     static const QStringList tabelle{QStringLiteral("CLASSFT1"), QStringLiteral("CLASSFT2"),
                                      QStringLiteral("CLASSFT3")};
     if (tabelle.contains(Tabella)) {
         const QString testo = EditRicerca->text();
-        QueryClass->SQL = {"SELECT CODICE,DESCRIZIONE FROM " + Tabella, QStringLiteral("WHERE"),
-                           QStringLiteral("(ID IS NOT NULL)")};
-        if (!testo.isEmpty()) {
-            QueryClass->SQL << QStringLiteral("AND((UPPER(CODICE) LIKE CAST(:TESTO AS VARCHAR(255)))")
-                            << QStringLiteral("OR(UPPER(DESCRIZIONE) LIKE CAST(:TESTO AS VARCHAR(255))))");
-            QueryClass->SetParam(QStringLiteral("TESTO"),
-                                 QLatin1Char('%') + ApostrofoInAcuto(testo.toUpper()) + QLatin1Char('%'));
-        }
-        QueryClass->SQL << QStringLiteral("ORDER BY CODICE,DESCRIZIONE");
+        PreparaRicercaClassificazione(*QueryClass, int(tabelle.indexOf(Tabella)) + 1,
+                                      testo.isEmpty() ? QString() : ApostrofoInAcuto(testo.toUpper()));
         QueryClass->Transaction()->Assicura();
         QueryClass->Open();
     }

@@ -5,9 +5,10 @@
 // editing. It is opened modeless by the five entries, modally by the agenda
 // on the invoice it has just made, and modally as a picker of documents.
 #include <QString>
-#include <QVariantMap>
 #include <memory>
+#include <optional>
 
+#include "documents/OperazioniTestata.h"
 #include "foundation/FormCuravel.h"
 #include "foundation/ProtocolloEditazione.h"
 
@@ -181,9 +182,9 @@ private:
 
     // The document completed and checked before a print; false at the first refusal.
     bool completaDocumento();
-    // The document read again in a fresh snapshot; true with QueryAux2 open
-    // on its row, false when another user deleted it.
-    bool rileggiDocumento(qint64 id);
+    // The document read again in a fresh snapshot; none when another user
+    // deleted it.
+    std::optional<DocumentoRiletto> rileggiDocumento(qint64 id);
     void stampa(bool anteprima);
     // the header, rows and search frames' buttons to this window's commands
     void collegaComandi();
@@ -202,13 +203,10 @@ private:
     void righeDescrittive(const QString &tipoFatt);
     // the popup menu's items (ComandiPopupFatture.cpp)
     void collegaComandiPopup();
-    // The common write of the popup's corrections: "UPDATE <header> SET " +
-    // assegnazioni with the named values bound, on the document (and, with
-    // conInterne, its internal documents), committed; on failure Errore.sql
-    // and the error. After it the list is on the document and the confirmation
-    // is shown. False when the write failed.
-    bool scriviDocumento(const QString &assegnazioni, const QVariantMap &valori, bool conInterne,
-                         const QString &conferma);
+    // The common write of the popup's corrections, committed; on failure
+    // Errore.sql and the error. After it the list is on the document and the
+    // confirmation is shown. False when the write failed.
+    bool scriviDocumento(const CorrezioneDocumento &correzione, const QString &conferma);
     // Empty list: warns with the text and answers false.
     bool documentoPresente(const QString &avviso);
     QString campoCorrente(const char *colonna) const;

@@ -100,6 +100,18 @@ std::vector<VoceCodice> Classificazioni(IBDatabase *db, IBTransaction *tr, int n
                  QStringLiteral("  CODICE")});
 }
 
+void PreparaRicercaClassificazione(IBQuery &q, int n, const QString &testo)
+{
+    q.SQL = {"SELECT CODICE,DESCRIZIONE FROM CLASSFT" + QString::number(n), QStringLiteral("WHERE"),
+             QStringLiteral("(ID IS NOT NULL)")};
+    if (!testo.isEmpty()) {
+        q.SQL << QStringLiteral("AND((UPPER(CODICE) LIKE CAST(:TESTO AS VARCHAR(255)))")
+              << QStringLiteral("OR(UPPER(DESCRIZIONE) LIKE CAST(:TESTO AS VARCHAR(255))))");
+        q.SetParam(QStringLiteral("TESTO"), QLatin1Char('%') + testo + QLatin1Char('%'));
+    }
+    q.SQL << QStringLiteral("ORDER BY CODICE,DESCRIZIONE");
+}
+
 QStringList ColonneElencoDocumenti(const DescrittoreDocumento &d, const OpzioniElencoDocumenti &o)
 {
     QStringList sql;
@@ -249,6 +261,151 @@ void PropagaAlleInterne(IBDatabase *db, IBTransaction *tr, const DescrittoreDocu
     u.Param(QStringLiteral("DATAVECCHIA"), dataVecchia);
     u.Param(QStringLiteral("PREFISSO"), numeroVecchio + QStringLiteral("INT"));
     u.Esegui();
+}
+
+std::optional<DocumentoRiletto> RileggiDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d,
+                                                 qint64 id)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {"SELECT * FROM " + d.Testata() + " WHERE ID=:ID"};
+    q.SetParam(QStringLiteral("ID"), id);
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    const auto testo = [&q](const char *c) { return q.FieldByName(QString::fromLatin1(c)).AsString(); };
+    return DocumentoRiletto{q.FieldByName(QStringLiteral("DATAFATTURA")).AsDate(), testo("NFATTURA"),
+                            testo("CODICECLIENTE"), testo("PUNTEGGIO"), testo("TIPOFATT")};
+}
+
+bool DocumentoConTesto(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {"SELECT * FROM " + d.Righe() + " WHERE IDFATTURA=:ID"};
+    q.SetParam(QStringLiteral("ID"), id);
+    q.Open();
+    return !q.Eof();
+}
+
+void EliminaDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {"DELETE FROM " + d.Testata() + " WHERE ID=:ID"};
+    q.SetParam(QStringLiteral("ID"), id);
+    q.ExecSQL();
+}
+
+SuddivisioneDocumento LeggiSuddivisioneDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d,
+                                                 qint64 id)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {"SELECT TIPOFATT,DATAFATTURA,NFATTURA FROM " + d.Testata(), QStringLiteral("WHERE ID=:ID")};
+    q.SetParam(QStringLiteral("ID"), id);
+    q.Open();
+    return {q.FieldByName(QStringLiteral("TIPOFATT")).AsString(), q.FieldByName(QStringLiteral("DATAFATTURA")).Value(),
+            q.FieldByName(QStringLiteral("NFATTURA")).AsString()};
+}
+
+void RendiDocumentoSingolo(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id, int operatore)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {"UPDATE " + d.Testata() + " SET", QStringLiteral("TIPOFATT='STD UNO',"), QStringLiteral("OP2=:OP2"),
+             QStringLiteral("WHERE ID=:ID")};
+    q.SetParam(QStringLiteral("OP2"), operatore);
+    q.SetParam(QStringLiteral("ID"), id);
+    q.ExecSQL();
+}
+
+void CambiaNumeroProfessionista(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id,
+                                const QDate &data, const QString &numero, const QString &nftprof)
+{
+    // the document and its internal documents, not every number that begins the same way
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {"UPDATE " + d.Testata() + " SET NFTPROF=:NFTPROF", QStringLiteral("WHERE (DATAFATTURA=:DATA)"),
+             QStringLiteral("AND((ID=:ID) OR (NFATTURA STARTING WITH :INTERNE))")};
+    q.SetParam(QStringLiteral("NFTPROF"), nftprof);
+    q.SetParam(QStringLiteral("DATA"), data);
+    q.SetParam(QStringLiteral("ID"), id);
+    q.SetParam(QStringLiteral("INTERNE"), numero + QStringLiteral("INT"));
+    q.ExecSQL();
+}
+
+bool CorreggiDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id, const QDate &data,
+                       const QString &numero, const CorrezioneDocumento &c)
+{
+    QString assegnazioni;
+    std::vector<std::pair<QString, QVariant>> valori;
+    const auto flag = [&](const char *colonna) {
+        assegnazioni = QString::fromLatin1(colonna) + QStringLiteral("=:VALORE");
+        valori = {{QStringLiteral("VALORE"), c.valore}};
+    };
+    switch (c.campo) {
+    case CampoCorretto::Contabilizzato: flag("PUNTEGGIO"); break;
+    case CampoCorretto::Segnalazione: flag("FLAG3"); break;
+    case CampoCorretto::BolloVirtuale: flag("BOLLOVIRTUALE"); break;
+    case CampoCorretto::MedicinaLavoro: flag("FLAG2"); break;
+    case CampoCorretto::Pagamento:
+        assegnazioni = QStringLiteral("PAGAMENTO=:PAGAMENTO, RIFINCASSO=:RIFINCASSO");
+        valori = {{QStringLiteral("PAGAMENTO"), c.valore}, {QStringLiteral("RIFINCASSO"), TestoONull(c.testo)}};
+        break;
+    case CampoCorretto::Cliente:
+        assegnazioni = QStringLiteral("CODICECLIENTE=:CODICECLIENTE");
+        valori = {{QStringLiteral("CODICECLIENTE"), c.testo}};
+        break;
+    case CampoCorretto::Consenso730:
+        assegnazioni = QStringLiteral("CONSENSO730=:CONSENSO730");
+        valori = {{QStringLiteral("CONSENSO730"), c.valore}};
+        break;
+    }
+    const bool conInterne = c.campo != CampoCorretto::Contabilizzato && c.campo != CampoCorretto::Segnalazione &&
+                            c.campo != CampoCorretto::BolloVirtuale;
+    // the internal documents by date and a bound prefix: never a pattern
+    // made of the number, which would take in other documents
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {"UPDATE " + d.Testata() + " SET " + assegnazioni, QStringLiteral("WHERE (ID=:ID)")};
+    if (conInterne)
+        q.SQL << QStringLiteral("OR((DATAFATTURA=:DATA) AND (NFATTURA STARTING WITH :PREFISSO))");
+    for (const auto &[nome, valore] : valori)
+        q.SetParam(nome, valore);
+    q.SetParam(QStringLiteral("ID"), id);
+    if (conInterne) {
+        q.SetParam(QStringLiteral("DATA"), data);
+        q.SetParam(QStringLiteral("PREFISSO"), numero + QStringLiteral("INT"));
+    }
+    q.ExecSQL();
+    const bool scritto = q.RowsAffected() > 0;
+    if (!scritto)
+        q.ScriviErrore();
+    return scritto;
+}
+
+bool ClienteInviatoDaZero(IBDatabase *db, IBTransaction *tr, const QString &cliente)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {QStringLiteral("SELECT INVIATODA"), QStringLiteral("FROM CLIENTI"),
+             QStringLiteral("WHERE CODICE=:CODICE")};
+    q.SetParam(QStringLiteral("CODICE"), cliente);
+    q.Open();
+    return !q.Eof() && q.FieldByName(QStringLiteral("INVIATODA")).AsString() == QLatin1String("0");
+}
+
+bool ClienteSenzaCFEPI(IBDatabase *db, IBTransaction *tr, const QString &cliente)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {QStringLiteral("SELECT CF, PI FROM CLIENTI WHERE CODICE=:CODICE")};
+    q.SetParam(QStringLiteral("CODICE"), cliente);
+    q.Open();
+    return !q.Eof() && q.FieldByName(QStringLiteral("CF")).AsString().isEmpty() &&
+           q.FieldByName(QStringLiteral("PI")).AsString().isEmpty();
+}
+
+QString NoteProfessionistaFatturaProf(IBDatabase *db, IBTransaction *tr, qint64 id)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {QStringLiteral("SELECT B.NOTE FROM FTPROF A LEFT JOIN PROFESS B ON "
+                            "(A.CODICEPROFESSIONISTA=B.CODICE) WHERE A.ID=:ID")};
+    q.SetParam(QStringLiteral("ID"), id);
+    q.Open();
+    return q.Eof() ? QString() : q.FieldByName(QStringLiteral("NOTE")).AsString();
 }
 
 } // namespace curavel

@@ -2,13 +2,16 @@
 // The document window's reads and writes of a header: the code lists its
 // frames offer, the columns of the document list, the header of a document
 // just inserted, a date and number already in use, the header's save and the
-// change of date and number carried to the internal documents. The tables are
+// change of date and number carried to the internal documents; the fresh read
+// of a document its commands check, its deletion and the corrections of a
+// stored one; what its print checks of the client and the professional. The tables are
 // the kind's, from the kinds' table. Each works in the transaction given
 // (started when it is not), commits nothing and throws IBError on failure;
 // texts are bound as given (callers store typed ones with "´").
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 #include <optional>
 #include <vector>
@@ -19,6 +22,7 @@ namespace curavel {
 
 class IBDatabase;
 class IBTransaction;
+class IBQuery;
 struct DescrittoreDocumento;
 
 // A code and its description, as a combo box offers them.
@@ -29,6 +33,10 @@ struct VoceCodice {
 std::vector<VoceCodice> RiferimentiIncasso(IBDatabase *db, IBTransaction *tr);
 // The codes of classification 1-3 (CLASSFT1..3), by code.
 std::vector<VoceCodice> Classificazioni(IBDatabase *db, IBTransaction *tr, int n);
+// The classification search's list of classification n (1-3): the codes or
+// descriptions holding the upper-case text (bound as given), every code for
+// an empty one; the caller opens it.
+void PreparaRicercaClassificazione(IBQuery &q, int n, const QString &testo);
 
 // What the document list shows beside the columns every kind has.
 struct OpzioniElencoDocumenti {
@@ -98,5 +106,64 @@ void ScriviTestataDocumento(IBDatabase *db, IBTransaction *tr, const Descrittore
 void PropagaAlleInterne(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, const QDate &dataVecchia,
                         const QString &numeroVecchio, const QDate &dataNuova, const QString &numeroNuovo,
                         bool segnalazione);
+
+// What a command checks on a fresh read of the document; none when another
+// user deleted it.
+struct DocumentoRiletto {
+    QDate data;
+    QString numero, cliente, punteggio, tipoFatt;
+};
+std::optional<DocumentoRiletto> RileggiDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d,
+                                                 qint64 id);
+// The document has rows of text.
+bool DocumentoConTesto(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id);
+void EliminaDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id);
+
+// TIPOFATT, DATAFATTURA (as read: null for NULL) and NFATTURA of the
+// document; empty values for an unknown one.
+struct SuddivisioneDocumento {
+    QString tipoFatt;
+    QVariant data;
+    QString numero;
+};
+SuddivisioneDocumento LeggiSuddivisioneDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d,
+                                                 qint64 id);
+// The document is a single one again (TIPOFATT 'STD UNO'), by that operator.
+void RendiDocumentoSingolo(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id, int operatore);
+// NFTPROF of the document and of its internal documents (those of its date
+// whose number begins with its number and "INT").
+void CambiaNumeroProfessionista(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id,
+                                const QDate &data, const QString &numero, const QString &nftprof);
+
+// A correction of a stored document from the list's menu: the column it sets
+// and its value (a flag's 0 or 1, the payment kind, the 730 consent) or text
+// (the client's code; the payment's reference, empty for none).
+enum class CampoCorretto {
+    Contabilizzato,
+    Segnalazione,
+    BolloVirtuale,
+    MedicinaLavoro,
+    Pagamento,
+    Cliente,
+    Consenso730
+};
+struct CorrezioneDocumento {
+    CampoCorretto campo = CampoCorretto::Contabilizzato;
+    int valore = 0;
+    QString testo;
+};
+// Writes the correction on the document of that date and number and, for
+// every correction but the accounted, report and virtual stamp flags, on its
+// internal documents; false, with the statement logged, when no row was
+// there to take it (another user deleted the document meanwhile).
+bool CorreggiDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id, const QDate &data,
+                       const QString &numero, const CorrezioneDocumento &c);
+
+// The client has INVIATODA '0'.
+bool ClienteInviatoDaZero(IBDatabase *db, IBTransaction *tr, const QString &cliente);
+// The client is there with neither fiscal code nor VAT number.
+bool ClienteSenzaCFEPI(IBDatabase *db, IBTransaction *tr, const QString &cliente);
+// NOTE of the professional of a professional's invoice; empty for none.
+QString NoteProfessionistaFatturaProf(IBDatabase *db, IBTransaction *tr, qint64 id);
 
 } // namespace curavel

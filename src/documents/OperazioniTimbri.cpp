@@ -134,6 +134,39 @@ void ScriviTimbro(IBDatabase *db, IBTransaction *tr, const QString &codice, cons
     aggiorna.Esegui();
 }
 
+std::optional<ValoriTimbro> LeggiTimbro(IBDatabase *db, IBTransaction *tr, const QString &codice)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {QStringLiteral("SELECT * FROM TIMBMUL"), QStringLiteral("WHERE CODICE=:CODICE")};
+    q.SetParam(QStringLiteral("CODICE"), codice);
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    auto importo = [&q](const QString &colonna) -> std::optional<Importo> {
+        const IBField f = q.FieldByName(colonna);
+        if (f.IsNull())
+            return std::nullopt;
+        return f.AsImporto();
+    };
+    ValoriTimbro v;
+    v.titolo = q.FieldByName(QStringLiteral("TITOLO")).AsString();
+    for (int m = 0; m < MediciTimbro; ++m) {
+        v.medico[size_t(m)] = q.FieldByName("MEDICO" + numeroTimbro(m + 1)).AsString();
+        v.timbro[size_t(m)] = q.FieldByName("TIMBRO" + numeroTimbro(m + 1)).AsInteger() > 0;
+    }
+    for (int n = 0; n < RigheTimbro; ++n) {
+        ValoriTimbro::Riga &r = v.righe[size_t(n)];
+        const QString i = numeroTimbro(n + 1);
+        r.prestazione = q.FieldByName("PRESTAZIONE" + i).AsString();
+        r.quantita = importo("QTP" + i);
+        r.prezzo = importo("PREZZOP" + i);
+        r.aliquotaIva = importo("PERCIVAP" + i);
+        for (int m = 0; m < MediciTimbro; ++m)
+            r.percentuale[size_t(m)] = importo("PERCP" + i + "M" + numeroTimbro(m + 1));
+    }
+    return v;
+}
+
 std::optional<DocumentoDelTimbro> LeggiDocumentoDelTimbro(IBDatabase *db, IBTransaction *tr,
                                                           const DescrittoreDocumento &d, qint64 id)
 {

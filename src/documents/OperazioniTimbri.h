@@ -48,6 +48,9 @@ struct ValoriTimbro {
     std::array<Riga, RigheTimbro> righe;
 };
 void ScriviTimbro(IBDatabase *db, IBTransaction *tr, const QString &codice, const ValoriTimbro &v);
+// The preset as its document's rows take it: a number NULL stays none, a
+// stamp is wanted when its flag is above 0. None when there is no preset.
+std::optional<ValoriTimbro> LeggiTimbro(IBDatabase *db, IBTransaction *tr, const QString &codice);
 
 // What a preset is checked against: TIPOFATT, CODICEPROFESSIONISTA and
 // TIPOIVA of its document (empty texts for none); its professional is the

@@ -30,7 +30,6 @@ void TFattureForm::GestioneScadenze()
         Avviso(MessaggiEditazione::Cancellato, this);
         return;
     }
-    QueryAux2->Close();
     // held while the schedule is open, released on every way out
     BloccoRiga blocco = bloccaDocumento(CodiceCorrente);
     if (!blocco)
@@ -60,14 +59,7 @@ void TFattureForm::ControlloScadenzeRiba()
     const QString cliente = campoCorrente("CODICECLIENTE");
     if (cliente.isEmpty() || TabX()->GetV(ChiaveContesto::AttivaContabilita) != QLatin1String("Si"))
         return;
-    QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("SELECT INVIATODA"), QStringLiteral("FROM CLIENTI"),
-                      QStringLiteral("WHERE CODICE=:CODICE")};
-    QueryAux1->SetParam(QStringLiteral("CODICE"), cliente);
-    QueryAux1->Open();
-    const bool inviatoDaZero =
-        !QueryAux1->Eof() && QueryAux1->FieldByName(QStringLiteral("INVIATODA")).AsString() == QLatin1String("0");
-    QueryAux1->Close();
+    const bool inviatoDaZero = ClienteInviatoDaZero(QueryAux1->Database(), QueryAux1->Transaction(), cliente);
     if (!inviatoDaZero)
         return;
 

@@ -44,12 +44,7 @@ void StampaConCopie(QWidget *owner, TDataModuleCuravelF **rifDataModule, const Q
     int copieProfessionista = -1;
     if (tipo == TipoFatturaProf) {
         query.Close();
-        query.SQL = {QStringLiteral("SELECT B.NOTE FROM FTPROF A LEFT JOIN PROFESS B ON "
-                                    "(A.CODICEPROFESSIONISTA=B.CODICE) WHERE A.ID=:ID")};
-        query.SetParam(QStringLiteral("ID"), id.toLongLong());
-        query.Open();
-        const QString note = query.Eof() ? QString() : query.FieldByName(QStringLiteral("NOTE")).AsString();
-        query.Close();
+        const QString note = NoteProfessionistaFatturaProf(query.Database(), query.Transaction(), id.toLongLong());
         const int posizione = note.toUpper().indexOf(QLatin1String("<NCOPIEFT "));
         if (posizione >= 0) {
             const QChar cifra = posizione + 10 < note.size() ? note.at(posizione + 10) : QChar();
@@ -83,13 +78,7 @@ bool TFattureForm::completaDocumento()
     CodiceCorrente = IdCorrente();
 
     if (!cliente.isEmpty() && Impostazione::Attiva(t, Chiave::AbilitaCFPIObbligatoriInStFT)) {
-        QueryAux1->Close();
-        QueryAux1->SQL = {QStringLiteral("SELECT CF, PI FROM CLIENTI WHERE CODICE=:CODICE")};
-        QueryAux1->SetParam(QStringLiteral("CODICE"), cliente);
-        QueryAux1->Open();
-        const bool senzaDati = !QueryAux1->Eof() && QueryAux1->FieldByName(QStringLiteral("CF")).AsString().isEmpty() &&
-                               QueryAux1->FieldByName(QStringLiteral("PI")).AsString().isEmpty();
-        QueryAux1->Close();
+        const bool senzaDati = ClienteSenzaCFEPI(QueryAux1->Database(), QueryAux1->Transaction(), cliente);
         if (senzaDati) {
             Avviso(QStringLiteral("Nel cliente mancano sia il codice fiscale che la partita IVA: impossibile stampare"),
                    this);
@@ -187,19 +176,12 @@ bool TFattureForm::GestisciNFTProf()
         return false;
     if (numero == prima)
         return false;
-    // the document and its internal documents, not every number that begins the same way
     IBTransaction *tr = QueryAux1->Transaction();
     try {
         GuardiaScrittura g(tr);
-        QueryAux1->Close();
-        QueryAux1->SQL = {"UPDATE " + NomeTabellaTestate + " SET NFTPROF=:NFTPROF",
-                          QStringLiteral("WHERE (DATAFATTURA=:DATA)"),
-                          QStringLiteral("AND((ID=:ID) OR (NFATTURA STARTING WITH :INTERNE))")};
-        QueryAux1->SetParam(QStringLiteral("NFTPROF"), ApostrofoInAcuto(numero));
-        QueryAux1->SetParam(QStringLiteral("DATA"), QueryFatture->FieldByName(QStringLiteral("DATAFATTURA")).AsDate());
-        QueryAux1->SetParam(QStringLiteral("ID"), CodiceCorrente.toLongLong());
-        QueryAux1->SetParam(QStringLiteral("INTERNE"), campoCorrente("NFATTURA") + QStringLiteral("INT"));
-        QueryAux1->ExecSQL();
+        CambiaNumeroProfessionista(QueryAux1->Database(), tr, *tipo_, CodiceCorrente.toLongLong(),
+                                   QueryFatture->FieldByName(QStringLiteral("DATAFATTURA")).AsDate(),
+                                   campoCorrente("NFATTURA"), ApostrofoInAcuto(numero));
         g.Conferma();
     } catch (const IBError &) {
         Avviso(

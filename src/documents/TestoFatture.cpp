@@ -117,13 +117,13 @@ bool TFattureForm::entraNelDocumento(bool grafica, QString &motivo, QString &tip
     if (!documentoPresente(MessaggiEditazione::PremereNuovo))
         return false;
     CodiceCorrente = IdCorrente();
-    if (!rileggiDocumento(CodiceCorrente.toLongLong())) {
+    const std::optional<DocumentoRiletto> documento = rileggiDocumento(CodiceCorrente.toLongLong());
+    if (!documento) {
         Avviso(QStringLiteral("Il record selezionato è stato cancellato da un altro utente"), this);
         return false;
     }
-    const QString punteggio = QueryAux2->FieldByName(QStringLiteral("PUNTEGGIO")).AsString();
-    tipoFatt = QueryAux2->FieldByName(QStringLiteral("TIPOFATT")).AsString();
-    QueryAux2->Close();
+    const QString punteggio = documento->punteggio;
+    tipoFatt = documento->tipoFatt;
 
     // the lock is held even when the page opens read-only for the other reasons
     bloccoTesto_ = bloccaDocumento(CodiceCorrente);
@@ -311,15 +311,11 @@ void TFattureForm::AzzeraTutto()
         return;
     }
     const qint64 id = CodiceCorrente.toLongLong();
-    QueryAux1->Close();
-    QueryAux1->SQL = {"SELECT TIPOFATT,DATAFATTURA,NFATTURA FROM " + NomeTabellaTestate,
-                      QStringLiteral("WHERE ID=:ID")};
-    QueryAux1->SetParam(QStringLiteral("ID"), id);
-    QueryAux1->Open();
-    const bool molti = QueryAux1->FieldByName(QStringLiteral("TIPOFATT")).AsString() == QLatin1String("STD MOLTI");
-    const QVariant data = QueryAux1->FieldByName(QStringLiteral("DATAFATTURA")).Value();
-    const QString numero = QueryAux1->FieldByName(QStringLiteral("NFATTURA")).AsString();
-    QueryAux1->Close();
+    const SuddivisioneDocumento documento =
+        LeggiSuddivisioneDocumento(QueryAux1->Database(), QueryAux1->Transaction(), *tipo_, id);
+    const bool molti = documento.tipoFatt == QLatin1String("STD MOLTI");
+    const QVariant data = documento.data;
+    const QString numero = documento.numero;
     if (!Conferma(molti ? QStringLiteral("Eliminare tutte le righe e le eventuali interne collegate?")
                         : QStringLiteral("Eliminare tutte le righe?"),
                   this))
@@ -353,11 +349,8 @@ bool TFattureForm::singolo(const QVariant &data, const QString &numero)
     bool ok = true;
     try {
         GuardiaScrittura g(tx->IBTransaction1);
-        QueryAux1->SQL = {"UPDATE " + NomeTabellaTestate + " SET", QStringLiteral("TIPOFATT='STD UNO',"),
-                          QStringLiteral("OP2=:OP2"), QStringLiteral("WHERE ID=:ID")};
-        QueryAux1->SetParam(QStringLiteral("OP2"), tx->GetNumUser());
-        QueryAux1->SetParam(QStringLiteral("ID"), CodiceCorrente.toLongLong());
-        QueryAux1->ExecSQL();
+        RendiDocumentoSingolo(QueryAux1->Database(), QueryAux1->Transaction(), *tipo_, CodiceCorrente.toLongLong(),
+                              tx->GetNumUser());
         g.Conferma();
     } catch (const IBError &) {
         ok = false;

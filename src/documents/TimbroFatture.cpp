@@ -13,6 +13,8 @@
 #include "document_data/RipartizioneFatt.h"
 #include "documents/FattureForm.h"
 #include "documents/FrameFattureTestoEdit.h"
+#include "documents/OperazioniTesto.h"
+#include "documents/OperazioniTimbri.h"
 #include "documents/TabellaTesto.h"
 #include "documents/TimbMulForm.h"
 #include "foundation/BloccoRiga.h"
@@ -26,7 +28,7 @@ namespace curavel {
 namespace {
 
 using T = TTableTesto;
-constexpr int Medici = 3, Servizi = 7;
+constexpr int Medici = MediciTimbro, Servizi = RigheTimbro;
 const Importo Cento = Importo::DaInteri(100);
 
 // One preset as read from TIMBMUL (NULL numbers read as 0).
@@ -51,21 +53,22 @@ struct Preset {
     }
 };
 
-Preset leggiPreset(IBQuery &q)
+// NULL numbers of the preset taken as 0.
+Preset presetDa(const ValoriTimbro &v)
 {
     Preset p;
-    auto importo = [&q](const QString &c) { return q.FieldByName(c).AsImporto(); };
     for (int m = 1; m <= Medici; ++m) {
-        p.medico[size_t(m)] = q.FieldByName(QStringLiteral("MEDICO%1").arg(m)).AsString();
-        p.timbro[size_t(m)] = q.FieldByName(QStringLiteral("TIMBRO%1").arg(m)).AsInteger() > 0;
+        p.medico[size_t(m)] = v.medico[size_t(m - 1)];
+        p.timbro[size_t(m)] = v.timbro[size_t(m - 1)];
     }
     for (int n = 1; n <= Servizi; ++n) {
-        p.prestazione[size_t(n)] = q.FieldByName(QStringLiteral("PRESTAZIONE%1").arg(n)).AsString();
-        p.quantita[size_t(n)] = importo(QStringLiteral("QTP%1").arg(n));
-        p.prezzo[size_t(n)] = importo(QStringLiteral("PREZZOP%1").arg(n));
-        p.iva[size_t(n)] = importo(QStringLiteral("PERCIVAP%1").arg(n));
+        const ValoriTimbro::Riga &r = v.righe[size_t(n - 1)];
+        p.prestazione[size_t(n)] = r.prestazione;
+        p.quantita[size_t(n)] = r.quantita.value_or(Importo());
+        p.prezzo[size_t(n)] = r.prezzo.value_or(Importo());
+        p.iva[size_t(n)] = r.aliquotaIva.value_or(Importo());
         for (int m = 1; m <= Medici; ++m)
-            p.quota[size_t(n)][size_t(m)] = importo(QStringLiteral("PERCP%1M%2").arg(n).arg(m));
+            p.quota[size_t(n)][size_t(m)] = r.percentuale[size_t(m - 1)].value_or(Importo());
     }
     return p;
 }
@@ -96,15 +99,7 @@ Importo PercentualePesata(const std::vector<std::pair<Importo, Importo>> &quote)
 // The preset "0" is the temporary one: nobody may be filling it meanwhile (a missing one holds nobody).
 bool presetTemporaneoLibero(TTabXForm *tx, TDataModuleCuravelF *dm)
 {
-    bool esistePreset0 = false;
-    {
-        LetturaIsolata lettura(tx->IBDatabase1);
-        esistePreset0 = !lettura
-                             .Apri({QStringLiteral("SELECT CODICE FROM TIMBMUL WHERE CODICE=:CODICE")},
-                                   {{QStringLiteral("CODICE"), QStringLiteral("0")}})
-                             .Eof();
-    }
-    if (!esistePreset0)
+    if (!TimbroConfermato(tx->IBDatabase1, QStringLiteral("0")))
         return true;
     BloccoRiga preset0 = BloccoRiga::Prendi([dm](bool blocca) {
         return dm->CheckLock(Blocco::TimbMul, {QStringLiteral("0")}, blocca,
@@ -116,31 +111,18 @@ bool presetTemporaneoLibero(TTabXForm *tx, TDataModuleCuravelF *dm)
     return true;
 }
 
-QString tipoFattDocumento(IBQuery &q, const QString &tabellaTestate, const QString &id)
+QString tipoFattDocumento(IBQuery &q, const DescrittoreDocumento &d, const QString &id)
 {
-    q.SQL = {"SELECT TIPOFATT FROM " + tabellaTestate, QStringLiteral("WHERE ID=:ID")};
-    q.SetParam(QStringLiteral("ID"), id.toLongLong());
-    q.Open();
-    const QString tipoFatt = q.FieldByName(QStringLiteral("TIPOFATT")).AsString();
-    q.Close();
-    return tipoFatt;
+    const auto documento = LeggiDocumentoDelTimbro(q.Database(), q.Transaction(), d, id.toLongLong());
+    return documento ? documento->tipoFatt : QString();
 }
 
 std::optional<VocePrezzario> prezzario(IBQuery &q, const QString &medico, const QString &prestazione)
 {
-    q.SQL = {QStringLiteral("SELECT PERCENTUALE,DESCRIZIONE1,DESCRIZIONE2 FROM PRESTAZ"),
-             QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA)"),
-             QStringLiteral("AND(CODICEPRESTAZIONE=:PRESTAZIONE)")};
-    q.SetParam(QStringLiteral("PROFESSIONISTA"), medico);
-    q.SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
-    q.Open();
-    std::optional<VocePrezzario> v;
-    if (!q.Eof())
-        v = VocePrezzario{q.FieldByName(QStringLiteral("PERCENTUALE")).AsImporto(),
-                          q.FieldByName(QStringLiteral("DESCRIZIONE1")).AsString(),
-                          q.FieldByName(QStringLiteral("DESCRIZIONE2")).AsString()};
-    q.Close();
-    return v;
+    const auto v = LeggiPrestazioneListino(q.Database(), q.Transaction(), medico, prestazione);
+    if (!v)
+        return std::nullopt;
+    return VocePrezzario{v->percentuale.value_or(Importo()), v->descrizione1, v->descrizione2};
 }
 
 // What the application is: doctors of the preset, services of the document
@@ -376,14 +358,11 @@ void TFattureForm::AggiungiTimbro()
     documenti.ComponiRipartizioniFatt(CodiceCorrente, TipoDocumento, ripartizione);
 
     IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-    q.SQL = {QStringLiteral("SELECT * FROM TIMBMUL"), QStringLiteral("WHERE CODICE=:CODICE")};
-    q.SetParam(QStringLiteral("CODICE"), codice);
-    q.Open();
-    if (q.Eof())
+    const std::optional<ValoriTimbro> valori = LeggiTimbro(tx->IBDatabase1, tx->IBTransaction1, codice);
+    if (!valori)
         return;
-    const Preset p = leggiPreset(q);
-    q.Close();
-    const QString tipoFatt = tipoFattDocumento(q, NomeTabellaTestate, CodiceCorrente);
+    const Preset p = presetDa(*valori);
+    const QString tipoFatt = tipoFattDocumento(q, *tipo_, CodiceCorrente);
 
     const Applicazione a = contaApplicazione(p, t);
     scriviServiziETimbri(te, t, q, p, a.unMedicoPerServizio);
@@ -405,7 +384,7 @@ void TFattureForm::AggiungiTimbro()
     Posiziona(CodiceCorrente);
 
     // split now: only descriptive rows from here on
-    const QString ora = tipoFattDocumento(q, NomeTabellaTestate, CodiceCorrente);
+    const QString ora = tipoFattDocumento(q, *tipo_, CodiceCorrente);
     if (!bloccati && ora == QLatin1String("STD MOLTI"))
         righeDescrittive(ora);
 }
