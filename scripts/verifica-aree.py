@@ -443,7 +443,6 @@ FINI_A_MANO = {
     "src/clinical/StRefertiForm.cpp": 2,  # restarts commit the second transaction, which also writes
     "src/clinical/TerapieAppuntamenti.cpp": 2,  # reads ended before the dialogs they lead to
     "src/document_data/FattureInterne.cpp": 1,  # the internal documents' deletion and insertion undo a write their caller commits
-    "src/document_output/ArchivioPDF.cpp": 2,  # the guard would take the write out of its try: the whole body reindented
     "src/document_output/BolloDocumenti.cpp": 1,  # a failed write is not rolled back: the shared transaction keeps the rest
     "src/document_output/StFattureForm.cpp": 1,  # the print tables' restart commits what they hold
     "src/document_output/TabelleStampaFatture.cpp": 3,  # a failed commit of the new tables is not rolled back; a deleted document ends the retaining write closed
@@ -548,7 +547,6 @@ SQL_NELLE_FINESTRE = {
     "src/agenda/TestiAgenda.cpp": 1,
     "src/agenda/VistaAgenda.cpp": 1,
     "src/clinical/TerapieAppuntamenti.cpp": 8,
-    "src/document_output/ArchivioPDF.cpp": 5,
     "src/document_output/TabelleStampaFatture.cpp": 10,
     "src/messaging/InvioRichiami.cpp": 8,
     "src/migration/ImportaImpostazioni.cpp": 2,

@@ -2,11 +2,11 @@
 // registered among the external documents with a link to the document; and
 // the values of the mail that sends a document's PDF.
 #include <QDate>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
 #include "document_data/TipiDocumento.h"
+#include "document_output/OperazioniStampaFatture.h"
 #include "document_output/StFattureForm.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -40,67 +40,6 @@ const QString ErroreRegistrazione =
     QStringLiteral("Errore interno durante la storicizzazione del file PDF da generare. Elaborazione interrotta");
 
 void avviso(const QString &testo) { MessageDlg(testo, TipoMsg::Warning, mbOK); }
-
-// The file's row (found by folder and name, so that a same-numbered document
-// of another folder keeps its own) created or time-stamped, and its link to
-// the document made once; all in one transaction.
-void registra(TTabXForm *t, const QString &base, const QString &cartella, const QString &nome, const QString &tipo,
-              const QString &documento)
-{
-    IBDatabase *db = t->IBDatabase1;
-    IBTransaction tr(nullptr, db);
-    IBQuery q(nullptr, db, &tr);
-    tr.StartTransaction();
-    try {
-        q.SQL = {QStringLiteral("SELECT ID FROM DOCESTERNI"),
-                 QStringLiteral("WHERE PERCORSOPARZIALE=:CARTELLA AND NOMEFILE=:NOME")};
-        q.SetParam(QStringLiteral("CARTELLA"), cartella);
-        q.SetParam(QStringLiteral("NOME"), nome);
-        q.Open();
-        const bool esiste = !q.Eof();
-        qint64 id = esiste ? q.Fields(0).AsInt64() : 0;
-        q.Close();
-        const QDateTime adesso = QDateTime::currentDateTime();
-        if (!esiste) {
-            id = t->ValoreGeneratore(QStringLiteral("IDDOCESTERNICOUNTER")).toLongLong();
-            q.SQL = {QStringLiteral("INSERT INTO DOCESTERNI(ID,PERCORSOBASE,"),
-                     QStringLiteral("PERCORSOPARZIALE,NOMEFILE,DATAORAINSERIMENTO,"),
-                     QStringLiteral("OPERATOREINSERIMENTO,TIPO) VALUES("),
-                     QStringLiteral(":ID,:BASE,:CARTELLA,:NOME,:ADESSO,:UTENTE,2)")};
-            q.SetParam(QStringLiteral("ID"), id);
-            q.SetParam(QStringLiteral("BASE"), base);
-            q.SetParam(QStringLiteral("CARTELLA"), cartella);
-            q.SetParam(QStringLiteral("NOME"), nome);
-            q.SetParam(QStringLiteral("ADESSO"), adesso);
-            q.SetParam(QStringLiteral("UTENTE"), t->GetNumUser());
-            q.ExecSQL();
-        } else {
-            q.SQL = {QStringLiteral("UPDATE DOCESTERNI SET"), QStringLiteral("DATAORAULTIMOAGGIORNAMENTO=:ADESSO,"),
-                     QStringLiteral("OPERATOREAGGIORNAMENTO=:UTENTE"), QStringLiteral("WHERE ID=:ID")};
-            q.SetParam(QStringLiteral("ADESSO"), adesso);
-            q.SetParam(QStringLiteral("UTENTE"), t->GetNumUser());
-            q.SetParam(QStringLiteral("ID"), id);
-            q.ExecSQL();
-        }
-        // the next line number among the file's links, for a document not yet linked
-        q.SQL = {QStringLiteral("INSERT INTO DOCESTERNICOLL(ID,IDDOCESTERNO,NRIGA,"),
-                 QStringLiteral("TIPOCOLLEGAMENTO,RIFCOLLEGAMENTO)"),
-                 QStringLiteral("SELECT GEN_ID(IDDOCESTERNICOLLCOUNTER,1),CAST(:FILE AS INTEGER),"),
-                 QStringLiteral("(SELECT COALESCE(MAX(NRIGA),0)+1 FROM DOCESTERNICOLL WHERE IDDOCESTERNO=:FILE),"),
-                 QStringLiteral("CAST(:TIPO AS VARCHAR(20)),CAST(:DOCUMENTO AS VARCHAR(40)) FROM RDB$DATABASE"),
-                 QStringLiteral("WHERE NOT EXISTS (SELECT 1 FROM DOCESTERNICOLL"),
-                 QStringLiteral("WHERE IDDOCESTERNO=:FILE AND RIFCOLLEGAMENTO=:DOCUMENTO)")};
-        q.SetParam(QStringLiteral("FILE"), id);
-        q.SetParam(QStringLiteral("TIPO"), tipo);
-        q.SetParam(QStringLiteral("DOCUMENTO"), documento);
-        q.ExecSQL();
-        tr.Commit();
-    } catch (...) {
-        if (tr.InTransaction())
-            tr.Rollback();
-        throw;
-    }
-}
 
 } // namespace
 
@@ -142,14 +81,11 @@ bool TStFattureForm::AbilitaGeneraPDF(QString &percorso)
     }
 
     QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("SELECT DATAFATTURA,NFATTURA"), "FROM " + d_->Testata(),
-                      QStringLiteral("WHERE ID=:ID")};
     const auto id = curavel::IdDocumento(id_);
-    QueryAux1->SetParam(QStringLiteral("ID"), id ? *id : qint64(0));
-    QueryAux1->Open();
-    const QDate data = QueryAux1->Eof() ? QDate() : QueryAux1->Fields(0).AsDate();
-    const QString numero = QueryAux1->Eof() ? QString() : QueryAux1->Fields(1).AsString().trimmed();
-    QueryAux1->Close();
+    const DataENumero documento =
+        DataENumeroDocumento(QueryAux1->Database(), QueryAux1->Transaction(), *d_, id ? *id : qint64(0));
+    const QDate data = documento.data;
+    const QString numero = documento.numero;
     // a document gone, undated or unnumbered has no place in the tree; its print refuses it
     if (!data.isValid() || numero.isEmpty() || numero.contains('/') || numero.contains('\\'))
         return false;
@@ -169,12 +105,14 @@ bool TStFattureForm::AbilitaGeneraPDF(QString &percorso)
     if (QFileInfo::exists(cartella + nome))
         return false;
 
+    const CopiaPDF copia{base, cartella, nome, QString::fromLatin1(a.collegamento), id_};
+    const auto nuovoId = [t] { return t->ValoreGeneratore(QStringLiteral("IDDOCESTERNICOUNTER")).toLongLong(); };
     try {
         try {
-            registra(t, base, cartella, nome, QString::fromLatin1(a.collegamento), id_);
+            RegistraCopiaPDF(t->IBDatabase1, copia, t->GetNumUser(), nuovoId);
         } catch (const IBError &) {
             // another workstation registered the same file meanwhile: its row is found now
-            registra(t, base, cartella, nome, QString::fromLatin1(a.collegamento), id_);
+            RegistraCopiaPDF(t->IBDatabase1, copia, t->GetNumUser(), nuovoId);
         }
     } catch (const IBError &) {
         MessageDlg(ErroreRegistrazione, TipoMsg::Error, mbOK);

@@ -1,11 +1,14 @@
 #pragma once
 // What the invoice print window reads and writes of the archive: the
-// document's VAT kind and client's mail address, the print tables of this
-// user that an attachment gone left behind, and the document's printed mark.
+// document's VAT kind, date and number and client's mail address, the print
+// tables of this user that an attachment gone left behind, the document's
+// printed mark and the registration of its PDF copy.
 // The tables are the kind's, from the kinds' table. The reads work in the
 // transaction given; each throws IBError on failure.
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace curavel {
@@ -29,4 +32,23 @@ QStringList TabelleStampaAbbandonate(IBDatabase *db, const QString &prefisso, co
 // update. A failure rolls it back.
 void SegnaDocumentoStampato(IBDatabase *db, const DescrittoreDocumento &d, qint64 id);
 
+// DATAFATTURA and NFATTURA of the document (the number trimmed); an invalid
+// date and an empty number for an unknown one.
+struct DataENumero {
+    QDate data;
+    QString numero;
+};
+DataENumero DataENumeroDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id);
+// A document's PDF copy among the external documents (DOCESTERNI), its
+// folder and name within the base, and the link (TIPOCOLLEGAMENTO,
+// RIFCOLLEGAMENTO) to the document.
+struct CopiaPDF {
+    QString base, cartella, nome, tipoCollegamento, documento;
+};
+// The file's row (found by folder and name, so that a same-numbered document
+// of another folder keeps its own) created, with the identifier nuovoId
+// gives, or time-stamped, by that operator; and its link to the document
+// made once. All in a transaction of its own, committed here; a failure
+// rolls it back.
+void RegistraCopiaPDF(IBDatabase *db, const CopiaPDF &c, int operatore, const std::function<qint64()> &nuovoId);
 } // namespace curavel
