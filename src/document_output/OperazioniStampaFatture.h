@@ -2,7 +2,8 @@
 // What the invoice print window reads and writes of the archive: the
 // document's VAT kind, date and number and client's mail address, the print
 // tables of this user that an attachment gone left behind, the document's
-// printed mark and the registration of its PDF copy.
+// printed mark and the registration of its PDF copy, and the filling of its
+// print tables.
 // The tables are the kind's, from the kinds' table. The reads work in the
 // transaction given; each throws IBError on failure.
 #include <QDate>
@@ -51,4 +52,27 @@ struct CopiaPDF {
 // made once. All in a transaction of its own, committed here; a failure
 // rolls it back.
 void RegistraCopiaPDF(IBDatabase *db, const CopiaPDF &c, int operatore, const std::function<qint64()> &nuovoId);
+
+// This print's tables (the user's own, named by the print window).
+struct TabelleStampa {
+    QString testate, righe;
+};
+// The firm's data on every page of the header, and whether the report prints them.
+struct DatiDittaStampa {
+    bool stampati = false;
+    QString ragioneSociale, indirizzo, cap, citta, provincia, partitaIva;
+};
+// The normal layout: a header row per page, the document with its client,
+// professional and the firm's data; its rows r to a page, the last page
+// padded with blank lines. False, with nothing written, when the document
+// is gone. Each works in the caller's transaction, commits nothing and
+// throws IBError on failure.
+bool PopolaStampaNormale(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id,
+                         const TabelleStampa &tabelle, int r, const DatiDittaStampa &ditta);
+// The basic mode's layout: the rows by service group r lines to a page, each
+// group with its heading and total, a closing page; the header (with the
+// urgent services' total) on every page, the last two marked.
+bool PopolaStampaBasic(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id,
+                       const TabelleStampa &tabelle, int r);
+
 } // namespace curavel
