@@ -242,7 +242,6 @@ void TFattureForm::Inizializzazione()
     TTabXForm *t = TabX();
     TDataModuleCuravelF *dm = DataModule();
     NomeTabellaTestate = tipo_->Testata();
-    NomeTabellaRighe = tipo_->Righe();
     if (TipoDocumento == TipoFattura || TipoDocumento == TipoPreFattura)
         ModalitaBasic = Impostazione::Attiva(t, Chiave::ModalitaOpBasic);
 

@@ -136,7 +136,7 @@ public:
     // ---- state
     const DescrittoreDocumento *Tipo() const { return tipo_; }
     int TipoDocumento;
-    QString NomeTabellaTestate, NomeTabellaRighe;
+    QString NomeTabellaTestate;
     QString ProfessionistaDocumenti;
     QString CodiceCorrente;
     StatoEdit StatoEditazione() const { return protocollo_.Stato(); }
