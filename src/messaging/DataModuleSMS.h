@@ -65,9 +65,9 @@ public:
     static QString PuliziaPrefissoCell(const QString &prefisso);
 
     // ---- the gateway (GatewaySMS.cpp)
-    // Fills the parameters from the settings; false after the error box of
-    // the first step that fails.
-    bool VerificaGatewaySMS(TParametriSMS &parametri, QWidget *finestra = nullptr);
+    // Fills the parameters from the settings; the reason of the first step
+    // that fails, empty when all are there.
+    QString VerificaGatewaySMS(TParametriSMS &parametri);
     // Posts one message through the curl tool; the reply is the body it
     // printed, empty when it could not run. The window stays alive meanwhile,
     // and the network time limits (LimitiAttesaRete) bound the call. The

@@ -11,7 +11,6 @@
 #include "foundation/Utilita.h"
 #include "messaging/CodificaAnsi.h"
 #include "messaging/DataModuleSMS.h"
-#include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 #include "platform/Trasferimento.h"
 
@@ -83,32 +82,28 @@ QString paroleGateway(const QString &risposta)
 
 } // namespace
 
-bool TDataModuleSMS::VerificaGatewaySMS(TParametriSMS &p, QWidget *finestra)
+QString TDataModuleSMS::VerificaGatewaySMS(TParametriSMS &p)
 {
     TTabXForm *tx = dm_->TabX();
-    auto errore = [finestra](const QString &testo) {
-        MessageDlg(testo, TipoMsg::Error, mbOK, finestra);
-        return false;
-    };
     const QString cartella = Impostazione::Testo(tx, Chiave::PercorsoCurlSMS);
     p.PercorsoCurl = cartella.endsWith('/') ? cartella : cartella + '/';
     if (cartella.isEmpty() || !QFileInfo(p.PercorsoCurl).isDir())
-        return errore(QStringLiteral("Non trovato il percorso di \"%1\"").arg(ProgrammaCurl));
+        return QStringLiteral("Non trovato il percorso di \"%1\"").arg(ProgrammaCurl);
     if (!QFileInfo(p.PercorsoCurl + ProgrammaCurl).isFile())
-        return errore(QStringLiteral("Non trovato il file \"%1%2\"").arg(p.PercorsoCurl, ProgrammaCurl));
+        return QStringLiteral("Non trovato il file \"%1%2\"").arg(p.PercorsoCurl, ProgrammaCurl);
     p.AuthKey = Impostazione::Testo(tx, Chiave::AuthKeySMS);
     if (p.AuthKey.isEmpty())
-        return errore(QStringLiteral("Manca la configurazione di Auth Key"));
+        return QStringLiteral("Manca la configurazione di Auth Key");
     p.AuthSecret = Impostazione::Testo(tx, Chiave::AuthSecretSMS);
     if (p.AuthSecret.isEmpty())
-        return errore(QStringLiteral("Manca la configurazione di Auth Secret"));
+        return QStringLiteral("Manca la configurazione di Auth Secret");
     p.Mittente = AcutoInApostrofo(Impostazione::Testo(tx, Chiave::NomeMittenteSMS));
     if (p.Mittente.isEmpty())
-        return errore(QStringLiteral("Manca la configurazione di Mittente"));
+        return QStringLiteral("Manca la configurazione di Mittente");
     p.Prefisso = PuliziaPrefissoCell(Impostazione::Testo(tx, Chiave::PrefissoSMS));
     if (p.Prefisso.isEmpty())
-        return errore(QStringLiteral("Manca la configurazione di Prefisso"));
-    return true;
+        return QStringLiteral("Manca la configurazione di Prefisso");
+    return {};
 }
 
 QString TDataModuleSMS::InvioSMSHttp(const TParametriSMS &p, const QString &numero, const QString &testo,

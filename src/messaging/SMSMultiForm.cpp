@@ -565,8 +565,12 @@ void TSMSMultiForm::InviaSMS()
     }
     const bool gateway = Impostazione::Testo(TabX(), Chiave::TipoInvioSMS) == QLatin1String("HTTP");
     TParametriSMS parametri;
-    if (gateway && !SMS(DataModule()).VerificaGatewaySMS(parametri, this))
-        return;
+    if (gateway) {
+        if (const QString motivo = SMS(DataModule()).VerificaGatewaySMS(parametri); !motivo.isEmpty()) {
+            MessageDlg(motivo, TipoMsg::Error, mbOK, this);
+            return;
+        }
+    }
     if (!Conferma(QStringLiteral("Inviare gli SMS?"), this))
         return;
 

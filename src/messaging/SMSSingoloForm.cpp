@@ -130,8 +130,10 @@ void TSMSSingoloForm::ButtonInviaClick()
     }
     TDataModuleSMS &sms = SMS(DataModule());
     TParametriSMS parametri;
-    if (!sms.VerificaGatewaySMS(parametri, this))
+    if (const QString motivo = sms.VerificaGatewaySMS(parametri); !motivo.isEmpty()) {
+        MessageDlg(motivo, TipoMsg::Error, mbOK, this);
         return;
+    }
     if (!Conferma(QStringLiteral("Inviare SMS?"), this))
         return;
 

@@ -75,12 +75,10 @@ TEST_F(GatewaySMS, ControlloConLeSueSeiVoci)
     TParametriSMS p;
     for (const auto &passo : passi) {
         imposta(passo.chiave, passo.valore);
-        copione->Messaggio(passo.messaggio);
-        EXPECT_FALSE(SMS(dm).VerificaGatewaySMS(p)) << passo.messaggio.toStdString();
-        VerificaCopione();
+        EXPECT_EQ(SMS(dm).VerificaGatewaySMS(p), passo.messaggio);
     }
     imposta(Chiave::PrefissoSMS, "+39");
-    ASSERT_TRUE(SMS(dm).VerificaGatewaySMS(p));
+    ASSERT_EQ(SMS(dm).VerificaGatewaySMS(p), QString());
     EXPECT_EQ(p.PercorsoCurl, curl.cartella);
     EXPECT_EQ(p.AuthKey, "chiave");
     EXPECT_EQ(p.AuthSecret, "segreto");
@@ -88,7 +86,7 @@ TEST_F(GatewaySMS, ControlloConLeSueSeiVoci)
     EXPECT_EQ(p.Prefisso, "39");
     // the folder written with its closing "/" leads to the same tool
     imposta(Chiave::PercorsoCurlSMS, curl.cartella);
-    ASSERT_TRUE(SMS(dm).VerificaGatewaySMS(p));
+    ASSERT_EQ(SMS(dm).VerificaGatewaySMS(p), QString());
     EXPECT_EQ(p.PercorsoCurl, curl.cartella);
 }
 

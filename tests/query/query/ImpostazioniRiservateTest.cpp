@@ -78,7 +78,7 @@ TEST_F(QueryImpostazioniRiservate, LaQuerySuTABXNonLiMostraIlMittenteLiLegge)
 
     // the gateway's sender finds its secret where it always asked for it
     TParametriSMS p;
-    ASSERT_TRUE(SMS(dm).VerificaGatewaySMS(p));
+    ASSERT_EQ(SMS(dm).VerificaGatewaySMS(p), QString());
     EXPECT_EQ(p.AuthSecret, "gw-Segreto9");
     for (const auto &[k, v] : salvate)
         EXPECT_EQ(Impostazione::Testo(t, k), v) << Impostazione::Nome(k).toStdString();
@@ -138,6 +138,6 @@ TEST_F(QueryImpostazioniRiservate, DallaPrimaAperturaNessunSegretoPerIlLettoreDe
     ASSERT_TRUE(Impostazione::Scrivi(t, Chiave::PercorsoCurlSMS, inst.temp + "curl"));
     ASSERT_TRUE(Impostazione::Scrivi(t, Chiave::PrefissoSMS, "+39"));
     TParametriSMS p;
-    ASSERT_TRUE(SMS(dm).VerificaGatewaySMS(p));
+    ASSERT_EQ(SMS(dm).VerificaGatewaySMS(p), QString());
     EXPECT_EQ(p.AuthSecret, "segreto-demo");
 }
