@@ -546,7 +546,6 @@ SQL_NELLE_FINESTRE = {
     "src/agenda/SchedeAgenda.cpp": 5,
     "src/agenda/TestiAgenda.cpp": 1,
     "src/agenda/VistaAgenda.cpp": 1,
-    "src/clinical/TerapieAppuntamenti.cpp": 8,
     "src/messaging/InvioRichiami.cpp": 8,
     "src/migration/ImportaImpostazioni.cpp": 2,
     "src/migration/PagineImportDati.cpp": 6,

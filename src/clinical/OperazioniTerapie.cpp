@@ -394,4 +394,135 @@ void PreparaElencoRighePiano(IBQuery &q)
              QStringLiteral("   A.NUMERORIGA")};
 }
 
+// ---------------------------------------------------------------- the lines booked into the agenda
+
+bool PianoConDate(IBDatabase *db, qint64 id)
+{
+    LetturaIsolata lettura(db);
+    const IBQuery &q = lettura.Apri({QStringLiteral("SELECT DATAINIZIALE,DATAFINALE FROM TERAPIE WHERE ID=:ID")},
+                                    {{QStringLiteral("ID"), id}});
+    return !q.Eof() && !q.Fields(0).IsNull() && !q.Fields(1).IsNull();
+}
+
+QString ClientePiano(IBDatabase *db, qint64 id)
+{
+    LetturaIsolata lettura(db, {});
+    IBQuery &q = lettura.Query();
+    q.SQL = {QStringLiteral("SELECT CLIENTE FROM TERAPIE WHERE ID=:ID")};
+    q.SetParam(QStringLiteral("ID"), id);
+    q.Open();
+    return q.Eof() ? QString() : q.Fields(0).AsString();
+}
+
+std::optional<ClientePrenotazione> LeggiClientePrenotazione(IBDatabase *db, qint64 id)
+{
+    LetturaIsolata lettura(db, {});
+    IBQuery &q = lettura.Query();
+    q.SQL = {QStringLiteral("SELECT B.CODICE,B.RAGSOC,B.NOTE,B.CLASSIFICAZIONE1,C.DESCRIZIONE1 AS CLCL1_DESCR1,"),
+             QStringLiteral("B.CLASSIFICAZIONE2,D.DESCRIZIONE1 AS CLCL2_DESCR1"),
+             QStringLiteral("FROM TERAPIE A LEFT JOIN CLIENTI B ON (A.CLIENTE=B.CODICE)"),
+             QStringLiteral("LEFT JOIN CLCLI1 C ON (B.CLASSIFICAZIONE1=C.DESCRIZIONE)"),
+             QStringLiteral("LEFT JOIN CLCLI2 D ON (B.CLASSIFICAZIONE2=D.DESCRIZIONE)"),
+             QStringLiteral("WHERE A.ID=:ID")};
+    q.SetParam(QStringLiteral("ID"), id);
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    return ClientePrenotazione{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(),
+                               q.Fields(3).AsString(), q.Fields(4).AsString(), q.Fields(5).AsString(),
+                               q.Fields(6).AsString()};
+}
+
+bool PostoAgendaLibero(IBTransaction *tr, const QDate &data, const QString &professionista,
+                       const QVariant &codiceStanza, const QVariant &ora)
+{
+    IBQuery prova(nullptr, tr->DefaultDatabase(), tr);
+    prova.SQL = {QStringLiteral("SELECT IIF((B.CODICEPRESTAZIONE IS NULL)AND(B.CODICECLIENTE IS NULL)"
+                                "AND(B.NOTE IS NULL)AND(B.COGNOMENOME IS NULL),1,0) AS LIBERO"),
+                 QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON (A.ID=B.IDSCHEDA)"),
+                 QStringLiteral("WHERE (A.DATA=:DATA)"),
+                 QStringLiteral("AND(A.CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
+                 QStringLiteral("AND(B.CODICESTANZA=:CODICESTANZA)"),
+                 QStringLiteral("AND(B.ORA=:ORA)")};
+    prova.SetParam(QStringLiteral("DATA"), data);
+    prova.SetParam(QStringLiteral("CODICEPROFESSIONISTA"), professionista);
+    prova.SetParam(QStringLiteral("CODICESTANZA"), codiceStanza);
+    prova.SetParam(QStringLiteral("ORA"), ora);
+    prova.Open();
+    const bool libero = !prova.Eof() && prova.Fields(0).AsInteger() == 1;
+    prova.Close();
+    return libero;
+}
+
+void CollegaRigaAlPosto(IBTransaction *tr, qint64 idTerapia, int numeroRiga, const QDate &data, const QVariant &ora,
+                        int idScheda, const QVariant &codiceStanza)
+{
+    IBQuery riga(nullptr, tr->DefaultDatabase(), tr);
+    riga.SQL = {QStringLiteral("UPDATE RIGHTER SET"),
+                QStringLiteral("DATA=:DATA,"),
+                QStringLiteral("ORA=:ORA,"),
+                QStringLiteral("AGE_IDSCHEDA=:IDSCHEDA,"),
+                QStringLiteral("AGE_ORA=:ORA,"),
+                QStringLiteral("AGE_CODICESTANZA=:CODICESTANZA"),
+                QStringLiteral("WHERE (IDTERAPIA=:IDTERAPIA)"),
+                QStringLiteral("AND(NUMERORIGA=:NUMERORIGA)")};
+    riga.SetParam(QStringLiteral("DATA"), data);
+    riga.SetParam(QStringLiteral("ORA"), ora);
+    riga.SetParam(QStringLiteral("IDSCHEDA"), idScheda);
+    riga.SetParam(QStringLiteral("CODICESTANZA"), codiceStanza);
+    riga.SetParam(QStringLiteral("IDTERAPIA"), idTerapia);
+    riga.SetParam(QStringLiteral("NUMERORIGA"), numeroRiga);
+    riga.ExecSQL();
+    if (riga.RowsAffected() != 1) {
+        riga.ScriviErrore();
+        throw IBError(QStringLiteral("riga del ciclo di cura non trovata"), 0, {});
+    }
+}
+
+int ContaRigheCollegate(IBTransaction *tr, qint64 idTerapia)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT FROM RIGHTER A WHERE (A.IDTERAPIA=:ID)"),
+             QStringLiteral("AND(A.AGE_IDSCHEDA IS NOT NULL)"), QStringLiteral("AND(A.AGE_ORA IS NOT NULL)"),
+             QStringLiteral("AND(A.AGE_CODICESTANZA IS NOT NULL)")};
+    q.SetParam(QStringLiteral("ID"), idTerapia);
+    q.Open();
+    const int totale = q.Fields(0).AsInteger();
+    q.Close();
+    return totale;
+}
+
+std::vector<RigaCollegata> LeggiRigheCollegate(IBTransaction *tr, qint64 idTerapia, std::optional<bool> fisioterapia)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT A.NUMERORIGA,A.AGE_IDSCHEDA,A.AGE_ORA,A.AGE_CODICESTANZA"),
+             QStringLiteral("FROM RIGHTER A LEFT JOIN PROFAPP B ON (A.PROFESSIONISTA=B.CODICE)"),
+             QStringLiteral("WHERE (A.IDTERAPIA=:ID)"),
+             QStringLiteral("AND(A.AGE_IDSCHEDA IS NOT NULL)"),
+             QStringLiteral("AND(A.AGE_ORA IS NOT NULL)"),
+             QStringLiteral("AND(A.AGE_CODICESTANZA IS NOT NULL)")};
+    // FISIOTERAPIA holds "1" for the physiotherapy professionals
+    if (fisioterapia == true)
+        q.SQL << QStringLiteral("AND(COALESCE(B.FISIOTERAPIA,'0')='1')");
+    else if (fisioterapia == false)
+        q.SQL << QStringLiteral("AND(COALESCE(B.FISIOTERAPIA,'0')='0')");
+    q.SQL << QStringLiteral("ORDER BY A.NUMERORIGA");
+    q.SetParam(QStringLiteral("ID"), idTerapia);
+    std::vector<RigaCollegata> righe;
+    for (q.Open(); !q.Eof(); q.Next())
+        righe.push_back({q.Fields(0).AsInteger(), q.Fields(1).Value(), q.Fields(2).AsTime(), q.Fields(3).Value()});
+    q.Close();
+    return righe;
+}
+
+void ScollegaRiga(IBTransaction *tr, qint64 idTerapia, int numeroRiga)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("UPDATE RIGHTER SET AGE_IDSCHEDA=NULL,AGE_ORA=NULL,AGE_CODICESTANZA=NULL"),
+             QStringLiteral("WHERE (IDTERAPIA=:ID)"), QStringLiteral("AND(NUMERORIGA=:NUMERORIGA)")};
+    q.SetParam(QStringLiteral("ID"), idTerapia);
+    q.SetParam(QStringLiteral("NUMERORIGA"), numeroRiga);
+    q.ExecSQL();
+}
+
 } // namespace curavel

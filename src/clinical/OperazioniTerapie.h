@@ -119,4 +119,38 @@ void PreparaElencoPianiCliente(IBQuery &q, qint64 idFattura);
 // the window binds IDTERAPIA.
 void PreparaElencoRighePiano(IBQuery &q);
 
+// ---- the lines booked into the agenda by the lines page
+
+// Whether the plan has both its first and its last date, in a no-wait snapshot of its own.
+bool PianoConDate(IBDatabase *db, qint64 id);
+// The plan's client's code; empty when the plan is gone. In a snapshot of its own.
+QString ClientePiano(IBDatabase *db, qint64 id);
+// The plan's client as a booked slot shows it: code, name, notes and both
+// classifications with their first descriptions; none when the plan is gone.
+// In a snapshot of its own.
+struct ClientePrenotazione {
+    QString codice, ragioneSociale, note, classe1, descrizioneClasse1, classe2, descrizioneClasse2;
+};
+std::optional<ClientePrenotazione> LeggiClientePrenotazione(IBDatabase *db, qint64 id);
+// Whether the professional's agenda slot of the day, room and time is still empty.
+bool PostoAgendaLibero(IBTransaction *tr, const QDate &data, const QString &professionista,
+                       const QVariant &codiceStanza, const QVariant &ora);
+// The line takes the slot's date and time and keeps the link to it; IBError
+// (the statement written to the error file) when the plan has no such line.
+void CollegaRigaAlPosto(IBTransaction *tr, qint64 idTerapia, int numeroRiga, const QDate &data, const QVariant &ora,
+                        int idScheda, const QVariant &codiceStanza);
+// The lines linked to an agenda slot.
+int ContaRigheCollegate(IBTransaction *tr, qint64 idTerapia);
+// The linked lines by number, those of a physiotherapy professional or of
+// any other only, when fisioterapia says which.
+struct RigaCollegata {
+    int numeroRiga = 0;
+    QVariant idScheda;
+    QTime ora;
+    QVariant codiceStanza;
+};
+std::vector<RigaCollegata> LeggiRigheCollegate(IBTransaction *tr, qint64 idTerapia, std::optional<bool> fisioterapia);
+// The line's link to its slot removed.
+void ScollegaRiga(IBTransaction *tr, qint64 idTerapia, int numeroRiga);
+
 } // namespace curavel

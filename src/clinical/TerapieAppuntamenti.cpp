@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "clinical/OperazioniTerapie.h"
 #include "clinical/TerapieFissaAppForm.h"
 #include "clinical/TerapieForm.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -63,47 +64,29 @@ struct DatiPrenotazione {
 
 QString taglia(const QString &t, int n) { return t.left(n); }
 
-// Whether the plan has both its first and its last date.
-bool rangeDatePresente(IBDatabase *db, const QString &id)
-{
-    LetturaIsolata lettura(db);
-    const IBQuery &q = lettura.Apri({QStringLiteral("SELECT DATAINIZIALE,DATAFINALE FROM TERAPIE WHERE ID=:ID")},
-                                    {{QStringLiteral("ID"), id.toLongLong()}});
-    return !q.Eof() && !q.Fields(0).IsNull() && !q.Fields(1).IsNull();
-}
-
 // The plan's client as the booked slots show it: the notes carry the
 // classifications the settings ask for.
 DatiPrenotazione leggiDatiPrenotazione(TTabXForm *tx, const QString &id)
 {
     DatiPrenotazione dati;
-    LetturaIsolata lettura(tx->IBDatabase1, {});
-    IBQuery &q = lettura.Query();
-    q.SQL = {QStringLiteral("SELECT B.CODICE,B.RAGSOC,B.NOTE,B.CLASSIFICAZIONE1,C.DESCRIZIONE1 AS CLCL1_DESCR1,"),
-             QStringLiteral("B.CLASSIFICAZIONE2,D.DESCRIZIONE1 AS CLCL2_DESCR1"),
-             QStringLiteral("FROM TERAPIE A LEFT JOIN CLIENTI B ON (A.CLIENTE=B.CODICE)"),
-             QStringLiteral("LEFT JOIN CLCLI1 C ON (B.CLASSIFICAZIONE1=C.DESCRIZIONE)"),
-             QStringLiteral("LEFT JOIN CLCLI2 D ON (B.CLASSIFICAZIONE2=D.DESCRIZIONE)"),
-             QStringLiteral("WHERE A.ID=:ID")};
-    q.SetParam(QStringLiteral("ID"), id.toLongLong());
-    q.Open();
-    if (q.Eof())
+    const std::optional<ClientePrenotazione> c = LeggiClientePrenotazione(tx->IBDatabase1, id.toLongLong());
+    if (!c)
         return dati;
-    dati.Cliente = q.Fields(0).AsString();
-    dati.Nome = q.Fields(1).AsString();
-    QString note = q.Fields(2).AsString();
+    dati.Cliente = c->codice;
+    dati.Nome = c->ragioneSociale;
+    QString note = c->note;
     note.replace('\r', ' ').replace('\n', ' ');
-    const QString class1 = q.Fields(3).AsString();
+    const QString class1 = c->classe1;
     if (Impostazione::Attiva(tx, Chiave::OpzioneInfortunistica) && !class1.isEmpty())
         note = class1 + " " + note;
     dati.Note = taglia(note, 40);
     const QString r1 = Impostazione::Testo(tx, Chiave::RiportaClass1InAge);
     const QString r2 = Impostazione::Testo(tx, Chiave::RiportaClass2InAge);
     QString note1 = r1 == QLatin1String("1")   ? class1.trimmed()
-                    : r1 == QLatin1String("2") ? q.Fields(4).AsString().trimmed()
+                    : r1 == QLatin1String("2") ? c->descrizioneClasse1.trimmed()
                                                : QString();
-    const QString seconda = r2 == QLatin1String("1")   ? q.Fields(5).AsString().trimmed()
-                            : r2 == QLatin1String("2") ? q.Fields(6).AsString().trimmed()
+    const QString seconda = r2 == QLatin1String("1")   ? c->classe2.trimmed()
+                            : r2 == QLatin1String("2") ? c->descrizioneClasse2.trimmed()
                                                        : QString();
     if (r2 == QLatin1String("1") || r2 == QLatin1String("2"))
         note1 = note1.isEmpty() ? seconda : note1 + " " + seconda;
@@ -139,67 +122,19 @@ prestazioneDellaRiga(const std::vector<TTerapieFissaAppForm::Prestazione> &righe
     return p;
 }
 
-// Whether the slot is still empty, read in the booking's transaction.
-bool postoLibero(IBDatabase *db, IBTransaction &tr, const TTerapieFissaAppForm::Appuntamento &a,
-                 const QString &professionista)
-{
-    IBQuery prova(nullptr, db, &tr);
-    prova.SQL = {QStringLiteral("SELECT IIF((B.CODICEPRESTAZIONE IS NULL)AND(B.CODICECLIENTE IS NULL)"
-                                "AND(B.NOTE IS NULL)AND(B.COGNOMENOME IS NULL),1,0) AS LIBERO"),
-                 QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON (A.ID=B.IDSCHEDA)"),
-                 QStringLiteral("WHERE (A.DATA=:DATA)"),
-                 QStringLiteral("AND(A.CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
-                 QStringLiteral("AND(B.CODICESTANZA=:CODICESTANZA)"),
-                 QStringLiteral("AND(B.ORA=:ORA)")};
-    prova.SetParam(QStringLiteral("DATA"), a.Data);
-    prova.SetParam(QStringLiteral("CODICEPROFESSIONISTA"), professionista);
-    prova.SetParam(QStringLiteral("CODICESTANZA"), a.CodiceStanza);
-    prova.SetParam(QStringLiteral("ORA"), a.Ora);
-    prova.Open();
-    const bool libero = !prova.Eof() && prova.Fields(0).AsInteger() == 1;
-    prova.Close();
-    return libero;
-}
-
-// The plan's line takes the slot's date and time and keeps the link to it.
-void collegaRigaAlPosto(IBDatabase *db, IBTransaction &tr, const QString &id,
-                        const TTerapieFissaAppForm::Appuntamento &a)
-{
-    IBQuery riga(nullptr, db, &tr);
-    riga.SQL = {QStringLiteral("UPDATE RIGHTER SET"),
-                QStringLiteral("DATA=:DATA,"),
-                QStringLiteral("ORA=:ORA,"),
-                QStringLiteral("AGE_IDSCHEDA=:IDSCHEDA,"),
-                QStringLiteral("AGE_ORA=:ORA,"),
-                QStringLiteral("AGE_CODICESTANZA=:CODICESTANZA"),
-                QStringLiteral("WHERE (IDTERAPIA=:IDTERAPIA)"),
-                QStringLiteral("AND(NUMERORIGA=:NUMERORIGA)")};
-    riga.SetParam(QStringLiteral("DATA"), a.Data);
-    riga.SetParam(QStringLiteral("ORA"), a.Ora);
-    riga.SetParam(QStringLiteral("IDSCHEDA"), a.IDScheda);
-    riga.SetParam(QStringLiteral("CODICESTANZA"), a.CodiceStanza);
-    riga.SetParam(QStringLiteral("IDTERAPIA"), id.toLongLong());
-    riga.SetParam(QStringLiteral("NUMERORIGA"), a.NumeroRiga);
-    riga.ExecSQL();
-    if (riga.RowsAffected() != 1) {
-        riga.ScriviErrore();
-        throw IBError(QStringLiteral("riga del ciclo di cura non trovata"), 0, {});
-    }
-}
-
 // How far a booking went: Libero when it is done.
 enum class EsitoPrenotazione { Libero, Occupato, ErroreAgenda, ErroreRiga };
 
 // Books one slot for its line; the booking and the line's link commit
 // together or not at all.
-EsitoPrenotazione prenotaPosto(IBDatabase *db, const QString &id, const TTerapieFissaAppForm::Appuntamento &a,
+EsitoPrenotazione prenotaPosto(IBDatabase *db, qint64 id, const TTerapieFissaAppForm::Appuntamento &a,
                                const TTerapieFissaAppForm::Prestazione &p, ValoriAppuntamento &prenotazione)
 {
     EsitoPrenotazione esito = EsitoPrenotazione::Libero;
     try {
         EseguiConAttesa(db, [&](IBTransaction &tr) {
             esito = EsitoPrenotazione::Libero;
-            if (!postoLibero(db, tr, a, p.Professionista)) {
+            if (!PostoAgendaLibero(&tr, a.Data, p.Professionista, a.CodiceStanza, a.Ora)) {
                 esito = EsitoPrenotazione::Occupato;
                 return;
             }
@@ -207,7 +142,8 @@ EsitoPrenotazione prenotaPosto(IBDatabase *db, const QString &id, const TTerapie
             prenotazione.front().valore = p.Prestazione;
             ScrittureAppuntamenti().AggiornaInTransazione(&tr, {a.IDScheda, a.Ora, a.CodiceStanza}, prenotazione);
             esito = EsitoPrenotazione::ErroreRiga;
-            collegaRigaAlPosto(db, tr, id, a);
+            // the plan's line takes the slot's date and time and keeps the link to it
+            CollegaRigaAlPosto(&tr, id, a.NumeroRiga, a.Data, a.Ora, a.IDScheda, a.CodiceStanza);
             esito = EsitoPrenotazione::Libero;
         });
     } catch (const IBError &) {
@@ -219,15 +155,7 @@ EsitoPrenotazione prenotaPosto(IBDatabase *db, const QString &id, const TTerapie
 
 int TTerapieForm::AttesaMassimaBloccoMs = 3000;
 
-QString TTerapieForm::clienteTerapia(const QString &id)
-{
-    LetturaIsolata lettura(TabX()->IBDatabase1, {});
-    IBQuery &q = lettura.Query();
-    q.SQL = {QStringLiteral("SELECT CLIENTE FROM TERAPIE WHERE ID=:ID")};
-    q.SetParam(QStringLiteral("ID"), id.toLongLong());
-    q.Open();
-    return q.Eof() ? QString() : q.Fields(0).AsString();
-}
+QString TTerapieForm::clienteTerapia(const QString &id) { return ClientePiano(TabX()->IBDatabase1, id.toLongLong()); }
 
 void TTerapieForm::FissaAppuntamenti()
 {
@@ -238,7 +166,7 @@ void TTerapieForm::FissaAppuntamenti()
     const QString id = idTerapia_;
     TTabXForm *tx = TabX();
     IBDatabase *db = tx->IBDatabase1;
-    if (!rangeDatePresente(db, id)) {
+    if (!PianoConDate(db, id.toLongLong())) {
         Avviso(QStringLiteral("E' necessario specificare prima un range date per il ciclo di cura"), this);
         return;
     }
@@ -274,7 +202,7 @@ void TTerapieForm::FissaAppuntamenti()
         const QString voce = "Riga " + QString::number(a.NumeroRiga) + " : appuntamento alle ore " +
                              (a.Ora.isNull() ? QString() : a.Ora.toTime().toString("hh:mm:ss")) + " del " +
                              FormatiLibreria().DateToStr(a.Data) + " (stanza " + a.CodiceStanza.toString();
-        const EsitoPrenotazione esito = prenotaPosto(db, id, a, *p, prenotazione);
+        const EsitoPrenotazione esito = prenotaPosto(db, id.toLongLong(), a, *p, prenotazione);
         if (esito == EsitoPrenotazione::Occupato)
             fallite << voce + ") non trovato o non più disponibile";
         else if (esito == EsitoPrenotazione::ErroreAgenda)
@@ -377,25 +305,12 @@ void TTerapieForm::LiberaTuttiAppuntamenti()
         bloccoLista_.Rilascia();
         VaiAllaListaTerapie();
     };
-    struct Collegata {
-        int NumeroRiga;
-        QVariant IDScheda;
-        QTime Ora;
-        QVariant CodiceStanza;
-    };
-    std::vector<Collegata> righe;
+    std::vector<RigaCollegata> righe;
     int opzione = 2;
     {
         IBTransaction tr(nullptr, db);
         tr.StartTransaction();
-        IBQuery q(nullptr, db, &tr);
-        q.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT FROM RIGHTER A WHERE (A.IDTERAPIA=:ID)"),
-                 QStringLiteral("AND(A.AGE_IDSCHEDA IS NOT NULL)"), QStringLiteral("AND(A.AGE_ORA IS NOT NULL)"),
-                 QStringLiteral("AND(A.AGE_CODICESTANZA IS NOT NULL)")};
-        q.SetParam(QStringLiteral("ID"), id.toLongLong());
-        q.Open();
-        const int totale = q.Fields(0).AsInteger();
-        q.Close();
+        const int totale = ContaRigheCollegate(&tr, id.toLongLong());
         tr.Commit();
         if (totale == 0) {
             Avviso(NessunCollegato, this);
@@ -409,22 +324,11 @@ void TTerapieForm::LiberaTuttiAppuntamenti()
         }
         opzione = scelta.RadioOpzioni->ItemIndex();
         tr.StartTransaction();
-        q.SQL = {QStringLiteral("SELECT A.NUMERORIGA,A.AGE_IDSCHEDA,A.AGE_ORA,A.AGE_CODICESTANZA"),
-                 QStringLiteral("FROM RIGHTER A LEFT JOIN PROFAPP B ON (A.PROFESSIONISTA=B.CODICE)"),
-                 QStringLiteral("WHERE (A.IDTERAPIA=:ID)"),
-                 QStringLiteral("AND(A.AGE_IDSCHEDA IS NOT NULL)"),
-                 QStringLiteral("AND(A.AGE_ORA IS NOT NULL)"),
-                 QStringLiteral("AND(A.AGE_CODICESTANZA IS NOT NULL)")};
-        // FISIOTERAPIA holds "1" for the physiotherapy professionals
-        if (opzione == 0)
-            q.SQL << QStringLiteral("AND(COALESCE(B.FISIOTERAPIA,'0')='1')");
-        else if (opzione == 1)
-            q.SQL << QStringLiteral("AND(COALESCE(B.FISIOTERAPIA,'0')='0')");
-        q.SQL << QStringLiteral("ORDER BY A.NUMERORIGA");
-        q.SetParam(QStringLiteral("ID"), id.toLongLong());
-        for (q.Open(); !q.Eof(); q.Next())
-            righe.push_back({q.Fields(0).AsInteger(), q.Fields(1).Value(), q.Fields(2).AsTime(), q.Fields(3).Value()});
-        q.Close();
+        // the first choice keeps the physiotherapy professionals, the second the others
+        righe = LeggiRigheCollegate(&tr, id.toLongLong(),
+                                    opzione == 0   ? std::optional<bool>(true)
+                                    : opzione == 1 ? std::optional<bool>(false)
+                                                   : std::nullopt);
         tr.Commit();
     }
     if (righe.empty()) {
@@ -441,28 +345,21 @@ void TTerapieForm::LiberaTuttiAppuntamenti()
     bloccoLista_.Rilascia();
     bool tutte = true;
     QStringList altroCliente;
-    for (const Collegata &r : righe) {
-        const Liberazione esito = LiberaAppuntamento(r.IDScheda, r.Ora, r.CodiceStanza, cliente);
+    for (const RigaCollegata &r : righe) {
+        const Liberazione esito = LiberaAppuntamento(r.idScheda, r.ora, r.codiceStanza, cliente);
         if (esito == Liberazione::Rifiutato) {
             tutte = false;
             break;
         }
         try {
-            EseguiConAttesa(db, [&](IBTransaction &tr) {
-                IBQuery q(nullptr, db, &tr);
-                q.SQL = {QStringLiteral("UPDATE RIGHTER SET AGE_IDSCHEDA=NULL,AGE_ORA=NULL,AGE_CODICESTANZA=NULL"),
-                         QStringLiteral("WHERE (IDTERAPIA=:ID)"), QStringLiteral("AND(NUMERORIGA=:NUMERORIGA)")};
-                q.SetParam(QStringLiteral("ID"), id.toLongLong());
-                q.SetParam(QStringLiteral("NUMERORIGA"), r.NumeroRiga);
-                q.ExecSQL();
-            });
+            EseguiConAttesa(db, [&](IBTransaction &tr) { ScollegaRiga(&tr, id.toLongLong(), r.numeroRiga); });
         } catch (const IBError &e) {
             MessageDlg(ErroreLiberazione + e.Messaggio(), TipoMsg::Error, mbOK, this);
             tutte = false;
             break;
         }
         if (esito == Liberazione::AltroCliente)
-            altroCliente << "Riga " + QString::number(r.NumeroRiga);
+            altroCliente << "Riga " + QString::number(r.numeroRiga);
     }
     ricarica();
     if (!altroCliente.isEmpty())
