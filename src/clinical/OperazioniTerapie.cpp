@@ -525,4 +525,108 @@ void ScollegaRiga(IBTransaction *tr, qint64 idTerapia, int numeroRiga)
     q.ExecSQL();
 }
 
+// ---------------------------------------------------------------- the physiotherapy synthesis
+
+namespace {
+
+// The professional's physiotherapy lines of the plan.
+const QString RigheFisio = QStringLiteral("WHERE (IDTERAPIA=:ID) AND (PRESTFIS=1) AND (PROFESSIONISTA=:PROF)");
+
+void parametriFisio(IBQuery &q, qint64 id, const QString &professionista)
+{
+    q.SetParam(QStringLiteral("ID"), id);
+    q.SetParam(QStringLiteral("PROF"), ApostrofoInAcuto(professionista));
+}
+
+QString elencoRighe(const std::vector<int> &numeri)
+{
+    QStringList l;
+    for (int n : numeri)
+        l << QString::number(n);
+    return l.join(QLatin1Char(','));
+}
+
+} // namespace
+
+int ContaRigheFisioDelGiorno(IBTransaction *tr, qint64 idTerapia, const QString &professionista, const QDate &data)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT COUNT(*) FROM RIGHTER"), RigheFisio, QStringLiteral("AND (DATA=:DATA)")};
+    parametriFisio(q, idTerapia, professionista);
+    q.SetParam(QStringLiteral("DATA"), data);
+    q.Open();
+    const int n = q.Fields(0).AsInteger();
+    q.Close();
+    return n;
+}
+
+std::vector<RigaFisio> LeggiRigheFisioDelGiorno(IBTransaction *tr, qint64 idTerapia, const QString &professionista,
+                                                const QDate &data)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT NUMERORIGA,IMPORTOPERS FROM RIGHTER"), RigheFisio,
+             QStringLiteral("AND (DATA=:DATA)")};
+    parametriFisio(q, idTerapia, professionista);
+    q.SetParam(QStringLiteral("DATA"), data);
+    std::vector<RigaFisio> righe;
+    for (q.Open(); !q.Eof(); q.Next())
+        righe.push_back({q.Fields(0).AsInteger(),
+                         q.Fields(1).IsNull() ? std::nullopt : std::optional<Importo>(q.Fields(1).AsImporto())});
+    q.Close();
+    return righe;
+}
+
+std::vector<GiornoRigaFisio> LeggiRigheFisioDaSintetizzare(IBTransaction *tr, qint64 idTerapia,
+                                                           const QString &professionista, const QDate &inizio,
+                                                           const QDate &fine)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT DATA,NUMERORIGA FROM RIGHTER"),
+             RigheFisio,
+             QStringLiteral("AND (DATA>=:INIZIO) AND (DATA<=:FINE)"),
+             QStringLiteral("AND DATA IN (SELECT DATA FROM RIGHTER"),
+             RigheFisio,
+             QStringLiteral("  AND (DATA>=:INIZIO) AND (DATA<=:FINE) GROUP BY DATA HAVING COUNT(*)>1)"),
+             QStringLiteral("ORDER BY DATA,NUMERORIGA")};
+    parametriFisio(q, idTerapia, professionista);
+    q.SetParam(QStringLiteral("INIZIO"), inizio);
+    q.SetParam(QStringLiteral("FINE"), fine);
+    std::vector<GiornoRigaFisio> righe;
+    for (q.Open(); !q.Eof(); q.Next())
+        righe.push_back({q.Fields(0).AsDate(), q.Fields(1).AsInteger()});
+    q.Close();
+    return righe;
+}
+
+void SintetizzaRigheFisio(IBTransaction *tr, qint64 idTerapia, const std::vector<int> &tenute,
+                          const std::vector<int> &eliminate, const SintesiRighe &s)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("UPDATE RIGHTER SET"), QStringLiteral("PRESTAZIONE=NULL,")};
+    if (s.conProfPers)
+        q.SQL << QStringLiteral("PROFPERS=:PROFPERS,");
+    q.SQL << QStringLiteral("DESCRPERS=:DESCRPERS,") << QStringLiteral("IMPORTOPERS=:IMPORTOPERS,")
+          << QStringLiteral("AGE_IDSCHEDA=NULL,") << QStringLiteral("AGE_ORA=NULL,")
+          << QStringLiteral("AGE_CODICESTANZA=NULL")
+          << QStringLiteral("WHERE (IDTERAPIA=:ID) AND (NUMERORIGA IN (%1))").arg(elencoRighe(tenute));
+    q.SetParam(QStringLiteral("ID"), idTerapia);
+    if (s.conProfPers)
+        q.SetParam(QStringLiteral("PROFPERS"), TestoONull(s.profPers));
+    q.SetParam(QStringLiteral("DESCRPERS"), TestoONull(s.descrPers));
+    // a day without amounts keeps none
+    if (s.importo)
+        q.SetParam(QStringLiteral("IMPORTOPERS"), *s.importo);
+    else
+        q.SetParam(QStringLiteral("IMPORTOPERS"), QVariant());
+    q.ExecSQL();
+    q.Close();
+    if (!eliminate.empty()) {
+        q.SQL = {QStringLiteral("DELETE FROM RIGHTER"),
+                 QStringLiteral("WHERE (IDTERAPIA=:ID) AND (NUMERORIGA IN (%1))").arg(elencoRighe(eliminate))};
+        q.SetParam(QStringLiteral("ID"), idTerapia);
+        q.ExecSQL();
+        q.Close();
+    }
+}
+
 } // namespace curavel

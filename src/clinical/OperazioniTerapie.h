@@ -153,4 +153,35 @@ std::vector<RigaCollegata> LeggiRigheCollegate(IBTransaction *tr, qint64 idTerap
 // The line's link to its slot removed.
 void ScollegaRiga(IBTransaction *tr, qint64 idTerapia, int numeroRiga);
 
+// ---- the physiotherapy synthesis: a professional's physiotherapy lines of a
+// plan, the professional bound with "´"
+
+// How many lines the professional has on the day.
+int ContaRigheFisioDelGiorno(IBTransaction *tr, qint64 idTerapia, const QString &professionista, const QDate &data);
+// The day's lines: their numbers and own amounts.
+struct RigaFisio {
+    int numeroRiga = 0;
+    std::optional<Importo> importo;
+};
+std::vector<RigaFisio> LeggiRigheFisioDelGiorno(IBTransaction *tr, qint64 idTerapia, const QString &professionista,
+                                                const QDate &data);
+// The lines of the range's days that hold more than one, by day and number.
+struct GiornoRigaFisio {
+    QDate data;
+    int numeroRiga = 0;
+};
+std::vector<GiornoRigaFisio> LeggiRigheFisioDaSintetizzare(IBTransaction *tr, qint64 idTerapia,
+                                                           const QString &professionista, const QDate &inizio,
+                                                           const QDate &fine);
+// The kept lines take the group's texts (as stored, empty as NULL) and amount
+// and lose their service and agenda slot; the others are deleted. The own
+// professional is written only with conProfPers.
+struct SintesiRighe {
+    bool conProfPers = false;
+    QString profPers, descrPers;
+    std::optional<Importo> importo;
+};
+void SintetizzaRigheFisio(IBTransaction *tr, qint64 idTerapia, const std::vector<int> &tenute,
+                          const std::vector<int> &eliminate, const SintesiRighe &s);
+
 } // namespace curavel

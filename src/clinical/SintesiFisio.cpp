@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "clinical/OperazioniTerapie.h"
 #include "clinical/TerapieForm.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -25,9 +26,6 @@ CURAVEL_APRITORE(ApriSelezioneRangeDate, SelezioneRangeDate, "Selezione range da
 namespace {
 
 const QString ErroreSintesi = QStringLiteral("Errore interno durante la sintesi");
-
-// The professional's physiotherapy lines of the plan.
-const QString Righe = QStringLiteral("WHERE (IDTERAPIA=:ID) AND (PRESTFIS=1) AND (PROFESSIONISTA=:PROF)");
 
 // The current line when it qualifies; otherwise its refusal is shown.
 const RigaTerapia *rigaValida(TTerapieForm *form, bool professionistaPrima)
@@ -56,74 +54,17 @@ const RigaTerapia *rigaValida(TTerapieForm *form, bool professionistaPrima)
     return &r;
 }
 
-void parametri(IBQuery &q, const QString &id, const RigaTerapia &r)
-{
-    q.SetParam(QStringLiteral("ID"), id.toLongLong());
-    q.SetParam(QStringLiteral("PROF"), ApostrofoInAcuto(r.Professionista));
-}
-
-int lineeDelGiorno(IBQuery &q, const QString &id, const RigaTerapia &r)
-{
-    q.Close();
-    q.SQL = {QStringLiteral("SELECT COUNT(*) FROM RIGHTER"), Righe, QStringLiteral("AND (DATA=:DATA)")};
-    parametri(q, id, r);
-    q.SetParam(QStringLiteral("DATA"), r.Data);
-    q.Open();
-    const int n = q.Fields(0).AsInteger();
-    q.Close();
-    return n;
-}
-
-QString elenco(const std::vector<int> &numeri)
-{
-    QStringList l;
-    for (int n : numeri)
-        l << QString::number(n);
-    return l.join(QLatin1Char(','));
-}
-
 // The update of the kept lines and the deletion of the others, committed
 // together; on failure both are undone and the error reported.
-struct Scrittura {
-    QString profPers, descrPers;
-    std::optional<Importo> importo;
-    bool conProfPers = false;
-};
-bool scrivi(TTerapieForm *form, IBTransaction &tr, IBQuery &q, const QString &id, const std::vector<int> &tenute,
-            const std::vector<int> &eliminate, const Scrittura &s)
+bool scrivi(TTerapieForm *form, IBTransaction &tr, const QString &id, const std::vector<int> &tenute,
+            const std::vector<int> &eliminate, const SintesiRighe &s)
 {
     try {
         GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-        q.Close();
-        q.SQL = {QStringLiteral("UPDATE RIGHTER SET"), QStringLiteral("PRESTAZIONE=NULL,")};
-        if (s.conProfPers)
-            q.SQL << QStringLiteral("PROFPERS=:PROFPERS,");
-        q.SQL << QStringLiteral("DESCRPERS=:DESCRPERS,") << QStringLiteral("IMPORTOPERS=:IMPORTOPERS,")
-              << QStringLiteral("AGE_IDSCHEDA=NULL,") << QStringLiteral("AGE_ORA=NULL,")
-              << QStringLiteral("AGE_CODICESTANZA=NULL")
-              << QStringLiteral("WHERE (IDTERAPIA=:ID) AND (NUMERORIGA IN (%1))").arg(elenco(tenute));
-        q.SetParam(QStringLiteral("ID"), id.toLongLong());
-        if (s.conProfPers)
-            q.SetParam(QStringLiteral("PROFPERS"), TestoONull(s.profPers));
-        q.SetParam(QStringLiteral("DESCRPERS"), TestoONull(s.descrPers));
-        // a day without amounts keeps none
-        if (s.importo)
-            q.SetParam(QStringLiteral("IMPORTOPERS"), *s.importo);
-        else
-            q.SetParam(QStringLiteral("IMPORTOPERS"), QVariant());
-        q.ExecSQL();
-        q.Close();
-        if (!eliminate.empty()) {
-            q.SQL = {QStringLiteral("DELETE FROM RIGHTER"),
-                     QStringLiteral("WHERE (IDTERAPIA=:ID) AND (NUMERORIGA IN (%1))").arg(elenco(eliminate))};
-            q.SetParam(QStringLiteral("ID"), id.toLongLong());
-            q.ExecSQL();
-            q.Close();
-        }
+        SintetizzaRigheFisio(&tr, id.toLongLong(), tenute, eliminate, s);
         g.Conferma();
         return true;
     } catch (const IBError &) {
-        q.Close();
         MessageDlg(ErroreSintesi, TipoMsg::Error, mbOK, form);
         return false;
     }
@@ -163,8 +104,7 @@ bool SintesiFisioTerapia(TTerapieForm *form)
     IBTransaction tr(nullptr, t->IBDatabase1);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     tr.StartTransaction();
-    IBQuery q(nullptr, t->IBDatabase1, &tr);
-    if (lineeDelGiorno(q, id, r) < 2) {
+    if (ContaRigheFisioDelGiorno(&tr, id.toLongLong(), r.Professionista, r.Data) < 2) {
         Avviso(QStringLiteral("Nella data indicata non ci sono prestazioni di fisioterapia da sintetizzare per il "
                               "professionista ") +
                    r.Professionista,
@@ -175,20 +115,16 @@ bool SintesiFisioTerapia(TTerapieForm *form)
     if (!InputQuery(QStringLiteral("Sintesi fisioterapie"), QStringLiteral("indicare il nome del raggruppamento:"),
                     nome, form))
         return false;
-    Scrittura s;
+    SintesiRighe s;
     s.descrPers = ApostrofoInAcuto(nome);
     std::vector<int> eliminate;
-    q.SQL = {QStringLiteral("SELECT NUMERORIGA,IMPORTOPERS FROM RIGHTER"), Righe, QStringLiteral("AND (DATA=:DATA)")};
-    parametri(q, id, r);
-    q.SetParam(QStringLiteral("DATA"), r.Data);
-    for (q.Open(); !q.Eof(); q.Next()) {
-        if (!q.Fields(1).IsNull())
-            s.importo = s.importo.value_or(Importo()) + q.Fields(1).AsImporto();
-        if (q.Fields(0).AsInteger() != r.NumeroRiga)
-            eliminate.push_back(q.Fields(0).AsInteger());
+    for (const RigaFisio &l : LeggiRigheFisioDelGiorno(&tr, id.toLongLong(), r.Professionista, r.Data)) {
+        if (l.importo)
+            s.importo = s.importo.value_or(Importo()) + *l.importo;
+        if (l.numeroRiga != r.NumeroRiga)
+            eliminate.push_back(l.numeroRiga);
     }
-    q.Close();
-    if (!scrivi(form, tr, q, id, {r.NumeroRiga}, eliminate, s))
+    if (!scrivi(form, tr, id, {r.NumeroRiga}, eliminate, s))
         return false;
     ricarica(form, id, r.NumeroRiga);
     return true;
@@ -205,8 +141,7 @@ bool SintesiFisioTerapieRange(TTerapieForm *form)
     IBTransaction tr(nullptr, t->IBDatabase1);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     tr.StartTransaction();
-    IBQuery q(nullptr, t->IBDatabase1, &tr);
-    if (lineeDelGiorno(q, id, modello) > 1) {
+    if (ContaRigheFisioDelGiorno(&tr, id.toLongLong(), modello.Professionista, modello.Data) > 1) {
         Avviso(QStringLiteral("Attenzione: per avviare la procedura di sintesi da data a data è necessario "
                               "posizionarsi su una riga di fisioterapia che sia l'unica presente in quella data "
                               "(riga eventualmente prodotta da una sintesi precedente)"),
@@ -218,26 +153,15 @@ bool SintesiFisioTerapieRange(TTerapieForm *form)
         return false;
     // each day of the range with more than one line keeps its lowest number
     std::vector<int> tenute, eliminate;
-    q.SQL = {QStringLiteral("SELECT DATA,NUMERORIGA FROM RIGHTER"),
-             Righe,
-             QStringLiteral("AND (DATA>=:INIZIO) AND (DATA<=:FINE)"),
-             QStringLiteral("AND DATA IN (SELECT DATA FROM RIGHTER"),
-             Righe,
-             QStringLiteral("  AND (DATA>=:INIZIO) AND (DATA<=:FINE) GROUP BY DATA HAVING COUNT(*)>1)"),
-             QStringLiteral("ORDER BY DATA,NUMERORIGA")};
-    parametri(q, id, modello);
-    q.SetParam(QStringLiteral("INIZIO"), inizio);
-    q.SetParam(QStringLiteral("FINE"), fine);
     QDate giorno;
-    for (q.Open(); !q.Eof(); q.Next()) {
-        const QDate d = q.Fields(0).AsDate();
-        if (d != giorno) {
-            giorno = d;
-            tenute.push_back(q.Fields(1).AsInteger());
+    for (const GiornoRigaFisio &l :
+         LeggiRigheFisioDaSintetizzare(&tr, id.toLongLong(), modello.Professionista, inizio, fine)) {
+        if (l.data != giorno) {
+            giorno = l.data;
+            tenute.push_back(l.numeroRiga);
         } else
-            eliminate.push_back(q.Fields(1).AsInteger());
+            eliminate.push_back(l.numeroRiga);
     }
-    q.Close();
     if (tenute.empty()) {
         Avviso(QStringLiteral("nel range selezionato non ci sono prestazioni di fisioterapia da sintetizzare per il "
                               "professionista ") +
@@ -245,12 +169,12 @@ bool SintesiFisioTerapieRange(TTerapieForm *form)
                form);
         return false;
     }
-    Scrittura s;
+    SintesiRighe s;
     s.conProfPers = true;
     s.profPers = ApostrofoInAcuto(modello.ProfPers);
     s.descrPers = ApostrofoInAcuto(modello.DescrPers);
     s.importo = modello.ImportoPers;
-    if (!scrivi(form, tr, q, id, tenute, eliminate, s))
+    if (!scrivi(form, tr, id, tenute, eliminate, s))
         return false;
     ricarica(form, id, modello.NumeroRiga);
     return true;

@@ -2,8 +2,9 @@
 // The physiotherapy synthesis of a plan's lines page: all physiotherapy lines
 // of one agenda professional on one day become one line under a group name,
 // for the current line's day or, modelled on a line alone on its day, for
-// every day of a date range. The saved rows are written directly, in one
-// transaction, and the page is reloaded numbered 1 to n.
+// every day of a date range. The saved rows are read and written by the
+// plans' operations (OperazioniTerapie.h), in one transaction, and the page
+// is reloaded numbered 1 to n.
 #include <QDate>
 
 #include "foundation/Apritore.h"
