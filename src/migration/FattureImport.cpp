@@ -133,4 +133,41 @@ void EliminaFattureIntervallo(IBQuery &q, const IntervalloFatture &c)
     q.ExecSQL();
 }
 
+namespace {
+const char *const ColonneIntegrate[] = {"PAGAMENTO", "FLAG3", "IDPREFT", "OP1", "OP2"};
+} // namespace
+
+void PreparaIntegrazioneFatture(IBQuery &ricerca, IBQuery &aggiorna, const QString &tabella)
+{
+    ricerca.SQL = {"SELECT ID FROM " + tabella, QStringLiteral("WHERE (DATAFATTURA=:DATAFATTURA)"),
+                   QStringLiteral("AND(NFATTURA=:NFATTURA)")};
+    QStringList sql{"UPDATE " + tabella + " SET", QStringLiteral("ID=ID")};
+    for (const char *c : ColonneIntegrate)
+        sql << QStringLiteral(",%1=:%1").arg(QLatin1String(c));
+    sql << QStringLiteral("WHERE ID=:ID");
+    aggiorna.SQL = sql;
+}
+
+std::optional<qint64> DocumentoDaIntegrare(IBQuery &ricerca, const QDate &data, const QString &numero)
+{
+    ricerca.SetParam(QStringLiteral("DATAFATTURA"), data);
+    ricerca.SetParam(QStringLiteral("NFATTURA"), numero);
+    ricerca.Open();
+    if (ricerca.Eof()) {
+        ricerca.Close();
+        return std::nullopt;
+    }
+    const qint64 id = ricerca.Fields(0).AsInt64();
+    ricerca.Close();
+    return id;
+}
+
+void IntegraDocumento(IBQuery &aggiorna, qint64 id, const ValoriIntegrazione &valori)
+{
+    for (size_t i = 0; i < valori.size(); ++i)
+        aggiorna.SetParam(QLatin1String(ColonneIntegrate[i]), valori[i]);
+    aggiorna.SetParam(QStringLiteral("ID"), id);
+    aggiorna.ExecSQL();
+}
+
 } // namespace curavel

@@ -3,11 +3,14 @@
 // invoices, clients, professionals and services it writes (the migration's
 // members with their own heads), the newest invoice the archive holds, the
 // look-ups of an invoice or a client already there, and the count and
-// deletion of the invoices of a range. The functions on a query run there,
+// deletion of the invoices of a range; the integration of the migrated
+// documents with five fields of the old tables. The functions on a query run there,
 // in its transaction, so that a failure leaves it holding the statement and
 // its values; every function throws IBError on failure and commits nothing.
 #include <QDate>
 #include <QString>
+#include <QVariant>
+#include <array>
 #include <optional>
 
 #include "migration/ImportTabella.h"
@@ -49,5 +52,16 @@ qint64 ContaFattureIntervallo(IBQuery &q, const IntervalloFatture &c);
 // The lines of the range's invoices, then the invoices themselves.
 void EliminaRigheFattureIntervallo(IBQuery &q, const IntervalloFatture &c);
 void EliminaFattureIntervallo(IBQuery &q, const IntervalloFatture &c);
+
+// The integration of a header table's migrated documents (FTPROF, FATTURE,
+// FATTUR2, PREFATT; the window's choice): the look-up of a document by date
+// and number and the update of its five columns, each prepared once on its
+// query for the whole table.
+void PreparaIntegrazioneFatture(IBQuery &ricerca, IBQuery &aggiorna, const QString &tabella);
+// The first document of the date and number (as stored, "´" for apostrophes); none when there is none.
+std::optional<qint64> DocumentoDaIntegrare(IBQuery &ricerca, const QDate &data, const QString &numero);
+// PAGAMENTO, FLAG3, IDPREFT, OP1 and OP2 of the document, in this order (null for none).
+using ValoriIntegrazione = std::array<QVariant, 5>;
+void IntegraDocumento(IBQuery &aggiorna, qint64 id, const ValoriIntegrazione &valori);
 
 } // namespace curavel

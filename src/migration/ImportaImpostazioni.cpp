@@ -13,6 +13,7 @@
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "migration/ImportDatiForm.h"
+#include "migration/TabelleImport.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 
@@ -33,7 +34,7 @@ struct MembroImpostazioni {
     bool controlloVuota = false; // an empty table: "Nessun parametro da riversare"
     bool inizioAncheInErrore = false;
     bool chiudeTransazione = false;
-    QStringList selezione; // older archive: the rows read
+    ImpostazioniVecchie vecchie = ImpostazioniVecchie::SMS; // older archive: the table read
 };
 
 namespace {
@@ -293,7 +294,7 @@ const Membro &CONFSMS()
 {
     static const Membro x = [] {
         Membro r;
-        r.selezione = QStringList{QStringLiteral("SELECT * FROM CONFSMS")};
+        r.vecchie = ImpostazioniVecchie::SMS;
         for (const auto &[campo, chiave] :
              std::vector<std::pair<const char *, const char *>>{{"MITTENTE", "MittenteSMS"},
                                                                 {"OGGETTOSMS", "OggettoSMS"},
@@ -317,7 +318,7 @@ const Membro &FTPPARAM()
 {
     static const Membro x = [] {
         Membro r;
-        r.selezione = QStringList{QStringLiteral("SELECT * FROM FTPPARAM")};
+        r.vecchie = ImpostazioniVecchie::FTP;
         for (const auto &[campo, chiave] :
              std::vector<std::pair<const char *, const char *>>{{"HOST", "HostHttpFTP"},
                                                                 {"HOSTFTP", "HostFTP"},
@@ -471,10 +472,8 @@ bool TImportDatiForm::importaImpostazioniArchivio(const MembroImpostazioni &memb
     };
     if (!CheckTabellaFDBVintrelOld(nome))
         return inaccessibile();
-    QueryFDBVintrelOld->Close();
-    QueryFDBVintrelOld->SQL = membro.selezione;
     try {
-        QueryFDBVintrelOld->Open();
+        ApriImpostazioniVecchie(*QueryFDBVintrelOld, membro.vecchie);
     } catch (const IBError &) {
         return inaccessibile();
     }

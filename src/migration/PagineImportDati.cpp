@@ -29,8 +29,10 @@
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "migration/ArchivioVecchio.h"
+#include "migration/FattureImport.h"
 #include "migration/ImportDatiForm.h"
 #include "migration/ImportTabella.h"
+#include "migration/TabelleImport.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 
@@ -59,15 +61,8 @@ const GruppoIntegrazione Gruppi[] = {
      "ButtonIntegrazione4", "PREFATT.DB", "PREFATT\\", "PREFATT"},
 };
 
-// The five columns completed, and the old fields they come from.
-struct CampoIntegrato {
-    const char *colonna, *campo;
-};
-const std::array<CampoIntegrato, 5> CampiIntegrati{{{"PAGAMENTO", "Pagamento"},
-                                                    {"FLAG3", "Flag3"},
-                                                    {"IDPREFT", "CodiceInternoPreFT"},
-                                                    {"OP1", "Op1"},
-                                                    {"OP2", "Op2"}}};
+// The old fields of the five columns completed, in their order (ValoriIntegrazione).
+const std::array<const char *, 5> CampiIntegrati{{"Pagamento", "Flag3", "CodiceInternoPreFT", "Op1", "Op2"}};
 
 // The length of NFATTURA in the header tables: a longer number is no document's.
 constexpr int LunghezzaNumero = 12;
@@ -88,17 +83,11 @@ public:
     Integratore(IBDatabase *db, IBTransaction *tr, const QString &tabella, const TabellaParadox &vecchia)
         : vecchia_(vecchia), ricerca_(nullptr, db, tr), aggiorna_(nullptr, db, tr)
     {
-        ricerca_.SQL = {"SELECT ID FROM " + tabella, QStringLiteral("WHERE (DATAFATTURA=:DATAFATTURA)"),
-                        QStringLiteral("AND(NFATTURA=:NFATTURA)")};
-        QStringList sql{"UPDATE " + tabella + " SET", QStringLiteral("ID=ID")};
-        for (const CampoIntegrato &c : CampiIntegrati)
-            sql << QStringLiteral(",%1=:%1").arg(QLatin1String(c.colonna));
-        sql << QStringLiteral("WHERE ID=:ID");
-        aggiorna_.SQL = sql;
+        PreparaIntegrazioneFatture(ricerca_, aggiorna_, tabella);
         data_ = vecchia.IndiceCampo(QStringLiteral("DataFattura"));
         numero_ = vecchia.IndiceCampo(QStringLiteral("NFattura"));
         for (size_t i = 0; i < CampiIntegrati.size(); ++i)
-            campi_[i] = vecchia.IndiceCampo(QLatin1String(CampiIntegrati[i].campo));
+            campi_[i] = vecchia.IndiceCampo(QLatin1String(CampiIntegrati[i]));
     }
 
     // The record r (0-based). A failing statement throws IBError (the layer has
@@ -116,18 +105,13 @@ public:
         const QString numero = numero_ < 0 ? QString() : ApostrofoInAcuto(vecchia_.TestoRiga(r, numero_));
         if (numero.size() > LunghezzaNumero)
             return Esito::Assente;
-        ricerca_.SetParam(QStringLiteral("DATAFATTURA"), data);
-        ricerca_.SetParam(QStringLiteral("NFATTURA"), numero);
-        ricerca_.Open();
-        if (ricerca_.Eof()) {
-            ricerca_.Close();
-            return Esito::Assente;
-        }
         // the first document of that date and number: a second one is left as it is
-        const qint64 id = ricerca_.Fields(0).AsInt64();
-        ricerca_.Close();
+        const std::optional<qint64> id = DocumentoDaIntegrare(ricerca_, data, numero);
+        if (!id)
+            return Esito::Assente;
+        ValoriIntegrazione valori;
         for (size_t i = 0; i < CampiIntegrati.size(); ++i) {
-            QVariant valore;
+            QVariant &valore = valori[i];
             if (campi_[i] >= 0) {
                 const QString testo = vecchia_.TestoRiga(r, campi_[i]).trimmed();
                 if (!testo.isEmpty()) {
@@ -141,10 +125,8 @@ public:
                     valore = n;
                 }
             }
-            aggiorna_.SetParam(QLatin1String(CampiIntegrati[i].colonna), valore);
         }
-        aggiorna_.SetParam(QStringLiteral("ID"), id);
-        aggiorna_.ExecSQL();
+        IntegraDocumento(aggiorna_, *id, valori);
         return Esito::Integrata;
     }
 
@@ -179,108 +161,6 @@ private:
     int ultimo_ = -1;
     QElapsedTimer tempo_;
 };
-
-// The recommended services' columns, in the statement's order, and their rules.
-enum class RegolaPrCons { Testo, Data, Decimale };
-struct ColonnaPrCons {
-    const char *nome;
-    RegolaPrCons regola;
-};
-const ColonnaPrCons ColonnePrCons[] = {
-    {"OPERATORE", RegolaPrCons::Testo},
-    {"DITTA", RegolaPrCons::Testo},
-    {"DATAINSERIMENTO", RegolaPrCons::Data},
-    {"CODICEMEDICOINSERIMENTO", RegolaPrCons::Testo},
-    {"NOMEMEDICOINSERIMENTO", RegolaPrCons::Testo},
-    {"CODICEPAZIENTE", RegolaPrCons::Testo},
-    {"NOMEPAZIENTE", RegolaPrCons::Testo},
-    {"DITTADESTINAZIONE", RegolaPrCons::Testo},
-    {"CODICEPRESTAZCONSIGLIATA", RegolaPrCons::Testo},
-    {"CODICEMEDICOCONSIGLIATO", RegolaPrCons::Testo},
-    {"NOMEMEDICOCONSIGLIATO", RegolaPrCons::Testo},
-    {"DATAESECUZIONECONSIGLIATA", RegolaPrCons::Data},
-    {"DATARIFINSERIMENTO", RegolaPrCons::Data},
-    {"NUMERORIFINSERIMENTO", RegolaPrCons::Testo},
-    {"TIPORIFINSERIMENTO", RegolaPrCons::Testo},
-    {"DATARIFESECUZIONE", RegolaPrCons::Data},
-    {"NUMERORIFESECUZIONE", RegolaPrCons::Testo},
-    {"TIPORIFESECUZIONE", RegolaPrCons::Testo},
-    {"CODICEPRESTAZESECUZIONE", RegolaPrCons::Testo},
-    {"CODICEMEDICOESECUZIONE", RegolaPrCons::Testo},
-    {"QUANTITA", RegolaPrCons::Testo},
-    {"VALOREUNITARIO", RegolaPrCons::Decimale},
-    {"VALORETOTALE", RegolaPrCons::Decimale},
-    {"PERCENTUALE", RegolaPrCons::Decimale},
-};
-
-QStringList IstruzionePrCons()
-{
-    QStringList sql{"INSERT INTO PRESTAZCONSIGLIATE(ID,OPERATORE,",
-                    "DITTA,DATAINSERIMENTO,CODICEMEDICOINSERIMENTO,",
-                    "NOMEMEDICOINSERIMENTO,CODICEPAZIENTE,",
-                    "NOMEPAZIENTE,DITTADESTINAZIONE,",
-                    "CODICEPRESTAZCONSIGLIATA,CODICEMEDICOCONSIGLIATO,",
-                    "NOMEMEDICOCONSIGLIATO,DATAESECUZIONECONSIGLIATA,",
-                    "DATARIFINSERIMENTO,NUMERORIFINSERIMENTO,",
-                    "TIPORIFINSERIMENTO,DATARIFESECUZIONE,",
-                    "NUMERORIFESECUZIONE,TIPORIFESECUZIONE,",
-                    "CODICEPRESTAZESECUZIONE,CODICEMEDICOESECUZIONE,",
-                    "QUANTITA,VALOREUNITARIO,VALORETOTALE,",
-                    "PERCENTUALE) VALUES(",
-                    "GEN_ID(IDPRESTAZCONSIGLIATECOUNTER,1),"};
-    const int n = int(std::size(ColonnePrCons));
-    for (int i = 0; i < n; ++i)
-        sql << QStringLiteral(":") + QLatin1String(ColonnePrCons[i].nome) + QLatin1String(i + 1 < n ? "," : ")");
-    return sql;
-}
-
-// The value of an origin row's column by its rule; false when it is none the
-// destination can take (a text that is no number where one is wanted).
-bool ValorePrCons(const IBQuery &origine, int campo, RegolaPrCons regola, QVariant &valore)
-{
-    valore = QVariant();
-    if (campo < 0)
-        return true;
-    const IBField f = origine.Fields(campo);
-    if (f.IsNull())
-        return true;
-    const QVariant v = f.Value();
-    const bool testo = v.typeId() == QMetaType::QString;
-    if (testo && v.toString().isEmpty())
-        return true;
-    switch (regola) {
-    case RegolaPrCons::Testo:
-        // a NUMERIC column keeps its value exactly
-        valore = v.typeId() == QMetaType::Double ? QVariant::fromValue(f.AsImporto()) : v;
-        return true;
-    case RegolaPrCons::Data: {
-        if (v.typeId() == QMetaType::QDateTime) {
-            valore = v.toDateTime().date();
-            return true;
-        }
-        const ValoreImport d = ValoreDaRegola(Regola::Data, v, testo ? v.toString() : f.AsString());
-        valore = d.valore;
-        return d.errore.isEmpty();
-    }
-    case RegolaPrCons::Decimale: {
-        if (!testo) {
-            valore = QVariant::fromValue(f.AsImporto());
-            return true;
-        }
-        // the first decimal comma only, as the older archive wrote it
-        QString t = v.toString();
-        const int virgola = t.indexOf(QLatin1Char(','));
-        if (virgola >= 0)
-            t[virgola] = QLatin1Char('.');
-        if (t.contains(QLatin1Char(',')))
-            return false;
-        const ValoreImport d = ValoreDaRegola(Regola::Decimale, v, t);
-        valore = d.valore;
-        return d.errore.isEmpty();
-    }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -569,10 +449,9 @@ void TImportDatiForm::ButtonAzzeraPrConsClick()
     IBTransaction tr(nullptr, &db);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBQuery q(nullptr, &db, &tr);
-    q.SQL = {QStringLiteral("DELETE FROM PRESTAZCONSIGLIATE")};
     try {
         GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-        q.ExecSQL();
+        SvuotaTabella(q, QStringLiteral("PRESTAZCONSIGLIATE"));
         g.Conferma();
     } catch (const IBError &) {
         MessageDlg(QStringLiteral("Errore interno durante l'azzeramento della tabella"), TipoMsg::Error, mbOK, this);
@@ -628,10 +507,7 @@ void TImportDatiForm::ButtonImportPrConsClick()
     qint64 totale = 0;
     try {
         trOrigine.StartTransaction();
-        lettura.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT"), QStringLiteral("FROM PRESTAZCONSIGLIATE")};
-        lettura.Open();
-        totale = lettura.Fields(0).AsInt64();
-        lettura.Close();
+        totale = ContaPrestazConsigliate(lettura);
     } catch (const IBError &) {
         MessageDlg(QStringLiteral("Errore interno durante l'import"), TipoMsg::Error, mbOK, this);
         return;
@@ -652,30 +528,12 @@ void TImportDatiForm::ButtonImportPrConsClick()
         info.Mostra();
         Progresso progresso(info, totale);
         try {
-            lettura.SQL = {QStringLiteral("SELECT * FROM PRESTAZCONSIGLIATE"), QStringLiteral("ORDER BY ID")};
-            lettura.Open();
-            std::vector<int> campi;
-            for (const ColonnaPrCons &c : ColonnePrCons)
-                campi.push_back(lettura.IndiceCampo(QLatin1String(c.nome)));
-            scrittura.SQL = IstruzionePrCons();
+            const std::vector<int> campi = ApriPrestazConsigliate(lettura, scrittura);
             trDestinazione.StartTransaction();
             qint64 n = 0;
             for (; !lettura.Eof() && !fallito && !annullato; lettura.Next()) {
                 progresso(++n);
-                for (size_t i = 0; i < campi.size() && !fallito; ++i) {
-                    QVariant valore;
-                    const QString nome = QLatin1String(ColonnePrCons[i].nome);
-                    if (!ValorePrCons(lettura, campi[i], ColonnePrCons[i].regola, valore)) {
-                        // told as the statement that could not be sent
-                        scrittura.SetParam(nome, lettura.Fields(campi[i]).AsString());
-                        scrittura.ScriviErrore();
-                        fallito = true;
-                    } else {
-                        scrittura.SetParam(nome, valore);
-                    }
-                }
-                if (!fallito)
-                    scrittura.ExecSQL();
+                fallito = !CopiaPrestazConsigliata(lettura, campi, scrittura);
                 annullato = info.Annullato;
             }
         } catch (const IBError &) {

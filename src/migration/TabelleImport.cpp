@@ -1,9 +1,12 @@
 #include "migration/TabelleImport.h"
 
 #include <QVariant>
+#include <iterator>
 
 #include "foundation/Utilita.h"
+#include "migration/ImportTabella.h"
 #include "platform/IBDatabase.h"
+#include "platform/Importo.h"
 
 namespace curavel {
 
@@ -25,6 +28,108 @@ void eseguiIstruzione(IBQuery &q, const QStringList &sql)
     q.Close();
     q.SQL = sql;
     q.ExecSQL();
+}
+
+// The recommended services' columns, in the statement's order, and their rules.
+enum class RegolaPrCons { Testo, Data, Decimale };
+struct ColonnaPrCons {
+    const char *nome;
+    RegolaPrCons regola;
+};
+const ColonnaPrCons ColonnePrCons[] = {
+    {"OPERATORE", RegolaPrCons::Testo},
+    {"DITTA", RegolaPrCons::Testo},
+    {"DATAINSERIMENTO", RegolaPrCons::Data},
+    {"CODICEMEDICOINSERIMENTO", RegolaPrCons::Testo},
+    {"NOMEMEDICOINSERIMENTO", RegolaPrCons::Testo},
+    {"CODICEPAZIENTE", RegolaPrCons::Testo},
+    {"NOMEPAZIENTE", RegolaPrCons::Testo},
+    {"DITTADESTINAZIONE", RegolaPrCons::Testo},
+    {"CODICEPRESTAZCONSIGLIATA", RegolaPrCons::Testo},
+    {"CODICEMEDICOCONSIGLIATO", RegolaPrCons::Testo},
+    {"NOMEMEDICOCONSIGLIATO", RegolaPrCons::Testo},
+    {"DATAESECUZIONECONSIGLIATA", RegolaPrCons::Data},
+    {"DATARIFINSERIMENTO", RegolaPrCons::Data},
+    {"NUMERORIFINSERIMENTO", RegolaPrCons::Testo},
+    {"TIPORIFINSERIMENTO", RegolaPrCons::Testo},
+    {"DATARIFESECUZIONE", RegolaPrCons::Data},
+    {"NUMERORIFESECUZIONE", RegolaPrCons::Testo},
+    {"TIPORIFESECUZIONE", RegolaPrCons::Testo},
+    {"CODICEPRESTAZESECUZIONE", RegolaPrCons::Testo},
+    {"CODICEMEDICOESECUZIONE", RegolaPrCons::Testo},
+    {"QUANTITA", RegolaPrCons::Testo},
+    {"VALOREUNITARIO", RegolaPrCons::Decimale},
+    {"VALORETOTALE", RegolaPrCons::Decimale},
+    {"PERCENTUALE", RegolaPrCons::Decimale},
+};
+
+QStringList istruzionePrCons()
+{
+    QStringList sql{"INSERT INTO PRESTAZCONSIGLIATE(ID,OPERATORE,",
+                    "DITTA,DATAINSERIMENTO,CODICEMEDICOINSERIMENTO,",
+                    "NOMEMEDICOINSERIMENTO,CODICEPAZIENTE,",
+                    "NOMEPAZIENTE,DITTADESTINAZIONE,",
+                    "CODICEPRESTAZCONSIGLIATA,CODICEMEDICOCONSIGLIATO,",
+                    "NOMEMEDICOCONSIGLIATO,DATAESECUZIONECONSIGLIATA,",
+                    "DATARIFINSERIMENTO,NUMERORIFINSERIMENTO,",
+                    "TIPORIFINSERIMENTO,DATARIFESECUZIONE,",
+                    "NUMERORIFESECUZIONE,TIPORIFESECUZIONE,",
+                    "CODICEPRESTAZESECUZIONE,CODICEMEDICOESECUZIONE,",
+                    "QUANTITA,VALOREUNITARIO,VALORETOTALE,",
+                    "PERCENTUALE) VALUES(",
+                    "GEN_ID(IDPRESTAZCONSIGLIATECOUNTER,1),"};
+    const int n = int(std::size(ColonnePrCons));
+    for (int i = 0; i < n; ++i)
+        sql << QStringLiteral(":") + QLatin1String(ColonnePrCons[i].nome) + QLatin1String(i + 1 < n ? "," : ")");
+    return sql;
+}
+
+// The value of an origin row's column by its rule; false when it is none the
+// destination can take (a text that is no number where one is wanted).
+bool valorePrCons(const IBQuery &origine, int campo, RegolaPrCons regola, QVariant &valore)
+{
+    valore = QVariant();
+    if (campo < 0)
+        return true;
+    const IBField f = origine.Fields(campo);
+    if (f.IsNull())
+        return true;
+    const QVariant v = f.Value();
+    const bool testo = v.typeId() == QMetaType::QString;
+    if (testo && v.toString().isEmpty())
+        return true;
+    switch (regola) {
+    case RegolaPrCons::Testo:
+        // a NUMERIC column keeps its value exactly
+        valore = v.typeId() == QMetaType::Double ? QVariant::fromValue(f.AsImporto()) : v;
+        return true;
+    case RegolaPrCons::Data: {
+        if (v.typeId() == QMetaType::QDateTime) {
+            valore = v.toDateTime().date();
+            return true;
+        }
+        const ValoreImport d = ValoreDaRegola(Regola::Data, v, testo ? v.toString() : f.AsString());
+        valore = d.valore;
+        return d.errore.isEmpty();
+    }
+    case RegolaPrCons::Decimale: {
+        if (!testo) {
+            valore = QVariant::fromValue(f.AsImporto());
+            return true;
+        }
+        // the first decimal comma only, as the older archive wrote it
+        QString t = v.toString();
+        const int virgola = t.indexOf(QLatin1Char(','));
+        if (virgola >= 0)
+            t[virgola] = QLatin1Char('.');
+        if (t.contains(QLatin1Char(',')))
+            return false;
+        const ValoreImport d = ValoreDaRegola(Regola::Decimale, v, t);
+        valore = d.valore;
+        return d.errore.isEmpty();
+    }
+    }
+    return true;
 }
 
 QStringList righeOrfane(const QString &tabella, const QString &colonna, const QString &testata)
@@ -101,6 +206,51 @@ std::optional<std::pair<qint64, qint64>> CodicePiuAltoEGeneratore(IBDatabase *db
     if (q.Eof())
         return std::nullopt;
     return std::pair{q.Fields(0).Value().toLongLong(), q.Fields(1).Value().toLongLong()};
+}
+
+void ApriImpostazioniVecchie(IBQuery &q, ImpostazioniVecchie tabella)
+{
+    q.Close();
+    q.SQL = tabella == ImpostazioniVecchie::SMS ? QStringList{QStringLiteral("SELECT * FROM CONFSMS")}
+                                                : QStringList{QStringLiteral("SELECT * FROM FTPPARAM")};
+    q.Open();
+}
+
+qint64 ContaPrestazConsigliate(IBQuery &lettura)
+{
+    lettura.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT"), QStringLiteral("FROM PRESTAZCONSIGLIATE")};
+    lettura.Open();
+    const qint64 totale = lettura.Fields(0).AsInt64();
+    lettura.Close();
+    return totale;
+}
+
+std::vector<int> ApriPrestazConsigliate(IBQuery &lettura, IBQuery &scrittura)
+{
+    lettura.SQL = {QStringLiteral("SELECT * FROM PRESTAZCONSIGLIATE"), QStringLiteral("ORDER BY ID")};
+    lettura.Open();
+    std::vector<int> campi;
+    for (const ColonnaPrCons &c : ColonnePrCons)
+        campi.push_back(lettura.IndiceCampo(QLatin1String(c.nome)));
+    scrittura.SQL = istruzionePrCons();
+    return campi;
+}
+
+bool CopiaPrestazConsigliata(const IBQuery &lettura, const std::vector<int> &campi, IBQuery &scrittura)
+{
+    for (size_t i = 0; i < campi.size(); ++i) {
+        QVariant valore;
+        const QString nome = QLatin1String(ColonnePrCons[i].nome);
+        if (!valorePrCons(lettura, campi[i], ColonnePrCons[i].regola, valore)) {
+            // told as the statement that could not be sent
+            scrittura.SetParam(nome, lettura.Fields(campi[i]).AsString());
+            scrittura.ScriviErrore();
+            return false;
+        }
+        scrittura.SetParam(nome, valore);
+    }
+    scrittura.ExecSQL();
+    return true;
 }
 
 } // namespace curavel

@@ -3,10 +3,11 @@
 // many rows they hold before a run, what an import reads and clears before
 // its rows (the clients' incomplete-data classification, the highest code,
 // a generator's value), the rows left without their document after it, and a
-// generator set. Names of tables, columns and generators are the members'
-// own, never typed. The functions on a query run there, in its transaction,
-// so that a failure leaves it holding the statement and its values; every
-// function throws IBError on failure and commits nothing.
+// generator set; the older archive's settings tables a settings import
+// reads; the recommended services copied from one archive to another. Names
+// of tables, columns and generators are the members' own, never typed. The functions on a query run there, in its
+// transaction, so that a failure leaves it holding the statement and its values; every function throws IBError on
+// failure and commits nothing.
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -40,5 +41,23 @@ QStringList CodiciRigheOrfane(IBQuery &q, const QString &tabella, const QString 
 // snapshot of its own; none when the statement gives no row.
 std::optional<std::pair<qint64, qint64>> CodicePiuAltoEGeneratore(IBDatabase *db, const QString &tabella,
                                                                   const QString &colonna, const QString &generatore);
+
+// The older archive's settings tables: the SMS (CONFSMS) and the transfers' (FTPPARAM).
+enum class ImpostazioniVecchie { SMS, FTP };
+// Every row of the table, opened on q.
+void ApriImpostazioniVecchie(IBQuery &q, ImpostazioniVecchie tabella);
+
+// The recommended services (PRESTAZCONSIGLIATE) of an origin archive appended
+// to a destination: the origin's rows counted, then opened on lettura by ID
+// with the insert prepared on scrittura (under the destination's generator);
+// each origin row then copied with its values converted to the columns'.
+qint64 ContaPrestazConsigliate(IBQuery &lettura);
+// The origin's field of each column of the insert, -1 where it has none.
+std::vector<int> ApriPrestazConsigliate(IBQuery &lettura, IBQuery &scrittura);
+// The current origin row inserted; false when a value is none the destination
+// can take (a text that is no number where one is wanted): nothing is
+// inserted and the statement is written to the error file with that value
+// as its text.
+bool CopiaPrestazConsigliata(const IBQuery &lettura, const std::vector<int> &campi, IBQuery &scrittura);
 
 } // namespace curavel
