@@ -20,6 +20,7 @@
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "messaging/DataModuleSMS.h"
+#include "messaging/OperazioniRichiami.h"
 #include "messaging/RichiamiForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -51,38 +52,18 @@ bool TRichiamiForm::FiltraRichiami()
         return RifiutaCampo(EditDataFineRich, QStringLiteral("Impostare una data fine valida"), this);
     QueryInviaRichiami->Close();
     modelloInvio_->Ricarica();
-    QStringList sql = {QStringLiteral("WHERE (ID IS NOT NULL)")};
-    std::vector<std::pair<QString, QVariant>> parametri;
-    if (inizio) {
-        sql << QStringLiteral("AND(DATARICHIAMO>=:INIZIO)");
-        parametri.emplace_back(QStringLiteral("INIZIO"), *inizio);
-    }
-    if (fine) {
-        sql << QStringLiteral("AND(DATARICHIAMO<=:FINE)");
-        parametri.emplace_back(QStringLiteral("FINE"), *fine);
-    }
-    // codes are matched as contained text, like names
-    const std::pair<QLineEdit *, const char *> contiene[] = {{EditCodProfessionista, "CODICEPROFESSIONISTA"},
-                                                             {EditNomeProfessionista, "NOMEPROFESSIONISTA"},
-                                                             {EditCodPrestazione, "CODICEPRESTAZIONE"},
-                                                             {EditNomePrestazione, "NOMEPRESTAZIONE"},
-                                                             {EditCodPaziente, "CODICECLIENTE"},
-                                                             {EditNomePaziente, "NOMECLIENTE"}};
-    int n = 0;
-    for (const auto &[campo, colonna] : contiene) {
-        if (campo->text().isEmpty())
-            continue;
-        const QString nome = QStringLiteral("T%1").arg(n++);
-        sql << "AND(UPPER(" + QString::fromLatin1(colonna) + ") LIKE :" + nome + ")";
-        parametri.emplace_back(nome, "%" + ApostrofoInAcuto(campo->text().toUpper()) + "%");
-    }
-    sql << QStringLiteral("AND(STATUS=:STATUS)");
-    parametri.emplace_back(QStringLiteral("STATUS"), Stati.value(std::max(0, RadioStatusInvio->ItemIndex())));
-    filtro_ = sql;
-    parametriFiltro_ = parametri;
-    QueryInviaRichiami->SQL = QStringList{QStringLiteral("SELECT * FROM RICHIAMI")} + sql;
-    for (const auto &[nome, valore] : parametri)
-        QueryInviaRichiami->SetParam(nome, valore);
+    FiltroRichiami f;
+    f.inizio = inizio;
+    f.fine = fine;
+    f.codiceProfessionista = EditCodProfessionista->text();
+    f.nomeProfessionista = EditNomeProfessionista->text();
+    f.codicePrestazione = EditCodPrestazione->text();
+    f.nomePrestazione = EditNomePrestazione->text();
+    f.codiceCliente = EditCodPaziente->text();
+    f.nomeCliente = EditNomePaziente->text();
+    f.status = Stati.value(std::max(0, RadioStatusInvio->ItemIndex()));
+    filtro_ = f;
+    PreparaElencoRichiamiDaInviare(*QueryInviaRichiami, f);
     QueryInviaRichiami->Transaction()->Assicura();
     QueryInviaRichiami->Open();
     modelloInvio_->Ricarica();
@@ -144,29 +125,6 @@ void TRichiamiForm::DeselezionaTutto()
 
 // ---------------------------------------------------------------- locking and marks
 
-namespace {
-
-// Recalls locked, read and marked a batch at a time: one statement per batch,
-// its IDs bound; a short batch repeats its last ID, so the statement is
-// prepared once.
-constexpr int Lotto = 200;
-
-QString segnaposti()
-{
-    QStringList p;
-    for (int i = 0; i < Lotto; ++i)
-        p << QStringLiteral(":I%1").arg(i);
-    return p.join(',');
-}
-
-void lega(IBQuery &q, const QStringList &lotto)
-{
-    for (int i = 0; i < Lotto; ++i)
-        q.SetParam(QStringLiteral("I%1").arg(i), lotto.value(i, lotto.last()).toLongLong());
-}
-
-} // namespace
-
 bool TRichiamiForm::bloccaSelezionati(Canale canale, QList<RigaInvio> &righe)
 {
     righe.clear();
@@ -194,22 +152,7 @@ bool TRichiamiForm::bloccaSelezionati(Canale canale, QList<RigaInvio> &righe)
     // statement each; rows others added to it meanwhile are held too, not sent
     if (QueryInviaRichiami->Active() && ordine.size() == QueryInviaRichiami->RecordCount()) {
         try {
-            IBQuery tutte(nullptr, tr->DefaultDatabase(), tr);
-            tutte.SQL = QStringList{QStringLiteral("UPDATE RICHIAMI SET ID=ID")} + filtro_;
-            for (const auto &[nome, valore] : parametriFiltro_)
-                tutte.SetParam(nome, valore);
-            tutte.ExecSQL();
-            tutte.Close();
-            tutte.SQL =
-                QStringList{QStringLiteral("SELECT ID,NOMECLIENTE,NUMCELL,EMAIL,TESTOSUGGERITO FROM RICHIAMI")} +
-                filtro_;
-            for (const auto &[nome, valore] : parametriFiltro_)
-                tutte.SetParam(nome, valore);
-            for (tutte.Open(); !tutte.Eof(); tutte.Next())
-                lette.insert(tutte.Fields(0).AsString(),
-                             RigaInvio{tutte.Fields(0).AsString(), tutte.Fields(1).AsString(),
-                                       tutte.Fields(2).AsString(), tutte.Fields(3).AsString(),
-                                       tutte.Fields(4).AsString()});
+            lette = BloccaRichiamiFiltro(tr, filtro_);
         } catch (const IBError &) {
             // a row held elsewhere: the batches below name it
             RiavviaTransazione(tr);
@@ -221,41 +164,10 @@ bool TRichiamiForm::bloccaSelezionati(Canale canale, QList<RigaInvio> &righe)
     for (const QString &id : ordine)
         if (!lette.contains(id))
             daBloccare << id;
-    IBQuery blocca(nullptr, tr->DefaultDatabase(), tr);
-    blocca.SQL = {"UPDATE RICHIAMI SET ID=ID WHERE ID IN (" + segnaposti() + ")"};
-    IBQuery leggi(nullptr, tr->DefaultDatabase(), tr);
-    leggi.SQL = {QStringLiteral("SELECT ID,NOMECLIENTE,NUMCELL,EMAIL,TESTOSUGGERITO FROM RICHIAMI"),
-                 "WHERE ID IN (" + segnaposti() + ")"};
-    for (qsizetype inizio = 0; inizio < daBloccare.size(); inizio += Lotto) {
-        const QStringList lotto = daBloccare.mid(inizio, Lotto);
-        try {
-            lega(blocca, lotto);
-            blocca.ExecSQL();
-        } catch (const IBError &) {
-            // the failed statement changed nothing: each of the batch, to name the one held
-            QString tenuto = lotto.first();
-            IBQuery prova(nullptr, tr->DefaultDatabase(), tr);
-            prova.SQL = {QStringLiteral("UPDATE RICHIAMI SET ID=ID WHERE ID=:ID")};
-            for (const QString &id : lotto) {
-                try {
-                    prova.SetParam(QStringLiteral("ID"), id.toLongLong());
-                    prova.ExecSQL();
-                } catch (const IBError &) {
-                    tenuto = id;
-                    break;
-                }
-            }
-            tr->Rollback();
-            Avviso("Attenzione: il richiamo " + tenuto + " è già in uso da parte di un altro operatore", this);
-            return false;
-        }
-        leggi.Close();
-        lega(leggi, lotto);
-        for (leggi.Open(); !leggi.Eof(); leggi.Next())
-            lette.insert(leggi.Fields(0).AsString(),
-                         RigaInvio{leggi.Fields(0).AsString(), leggi.Fields(1).AsString(), leggi.Fields(2).AsString(),
-                                   leggi.Fields(3).AsString(), leggi.Fields(4).AsString()});
-        leggi.Close();
+    if (const QString tenuto = BloccaRichiami(tr, daBloccare, lette); !tenuto.isEmpty()) {
+        tr->Rollback();
+        Avviso("Attenzione: il richiamo " + tenuto + " è già in uso da parte di un altro operatore", this);
+        return false;
     }
     QStringList senzaContatto;
     for (const QString &id : ordine) {
@@ -283,13 +195,6 @@ bool TRichiamiForm::bloccaSelezionati(Canale canale, QList<RigaInvio> &righe)
         return false;
     }
     return true;
-}
-
-void TRichiamiForm::segna(IBQuery &q, const QString &id)
-{
-    q.SetParam(QStringLiteral("OGGI"), QDate::currentDate());
-    q.SetParam(QStringLiteral("ID"), id.toLongLong());
-    q.ExecSQL();
 }
 
 void TRichiamiForm::dopoInvio()
@@ -324,18 +229,11 @@ void TRichiamiForm::InvioSMS()
     sms.GeneraXMLInvio(messaggi, TDataModuleSMS::TestiLista::ComeMemorizzati);
     if (!sms.InvioSMS(MemoBuffer, QStringLiteral("Lista.xml")))
         return;
-    IBQuery q(nullptr, transazioneInvio_->DefaultDatabase(), transazioneInvio_);
-    q.SQL = {QStringLiteral("UPDATE RICHIAMI SET"), QStringLiteral("STATUS='SEGNALATO',"),
-             QStringLiteral("DATAINVIO=:OGGI"), "WHERE ID IN (" + segnaposti() + ")"};
     try {
         QStringList id;
         for (const RigaInvio &r : righe)
             id << r.id;
-        for (qsizetype inizio = 0; inizio < id.size(); inizio += Lotto) {
-            q.SetParam(QStringLiteral("OGGI"), QDate::currentDate());
-            lega(q, id.mid(inizio, Lotto));
-            q.ExecSQL();
-        }
+        SegnaRichiamiSegnalati(transazioneInvio_, id);
         fine.Conferma();
     } catch (const IBError &) {
         fine.Annulla();
@@ -378,9 +276,6 @@ void TRichiamiForm::InvioEMail()
     m.IndirizzoMittente = Impostazione::Testo(tx, Chiave::Indirizzo).trimmed();
     m.Oggetto = Impostazione::Testo(tx, Chiave::OggettoDefault);
 
-    IBQuery q(nullptr, transazioneInvio_->DefaultDatabase(), transazioneInvio_);
-    q.SQL = {QStringLiteral("UPDATE RICHIAMI SET"), QStringLiteral("STATUS='SEGNALATO',"),
-             QStringLiteral("DATAINVIO=:OGGI"), QStringLiteral("WHERE ID=:ID")};
     // the window stays alive while each message goes; "Annulla" stops before the next
     TInfoElabForm info(this);
     info.setWindowModality(Qt::WindowModal);
@@ -400,7 +295,7 @@ void TRichiamiForm::InvioEMail()
             break;
         }
         try {
-            segna(q, r.id);
+            SegnaRichiamoSegnalato(transazioneInvio_, r.id);
             ++segnati;
         } catch (const IBError &) {
             nonSegnato = r.id;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/FormRegistro.h"
+#include "messaging/OperazioniRichiami.h"
 #include "platform/Posta.h"
 
 class QModelIndex;
@@ -109,16 +110,12 @@ private:
     std::vector<ControlloRegistro> controlliEditazione();
     void criteriRicerca(QStringList &sql, QString &sommario);
 
-    struct RigaInvio {
-        QString id, nome, cellulare, email, testo;
-    };
+    using RigaInvio = RichiamoDaInviare;
     enum class Canale { SMS, Posta };
     // Locks the selected recalls, in the send list's order, in the sending's
     // own transaction, and reads them as stored; false after the message
     // (a recall held or deleted by another workstation, a missing contact).
     bool bloccaSelezionati(Canale canale, QList<RigaInvio> &righe);
-    // Marks one recall as signalled today in the sending's transaction.
-    void segna(IBQuery &q, const QString &id);
     void dopoInvio();
     void riavviaLettura();
 
@@ -127,9 +124,8 @@ private:
     IBTransaction *transazioneInvio_;
     TModelloQuery *modelloInvio_;
     QString collegamento_; // the linked professional of the edit frame's agenda professional
-    // The send list's conditions and their values, as last opened.
-    QStringList filtro_;
-    std::vector<std::pair<QString, QVariant>> parametriFiltro_;
+    // The send list's conditions, as last opened.
+    FiltroRichiami filtro_;
 };
 
 // Starter of the exported entry: the register, modeless.
