@@ -52,8 +52,6 @@ const QColor ColoreSelezionato(58, 110, 165);
 
 void errore(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Error, mbOK, parent); }
 
-QVariant testoONull(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
-
 QPlainTextEdit *memo(QWidget *parent, const QString &nome, bool solaLettura, int altezza)
 {
     auto *m = new QPlainTextEdit(parent);
@@ -104,7 +102,7 @@ CampoRegistro comeDigitato(QLineEdit *e, const QString &colonna)
 {
     return CampoRegistro{colonna, [e] { e->clear(); },
                          [e, colonna](IBQuery *riga) { e->setText(riga->FieldByName(colonna).AsString()); },
-                         [e]() -> QVariant { return testoONull(e->text()); }};
+                         [e]() -> QVariant { return TestoONull(e->text()); }};
 }
 
 // A radio group stored as one of its values.

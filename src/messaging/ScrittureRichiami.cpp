@@ -1,12 +1,12 @@
 #include "messaging/ScrittureRichiami.h"
 
+#include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
 
 void InserisciRichiamo(IBTransaction *tr, const NuovoRichiamo &r)
 {
-    const auto oNull = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
     q.SQL = {QStringLiteral("INSERT INTO RICHIAMI (ID,DATACREAZIONE,DATARICHIAMO,"),
              QStringLiteral("TIPOINVIO,CODICECLIENTE,NOMECLIENTE,"),
@@ -20,13 +20,13 @@ void InserisciRichiamo(IBTransaction *tr, const NuovoRichiamo &r)
     q.SetParam(QStringLiteral("DATACREAZIONE"), r.dataCreazione);
     q.SetParam(QStringLiteral("DATARICHIAMO"), r.dataRichiamo);
     q.SetParam(QStringLiteral("CODICECLIENTE"), r.codiceCliente);
-    q.SetParam(QStringLiteral("NOMECLIENTE"), oNull(r.nomeCliente));
+    q.SetParam(QStringLiteral("NOMECLIENTE"), TestoONull(r.nomeCliente));
     q.SetParam(QStringLiteral("CODICEPROFESSIONISTA"), r.codiceProfessionista);
-    q.SetParam(QStringLiteral("NOMEPROFESSIONISTA"), oNull(r.nomeProfessionista));
+    q.SetParam(QStringLiteral("NOMEPROFESSIONISTA"), TestoONull(r.nomeProfessionista));
     q.SetParam(QStringLiteral("CODICEPRESTAZIONE"), r.codicePrestazione);
-    q.SetParam(QStringLiteral("NOMEPRESTAZIONE"), oNull(r.nomePrestazione));
+    q.SetParam(QStringLiteral("NOMEPRESTAZIONE"), TestoONull(r.nomePrestazione));
     q.SetParam(QStringLiteral("TESTOSUGGERITO"), r.testoSuggerito);
-    q.SetParam(QStringLiteral("NUMCELL"), oNull(r.numCell));
+    q.SetParam(QStringLiteral("NUMCELL"), TestoONull(r.numCell));
     q.ExecSQL();
 }
 

@@ -54,11 +54,11 @@ ValoreImport ValoreDaRegola(Regola regola, const QVariant &grezzo, const QString
     case Regola::ChiaveAcuto: return {ApostrofoInAcuto(vuoto && !fissa.isEmpty() ? fissa : testo), {}};
     case Regola::Testo:
         if (vuoto)
-            return {fissa.isEmpty() ? QVariant() : QVariant(fissa), {}};
+            return {TestoONull(fissa), {}};
         return {testo, {}};
     case Regola::TestoAcuto:
         if (vuoto)
-            return {fissa.isEmpty() ? QVariant() : QVariant(fissa), {}};
+            return {TestoONull(fissa), {}};
         return {ApostrofoInAcuto(testo), {}};
     case Regola::Data: {
         if (vuoto)
