@@ -599,7 +599,6 @@ DIALOGHI_NEI_DATI = {
     "src/documents/FatturazioneAppuntamenti.cpp": 3,
     "src/documents/MedicinaSportiva.cpp": 8,
     "src/foundation/RichiestaStampa.cpp": 4,
-    "src/patients/ClientiBrimo.cpp": 2,
     # asking is their job: the edit protocol of the windows (a row another user
     # changed), and the opening of an archive or a query, which asks for what
     # to open and says why it cannot

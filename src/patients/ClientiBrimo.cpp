@@ -7,7 +7,6 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
-#include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 #include "platform/Paradox.h"
@@ -71,13 +70,12 @@ QString ControllaCollegamentoBrimo(TTabXForm *tabX, bool apriTabella)
     return {};
 }
 
-bool VerificaCollegamentoBrimo(TTabXForm *tabX)
+Esito VerificaCollegamentoBrimo(TTabXForm *tabX)
 {
     const QString errore = ControllaCollegamentoBrimo(tabX);
     if (errore.isEmpty())
         return true;
-    MessageDlg(errore, TipoMsg::Warning, mbOK);
-    return false;
+    return Esito::Avviso(errore);
 }
 
 const QStringList &CampiBrimo()

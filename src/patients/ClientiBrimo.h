@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <vector>
 
+#include "foundation/Esito.h"
+
 namespace curavel {
 
 class IBQuery;
@@ -20,8 +22,9 @@ QString PercorsoClientiBrimo(TTabXForm *tabX);
 // The link checks in order; the first failure's text, empty when the table
 // exists and opens.
 QString ControllaCollegamentoBrimo(TTabXForm *tabX, bool apriTabella = true);
-// The same, the failure shown as a warning; true when the link works.
-bool VerificaCollegamentoBrimo(TTabXForm *tabX);
+// The same, the failure as a warning for the caller to show; went through
+// when the link works.
+Esito VerificaCollegamentoBrimo(TTabXForm *tabX);
 
 // The fields the practice reads, in the order of the registry's columns.
 const QStringList &CampiBrimo();

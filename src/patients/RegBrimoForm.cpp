@@ -297,7 +297,7 @@ void AvviaRegBrimoForm(int utente, int finestra)
 {
     Avvio a;
     a.controlli = ControlloArchivio;
-    a.condizione = [](TDataModuleCuravelF *dm) { return VerificaCollegamentoBrimo(dm->TabX()); };
+    a.condizione = [](TDataModuleCuravelF *dm) { return MostraEsito(VerificaCollegamentoBrimo(dm->TabX())); };
     a.creaForm = [](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TRegBrimoForm(nullptr, dm); };
     AvviaFinestra(utente, finestra, a);
 }
