@@ -71,6 +71,77 @@ bool LeggiDatiContabili(TTabXForm *t, const QString &codice, DatiContabiliClient
     return true;
 }
 
+void ProvaClientiContabilitaFB(IBTransaction *tr)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {"SELECT FIRST 1", "   CODICE", "FROM", "   CLIENTI"};
+    q.Open();
+    q.Close();
+}
+
+void ScriviAnagraficaContabileFB(IBTransaction *tr, const AnagraficaContabileCliente &a)
+{
+    auto valore = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+    // the accounting archive keeps the acute accent of the main archive
+    auto testo = [&](const QString &s) { return valore(ApostrofoInAcuto(s)); };
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {"UPDATE OR INSERT INTO CLIENTI(",
+             "CODICE,",
+             "RAGSOC,",
+             "PI,",
+             "CF,",
+             "INDIRIZZO,",
+             "CAP,",
+             "CITTA,",
+             "PROVINCIA,",
+             "TELEFONO1,",
+             "TELEFONO2,",
+             "FAX,",
+             "NOTE,",
+             "PFCOGNOME,",
+             "PFNOME",
+             ")",
+             "VALUES(",
+             ":CODICE,",
+             ":RAGSOC,",
+             ":PI,",
+             ":CF,",
+             ":INDIRIZZO,",
+             ":CAP,",
+             ":CITTA,",
+             ":PROVINCIA,",
+             ":TELEFONO1,",
+             ":TELEFONO2,",
+             ":FAX,",
+             ":NOTE,",
+             ":PFCOGNOME,",
+             ":PFNOME",
+             ")"};
+    q.SetParam("CODICE", a.Codice);
+    q.SetParam("RAGSOC", testo(a.RagSoc));
+    q.SetParam("PI", valore(a.Pi));
+    q.SetParam("CF", valore(a.Cf));
+    q.SetParam("INDIRIZZO", testo(a.Indirizzo));
+    q.SetParam("CAP", testo(a.Cap));
+    q.SetParam("CITTA", testo(a.Citta));
+    q.SetParam("PROVINCIA", testo(a.Provincia.left(2)));
+    q.SetParam("TELEFONO1", testo(a.Telefono.left(20)));
+    q.SetParam("TELEFONO2", testo(a.TelAb));
+    q.SetParam("FAX", testo(a.TelFax));
+    q.SetParam("NOTE", testo(a.Note));
+    q.SetParam("PFCOGNOME", testo(a.Cognome));
+    q.SetParam("PFNOME", testo(a.Nome));
+    q.ExecSQL();
+}
+
+void EliminaClienteContabilitaFB(IBTransaction *tr, const QString &codice)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {"DELETE FROM CLIENTI", "WHERE", "   CODICE=:CODICE"};
+    q.SetParam("CODICE", codice);
+    q.ExecSQL();
+}
+
 bool ScriviDatiContabiliFB(IBTransaction *tr, const DatiContabiliCliente &dati)
 {
     auto valore = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };

@@ -30,6 +30,22 @@ struct DatiContabiliCliente {
 // Reads the client's record; false when there is none. A failure of the
 // store passes to the caller (ParadoxError, IBError).
 bool LeggiDatiContabili(TTabXForm *t, const QString &codice, DatiContabiliCliente &dati);
+// The personal data of a client that his accounting record takes, as the
+// main archive holds them.
+struct AnagraficaContabileCliente {
+    QString Codice, RagSoc, Pi, Cf, Indirizzo, Cap, Citta, Provincia, Telefono, TelAb, TelFax, Note, Cognome, Nome;
+};
+
+// The Firebird store's statements on its client records, in the caller's
+// transaction (tr, of IBDatabase5), committing nothing; they throw IBError.
+// Reads the first client's code: whether the table can be read at all.
+void ProvaClientiContabilitaFB(IBTransaction *tr);
+// Updates or inserts the record of a.Codice: each empty text as NULL, the
+// texts with "´", the province cut to 2 characters and the phone to 20.
+void ScriviAnagraficaContabileFB(IBTransaction *tr, const AnagraficaContabileCliente &a);
+// Deletes the record of the client; none is nothing to delete.
+void EliminaClienteContabilitaFB(IBTransaction *tr, const QString &codice);
+
 // Writes the page-2 fields of the record dati.Codice in the Firebird store, in
 // the caller's transaction (tr, of IBDatabase5), committing nothing: each
 // empty text as NULL, the bank's description with "´". True when it wrote the

@@ -19,13 +19,6 @@
 
 namespace curavel {
 
-namespace {
-
-// A main-archive text as the accounting record takes it: NULL when empty.
-QVariant valore(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
-
-} // namespace
-
 TPagina2Clienti::TPagina2Clienti(QWidget *parent, TDataModuleCuravelF **rifDataModule)
     : QStackedWidget(parent), RifDataModule(rifDataModule), RifTabX((*rifDataModule)->RifTabX),
       TabPagamenBDE(std::make_unique<TabellaParadox>()), TabBancheBDE(std::make_unique<TabellaParadox>()),
@@ -91,10 +84,7 @@ bool TPagina2Clienti::CheckPagina2()
         if (!t->IBDatabase5->Connected())
             throw IBError(QStringLiteral("Archivio della contabilità non connesso"), 0, {});
         t->IBTransaction5->Assicura();
-        IBQuery q(nullptr, t->IBDatabase5, t->IBTransaction5);
-        q.SQL = {"SELECT FIRST 1", "   CODICE", "FROM", "   CLIENTI"};
-        q.Open();
-        q.Close();
+        ProvaClientiContabilitaFB(t->IBTransaction5);
     } catch (const std::exception &) {
         Avviso(QStringLiteral("Attenzione: Problema con l'apertura dei Clienti della contabilita!"), this);
         return false;
@@ -178,6 +168,9 @@ bool TPagina2Clienti::SincronizzaDatiContabili()
     auto v = [&](const char *colonna) {
         return riga ? sorgente->FieldByName(QString::fromLatin1(colonna)).AsString() : QString();
     };
+    const AnagraficaContabileCliente a{codice,      v("RAGSOC"), v("PI"),        v("CF"),       v("INDIRIZZO"),
+                                       v("CAP"),    v("CITTA"),  v("PROVINCIA"), v("TELEFONO"), v("TELAB"),
+                                       v("TELFAX"), v("NOTE"),   v("COGNOME"),   v("NOME")};
     const QString errore = "Errore interno durante l'aggiornamento dei dati del cliente " + codice +
                            " nell'anagrafica della contabilità:\r\n";
 
@@ -192,17 +185,17 @@ bool TPagina2Clienti::SincronizzaDatiContabili()
                 tab.SetValore(QStringLiteral("Codice"), codice);
             }
             // texts leaving the system get their apostrophes back
-            tab.SetValore(QStringLiteral("RagSoc"), AcutoInApostrofo(v("RAGSOC")));
-            tab.SetValore(QStringLiteral("Pi"), v("PI"));
-            tab.SetValore(QStringLiteral("Cf"), v("CF"));
-            tab.SetValore(QStringLiteral("Indirizzo"), AcutoInApostrofo(v("INDIRIZZO")));
-            tab.SetValore(QStringLiteral("Cap"), v("CAP"));
-            tab.SetValore(QStringLiteral("Citta"), AcutoInApostrofo(v("CITTA")));
-            tab.SetValore(QStringLiteral("Provincia"), v("PROVINCIA"));
-            tab.SetValore(QStringLiteral("Telefono1"), AcutoInApostrofo(v("TELEFONO")));
-            tab.SetValore(QStringLiteral("Telefono2"), AcutoInApostrofo(v("TELAB")));
-            tab.SetValore(QStringLiteral("Fax"), AcutoInApostrofo(v("TELFAX")));
-            tab.SetValore(QStringLiteral("Note"), AcutoInApostrofo(v("NOTE")));
+            tab.SetValore(QStringLiteral("RagSoc"), AcutoInApostrofo(a.RagSoc));
+            tab.SetValore(QStringLiteral("Pi"), a.Pi);
+            tab.SetValore(QStringLiteral("Cf"), a.Cf);
+            tab.SetValore(QStringLiteral("Indirizzo"), AcutoInApostrofo(a.Indirizzo));
+            tab.SetValore(QStringLiteral("Cap"), a.Cap);
+            tab.SetValore(QStringLiteral("Citta"), AcutoInApostrofo(a.Citta));
+            tab.SetValore(QStringLiteral("Provincia"), a.Provincia);
+            tab.SetValore(QStringLiteral("Telefono1"), AcutoInApostrofo(a.Telefono));
+            tab.SetValore(QStringLiteral("Telefono2"), AcutoInApostrofo(a.TelAb));
+            tab.SetValore(QStringLiteral("Fax"), AcutoInApostrofo(a.TelFax));
+            tab.SetValore(QStringLiteral("Note"), AcutoInApostrofo(a.Note));
             tab.Post();
             return true;
         } catch (const std::exception &e) {
@@ -212,60 +205,11 @@ bool TPagina2Clienti::SincronizzaDatiContabili()
         }
     }
 
-    IBQuery q(nullptr, t->IBDatabase5, t->IBTransaction5);
-    q.SQL = {"UPDATE OR INSERT INTO CLIENTI(",
-             "CODICE,",
-             "RAGSOC,",
-             "PI,",
-             "CF,",
-             "INDIRIZZO,",
-             "CAP,",
-             "CITTA,",
-             "PROVINCIA,",
-             "TELEFONO1,",
-             "TELEFONO2,",
-             "FAX,",
-             "NOTE,",
-             "PFCOGNOME,",
-             "PFNOME",
-             ")",
-             "VALUES(",
-             ":CODICE,",
-             ":RAGSOC,",
-             ":PI,",
-             ":CF,",
-             ":INDIRIZZO,",
-             ":CAP,",
-             ":CITTA,",
-             ":PROVINCIA,",
-             ":TELEFONO1,",
-             ":TELEFONO2,",
-             ":FAX,",
-             ":NOTE,",
-             ":PFCOGNOME,",
-             ":PFNOME",
-             ")"};
-    // the accounting archive keeps the acute accent of the main archive
-    auto testo = [&](const char *colonna) { return valore(ApostrofoInAcuto(v(colonna))); };
     try {
         // a snapshot older than another workstation's change of the record would refuse the update
         RiavviaTransazione(t->IBTransaction5);
         GuardiaScrittura g(t->IBTransaction5);
-        q.SetParam("CODICE", codice);
-        q.SetParam("RAGSOC", testo("RAGSOC"));
-        q.SetParam("PI", valore(v("PI")));
-        q.SetParam("CF", valore(v("CF")));
-        q.SetParam("INDIRIZZO", testo("INDIRIZZO"));
-        q.SetParam("CAP", testo("CAP"));
-        q.SetParam("CITTA", testo("CITTA"));
-        q.SetParam("PROVINCIA", valore(ApostrofoInAcuto(v("PROVINCIA").left(2))));
-        q.SetParam("TELEFONO1", valore(ApostrofoInAcuto(v("TELEFONO").left(20))));
-        q.SetParam("TELEFONO2", testo("TELAB"));
-        q.SetParam("FAX", testo("TELFAX"));
-        q.SetParam("NOTE", testo("NOTE"));
-        q.SetParam("PFCOGNOME", testo("COGNOME"));
-        q.SetParam("PFNOME", testo("NOME"));
-        q.ExecSQL();
+        ScriviAnagraficaContabileFB(t->IBTransaction5, a);
         g.Conferma();
         return true;
     } catch (const IBError &e) {
@@ -408,13 +352,10 @@ bool TPagina2Clienti::EliminaDaContabilita(const QString &codice, const Controll
             return false;
         }
     } else {
-        IBQuery q(nullptr, t->IBDatabase5, t->IBTransaction5);
-        q.SQL = {"DELETE FROM CLIENTI", "WHERE", "   CODICE=:CODICE"};
         try {
             RiavviaTransazione(t->IBTransaction5);
             GuardiaScrittura g(t->IBTransaction5);
-            q.SetParam("CODICE", codice);
-            q.ExecSQL();
+            EliminaClienteContabilitaFB(t->IBTransaction5, codice);
             g.Conferma();
         } catch (const IBError &e) {
             Avviso(errore + "\r\n" + e.Messaggio(), this);
