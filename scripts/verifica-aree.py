@@ -546,7 +546,6 @@ SQL_NELLE_FINESTRE = {
     "src/agenda/SchedeAgenda.cpp": 5,
     "src/agenda/TestiAgenda.cpp": 1,
     "src/agenda/VistaAgenda.cpp": 1,
-    "src/registries/ProfiloContabileProfess.cpp": 6,
     # the mechanisms themselves: the registry form's statements on the table it is
     # configured with, the data grid's on its own query and stored layout, and the
     # query tool, whose job is to build and run the user's query on the catalogue

@@ -30,4 +30,27 @@ struct StampaProfessionista {
 // Nothing when there is no such professional.
 std::optional<StampaProfessionista> LeggiStampaProfessionista(IBTransaction *tr, const QString &codice);
 
+// The accounting profile's statements: the professional's record, his kind
+// of medicine (CONTIPR), his supplier record in the accounting program's
+// Firebird archive (FORNITO, tr of IBDatabase5). Each works in the caller's
+// transaction, commits nothing and throws IBError on failure.
+
+// What the supplier record copies of the professional's record.
+struct AnagraficaProfessionista {
+    QString Codice, RagSoc, Indirizzo, Cap, Citta, Provincia, Telefono, TelAb, Pi, Cf, TelFax, Note;
+};
+// Nothing when there is no such professional.
+std::optional<AnagraficaProfessionista> LeggiAnagraficaProfessionista(IBTransaction *tr, const QString &codice);
+// The kind of his first CONTIPR row; empty when he has none.
+QString TipoContoProfessionista(IBTransaction *tr, const QString &codice);
+bool ContoProfessionistaEsistente(IBTransaction *tr, const QString &codice, const QString &tipo);
+// A CONTIPR row of a new ID; an empty account as NULL.
+void InserisciContoProfessionista(IBTransaction *tr, const QString &codice, const QString &tipo, const QString &conto);
+bool FornitoreContabileEsistente(IBTransaction *tr, const QString &codice);
+// The supplier record of code codice with that account and the
+// professional's data; each empty text as NULL, the short description
+// the first 20 characters of the name.
+void InserisciFornitoreContabile(IBTransaction *tr, const QString &codice, const QString &conto,
+                                 const AnagraficaProfessionista &p);
+
 } // namespace curavel

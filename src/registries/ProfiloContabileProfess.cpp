@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <functional>
+#include <optional>
 
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/KitForm.h"
@@ -15,6 +16,7 @@
 #include "platform/IBDatabase.h"
 #include "platform/Paradox.h"
 #include "registries/AntPrForm.h"
+#include "registries/OperazioniProfessionisti.h"
 #include "registries/ProfessForm.h"
 
 namespace curavel {
@@ -30,10 +32,6 @@ QString PercorsoPConti(TTabXForm *t)
 {
     return PercorsoContabilita(t, QStringLiteral("PCONTI"), QStringLiteral("PCONTI.DB"));
 }
-
-struct Professionista {
-    QString Codice, RagSoc, Indirizzo, Cap, Citta, Provincia, Telefono, TelAb, Pi, Cf, TelFax, Note;
-};
 
 enum class Esito { Scritto, Presente, Errore };
 
@@ -59,7 +57,7 @@ private:
     TProfessForm *r_;
     TTabXForm *t_;
     bool fb_ = false;
-    Professionista p_;
+    AnagraficaProfessionista p_;
     TabellaParadox fornito_, pconti_;
     QStringList scritti_, nonScritti_, errori_;
 };
@@ -69,32 +67,20 @@ void ImpostaTesto(TabellaParadox &tab, const char *campo, const QString &valore)
     tab.SetValore(QString::fromLatin1(campo), valore);
 }
 
-QVariant Nullabile(const QString &testo) { return testo.isEmpty() ? QVariant() : QVariant(testo); }
-
 bool Profilo::leggiProfessionista(const QString &codice)
 {
     LetturaIsolata lettura(t_->IBDatabase1);
-    IBQuery &q = lettura.Query();
-    q.SQL = {QStringLiteral("SELECT CODICE,RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,TELEFONO,TELAB,PI,CF,TELFAX,NOTE"),
-             QStringLiteral("FROM PROFESS WHERE CODICE=:CODICE")};
-    q.SetParam(QStringLiteral("CODICE"), codice);
-    q.Open();
-    if (q.Eof())
+    const std::optional<AnagraficaProfessionista> p = LeggiAnagraficaProfessionista(&lettura.Transazione(), codice);
+    if (!p)
         return false;
-    auto v = [&q](int i) { return q.Fields(i).AsString(); };
-    p_ = {v(0), v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9), v(10), v(11)};
+    p_ = *p;
     return true;
 }
 
 QString Profilo::leggiTipo()
 {
     LetturaIsolata lettura(t_->IBDatabase1);
-    IBQuery &q = lettura.Query();
-    q.SQL = {QStringLiteral("SELECT TIPOCONTO"), QStringLiteral("FROM CONTIPR"),
-             QStringLiteral("WHERE CODICEPROFESSIONISTA=:CODICE"), QStringLiteral("ORDER BY ID")};
-    q.SetParam(QStringLiteral("CODICE"), p_.Codice);
-    q.Open();
-    return q.Eof() ? QString() : q.Fields(0).AsString();
+    return TipoContoProfessionista(&lettura.Transazione(), p_.Codice);
 }
 
 bool Profilo::fornitoreEsiste(const QString &codice)
@@ -104,13 +90,7 @@ bool Profilo::fornitoreEsiste(const QString &codice)
         return fornito_.FindKey({codice});
     }
     RiavviaTransazione(t_->IBTransaction5);
-    IBQuery q(nullptr, t_->IBDatabase5, t_->IBTransaction5);
-    q.SQL = {QStringLiteral("SELECT"), QStringLiteral("   COUNT(*) AS TOT"),
-             QStringLiteral("FROM"),   QStringLiteral("   FORNITO"),
-             QStringLiteral("WHERE"),  QStringLiteral("   CODICE=:CODICE")};
-    q.SetParam(QStringLiteral("CODICE"), codice);
-    q.Open();
-    return q.FieldByName(QStringLiteral("TOT")).AsInteger() > 0;
+    return FornitoreContabileEsistente(t_->IBTransaction5, codice);
 }
 
 bool Profilo::contoEsiste(const QString &conto)
@@ -173,42 +153,7 @@ void Profilo::scriviFornitore(const QString &codice, const QString &conto)
     passo(
         voce, [&] { return fornitoreEsiste(codice); },
         [&] {
-            IBQuery q(nullptr, t_->IBDatabase5, t_->IBTransaction5);
-            q.SQL = {QStringLiteral("INSERT INTO FORNITO("),
-                     QStringLiteral("CODICE,"),
-                     QStringLiteral("CONTO,"),
-                     QStringLiteral("RAGSOC,"),
-                     QStringLiteral("DESCRIZIONESINTETICA,"),
-                     QStringLiteral("INDIRIZZO,"),
-                     QStringLiteral("CAP,"),
-                     QStringLiteral("CITTA,"),
-                     QStringLiteral("PROVINCIA,"),
-                     QStringLiteral("TELEFONO1,"),
-                     QStringLiteral("TELEFONO2,"),
-                     QStringLiteral("PI,"),
-                     QStringLiteral("CF,"),
-                     QStringLiteral("FAX,"),
-                     QStringLiteral("NOTE"),
-                     QStringLiteral(")"),
-                     QStringLiteral("VALUES("),
-                     QStringLiteral(":CODICE,:CONTO,:RAGSOC,:DESCRIZIONESINTETICA,:INDIRIZZO,:CAP,:CITTA,:PROVINCIA,"),
-                     QStringLiteral(":TELEFONO1,:TELEFONO2,:PI,:CF,:FAX,:NOTE"),
-                     QStringLiteral(")")};
-            q.SetParam(QStringLiteral("CODICE"), codice);
-            q.SetParam(QStringLiteral("CONTO"), Nullabile(conto));
-            q.SetParam(QStringLiteral("RAGSOC"), Nullabile(p_.RagSoc));
-            q.SetParam(QStringLiteral("DESCRIZIONESINTETICA"), Nullabile(p_.RagSoc.left(20)));
-            q.SetParam(QStringLiteral("INDIRIZZO"), Nullabile(p_.Indirizzo));
-            q.SetParam(QStringLiteral("CAP"), Nullabile(p_.Cap));
-            q.SetParam(QStringLiteral("CITTA"), Nullabile(p_.Citta));
-            q.SetParam(QStringLiteral("PROVINCIA"), Nullabile(p_.Provincia));
-            q.SetParam(QStringLiteral("TELEFONO1"), Nullabile(p_.Telefono));
-            q.SetParam(QStringLiteral("TELEFONO2"), Nullabile(p_.TelAb));
-            q.SetParam(QStringLiteral("PI"), Nullabile(p_.Pi));
-            q.SetParam(QStringLiteral("CF"), Nullabile(p_.Cf));
-            q.SetParam(QStringLiteral("FAX"), Nullabile(p_.TelFax));
-            q.SetParam(QStringLiteral("NOTE"), Nullabile(p_.Note));
-            q.ExecSQL();
+            InserisciFornitoreContabile(t_->IBTransaction5, codice, conto, p_);
             t_->IBTransaction5->CommitRetaining();
         },
         [&] {
@@ -243,32 +188,15 @@ void Profilo::scriviContipr(const QString &tipo, const QString &contoRicavo)
 {
     IBTransaction tr(nullptr, t_->IBDatabase1);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    IBQuery q(nullptr, t_->IBDatabase1, &tr);
     passo(
         "riga " + tipo + " della tabella conti professionisti",
         [&] {
             RiavviaTransazione(&tr);
-            q.SQL = {QStringLiteral("SELECT * FROM CONTIPR"), QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICE)"),
-                     QStringLiteral("AND(TIPOCONTO=:TIPO)")};
-            q.SetParam(QStringLiteral("CODICE"), p_.Codice);
-            q.SetParam(QStringLiteral("TIPO"), tipo);
-            q.Open();
-            const bool trovata = !q.Eof();
-            q.Close();
-            return trovata;
+            return ContoProfessionistaEsistente(&tr, p_.Codice, tipo);
         },
         [&] {
             GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-            q.SQL = {QStringLiteral("INSERT INTO CONTIPR(ID,CODICEPROFESSIONISTA,"),
-                     QStringLiteral("TIPOCONTO,CONTO) VALUES("),
-                     QStringLiteral("GEN_ID(IDCONTIPRCOUNTER,1),"),
-                     QStringLiteral(":CODICE,"),
-                     QStringLiteral(":TIPO,"),
-                     QStringLiteral(":CONTO)")};
-            q.SetParam(QStringLiteral("CODICE"), p_.Codice);
-            q.SetParam(QStringLiteral("TIPO"), tipo);
-            q.SetParam(QStringLiteral("CONTO"), Nullabile(contoRicavo));
-            q.ExecSQL();
+            InserisciContoProfessionista(&tr, p_.Codice, tipo, contoRicavo);
             g.Conferma();
         },
         [] {
