@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <shapefil.h>
 #include <stdexcept>
 #include <xlsxwriter.h>
@@ -374,15 +375,15 @@ public:
     {
         cifre = cifre.left(c.larghezza);
         const qsizetype inizio = byte_.size();
-        byte_.append(cifre.data(), cifre.size());
+        aggiungi(cifre.data(), cifre.size());
         chiudi(inizio, c.larghezza - cifre.size(), o);
     }
     // A value already padded or stripped.
     void Chiuso(const QString &t) { codifica(t, false); }
-    void Separatore(const OpzioniTesto &o) { byte_ += o.separatoreAnsi; }
+    void Separatore(const OpzioniTesto &o) { aggiungi(o.separatoreAnsi.constData(), o.separatoreAnsi.size()); }
     void FineRiga()
     {
-        byte_.append("\r\n", 2);
+        aggiungi("\r\n", 2);
         if (byte_.size() >= blocco)
             svuota();
     }
@@ -400,11 +401,23 @@ public:
 private:
     static constexpr qsizetype blocco = 1 << 16;
 
+    // QByteArray's append goes through its general insert: a few bytes into
+    // the room already reserved are copied straight
+    void aggiungi(const char *p, qsizetype n)
+    {
+        const qsizetype base = byte_.size();
+        byte_.resize(base + n);
+        std::memcpy(byte_.data() + base, p, size_t(n));
+    }
+
     void chiudi(qsizetype inizio, qsizetype mancanti, const OpzioniTesto &o)
     {
         if (o.fissa) {
-            if (mancanti > 0)
-                byte_.append(mancanti, ' ');
+            if (mancanti > 0) {
+                const qsizetype base = byte_.size();
+                byte_.resize(base + mancanti);
+                std::memset(byte_.data() + base, ' ', size_t(mancanti));
+            }
             return;
         }
         qsizetype fine = byte_.size();
