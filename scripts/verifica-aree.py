@@ -537,15 +537,6 @@ def verifica_fini(radice):
 TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE\s+FROM|MERGE|EXECUTE\s+PROCEDURE|WITH)\b', re.I)
 SQL_NELLE_FINESTRE = {
     # a window's members kept in files by topic: their statements still to move
-    "src/agenda/AppuntamentiAgenda.cpp": 5,
-    "src/agenda/CollegamentiAgenda.cpp": 2,
-    "src/agenda/DialoghiAgenda.cpp": 5,
-    "src/agenda/DialoghiSchede.cpp": 5,
-    "src/agenda/MarcheAgenda.cpp": 1,
-    "src/agenda/RigheAgenda.cpp": 7,
-    "src/agenda/SchedeAgenda.cpp": 5,
-    "src/agenda/TestiAgenda.cpp": 1,
-    "src/agenda/VistaAgenda.cpp": 1,
     # the mechanisms themselves: the registry form's statements on the table it is
     # configured with, the data grid's on its own query and stored layout, and the
     # query tool, whose job is to build and run the user's query on the catalogue

@@ -12,6 +12,7 @@
 #include "agenda/ColoriForm.h"
 #include "agenda/DialoghiSchede.h"
 #include "agenda/InsRapForm.h"
+#include "agenda/OperazioniAgenda.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
@@ -41,14 +42,10 @@ QVariant oraSlot(const QString &ora)
     return t ? QVariant(QTime(t->hour(), t->minute())) : QVariant(ora);
 }
 
-// The three lines that name the slot, with their values bound.
-void condizioneSlot(IBQuery *q, const QString &idScheda, const QString &ora, const QString &stanza)
+// The slot's key with its values as bound.
+ChiaveAppuntamento chiaveSlot(const QString &idScheda, const QString &ora, const QString &stanza)
 {
-    q->SQL << QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)") << QStringLiteral("AND(ORA=:ORA)")
-           << QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)");
-    q->SetParam(QStringLiteral("IDSCHEDA"), idScheda);
-    q->SetParam(QStringLiteral("ORA"), oraSlot(ora));
-    q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
+    return {idScheda, oraSlot(ora), stanza};
 }
 
 QString campo(IBQuery *q, const char *nome)
@@ -212,20 +209,12 @@ bool RicercaAssegnaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QS
     }
 
     // in the lists' own transaction
-    IBQuery q(nullptr, tx->IBDatabase1, tx->IBDatabase1->DefaultTransaction());
-    q.SQL = {QStringLiteral("SELECT RAGSOC,CLASSIFICAZIONE1,CLASSIFICAZIONE2"), QStringLiteral("FROM CLIENTI"),
-             QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")};
-    q.SetParam(QStringLiteral("CODICE"), codice);
-    q.Open();
-    QString nome, class1, class2;
-    if (!q.Eof()) {
-        nome = q.FieldByName(QStringLiteral("RAGSOC")).AsString();
-        class1 = q.FieldByName(QStringLiteral("CLASSIFICAZIONE1")).AsString();
-        class2 = q.FieldByName(QStringLiteral("CLASSIFICAZIONE2")).AsString();
-    }
-    q.Close();
+    const ClienteDellAppuntamento cliente =
+        ClientePerAppuntamento(tx->IBDatabase1, tx->IBDatabase1->DefaultTransaction(), codice)
+            .value_or(ClienteDellAppuntamento{});
+    const QString &nome = cliente.ragioneSociale;
     const QString tel = telefoni(dm, codice);
-    const QString note1 = testoClassificazione(dm, class1, class2);
+    const QString note1 = testoClassificazione(dm, cliente.classificazione1, cliente.classificazione2);
 
     ValoriAppuntamento v = {{QStringLiteral("CODICECLIENTE"), codice, {}},
                             {QStringLiteral("COGNOMENOME"), TestoONull(nome), {}},
@@ -274,13 +263,10 @@ bool RicercaAssegnaPrestazione(QWidget *owner, TDataModuleCuravelF **rifDm, cons
         radiografia = Agenda(dm).VerificaPrestazioneRadiologica(codice);
         if (radiografia) {
             // an x-ray already recorded is not asked for again; in the lists' own transaction
-            IBQuery q(nullptr, tx->IBDatabase1, tx->IBDatabase1->DefaultTransaction());
-            q.SQL = {QStringLiteral("SELECT NOTE FROM AGERIG")};
-            condizioneSlot(&q, idScheda, ora, stanza);
-            q.Open();
-            if (!q.Eof() && q.Fields(0).AsString().contains(QLatin1String("##")))
+            const std::optional<QString> nota = NotaRigaAgenda(tx->IBDatabase1, tx->IBDatabase1->DefaultTransaction(),
+                                                               chiaveSlot(idScheda, ora, stanza));
+            if (nota && nota->contains(QLatin1String("##")))
                 radiografia = false;
-            q.Close();
         }
     }
 
@@ -291,95 +277,6 @@ bool RicercaAssegnaPrestazione(QWidget *owner, TDataModuleCuravelF **rifDm, cons
 }
 
 // ---------------------------------------------------------------- colour and series
-
-bool CheckAppuntamentiAdiacenti(IBDatabase *db, IBTransaction *tr, const QString &idScheda, const QString &ora,
-                                const QString &stanza, QStringList &orari)
-{
-    orari.clear();
-    const Formati &f = FormatiLibreria();
-    const std::optional<qint64> id = f.StrToInt(idScheda.trimmed());
-    const std::optional<QTime> t = f.StrToTime(ora.trimmed());
-    const std::optional<qint64> st = f.StrToInt(stanza.trimmed());
-    if (!id || !t || !st)
-        return false;
-
-    IBQuery q(nullptr, db, tr);
-    // a row lacking colour, service, client or name belongs to no series
-    q.SQL = {QStringLiteral("SELECT COLORE,CODICEPRESTAZIONE,CODICECLIENTE,COGNOMENOME FROM AGERIG")};
-    condizioneSlot(&q, idScheda, ora, stanza);
-    q.Open();
-    if (q.Eof())
-        return false;
-    for (int i = 0; i < 4; ++i)
-        if (q.Fields(i).AsString().isEmpty())
-            return false;
-    q.Close();
-    q.ClearParams();
-
-    // the block's own ":VARIABLES" are no parameters: the key goes in as
-    // literals written from the values read above
-    q.ParamCheck = false;
-    const QStringList variabili = {QStringLiteral("DECLARE VARIABLE IDSCHEDA INTEGER;"),
-                                   QStringLiteral("DECLARE VARIABLE ORA TIME;"),
-                                   QStringLiteral("DECLARE VARIABLE CODICESTANZA SMALLINT;"),
-                                   QStringLiteral("DECLARE VARIABLE COLORE VARCHAR(1);"),
-                                   QStringLiteral("DECLARE VARIABLE CODICEPRESTAZIONE VARCHAR(10);"),
-                                   QStringLiteral("DECLARE VARIABLE CODICECLIENTE VARCHAR(10);"),
-                                   QStringLiteral("DECLARE VARIABLE TIPOPRESTAZIONE VARCHAR(2);"),
-                                   QStringLiteral("DECLARE VARIABLE COGNOMENOME VARCHAR(64);"),
-                                   QStringLiteral("DECLARE VARIABLE TEL VARCHAR(30);")};
-    const QStringList leggiSlot = {
-        QStringLiteral("SELECT IDSCHEDA,ORA,CODICESTANZA,COLORE,CODICEPRESTAZIONE,CODICECLIENTE,"),
-        QStringLiteral("TIPOPRESTAZIONE,COGNOMENOME,TEL"),
-        QStringLiteral("FROM AGERIG"),
-        QStringLiteral("WHERE (IDSCHEDA=") + LetteraleSQL(*id) + QStringLiteral(")"),
-        QStringLiteral("AND(ORA=") + LetteraleSQL(QTime(t->hour(), t->minute()).toString(QStringLiteral("hh:mm:ss"))) +
-            QStringLiteral(")"),
-        QStringLiteral("AND(CODICESTANZA=") + LetteraleSQL(*st) + QStringLiteral(")"),
-        QStringLiteral("INTO :IDSCHEDA,:ORA,:CODICESTANZA,:COLORE,:CODICEPRESTAZIONE,:CODICECLIENTE,"),
-        QStringLiteral(":TIPOPRESTAZIONE,:COGNOMENOME,:TEL;")};
-    const auto serie = [](const char *ora) {
-        return QStringList{QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
-                           QStringLiteral("AND(") + QString::fromLatin1(ora) + QStringLiteral(")"),
-                           QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)"),
-                           QStringLiteral("AND(COLORE=:COLORE)"),
-                           QStringLiteral("AND(COALESCE(CODICEPRESTAZIONE,'')=COALESCE(:CODICEPRESTAZIONE,''))"),
-                           QStringLiteral("AND(COALESCE(CODICECLIENTE,'')=COALESCE(:CODICECLIENTE,''))"),
-                           QStringLiteral("AND(COALESCE(TIPOPRESTAZIONE,'')=COALESCE(:TIPOPRESTAZIONE,''))"),
-                           QStringLiteral("AND(COALESCE(COGNOMENOME,'')=COALESCE(:COGNOMENOME,''))"),
-                           QStringLiteral("AND(COALESCE(TEL,'')=COALESCE(:TEL,''))"),
-                           QStringLiteral("AND(CODICEPRESTAZIONE IS NOT NULL)"),
-                           QStringLiteral("AND(CODICECLIENTE IS NOT NULL)"),
-                           QStringLiteral("AND(COGNOMENOME IS NOT NULL)")};
-    };
-
-    // an earlier row of the series: this is not its first
-    q.SQL = QStringList{QStringLiteral("EXECUTE BLOCK"), QStringLiteral("RETURNS (APPUNTAMENTI VARCHAR(1))"),
-                        QStringLiteral("AS")} +
-            variabili + QStringList{QStringLiteral("DECLARE VARIABLE TOT SMALLINT;"), QStringLiteral("BEGIN")} +
-            leggiSlot + QStringList{QStringLiteral("SELECT COUNT(*) FROM AGERIG")} + serie("ORA<:ORA") +
-            QStringList{
-                QStringLiteral("INTO :TOT;"), QStringLiteral("IF (TOT>0) THEN"),   QStringLiteral("APPUNTAMENTI='1';"),
-                QStringLiteral("ELSE"),       QStringLiteral("APPUNTAMENTI='0';"), QStringLiteral("SUSPEND;"),
-                QStringLiteral("END")};
-    q.Open();
-    const bool precedenti = !q.Eof() && q.Fields(0).AsString() == QLatin1String("1");
-    q.Close();
-    if (precedenti)
-        return true;
-
-    // the later rows of the series
-    q.SQL =
-        QStringList{QStringLiteral("EXECUTE BLOCK"), QStringLiteral("RETURNS (ORARIO TIME)"), QStringLiteral("AS")} +
-        variabili + QStringList{QStringLiteral("BEGIN")} + leggiSlot +
-        QStringList{QStringLiteral("FOR SELECT ORA FROM AGERIG")} + serie("ORA>:ORA") +
-        QStringList{QStringLiteral("INTO :ORARIO"), QStringLiteral("DO"), QStringLiteral("SUSPEND;"),
-                    QStringLiteral("END")};
-    for (q.Open(); !q.Eof(); q.Next())
-        orari << q.Fields(0).AsTime().toString(QStringLiteral("hh:mm"));
-    q.Close();
-    return false;
-}
 
 bool RicercaAssegnaColore(QWidget *owner, TDataModuleCuravelF **rifDm, int coloreGiro, const QString &idScheda,
                           const QString &ora, const QString &stanza, const QString &prestazione, const QString &colore)

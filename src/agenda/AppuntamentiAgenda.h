@@ -31,12 +31,6 @@ bool RicercaAssegnaStanza(QWidget *owner, TDataModuleCuravelF **rifDm, const QSt
 // the standard ones; an x-ray service not yet recorded marks the note.
 bool RicercaAssegnaPrestazione(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &idScheda, const QString &ora,
                                const QString &stanza, const QString &codiceProfColl, const QString &prestazione);
-// The series of the slot's appointment: the rows of its sheet and room with
-// its colour, service, client, name, telephone and payment code. True when an
-// earlier row belongs to it; else false, with the later rows' times in orari.
-// Reads in tr.
-bool CheckAppuntamentiAdiacenti(IBDatabase *db, IBTransaction *tr, const QString &idScheda, const QString &ora,
-                                const QString &stanza, QStringList &orari);
 // The colour chosen (the picker opened on colore), on the slot and the rest of
 // its series; refused on a row after the series' first. A row without service
 // given the rounds' colour (coloreGiro) gets the placeholder service.

@@ -14,6 +14,7 @@
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/ImpStanForm.h"
 #include "agenda/InterfacciaQuirsa.h"
+#include "agenda/OperazioniAgenda.h"
 #include "agenda/StAppPForm.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -241,29 +242,6 @@ void TAgendaForm::Richiami1Click()
 
 // ---------------------------------------------------------------- what the links do
 
-std::optional<std::pair<QDate, QTime>> PrimoOrarioLibero(IBDatabase *db, IBTransaction *tr,
-                                                         const QString &professionista, const QDate &dal)
-{
-    // free: no service, no client, no note and no name; a sheet without rows has no free time
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT FIRST 1 A.DATA,B.ORA"),
-             QStringLiteral("FROM AGETEST A JOIN AGERIG B ON"),
-             QStringLiteral("(A.ID=B.IDSCHEDA)"),
-             QStringLiteral("WHERE A.CODICEPROFESSIONISTA=:PROFESSIONISTA"),
-             QStringLiteral("AND(A.DATA>=:DATA)"),
-             QStringLiteral("AND(B.CODICEPRESTAZIONE IS NULL)"),
-             QStringLiteral("AND(B.CODICECLIENTE IS NULL)"),
-             QStringLiteral("AND(B.NOTE IS NULL)"),
-             QStringLiteral("AND(B.COGNOMENOME IS NULL)"),
-             QStringLiteral("ORDER BY A.DATA,B.ORA")};
-    q.SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
-    q.SetParam(QStringLiteral("DATA"), dal);
-    q.Open();
-    if (q.Eof())
-        return std::nullopt;
-    return std::pair{q.Fields(0).AsDate(), q.Fields(1).AsTime()};
-}
-
 void RichiamoDaAppuntamento(QWidget *owner, TDataModuleCuravelF **rifDm, const AppuntamentoRichiamo &a)
 {
     TDataModuleCuravelF *dm = *rifDm;
@@ -272,16 +250,6 @@ void RichiamoDaAppuntamento(QWidget *owner, TDataModuleCuravelF **rifDm, const A
     // in the lists' own transaction, which the writes below commit
     IBQuery lettura(nullptr, tx->IBDatabase1, tx->IBDatabase1->DefaultTransaction());
     IBQuery *q = &lettura;
-    const auto leggi = [q](QStringList sql, const std::vector<std::pair<QString, QVariant>> &parametri) {
-        q->Close();
-        q->SQL = std::move(sql);
-        for (const auto &[nome, valore] : parametri)
-            q->SetParam(nome, valore);
-        q->Open();
-        const QString v = q->Eof() ? QString() : q->Fields(0).AsString();
-        q->Close();
-        return v;
-    };
 
     DatiRichiamo dati;
     if (!a.professionistaFatturante.isEmpty()) {
@@ -294,9 +262,7 @@ void RichiamoDaAppuntamento(QWidget *owner, TDataModuleCuravelF **rifDm, const A
     }
     dati.paziente = a.paziente;
     dati.medico = professionista;
-    dati.cellulare =
-        leggi({QStringLiteral("SELECT CELLRICHIAMIEAVVISI FROM CLIENTI"), QStringLiteral("WHERE CODICE=:CODICE")},
-              {{QStringLiteral("CODICE"), cliente}});
+    dati.cellulare = CellulareRichiamiCliente(q->Database(), q->Transaction(), cliente);
     dati.cellulareModificabile = dati.cellulare.isEmpty();
 
     RispostaRichiamo risposta;

@@ -1,7 +1,7 @@
 #pragma once
-// What the agenda's links to other windows do beyond opening them: the first
-// free time of a professional, and the recall of an appointment's patient,
-// which the agenda writes itself before it opens the recalls register.
+// What the agenda's links to other windows do beyond opening them: the recall
+// of an appointment's patient, which the agenda writes itself before it opens
+// the recalls register.
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -15,11 +15,6 @@ namespace curavel {
 class IBDatabase;
 class IBTransaction;
 class TDataModuleCuravelF;
-
-// The first free time of the professional from the day dal on: a row without
-// service, client, note or name. Reads in tr.
-std::optional<std::pair<QDate, QTime>> PrimoOrarioLibero(IBDatabase *db, IBTransaction *tr,
-                                                         const QString &professionista, const QDate &dal);
 
 // The appointment a recall starts from.
 struct AppuntamentoRichiamo {

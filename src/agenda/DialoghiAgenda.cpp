@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include "agenda/DialoghiSchede.h"
+#include "agenda/OperazioniAgenda.h"
+#include "agenda/ProfiliAgenda.h"
 #include "foundation/Calendario.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
@@ -190,12 +192,8 @@ TSelProfForm::TSelProfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
 
     TTabXForm *tx = (*rifDataModule)->TabX();
-    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-    q.SQL = {QStringLiteral("SELECT CODICE FROM PROFAPP"), QStringLiteral("ORDER BY CODICE")};
-    for (q.Open(); !q.Eof(); q.Next()) {
-        const QString c = q.Fields(0).AsString();
+    for (const QString &c : CodiciProfiliAgenda(tx->IBDatabase1, tx->IBTransaction1))
         aggiungiVoce(CheckListProf, c, Professionisti.contains(tra(c)));
-    }
 
     Collega(ButtonSelTutto, &QPushButton::clicked, this, &TSelProfForm::ButtonSelTuttoClick);
     Collega(ButtonDeselTutto, &QPushButton::clicked, this, &TSelProfForm::ButtonDeselTuttoClick);
@@ -327,12 +325,9 @@ TSelTuttiAppProfForm::TSelTuttiAppProfForm(QWidget *owner, TDataModuleCuravelF *
         aggiungiVoce(CheckListGiorniSett, NomeGiorno(i + 1), Giorni.contains(QString::number(i + 1)));
     CaricaListaPrestazioni();
     TTabXForm *tx = (*rifDataModule)->TabX();
-    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-    q.SQL = {QStringLiteral("SELECT CODICE,DESCRIZIONE FROM COLORI"), QStringLiteral("ORDER BY CODICE")};
-    for (q.Open(); !q.Eof(); q.Next()) {
-        const QString c = q.Fields(0).AsString();
+    for (const auto &[c, descrizione] : ColoriAgenda(tx->IBDatabase1, tx->IBTransaction1)) {
         CodiciColori << c;
-        aggiungiVoce(CheckListColori, q.Fields(1).AsString(), Colori.contains(tra(c)));
+        aggiungiVoce(CheckListColori, descrizione, Colori.contains(tra(c)));
     }
     // the colours' names read whole, beside the scroll bar a long list takes
     CheckListColori->setMinimumWidth(CheckListColori->sizeHintForColumn(0) + 2 * CheckListColori->frameWidth() +
@@ -373,32 +368,12 @@ TSelTuttiAppProfForm::TSelTuttiAppProfForm(QWidget *owner, TDataModuleCuravelF *
 void TSelTuttiAppProfForm::CaricaListaPrestazioni()
 {
     CheckListPrestazioni->clear();
-    QStringList codici;
     TTabXForm *tx = (*rifDataModule_)->TabX();
-    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-    if (RadioTipoPrestazioni->ItemIndex() == 0) {
-        q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE"), QStringLiteral("FROM PRESTSTD"),
-                 QStringLiteral("ORDER BY CODICEPRESTAZIONE")};
-    } else if (!Professionisti.isEmpty()) {
-        // one bound parameter per chosen professional
-        QStringList segnaposti;
-        for (int i = 0; i < Professionisti.size(); ++i)
-            segnaposti << QStringLiteral("CAST(:P%1 AS VARCHAR(255))").arg(i);
-        q.SQL = {QStringLiteral("SELECT C.CODICEPRESTAZIONE"),
-                 QStringLiteral("FROM AGETEST A LEFT JOIN PROFAPP B ON"),
-                 QStringLiteral("(A.CODICEPROFESSIONISTA=B.CODICE) LEFT JOIN PRESTAZ C ON"),
-                 QStringLiteral("(B.CODICECOLLEGAMENTO=C.CODICEPROFESSIONISTA)"),
-                 QStringLiteral("WHERE (B.CODICE IN (") + segnaposti.join(QLatin1Char(',')) + QStringLiteral("))"),
-                 QStringLiteral("GROUP BY C.CODICEPRESTAZIONE"),
-                 QStringLiteral("ORDER BY C.CODICEPRESTAZIONE")};
-        for (int i = 0; i < Professionisti.size(); ++i)
-            q.SetParam(QStringLiteral("P%1").arg(i), CodiceDaVoce(Professionisti[i]));
-    }
-    // "Solo collegate" without professionals: no linked service, an empty list
-    if (!q.SQL.isEmpty())
-        for (q.Open(); !q.Eof(); q.Next())
-            if (!q.Fields(0).IsNull())
-                codici << q.Fields(0).AsString();
+    QStringList professionisti;
+    for (const QString &p : Professionisti)
+        professionisti << CodiceDaVoce(p);
+    const QStringList codici = PrestazioniSelezionabili(tx->IBDatabase1, tx->IBTransaction1,
+                                                        RadioTipoPrestazioni->ItemIndex() == 0, professionisti);
     for (const QString &c : codici)
         aggiungiVoce(CheckListPrestazioni, c, false);
     // the services received: checked when listed, dropped otherwise
@@ -590,48 +565,29 @@ TInfoRapForm::TInfoRapForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     const auto st = FormatiLibreria().StrToInt(codiceStanza.trimmed());
     if (!id || !t || !st)
         return;
-    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-    q.SQL = {QStringLiteral("SELECT B.ORA,"),
-             coloriSt ? QStringLiteral("COALESCE(E.LETTERAST,B.CODICESTANZA) AS STANZA,")
-                      : QStringLiteral("B.CODICESTANZA AS STANZA,"),
-             QStringLiteral("B.CODICEPRESTAZIONE,B.TIPOPRESTAZIONE,B.CODICECLIENTE,"),
-             QStringLiteral("C.DATIINCOMPLETI,B.COGNOMENOME,B.NOTE,B.NOTE1,B.TEL,"),
-             QStringLiteral("B.NUMEROCICLOTERAPIA,B.NOMEINFORTUNISTICA,B.EFFETTUATA,"),
-             QStringLiteral("B.FATTURATA,B.INCASSATA,B.VALOREPRESTAZIONE,B.CHIUSA,B.INF"),
-             QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
-             QStringLiteral("(A.ID=B.IDSCHEDA)"),
-             QStringLiteral("LEFT JOIN CLIENTI C ON"),
-             QStringLiteral("B.CODICECLIENTE=C.CODICE")};
-    if (coloriSt)
-        q.SQL << QStringLiteral("LEFT JOIN STANZE E ON") << QStringLiteral("(B.CODICESTANZA=E.CODICE)");
-    q.SQL << QStringLiteral("WHERE (B.IDSCHEDA=:IDSCHEDA)") << QStringLiteral("AND(B.ORA=:ORA)")
-          << QStringLiteral("AND(B.CODICESTANZA=:CODICESTANZA)");
-    q.SetParam(QStringLiteral("IDSCHEDA"), *id);
-    q.SetParam(QStringLiteral("ORA"), QTime(t->hour(), t->minute()));
-    q.SetParam(QStringLiteral("CODICESTANZA"), *st);
-    q.Open();
-    if (q.Eof())
+    const std::optional<DettaglioAppuntamento> d = LeggiDettaglioAppuntamento(
+        tx->IBDatabase1, tx->IBTransaction1, *id, QTime(t->hour(), t->minute()), *st, coloriSt);
+    if (!d)
         return;
-    auto s = [&](const char *c) { return q.FieldByName(QString::fromLatin1(c)).AsString(); };
-    EditOra->setText(q.FieldByName(QStringLiteral("ORA")).AsTime().toString(QStringLiteral("hh:mm")));
-    EditStanza->setText(s("STANZA"));
-    EditPrestazione->setText(s("CODICEPRESTAZIONE"));
-    EditTipoPrestazione->setText(s("TIPOPRESTAZIONE"));
-    EditCliente->setText(s("CODICECLIENTE"));
-    EditIncompleto->setText(s("DATIINCOMPLETI") == QLatin1String("1") ? QStringLiteral("*") : QString());
-    EditCognomeNome->setText(s("COGNOMENOME"));
-    EditNote->setText(s("NOTE"));
+    EditOra->setText(d->ora.toString(QStringLiteral("hh:mm")));
+    EditStanza->setText(d->stanza);
+    EditPrestazione->setText(d->prestazione);
+    EditTipoPrestazione->setText(d->tipoPrestazione);
+    EditCliente->setText(d->cliente);
+    EditIncompleto->setText(d->datiIncompleti ? QStringLiteral("*") : QString());
+    EditCognomeNome->setText(d->cognomeNome);
+    EditNote->setText(d->note);
     if (note1)
-        EditNote1->setText(s("NOTE1"));
-    EditTel->setText(s("TEL"));
-    EditNumeroCiclo->setText(s("NUMEROCICLOTERAPIA"));
-    EditInf->setText(s("INF"));
-    EditNomeInfortunistica->setText(s("NOMEINFORTUNISTICA"));
-    EditValorePrestazione->setText(s("VALOREPRESTAZIONE"));
-    CheckEffettuata->setChecked(s("EFFETTUATA") == QLatin1String("1"));
-    CheckFatturata->setChecked(s("FATTURATA") == QLatin1String("1"));
-    CheckIncassata->setChecked(s("INCASSATA") == QLatin1String("1"));
-    CheckChiusa->setChecked(s("CHIUSA") == QLatin1String("1"));
+        EditNote1->setText(d->note1);
+    EditTel->setText(d->tel);
+    EditNumeroCiclo->setText(d->numeroCiclo);
+    EditInf->setText(d->inf);
+    EditNomeInfortunistica->setText(d->nomeInfortunistica);
+    EditValorePrestazione->setText(d->valorePrestazione);
+    CheckEffettuata->setChecked(d->effettuata);
+    CheckFatturata->setChecked(d->fatturata);
+    CheckIncassata->setChecked(d->incassata);
+    CheckChiusa->setChecked(d->chiusa);
 }
 
 // ---------------------------------------------------------------- TEditLiberaForm

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "agenda/OccupazioneStanze.h"
+#include "agenda/OperazioniAgenda.h"
+#include "agenda/SettimanaBase.h"
 #include "foundation/Calendario.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -198,17 +200,11 @@ void TNuovaScForm::OkClick()
         return Avviso(DataFinalePrecedente, this);
 
     LetturaIsolata lettura(TabX()->IBDatabase1);
-    IBQuery &q = lettura.Query();
-    q.SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM SETTB"),
-             QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))")};
-    q.SetParam(QStringLiteral("CODICE"), codice);
-    if (tipo == GiornoSingolo) {
-        q.SQL << QStringLiteral("AND(GIORNO=:GIORNO)");
-        q.SetParam(QStringLiteral("GIORNO"), CodiceGiorno(DataIniziale()));
-    }
-    q.Open();
+    const bool modello = SettimanaBaseConOrari(
+        TabX()->IBDatabase1, &lettura.Transazione(), codice,
+        tipo == GiornoSingolo ? std::optional<QString>(CodiceGiorno(DataIniziale())) : std::nullopt);
     // a single day without template times passes: the generation offers one row
-    if (q.IsEmpty() && tipo != GiornoSingolo)
+    if (!modello && tipo != GiornoSingolo)
         return Avviso(QStringLiteral("Attenzione: non esiste una settimana base del professionista selezionato. "
                                      "Selezionare la generazione del Giorno singolo"),
                       this);
@@ -257,39 +253,16 @@ void TEliminaScForm::OkClick()
     if (codice.isEmpty())
         return Avviso(MancaProfessionista, this);
 
-    auto periodo = [&](IBQuery *q) {
-        q->SetParam(QStringLiteral("DATAINIZIO"), DataIniziale());
-        q->SetParam(QStringLiteral("DATAFINE"), DataFinale());
-        q->SetParam(QStringLiteral("CODICE"), codice);
-    };
-    const QStringList verifica = {QStringLiteral("SELECT *"),
-                                  QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
-                                  QStringLiteral("(A.ID=B.IDSCHEDA)"),
-                                  QStringLiteral("WHERE (A.DATA>=:DATAINIZIO)"),
-                                  QStringLiteral("AND(A.DATA<=:DATAFINE)"),
-                                  QStringLiteral("AND(A.CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))")};
-
-    // only a client or a name makes an appointment: services, statuses and colours do not;
-    // an empty text is no appointment either (a cleared row may hold '' rather than NULL)
+    IBDatabase *db = TabX()->IBDatabase1;
     RiavviaTransazione(Transazione2);
-    QueryAux2->SQL = verifica;
-    QueryAux2->SQL << QStringLiteral("AND((COALESCE(B.CODICECLIENTE,'')<>'')")
-                   << QStringLiteral("OR(COALESCE(B.COGNOMENOME,'')<>''))");
-    periodo(QueryAux2);
-    QueryAux2->Open();
-    const bool appuntamenti = !QueryAux2->IsEmpty();
-    QueryAux2->Close();
+    const bool appuntamenti = SchedeNelPeriodo(db, Transazione2, codice, DataIniziale(), DataFinale(), true);
     if (appuntamenti)
         return Avviso(QStringLiteral("Attenzione: nel periodo indicato ci sono degli appuntamenti. "
                                      "Non sarà possibile eliminare le schede"),
                       this);
 
     RiavviaTransazione(Transazione2);
-    QueryAux2->SQL = verifica;
-    periodo(QueryAux2);
-    QueryAux2->Open();
-    const bool schede = !QueryAux2->IsEmpty();
-    QueryAux2->Close();
+    const bool schede = SchedeNelPeriodo(db, Transazione2, codice, DataIniziale(), DataFinale(), false);
     if (!schede)
         return Avviso(QStringLiteral("Attenzione: nel periodo indicato non sono state individuate schede"), this);
 
@@ -297,19 +270,7 @@ void TEliminaScForm::OkClick()
     RiavviaTransazione(tr);
     try {
         GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
-        QueryAux1->SQL = {QStringLiteral("DELETE FROM AGERIG WHERE IDSCHEDA IN("),
-                          QStringLiteral("SELECT ID FROM AGETEST"),
-                          QStringLiteral("WHERE (DATA>=:DATAINIZIO)"),
-                          QStringLiteral("AND(DATA<=:DATAFINE)"),
-                          QStringLiteral("AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))"),
-                          QStringLiteral(")")};
-        periodo(QueryAux1);
-        QueryAux1->ExecSQL();
-        QueryAux1->SQL = {QStringLiteral("DELETE FROM AGETEST"), QStringLiteral("WHERE (DATA>=:DATAINIZIO)"),
-                          QStringLiteral("AND(DATA<=:DATAFINE)"),
-                          QStringLiteral("AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))")};
-        periodo(QueryAux1);
-        QueryAux1->ExecSQL();
+        EliminaSchedeNelPeriodo(db, tr, codice, DataIniziale(), DataFinale());
         g.Conferma(); // both deletions together
     } catch (const IBError &) {
         MessageDlg(ErroreEliminazione, TipoMsg::Error, mbOK, this);
@@ -449,14 +410,7 @@ bool GeneraDaNuovaScheda(TDataModuleCuravelF *dm, const TNuovaScForm &form)
 bool GeneraSettimanaTutti(TDataModuleCuravelF *dm, const QDate &lunedi)
 {
     TTabXForm *tx = dm->TabX();
-    QStringList professionisti;
-    {
-        IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-        q.SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA"), QStringLiteral("FROM SETTB"),
-                 QStringLiteral("GROUP BY CODICEPROFESSIONISTA"), QStringLiteral("ORDER BY CODICEPROFESSIONISTA")};
-        for (q.Open(); !q.Eof(); q.Next())
-            professionisti << q.Fields(0).AsString();
-    }
+    const QStringList professionisti = ProfessionistiConSettimanaBase(tx->IBDatabase1, tx->IBTransaction1);
     for (const QString &p : professionisti)
         if (!Agenda(dm).GeneraSchede(SetteGiorni, p, lunedi, lunedi.addDays(6), QStringLiteral("Professionista: ") + p,
                                      true))

@@ -8,6 +8,7 @@
 #include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/MarcheAgenda.h"
+#include "agenda/OperazioniAgenda.h"
 #include "agenda/SegniAgenda.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -135,20 +136,9 @@ bool SettaProgressivoNote(TDataModuleCuravelF *dm, const QString &idScheda, cons
                           const QString &valore)
 {
     // the note as the row holds it now: the list may be older
-    QString nota;
-    {
-        IBDatabase *db = dm->TabX()->IBDatabase1;
-        IBQuery q(nullptr, db, db->DefaultTransaction());
-        q.SQL = {QStringLiteral("SELECT NOTE FROM AGERIG"), QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
-                 QStringLiteral("AND(ORA=:ORA)"), QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
-        q.SetParam(QStringLiteral("IDSCHEDA"), idScheda);
-        q.SetParam(QStringLiteral("ORA"), oraSlot(ora));
-        q.SetParam(QStringLiteral("CODICESTANZA"), stanza);
-        q.Open();
-        if (!q.Eof())
-            nota = q.Fields(0).AsString();
-        q.Close();
-    }
+    IBDatabase *db = dm->TabX()->IBDatabase1;
+    const QString nota =
+        NotaRigaAgenda(db, db->DefaultTransaction(), {idScheda, oraSlot(ora), stanza}).value_or(QString());
     const QString nuova = (ApostrofoInAcuto(valore) + QLatin1Char(' ') + nota).trimmed();
     if (!notaAccettabile(nuova))
         return false;

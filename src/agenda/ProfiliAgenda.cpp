@@ -28,6 +28,16 @@ QStringList ClassificazioniProfiliAgenda(IBDatabase *db, IBTransaction *tr)
     return descrizioni;
 }
 
+QStringList CodiciProfiliAgenda(IBDatabase *db, IBTransaction *tr)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {QStringLiteral("SELECT CODICE FROM PROFAPP"), QStringLiteral("ORDER BY CODICE")};
+    QStringList codici;
+    for (q.Open(); !q.Eof(); q.Next())
+        codici << q.Fields(0).AsString();
+    return codici;
+}
+
 bool ProfiloConSettimanaBase(IBDatabase *db, IBTransaction *tr, const QString &codice)
 {
     return righeDelProfilo(db, tr, QStringLiteral("SELECT * FROM SETTB WHERE CODICEPROFESSIONISTA=:CHIAVE"), codice);

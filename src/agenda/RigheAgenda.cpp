@@ -8,7 +8,9 @@
 #include "agenda/AppuntamentiAgenda.h"
 #include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiSchede.h"
+#include "agenda/OperazioniAgenda.h"
 #include "agenda/RigheAgenda.h"
+#include "agenda/SettimanaBase.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/Calendario.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -64,20 +66,13 @@ ChiaveRiga chiave(const QString &idScheda, const QString &ora, const QString &st
     return k;
 }
 
-void legaChiave(IBQuery &q, const ChiaveRiga &k)
-{
-    q.SetParam(QStringLiteral("IDSCHEDA"), k.id);
-    q.SetParam(QStringLiteral("ORA"), k.ora);
-    q.SetParam(QStringLiteral("CODICESTANZA"), k.stanza);
-}
+// The key as the statements bind it.
+ChiaveAppuntamento chiaveLegata(const ChiaveRiga &k) { return {k.id, k.ora, k.stanza}; }
 
 RigaAgenda rigaDi(const ChiaveRiga &k)
 {
     return {QString::number(k.id), k.ora.toString(QStringLiteral("hh:mm")), QString::number(k.stanza)};
 }
-
-const QStringList RigaPerChiave = {QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
-                                   QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
 
 // The next time of a sheet from its interval: the latest time plus the interval,
 // brought back to a multiple of the interval within the hour.
@@ -167,35 +162,15 @@ bool TAgendaForm::inserisciRiga(const QString &id, const QString &ora, const QSt
 
 namespace {
 
-struct UltimaRiga {
-    bool trovata = false;
-    QTime ora;
-    QString stanza, colore;
-};
-
-// The latest row of a sheet, read by q on the window's default transaction
-// (just restarted by the refresh).
-UltimaRiga ultimaRiga(IBQuery *q, const QString &id, bool conColore)
+// The latest row of a sheet, read on the window's default transaction (just
+// restarted by the refresh).
+std::optional<UltimaRigaScheda> ultimaRiga(IBQuery *q, const QString &id, bool conColore)
 {
-    UltimaRiga u;
     const auto n = FormatiLibreria().StrToInt(id.trimmed());
     if (!n)
-        return u;
+        return std::nullopt;
     q->Close();
-    q->SQL = {conColore ? QStringLiteral("SELECT ORA,CODICESTANZA,COLORE") : QStringLiteral("SELECT ORA,CODICESTANZA"),
-              QStringLiteral("FROM AGERIG"), QStringLiteral("WHERE IDSCHEDA=:IDSCHEDA"),
-              QStringLiteral("ORDER BY ORA DESC")};
-    q->SetParam(QStringLiteral("IDSCHEDA"), *n);
-    q->Open();
-    if (!q->Eof()) {
-        u.trovata = true;
-        u.ora = q->FieldByName(QStringLiteral("ORA")).AsTime();
-        u.stanza = q->FieldByName(QStringLiteral("CODICESTANZA")).AsString();
-        if (conColore)
-            u.colore = q->FieldByName(QStringLiteral("COLORE")).AsString();
-    }
-    q->Close();
-    return u;
+    return UltimaRigaDellaScheda(q->Database(), q->Transaction(), *n, conColore);
 }
 
 } // namespace
@@ -210,26 +185,18 @@ bool TAgendaForm::NuovaRiga()
         return false;
     }
     QString ora, stanza;
-    const UltimaRiga u = ultimaRiga(QueryAux1, c.id, false);
-    if (u.trovata) {
-        ora = oraTesto(prossimaOra(u.ora, c.tempo));
-        stanza = u.stanza;
+    const std::optional<UltimaRigaScheda> u = ultimaRiga(QueryAux1, c.id, false);
+    if (u) {
+        ora = oraTesto(prossimaOra(u->ora, c.tempo));
+        stanza = u->stanza;
     } else {
         // an empty sheet starts from the professional's weekly template for that weekday
-        QueryAux1->Close();
-        QueryAux1->SQL = {QStringLiteral("SELECT ORA,CODICESTANZA"), QStringLiteral("FROM SETTB"),
-                          QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
-                          QStringLiteral("AND(GIORNO=:GIORNO)"), QStringLiteral("ORDER BY ORA,CODICESTANZA")};
-        QueryAux1->SetParam(QStringLiteral("CODICEPROFESSIONISTA"), c.professionista);
-        QueryAux1->SetParam(QStringLiteral("GIORNO"), c.data.isValid() ? CodiceGiorno(c.data) : QString());
-        QueryAux1->Open();
-        const bool modello = !QueryAux1->Eof();
-        if (modello) {
-            ora = oraTesto(QueryAux1->FieldByName(QStringLiteral("ORA")).AsTime());
-            stanza = QueryAux1->FieldByName(QStringLiteral("CODICESTANZA")).AsString();
-        }
-        QueryAux1->Close();
-        if (!modello) {
+        const auto primo = PrimoSlotDelGiorno(QueryAux1->Database(), QueryAux1->Transaction(), c.professionista,
+                                              c.data.isValid() ? CodiceGiorno(c.data) : QString());
+        if (primo) {
+            ora = oraTesto(primo->first);
+            stanza = primo->second;
+        } else {
             const auto inizio = Impostazione::Ora(TabX(), Chiave::OraInizioDefault);
             if (!inizio) {
                 Avviso(QStringLiteral("Attenzione: l'orario di inizio della giornata standard non è impostato "
@@ -264,12 +231,12 @@ bool TAgendaForm::NuovaRigaComeUltimo()
         Avviso(SenzaIntervallo);
         return false;
     }
-    const UltimaRiga u = ultimaRiga(QueryAux1, c.id, true);
-    if (!u.trovata) {
+    const std::optional<UltimaRigaScheda> u = ultimaRiga(QueryAux1, c.id, true);
+    if (!u) {
         Avviso(NessunAppuntamento);
         return false;
     }
-    return inserisciRiga(c.id, oraTesto(prossimaOra(u.ora, c.tempo)), u.stanza, u.colore);
+    return inserisciRiga(c.id, oraTesto(prossimaOra(u->ora, c.tempo)), u->stanza, u->colore);
 }
 
 // ---------------------------------------------------------------- deleting a row
@@ -299,10 +266,7 @@ bool TAgendaForm::EliminaRiga()
     IBQuery *q = QueryAux1;
     try {
         q->Close();
-        q->SQL = {QStringLiteral("DELETE FROM AGERIG")};
-        q->SQL << RigaPerChiave;
-        legaChiave(*q, k);
-        q->ExecSQL();
+        EliminaRigaAgenda(q->Database(), q->Transaction(), chiaveLegata(k));
         q->Transaction()->CommitRetaining();
     } catch (const IBError &) {
         MessageDlg(QStringLiteral("Errore interno durante l'eliminazione dell'orario\r(E' anche possibile che la riga "
@@ -384,12 +348,7 @@ bool AssegnaOrario(QWidget *owner, TDataModuleCuravelF *dm, const QString &idSch
     {
         // a fresh no-wait snapshot: it sees rows other users committed after the lists were read
         LetturaIsolata lettura(dm->TabX()->IBDatabase1);
-        IBQuery &q = lettura.Query();
-        q.SQL = {QStringLiteral("SELECT * FROM AGERIG")};
-        q.SQL << RigaPerChiave;
-        legaChiave(q, arrivo);
-        q.Open();
-        if (!q.IsEmpty()) {
+        if (RigaAgendaPresente(dm->TabX()->IBDatabase1, &lettura.Transazione(), chiaveLegata(arrivo))) {
             Avviso(QStringLiteral("Attenzione: esiste già un appuntamento alle ") + testo +
                    QStringLiteral(" per il professionista corrente nella ") + QStringLiteral("stanza indicata"));
             return false;
@@ -420,13 +379,7 @@ void TAgendaForm::Cambiastanzadellinterascheda1Click()
 
     // booked rows move with the sheet: the operator must know before it happens
     QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("SELECT COUNT(*) AS TOT"), QStringLiteral("FROM AGERIG"),
-                      QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
-                      QStringLiteral("AND((COALESCE(CODICECLIENTE,'')<>'')OR(COALESCE(COGNOMENOME,'')<>''))")};
-    QueryAux1->SetParam(QStringLiteral("IDSCHEDA"), *id);
-    QueryAux1->Open();
-    const bool occupati = QueryAux1->Fields(0).AsInt64() > 0;
-    QueryAux1->Close();
+    const bool occupati = SchedaConAppuntamenti(QueryAux1->Database(), QueryAux1->Transaction(), *id);
     if (occupati &&
         !Conferma(QStringLiteral("Attenzione: nella scheda ci sono appuntamenti occupati che verranno spostati nella "
                                  "nuova stanza. Continuare?")))
@@ -437,13 +390,8 @@ void TAgendaForm::Cambiastanzadellinterascheda1Click()
         int stanza;
     };
     std::vector<Riga> righe;
-    QueryAux1->SQL = {QStringLiteral("SELECT ORA,CODICESTANZA"), QStringLiteral("FROM AGERIG"),
-                      QStringLiteral("WHERE IDSCHEDA=:IDSCHEDA"), QStringLiteral("ORDER BY ORA,CODICESTANZA")};
-    QueryAux1->SetParam(QStringLiteral("IDSCHEDA"), *id);
-    QueryAux1->Open();
-    for (; !QueryAux1->Eof(); QueryAux1->Next())
-        righe.push_back({QueryAux1->Fields(0).AsTime(), QueryAux1->Fields(1).AsInteger()});
-    QueryAux1->Close();
+    for (const auto &[ora, stanza] : OrariDellaScheda(QueryAux1->Database(), QueryAux1->Transaction(), *id))
+        righe.push_back({ora, stanza});
 
     QString nonSpostate;
     bool correnteSpostata = false;

@@ -7,6 +7,7 @@
 #include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/DialoghiSchede.h"
+#include "agenda/OperazioniAgenda.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -51,17 +52,9 @@ bool TAgendaForm::ImpostaStatusScheda(const QString &idScheda, int status)
     try {
         GuardiaScrittura g(tr);
         q->Close();
-        q->SQL = {"UPDATE AGETEST SET", "STATUS=:STATUS", "WHERE ID=:ID"};
-        q->SetParam("STATUS", status);
-        q->SetParam("ID", idScheda);
-        q->ExecSQL();
+        ScriviStatusScheda(q->Database(), tr, idScheda, status);
         if (imp_.RiportoStatus) {
-            q->SQL = {"SELECT B.CODICECOLLEGAMENTO", "FROM AGETEST A LEFT JOIN PROFAPP B ON",
-                      "(A.CODICEPROFESSIONISTA=B.CODICE)", "WHERE A.ID=:ID"};
-            q->SetParam("ID", idScheda);
-            q->Open();
-            const QString professionista = q->IsEmpty() ? QString() : q->Fields(0).AsString();
-            q->Close();
+            const QString professionista = ProfessionistaFatturanteScheda(q->Database(), tr, idScheda);
             static const char *const prestazioni[] = {"", "FERIE", "INDISP", "DISPSUPP"};
             static const Chiave impostazioni[] = {Chiave::ColoreFerieRig, Chiave::ColoreIndispRig,
                                                   Chiave::ColoreDispSuppRig};
@@ -72,19 +65,7 @@ bool TAgendaForm::ImpostaStatusScheda(const QString &idScheda, int status)
                 !DataModule()->VerificaEsistenza(Blocco::Prestaz, {professionista, prestazione})) {
                 AggiungiPrestazioneProfessionista(tr, professionista, prestazione);
             }
-            // rows with a real service keep it; the pseudo-services follow the status
-            q->SQL = {"UPDATE AGERIG SET",
-                      "COLORE=:COLORE,",
-                      "CODICEPRESTAZIONE=:PRESTAZIONE",
-                      "WHERE (IDSCHEDA=:ID)",
-                      "AND((CODICEPRESTAZIONE IS NULL)OR",
-                      "(CODICEPRESTAZIONE='FERIE')OR",
-                      "(CODICEPRESTAZIONE='INDISP')OR",
-                      "(CODICEPRESTAZIONE='DISPSUPP'))"};
-            q->SetParam("COLORE", TestoONull(colore.trimmed()));
-            q->SetParam("PRESTAZIONE", TestoONull(prestazione));
-            q->SetParam("ID", idScheda);
-            q->ExecSQL();
+            RiportaStatusSulleRighe(q->Database(), tr, idScheda, colore.trimmed(), prestazione);
         }
         g.Conferma();
     } catch (const IBError &) {
@@ -253,12 +234,7 @@ void TAgendaForm::ButtonAzzeraSchedaClick()
     try {
         RiavviaTransazione(Transazione2);
         QueryVer->Close();
-        QueryVer->SQL = {"SELECT * FROM AGERIG", "WHERE (IDSCHEDA=:ID)", "AND((CODICECLIENTE IS NOT NULL)",
-                         "OR(COGNOMENOME IS NOT NULL))"};
-        QueryVer->SetParam("ID", id);
-        QueryVer->Open();
-        collegati = !QueryVer->IsEmpty();
-        QueryVer->Close();
+        collegati = SchedaConClientiONomi(QueryVer->Database(), QueryVer->Transaction(), id);
     } catch (const IBError &e) {
         QueryVer->Close();
         MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK);
@@ -274,9 +250,7 @@ void TAgendaForm::ButtonAzzeraSchedaClick()
     try {
         GuardiaScrittura g(tr);
         QueryAux1->Close();
-        QueryAux1->SQL = {"DELETE FROM AGERIG", "WHERE IDSCHEDA=:ID"};
-        QueryAux1->SetParam("ID", id);
-        QueryAux1->ExecSQL();
+        EliminaRigheScheda(QueryAux1->Database(), tr, id);
         g.Conferma();
     } catch (const IBError &) {
         MessageDlg("Errore interno durante l'eliminazione delle schede", TipoMsg::Error, mbOK);

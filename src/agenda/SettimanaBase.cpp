@@ -133,6 +133,48 @@ std::optional<UltimoSlotSettimana> UltimoSlotDelGiorno(IBDatabase *db, IBTransac
     return UltimoSlotSettimana{q.Fields(0).AsTime(), q.Fields(1).AsInteger(), q.Fields(2).AsString()};
 }
 
+std::optional<std::pair<QTime, QString>> PrimoSlotDelGiorno(IBDatabase *db, IBTransaction *tr,
+                                                            const QString &professionista, const QString &giorno)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {QStringLiteral("SELECT ORA,CODICESTANZA"), QStringLiteral("FROM SETTB"),
+             QStringLiteral("WHERE (CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA)"),
+             QStringLiteral("AND(GIORNO=:GIORNO)"), QStringLiteral("ORDER BY ORA,CODICESTANZA")};
+    q.SetParam(QStringLiteral("CODICEPROFESSIONISTA"), professionista);
+    q.SetParam(QStringLiteral("GIORNO"), giorno);
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    return std::make_pair(q.FieldByName(QStringLiteral("ORA")).AsTime(),
+                          q.FieldByName(QStringLiteral("CODICESTANZA")).AsString());
+}
+
+bool SettimanaBaseConOrari(IBDatabase *db, IBTransaction *tr, const QString &professionista,
+                           const std::optional<QString> &giorno)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {QStringLiteral("SELECT *"), QStringLiteral("FROM SETTB"),
+             QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))")};
+    q.SetParam(QStringLiteral("CODICE"), professionista);
+    if (giorno) {
+        q.SQL << QStringLiteral("AND(GIORNO=:GIORNO)");
+        q.SetParam(QStringLiteral("GIORNO"), *giorno);
+    }
+    q.Open();
+    return !q.IsEmpty();
+}
+
+QStringList ProfessionistiConSettimanaBase(IBDatabase *db, IBTransaction *tr)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA"), QStringLiteral("FROM SETTB"),
+             QStringLiteral("GROUP BY CODICEPROFESSIONISTA"), QStringLiteral("ORDER BY CODICEPROFESSIONISTA")};
+    QStringList professionisti;
+    for (q.Open(); !q.Eof(); q.Next())
+        professionisti << q.Fields(0).AsString();
+    return professionisti;
+}
+
 void InserisciSlotSettimana(IBDatabase *db, IBTransaction *tr, const ChiaveSlotSettimana &slot, const QString &colore)
 {
     IBQuery q(nullptr, db, tr);

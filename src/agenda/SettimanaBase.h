@@ -5,10 +5,12 @@
 // slot; the rooms to choose from are the room occupancy's. Each works in the transaction given, commits
 // nothing and throws IBError on failure.
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QVariant>
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace curavel {
@@ -55,6 +57,15 @@ struct UltimoSlotSettimana {
 };
 std::optional<UltimoSlotSettimana> UltimoSlotDelGiorno(IBDatabase *db, IBTransaction *tr, const QString &professionista,
                                                        const QString &giorno);
+// The first slot of a professional's weekday (earliest time, lowest room): time and room.
+std::optional<std::pair<QTime, QString>> PrimoSlotDelGiorno(IBDatabase *db, IBTransaction *tr,
+                                                            const QString &professionista, const QString &giorno);
+
+// The professional has template rows (on the weekday giorno, when given).
+bool SettimanaBaseConOrari(IBDatabase *db, IBTransaction *tr, const QString &professionista,
+                           const std::optional<QString> &giorno);
+// The professionals with a weekly template, by code.
+QStringList ProfessionistiConSettimanaBase(IBDatabase *db, IBTransaction *tr);
 
 // ---- writes
 

@@ -11,6 +11,7 @@
 #include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/EditazioneRapida.h"
+#include "agenda/OperazioniAgenda.h"
 #include "agenda/SegniAgenda.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -304,17 +305,7 @@ bool TAgendaForm::EditazioneLibera()
                 continue;
             }
             q->Close();
-            q->ClearParams();
-            q->SQL = {QStringLiteral("INSERT INTO AGERIG (IDSCHEDA,ORA,CODICESTANZA,DATA,COLORE,") + colonna +
-                          QStringLiteral(")"),
-                      QStringLiteral("VALUES(:IDSCHEDA,:ORA,:CODICESTANZA,:DATA,:COLORE,:TESTO)")};
-            q->SetParam(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant());
-            q->SetParam(QStringLiteral("COLORE"), TestoONull(colore));
-            q->SetParam(QStringLiteral("IDSCHEDA"), id);
-            q->SetParam(QStringLiteral("ORA"), t);
-            q->SetParam(QStringLiteral("CODICESTANZA"), stanza);
-            q->SetParam(QStringLiteral("TESTO"), TestoONull(righe[k]));
-            q->ExecSQL();
+            InserisciRigaConTesto(q->Database(), tr, {id, t, stanza}, data, colore, colonna, righe[k]);
             ultima = t;
         }
         g.Conferma();

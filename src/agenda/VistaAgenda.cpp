@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "agenda/AgendaForm.h"
+#include "agenda/OperazioniAgenda.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/ModelloQuery.h"
@@ -52,17 +53,9 @@ void TAgendaForm::PersonalizzaVisualizzazioneVociPopUp()
 {
     TTabXForm *tx = TabX();
     if (Impostazione::Attiva(tx, Chiave::AbilitaGestVociPopup)) {
-        QStringList spente;
         IBQuery *q = QueryAux1;
         q->Close();
-        q->SQL = {QStringLiteral("SELECT TRIM(LEADING 'VocePopup' FROM NOME) AS VOCE,"),
-                  QStringLiteral("COALESCE(TESTO,'0') AS VALORE"), QStringLiteral("FROM TABX"),
-                  QStringLiteral("WHERE NOME LIKE 'VocePopup%'")};
-        q->Open();
-        for (; !q->Eof(); q->Next())
-            if (q->Fields(1).AsString() == QLatin1String("0"))
-                spente << q->Fields(0).AsString();
-        q->Close();
+        const QStringList spente = VociPopupSpente(q->Database(), q->Transaction());
         for (QAction *a : PopupMenuDettagli->actions())
             if (!a->isSeparator() && spente.contains(a->objectName())) {
                 a->setEnabled(false);

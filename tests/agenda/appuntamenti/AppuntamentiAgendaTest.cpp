@@ -17,6 +17,7 @@
 #include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiSchede.h"
 #include "agenda/InsRapForm.h"
+#include "agenda/OperazioniAgenda.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/RVMGrid.h"
