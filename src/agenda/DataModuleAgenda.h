@@ -42,25 +42,28 @@ public:
     // AbStoricoAge is "1": callers then wrap their writes of AGERIG in the two routines below.
     bool StoricoAgendaAttivo();
     // Copies the time row as it is before the change into a new history row (idStorico);
-    // false, with the message shown, when the row is not there or the insert fails.
-    bool RiversaRecordInStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
-                                quint8 operazione, QString &idStorico);
-    // Completes that history row from the time row as it is after the change.
-    bool AggiornaRecordInStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
-                                 quint8 operazione, const QString &idStorico);
-    // The change of a time row (scrittura, which shows its own message and commits
-    // nothing) between the two history routines when the history is on, all in
-    // IBTransaction1 and committed once: row and history stand or fall together.
-    bool ScriviRigaConStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
-                              quint8 operazione, const QString &oraDopo, quint8 operazioneDopo,
-                              const std::function<bool()> &scrittura);
+    // refused with the error to show when the row is not there or the insert fails.
+    Esito RiversaRecordInStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
+                                 quint8 operazione, QString &idStorico);
+    // Completes that history row from the time row as it is after the change; refused the same way.
+    Esito AggiornaRecordInStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
+                                  quint8 operazione, const QString &idStorico);
+    // The change of a time row (scrittura, which commits nothing) between the two
+    // history routines when the history is on, all in IBTransaction1 and committed
+    // once: row and history stand or fall together. A failed history step or
+    // commit is refused with its error to show; a failed scrittura silently (it
+    // tells its own).
+    Esito ScriviRigaConStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
+                               quint8 operazione, const QString &oraDopo, quint8 operazioneDopo,
+                               const std::function<bool()> &scrittura);
     // One time row by its key.
     using RigaAgenda = curavel::RigaAgenda;
     // The same change over several time rows (scrittura, called per row), each
     // row between the history routines when the history is on, all committed
-    // once or rolled back whole: no row changes unless every row does.
-    bool ScriviRigheConStorico(const std::vector<RigaAgenda> &righe, quint8 operazione,
-                               const std::function<bool(const RigaAgenda &)> &scrittura);
+    // once or rolled back whole: no row changes unless every row does. Refused
+    // as ScriviRigaConStorico is.
+    Esito ScriviRigheConStorico(const std::vector<RigaAgenda> &righe, quint8 operazione,
+                                const std::function<bool(const RigaAgenda &)> &scrittura);
 
     // ---- an appointment's writes (ScrittureAppuntamenti.cpp): the one place that
     // writes an appointment's columns; other areas reach it through ScrittureAppuntamenti().
@@ -79,7 +82,7 @@ public:
                              const QString &errore, bool annulla = true);
     // The same between the history routines (ScriviRigaConStorico); a failed
     // write is refused with errore, the engine's text after it when dettaglio
-    // (a failed history step has said its own); tentata tells whether the
+    // (a failed history step with its own); tentata tells whether the
     // write was tried (a failed history copy stops before it).
     Esito ScriviAppuntamentoConStorico(const RigaAgenda &r, const ValoriAppuntamento &valori, quint8 operazione,
                                        const QString &oraDopo, quint8 operazioneDopo, const QString &errore,

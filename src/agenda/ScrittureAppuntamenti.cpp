@@ -129,9 +129,9 @@ Esito TDataModuleAgenda::ScriviAppuntamentoConStorico(const RigaAgenda &r, const
     dm_->RilasciaLock(Blocco::AgeRig);
     if (tentata)
         *tentata = false;
-    // a failed history step has told its own reason: refused silently
+    // a failed write is refused with errore, a failed history step with its own reason
     Esito esito(false);
-    const bool scritta =
+    const Esito scritta =
         ScriviRigaConStorico(r.idScheda, r.ora, r.codiceStanza, operazione, oraDopo, operazioneDopo, [&] {
             if (tentata)
                 *tentata = true;
@@ -143,7 +143,9 @@ Esito TDataModuleAgenda::ScriviAppuntamentoConStorico(const RigaAgenda &r, const
                 return false;
             }
         });
-    return scritta ? Esito() : esito;
+    if (scritta)
+        return Esito();
+    return scritta.Messaggio() ? scritta : esito;
 }
 
 Esito TDataModuleAgenda::Prenota(const RigaAgenda &r, const ValoriAppuntamento &valori, const QString &errore)

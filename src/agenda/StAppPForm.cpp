@@ -831,7 +831,7 @@ void TStAppPForm::ButtonEliminaAppClick()
     RiavviaTransazione(tr);
     TDataModuleAgenda &agenda = Agenda(dm);
     const ValoriAppuntamento libera = TDataModuleAgenda::ValoriLiberazione(false);
-    const bool fatto =
+    const bool fatto = MostraEsito(
         agenda.ScriviRigheConStorico(righe, TDataModuleAgenda::StoElimina, [&](const TDataModuleAgenda::RigaAgenda &r) {
             try {
                 agenda.AggiornaAppuntamento(r, libera);
@@ -844,7 +844,7 @@ void TStAppPForm::ButtonEliminaAppClick()
                            e.ConflittoLock() ? TipoMsg::Warning : TipoMsg::Error, mbOK, this);
                 return false;
             }
-        });
+        }));
     if (fatto) {
         close();
         return;

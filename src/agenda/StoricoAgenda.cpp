@@ -7,7 +7,6 @@
 
 #include "agenda/DataModuleAgenda.h"
 #include "foundation/CatalogoImpostazioni.h"
-#include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 
 namespace curavel {
@@ -16,10 +15,9 @@ namespace {
 
 const QString ErroreStorico = QStringLiteral("Errore interno durante la storicizzazione delle modifiche");
 
-void segnalaErrore(const QString &dettaglio)
+Esito erroreStorico(const QString &dettaglio)
 {
-    MessageDlg(dettaglio.isEmpty() ? ErroreStorico : ErroreStorico + QStringLiteral("\r\n\r\n") + dettaglio,
-               TipoMsg::Error, mbOK);
+    return Esito::Errore(dettaglio.isEmpty() ? ErroreStorico : ErroreStorico + QStringLiteral("\r\n\r\n") + dettaglio);
 }
 
 const char *testoOperazione(quint8 operazione)
@@ -75,16 +73,15 @@ const char *const ColonneAppuntamento[] = {"CODICEPRESTAZIONE",
 
 bool TDataModuleAgenda::StoricoAgendaAttivo() { return Impostazione::Attiva(TabX(), Chiave::AbStoricoAge); }
 
-bool TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
-                                               quint8 operazione, QString &idStorico)
+Esito TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const QString &ora,
+                                                const QString &codiceStanza, quint8 operazione, QString &idStorico)
 {
     idStorico.clear();
     TTabXForm *tx = TabX();
     const auto chiave = leggiChiave(idScheda, ora, codiceStanza);
     const char *op = testoOperazione(operazione);
     if (!chiave || !op) {
-        segnalaErrore(QString());
-        return false;
+        return erroreStorico(QString());
     }
     try {
         const QString id = tx->ValoreGeneratore(QStringLiteral("IDSTOAGECOUNTER"));
@@ -137,29 +134,26 @@ bool TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const QS
         q.ExecSQL();
         // a row deleted meanwhile leaves nothing to record: the change must not go ahead
         if (q.RowsAffected() == 0) {
-            segnalaErrore(QString());
-            return false;
+            return erroreStorico(QString());
         }
         if (!storicoInSospeso_)
             tx->IBTransaction1->CommitRetaining();
         idStorico = id;
         return true;
     } catch (const IBError &e) {
-        segnalaErrore(e.Messaggio());
-        return false;
+        return erroreStorico(e.Messaggio());
     }
 }
 
-bool TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const QString &ora,
-                                                const QString &codiceStanza, quint8 operazione,
-                                                const QString &idStorico)
+Esito TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const QString &ora,
+                                                 const QString &codiceStanza, quint8 operazione,
+                                                 const QString &idStorico)
 {
     TTabXForm *tx = TabX();
     const auto chiave = leggiChiave(idScheda, ora, codiceStanza);
     const auto id = FormatiLibreria().StrToInt(idStorico.trimmed());
     if (!chiave || !id || !testoOperazione(operazione)) {
-        segnalaErrore(QString());
-        return false;
+        return erroreStorico(QString());
     }
     try {
         tx->IBTransaction1->Assicura();
@@ -262,14 +256,13 @@ bool TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const Q
             tx->IBTransaction1->CommitRetaining();
         return true;
     } catch (const IBError &e) {
-        segnalaErrore(e.Messaggio());
-        return false;
+        return erroreStorico(e.Messaggio());
     }
 }
 
-bool TDataModuleAgenda::ScriviRigaConStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
-                                             quint8 operazione, const QString &oraDopo, quint8 operazioneDopo,
-                                             const std::function<bool()> &scrittura)
+Esito TDataModuleAgenda::ScriviRigaConStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
+                                              quint8 operazione, const QString &oraDopo, quint8 operazioneDopo,
+                                              const std::function<bool()> &scrittura)
 {
     IBTransaction *tr = TabX()->IBTransaction1;
     const auto annulla = [tr] {
@@ -287,31 +280,35 @@ bool TDataModuleAgenda::ScriviRigaConStorico(const QString &idScheda, const QStr
         ~Sospeso() { b = false; }
     } sospeso(storicoInSospeso_);
     QString idStorico;
-    if (storico && !RiversaRecordInStorico(idScheda, ora, codiceStanza, operazione, idStorico)) {
-        annulla();
-        return false;
+    if (storico) {
+        Esito copia = RiversaRecordInStorico(idScheda, ora, codiceStanza, operazione, idStorico);
+        if (!copia) {
+            annulla();
+            return copia;
+        }
     }
     if (!scrittura()) {
         annulla();
         return false;
     }
-    if (storico && operazioneDopo != StoElimina &&
-        !AggiornaRecordInStorico(idScheda, oraDopo, codiceStanza, operazioneDopo, idStorico)) {
-        annulla();
-        return false;
+    if (storico && operazioneDopo != StoElimina) {
+        Esito completamento = AggiornaRecordInStorico(idScheda, oraDopo, codiceStanza, operazioneDopo, idStorico);
+        if (!completamento) {
+            annulla();
+            return completamento;
+        }
     }
     try {
         tr->CommitRetaining();
     } catch (const IBError &e) {
         annulla();
-        segnalaErrore(e.Messaggio());
-        return false;
+        return erroreStorico(e.Messaggio());
     }
     return true;
 }
 
-bool TDataModuleAgenda::ScriviRigheConStorico(const std::vector<RigaAgenda> &righe, quint8 operazione,
-                                              const std::function<bool(const RigaAgenda &)> &scrittura)
+Esito TDataModuleAgenda::ScriviRigheConStorico(const std::vector<RigaAgenda> &righe, quint8 operazione,
+                                               const std::function<bool(const RigaAgenda &)> &scrittura)
 {
     IBTransaction *tr = TabX()->IBTransaction1;
     const auto annulla = [tr] {
@@ -329,26 +326,30 @@ bool TDataModuleAgenda::ScriviRigheConStorico(const std::vector<RigaAgenda> &rig
     } sospeso(storicoInSospeso_);
     for (const RigaAgenda &r : righe) {
         QString idStorico;
-        if (storico && !RiversaRecordInStorico(r.idScheda, r.ora, r.codiceStanza, operazione, idStorico)) {
-            annulla();
-            return false;
+        if (storico) {
+            Esito copia = RiversaRecordInStorico(r.idScheda, r.ora, r.codiceStanza, operazione, idStorico);
+            if (!copia) {
+                annulla();
+                return copia;
+            }
         }
         if (!scrittura(r)) {
             annulla();
             return false;
         }
-        if (storico && operazione != StoElimina &&
-            !AggiornaRecordInStorico(r.idScheda, r.ora, r.codiceStanza, operazione, idStorico)) {
-            annulla();
-            return false;
+        if (storico && operazione != StoElimina) {
+            Esito completamento = AggiornaRecordInStorico(r.idScheda, r.ora, r.codiceStanza, operazione, idStorico);
+            if (!completamento) {
+                annulla();
+                return completamento;
+            }
         }
     }
     try {
         tr->CommitRetaining();
     } catch (const IBError &e) {
         annulla();
-        segnalaErrore(e.Messaggio());
-        return false;
+        return erroreStorico(e.Messaggio());
     }
     return true;
 }

@@ -107,7 +107,7 @@ protected:
         scrivi(c.scrittura, c.ora);
         if (c.dopo == NessunaSeconda)
             return true;
-        return Agenda(dm).AggiornaRecordInStorico("100", c.oraDopo, "1", quint8(c.dopo), id);
+        return bool(Agenda(dm).AggiornaRecordInStorico("100", c.oraDopo, "1", quint8(c.dopo), id));
     }
 
     // The history row in the form of Caso::atteso, with the columns that never change apart.
@@ -205,7 +205,7 @@ TEST_F(StoricoTest, RigaMancante)
         SCOPED_TRACE(std::string(m.scheda) + " " + m.ora + " " + m.stanza);
         QString id = "vecchio";
         copione->Messaggio(ErroreStorico);
-        EXPECT_FALSE(Agenda(dm).RiversaRecordInStorico(m.scheda, m.ora, m.stanza, Op::StoNuovo, id));
+        EXPECT_FALSE(MostraEsito(Agenda(dm).RiversaRecordInStorico(m.scheda, m.ora, m.stanza, Op::StoNuovo, id)));
         VerificaCopione();
         EXPECT_EQ(id, "");
     }
@@ -214,7 +214,7 @@ TEST_F(StoricoTest, RigaMancante)
     // an unknown operation code records nothing either
     QString id;
     copione->Messaggio(ErroreStorico);
-    EXPECT_FALSE(Agenda(dm).RiversaRecordInStorico("100", "08:00", "1", 4, id));
+    EXPECT_FALSE(MostraEsito(Agenda(dm).RiversaRecordInStorico("100", "08:00", "1", 4, id)));
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM STOAGE"), 0);
 }
@@ -241,7 +241,7 @@ TEST_F(StoricoTest, ErroreDelDatabase)
     {
         LockEsterno altro(inst.archivio, "UPDATE STOAGE SET ID=ID WHERE ID=" + id);
         copione->MessaggioCon(ErroreStorico + "\r\n\r\n");
-        EXPECT_FALSE(Agenda(dm).AggiornaRecordInStorico("100", "09:20", "1", Op::StoEdita, id));
+        EXPECT_FALSE(MostraEsito(Agenda(dm).AggiornaRecordInStorico("100", "09:20", "1", Op::StoEdita, id)));
         VerificaCopione();
     }
     EXPECT_EQ(storico(id).join("|"), "EDITA|09:20:00|R|VIS|C1|7|P|nota|01/03/2024|ROSSI ANNA|0123");
