@@ -22,15 +22,18 @@ public:
 
     // ---- sheets and time rows (GenerazioneSchede.cpp)
     // Sheets and free time rows from the weekly templates, for the weekdays named in
-    // giorni ("LUN" ... "DOM", any separator) from dataInizio to dataFine inclusive.
-    bool GeneraSchede(const QString &giorni, const QString &codiceProfessionista, const QDate &dataInizio,
-                      const QDate &dataFine, const QString &testoAvanzamento, bool silenzioso);
+    // giorni ("LUN" ... "DOM", any separator) from dataInizio to dataFine inclusive;
+    // a day without template rows skipped when silenzioso, else the operator asked
+    // for one row. Refused with the reason to show when it stops (silently when the
+    // operator stopped it); what was written before stays.
+    Esito GeneraSchede(const QString &giorni, const QString &codiceProfessionista, const QDate &dataInizio,
+                       const QDate &dataFine, const QString &testoAvanzamento, bool silenzioso);
     bool VerificaEsistenzaRecordAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza);
     // The service is in the x-ray list (NOMIRAD): its appointments carry the x-ray mark.
     bool VerificaPrestazioneRadiologica(const QString &codicePrestazione);
-    // A free row within the standard working hours; false with the message already shown.
-    bool InserisciRecordAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza,
-                               const QString &colore);
+    // A free row within the standard working hours; refused with the message to show.
+    Esito InserisciRecordAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza,
+                                const QString &colore);
     // PROGRESSIVO of one sheet's rows (idScheda) or of every sheet dated in the range;
     // false with messaggio "Nessuna scheda trovata" when no sheet matches.
     bool RinumeraAppuntamenti(const QString &idScheda, QString &messaggio, const QDate &dataInizio,

@@ -400,10 +400,11 @@ bool GeneraDaNuovaScheda(TDataModuleCuravelF *dm, const TNuovaScForm &form)
     const QDate inizio = form.DataIniziale();
     switch (form.Tipo()) {
     case TNuovaScForm::SettimanaCompleta:
-        return Agenda(dm).GeneraSchede(SetteGiorni, codice, inizio, inizio.addDays(6), QString(), true);
+        return MostraEsito(Agenda(dm).GeneraSchede(SetteGiorni, codice, inizio, inizio.addDays(6), QString(), true));
     case TNuovaScForm::DaDataAData:
-        return Agenda(dm).GeneraSchede(SetteGiorni, codice, inizio, form.DataFinale(), QString(), true);
-    default: return Agenda(dm).GeneraSchede(CodiceGiorno(inizio), codice, inizio, inizio, QString(), false);
+        return MostraEsito(Agenda(dm).GeneraSchede(SetteGiorni, codice, inizio, form.DataFinale(), QString(), true));
+    default:
+        return MostraEsito(Agenda(dm).GeneraSchede(CodiceGiorno(inizio), codice, inizio, inizio, QString(), false));
     }
 }
 
@@ -412,8 +413,8 @@ bool GeneraSettimanaTutti(TDataModuleCuravelF *dm, const QDate &lunedi)
     TTabXForm *tx = dm->TabX();
     const QStringList professionisti = ProfessionistiConSettimanaBase(tx->IBDatabase1, tx->IBTransaction1);
     for (const QString &p : professionisti)
-        if (!Agenda(dm).GeneraSchede(SetteGiorni, p, lunedi, lunedi.addDays(6), QStringLiteral("Professionista: ") + p,
-                                     true))
+        if (!MostraEsito(Agenda(dm).GeneraSchede(SetteGiorni, p, lunedi, lunedi.addDays(6),
+                                                 QStringLiteral("Professionista: ") + p, true)))
             return false;
     return true;
 }
@@ -482,9 +483,10 @@ bool AggiornaAgenda(TDataModuleCuravelF **rifDataModule, QWidget *owner, const Q
     form.LabelGiorno->setText(TestoGiornoAggiornamento(giorno));
     if (ExecModal(&form) != mrOk)
         return false;
-    if (!Agenda(*rifDataModule)
-             .GeneraSchede(GiorniAggiornamentoAgenda(giorno), professionista, form.DatePickerIniziale->date(),
-                           form.DatePickerFinale->date(), QString(), true))
+    if (!MostraEsito(Agenda(*rifDataModule)
+                         .GeneraSchede(GiorniAggiornamentoAgenda(giorno), professionista,
+                                       form.DatePickerIniziale->date(), form.DatePickerFinale->date(), QString(),
+                                       true)))
         return false;
     MessageDlg(QStringLiteral("Aggiornamento effettuato"), TipoMsg::Information, mbOK, owner);
     return true;

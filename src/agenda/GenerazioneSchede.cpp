@@ -49,15 +49,16 @@ public:
                             QStringLiteral("VALUES(:IDSCHEDA,:ORA,:CODICESTANZA,:DATA,:COLORE)")};
     }
 
-    enum Esito { Inserita, GiaPresente, Fallita };
+    enum EsitoRiga { Inserita, GiaPresente, Fallita };
 
-    // oraTesto is the time as the caller gave it, for the message.
-    Esito Inserisci(qint64 idScheda, const QTime &ora, const QString &oraTesto, int stanza, const QDate &data,
-                    const QString &colore, bool duplicatoPresente)
+    // oraTesto is the time as the caller gave it, for the message; a failure's
+    // reason in motivo.
+    EsitoRiga Inserisci(qint64 idScheda, const QTime &ora, const QString &oraTesto, int stanza, const QDate &data,
+                        const QString &colore, bool duplicatoPresente, Esito &motivo)
     {
         if ((inizio_ && ora < *inizio_) || (fine_ && ora > *fine_)) {
-            Avviso(QStringLiteral("Attenzione: l'orario ") + oraTesto + QStringLiteral(" non è ") +
-                   QStringLiteral("pervisto nell'orario standard"));
+            motivo = Esito::Avviso(QStringLiteral("Attenzione: l'orario ") + oraTesto + QStringLiteral(" non è ") +
+                                   QStringLiteral("pervisto nell'orario standard"));
             return Fallita;
         }
         try {
@@ -72,7 +73,7 @@ public:
             // another workstation added the same row meanwhile: the row is there, as wanted
             if (duplicatoPresente && chiaveDuplicata(e))
                 return GiaPresente;
-            MessageDlg(ErroreInserimentoRiga, TipoMsg::Error, mbOK);
+            motivo = Esito::Errore(ErroreInserimentoRiga);
             return Fallita;
         }
     }
@@ -191,9 +192,10 @@ enum class EsitoScheda { Nuova, Esistente, Interrotta };
 
 // The day's sheet: the one already there, else a new one. When another workstation
 // wrote the same new sheet at the same moment, that one once it is committed
-// (Esistente); otherwise Interrotta, after the message, with what has been done so far kept.
+// (Esistente); otherwise Interrotta, its reason in motivo, with what has been done so far kept.
 EsitoScheda schedaDelGiorno(const std::map<QDate, qint64> &schede, IstruzioniSchede &s, IBTransaction &verifica,
-                            const QDate &giorno, const QString &codiceProfessionista, int tempo, qint64 &idScheda)
+                            const QDate &giorno, const QString &codiceProfessionista, int tempo, qint64 &idScheda,
+                            Esito &motivo)
 {
     const auto esistente = schede.find(giorno);
     if (esistente != schede.end()) {
@@ -212,7 +214,7 @@ EsitoScheda schedaDelGiorno(const std::map<QDate, qint64> &schede, IstruzioniSch
         return EsitoScheda::Nuova;
     } catch (const IBError &e) {
         if (!chiaveDuplicata(e) && !e.ConflittoLock()) {
-            MessageDlg(QStringLiteral("Errore interno: aggiornamento interrotto"), TipoMsg::Error, mbOK);
+            motivo = Esito::Errore(QStringLiteral("Errore interno: aggiornamento interrotto"));
             return EsitoScheda::Interrotta;
         }
         RiavviaTransazione(&verifica);
@@ -221,10 +223,10 @@ EsitoScheda schedaDelGiorno(const std::map<QDate, qint64> &schede, IstruzioniSch
         s.cercaScheda.Open();
         if (s.cercaScheda.Eof()) {
             s.cercaScheda.Close();
-            Avviso(QStringLiteral("Attenzione: la scheda del professionista ") + codiceProfessionista +
-                   QStringLiteral(" del ") + FormatiLibreria().DateToStr(giorno) +
-                   QStringLiteral(" è in corso di creazione da parte di un altro utente.\r\n"
-                                  "Ripetere la generazione più tardi"));
+            motivo = Esito::Avviso(QStringLiteral("Attenzione: la scheda del professionista ") + codiceProfessionista +
+                                   QStringLiteral(" del ") + FormatiLibreria().DateToStr(giorno) +
+                                   QStringLiteral(" è in corso di creazione da parte di un altro utente.\r\n"
+                                                  "Ripetere la generazione più tardi"));
             return EsitoScheda::Interrotta;
         }
         idScheda = s.cercaScheda.Fields(0).AsInt64();
@@ -246,14 +248,14 @@ RighePresenti righePresenti(IBQuery &righeScheda, qint64 idScheda)
     return presenti;
 }
 
-// The rows missing from the sheet; false at the first that could not be written.
+// The rows missing from the sheet; false at the first that could not be written, its reason in motivo.
 bool aggiungiRighe(RigheAgenda &righe, qint64 idScheda, const QDate &giorno, const std::vector<RigaModello> &orari,
-                   RighePresenti &presenti, bool &daConfermare)
+                   RighePresenti &presenti, bool &daConfermare, Esito &motivo)
 {
     for (const RigaModello &m : orari) {
         if (presenti.count({m.ora, m.stanza}))
             continue;
-        const auto esito = righe.Inserisci(idScheda, m.ora, m.oraTesto, m.stanza, giorno, m.colore, true);
+        const auto esito = righe.Inserisci(idScheda, m.ora, m.oraTesto, m.stanza, giorno, m.colore, true, motivo);
         if (esito == RigheAgenda::Fallita)
             return false;
         presenti.emplace(m.ora, m.stanza);
@@ -294,20 +296,16 @@ bool TDataModuleAgenda::VerificaPrestazioneRadiologica(const QString &codicePres
     return !q.Eof();
 }
 
-bool TDataModuleAgenda::InserisciRecordAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza,
-                                              const QString &colore)
+Esito TDataModuleAgenda::InserisciRecordAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza,
+                                               const QString &colore)
 {
     const auto t = FormatiLibreria().StrToTime(ora.trimmed());
-    if (!t) {
-        Avviso(QStringLiteral("Specificare un'ora valida"));
-        return false;
-    }
+    if (!t)
+        return Esito::Avviso(QStringLiteral("Specificare un'ora valida"));
     const auto id = FormatiLibreria().StrToInt(idScheda.trimmed());
     const auto stanza = FormatiLibreria().StrToInt(codiceStanza.trimmed());
-    if (!id || !stanza) {
-        MessageDlg(ErroreInserimentoRiga, TipoMsg::Error, mbOK);
-        return false;
-    }
+    if (!id || !stanza)
+        return Esito::Errore(ErroreInserimentoRiga);
     TTabXForm *tx = TabX();
     RigheAgenda righe(tx);
     QDate data;
@@ -321,15 +319,16 @@ bool TDataModuleAgenda::InserisciRecordAgeRig(const QString &idScheda, const QSt
         if (!q.Eof())
             data = q.FieldByName(QStringLiteral("DATA")).AsDate();
     }
-    if (righe.Inserisci(*id, *t, ora, int(*stanza), data, colore, false) != RigheAgenda::Inserita)
-        return false;
+    Esito motivo(false);
+    if (righe.Inserisci(*id, *t, ora, int(*stanza), data, colore, false, motivo) != RigheAgenda::Inserita)
+        return motivo;
     tx->IBTransaction1->CommitRetaining();
-    return true;
+    return Esito();
 }
 
-bool TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codiceProfessionista,
-                                     const QDate &dataInizio, const QDate &dataFine, const QString &testoAvanzamento,
-                                     bool silenzioso)
+Esito TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codiceProfessionista,
+                                      const QDate &dataInizio, const QDate &dataFine, const QString &testoAvanzamento,
+                                      bool silenzioso)
 {
     TTabXForm *tx = TabX();
     IBDatabase *db = tx->IBDatabase1;
@@ -373,6 +372,7 @@ bool TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codic
     const qint64 totaleGiorni = dataInizio.daysTo(dataFine) + 1;
     qint64 contatore = 0;
     bool risultato = true;
+    Esito motivo(false);       // why it stopped: nothing to tell when the operator did
     bool daConfermare = false; // rows inserted since the last commit
 
     // Sheets and rows are committed in short batches rather than one by one: a commit is
@@ -417,7 +417,7 @@ bool TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codic
 
             qint64 idScheda = 0;
             const EsitoScheda esito =
-                schedaDelGiorno(schede, istruzioni, verifica, giorno, codiceProfessionista, tempo, idScheda);
+                schedaDelGiorno(schede, istruzioni, verifica, giorno, codiceProfessionista, tempo, idScheda, motivo);
             if (esito == EsitoScheda::Interrotta) {
                 risultato = false;
                 break;
@@ -427,26 +427,25 @@ bool TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codic
                 daConfermare = true;
             else
                 presenti = righePresenti(istruzioni.righeScheda, idScheda);
-            risultato = aggiungiRighe(righe, idScheda, giorno, *orari, presenti, daConfermare);
+            risultato = aggiungiRighe(righe, idScheda, giorno, *orari, presenti, daConfermare, motivo);
             conferma(false);
         }
     } catch (const IBError &e) {
         conferma(true);
         avanzamento.reset();
-        MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK);
-        return false;
+        return Esito::Errore(e.Messaggio());
     }
     conferma(true);
     avanzamento.reset();
+    if (!risultato)
+        return motivo;
 
-    if (risultato && Impostazione::Attiva(tx, Chiave::AppNum)) {
+    if (Impostazione::Attiva(tx, Chiave::AppNum)) {
         QString messaggio;
-        if (!RinumeraAppuntamenti(QString(), messaggio, dataInizio, dataFine)) {
-            Avviso(messaggio);
-            return false;
-        }
+        if (!RinumeraAppuntamenti(QString(), messaggio, dataInizio, dataFine))
+            return Esito::Avviso(messaggio);
     }
-    return risultato;
+    return Esito();
 }
 
 bool TDataModuleAgenda::RinumeraAppuntamenti(const QString &idScheda, QString &messaggio, const QDate &dataInizio,

@@ -154,7 +154,7 @@ bool TAgendaForm::inserisciRiga(const QString &id, const QString &ora, const QSt
         Avviso(giaPresente(ora, stanza));
         return false;
     }
-    if (!Agenda(dm).InserisciRecordAgeRig(id, ora, stanza, colore))
+    if (!MostraEsito(Agenda(dm).InserisciRecordAgeRig(id, ora, stanza, colore)))
         return false;
     RiapriERiposiziona(id, ora, stanza);
     return true;

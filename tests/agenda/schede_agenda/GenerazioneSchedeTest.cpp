@@ -85,7 +85,7 @@ protected:
 // no sheet on weekdays without template times; a second run changes nothing.
 TEST_F(GenerazioneTest, RangeAggiungeSoloCioCheManca)
 {
-    ASSERT_TRUE(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, QString(), true));
+    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, QString(), true)));
     const QStringList attese = {"04/03 09:00 1 B", "04/03 09:00 2 ",  "04/03 09:20 1 ",
                                 "04/03 18:00 3 ",  "06/03 10:00 1 G", "11/03 09:00 1 R",
                                 "11/03 09:00 2 ",  "11/03 09:20 1 ",  "13/03 10:00 1 G"};
@@ -108,7 +108,7 @@ TEST_F(GenerazioneTest, RangeAggiungeSoloCioCheManca)
     // other professionals are not touched
     EXPECT_EQ(conta("SELECT * FROM AGETEST WHERE CODICEPROFESSIONISTA<>'ROSSI'"), 0);
 
-    ASSERT_TRUE(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, QString(), true));
+    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, QString(), true)));
     EXPECT_EQ(righe("ROSSI"), attese);
     EXPECT_EQ(conta("SELECT * FROM AGETEST"), 4);
 }
@@ -116,9 +116,10 @@ TEST_F(GenerazioneTest, RangeAggiungeSoloCioCheManca)
 // The weekday set decides: only Wednesdays, with the codes joined by commas.
 TEST_F(GenerazioneTest, SoloIGiorniScelti)
 {
-    ASSERT_TRUE(Agenda(dm).GeneraSchede("MER", "ROSSI", Lun, MerDopo, QString(), true));
+    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede("MER", "ROSSI", Lun, MerDopo, QString(), true)));
     EXPECT_EQ(righe("ROSSI"), QStringList({"04/03 09:00 1 B", "04/03 18:00 3 ", "06/03 10:00 1 G", "13/03 10:00 1 G"}));
-    ASSERT_TRUE(Agenda(dm).GeneraSchede("LUN,MAR,MER,GIO,VEN,SAB,DOM", "BIANCHI", Lun, Lun, QString(), true));
+    ASSERT_TRUE(
+        MostraEsito(Agenda(dm).GeneraSchede("LUN,MAR,MER,GIO,VEN,SAB,DOM", "BIANCHI", Lun, Lun, QString(), true)));
     EXPECT_EQ(righe("BIANCHI"), QStringList({"04/03 11:00 1 "}));
     EXPECT_EQ(valore("SELECT TIPOTEMPO FROM AGETEST WHERE CODICEPROFESSIONISTA='BIANCHI'").toInt(), 30);
 }
@@ -126,14 +127,14 @@ TEST_F(GenerazioneTest, SoloIGiorniScelti)
 // One day: a single step, no division by a day count of 0.
 TEST_F(GenerazioneTest, UnSoloGiorno)
 {
-    ASSERT_TRUE(Agenda(dm).GeneraSchede("MER", "ROSSI", Mer, Mer, QString(), false));
+    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede("MER", "ROSSI", Mer, Mer, QString(), false)));
     EXPECT_EQ(righe("ROSSI"), QStringList({"04/03 09:00 1 B", "04/03 18:00 3 ", "06/03 10:00 1 G"}));
 }
 
 // A professional without a profile row gets sheets with no interval.
 TEST_F(GenerazioneTest, SenzaProfiloIntervalloZero)
 {
-    ASSERT_TRUE(Agenda(dm).GeneraSchede(Settimana, "SENZAPROF", Lun, Lun, QString(), true));
+    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "SENZAPROF", Lun, Lun, QString(), true)));
     EXPECT_EQ(valore("SELECT TIPOTEMPO FROM AGETEST WHERE CODICEPROFESSIONISTA='SENZAPROF'").toInt(), 0);
 }
 
@@ -163,7 +164,7 @@ TEST_F(GenerazioneTest, RigaSingolaSuGiornoSenzaOrari)
             copione->Input("Inserisci orario primo app.:", c.ora, c.conferma);
         if (c.messaggio)
             copione->Messaggio(QString::fromUtf8(c.messaggio));
-        EXPECT_EQ(Agenda(dm).GeneraSchede("MAR", "ROSSI", Mar, Mar, QString(), false), c.esito);
+        EXPECT_EQ(MostraEsito(Agenda(dm).GeneraSchede("MAR", "ROSSI", Mar, Mar, QString(), false)), c.esito);
         VerificaCopione();
         QStringList attese = {"04/03 09:00 1 B", "04/03 18:00 3 "};
         attese << c.righe;
@@ -171,7 +172,7 @@ TEST_F(GenerazioneTest, RigaSingolaSuGiornoSenzaOrari)
         EXPECT_EQ(conta("SELECT * FROM AGETEST WHERE DATA='2024-03-05'"), c.esito ? 1 : 0);
     }
     // silent: nothing asked, nothing written
-    EXPECT_TRUE(Agenda(dm).GeneraSchede("GIO", "ROSSI", Lun, LunDopo, QString(), true));
+    EXPECT_TRUE(MostraEsito(Agenda(dm).GeneraSchede("GIO", "ROSSI", Lun, LunDopo, QString(), true)));
     EXPECT_EQ(conta("SELECT * FROM AGETEST WHERE DATA='2024-03-07'"), 0);
 }
 
@@ -183,7 +184,7 @@ TEST_F(GenerazioneTest, OrarioFuoriDallOrarioStandard)
     impostazione("OraInizioDefault", "08:00");
     impostazione("OraFineDefault", "20:00");
     copione->Messaggio(fuoriOrario("07:30:00"));
-    EXPECT_FALSE(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, QString(), true));
+    EXPECT_FALSE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, QString(), true)));
     VerificaCopione();
     // Monday done; Wednesday's sheet written, stopped at its first (early) row
     EXPECT_EQ(righe("ROSSI"), QStringList({"04/03 09:00 1 B", "04/03 09:00 2 ", "04/03 09:20 1 ", "04/03 18:00 3 "}));
@@ -192,7 +193,7 @@ TEST_F(GenerazioneTest, OrarioFuoriDallOrarioStandard)
 
     impostazione("OraInizioDefault", "");
     impostazione("OraFineDefault", "");
-    EXPECT_TRUE(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, QString(), true));
+    EXPECT_TRUE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, QString(), true)));
     EXPECT_EQ(conta("SELECT * FROM AGERIG WHERE ORA='07:30'"), 2);
 }
 
@@ -216,7 +217,7 @@ TEST_F(GenerazioneTest, InserimentoEVerificaRiga)
         EXPECT_FALSE(Agenda(dm).VerificaEsistenzaRecordAgeRig("100", c.ora, c.stanza));
         if (!c.esito)
             copione->Messaggio(fuoriOrario(c.ora));
-        EXPECT_EQ(Agenda(dm).InserisciRecordAgeRig("100", c.ora, c.stanza, c.colore), c.esito);
+        EXPECT_EQ(MostraEsito(Agenda(dm).InserisciRecordAgeRig("100", c.ora, c.stanza, c.colore)), c.esito);
         VerificaCopione();
         EXPECT_EQ(Agenda(dm).VerificaEsistenzaRecordAgeRig("100", c.ora, c.stanza), c.esito);
     }
@@ -224,7 +225,7 @@ TEST_F(GenerazioneTest, InserimentoEVerificaRiga)
                                            "04/03 20:00 2 R"}));
     // the same row twice is the archive's key to refuse
     copione->Messaggio("Errore interno durante l'inserimento del nuovo record in AGERIG");
-    EXPECT_FALSE(Agenda(dm).InserisciRecordAgeRig("100", "08:00", "0", ""));
+    EXPECT_FALSE(MostraEsito(Agenda(dm).InserisciRecordAgeRig("100", "08:00", "0", "")));
 }
 
 // With numbering on, every sheet of the range is numbered, whoever it belongs to;
@@ -236,7 +237,7 @@ TEST_F(GenerazioneTest, NumerazioneDopoLaGenerazione)
     inst.SQLArchivio("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (101, '09:00', 2)");
     inst.SQLArchivio("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (101, '09:00', 1)");
     inst.SQLArchivio("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (101, '08:30', 1)");
-    ASSERT_TRUE(Agenda(dm).GeneraSchede("LUN", "ROSSI", Lun, Lun, QString(), true));
+    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede("LUN", "ROSSI", Lun, Lun, QString(), true)));
     auto progressivi = [&](int id) {
         QStringList r;
         IBDatabase db;
@@ -259,7 +260,8 @@ TEST_F(GenerazioneTest, NumerazioneDopoLaGenerazione)
     EXPECT_EQ(progressivi(100), QStringList({"09:00/1=1", "09:00/2=2", "09:20/1=3", "18:00/3=4"}));
 
     copione->Messaggio("Nessuna scheda trovata");
-    EXPECT_FALSE(Agenda(dm).GeneraSchede("GIO", "ROSSI", MerDopo.addDays(1), MerDopo.addDays(1), QString(), true));
+    EXPECT_FALSE(
+        MostraEsito(Agenda(dm).GeneraSchede("GIO", "ROSSI", MerDopo.addDays(1), MerDopo.addDays(1), QString(), true)));
 
     QString messaggio = "x";
     EXPECT_FALSE(Agenda(dm).RinumeraAppuntamenti("999", messaggio, Lun, Lun));
@@ -285,11 +287,11 @@ TEST_F(GenerazioneTest, SchedaDoppiaTraDuePostazioni)
 
     copione->Messaggio("Attenzione: la scheda del professionista ROSSI del 06/03/2024 è in corso di creazione da "
                        "parte di un altro utente.\r\nRipetere la generazione più tardi");
-    EXPECT_FALSE(Agenda(dm).GeneraSchede("MER", "ROSSI", Mer, Mer, QString(), true));
+    EXPECT_FALSE(MostraEsito(Agenda(dm).GeneraSchede("MER", "ROSSI", Mer, Mer, QString(), true)));
     VerificaCopione();
 
     tr.Commit();
-    EXPECT_TRUE(Agenda(dm).GeneraSchede("MER", "ROSSI", Mer, Mer, QString(), true));
+    EXPECT_TRUE(MostraEsito(Agenda(dm).GeneraSchede("MER", "ROSSI", Mer, Mer, QString(), true)));
     EXPECT_EQ(conta("SELECT * FROM AGETEST WHERE DATA='2024-03-06'"), 1);
     EXPECT_EQ(righe("ROSSI"), QStringList({"04/03 09:00 1 B", "04/03 18:00 3 ", "06/03 10:00 1 G"}));
     EXPECT_EQ(valore("SELECT IDSCHEDA FROM AGERIG WHERE ORA='10:00'").toInt(), 500);
@@ -316,7 +318,7 @@ TEST_F(GenerazioneTest, AnnullataDallaFinestraDiAvanzamento)
             }
     });
     copione->Messaggio("Annullare l'elaborazione?", mrYes);
-    EXPECT_FALSE(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, "Professionista: ROSSI", true));
+    EXPECT_FALSE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, "Professionista: ROSSI", true)));
     EXPECT_EQ(conta("SELECT * FROM AGETEST"), 1);
 }
 
