@@ -536,7 +536,6 @@ def verifica_fini(radice):
 # (a DELETE without FROM is a word of a message, "Delete failed", not a statement)
 TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE\s+FROM|MERGE|EXECUTE\s+PROCEDURE|WITH)\b', re.I)
 SQL_NELLE_FINESTRE = {
-    # a window's members kept in files by topic: their statements still to move
     # the mechanisms themselves: the registry form's statements on the table it is
     # configured with, the data grid's on its own query and stored layout, and the
     # query tool, whose job is to build and run the user's query on the catalogue
