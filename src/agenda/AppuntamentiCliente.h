@@ -31,7 +31,6 @@ void PreparaAnteprimaCiclo(IBQuery &q, bool letteraStanza, const QDate &inizio, 
 
 // ---- the patient's appointments
 
-
 // What the patient's list shows: the client's rows (none without a client), with one
 // or two agenda professionals when given, within the days unless every day is asked.
 struct FiltroAppuntamentiCliente {
