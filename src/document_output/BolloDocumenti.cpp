@@ -1,13 +1,13 @@
 // The stamp duty of a document without VAT (FLAG1, added to its total): put
 // on when the document reaches the minimum, taken off after asking when it
-// has fallen below it, always committed at once and followed by the totals.
+// has fallen below it (the caller asks), always committed at once and
+// followed by the totals.
 #include <optional>
 
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/IstruzioneDocumento.h"
 #include "document_output/DataModuleTesti.h"
 #include "foundation/CatalogoImpostazioni.h"
-#include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 #include "platform/Importo.h"
 
@@ -35,7 +35,7 @@ QString numeroSemplice(const Importo &v)
 
 } // namespace
 
-EsitoDocumento TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &id)
+EsitoDocumento TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &id, const Domanda &chiedi)
 {
     TTabXForm *tx = TabX();
     if (!Impostazione::Attiva(tx, Chiave::BolloObbligatorio))
@@ -90,7 +90,7 @@ EsitoDocumento TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &
             QStringLiteral("Attenzione: l'importo del documento non raggiunge il minimo per il bollo (%1). "
                            "Rimuovere il bollo?")
                 .arg(numeroSemplice(*minimo));
-        if (MessageDlg(domanda, TipoMsg::Warning, mbYesNo) != mrYes)
+        if (!chiedi || !chiedi(domanda))
             return true;
     }
 

@@ -168,20 +168,33 @@ public:
     // ---- stamp duty (BolloDocumenti.cpp)
 
     // Puts the stamp duty (FLAG1) on a document that reached the minimum, or
-    // takes it off after asking when the document fell below it; commits the
+    // takes it off when the document fell below it and chiedi answers Yes to
+    // the removal (none given: the stamp stays); commits the
     // change at once and recomputes the totals. Went through when nothing had
     // to be done; a failure gives its reason (the stamp's write, as a warning,
     // or the totals' own), which the caller shows.
-    EsitoDocumento VerificaEAssegnaBollo(int tipo, const QString &id);
+    EsitoDocumento VerificaEAssegnaBollo(int tipo, const QString &id, const Domanda &chiedi);
 
-    EsitoDocumento VerificaEAssegnaBolloFatture(const QString &id) { return VerificaEAssegnaBollo(TipoFattura, id); }
-    EsitoDocumento VerificaEAssegnaBolloPreFatture(const QString &id)
+    EsitoDocumento VerificaEAssegnaBolloFatture(const QString &id, const Domanda &chiedi)
     {
-        return VerificaEAssegnaBollo(TipoPreFattura, id);
+        return VerificaEAssegnaBollo(TipoFattura, id, chiedi);
     }
-    EsitoDocumento VerificaEAssegnaBolloFattur2(const QString &id) { return VerificaEAssegnaBollo(TipoFattura2, id); }
-    EsitoDocumento VerificaEAssegnaBolloFattur3(const QString &id) { return VerificaEAssegnaBollo(TipoFattura3, id); }
-    EsitoDocumento VerificaEAssegnaBolloFtProf(const QString &id) { return VerificaEAssegnaBollo(TipoFatturaProf, id); }
+    EsitoDocumento VerificaEAssegnaBolloPreFatture(const QString &id, const Domanda &chiedi)
+    {
+        return VerificaEAssegnaBollo(TipoPreFattura, id, chiedi);
+    }
+    EsitoDocumento VerificaEAssegnaBolloFattur2(const QString &id, const Domanda &chiedi)
+    {
+        return VerificaEAssegnaBollo(TipoFattura2, id, chiedi);
+    }
+    EsitoDocumento VerificaEAssegnaBolloFattur3(const QString &id, const Domanda &chiedi)
+    {
+        return VerificaEAssegnaBollo(TipoFattura3, id, chiedi);
+    }
+    EsitoDocumento VerificaEAssegnaBolloFtProf(const QString &id, const Domanda &chiedi)
+    {
+        return VerificaEAssegnaBollo(TipoFatturaProf, id, chiedi);
+    }
 
     // ---- supplementary rows and the 730 consent phrase (RigheSupplementari.cpp)
 

@@ -429,4 +429,6 @@ TElPreFtForm::TElPreFtForm(QWidget *owner) : QDialog(owner)
     Centra(this);
 }
 
+bool ChiediRimozioneBollo(const QString &domanda) { return MessageDlg(domanda, TipoMsg::Warning, mbYesNo) == mrYes; }
+
 } // namespace curavel

@@ -145,4 +145,8 @@ public:
     QPushButton *ButtonOk;
 };
 
+// The stamp duty's question of its removal (VerificaEAssegnaBollo's chiedi),
+// asked as a warning: true for Yes.
+bool ChiediRimozioneBollo(const QString &domanda);
+
 } // namespace curavel

@@ -9,6 +9,7 @@
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/IstruzioneDocumento.h"
 #include "document_output/DataModuleTesti.h"
+#include "documents/DialoghiDocumenti.h"
 #include "documents/DlgFattForm.h"
 #include "documents/InsDataForm.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -275,7 +276,7 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
     }
     if (esito) {
         // told once, in the closing warning
-        const EsitoDocumento bollo = testi.VerificaEAssegnaBollo(tipo, id);
+        const EsitoDocumento bollo = testi.VerificaEAssegnaBollo(tipo, id, ChiediRimozioneBollo);
         errore = bollo.Testo();
         esito = bool(bollo);
     }

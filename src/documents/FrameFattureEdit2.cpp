@@ -1026,7 +1026,7 @@ bool TFrameFattureEdit2::testiETotali(const QString &id, bool totaliDovuti)
         if (!totali)
             return false;
     }
-    return MostraEsito(testi.VerificaEAssegnaBollo(TipoDocumento, id), this);
+    return MostraEsito(testi.VerificaEAssegnaBollo(TipoDocumento, id, ChiediRimozioneBollo), this);
 }
 
 void TFrameFattureEdit2::propagaInterne()

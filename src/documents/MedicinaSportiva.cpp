@@ -10,6 +10,7 @@
 #include "document_data/TipiDocumento.h"
 #include "document_output/DataModuleTesti.h"
 #include "document_output/StFattureForm.h"
+#include "documents/DialoghiDocumenti.h"
 #include "documents/StampaConCopie.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -209,7 +210,7 @@ int AvviaInserisciFtMedSport(int utente, int pagamento, int tipo, const QString 
     MostraSegnalazione(totali.Messaggio());
     if (!totali)
         return fallita();
-    if (!MostraEsito(testi.VerificaEAssegnaBollo(tipoDocumento, idTesto)))
+    if (!MostraEsito(testi.VerificaEAssegnaBollo(tipoDocumento, idTesto, ChiediRimozioneBollo)))
         return fallita();
     return int(id);
 }

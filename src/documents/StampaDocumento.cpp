@@ -8,6 +8,7 @@
 #include "document_data/TipiDocumento.h"
 #include "document_output/DataModuleTesti.h"
 #include "document_output/StFattureForm.h"
+#include "documents/DialoghiDocumenti.h"
 #include "documents/FattureForm.h"
 #include "documents/FinestreDocumento.h"
 #include "documents/FrameFattureEdit1.h"
@@ -95,7 +96,7 @@ bool TFattureForm::completaDocumento()
             return false;
         }
     }
-    if (!MostraEsito(testi.VerificaEAssegnaBollo(TipoDocumento, CodiceCorrente), this))
+    if (!MostraEsito(testi.VerificaEAssegnaBollo(TipoDocumento, CodiceCorrente, ChiediRimozioneBollo), this))
         return false;
     QString errore;
     if (TipoDocumento == TipoFatturaProf)

@@ -10,6 +10,7 @@
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/TipiDocumento.h"
 #include "document_output/DataModuleTesti.h"
+#include "documents/DialoghiDocumenti.h"
 #include "documents/FattureForm.h"
 #include "documents/FinestreDocumento.h"
 #include "documents/FrameFattureEdit1.h"
@@ -236,7 +237,8 @@ void TFattureForm::ChiudiTesto()
         ok = bool(interne);
     }
     if (ok)
-        ok = MostraEsito(TestiDocumenti(dm).VerificaEAssegnaBollo(TipoDocumento, CodiceCorrente), this);
+        ok = MostraEsito(TestiDocumenti(dm).VerificaEAssegnaBollo(TipoDocumento, CodiceCorrente, ChiediRimozioneBollo),
+                         this);
     if (!ok) {
         // the page stays open: the document is held again
         bloccoTesto_ = bloccaDocumento(CodiceCorrente);

@@ -3,6 +3,7 @@
 // kept after No (scripted answers), the totals recomputed after a change,
 // and settings that are not numbers.
 #include "Testi.h"
+#include "documents/DialoghiDocumenti.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -57,7 +58,7 @@ TEST_F(BolloTest, TipiEModiIvaControllati)
         // with a rate per row the exempt rows reach the minimum on their own
         conRighe(c.tipo, ++id, c.tipoIva, "NULL", {{"100", "22"}, {"80", "NULL"}});
         const QString prima = totale(c.tipo, id);
-        const EsitoDocumento esito = testi().VerificaEAssegnaBollo(c.tipo, QString::number(id));
+        const EsitoDocumento esito = testi().VerificaEAssegnaBollo(c.tipo, QString::number(id), ChiediRimozioneBollo);
         EXPECT_TRUE(esito);
         EXPECT_TRUE(esito.Testo().isEmpty());
         const QString caso = nomeTipo(c.tipo) + " TIPOIVA " + QString::number(c.tipoIva);
@@ -92,7 +93,7 @@ TEST_F(BolloTest, ImportoConfrontatoColMinimo)
     int id = 200;
     for (const auto &c : casi) {
         conRighe(c.tipo, ++id, c.tipoIva, c.bolloPrima, c.righe);
-        EXPECT_TRUE(testi().VerificaEAssegnaBollo(c.tipo, QString::number(id))) << c.nome;
+        EXPECT_TRUE(testi().VerificaEAssegnaBollo(c.tipo, QString::number(id), ChiediRimozioneBollo)) << c.nome;
         EXPECT_EQ(bollo(c.tipo, id), c.bolloDopo) << c.nome;
     }
 }
@@ -106,20 +107,20 @@ TEST_F(BolloTest, RimozioneChiestaSiENo)
     EXPECT_EQ(totale(TipoFattura, 10), "52.00");
 
     copione->Messaggio(Domanda, mrNo);
-    EXPECT_TRUE(testi().VerificaEAssegnaBolloFatture("10"));
+    EXPECT_TRUE(testi().VerificaEAssegnaBolloFatture("10", ChiediRimozioneBollo));
     VerificaCopione();
     EXPECT_EQ(bollo(TipoFattura, 10), "2.00");
     EXPECT_EQ(totale(TipoFattura, 10), "52.00");
 
     copione->Messaggio(Domanda, mrYes);
-    EXPECT_TRUE(testi().VerificaEAssegnaBolloFatture("10"));
+    EXPECT_TRUE(testi().VerificaEAssegnaBolloFatture("10", ChiediRimozioneBollo));
     VerificaCopione();
     EXPECT_EQ(bollo(TipoFattura, 10), "0.00");
     EXPECT_EQ(totale(TipoFattura, 10), "50.00");
 
     // kind 3 without exempt rows compares 0
     copione->Messaggio(Domanda, mrYes);
-    EXPECT_TRUE(testi().VerificaEAssegnaBolloFattur3("11"));
+    EXPECT_TRUE(testi().VerificaEAssegnaBolloFattur3("11", ChiediRimozioneBollo));
     VerificaCopione();
     EXPECT_EQ(bollo(TipoFattura3, 11), "0.00");
     EXPECT_EQ(totale(TipoFattura3, 11), "621.00");
@@ -130,7 +131,7 @@ TEST_F(BolloTest, RimozioneChiestaSiENo)
     copione->Messaggio("Attenzione: l'importo del documento non raggiunge il minimo per il bollo (77,5). "
                        "Rimuovere il bollo?",
                        mrNo);
-    EXPECT_TRUE(testi().VerificaEAssegnaBolloPreFatture("12"));
+    EXPECT_TRUE(testi().VerificaEAssegnaBolloPreFatture("12", ChiediRimozioneBollo));
 }
 
 // Settings that are off, empty or no numbers, and a document that refuses the
@@ -148,7 +149,7 @@ TEST_F(BolloTest, NienteDaFare)
         impostazione("MinBollo", c.minimo);
         impostazione("ValBollo", c.valore);
         for (const char *id : {"10", "11"}) {
-            EXPECT_TRUE(testi().VerificaEAssegnaBolloFattur2(id));
+            EXPECT_TRUE(testi().VerificaEAssegnaBolloFattur2(id, ChiediRimozioneBollo));
         }
         EXPECT_EQ(bollo(TipoFattura2, 10), Nullo) << c.obbligatorio << "/" << c.minimo << "/" << c.valore;
         EXPECT_EQ(bollo(TipoFattura2, 11), "2.00");
@@ -158,8 +159,8 @@ TEST_F(BolloTest, NienteDaFare)
     impostazione("ValBollo", "2");
     esegui("UPDATE FATTUR2 SET INIBIZIONEBOLLO = 1");
     rinfresca();
-    EXPECT_TRUE(testi().VerificaEAssegnaBolloFattur2("10"));
-    EXPECT_TRUE(testi().VerificaEAssegnaBolloFattur2("11"));
+    EXPECT_TRUE(testi().VerificaEAssegnaBolloFattur2("10", ChiediRimozioneBollo));
+    EXPECT_TRUE(testi().VerificaEAssegnaBolloFattur2("11", ChiediRimozioneBollo));
     EXPECT_EQ(bollo(TipoFattura2, 10), Nullo);
     EXPECT_EQ(bollo(TipoFattura2, 11), "2.00");
 }
@@ -172,7 +173,7 @@ TEST_F(BolloTest, ScritturaRifiutata)
     esegui("CREATE TRIGGER FTPROF_NO_BOLLO FOR FTPROF BEFORE UPDATE AS BEGIN "
            "IF (NEW.FLAG1 IS DISTINCT FROM OLD.FLAG1) THEN EXCEPTION BOLLO_VIETATO; END");
     rinfresca();
-    const EsitoDocumento esito = testi().VerificaEAssegnaBolloFtProf("10");
+    const EsitoDocumento esito = testi().VerificaEAssegnaBolloFtProf("10", ChiediRimozioneBollo);
     EXPECT_FALSE(esito);
     EXPECT_EQ(esito.Testo(), ErroreBollo);
     EXPECT_TRUE(erroreSql().contains("UPDATE FTPROF SET"));

@@ -3,6 +3,7 @@
 // of the writer's rows, and another workstation's row taken meanwhile is
 // never overwritten.
 #include "Testi.h"
+#include "documents/DialoghiDocumenti.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -132,7 +133,7 @@ TEST_F(SupplementariTest, CatenaDelSalvataggioDellaTestata)
         ASSERT_TRUE(testi().ValutaGenTestoComSpe(tipo, numero));
         ASSERT_TRUE(testi().GeneraTestoComSpe(tipo, numero, true, errore));
         ASSERT_TRUE(totali(tipo, numero));
-        ASSERT_TRUE(testi().VerificaEAssegnaBollo(tipo, numero));
+        ASSERT_TRUE(testi().VerificaEAssegnaBollo(tipo, numero, ChiediRimozioneBollo));
 
         QStringList attese = {"Visita", "cardiologica", Nullo, "Ecg"};
         if (timbro)
@@ -169,7 +170,7 @@ TEST_F(SupplementariTest, CatenaDellaFatturazioneDaAgenda)
             ASSERT_TRUE(testi().GeneraTestoTimbro(tipo, numero, true, errore));
         }
         ASSERT_TRUE(totali(tipo, numero));
-        ASSERT_TRUE(testi().VerificaEAssegnaBollo(tipo, numero));
+        ASSERT_TRUE(testi().VerificaEAssegnaBollo(tipo, numero, ChiediRimozioneBollo));
         QStringList attese = {"Visita", Nullo, "Grazie"};
         if (tipo == TipoFattura)
             attese << Nullo << "Prestazione effettuata da:"
