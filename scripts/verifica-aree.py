@@ -581,7 +581,6 @@ def testi_sql(testo, trovati):
 DIALOGHI_NEI_DATI = {
     # operations that still tell or ask the user themselves
     "src/agenda/GenerazioneSchede.cpp": 3,
-    "src/document_output/FatturaElettronica.cpp": 2,
     "src/documents/FatturazioneAppuntamenti.cpp": 3,
     "src/documents/MedicinaSportiva.cpp": 8,
     "src/foundation/RichiestaStampa.cpp": 4,

@@ -5,9 +5,7 @@
 
 #include "document_data/TipiDocumento.h"
 #include "foundation/CatalogoImpostazioni.h"
-#include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
-#include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 #include "platform/Paradox.h"
 
@@ -36,52 +34,50 @@ QString TDataModuleFatturaElettronica::ComponiPercorsoFTE(int, const QString &ba
 
 void TDataModuleFatturaElettronica::ExportFTE(int, const QString &, const QString &) {}
 
-void TDataModuleFatturaElettronica::GestisciFTElettronica(int tipo, const QString &idDocumento, bool genera)
+Esito TDataModuleFatturaElettronica::GestisciFTElettronica(int tipo, const QString &idDocumento, bool genera)
 {
     const std::optional<int> numero = Impostazione::Intero(dm_->TabX(), Chiave::FTE_GenFTElettronica);
     if (!numero)
-        return;
+        return true;
     const int modo = *numero;
     if (modo == 1) {
+        QString file;
         if (genera)
-            GeneraFTElettronica(tipo, idDocumento);
+            return GeneraFTElettronica(tipo, idDocumento, file);
     } else if ((modo == 2 || modo == 3) && (tipo == TipoFattura || tipo == TipoFattura2)) {
-        // a refused transfer is shown and the output goes on
+        // a refused transfer is told and the output goes on
         try {
             TrasferisciInQuarlo(tipo, idDocumento);
         } catch (const std::exception &e) {
-            MessageDlg(QString::fromUtf8(e.what()), TipoMsg::Error, mbOK);
+            return Esito::Errore(QString::fromUtf8(e.what()));
         }
     }
+    return true;
 }
 
-QString TDataModuleFatturaElettronica::GeneraFTElettronica(int tipo, const QString &idDocumento)
+Esito TDataModuleFatturaElettronica::GeneraFTElettronica(int tipo, const QString &idDocumento, QString &file)
 {
+    file.clear();
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> id = IdDocumento(idDocumento);
     if (!d || !id)
-        return {};
+        return false;
     const QString base = Impostazione::Testo(dm_->TabX(), Chiave::FTE_Percorso);
-    if (base.trimmed().isEmpty()) {
-        Avviso(QStringLiteral("Attenzione: il percorso per l'export delle fatture elettroniche non è configurato"));
-        return {};
-    }
-    if (!QFileInfo(PercorsoParadox(base)).isDir()) {
-        Avviso(QStringLiteral("Attenzione: il percorso configurato per l'export delle fatture elettroniche non è stato "
-                              "trovato"));
-        return {};
-    }
+    if (base.trimmed().isEmpty())
+        return Esito::Avviso(
+            QStringLiteral("Attenzione: il percorso per l'export delle fatture elettroniche non è configurato"));
+    if (!QFileInfo(PercorsoParadox(base)).isDir())
+        return Esito::Avviso(
+            QStringLiteral("Attenzione: il percorso configurato per l'export delle fatture elettroniche non è stato "
+                           "trovato"));
     const QString codiceFiscale = Impostazione::Testo(dm_->TabX(), Chiave::FTE_CFCedente).trimmed();
-    if (codiceFiscale.isEmpty()) {
-        Avviso(QStringLiteral("Attenzione: il codice fiscale della ditta (cedente) non è configurato"));
-        return {};
-    }
+    if (codiceFiscale.isEmpty())
+        return Esito::Avviso(QStringLiteral("Attenzione: il codice fiscale della ditta (cedente) non è configurato"));
     // the code becomes part of a file name: nothing that would lead elsewhere
     if (codiceFiscale.contains(QLatin1Char('/')) || codiceFiscale.contains(QLatin1Char('\\')) ||
-        codiceFiscale.contains(QLatin1String(".."))) {
-        Avviso(QStringLiteral("Attenzione: il codice fiscale della ditta (cedente) non è valido: ") + codiceFiscale);
-        return {};
-    }
+        codiceFiscale.contains(QLatin1String("..")))
+        return Esito::Avviso(QStringLiteral("Attenzione: il codice fiscale della ditta (cedente) non è valido: ") +
+                             codiceFiscale);
 
     TTabXForm *t = dm_->TabX();
     auto leggi = [&](QDate &data) -> qint64 {
@@ -102,12 +98,12 @@ QString TDataModuleFatturaElettronica::GeneraFTElettronica(int tipo, const QStri
     QDate data;
     qint64 progressivo = leggi(data);
     if (progressivo < 0)
-        return {};
+        return false;
     if (progressivo > 0) {
-        const QString file = ComponiPercorsoFTE(tipo, base, data) + ComponiNomeFileFTE(codiceFiscale, progressivo);
+        file = ComponiPercorsoFTE(tipo, base, data) + ComponiNomeFileFTE(codiceFiscale, progressivo);
         if (!QFileInfo::exists(file))
             ExportFTE(tipo, idDocumento, file);
-        return file;
+        return true;
     }
 
     IBQuery g(nullptr, t->IBDatabase5, t->IBTransaction5);
@@ -133,10 +129,10 @@ QString TDataModuleFatturaElettronica::GeneraFTElettronica(int tipo, const QStri
     }
     progressivo = leggi(data);
     if (progressivo <= 0)
-        return {};
-    const QString file = ComponiPercorsoFTE(tipo, base, data) + ComponiNomeFileFTE(codiceFiscale, progressivo);
+        return false;
+    file = ComponiPercorsoFTE(tipo, base, data) + ComponiNomeFileFTE(codiceFiscale, progressivo);
     ExportFTE(tipo, idDocumento, file);
-    return file;
+    return true;
 }
 
 } // namespace curavel

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Esito.h"
 #include "platform/Importo.h"
 
 namespace curavel {
@@ -21,12 +22,13 @@ public:
     explicit TDataModuleFatturaElettronica(TDataModuleCuravelF *dm) : dm_(dm) {}
 
     // The step run before every output of a document: `genera` is the print
-    // form's "Genera fattura elettronica". Its own warnings stop it; database
-    // failures reach the caller.
-    void GestisciFTElettronica(int tipo, const QString &idDocumento, bool genera);
-    // Direct generation; answers the file name given to the export (empty
-    // when a check stopped it).
-    QString GeneraFTElettronica(int tipo, const QString &idDocumento);
+    // form's "Genera fattura elettronica". Its own warnings stop it and a
+    // refused transfer gives its reason as an error, both for the caller to
+    // show before the output goes on; database failures reach the caller.
+    Esito GestisciFTElettronica(int tipo, const QString &idDocumento, bool genera);
+    // Direct generation: file is the name given to the export, empty when a
+    // check stopped it (its warning returned).
+    Esito GeneraFTElettronica(int tipo, const QString &idDocumento, QString &file);
 
     // base + year + month of the document date, each folder made when
     // missing; ends with "/".

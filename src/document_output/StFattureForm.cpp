@@ -222,7 +222,8 @@ TRichiestaStampa TStFattureForm::Richiesta(Azione azione)
 
 void TStFattureForm::GestisciFTElettronica()
 {
-    FattureElettroniche(DataModule()).GestisciFTElettronica(tipo_, id_, CheckGeneraFTElettronica->isChecked());
+    MostraEsito(
+        FattureElettroniche(DataModule()).GestisciFTElettronica(tipo_, id_, CheckGeneraFTElettronica->isChecked()));
 }
 
 void TStFattureForm::SettaCheckStampato()

@@ -64,6 +64,14 @@ protected:
             .toLongLong();
     }
     TDataModuleFatturaElettronica &fte() { return FattureElettroniche(dm); }
+    // The generation that goes through: the file's name.
+    QString genera(int tipo, const QString &id, TDataModuleCuravelF *su = nullptr)
+    {
+        QString file;
+        const Esito esito = FattureElettroniche(su ? su : dm).GeneraFTElettronica(tipo, id, file);
+        EXPECT_TRUE(esito) << esito.Testo().toStdString();
+        return file;
+    }
 };
 
 // The progressive drawn on the first output and kept; the folders of the
@@ -71,20 +79,20 @@ protected:
 // final backslash; a number of six digits whole.
 TEST_F(FatturaElettronica, ProgressivoCartelleENome)
 {
-    const QString file = fte().GeneraFTElettronica(TipoFattura, "1");
+    const QString file = genera(TipoFattura, "1");
     EXPECT_EQ(progressivo("FATTURE", 1), 1);
     EXPECT_EQ(file, base + "/2024/03/IT01234567890_00001RVM.xml");
     EXPECT_TRUE(QDir(base + "/2024/03").exists());
     EXPECT_FALSE(QFile::exists(file)); // the accounting program writes it
     // again: the same number, no new one drawn
-    EXPECT_EQ(fte().GeneraFTElettronica(TipoFattura, "1"), file);
+    EXPECT_EQ(genera(TipoFattura, "1"), file);
     EXPECT_EQ(progressivo("FATTURE", 1), 1);
     quarlo("FTE_Percorso", QString(base + "/").replace('/', '\\'));
-    EXPECT_EQ(fte().GeneraFTElettronica(TipoFattura, "1"), file);
+    EXPECT_EQ(genera(TipoFattura, "1"), file);
     // another kind draws from the same counter; its own date's folders
-    EXPECT_EQ(fte().GeneraFTElettronica(TipoFattura2, "1"), base + "/2025/11/IT01234567890_00002RVM.xml");
+    EXPECT_EQ(genera(TipoFattura2, "1"), base + "/2025/11/IT01234567890_00002RVM.xml");
     EXPECT_EQ(progressivo("FATTUR2", 1), 2);
-    EXPECT_EQ(fte().GeneraFTElettronica(TipoFattura, "2"), base + "/2025/01/IT01234567890_123456RVM.xml");
+    EXPECT_EQ(genera(TipoFattura, "2"), base + "/2025/01/IT01234567890_123456RVM.xml");
     EXPECT_EQ(ComponiNomeFileFTE("X", 42), "ITX_00042RVM.xml");
 }
 
@@ -96,8 +104,8 @@ TEST_F(FatturaElettronica, DuePostazioniUnSoloNumero)
     TDataModuleCuravelF *altro = *secondo.CellaDataModule;
     ASSERT_TRUE(altro->VerificaCollContabilita());
     QString fileAltro;
-    fte().TraIPassi = [&] { fileAltro = FattureElettroniche(altro).GeneraFTElettronica(TipoFattura, "1"); };
-    const QString file = fte().GeneraFTElettronica(TipoFattura, "1");
+    fte().TraIPassi = [&] { fileAltro = genera(TipoFattura, "1", altro); };
+    const QString file = genera(TipoFattura, "1");
     EXPECT_EQ(progressivo("FATTURE", 1), 2); // the other workstation drew after this one, and stored first
     EXPECT_EQ(file, fileAltro);
     EXPECT_TRUE(file.endsWith("_00002RVM.xml"));
@@ -123,9 +131,13 @@ TEST_F(FatturaElettronica, ImpostazioniMancanti)
         const QString prima =
             c.nome == QLatin1String("FTE_Percorso") ? QString(base).replace('/', '\\') : "01234567890";
         quarlo(c.nome, QString::fromLatin1(c.valore));
-        copione->Messaggio(c.avviso);
-        EXPECT_TRUE(fte().GeneraFTElettronica(TipoFattura, "1").isEmpty());
-        VerificaCopione();
+        QString file = "x";
+        const Esito esito = fte().GeneraFTElettronica(TipoFattura, "1", file);
+        EXPECT_FALSE(esito);
+        EXPECT_TRUE(file.isEmpty());
+        ASSERT_TRUE(esito.Messaggio());
+        EXPECT_EQ(esito.Messaggio()->testo, c.avviso);
+        EXPECT_EQ(esito.Messaggio()->genere, Segnalazione::Genere::Avviso);
         EXPECT_EQ(progressivo("FATTURE", 1), 0);
         quarlo(c.nome, prima);
     }
@@ -141,19 +153,19 @@ TEST_F(FatturaElettronica, ImpostazioneDellUtente)
     };
     for (const char *spento : {"", "uno", "7", "0"}) {
         imposta(QString::fromLatin1(spento));
-        fte().GestisciFTElettronica(TipoFattura, "1", true);
+        EXPECT_TRUE(fte().GestisciFTElettronica(TipoFattura, "1", true));
         EXPECT_EQ(progressivo("FATTURE", 1), 0);
     }
     imposta("1");
-    fte().GestisciFTElettronica(TipoFattura, "1", false);
+    EXPECT_TRUE(fte().GestisciFTElettronica(TipoFattura, "1", false));
     EXPECT_EQ(progressivo("FATTURE", 1), 0);
     EXPECT_FALSE(QDir(base + "/2024").exists());
-    fte().GestisciFTElettronica(TipoFattura, "1", true);
+    EXPECT_TRUE(fte().GestisciFTElettronica(TipoFattura, "1", true));
     EXPECT_EQ(progressivo("FATTURE", 1), 1);
 
     imposta("2");
     for (int tipo : {TipoPreFattura, TipoFattura3, TipoFatturaProf})
-        fte().GestisciFTElettronica(tipo, "1", true);
+        EXPECT_TRUE(fte().GestisciFTElettronica(tipo, "1", true));
     VerificaCopione();
 }
 
@@ -355,7 +367,7 @@ TEST_F(Trasferimento, DocumentoGiaGenerato)
     // the line-2 invoice of occupational medicine, through the output step
     inst.SQLArchivio("INSERT INTO FATTUR2 (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TIPOIVA, FLAG2, TOTALEIMPORTI) "
                      "VALUES (11, '2025-05-02', '00011', 'C1', 0, 1, 60)");
-    fte().GestisciFTElettronica(TipoFattura2, "11", false);
+    EXPECT_TRUE(fte().GestisciFTElettronica(TipoFattura2, "11", false));
     EXPECT_EQ(quarlo("SELECT LINEA, TIPODOCUMENTO, LIVELLOINVIOESTERNO FROM FATTURE WHERE NDOCUMENTO='00011'"),
               QStringList{"L2|F2ML|1"});
 }
@@ -390,11 +402,14 @@ TEST_F(Trasferimento, GuastoAOgniScritturaNienteResta)
         EXPECT_EQ(tutto(), prima);
         SQLSuFile(contabilita, "DROP TRIGGER G");
     }
-    // shown by the output step, which goes on
+    // told by the output step as an error, for its form to show
     ASSERT_TRUE(dm->TabX()->SettaValoreTabX("FTE_GenFTElettronica", "2", true));
     SQLSuFile(contabilita, "CREATE TRIGGER G FOR FATTURE BEFORE UPDATE AS BEGIN EXCEPTION GUASTO; END");
-    copione->MessaggioCon("guasto provocato");
-    fte().GestisciFTElettronica(TipoFattura, "10", false);
+    const Esito esito = fte().GestisciFTElettronica(TipoFattura, "10", false);
+    EXPECT_FALSE(esito);
+    ASSERT_TRUE(esito.Messaggio());
+    EXPECT_EQ(esito.Messaggio()->genere, Segnalazione::Genere::Errore);
+    EXPECT_TRUE(esito.Testo().contains("guasto provocato")) << esito.Testo().toStdString();
     VerificaCopione();
 }
 

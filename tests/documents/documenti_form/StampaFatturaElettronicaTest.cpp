@@ -65,8 +65,9 @@ protected:
         ConContesto::TearDown();
     }
     QString valore(const QString &sql) { return LeggiValore(inst.archivio, sql).toString(); }
-    // "&Visualizza", then "&Anteprima" in the print form with its e-invoice box as it opens.
-    void visualizzaEAnteprima()
+    // "&Visualizza", then "&Anteprima" in the print form with its e-invoice
+    // box as it opens; avviso: the warning the preview shows on the way.
+    void visualizzaEAnteprima(const QString &avviso = {})
     {
         bool spuntata = false;
         copione->Modale("StFattureForm", [&](QDialog *d) {
@@ -75,6 +76,8 @@ protected:
             s->ButtonAnteprima->click();
             return int(mrCancel);
         });
+        if (!avviso.isEmpty())
+            copione->Messaggio(avviso);
         f->FrameFattureEdit1_1->ButtonVisualizza->click();
         VerificaCopione();
         EXPECT_TRUE(spuntata);
@@ -98,6 +101,18 @@ TEST_F(StampaFatturaElettronica, StampataENumerataUnaVolta)
     EXPECT_EQ(LeggiValore(contabilita, "SELECT GEN_ID(PROGRESSIVOFTELETTRONICACOUNTER, 0) FROM RDB$DATABASE").toInt(),
               1);
     EXPECT_EQ(f->IdCorrente(), "1");
+}
+
+// The generation stopped by a missing setting: its warning shown by the print
+// form, and the preview goes out all the same, unnumbered.
+TEST_F(StampaFatturaElettronica, AvvisoMostratoEAnteprimaComunque)
+{
+    SQLSuFile(contabilita, "UPDATE TABX SET TESTO='' WHERE NOME='FTE_CFCedente'");
+    dm->TabX()->IBTransaction5->Commit();
+    dm->TabX()->IBTransaction5->StartTransaction();
+    visualizzaEAnteprima("Attenzione: il codice fiscale della ditta (cedente) non è configurato");
+    EXPECT_EQ(plevon->Chiamate().size(), 1);
+    EXPECT_EQ(valore("SELECT COALESCE(PROGRESSIVOFTELETTRONICA, 0) FROM FATTURE WHERE ID=1"), "0");
 }
 
 } // namespace
