@@ -581,7 +581,6 @@ def testi_sql(testo, trovati):
 DIALOGHI_NEI_DATI = {
     # operations that still tell or ask the user themselves
     "src/agenda/GenerazioneSchede.cpp": 3,
-    "src/documents/FatturazioneAppuntamenti.cpp": 3,
     "src/foundation/RichiestaStampa.cpp": 4,
     # asking is their job: the edit protocol of the windows (a row another user
     # changed), and the opening of an archive or a query, which asks for what
@@ -668,7 +667,7 @@ NOMI_A_RUNTIME = {
     "src/document_output/DataModuleTesti.cpp": "the documents' text rows: the kind's own tables, from the kinds' table (document_data)",
     "src/document_output/FatturaElettronica.cpp": "the e-invoice progressive of a document: the kind's own tables, from the kinds' table (document_data)",
     "src/document_output/OperazioniStampaFatture.cpp": "the printed mark of a document: the kind's own tables, from the kinds' table (document_data); the print tables made for the user, named with the user's code",
-    "src/documents/FatturazioneAppuntamenti.cpp": "the invoiced appointment's document: the kind's own tables, from the kinds' table (document_data)",
+    "src/documents/OperazioniFatturazioneAppuntamenti.cpp": "the invoiced appointment's document: the kind's own tables, from the kinds' table (document_data)",
     "src/documents/OperazioniMedicinaSportiva.cpp": "the sports medicine visit's document: the kind's own tables, from the kinds' table (document_data)",
     "src/documents/OperazioniTestata.cpp": "the document's header save, its date and number carried to its internal documents, its deletion and corrections: the kind's own tables, from the kinds' table (document_data)",
     "src/documents/OperazioniTesto.cpp": "the document's rows save: the kind's own tables, from the kinds' table (document_data)",
