@@ -221,6 +221,27 @@ TEST_F(PaginaTesto, RigheMemorizzateAnnullateELasciate)
     EXPECT_TRUE(libero("1"));
 }
 
+// A stamp on a document below the minimum: leaving the rows asks whether to
+// remove it, and Yes takes it off.
+TEST_F(PaginaTesto, BolloSottoIlMinimoChiestoAllUscita)
+{
+    impostazione("BolloObbligatorio", "1");
+    impostazione("MinBollo", "500,00");
+    impostazione("ValBollo", "2,00");
+    esegui("UPDATE FATTURE SET FLAG1=2 WHERE ID=1");
+    rinfresca();
+    apri();
+    vaiAlTesto("1");
+    ASSERT_EQ(pagina(), 1);
+    b->ButtonNuovo->click();
+    scrivi(f->FrameFattureTestoEdit1->EditDescrizione, "ultima");
+    copione->Messaggio(
+        "Attenzione: l'importo del documento non raggiunge il minimo per il bollo (500). Rimuovere il bollo?", mrYes);
+    b->ButtonChiudi->click();
+    VerificaCopione();
+    EXPECT_EQ(testo("SELECT FLAG1 FROM FATTURE WHERE ID=1"), "0.00");
+}
+
 // Totals refused once the stamp duty is on: their reason is told once, and
 // the page stays on the document, held again.
 TEST_F(PaginaTesto, TotaliRifiutatiDopoIlBolloDettiUnaVolta)
