@@ -581,7 +581,6 @@ def testi_sql(testo, trovati):
 DIALOGHI_NEI_DATI = {
     # operations that still tell or ask the user themselves
     "src/agenda/GenerazioneSchede.cpp": 3,
-    "src/foundation/RichiestaStampa.cpp": 4,
     # asking is their job: the edit protocol of the windows (a row another user
     # changed), and the opening of an archive or a query, which asks for what
     # to open and says why it cannot
@@ -677,8 +676,8 @@ NOMI_A_RUNTIME = {
     "src/foundation/IstruzioniAggiornamento.cpp": "the modify and insert statements of the table the caller names (the position tables, the grids' stored layouts)",
     "src/foundation/PersonalizzazioneAspetto.cpp": "the grids' stored layouts, in the table the layout's archive names",
     "src/foundation/ProtocolloEditazione.cpp": "the edit protocol's save of its caller's table",
-    "src/foundation/RichiestaStampa.cpp": "the print tables made for the user, named with the user's code",
     "src/foundation/TabelleModificabili.cpp": "the grid editor's save of the grid's own table",
+    "src/foundation/TabelleStampa.cpp": "the print tables made for the user, named with the user's code",
     "src/migration/FattureImport.cpp": "the migration loads whole tables of every area",
     "src/migration/ImportTabella.cpp": "the migration loads whole tables of every area",
     "src/migration/MembriStampe.cpp": "the migration loads whole tables of every area",

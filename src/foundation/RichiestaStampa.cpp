@@ -1,6 +1,5 @@
 #include "foundation/RichiestaStampa.h"
 
-#include <QRegularExpression>
 #include <stdexcept>
 
 #include "foundation/RichiestaRicerca.h"
@@ -10,17 +9,6 @@
 #include "platform/InterfacceLibrerie.h"
 
 namespace curavel {
-
-namespace {
-
-QString nomeColonna(const QString &definizione)
-{
-    return definizione.trimmed().section(QRegularExpression("\\s+"), 0, 0);
-}
-
-void errore(const QString &testo) { MessageDlg(testo, TipoMsg::Error, mbOK); }
-
-} // namespace
 
 TRichiestaStampa::TRichiestaStampa(TTabXForm *tabX) : tabX_(tabX) {}
 
@@ -44,7 +32,7 @@ QString TRichiestaStampa::Richiesta() const
     if (NascondiOpzioniPrint)
         s.Elemento("NascondiOpzioniPrint", 1);
     if (TabellaUnica)
-        s.Elemento("SQLStampa", "SELECT * FROM " + TabellaSingola());
+        s.Elemento("SQLStampa", SelezioneTabellaStampa(TabellaSingola()));
     else {
         s.Elemento("TabellaTestate", TabellaTestate());
         s.Elemento("TabellaRighe", TabellaRighe());
@@ -98,77 +86,13 @@ bool TRichiestaStampa::EseguiSuTabelle(const QString &tabellaTestate, const QStr
 
 bool TRichiestaStampa::creaTabelle()
 {
-    IBTransaction tr(nullptr, tabX_->IBDatabase1);
-    try {
-        base_ = "TMP_ST_USER" + QString::number(tabX_->GetNumUser()) + "_" + tabX_->ValoreGeneratore("PLEVONCOUNTER");
-        auto crea = [&](const QString &tabella, const QStringList &chiave, const QStringList &colonne) {
-            IBQuery q(nullptr, tabX_->IBDatabase1, &tr);
-            QStringList definite;
-            for (const QString &k : chiave)
-                definite << k + " INTEGER NOT NULL";
-            GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-            CreaTabellaStampa(q, tabella, definite + colonne, chiave, QStringLiteral("_PK"));
-            g.Conferma();
-        };
-        if (TabellaUnica)
-            crea(base_, {}, ColonneRighe);
-        else {
-            crea(base_ + "_T", {"NPAGINA"}, ColonneTestate);
-            crea(base_ + "_R", {"NPAGINA", "NRIGA"}, ColonneRighe);
-        }
-        return true;
-    } catch (const IBError &) {
-        errore("Errore interno durante la creazione delle tabelle di appoggio per la stampa");
-        return false;
-    }
+    return MostraEsito(CreaTabelleRichiesta(tabX_, TabellaUnica, ColonneTestate, ColonneRighe, base_));
 }
 
 bool TRichiestaStampa::riempiTabelle()
 {
-    IBTransaction tr(nullptr, tabX_->IBDatabase1);
-    try {
-        GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-        // One prepared statement per table, reused for every row.
-        auto inserisci = [&](const QString &tabella, const QStringList &chiave, const QStringList &colonne,
-                             const QVariantList *singola) {
-            QStringList nomi = chiave, valori;
-            if (chiave.contains("NPAGINA"))
-                valori << "1";
-            if (chiave.contains("NRIGA"))
-                valori << ":NRIGA";
-            for (int i = 0; i < colonne.size(); ++i) {
-                nomi << nomeColonna(colonne[i]);
-                valori << ":P" + QString::number(i + 1);
-            }
-            IBQuery q(nullptr, tabX_->IBDatabase1, &tr);
-            q.SQL = {"INSERT INTO " + tabella + " (" + nomi.join(',') + ")", "VALUES (" + valori.join(',') + ")"};
-            auto riga = [&](const QVariantList &v, int n) {
-                if (v.size() > colonne.size())
-                    throw std::invalid_argument("troppi valori per " + tabella.toStdString());
-                if (chiave.contains("NRIGA"))
-                    q.SetParam("NRIGA", n);
-                for (int i = 0; i < colonne.size(); ++i)
-                    q.SetParam("P" + QString::number(i + 1), i < v.size() ? v[i] : QVariant());
-                q.ExecSQL();
-            };
-            if (singola)
-                riga(*singola, 1);
-            else
-                for (size_t n = 0; n < Righe.size(); ++n)
-                    riga(Righe[n], int(n + 1));
-        };
-        if (TabellaUnica)
-            inserisci(base_, {}, ColonneRighe, nullptr);
-        else {
-            inserisci(base_ + "_T", {"NPAGINA"}, ColonneTestate, &Testata);
-            inserisci(base_ + "_R", {"NPAGINA", "NRIGA"}, ColonneRighe, nullptr);
-        }
-        g.Conferma();
-        return true;
-    } catch (const std::exception &) {
-        errore("Errore interno durante il riversamento dati nelle tabelle di appoggio per la stampa");
-        return false;
-    }
+    return MostraEsito(
+        RiempiTabelleRichiesta(tabX_, base_, TabellaUnica, ColonneTestate, ColonneRighe, Testata, Righe));
 }
 
 bool TRichiestaStampa::chiama()
@@ -202,43 +126,13 @@ bool TRichiestaStampa::chiama()
             fallita = true;
         }
         if (fallita) {
-            errore(DettaglioErrore ? "Errore nell'accesso alla DLL Plevon:\r\n" + motivo
-                                   : QStringLiteral("Errore nell'accesso alla DLL Plevon"));
+            MessageDlg(DettaglioErrore ? "Errore nell'accesso alla DLL Plevon:\r\n" + motivo
+                                       : QStringLiteral("Errore nell'accesso alla DLL Plevon"),
+                       TipoMsg::Error, mbOK);
             return false;
         }
     }
     return true;
-}
-
-void CreaTabellaStampa(IBQuery &q, const QString &tabella, const QStringList &colonne, const QStringList &chiave,
-                       const QString &nomeChiave)
-{
-    q.Close();
-    q.ParamCheck = false;
-    q.SQL = QStringList{"CREATE TABLE " + tabella + " ("};
-    for (const QString &c : colonne)
-        q.SQL << c + ",";
-    if (chiave.isEmpty())
-        q.SQL.last().chop(1);
-    else
-        q.SQL << "CONSTRAINT " + tabella + nomeChiave + " PRIMARY KEY (" + chiave.join(',') + ")";
-    q.SQL << ")";
-    q.ExecSQL();
-}
-
-void EliminaTabellaStampa(IBQuery &q, const QString &tabella)
-{
-    q.Close();
-    q.SQL = {QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NOME")};
-    q.SetParam(QStringLiteral("NOME"), tabella);
-    q.Open();
-    const bool esiste = !q.Eof();
-    q.Close();
-    if (!esiste)
-        return;
-    q.ParamCheck = false;
-    q.SQL = {"DROP TABLE " + tabella};
-    q.ExecSQL();
 }
 
 namespace {
@@ -261,15 +155,9 @@ bool EliminaTabelleStampa(TTabXForm *tabX, IBTransaction *tr, const QString &tes
     tr->StartTransaction();
     for (const auto &[tabella, messaggio] :
          {std::pair{testate, ErroreEliminazioneTestate}, std::pair{righe, ErroreEliminazioneRighe}}) {
-        IBQuery q(nullptr, tabX->IBDatabase1, tr);
-        try {
-            GuardiaScrittura g(tr);
-            EliminaTabellaStampa(q, tabella);
-            g.Conferma();
-        } catch (const IBError &) {
-            MessageDlg(messaggio, TipoMsg::Error, mbOK);
+        // a table that stays is told, and the other goes all the same
+        if (!MostraEsito(EliminaTabellaFinestra(tabX, tr, tabella, messaggio)))
             ok = false;
-        }
     }
     return ok;
 }
@@ -279,17 +167,8 @@ bool SvuotaTabelleStampa(TTabXForm *tabX, IBTransaction *tr, const QString &test
     RiavviaTransazione(tr);
     for (const auto &[tabella, messaggio] :
          {std::pair{testate, ErroreEliminazioneTestate}, std::pair{righe, ErroreEliminazioneRighe}}) {
-        IBQuery q(nullptr, tabX->IBDatabase1, tr);
-        q.ParamCheck = false;
-        q.SQL = {"DELETE FROM " + tabella};
-        try {
-            GuardiaScrittura g(tr);
-            q.ExecSQL();
-            g.Conferma();
-        } catch (const IBError &) {
-            MessageDlg(messaggio, TipoMsg::Error, mbOK);
+        if (!MostraEsito(SvuotaTabellaFinestra(tabX, tr, tabella, messaggio)))
             return false;
-        }
     }
     return true;
 }
@@ -297,23 +176,7 @@ bool SvuotaTabelleStampa(TTabXForm *tabX, IBTransaction *tr, const QString &test
 bool TRichiestaStampa::eliminaTabelle()
 {
     const QStringList tabelle = Tabelle();
-    if (tabelle.isEmpty())
-        return true;
-    IBTransaction tr(nullptr, tabX_->IBDatabase1);
-    try {
-        for (const QString &t : tabelle) {
-            GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-            {
-                IBQuery q(nullptr, tabX_->IBDatabase1, &tr);
-                EliminaTabellaStampa(q, t);
-            }
-            g.Conferma();
-        }
-        return true;
-    } catch (const IBError &) {
-        errore("Errore interno durante l'eliminazione delle tabelle di appoggio per la stampa");
-        return false;
-    }
+    return tabelle.isEmpty() || MostraEsito(EliminaTabelleRichiesta(tabX_, tabelle));
 }
 
 } // namespace curavel

@@ -9,22 +9,13 @@
 #include <QVariant>
 #include <vector>
 
+#include "foundation/TabelleStampa.h"
+
 namespace curavel {
 
 class IBQuery;
 class IBTransaction;
 class TTabXForm;
-
-// Makes a print table through q and its transaction, which it neither starts
-// nor ends: the columns as SQL definitions, then the primary key on chiave,
-// named tabella + nomeChiave; no key when chiave is empty.
-void CreaTabellaStampa(IBQuery &q, const QString &tabella, const QStringList &colonne, const QStringList &chiave,
-                       const QString &nomeChiave);
-
-// Drops a print table of the main archive when it exists, through q and its
-// transaction, which it neither starts nor ends; a failure raises, q holding
-// the statement that failed.
-void EliminaTabellaStampa(IBQuery &q, const QString &tabella);
 
 // A print window's heads and rows tables through its own transaction tr,
 // restarted first; each table is committed on its own, and a failure is

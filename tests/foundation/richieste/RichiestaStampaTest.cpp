@@ -250,6 +250,38 @@ TEST_F(Stampa, GuastiSulleTabelleDiAppoggio)
     QFile::remove("Errore.sql");
 }
 
+// A print window's pair of tables: one that cannot be emptied is told and
+// the other is left as it is; one that cannot be dropped is told and the
+// other goes all the same.
+TEST_F(Stampa, TabelleDellaFinestraRifiutate)
+{
+    for (const char *sql : {"CREATE TABLE TMP_T (A INTEGER)", "CREATE TABLE TMP_R (A INTEGER)",
+                            "INSERT INTO TMP_T VALUES (1)", "INSERT INTO TMP_R VALUES (1)",
+                            "CREATE VIEW V_T AS SELECT A FROM TMP_T", "CREATE EXCEPTION VIETATO 'vietato'",
+                            "CREATE TRIGGER TMP_T_D FOR TMP_T BEFORE DELETE AS BEGIN EXCEPTION VIETATO; END"})
+        inst.SQLArchivio(QString::fromLatin1(sql));
+    const QString testate = "Errore interno durante l'eliminazione della tabella testate di appoggio per la stampa";
+    IBTransaction tr(nullptr, tabX->IBDatabase1);
+
+    copione->Messaggio(testate);
+    EXPECT_FALSE(SvuotaTabelleStampa(tabX.get(), &tr, "TMP_T", "TMP_R"));
+    VerificaCopione();
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT COUNT(*) FROM TMP_R").toInt(), 1);
+
+    copione->Messaggio(testate);
+    EXPECT_FALSE(EliminaTabelleStampa(tabX.get(), &tr, "TMP_T", "TMP_R"));
+    VerificaCopione();
+    auto esiste = [&](const char *tabella) {
+        return LeggiValore(
+                   inst.archivio,
+                   QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='%1'").arg(tabella))
+                   .toInt() == 1;
+    };
+    EXPECT_TRUE(esiste("TMP_T"));
+    EXPECT_FALSE(esiste("TMP_R"));
+    QFile::remove("Errore.sql");
+}
+
 TEST_F(Stampa, GeneratoreMancante)
 {
     IBDatabase db;
