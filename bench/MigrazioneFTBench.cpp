@@ -287,7 +287,8 @@ BENCHMARK(BM_ImportaFinestra)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 // pxlib's bare read of the same range: as the import does, and as any program
 // must over tables without an index, every header visited and the range's
 // invoices picked by their date, then every line visited and the range's
-// lines picked by their invoice code.
+// lines picked by their invoice code; the records reached block by block
+// (ScorriRecord), their fields read by pxlib.
 void BM_LetturaNuda(benchmark::State &state)
 {
     Installazione &inst = installazione();
@@ -298,18 +299,7 @@ void BM_LetturaNuda(benchmark::State &state)
         t.start();
         std::vector<bool> scelte(size_t(fatture) + 1);
         testate = linee = 0;
-        auto scorri = [](const QString &file, auto &&record) {
-            pxdoc_t *p = PX_new();
-            PX_open_file(p, QFile::encodeName(file).constData());
-            QByteArray dati(PX_get_recordsize(p), '\0');
-            const int n = PX_get_num_records(p);
-            for (int i = 0; i < n; ++i)
-                if (PX_get_record(p, i, dati.data()))
-                    record(p, dati.data());
-            PX_close(p);
-            PX_delete(p);
-        };
-        scorri(inst.fattureDb, [&](pxdoc_t *p, char *r) {
+        migrazione_bench::ScorriRecord(inst.fattureDb, [&](pxdoc_t *p, char *r) {
             long codice = 0, data = 0;
             // Codice (4 bytes) then DataFattura (4 bytes)
             if (PX_get_data_long(p, r, 4, &codice) > 0 && PX_get_data_long(p, r + 4, 4, &data) > 0 && data >= da &&
@@ -318,7 +308,7 @@ void BM_LetturaNuda(benchmark::State &state)
                 ++testate;
             }
         });
-        scorri(inst.righeDb, [&](pxdoc_t *p, char *r) {
+        migrazione_bench::ScorriRecord(inst.righeDb, [&](pxdoc_t *p, char *r) {
             long codice = 0; // CodiceFattura, the first field
             if (PX_get_data_long(p, r, 4, &codice) > 0 && codice > 0 && codice <= fatture && scelte[size_t(codice)])
                 ++linee;

@@ -144,4 +144,39 @@ void ScriviTabella(const QString &file, const std::vector<CampoPx> &campi, int r
         throw std::runtime_error("scrittura di " + file.toStdString());
 }
 
+// Every record of a table file, as a bare reader that knows the format walks
+// them: the file read whole, then the data blocks along their chain, each
+// holding the records its header counts. pxlib's own PX_get_record finds each
+// record by walking its block list from the start, which on a million records
+// is a quadratic cost no program reading a whole table would pay.
+template <class Record>
+inline void ScorriRecord(const QString &file, Record &&record)
+{
+    pxdoc_t *p = PX_new();
+    if (PX_open_file(p, QFile::encodeName(file).constData()) < 0) {
+        PX_delete(p);
+        throw std::runtime_error("tabella illeggibile");
+    }
+    const pxhead_t *h = p->px_head;
+    const qint64 dimRec = h->px_recordsize, dimTesta = h->px_headersize, dimBlocco = qint64(h->px_maxtablesize) * 0x400;
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray dati = f.readAll();
+    const auto le16 = [](const char *b) { return unsigned(uchar(b[0])) | unsigned(uchar(b[1])) << 8; };
+    unsigned blocco = h->px_firstblock;
+    for (qint64 restanti = h->px_fileblocks; blocco != 0 && restanti > 0; --restanti) {
+        const qint64 inizio = dimTesta + (qint64(blocco) - 1) * dimBlocco;
+        if (inizio + 6 > dati.size())
+            break;
+        const char *t = dati.constData() + inizio;
+        blocco = le16(t);
+        // the offset of the block's last record; negative when it has none
+        const qint64 nel = std::max<qint64>(0, qint16(le16(t + 4)) / dimRec + 1);
+        for (qint64 i = 0; i < nel && inizio + 6 + (i + 1) * dimRec <= dati.size(); ++i)
+            record(p, const_cast<char *>(t + 6 + i * dimRec));
+    }
+    PX_close(p);
+    PX_delete(p);
+}
+
 } // namespace migrazione_bench
