@@ -579,10 +579,6 @@ def testi_sql(testo, trovati):
 # The files that still show one, with the count of their dialogs: a list that
 # may only shrink.
 DIALOGHI_NEI_DATI = {
-    # the sheets' generation asks midway whether a day gets one row only, and
-    # its time: the answer decides that day's writes, on the generation's own
-    # snapshot of the weekly template
-    "src/agenda/GenerazioneSchede.cpp": 3,
     # asking is their job: the edit protocol of the windows (a row another user
     # changed), and the opening of an archive or a query, which asks for what
     # to open and says why it cannot

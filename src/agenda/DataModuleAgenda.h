@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -12,6 +13,10 @@ class QWidget;
 #include "foundation/ScrittureAgenda.h"
 
 namespace curavel {
+
+// The time of the one row of a day the weekly template leaves empty, as the
+// operator typed it; none when the operator declines.
+using OraRigaSingola = std::function<std::optional<QString>()>;
 
 class TDataModuleAgenda : public EstensioneDataModule {
 public:
@@ -23,11 +28,12 @@ public:
     // ---- sheets and time rows (GenerazioneSchede.cpp)
     // Sheets and free time rows from the weekly templates, for the weekdays named in
     // giorni ("LUN" ... "DOM", any separator) from dataInizio to dataFine inclusive;
-    // a day without template rows skipped when silenzioso, else the operator asked
-    // for one row. Refused with the reason to show when it stops (silently when the
-    // operator stopped it); what was written before stays.
+    // a day without template rows skipped when rigaSingola is empty, else given one
+    // row at the time it returns (the operator's, asked by the window). Refused with
+    // the reason to show when it stops (silently when the operator stopped it or
+    // gave no time); what was written before stays.
     Esito GeneraSchede(const QString &giorni, const QString &codiceProfessionista, const QDate &dataInizio,
-                       const QDate &dataFine, const QString &testoAvanzamento, bool silenzioso);
+                       const QDate &dataFine, const QString &testoAvanzamento, const OraRigaSingola &rigaSingola = {});
     bool VerificaEsistenzaRecordAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza);
     // The service is in the x-ray list (NOMIRAD): its appointments carry the x-ray mark.
     bool VerificaPrestazioneRadiologica(const QString &codicePrestazione);

@@ -394,17 +394,37 @@ TAggAgeForm::TAggAgeForm(QWidget *owner) : QDialog(owner)
 
 // ---------------------------------------------------------------- the agenda's side
 
+std::optional<QString> ChiediOraRigaSingola(TTabXForm *tx)
+{
+    QString proposta = Impostazione::Testo(tx, Chiave::OraInizioDefault).trimmed();
+    if (proposta.isEmpty())
+        proposta = QStringLiteral("08:00");
+    if (MessageDlg(QStringLiteral("Attenzione: nella settimana base del professionista non sono presenti "
+                                  "orari nel giorno selezionato; Genero una sola riga nell'orario impostato?"),
+                   TipoMsg::Warning, mbYesNo) != mrYes)
+        return std::nullopt;
+    if (!InputQuery(QStringLiteral("Inserimento orario iniziale"), QStringLiteral("Inserisci orario primo app.:"),
+                    proposta))
+        return std::nullopt;
+    if (!FormatiLibreria().StrToTime(proposta.trimmed())) {
+        Avviso(QStringLiteral("Specificare un'ora valida"));
+        return std::nullopt;
+    }
+    return proposta;
+}
+
 bool GeneraDaNuovaScheda(TDataModuleCuravelF *dm, const TNuovaScForm &form)
 {
     const QString codice = form.Professionista();
     const QDate inizio = form.DataIniziale();
     switch (form.Tipo()) {
     case TNuovaScForm::SettimanaCompleta:
-        return MostraEsito(Agenda(dm).GeneraSchede(SetteGiorni, codice, inizio, inizio.addDays(6), QString(), true));
+        return MostraEsito(Agenda(dm).GeneraSchede(SetteGiorni, codice, inizio, inizio.addDays(6), QString()));
     case TNuovaScForm::DaDataAData:
-        return MostraEsito(Agenda(dm).GeneraSchede(SetteGiorni, codice, inizio, form.DataFinale(), QString(), true));
+        return MostraEsito(Agenda(dm).GeneraSchede(SetteGiorni, codice, inizio, form.DataFinale(), QString()));
     default:
-        return MostraEsito(Agenda(dm).GeneraSchede(CodiceGiorno(inizio), codice, inizio, inizio, QString(), false));
+        return MostraEsito(Agenda(dm).GeneraSchede(CodiceGiorno(inizio), codice, inizio, inizio, QString(),
+                                                   [dm] { return ChiediOraRigaSingola(dm->TabX()); }));
     }
 }
 
@@ -414,7 +434,7 @@ bool GeneraSettimanaTutti(TDataModuleCuravelF *dm, const QDate &lunedi)
     const QStringList professionisti = ProfessionistiConSettimanaBase(tx->IBDatabase1, tx->IBTransaction1);
     for (const QString &p : professionisti)
         if (!MostraEsito(Agenda(dm).GeneraSchede(SetteGiorni, p, lunedi, lunedi.addDays(6),
-                                                 QStringLiteral("Professionista: ") + p, true)))
+                                                 QStringLiteral("Professionista: ") + p)))
             return false;
     return true;
 }
@@ -485,8 +505,7 @@ bool AggiornaAgenda(TDataModuleCuravelF **rifDataModule, QWidget *owner, const Q
         return false;
     if (!MostraEsito(Agenda(*rifDataModule)
                          .GeneraSchede(GiorniAggiornamentoAgenda(giorno), professionista,
-                                       form.DatePickerIniziale->date(), form.DatePickerFinale->date(), QString(),
-                                       true)))
+                                       form.DatePickerIniziale->date(), form.DatePickerFinale->date(), QString())))
         return false;
     MessageDlg(QStringLiteral("Aggiornamento effettuato"), TipoMsg::Information, mbOK, owner);
     return true;

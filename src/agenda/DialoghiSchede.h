@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -157,6 +158,11 @@ bool AggiornaAgenda(TDataModuleCuravelF **rifDataModule, QWidget *owner, const Q
                     const QString &giorno);
 
 // ---- what the commands above run after the dialogs' mrOk
+
+// A day the weekly template leaves empty: asked whether it gets one row, then
+// its time (the default start time proposed); none when declined, cancelled or
+// not a time (told).
+std::optional<QString> ChiediOraRigaSingola(TTabXForm *tx);
 
 // "Nuova sc&heda": the generation of the kind chosen in the dialog.
 bool GeneraDaNuovaScheda(TDataModuleCuravelF *dm, const TNuovaScForm &form);

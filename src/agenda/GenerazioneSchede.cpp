@@ -18,7 +18,6 @@
 #include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
 #include "foundation/Utilita.h"
-#include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 
 namespace curavel {
@@ -143,28 +142,18 @@ std::map<QDate, qint64> schedeDelPeriodo(IBDatabase *db, IBTransaction *verifica
     return schede;
 }
 
-// A day with no rows in the weekly template: one row at the time the user gives.
-// False when the user declines or cancels, or types no time (refused before any
-// sheet is written).
-bool chiediRigaSingola(TTabXForm *tx, RigaModello &riga)
+// A day with no rows in the weekly template: one row at the time the caller
+// gives. False when it gives none, or a time that is not one.
+bool rigaSingolaData(const OraRigaSingola &chiedi, RigaModello &riga)
 {
-    QString proposta = Impostazione::Testo(tx, Chiave::OraInizioDefault).trimmed();
-    if (proposta.isEmpty())
-        proposta = QStringLiteral("08:00");
-    if (MessageDlg(QStringLiteral("Attenzione: nella settimana base del professionista non sono presenti "
-                                  "orari nel giorno selezionato; Genero una sola riga nell'orario impostato?"),
-                   TipoMsg::Warning, mbYesNo) != mrYes)
+    const std::optional<QString> data = chiedi();
+    if (!data)
         return false;
-    if (!InputQuery(QStringLiteral("Inserimento orario iniziale"), QStringLiteral("Inserisci orario primo app.:"),
-                    proposta))
+    const auto t = FormatiLibreria().StrToTime(data->trimmed());
+    if (!t)
         return false;
-    const auto t = FormatiLibreria().StrToTime(proposta.trimmed());
-    if (!t) {
-        Avviso(QStringLiteral("Specificare un'ora valida"));
-        return false;
-    }
     riga.ora = alMinuto(*t);
-    riga.oraTesto = proposta.trimmed();
+    riga.oraTesto = data->trimmed();
     return true;
 }
 
@@ -328,7 +317,7 @@ Esito TDataModuleAgenda::InserisciRecordAgeRig(const QString &idScheda, const QS
 
 Esito TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codiceProfessionista,
                                       const QDate &dataInizio, const QDate &dataFine, const QString &testoAvanzamento,
-                                      bool silenzioso)
+                                      const OraRigaSingola &rigaSingola)
 {
     TTabXForm *tx = TabX();
     IBDatabase *db = tx->IBDatabase1;
@@ -402,17 +391,17 @@ Esito TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codi
                 continue;
 
             const std::vector<RigaModello> *orari = &modello(giorno);
-            std::vector<RigaModello> rigaSingola;
+            std::vector<RigaModello> unaRiga;
             if (orari->empty()) {
-                if (silenzioso)
+                if (!rigaSingola)
                     continue;
                 RigaModello riga;
-                if (!chiediRigaSingola(tx, riga)) {
+                if (!rigaSingolaData(rigaSingola, riga)) {
                     risultato = false;
                     break;
                 }
-                rigaSingola.push_back(std::move(riga));
-                orari = &rigaSingola;
+                unaRiga.push_back(std::move(riga));
+                orari = &unaRiga;
             }
 
             qint64 idScheda = 0;

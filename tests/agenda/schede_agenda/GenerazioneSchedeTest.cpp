@@ -7,6 +7,7 @@
 
 #include "Installazione.h"
 #include "agenda/DataModuleAgenda.h"
+#include "agenda/DialoghiSchede.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/InfoElabForm.h"
@@ -85,7 +86,7 @@ protected:
 // no sheet on weekdays without template times; a second run changes nothing.
 TEST_F(GenerazioneTest, RangeAggiungeSoloCioCheManca)
 {
-    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, QString(), true)));
+    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, QString())));
     const QStringList attese = {"04/03 09:00 1 B", "04/03 09:00 2 ",  "04/03 09:20 1 ",
                                 "04/03 18:00 3 ",  "06/03 10:00 1 G", "11/03 09:00 1 R",
                                 "11/03 09:00 2 ",  "11/03 09:20 1 ",  "13/03 10:00 1 G"};
@@ -108,7 +109,7 @@ TEST_F(GenerazioneTest, RangeAggiungeSoloCioCheManca)
     // other professionals are not touched
     EXPECT_EQ(conta("SELECT * FROM AGETEST WHERE CODICEPROFESSIONISTA<>'ROSSI'"), 0);
 
-    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, QString(), true)));
+    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, QString())));
     EXPECT_EQ(righe("ROSSI"), attese);
     EXPECT_EQ(conta("SELECT * FROM AGETEST"), 4);
 }
@@ -116,10 +117,9 @@ TEST_F(GenerazioneTest, RangeAggiungeSoloCioCheManca)
 // The weekday set decides: only Wednesdays, with the codes joined by commas.
 TEST_F(GenerazioneTest, SoloIGiorniScelti)
 {
-    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede("MER", "ROSSI", Lun, MerDopo, QString(), true)));
+    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede("MER", "ROSSI", Lun, MerDopo, QString())));
     EXPECT_EQ(righe("ROSSI"), QStringList({"04/03 09:00 1 B", "04/03 18:00 3 ", "06/03 10:00 1 G", "13/03 10:00 1 G"}));
-    ASSERT_TRUE(
-        MostraEsito(Agenda(dm).GeneraSchede("LUN,MAR,MER,GIO,VEN,SAB,DOM", "BIANCHI", Lun, Lun, QString(), true)));
+    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede("LUN,MAR,MER,GIO,VEN,SAB,DOM", "BIANCHI", Lun, Lun, QString())));
     EXPECT_EQ(righe("BIANCHI"), QStringList({"04/03 11:00 1 "}));
     EXPECT_EQ(valore("SELECT TIPOTEMPO FROM AGETEST WHERE CODICEPROFESSIONISTA='BIANCHI'").toInt(), 30);
 }
@@ -127,14 +127,15 @@ TEST_F(GenerazioneTest, SoloIGiorniScelti)
 // One day: a single step, no division by a day count of 0.
 TEST_F(GenerazioneTest, UnSoloGiorno)
 {
-    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede("MER", "ROSSI", Mer, Mer, QString(), false)));
+    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede("MER", "ROSSI", Mer, Mer, QString(),
+                                                    [this] { return ChiediOraRigaSingola(dm->TabX()); })));
     EXPECT_EQ(righe("ROSSI"), QStringList({"04/03 09:00 1 B", "04/03 18:00 3 ", "06/03 10:00 1 G"}));
 }
 
 // A professional without a profile row gets sheets with no interval.
 TEST_F(GenerazioneTest, SenzaProfiloIntervalloZero)
 {
-    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "SENZAPROF", Lun, Lun, QString(), true)));
+    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "SENZAPROF", Lun, Lun, QString())));
     EXPECT_EQ(valore("SELECT TIPOTEMPO FROM AGETEST WHERE CODICEPROFESSIONISTA='SENZAPROF'").toInt(), 0);
 }
 
@@ -164,7 +165,9 @@ TEST_F(GenerazioneTest, RigaSingolaSuGiornoSenzaOrari)
             copione->Input("Inserisci orario primo app.:", c.ora, c.conferma);
         if (c.messaggio)
             copione->Messaggio(QString::fromUtf8(c.messaggio));
-        EXPECT_EQ(MostraEsito(Agenda(dm).GeneraSchede("MAR", "ROSSI", Mar, Mar, QString(), false)), c.esito);
+        EXPECT_EQ(MostraEsito(Agenda(dm).GeneraSchede("MAR", "ROSSI", Mar, Mar, QString(),
+                                                      [this] { return ChiediOraRigaSingola(dm->TabX()); })),
+                  c.esito);
         VerificaCopione();
         QStringList attese = {"04/03 09:00 1 B", "04/03 18:00 3 "};
         attese << c.righe;
@@ -172,7 +175,7 @@ TEST_F(GenerazioneTest, RigaSingolaSuGiornoSenzaOrari)
         EXPECT_EQ(conta("SELECT * FROM AGETEST WHERE DATA='2024-03-05'"), c.esito ? 1 : 0);
     }
     // silent: nothing asked, nothing written
-    EXPECT_TRUE(MostraEsito(Agenda(dm).GeneraSchede("GIO", "ROSSI", Lun, LunDopo, QString(), true)));
+    EXPECT_TRUE(MostraEsito(Agenda(dm).GeneraSchede("GIO", "ROSSI", Lun, LunDopo, QString())));
     EXPECT_EQ(conta("SELECT * FROM AGETEST WHERE DATA='2024-03-07'"), 0);
 }
 
@@ -184,7 +187,7 @@ TEST_F(GenerazioneTest, OrarioFuoriDallOrarioStandard)
     impostazione("OraInizioDefault", "08:00");
     impostazione("OraFineDefault", "20:00");
     copione->Messaggio(fuoriOrario("07:30:00"));
-    EXPECT_FALSE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, QString(), true)));
+    EXPECT_FALSE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, QString())));
     VerificaCopione();
     // Monday done; Wednesday's sheet written, stopped at its first (early) row
     EXPECT_EQ(righe("ROSSI"), QStringList({"04/03 09:00 1 B", "04/03 09:00 2 ", "04/03 09:20 1 ", "04/03 18:00 3 "}));
@@ -193,7 +196,7 @@ TEST_F(GenerazioneTest, OrarioFuoriDallOrarioStandard)
 
     impostazione("OraInizioDefault", "");
     impostazione("OraFineDefault", "");
-    EXPECT_TRUE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, QString(), true)));
+    EXPECT_TRUE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, QString())));
     EXPECT_EQ(conta("SELECT * FROM AGERIG WHERE ORA='07:30'"), 2);
 }
 
@@ -237,7 +240,7 @@ TEST_F(GenerazioneTest, NumerazioneDopoLaGenerazione)
     inst.SQLArchivio("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (101, '09:00', 2)");
     inst.SQLArchivio("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (101, '09:00', 1)");
     inst.SQLArchivio("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (101, '08:30', 1)");
-    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede("LUN", "ROSSI", Lun, Lun, QString(), true)));
+    ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede("LUN", "ROSSI", Lun, Lun, QString())));
     auto progressivi = [&](int id) {
         QStringList r;
         IBDatabase db;
@@ -261,7 +264,7 @@ TEST_F(GenerazioneTest, NumerazioneDopoLaGenerazione)
 
     copione->Messaggio("Nessuna scheda trovata");
     EXPECT_FALSE(
-        MostraEsito(Agenda(dm).GeneraSchede("GIO", "ROSSI", MerDopo.addDays(1), MerDopo.addDays(1), QString(), true)));
+        MostraEsito(Agenda(dm).GeneraSchede("GIO", "ROSSI", MerDopo.addDays(1), MerDopo.addDays(1), QString())));
 
     QString messaggio = "x";
     EXPECT_FALSE(Agenda(dm).RinumeraAppuntamenti("999", messaggio, Lun, Lun));
@@ -287,11 +290,11 @@ TEST_F(GenerazioneTest, SchedaDoppiaTraDuePostazioni)
 
     copione->Messaggio("Attenzione: la scheda del professionista ROSSI del 06/03/2024 è in corso di creazione da "
                        "parte di un altro utente.\r\nRipetere la generazione più tardi");
-    EXPECT_FALSE(MostraEsito(Agenda(dm).GeneraSchede("MER", "ROSSI", Mer, Mer, QString(), true)));
+    EXPECT_FALSE(MostraEsito(Agenda(dm).GeneraSchede("MER", "ROSSI", Mer, Mer, QString())));
     VerificaCopione();
 
     tr.Commit();
-    EXPECT_TRUE(MostraEsito(Agenda(dm).GeneraSchede("MER", "ROSSI", Mer, Mer, QString(), true)));
+    EXPECT_TRUE(MostraEsito(Agenda(dm).GeneraSchede("MER", "ROSSI", Mer, Mer, QString())));
     EXPECT_EQ(conta("SELECT * FROM AGETEST WHERE DATA='2024-03-06'"), 1);
     EXPECT_EQ(righe("ROSSI"), QStringList({"04/03 09:00 1 B", "04/03 18:00 3 ", "06/03 10:00 1 G"}));
     EXPECT_EQ(valore("SELECT IDSCHEDA FROM AGERIG WHERE ORA='10:00'").toInt(), 500);
@@ -318,7 +321,7 @@ TEST_F(GenerazioneTest, AnnullataDallaFinestraDiAvanzamento)
             }
     });
     copione->Messaggio("Annullare l'elaborazione?", mrYes);
-    EXPECT_FALSE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, "Professionista: ROSSI", true)));
+    EXPECT_FALSE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Lun, MerDopo, "Professionista: ROSSI")));
     EXPECT_EQ(conta("SELECT * FROM AGETEST"), 1);
 }
 

@@ -46,7 +46,7 @@ const bool g_genera = RegistraModo("genera", [](CanalePostazione &c) {
     c.Rispondi("PRONTO");
     if (c.Leggi() != "VIA")
         return;
-    const bool esito = MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Dal, Al, QString(), true));
+    const bool esito = MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Dal, Al, QString()));
     c.Rispondi("ESITO", esito ? "1" : "0");
     c.Rispondi("DIALOGHI", CopioneDialoghi::Attivo()->Mostrati().join(QChar(0x1e)));
 });
@@ -94,7 +94,7 @@ TEST_F(GenerazioneTraPostazioni, UnaSchedaPerGiorno)
         ContestoFinestra contesto(1);
         TDataModuleCuravelF *dm = *contesto.CellaDataModule;
         ASSERT_EQ(Protocollo(dm->TabX()->IBDatabase1), "TCPv4");
-        EXPECT_TRUE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Dal, Al, QString(), true)));
+        EXPECT_TRUE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Dal, Al, QString())));
     }
     EXPECT_EQ(ValoreServer(inst.archivio, "SELECT COUNT(*) FROM AGETEST WHERE CODICEPROFESSIONISTA='ROSSI'").toInt(),
               kGiorniConOrari);
