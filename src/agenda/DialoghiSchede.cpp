@@ -14,12 +14,14 @@
 #include "agenda/OperazioniAgenda.h"
 #include "agenda/SettimanaBase.h"
 #include "foundation/Calendario.h"
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"
 #include "foundation/KitForm.h"
 #include "foundation/RichiestaRicerca.h"
 #include "platform/Dialoghi.h"
+#include "platform/Formati.h"
 
 namespace curavel {
 
