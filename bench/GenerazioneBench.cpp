@@ -113,7 +113,7 @@ void BM_GeneraSchede_Anno(benchmark::State &state)
         t.start();
         for (int p = 1; p <= professionisti; ++p)
             if (!Agenda(dm).GeneraSchede("LUN;MAR;MER;GIO;VEN;SAB;DOM", codice(p), inizio, fine,
-                                         "Professionista: " + codice(p), true))
+                                         "Professionista: " + codice(p)))
                 state.SkipWithError("generazione fallita");
         state.SetIterationTime(t.elapsed() / 1000.0);
         contesto.reset();
