@@ -512,6 +512,10 @@ QString CellulareRichiamiCliente(IBDatabase *db, IBTransaction *tr, const QStrin
 void InserisciRigaConTesto(IBDatabase *db, IBTransaction *tr, const ChiaveAppuntamento &k, const QDate &data,
                            const QString &colore, const QString &colonna, const QString &testo)
 {
+    // the column names the statement: only the rows' text columns, never other text
+    static const QStringList colonneTesto = {"COGNOMENOME", "NOTE", "NOTE1", "TEL", "INF"};
+    if (!colonneTesto.contains(colonna))
+        throw IBError(QStringLiteral("Colonna non consentita: %1").arg(colonna), 0, {});
     IBQuery q(nullptr, db, tr);
     q.SQL = {"INSERT INTO AGERIG (IDSCHEDA,ORA,CODICESTANZA,DATA,COLORE," + colonna + ")",
              "VALUES(:IDSCHEDA,:ORA,:CODICESTANZA,:DATA,:COLORE,:TESTO)"};

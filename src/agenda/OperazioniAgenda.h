@@ -131,6 +131,7 @@ std::optional<std::pair<QDate, QTime>> PrimoOrarioLibero(IBDatabase *db, IBTrans
 QString CellulareRichiamiCliente(IBDatabase *db, IBTransaction *tr, const QString &codice);
 // A new row of the sheet holding a line of text in colonna, one of the rows'
 // text columns (NULL when empty, as its colour); no date when data is not valid.
+// Any other colonna is refused with IBError before a statement is made.
 void InserisciRigaConTesto(IBDatabase *db, IBTransaction *tr, const ChiaveAppuntamento &k, const QDate &data,
                            const QString &colore, const QString &colonna, const QString &testo);
 // The names of the popup items the settings turn off.
