@@ -88,15 +88,31 @@ void AvanzaBarra(QProgressBar *barra, qint64 fatto, qint64 totale)
     QCoreApplication::processEvents();
 }
 
-void AvanzamentoCadenzato::operator()(qint64 fatto)
+bool AvanzamentoCadenzato::dovuto(qint64 fatto)
 {
     const int percento = totale_ > 0 ? int(fatto * 100 / totale_) : 100;
     const bool nuovo = percento != ultimo_ && (ultimo_ < 0 || minimoMs_ == 0 || tempo_.elapsed() >= minimoMs_);
-    if (nuovo || tempo_.elapsed() >= 100) {
-        ultimo_ = percento;
-        tempo_.restart();
-        AvanzaBarra(info_ ? info_->BarraProgresso : barra_, fatto, totale_);
-    }
+    if (!nuovo && tempo_.elapsed() < 100)
+        return false;
+    ultimo_ = percento;
+    tempo_.restart();
+    return true;
+}
+
+void AvanzamentoCadenzato::avanza(qint64 fatto) { AvanzaBarra(info_ ? info_->BarraProgresso : barra_, fatto, totale_); }
+
+void AvanzamentoCadenzato::operator()(qint64 fatto)
+{
+    if (dovuto(fatto))
+        avanza(fatto);
+}
+
+void AvanzamentoCadenzato::operator()(qint64 fatto, QLabel *riga, const std::function<QString()> &testo)
+{
+    if (!dovuto(fatto))
+        return;
+    riga->setText(testo());
+    avanza(fatto);
 }
 
 } // namespace curavel

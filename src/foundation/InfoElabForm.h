@@ -4,6 +4,8 @@
 // lets pending events run after each step and looks at Annullato.
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QString>
+#include <functional>
 
 class QFrame;
 class QLabel;
@@ -44,7 +46,8 @@ void AvanzaBarra(QProgressBar *barra, qint64 fatto, qint64 totale);
 // would cost more than the row itself.
 class AvanzamentoCadenzato {
 public:
-    explicit AvanzamentoCadenzato(TInfoElabForm &info, qint64 totale = 0) : info_(&info), totale_(totale)
+    explicit AvanzamentoCadenzato(TInfoElabForm &info, qint64 totale = 0, int minimoMs = 0)
+        : info_(&info), totale_(totale), minimoMs_(minimoMs)
     {
         tempo_.start();
     }
@@ -62,8 +65,14 @@ public:
         tempo_.start();
     }
     void operator()(qint64 fatto);
+    // The same, a status line set first whenever the bar moves; its text is
+    // made only then.
+    void operator()(qint64 fatto, QLabel *riga, const std::function<QString()> &testo);
 
 private:
+    bool dovuto(qint64 fatto);
+    void avanza(qint64 fatto);
+
     TInfoElabForm *info_ = nullptr;
     QProgressBar *barra_ = nullptr;
     qint64 totale_;

@@ -16,11 +16,24 @@ QString IdentificatoreSQL(const QString &nome)
 
 qint64 ValoreSuccessivoGeneratore(IBDatabase *db, IBTransaction *tr, const QString &generatore)
 {
-    IBQuery q(nullptr, db, tr);
-    tr->Assicura();
-    q.SQL = {QStringLiteral("SELECT GEN_ID(%1,1) FROM RDB$DATABASE").arg(IdentificatoreSQL(generatore))};
-    q.Open();
-    return q.Fields(0).AsInt64();
+    return ValoriGeneratore(db, tr, generatore).Prossimo();
+}
+
+ValoriGeneratore::ValoriGeneratore(IBDatabase *db, IBTransaction *tr, const QString &generatore)
+    : q_(std::make_unique<IBQuery>(nullptr, db, tr))
+{
+    q_->SQL = {QStringLiteral("SELECT GEN_ID(%1,1) FROM RDB$DATABASE").arg(IdentificatoreSQL(generatore))};
+}
+
+ValoriGeneratore::~ValoriGeneratore() = default;
+
+qint64 ValoriGeneratore::Prossimo()
+{
+    q_->Transaction()->Assicura();
+    q_->Open();
+    const qint64 v = q_->Fields(0).AsInt64();
+    q_->Close();
+    return v;
 }
 
 bool GeneratorePresente(IBDatabase *db, IBTransaction *tr, const QString &generatore)

@@ -8,6 +8,7 @@
 // given or the data set's, commits nothing and throws IBError on failure.
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 namespace curavel {
 
@@ -21,6 +22,18 @@ QString IdentificatoreSQL(const QString &nome);
 
 // The generator's next value (it moves on by one); the read starts tr when it is not running.
 qint64 ValoreSuccessivoGeneratore(IBDatabase *db, IBTransaction *tr, const QString &generatore);
+// The same for a loop that takes one value per row: the read is prepared once.
+class ValoriGeneratore {
+public:
+    ValoriGeneratore(IBDatabase *db, IBTransaction *tr, const QString &generatore);
+    ~ValoriGeneratore();
+    ValoriGeneratore(const ValoriGeneratore &) = delete;
+    ValoriGeneratore &operator=(const ValoriGeneratore &) = delete;
+    qint64 Prossimo();
+
+private:
+    std::unique_ptr<IBQuery> q_;
+};
 // The generator is in the archive's catalogue; the read starts tr when it is not running.
 bool GeneratorePresente(IBDatabase *db, IBTransaction *tr, const QString &generatore);
 void CreaGeneratoreArchivio(IBDatabase *db, IBTransaction *tr, const QString &generatore);

@@ -40,6 +40,12 @@ bool ApriArchivioVecchio(TTabXForm *tabX, QWidget *parent)
 
 bool ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QString &file, QString *motivo)
 {
+    return ApriTabellaVecchia(t, cartella, file, {}, {}, motivo);
+}
+
+bool ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QString &file, const QStringList &campi,
+                        const TabellaParadox::SceltaRighe &tieni, QString *motivo)
+{
     t.Chiudi();
     try {
         const QString percorso = PercorsoParadox(cartella, QString(), file);
@@ -48,7 +54,10 @@ bool ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QStrin
                 *motivo = "file non trovato: " + percorso;
             return false;
         }
-        t.Apri(percorso);
+        if (tieni)
+            t.ApriScelte(percorso, campi, tieni);
+        else
+            t.Apri(percorso);
         return true;
     } catch (const ParadoxError &e) {
         t.Chiudi();

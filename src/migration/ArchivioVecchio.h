@@ -2,13 +2,14 @@
 // The older Vintrel archive named by ArchivioVintrelOld, on the context's
 // second connection. It is only opened: a missing file is never laid down as
 // an empty archive ("Errore apertura archivio" tells it).
+#include "platform/Paradox.h"
+
 class QString;
 class QWidget;
 
 namespace curavel {
 
 class IBDatabase;
-class TabellaParadox;
 class TTabXForm;
 
 bool ApriArchivioVecchio(TTabXForm *tabX, QWidget *parent);
@@ -18,6 +19,9 @@ bool ApriArchivioVecchio(TTabXForm *tabX, QWidget *parent);
 // (false when the archive is not connected or cannot answer). motivo, when
 // given, receives why the table could not be opened.
 bool ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QString &file, QString *motivo = nullptr);
+// The same, t holding only the rows `tieni` keeps, read-only (ApriScelte).
+bool ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QString &file, const QStringList &campi,
+                        const TabellaParadox::SceltaRighe &tieni, QString *motivo = nullptr);
 bool TabellaPresente(IBDatabase *db, const QString &tabella);
 
 } // namespace curavel

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <unordered_set>
+#include <variant>
 #include <utility>
 
 #include "foundation/Avvio.h"
@@ -24,6 +26,7 @@
 #include "foundation/IconaCuravel.h"
 #include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
+#include "foundation/TabelleModificabili.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "migration/ArchivioVecchio.h"
@@ -38,12 +41,9 @@ namespace curavel {
 namespace {
 
 const QString kErroreSQL = QStringLiteral("Errore interno esecuzione script SQL:");
-const QString kPunto = QStringLiteral("IMPORTFT_FATTURA");
-
-int percento(qint64 parte, qint64 tutto)
-{
-    return tutto > 0 ? int(std::lround(double(parte) * 100.0 / double(tutto))) : 0;
-}
+const char *const kPunto = "IMPORTFT_FATTURA";
+// the progress window is painted at most this often: an invoice takes far less
+constexpr int PassoAvanzamentoMs = 50;
 
 // Texts in the order of the old tables' indexes: whatever the case first, then exactly.
 int confrontaTesto(const QString &a, const QString &b)
@@ -276,15 +276,19 @@ void ordineFatture(TabellaParadox &t)
     t.SetIndice(QStringLiteral("DataNumero"), {QStringLiteral("DataFattura"), QStringLiteral("NFattura")});
 }
 
-QDate dataRiga(const TabellaParadox &t, int riga, int campo)
+// A header's date: a date field, or a text field holding dd/MM/yyyy.
+QDate dataDi(const QVariant &v)
 {
-    const QVariant v = t.ValoreRiga(riga, campo);
     if (v.typeId() == QMetaType::QDate)
         return v.toDate();
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
-    return QDate::fromString(t.TestoRiga(riga, campo), QStringLiteral("dd/MM/yyyy"));
+    if (v.typeId() == QMetaType::QString)
+        return QDate::fromString(v.toString(), QStringLiteral("dd/MM/yyyy"));
+    return {};
 }
+
+QDate dataRiga(const TabellaParadox &t, int riga, int campo) { return dataDi(t.ValoreRiga(riga, campo)); }
 
 } // namespace
 
@@ -366,13 +370,75 @@ std::vector<int> TImportFTForm::selezione(const IntervalloFatture &c)
     return righe;
 }
 
+namespace {
+
+// An invoice code as the lines' range compares it: a whole number, whether
+// the field holds it as a number or as its text, else its text.
+std::variant<qint64, QString> chiaveCodice(const QVariant &v)
+{
+    bool intero = false;
+    qint64 n = 0;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: return v.toLongLong();
+    case QMetaType::Double:
+        if (const double d = v.toDouble(); std::trunc(d) == d && std::abs(d) < 1e15)
+            return qint64(d);
+        break;
+    case QMetaType::QString:
+        n = v.toString().toLongLong(&intero);
+        if (intero && QString::number(n) == v.toString())
+            return n;
+        break;
+    default: break;
+    }
+    return testoArchivio(v);
+}
+
+// The lines' choice: those whose CodiceFattura is the code of a chosen header.
+TabellaParadox::SceltaRighe codiciScelti(const TabellaParadox &fatture, const std::vector<int> &righe)
+{
+    auto numeri = std::make_shared<std::unordered_set<qint64>>();
+    auto testi = std::make_shared<std::unordered_set<QString>>();
+    const int codice = fatture.IndiceCampo(QStringLiteral("Codice"));
+    for (int r : righe) {
+        if (codice < 0)
+            continue;
+        const auto k = chiaveCodice(fatture.ValoreRiga(r, codice));
+        if (const qint64 *n = std::get_if<qint64>(&k))
+            numeri->insert(*n);
+        else
+            testi->insert(std::get<QString>(k));
+    }
+    return [numeri, testi](const std::vector<QVariant> &v) {
+        const auto k = chiaveCodice(v[0]);
+        const qint64 *n = std::get_if<qint64>(&k);
+        return n ? numeri->count(*n) > 0 : testi->count(std::get<QString>(k)) > 0;
+    };
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- the import
 
-void TImportFTForm::fallimento(IBQuery *q, const QString &cosa)
+void TImportFTForm::annullaFattura(bool dentro)
+{
+    if (!dentro)
+        return;
+    try {
+        TabX()->IBTransaction1->RollbackToSavepoint(kPunto);
+    } catch (const IBError &) {
+        // the commit that follows keeps only what the savepoint let through
+    }
+}
+
+void TImportFTForm::fallimento(IBQuery *q, const QString &cosa) { fallimento(q->TestoConValori(), cosa); }
+
+void TImportFTForm::fallimento(const QString &istruzione, const QString &cosa)
 {
     // the layer has written the statement, values included, to "Errore.sql"
     Riga(kErroreSQL);
-    for (const QString &r : q->TestoConValori().split(QStringLiteral("\r\n")))
+    for (const QString &r : istruzione.split(QStringLiteral("\r\n")))
         Riga(r);
     if (!cosa.isEmpty())
         Riga(cosa);
@@ -407,29 +473,42 @@ void TImportFTForm::ButtonImportaClick()
     if (!leggiDate(c))
         return;
     const QString l = lavoro();
-    // the headers stay open beside the table that moves from source to source
-    if (!apri(TabFatture, l + "FATTURE\\", QStringLiteral("FATTURE.DB"))) {
-        Riga("Impossibile accedere alla tabella " + l + "FATTURE\\FATTURE.DB");
-        return;
-    }
-    if (!CheckTabellaPX(l + "FATTURE\\RIGHE\\", QStringLiteral("RIGHE.DB"))) {
-        Riga("Impossibile accedere alla tabella " + l + "FATTURE\\RIGHE\\RIGHE.DB");
-        return;
-    }
-    try {
-        ordineFatture(TabFatture);
-        // the lines of an invoice: a range of this order
-        TabBDE1.SetIndice(QStringLiteral("Fattura"), {QStringLiteral("CodiceFattura"), QStringLiteral("NRiga")});
-    } catch (const ParadoxError &e) {
-        Riga(e.Messaggio());
-        return;
-    }
     InfoElab->Label1->setText(QStringLiteral("Importazione fatture (fase 1 di 4)"));
     InfoElab->Label2->setText(QStringLiteral("Analisi in corso"));
     InfoElab->BarraProgresso->setValue(0);
     InfoElab->Mostra();
-    const std::vector<int> righe = selezione(c);
+    // Of the old tables only the range's headers and their lines are read
+    // whole: the others are passed over on their date and invoice code. The
+    // headers stay open beside the table that moves from source to source.
+    const auto nelleDate = [&c](const std::vector<QVariant> &v) {
+        const QDate d = dataDi(v[0]);
+        return d.isValid() && d >= c.inizio && d <= c.fine;
+    };
+    if (!ApriTabellaVecchia(TabFatture, l + "FATTURE\\", QStringLiteral("FATTURE.DB"), {QStringLiteral("DataFattura")},
+                            nelleDate)) {
+        InfoElab->hide();
+        Riga("Impossibile accedere alla tabella " + l + "FATTURE\\FATTURE.DB");
+        return;
+    }
+    std::vector<int> righe;
+    QString motivo;
+    try {
+        ordineFatture(TabFatture);
+        righe = selezione(c);
+        // the lines of an invoice: a range of this order
+        if (!ApriTabellaVecchia(TabBDE1, l + "FATTURE\\RIGHE\\", QStringLiteral("RIGHE.DB"),
+                                {QStringLiteral("CodiceFattura")}, codiciScelti(TabFatture, righe)))
+            motivo = "Impossibile accedere alla tabella " + l + "FATTURE\\RIGHE\\RIGHE.DB";
+        else
+            TabBDE1.SetIndice(QStringLiteral("Fattura"), {QStringLiteral("CodiceFattura"), QStringLiteral("NRiga")});
+    } catch (const ParadoxError &e) {
+        motivo = e.Messaggio();
+    }
     InfoElab->hide();
+    if (!motivo.isEmpty()) {
+        Riga(motivo);
+        return;
+    }
     if (righe.empty()) {
         MessageDlg(QStringLiteral("Nessuna fattura trovata con i criteri impostati"), TipoMsg::Warning, mbOK, this);
         return;
@@ -493,33 +572,35 @@ bool TImportFTForm::fase1(const std::vector<int> &righe, bool &corsa)
     qTestata.SQL = IstruzioneMembro(testata);
     IBQuery qRiga(nullptr, t->IBDatabase1, t->IBTransaction1);
     qRiga.SQL = IstruzioneMembro(linee);
-    IBQuery punto(nullptr, t->IBDatabase1, t->IBTransaction1);
-    auto eseguiPunto = [&](const QString &sql) {
-        punto.SQL = QStringList{sql};
-        punto.ExecSQL();
-    };
+    ValoriGeneratore identificativi(t->IBDatabase1, t->IBTransaction1, QStringLiteral("IDFATTURECOUNTER"));
+    IBTransaction *tr = t->IBTransaction1;
+    AvanzamentoCadenzato avanzamento(*InfoElab, totale, PassoAvanzamentoMs);
 
     bool esito = true;
     for (int i = 0; i < totale && esito; ++i) {
         const int r = righe[size_t(i)];
         const QString nFattura = TabFatture.TestoRiga(r, numero);
         const QString dFattura = TabFatture.TestoRiga(r, data);
-        InfoElab->BarraProgresso->setValue(percento(i + 1, totale));
-        InfoElab->Label2->setText("Fattura " + nFattura + " del " + dFattura);
-        QCoreApplication::processEvents();
+        avanzamento(i + 1, InfoElab->Label2, [&] { return "Fattura " + nFattura + " del " + dFattura; });
 
+        // the statement under way, or the savepoint's when it is not a query's
         IBQuery *corrente = &presenza;
+        QString punto;
+        bool dentro = false;
         try {
-            t->IBTransaction1->Assicura();
+            tr->Assicura();
             if (FatturaPresente(presenza, dataRiga(TabFatture, r, data), nFattura)) {
                 Riga(nFattura + " del " + dFattura + " già presente");
             } else {
                 // the invoice is written whole or not at all
-                corrente = &punto;
-                eseguiPunto("SAVEPOINT " + kPunto);
+                corrente = nullptr;
+                punto = QStringLiteral("SAVEPOINT ") + QLatin1String(kPunto);
+                tr->Savepoint(kPunto);
+                dentro = true;
                 corrente = &qTestata;
-                const QString id = t->ValoreGeneratore(QStringLiteral("IDFATTURECOUNTER"));
-                qTestata.SetParam(QStringLiteral("ID"), id.toLongLong());
+                // as the archive's own identifiers: a whole number of 32 bits
+                const qint64 id = qint32(identificativi.Prossimo());
+                qTestata.SetParam(QStringLiteral("ID"), id);
                 IBQuery *fallita = &qTestata;
                 QString errore = legaRiga(
                     &qTestata, testata, campiTestata, [&](int k) { return TabFatture.ValoreRiga(r, k); },
@@ -530,7 +611,7 @@ bool TImportFTForm::fase1(const std::vector<int> &righe, bool &corsa)
                 TabBDE1.SetRange({TabFatture.ValoreRiga(r, codice)}, {TabFatture.ValoreRiga(r, codice)});
                 for (int k = 0; errore.isEmpty() && k < TabBDE1.RecordCount(); ++k) {
                     corrente = fallita = &qRiga;
-                    qRiga.SetParam(QStringLiteral("IDFATTURA"), id.toLongLong());
+                    qRiga.SetParam(QStringLiteral("IDFATTURA"), id);
                     errore = legaRiga(
                         &qRiga, linee, campiRighe, [&](int c) { return TabBDE1.ValoreRiga(k, c); },
                         [&](int c) { return TabBDE1.TestoRiga(k, c); }, false);
@@ -541,28 +622,31 @@ bool TImportFTForm::fase1(const std::vector<int> &righe, bool &corsa)
                                  errore;
                 }
                 if (!errore.isEmpty()) {
-                    eseguiPunto("ROLLBACK TO SAVEPOINT " + kPunto);
+                    corrente = nullptr;
+                    punto = QStringLiteral("ROLLBACK TO SAVEPOINT ") + QLatin1String(kPunto);
+                    tr->RollbackToSavepoint(kPunto);
                     Riga("Fattura " + nFattura + " del " + dFattura + ": " + errore);
                     Riga("Fattura " + nFattura + " del " + dFattura + " non importata");
                     fallimento(fallita, QString());
                     esito = false;
                     break;
                 }
-                eseguiPunto("RELEASE SAVEPOINT " + kPunto + " ONLY");
+                corrente = nullptr;
+                punto = QStringLiteral("RELEASE SAVEPOINT ") + QLatin1String(kPunto) + QStringLiteral(" ONLY");
+                tr->ReleaseSavepoint(kPunto);
+                dentro = false;
                 ++contatore;
             }
         } catch (const IBError &) {
-            try {
-                if (corrente != &presenza)
-                    eseguiPunto("ROLLBACK TO SAVEPOINT " + kPunto);
-            } catch (const IBError &) {
-                // the commit below keeps only what the savepoint let through
-            }
-            fallimento(corrente, "Fattura " + nFattura + " del " + dFattura + " non importata");
+            annullaFattura(dentro);
+            fallimento(corrente ? corrente->TestoConValori() : punto,
+                       "Fattura " + nFattura + " del " + dFattura + " non importata");
             esito = false;
         } catch (const ParadoxError &e) {
+            // nothing of the invoice may reach the commit that keeps the ones before
+            annullaFattura(dentro);
             Riga(e.Messaggio());
-            fallimento(&punto, "Fattura " + nFattura + " del " + dFattura + " non importata");
+            fallimento(punto, "Fattura " + nFattura + " del " + dFattura + " non importata");
             esito = false;
         }
         if (esito && annullata(InfoElab))
@@ -638,12 +722,11 @@ bool TImportFTForm::fase2(const std::vector<int> &righe, bool &corsa)
         return false;
     }
 
+    AvanzamentoCadenzato avanzamento(*InfoElab, totale, PassoAvanzamentoMs);
     bool esito = true;
     for (int i = 0; i < totale && esito; ++i) {
         const QString &codice = codici[size_t(i)];
-        InfoElab->BarraProgresso->setValue(percento(i + 1, totale));
-        InfoElab->Label2->setText("Cliente " + codice);
-        QCoreApplication::processEvents();
+        avanzamento(i + 1, InfoElab->Label2, [&] { return "Cliente " + codice; });
         IBQuery *corrente = &presenza;
         try {
             t->IBTransaction1->Assicura();
@@ -779,12 +862,13 @@ bool TImportFTForm::faseRegistro(bool prestazioni, const std::vector<int> &righe
             MessageDlg(QStringLiteral("Elaborazione fallita"), TipoMsg::Error, mbOK, this);
             esito = false;
         }
+        AvanzamentoCadenzato avanzamento(*InfoElab, totale, PassoAvanzamentoMs);
         for (int i = 0; i < totale && esito; ++i) {
             const auto &[professionista, prestazione] = chiavi[size_t(i)];
-            InfoElab->BarraProgresso->setValue(percento(i + 1, totale));
-            InfoElab->Label2->setText(prestazioni ? "Prestazione " + prestazione + " (Prof.: " + professionista + ")"
-                                                  : "Professionista " + professionista);
-            QCoreApplication::processEvents();
+            avanzamento(i + 1, InfoElab->Label2, [&] {
+                return prestazioni ? "Prestazione " + prestazione + " (Prof.: " + professionista + ")"
+                                   : "Professionista " + professionista;
+            });
             const bool trovato =
                 prestazioni ? TabBDE1.FindKey({professionista, prestazione}) : TabBDE1.FindKey({professionista});
             if (!trovato) {

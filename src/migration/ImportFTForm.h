@@ -76,6 +76,9 @@ private:
     // A failing statement: the log shows it with its values, the invoices
     // completed so far are kept, the box tells it.
     void fallimento(IBQuery *q, const QString &cosa);
+    void fallimento(const QString &istruzione, const QString &cosa);
+    // Takes back what the invoice under way wrote, when its savepoint was taken.
+    void annullaFattura(bool dentro);
     bool apriArchivioVecchio();
     QString lavoro() const;
 };

@@ -933,6 +933,9 @@ struct TabellaParadox::Dati {
     int dimensioneRecord = 0;
     std::vector<std::vector<QVariant>> righe; // in primary-key order
     bool soloStruttura = false;               // the fields read, not the rows
+    // an opening of only some rows (ApriScelte): read-only
+    QStringList campiScelta;
+    TabellaParadox::SceltaRighe scelta;
 
     QString indice;
     std::vector<int> campiIndice; // empty: the primary key
@@ -998,6 +1001,7 @@ struct TabellaParadox::Dati {
         std::optional<Timbro> memo; // looked up only for a table with memos: finding its name may list the folder
         for (const Dati *altro : aperte()) {
             if (altro == questo || !altro->aperta || !altro->comeSulDisco || altro->sessione || altro->soloStruttura ||
+                altro->scelta ||
                 !(altro->letto == t) || QFileInfo(altro->percorso).fileName() != nome)
                 continue;
             if (conMemo(altro->campi)) {
@@ -1056,6 +1060,11 @@ struct TabellaParadox::Dati {
         if (apertura == Apertura::Esclusiva || sessione)
             return; // held since the open, or for the session
         blocco->Prendi(esclusivo, tabella());
+    }
+    void richiediScrivibile() const
+    {
+        if (scelta)
+            throw ParadoxError("La tabella " + tabella() + " è aperta in sola lettura");
     }
     void lasciaBlocco()
     {
@@ -1200,7 +1209,7 @@ QVariant TabellaParadox::Dati::valoreDalFile(pxdoc_t *doc, const pxfield_t *f, c
 void TabellaParadox::Dati::leggiFile()
 {
     const Timbro prima = timbro(percorso);
-    if (const Dati *altro = gemello(percorso, prima, this)) {
+    if (const Dati *altro = scelta ? nullptr : gemello(percorso, prima, this)) {
         prendiDalGemello(*altro, prima);
         return;
     }
@@ -1247,7 +1256,26 @@ void TabellaParadox::Dati::leggiFile()
     }
     std::vector<std::vector<QVariant>> nuove;
     const int numero = PX_get_num_records(px.doc);
-    nuove.reserve(size_t(std::max(numero, 0)));
+    if (!scelta)
+        nuove.reserve(size_t(std::max(numero, 0)));
+    // a blank value is all zero bytes (pxlib reads a blank long as its lowest value)
+    const auto valore = [&](int i, char *p) {
+        const pxfield_t *f = PX_get_field(px.doc, i);
+        return std::all_of(p, p + f->px_flen, [](char c) { return c == 0; })
+                   ? QVariant()
+                   : valoreDalFile(px.doc, f, p, inUtf8, memo);
+    };
+    // the fields a choice of rows looks at, and where each lies in the record
+    std::vector<int> inizio(size_t(n) + 1, 0), daScegliere;
+    for (int i = 0; i < n; ++i)
+        inizio[size_t(i) + 1] = inizio[size_t(i)] + PX_get_field(px.doc, i)->px_flen;
+    for (const QString &nome : campiScelta) {
+        const auto c = std::find_if(nuoviCampi.begin(), nuoviCampi.end(), [&](const CampoParadox &campo) {
+            return campo.nome.compare(nome, Qt::CaseInsensitive) == 0;
+        });
+        daScegliere.push_back(c == nuoviCampi.end() ? -1 : int(c - nuoviCampi.begin()));
+    }
+    std::vector<QVariant> scelti(daScegliere.size());
     QByteArray record(dimRec, '\0');
     PosizioniRecord posizioni(h, px.contenuto);
     for (int r = 0; r < numero; ++r) {
@@ -1257,20 +1285,16 @@ void TabellaParadox::Dati::leggiFile()
         else if (h->px_encryption == 0 || PX_get_record(px.doc, r, record.data()) == nullptr)
             throw ParadoxError("La tabella " + tabella() + " è danneggiata: record " + QString::number(r + 1) +
                                " illeggibile");
-        auto riga = std::vector<QVariant>(size_t(n));
-        char *p = record.data();
-        for (int i = 0; i < n; ++i) {
-            const pxfield_t *f = PX_get_field(px.doc, i);
-            const int len = f->px_flen;
-            QVariant &v = riga[size_t(i)];
-            // a blank value is all zero bytes (pxlib reads a blank long as its lowest value)
-            if (std::all_of(p, p + len, [](char c) { return c == 0; })) {
-                p += len;
+        if (scelta) {
+            for (size_t k = 0; k < daScegliere.size(); ++k)
+                scelti[k] = daScegliere[k] < 0 ? QVariant()
+                                               : valore(daScegliere[k], record.data() + inizio[size_t(daScegliere[k])]);
+            if (!scelta(scelti))
                 continue;
-            }
-            v = valoreDalFile(px.doc, f, p, inUtf8, memo);
-            p += len;
         }
+        auto riga = std::vector<QVariant>(size_t(n));
+        for (int i = 0; i < n; ++i)
+            riga[size_t(i)] = valore(i, record.data() + inizio[size_t(i)]);
         nuove.push_back(std::move(riga));
     }
 
@@ -1280,7 +1304,8 @@ void TabellaParadox::Dati::leggiFile()
     dimensioneRecord = dimRec;
     righe = std::move(nuove);
     letto = prima;
-    comeSulDisco = true;
+    // only some rows: never lent to another opening as the table
+    comeSulDisco = !scelta;
     // pxlib keeps no order: a table it wrote may not lie in key order
     ordinaPerChiave(righe, chiavi);
     ordina();
@@ -1757,9 +1782,21 @@ bool TabellaParadox::ApriEsclusivaSeLibera(const QString &percorso)
     return true;
 }
 
-void TabellaParadox::Apri(const QString &percorso, Apertura apertura)
+void TabellaParadox::Apri(const QString &percorso, Apertura apertura) { apri(percorso, apertura, {}, {}); }
+
+void TabellaParadox::ApriScelte(const QString &percorso, const QStringList &campi, SceltaRighe tieni)
+{
+    if (!tieni)
+        throw ParadoxError(QStringLiteral("Errore interno: scelta delle righe mancante"));
+    apri(percorso, Apertura::Condivisa, campi, std::move(tieni));
+}
+
+void TabellaParadox::apri(const QString &percorso, Apertura apertura, const QStringList &campiScelta,
+                          SceltaRighe scelta)
 {
     Chiudi();
+    d->campiScelta = campiScelta;
+    d->scelta = std::move(scelta);
     d->percorso = percorso;
     d->apertura = apertura;
     d->indice.clear();
@@ -1798,6 +1835,8 @@ void TabellaParadox::Chiudi()
     }
     d->aperta = false;
     d->stato = Dati::Stato::Nessuno;
+    d->campiScelta.clear();
+    d->scelta = nullptr;
     d->blocco.reset();
     d->righe.clear();
     d->ordine.clear();
@@ -2018,6 +2057,7 @@ QStringList TabellaParadox::ValoriDuplicati(const QString &campo) const
 void TabellaParadox::Append()
 {
     richiediAperta(*this);
+    d->richiediScrivibile();
     d->buffer.assign(d->campi.size(), QVariant());
     d->stato = Dati::Stato::Nuovo;
 }
@@ -2025,6 +2065,7 @@ void TabellaParadox::Append()
 void TabellaParadox::Edit()
 {
     richiediAperta(*this);
+    d->richiediScrivibile();
     const int riga = d->rigaCorrente();
     if (riga < 0)
         throw ParadoxError("Nessun record da modificare nella tabella " + d->tabella());
@@ -2095,6 +2136,7 @@ void TabellaParadox::Post()
 void TabellaParadox::Delete()
 {
     richiediAperta(*this);
+    d->richiediScrivibile();
     const int riga = d->rigaCorrente();
     if (riga < 0)
         throw ParadoxError("Nessun record da eliminare nella tabella " + d->tabella());
@@ -2125,6 +2167,7 @@ void TabellaParadox::Delete()
 void TabellaParadox::Svuota()
 {
     richiediAperta(*this);
+    d->richiediScrivibile();
     std::optional<SessioneScrittura> diUna;
     if (!d->sessione)
         diUna.emplace(*this);
@@ -2143,6 +2186,7 @@ TabellaParadox::SessioneScrittura::SessioneScrittura(TabellaParadox &tabella) : 
 {
     richiediAperta(tabella);
     Dati &d = *tabella.d;
+    d.richiediScrivibile();
     if (d.sessione)
         throw ParadoxError("La tabella " + d.tabella() + " è già in scrittura");
     const auto chiave = d.chiaveCorrente();

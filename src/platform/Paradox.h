@@ -140,6 +140,13 @@ public:
     QByteArray Impronta() const;
 
     void Apri(const QString &percorso, Apertura apertura = Apertura::Condivisa);
+    // Opens only the rows `tieni` keeps, read-only: `tieni` sees the values
+    // of the fields named, in that order (invalid for a field the table
+    // lacks), and only the rows kept are decoded whole, so a large table
+    // costs little when few of its rows are wanted. Writes are refused;
+    // Aggiorna reads again through the same choice.
+    using SceltaRighe = std::function<bool(const std::vector<QVariant> &valori)>;
+    void ApriScelte(const QString &percorso, const QStringList &campi, SceltaRighe tieni);
     // Whether the file is a table the layer can read, without reading its
     // rows: the checks of an opening on its header and blocks. Throws
     // ParadoxError with the reason when it is not.
@@ -232,6 +239,7 @@ public:
 private:
     struct Dati;
     std::unique_ptr<Dati> d;
+    void apri(const QString &percorso, Apertura apertura, const QStringList &campiScelta, SceltaRighe scelta);
 };
 
 // A read-only grid model over the rows of the table's current order and range.

@@ -367,6 +367,51 @@ TEST_F(ParadoxTest, ASecondOpenSharesOnlyRowsAsTheyStandOnTheDisk)
     EXPECT_EQ(TabellaParadox::Struttura(banche)[1].nome, "Descrizione");
 }
 
+// Only the rows chosen on some fields are held, whole, read-only; a full open
+// of the same file is never handed the part, and a rewrite is chosen again.
+TEST_F(ParadoxTest, AnOpeningOfChosenRowsHoldsThemWholeAndWritesNothing)
+{
+    TabellaParadox intera;
+    intera.Apri(banche);
+    TabellaParadox scelte;
+    std::vector<std::vector<QVariant>> viste;
+    scelte.ApriScelte(banche, {"CodiceBancaABI", "Manca"}, [&](const std::vector<QVariant> &v) {
+        viste.push_back(v);
+        return v[0].toString() != "08530";
+    });
+    ASSERT_EQ(viste.size(), 3u);
+    EXPECT_FALSE(viste[0][1].isValid()); // a field the table lacks
+    EXPECT_EQ(codici(scelte), QStringList({"00020", "00030"}));
+    ASSERT_TRUE(scelte.FindKey({"00030"}));
+    EXPECT_EQ(scelte.Testo("Note"), QString::fromUtf8("una nota ben più lunga dei cinque byte del record"));
+    const std::vector<std::function<void()>> scritture{
+        [&] { scelte.Append(); }, [&] { scelte.Edit(); }, [&] { scelte.Delete(); }, [&] { scelte.Svuota(); },
+        [&] { TabellaParadox::SessioneScrittura s(scelte); }};
+    for (const auto &scrivi : scritture)
+        EXPECT_THROW(scrivi(), ParadoxError);
+    EXPECT_EQ(codici(scelte), QStringList({"00020", "00030"}));
+
+    TabellaParadox dopo; // opened whole beside the part and the whole
+    dopo.Apri(banche);
+    EXPECT_EQ(codici(dopo), QStringList({"00010", "00020", "00030"}));
+    intera.Chiudi();
+    dopo.Chiudi();
+    TabellaParadox ultima; // beside the part alone
+    ultima.Apri(banche);
+    EXPECT_EQ(codici(ultima), QStringList({"00010", "00020", "00030"}));
+
+    ultima.Append();
+    ultima.SetValore("Codice", "00040");
+    ultima.SetValore("CodiceBancaABI", "01005");
+    ultima.Post();
+    scelte.Aggiorna();
+    EXPECT_EQ(codici(scelte), QStringList({"00020", "00030", "00040"}));
+    scelte.Apri(banche); // an ordinary opening writes again
+    scelte.Append();
+    scelte.SetValore("Codice", "00050");
+    EXPECT_NO_THROW(scelte.Post());
+}
+
 // A table made and left open holds exactly what a later reading of its file
 // gives, value and type, whether it kept the rows it was given or read them.
 TEST_F(ParadoxTest, ATableMadeAndLeftOpenHoldsTheRowsAsTheFileGivesThemBack)
