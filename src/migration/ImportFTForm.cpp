@@ -210,8 +210,9 @@ void TImportFTForm::Inizializzazione()
                 Riga("Tabella " + QString::fromLatin1(t) + " non trovata");
             }
         const QString l = lavoro();
+        // each table read through, none of its rows kept: what matters here is that it can be read
         auto px = [&](const QString &cartella, const QString &file) {
-            if (CheckTabellaPX(l + cartella, file))
+            if (ApriTabellaVecchia(TabBDE1, l + cartella, file, {}, [](const std::vector<QVariant> &) { return false; }))
                 return true;
             Riga("Impossibile accedere alla tabella " + l + cartella + file);
             return false;
@@ -295,7 +296,12 @@ QDate dataRiga(const TabellaParadox &t, int riga, int campo) { return dataDi(t.V
 void TImportFTForm::proponiIntervallo()
 {
     const std::optional<UltimaFattura> ultima = UltimaFatturaArchivio(TabX()->IBDatabase1);
-    if (!CheckTabellaPX(lavoro() + "FATTURE\\", QStringLiteral("FATTURE.DB")))
+    // the range starts after the archive's newest invoice and ends at the old
+    // tables' last one: the headers before that day are not read whole
+    const QDate dal = ultima ? ultima->data : QDate();
+    if (!ApriTabellaVecchia(TabBDE1, lavoro() + "FATTURE\\", QStringLiteral("FATTURE.DB"),
+                            {QStringLiteral("DataFattura")},
+                            [dal](const std::vector<QVariant> &v) { return !dal.isValid() || dataDi(v[0]) >= dal; }))
         return;
     ordineFatture(TabBDE1);
     const int data = TabBDE1.IndiceCampo(QStringLiteral("DataFattura"));
