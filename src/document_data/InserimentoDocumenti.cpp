@@ -462,7 +462,8 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
     EsitoNumerazione esito = EsitoNumerazione::Fallito;
     QString errore;
     try {
-        id = tx->ValoreGeneratore(QString::fromLatin1(d->generatoreId));
+        // as TTabXForm::ValoreGeneratore gives it
+        id = QString::number(qint32(i.identificativi.Prossimo()));
         const std::optional<qint64> chiave = IdDocumento(id);
         if (!chiave)
             throw IBError(QStringLiteral("Identificativo non valido: %1").arg(id), 0, {});

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include "document_data/DataModuleDocumenti.h"
+#include "foundation/TabelleModificabili.h"
 #include "platform/IBDatabase.h"
 #include "platform/Importo.h"
 
@@ -46,6 +47,8 @@ struct TDataModuleDocumenti::Istruzioni {
     IstruzioneDocumento bloccaSerie, nuovaSerie;
     // totals, on the default transaction
     IstruzioneDocumento somma, testata, gruppi, totali;
+    // the new document's identifier, on the default transaction
+    ValoriGeneratore identificativi;
 };
 
 } // namespace curavel
