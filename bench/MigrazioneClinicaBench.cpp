@@ -123,6 +123,11 @@ void svuota(const QString &archivio)
     db.Open();
     esegui(db, "DELETE FROM RIGHTER");
     esegui(db, "DELETE FROM TERAPIE");
+    // the deleted rows' garbage collected now, not by the next statement that
+    // reads the tables: the import empties its targets first and would pay for
+    // it, with forced writes, where the bare inserts never read them
+    esegui(db, "SELECT COUNT(*) FROM RIGHTER");
+    esegui(db, "SELECT COUNT(*) FROM TERAPIE");
     db.Close();
 }
 

@@ -519,7 +519,9 @@ public:
     virtual int Campo(const QString &nome) const = 0; // -1 when missing
     virtual QString NomeCampo(int c) const = 0;
     virtual QVariant Grezzo(int c) const = 0;
-    virtual QString Testo(int c) const = 0;
+    // The text of a value read by Grezzo(c), without reading it again.
+    virtual QString TestoDi(int c, const QVariant &grezzo) const = 0;
+    QString Testo(int c) const { return TestoDi(c, Grezzo(c)); }
 };
 
 class SorgenteParadox : public Sorgente {
@@ -530,7 +532,11 @@ public:
     int Campo(const QString &nome) const override { return t_.IndiceCampo(nome); }
     QString NomeCampo(int c) const override { return t_.Campi()[size_t(c)].nome; }
     QVariant Grezzo(int c) const override { return t_.ValoreRiga(r_, c); }
-    QString Testo(int c) const override { return t_.TestoRiga(r_, c); }
+    // as TestoRiga makes it
+    QString TestoDi(int c, const QVariant &grezzo) const override
+    {
+        return c < 0 || c >= int(t_.Campi().size()) ? QString() : TestoParadox(grezzo, t_.Campi()[size_t(c)].tipo);
+    }
 
 private:
     const TabellaParadox &t_;
@@ -550,9 +556,8 @@ public:
     int Campo(const QString &nome) const override { return q_->IndiceCampo(nome); }
     QString NomeCampo(int c) const override { return q_->Fields(c).FieldName(); }
     QVariant Grezzo(int c) const override { return q_->Eof() ? QVariant() : q_->Fields(c).Value(); }
-    QString Testo(int c) const override
+    QString TestoDi(int, const QVariant &v) const override
     {
-        const QVariant v = Grezzo(c);
         switch (v.typeId()) {
         case QMetaType::QString: return v.toString();
         case QMetaType::QDate: return TestoParadox(v, TipoCampoParadox::Data);
@@ -812,7 +817,8 @@ bool TImportDatiForm::Importazione::legaRiga(int r, const std::vector<QString> &
             regola = c.altrimenti;
         }
         const QVariant grezzo = sorgente->Grezzo(campi[i]);
-        ValoreImport v = ValoreDaRegola(regola, grezzo, sorgente->Testo(campi[i]), fissa);
+        ValoreImport v =
+            ValoreDaRegola(regola, grezzo, [&] { return sorgente->TestoDi(campi[i], grezzo); }, fissa);
         // the older archive's numbers go as they stand
         if (!paradox && v.errore.isEmpty() && !v.valore.isNull() &&
             (regola == Regola::Testo || regola == Regola::Chiave || regola == Regola::ChiaveIntera) &&

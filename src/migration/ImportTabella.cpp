@@ -141,6 +141,20 @@ ValoreImport ValoreDaRegola(Regola regola, const QVariant &grezzo, const QString
     return {QVariant(), {}};
 }
 
+ValoreImport ValoreDaRegola(Regola regola, const QVariant &grezzo, const std::function<QString()> &testo,
+                            const QString &fissa)
+{
+    // a migration reads millions of them: the text of a date is made for nothing
+    if (regola == Regola::Data && grezzo.typeId() == QMetaType::QDate) {
+        const QDate d = grezzo.toDate();
+        return {d.isValid() ? QVariant(d) : QVariant(), {}};
+    }
+    if ((regola == Regola::Ora || regola == Regola::OraONull) && grezzo.typeId() == QMetaType::QTime &&
+        grezzo.toTime().isValid())
+        return {grezzo.toTime().toString(QStringLiteral("HH:mm")), {}};
+    return ValoreDaRegola(regola, grezzo, testo(), fissa);
+}
+
 QStringList IstruzioneMembro(const MembroImport &m)
 {
     QStringList sql = m.testa;

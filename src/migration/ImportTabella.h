@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 #include "platform/Paradox.h"
@@ -80,6 +81,10 @@ struct ValoreImport {
     QString errore;
 };
 ValoreImport ValoreDaRegola(Regola regola, const QVariant &grezzo, const QString &testo, const QString &fissa = {});
+// The same, the text made only where the rule reads it: a date or a time the
+// old table holds as such is empty exactly when it is no valid one.
+ValoreImport ValoreDaRegola(Regola regola, const QVariant &grezzo, const std::function<QString()> &testo,
+                            const QString &fissa = {});
 
 // The statement lines of a member: its head, then one line per value (a
 // parameter, or the fixed text), each ending with "," and the last with ")".

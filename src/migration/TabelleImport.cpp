@@ -180,7 +180,11 @@ void ImpostaGeneratore(IBQuery &q, const QString &generatore, qint64 valore)
 
 qint64 ContaRigheOrfane(IBQuery &q, const QString &tabella, const QString &colonna, const QString &testata)
 {
-    return primoValore(q, QStringList{QStringLiteral("SELECT COUNT(*)")} + righeOrfane(tabella, colonna, testata))
+    // the rows counted per code first: one look-up in the headers per
+    // document, not per row (a million rows name a quarter as many documents)
+    return primoValore(q, {"SELECT COALESCE(SUM(N), 0) FROM (SELECT " + colonna + ", COUNT(*) AS N",
+                           "FROM " + tabella + " GROUP BY " + colonna + ")",
+                           "WHERE (" + colonna + " NOT IN(SELECT ID FROM " + testata + "))"})
         .toLongLong();
 }
 

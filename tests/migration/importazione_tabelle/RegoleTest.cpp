@@ -82,6 +82,7 @@ TEST(RegoleValori, TabellaDeiCasi)
         {Regola::Data, QDate(2020, 3, 2), "02/03/2020", {}, QDate(2020, 3, 2)},
         {Regola::Data, "2/3/2020", "2/3/2020", {}, QDate(2020, 3, 2)},
         {Regola::Data, null, "", {}, null},
+        {Regola::Data, QDate(), "", {}, null},
         {Regola::Data, "31/02/2020", "31/02/2020", {}, null, true},
         {Regola::Data, "domani", "domani", {}, null, true},
         {Regola::Ora, QTime(14, 5, 30), "14:05:30", {}, "14:05"},
@@ -90,6 +91,9 @@ TEST(RegoleValori, TabellaDeiCasi)
         {Regola::Ora, null, "", {}, "00:00"},
         {Regola::Ora, "25:00", "25:00", {}, null, true},
         {Regola::OraONull, null, "", {}, null},
+        {Regola::Ora, QTime(), "", {}, "00:00"},
+        {Regola::OraONull, QTime(), "", {}, null},
+        {Regola::OraONull, QTime(8, 30), "08:30:00", {}, "08:30"},
         {Regola::OraONull, "8.30", "8.30", {}, "08:30"},
         {Regola::Decimale, 12.5, "12,50", {}, QVariant::fromValue(Importo::DaDecimillesimi(125000))},
         {Regola::Decimale, "1234,5678", "1234,5678", {}, QVariant::fromValue(Importo::DaDecimillesimi(12345678))},
@@ -101,18 +105,22 @@ TEST(RegoleValori, TabellaDeiCasi)
         {Regola::Decimale, "dodici", "dodici", {}, null, true},
         {Regola::Decimale, "1.234,5", "1.234,5", {}, null, true},
     };
-    for (size_t i = 0; i < casi.size(); ++i) {
+    // each case by the text, then by the text made only when the rule asks for it
+    for (size_t k = 0; k < 2 * casi.size(); ++k) {
+        const size_t i = k % casi.size();
         const Caso &c = casi[i];
-        const ValoreImport v = ValoreDaRegola(c.regola, c.grezzo, c.testo, c.fissa);
-        EXPECT_EQ(!v.errore.isEmpty(), c.errore) << "caso " << i << ": " << v.errore.toStdString();
+        const ValoreImport v = k < casi.size()
+                                   ? ValoreDaRegola(c.regola, c.grezzo, c.testo, c.fissa)
+                                   : ValoreDaRegola(c.regola, c.grezzo, [&] { return c.testo; }, c.fissa);
+        EXPECT_EQ(!v.errore.isEmpty(), c.errore) << "caso " << k << ": " << v.errore.toStdString();
         if (c.errore)
             continue;
         if (c.atteso.metaType() == QMetaType::fromType<Importo>()) {
-            ASSERT_EQ(v.valore.metaType(), QMetaType::fromType<Importo>()) << "caso " << i;
+            ASSERT_EQ(v.valore.metaType(), QMetaType::fromType<Importo>()) << "caso " << k;
             EXPECT_EQ(v.valore.value<Importo>().Decimillesimi(), c.atteso.value<Importo>().Decimillesimi())
-                << "caso " << i;
+                << "caso " << k;
         } else {
-            EXPECT_EQ(v.valore, c.atteso) << "caso " << i << ": " << v.valore.toString().toStdString();
+            EXPECT_EQ(v.valore, c.atteso) << "caso " << k << ": " << v.valore.toString().toStdString();
         }
     }
 }
