@@ -887,17 +887,16 @@ QString TestoParadox(const QVariant &valore, TipoCampoParadox tipo)
         // the decimals are sought in a stack buffer (both conversions exact,
         // as Qt's), the text made once: a migration formats millions of them
         const double d = valore.toDouble();
-        int decimali = 15;
         char buf[400];
-        for (int k = 0; k <= 15; ++k) {
+        QString t;
+        for (int k = 0; k <= 15 && t.isEmpty(); ++k) {
             const auto scritto = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, k);
             double letto = 0;
-            if (scritto.ec == std::errc() && std::from_chars(buf, scritto.ptr, letto).ec == std::errc() && letto == d) {
-                decimali = k;
-                break;
-            }
+            if (scritto.ec == std::errc() && std::from_chars(buf, scritto.ptr, letto).ec == std::errc() && letto == d)
+                t = QString::fromLatin1(buf, scritto.ptr - buf);
         }
-        QString t = QString::number(d, 'f', decimali);
+        if (t.isEmpty())
+            t = QString::number(d, 'f', 15);
         if (t.startsWith(QLatin1String("-")) && t.toDouble() == 0)
             t = t.mid(1);
         return decimale(t);
