@@ -226,22 +226,15 @@ void BM_AgerigFinestra(benchmark::State &state)
 }
 BENCHMARK(BM_AgerigFinestra)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<3>);
 
+// pxlib's bare read: every record of the files, every field decoded.
 void leggiNudo(benchmark::State &state, const QStringList &file, qint64 attesi)
 {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         qint64 letti = 0;
-        for (const QString &f : file) {
-            pxdoc_t *p = PX_new();
-            PX_open_file(p, QFile::encodeName(f).constData());
-            QByteArray record(PX_get_recordsize(p), '\0');
-            const int n = PX_get_num_records(p);
-            for (int i = 0; i < n; ++i)
-                letti += PX_get_record(p, i, record.data()) != nullptr;
-            PX_close(p);
-            PX_delete(p);
-        }
+        for (const QString &f : file)
+            letti += migrazione_bench::LeggiTabellaNuda(f);
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         if (letti != attesi)
             state.SkipWithError("record non letti");

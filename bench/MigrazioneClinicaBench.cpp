@@ -23,6 +23,7 @@
 
 #include "AvvioBench.h"
 #include "FirebirdNudo.h"
+#include "MigrazioneParadox.h"
 
 #include "foundation/Avvio.h"
 #include "migration/ImportDatiForm.h"
@@ -161,7 +162,7 @@ void BM_ImportazioneFinestra(benchmark::State &state)
 }
 BENCHMARK(BM_ImportazioneFinestra)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<5>);
 
-// pxlib's bare read of both tables: every record, and the memo file read whole.
+// pxlib's bare read of both tables: every record and field, and the memo file read whole.
 void BM_LetturaNuda(benchmark::State &state)
 {
     Installazione &inst = installazione();
@@ -169,16 +170,8 @@ void BM_LetturaNuda(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         qint64 letti = 0;
-        for (const QString &file : {inst.terapie, inst.righter}) {
-            pxdoc_t *p = PX_new();
-            PX_open_file(p, QFile::encodeName(file).constData());
-            QByteArray record(PX_get_recordsize(p), '\0');
-            const int n = PX_get_num_records(p);
-            for (int i = 0; i < n; ++i)
-                letti += PX_get_record(p, i, record.data()) != nullptr;
-            PX_close(p);
-            PX_delete(p);
-        }
+        for (const QString &file : {inst.terapie, inst.righter})
+            letti += migrazione_bench::LeggiTabellaNuda(file);
         QFile mb(inst.terapie.left(inst.terapie.size() - 3) + ".mb");
         mb.open(QIODevice::ReadOnly);
         const QByteArray memo = mb.readAll();

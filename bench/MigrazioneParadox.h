@@ -179,4 +179,50 @@ inline void ScorriRecord(const QString &file, Record &&record)
     PX_delete(p);
 }
 
+// Every record of a table file walked as ScorriRecord does, each of its
+// fields decoded by pxlib as its type asks (a text copied out, a memo's
+// pointer left to the memo file): what an import must read of every record.
+// The records seen, or -1 when a field could not be decoded.
+inline qint64 LeggiTabellaNuda(const QString &file)
+{
+    qint64 letti = 0, somma = 0;
+    bool errore = false;
+    ScorriRecord(file, [&](pxdoc_t *p, char *r) {
+        ++letti;
+        char *c = r;
+        for (int i = 0; i < p->px_head->px_numfields; ++i) {
+            const pxfield_t &f = p->px_head->px_fields[i];
+            const int len = f.px_flen;
+            if (std::all_of(c, c + len, [](char b) { return b == 0; })) {
+                c += len;
+                continue; // blank
+            }
+            long l = 0;
+            short s = 0;
+            double d = 0;
+            char testo[256];
+            switch (f.px_ftype) {
+            case pxfAlpha: {
+                const size_t n = strnlen(c, size_t(len));
+                std::memcpy(testo, c, std::min(n, sizeof testo));
+                somma += qint64(n) + testo[0];
+                break;
+            }
+            case pxfShort: errore |= PX_get_data_short(p, c, len, &s) < 0; somma += s; break;
+            case pxfLong:
+            case pxfAutoInc:
+            case pxfDate:
+            case pxfTime: errore |= PX_get_data_long(p, c, len, &l) < 0; somma += l; break;
+            case pxfNumber:
+            case pxfCurrency:
+            case pxfTimestamp: errore |= PX_get_data_double(p, c, len, &d) < 0; somma += qint64(d); break;
+            default: somma += len; break;
+            }
+            c += len;
+        }
+    });
+    // the sum only keeps the decoding from being left out
+    return errore || somma == -1 ? -1 : letti;
+}
+
 } // namespace migrazione_bench
