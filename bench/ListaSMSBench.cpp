@@ -47,6 +47,11 @@ struct Ambiente {
             db.Close();
         }
         PreparaUtenti(cartella, archivio);
+        // The server's stderr goes straight to ours: a pipe of ours would be
+        // read only while our event loop runs, never while the curl peer is
+        // waited for, and once full it stops the server in the middle of an
+        // upload.
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server.start("/usr/bin/python3",
                      {QStringLiteral(CURAVEL_SCHEMA_DIR "/../tests/messaging/messaggi/server_ftp.py"), "normale", sito,
                       "studio", "segreta", cartella + "ftp.log"});

@@ -70,13 +70,16 @@ struct ServerProva {
     int porta = 0;
     ServerProva(const QString &script, const QStringList &argomenti)
     {
-        // Debian's interpreter, which carries pyftpdlib
+        // Debian's interpreter, which carries pyftpdlib; its stderr goes
+        // straight to the test's, as a pipe read only while the events are
+        // served would fill up and stop the server
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(QStringLiteral("/usr/bin/python3"), QStringList{FileProva(script)} + argomenti);
         if (!p.waitForStarted(10000))
             throw std::runtime_error("server di prova non avviato");
         while (!p.canReadLine())
             if (!p.waitForReadyRead(10000))
-                throw std::runtime_error(("server di prova muto: " + p.readAllStandardError()).toStdString());
+                throw std::runtime_error("server di prova muto"); // its stderr tells why
         porta = p.readLine().trimmed().toInt();
     }
     ~ServerProva()
