@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTableView>
@@ -882,13 +884,32 @@ void TAgendaForm::chiudiListe()
     larghezze_.Conserva(GridTuttiApp, SourceTuttiApp, true);
     EditEditazioneRapida->Chiudi();
     telefoni_.clear();
-    for (auto [q, m] : {std::pair{QueryAppuntamenti, SourceAppuntamenti}, std::pair{QueryDettagli, SourceDettagli},
-                        std::pair{QueryTuttiApp, SourceTuttiApp}}) {
+    // The grids hear of a list only when it opens again, keeping its columns
+    // as laid out if its fields are the same; one left closed loses them in
+    // svuotaListeChiuse. A list closed shows its start when it opens again.
+    for (auto [q, m, g] : liste()) {
+        g->horizontalScrollBar()->setValue(0);
+        g->verticalScrollBar()->setValue(0);
+        m->Sospendi();
         q->Close();
-        m->Ricarica();
     }
     // a list closing makes its current record change when it opens again
     ultimoIdPagina1_ = ultimoIdPagina2_ = ultimoOperatore_ = QStringLiteral("\x01");
+}
+
+// A list still closed shows nothing, its columns neither.
+void TAgendaForm::svuotaListeChiuse()
+{
+    for (auto [q, m, g] : liste())
+        if (!q->Active())
+            m->Ricarica();
+}
+
+std::array<std::tuple<IBQuery *, TModelloAgenda *, QTableView *>, 3> TAgendaForm::liste() const
+{
+    return {{{QueryAppuntamenti, SourceAppuntamenti, GridAppuntamenti},
+             {QueryDettagli, SourceDettagli, GridDettagli},
+             {QueryTuttiApp, SourceTuttiApp, GridTuttiApp}}};
 }
 
 void TAgendaForm::apriLista(IBQuery *q, TModelloAgenda *m, QTableView *g)
@@ -896,7 +917,7 @@ void TAgendaForm::apriLista(IBQuery *q, TModelloAgenda *m, QTableView *g)
     q->Open();
     const bool prima = sincronizzando_;
     sincronizzando_ = true;
-    m->Ricarica();
+    m->RicaricaRighe();
     if (m == SourceAppuntamenti)
         ImpostaColonneSchede(GridAppuntamenti, SourceAppuntamenti);
     else
@@ -968,6 +989,8 @@ void TAgendaForm::notificaCorrente(IBQuery *q)
 
 void TAgendaForm::MostraAppuntamenti()
 {
+    // the lists not opened again by the end, even on an error, show empty
+    const auto svuota = qScopeGuard([this] { svuotaListeChiuse(); });
     riavviaTransazione();
     PreparaElencoSchede(*QueryAppuntamenti, modo_, sel_);
     apriLista(QueryAppuntamenti, SourceAppuntamenti, GridAppuntamenti);
@@ -987,6 +1010,7 @@ void TAgendaForm::MostraDettaglioAppuntamenti(const QString &idScheda)
 
 void TAgendaForm::MostraTuttiApp()
 {
+    const auto svuota = qScopeGuard([this] { svuotaListeChiuse(); });
     riavviaTransazione();
     PreparaElencoTuttiApp(*QueryTuttiApp, modo_, sel_, colonneElenchi());
     apriLista(QueryTuttiApp, SourceTuttiApp, GridTuttiApp);

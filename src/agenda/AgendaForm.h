@@ -9,7 +9,9 @@
 #include <QHash>
 #include <QStringList>
 #include <QTime>
+#include <array>
 #include <functional>
+#include <tuple>
 
 #include "agenda/ColonneAgenda.h"
 #include "agenda/ModelloAgenda.h"
@@ -121,6 +123,8 @@ private:
     void MostraTuttiApp();
     void riavviaTransazione();
     void chiudiListe();
+    void svuotaListeChiuse();
+    std::array<std::tuple<IBQuery *, TModelloAgenda *, QTableView *>, 3> liste() const;
     void apriLista(IBQuery *q, TModelloAgenda *m, QTableView *g);
     void sincronizzaCursore(IBQuery *q, QTableView *g);
     void vaiARiga(IBQuery *q, TModelloAgenda *m, QTableView *g);

@@ -22,8 +22,11 @@ void TModelloQuery::SetQuery(IBQuery *q)
 
 void TModelloQuery::Ricarica()
 {
-    beginResetModel();
+    if (!sospeso_)
+        beginResetModel();
+    sospeso_ = false;
     colonne_.clear();
+    campi_.clear();
     righe_ = 0;
     if (q_ && q_->Active()) {
         for (int i = 0; i < q_->FieldCount(); ++i) {
@@ -31,11 +34,38 @@ void TModelloQuery::Ricarica()
             c.campo = i;
             c.titolo = q_->Colonne()[size_t(i)].nome;
             colonne_.push_back(c);
+            campi_ << c.titolo;
         }
         // The first screen at once; the rest as the view asks for it.
         q_->ValoreRiga(Blocco - 1, 0);
         righe_ = std::min(Blocco, q_->FetchedCount());
     }
+    endResetModel();
+}
+
+void TModelloQuery::Sospendi()
+{
+    if (sospeso_)
+        return;
+    beginResetModel();
+    sospeso_ = true;
+}
+
+void TModelloQuery::RicaricaRighe()
+{
+    bool stessi = !colonne_.empty() && q_ && q_->Active() && campi_.size() == q_->FieldCount();
+    for (int i = 0; stessi && i < campi_.size(); ++i)
+        stessi = campi_[i] == q_->Colonne()[size_t(i)].nome;
+    if (!stessi) {
+        Ricarica();
+        return;
+    }
+    if (!sospeso_)
+        beginResetModel();
+    sospeso_ = false;
+    // The first screen at once, as Ricarica
+    q_->ValoreRiga(Blocco - 1, 0);
+    righe_ = std::min(Blocco, q_->FetchedCount());
     endResetModel();
 }
 
@@ -104,7 +134,7 @@ QString TModelloQuery::Titolo(int colonna) const
 
 void TModelloQuery::ImpostaTitolo(int colonna, const QString &titolo)
 {
-    if (!valida(colonna))
+    if (!valida(colonna) || colonne_[size_t(colonna)].titolo == titolo)
         return;
     colonne_[size_t(colonna)].titolo = titolo;
     emit headerDataChanged(Qt::Horizontal, colonna, colonna);
@@ -236,7 +266,7 @@ int TModelloQuery::columnCount(const QModelIndex &parent) const { return parent.
 
 QVariant TModelloQuery::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= righe_ || !valida(index.column()))
+    if (sospeso_ || !index.isValid() || index.row() >= righe_ || !valida(index.column()))
         return {};
     const Colonna &c = colonne_[size_t(index.column())];
     switch (role) {

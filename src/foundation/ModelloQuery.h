@@ -36,6 +36,15 @@ public:
     // The query was opened or closed: columns back to the query's field order,
     // default titles and colours, and the first block of rows.
     void Ricarica();
+    // The query about to be closed and opened again (its transaction
+    // restarting): the views hear of it once, when Ricarica or RicaricaRighe
+    // gives them the new rows; until then the model shows no data.
+    void Sospendi();
+    // The query opened again on a statement of the same fields: the new rows
+    // under the same columns, titles and colours, so the views keep their
+    // header, widths and hidden columns. A query closed, or with other
+    // fields, loads as Ricarica does.
+    void RicaricaRighe();
 
     // Columns, in the current order.
     int CampoDiColonna(int colonna) const;         // index of the query's field, -1 when out of range
@@ -88,8 +97,10 @@ private:
     };
     IBQuery *q_ = nullptr;
     std::vector<Colonna> colonne_;
+    QStringList campi_; // the query's fields the columns were made from
     std::function<QColor(int)> coloreRiga_;
     int righe_ = 0;
+    bool sospeso_ = false; // between Sospendi and the reload that ends it
     bool valida(int colonna) const { return colonna >= 0 && colonna < int(colonne_.size()); }
 };
 

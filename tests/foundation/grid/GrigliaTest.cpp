@@ -4,10 +4,12 @@
 #include <QColorDialog>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 
 #include "Ambiente.h"
 #include "foundation/GrigliaSemplice.h"
+#include "foundation/ModelloQuery.h"
 #include "foundation/PersonalizzaGrigliaForm.h"
 
 using namespace curavel;
@@ -415,6 +417,69 @@ TEST_F(Griglia, GrigliaSempliceConservaOrdineELarghezzePerUtente)
         CaricaLayoutGriglia(&db, 2, progetto, 90, &v2);
         EXPECT_EQ(m2.NomeCampo(0), "CODICE");
     }
+}
+
+
+// A list whose transaction restarts under it: the grid hears of it once, when
+// it opens again. On the same fields the columns stay as the user laid them
+// out (titles, widths, hidden ones) under the new rows; with other fields, or
+// left closed, the columns are made again from the query, as a first opening.
+TEST_F(Griglia, RiapertaSugliStessiCampiTieneLeColonneAltrimentiLeRifa)
+{
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    QTableView vista;
+    TModelloQuery m;
+    m.SetQuery(&q);
+    vista.setModel(&m);
+    const auto apri = [&](const QStringList &sql, const QString &nome) {
+        tr.Assicura();
+        q.SQL = sql;
+        q.SetParam("NOME", nome);
+        q.Open();
+    };
+    const QStringList perNome = {"SELECT CODICE, NOME, ETA FROM PAZIENTI WHERE NOME STARTING WITH :NOME"};
+    apri(perNome, "ROSSI");
+    m.Ricarica();
+    m.ImpostaTitolo(1, "Nome");
+    vista.setColumnWidth(1, 171);
+    vista.setColumnHidden(2, true);
+    ASSERT_EQ(m.rowCount(), 1);
+
+    int azzeramenti = 0;
+    QObject::connect(&m, &QAbstractItemModel::modelReset, [&] { ++azzeramenti; });
+    m.Sospendi();
+    q.Close();
+    tr.Commit();
+    EXPECT_EQ(azzeramenti, 0);
+    EXPECT_FALSE(m.data(m.index(0, 1)).isValid()); // nothing read from the closed query
+    apri(perNome, "B");
+    m.RicaricaRighe();
+    EXPECT_EQ(azzeramenti, 1);
+    ASSERT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.data(m.index(0, 1)).toString(), "BIANCHI LUCA");
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), "Nome");
+    EXPECT_EQ(vista.columnWidth(1), 171);
+    EXPECT_TRUE(vista.isColumnHidden(2));
+
+    // other fields: the columns of the new statement, titled by their names
+    m.Sospendi();
+    q.Close();
+    apri({"SELECT NOME, CODICE FROM PAZIENTI WHERE NOME STARTING WITH :NOME"}, "B");
+    m.RicaricaRighe();
+    EXPECT_EQ(azzeramenti, 2);
+    ASSERT_EQ(m.columnCount(), 2);
+    EXPECT_EQ(m.NomeCampo(0), "NOME");
+    EXPECT_EQ(m.headerData(0, Qt::Horizontal).toString(), "NOME");
+    EXPECT_EQ(m.data(m.index(0, 1)).toString(), "000003");
+
+    // left closed: no rows and no columns
+    m.Sospendi();
+    q.Close();
+    m.RicaricaRighe();
+    EXPECT_EQ(azzeramenti, 3);
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_EQ(m.columnCount(), 0);
 }
 
 } // namespace
