@@ -870,7 +870,7 @@ bool TImportFTForm::faseRegistro(bool prestazioni, const std::vector<int> &righe
         }
         AvanzamentoCadenzato avanzamento(*InfoElab, totale, PassoAvanzamentoMs);
         for (int i = 0; i < totale && esito; ++i) {
-            const auto &[professionista, prestazione] = chiavi[size_t(i)];
+            const QString &professionista = chiavi[size_t(i)].first, &prestazione = chiavi[size_t(i)].second;
             avanzamento(i + 1, InfoElab->Label2, [&] {
                 return prestazioni ? "Prestazione " + prestazione + " (Prof.: " + professionista + ")"
                                    : "Professionista " + professionista;
