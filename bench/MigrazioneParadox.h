@@ -208,14 +208,23 @@ inline qint64 LeggiTabellaNuda(const QString &file)
                 somma += qint64(n) + testo[0];
                 break;
             }
-            case pxfShort: errore |= PX_get_data_short(p, c, len, &s) < 0; somma += s; break;
+            case pxfShort:
+                errore |= PX_get_data_short(p, c, len, &s) < 0;
+                somma += s;
+                break;
             case pxfLong:
             case pxfAutoInc:
             case pxfDate:
-            case pxfTime: errore |= PX_get_data_long(p, c, len, &l) < 0; somma += l; break;
+            case pxfTime:
+                errore |= PX_get_data_long(p, c, len, &l) < 0;
+                somma += l;
+                break;
             case pxfNumber:
             case pxfCurrency:
-            case pxfTimestamp: errore |= PX_get_data_double(p, c, len, &d) < 0; somma += qint64(d); break;
+            case pxfTimestamp:
+                errore |= PX_get_data_double(p, c, len, &d) < 0;
+                somma += qint64(d);
+                break;
             default: somma += len; break;
             }
             c += len;

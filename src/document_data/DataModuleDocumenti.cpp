@@ -125,8 +125,7 @@ TDataModuleDocumenti::Istruzioni::Istruzioni(const DescrittoreDocumento &d, IBDa
               QStringLiteral("SUM(COALESCE(IMPORTO,0)) AS IMPONIBILE"), QStringLiteral("FROM %1").arg(d.Righe()),
               QStringLiteral("WHERE (IDFATTURA=:ID)"), QStringLiteral("GROUP BY COALESCE(ALIQUOTAIVA,0)"),
               QStringLiteral("ORDER BY IMPONIBILE DESC")}),
-      totali(db, principale, curavel::totali(d)),
-      identificativi(db, principale, QString::fromLatin1(d.generatoreId))
+      totali(db, principale, curavel::totali(d)), identificativi(db, principale, QString::fromLatin1(d.generatoreId))
 {
 }
 

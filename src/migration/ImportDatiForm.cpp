@@ -817,8 +817,8 @@ bool TImportDatiForm::Importazione::legaRiga(int r, const std::vector<QString> &
             regola = c.altrimenti;
         }
         const QVariant grezzo = sorgente->Grezzo(campi[i]);
-        ValoreImport v =
-            ValoreDaRegola(regola, grezzo, [&] { return sorgente->TestoDi(campi[i], grezzo); }, fissa);
+        ValoreImport v = ValoreDaRegola(
+            regola, grezzo, [&] { return sorgente->TestoDi(campi[i], grezzo); }, fissa);
         // the older archive's numbers go as they stand
         if (!paradox && v.errore.isEmpty() && !v.valore.isNull() &&
             (regola == Regola::Testo || regola == Regola::Chiave || regola == Regola::ChiaveIntera) &&

@@ -16,8 +16,8 @@
 #include <memory>
 #include <set>
 #include <unordered_set>
-#include <variant>
 #include <utility>
+#include <variant>
 
 #include "foundation/Avvio.h"
 #include "foundation/Comandi.h"
@@ -26,8 +26,8 @@
 #include "foundation/IconaCuravel.h"
 #include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
-#include "foundation/TabelleModificabili.h"
 #include "foundation/TabXForm.h"
+#include "foundation/TabelleModificabili.h"
 #include "foundation/Utilita.h"
 #include "migration/ArchivioVecchio.h"
 #include "migration/FattureImport.h"
@@ -212,7 +212,8 @@ void TImportFTForm::Inizializzazione()
         const QString l = lavoro();
         // each table read through, none of its rows kept: what matters here is that it can be read
         auto px = [&](const QString &cartella, const QString &file) {
-            if (ApriTabellaVecchia(TabBDE1, l + cartella, file, {}, [](const std::vector<QVariant> &) { return false; }))
+            if (ApriTabellaVecchia(TabBDE1, l + cartella, file, {},
+                                   [](const std::vector<QVariant> &) { return false; }))
                 return true;
             Riga("Impossibile accedere alla tabella " + l + cartella + file);
             return false;

@@ -1000,8 +1000,7 @@ struct TabellaParadox::Dati {
         std::optional<Timbro> memo; // looked up only for a table with memos: finding its name may list the folder
         for (const Dati *altro : aperte()) {
             if (altro == questo || !altro->aperta || !altro->comeSulDisco || altro->sessione || altro->soloStruttura ||
-                altro->scelta ||
-                !(altro->letto == t) || QFileInfo(altro->percorso).fileName() != nome)
+                altro->scelta || !(altro->letto == t) || QFileInfo(altro->percorso).fileName() != nome)
                 continue;
             if (conMemo(altro->campi)) {
                 if (!memo)

@@ -419,7 +419,6 @@ TEST_F(Griglia, GrigliaSempliceConservaOrdineELarghezzePerUtente)
     }
 }
 
-
 // A list whose transaction restarts under it: the grid hears of it once, when
 // it opens again. On the same fields the columns stay as the user laid them
 // out (titles, widths, hidden ones) under the new rows; with other fields, or

@@ -109,9 +109,9 @@ TEST(RegoleValori, TabellaDeiCasi)
     for (size_t k = 0; k < 2 * casi.size(); ++k) {
         const size_t i = k % casi.size();
         const Caso &c = casi[i];
-        const ValoreImport v = k < casi.size()
-                                   ? ValoreDaRegola(c.regola, c.grezzo, c.testo, c.fissa)
-                                   : ValoreDaRegola(c.regola, c.grezzo, [&] { return c.testo; }, c.fissa);
+        const ValoreImport v = k < casi.size() ? ValoreDaRegola(c.regola, c.grezzo, c.testo, c.fissa)
+                                               : ValoreDaRegola(
+                                                     c.regola, c.grezzo, [&] { return c.testo; }, c.fissa);
         EXPECT_EQ(!v.errore.isEmpty(), c.errore) << "caso " << k << ": " << v.errore.toStdString();
         if (c.errore)
             continue;

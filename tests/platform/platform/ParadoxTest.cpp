@@ -384,9 +384,9 @@ TEST_F(ParadoxTest, AnOpeningOfChosenRowsHoldsThemWholeAndWritesNothing)
     EXPECT_EQ(codici(scelte), QStringList({"00020", "00030"}));
     ASSERT_TRUE(scelte.FindKey({"00030"}));
     EXPECT_EQ(scelte.Testo("Note"), QString::fromUtf8("una nota ben più lunga dei cinque byte del record"));
-    const std::vector<std::function<void()>> scritture{
-        [&] { scelte.Append(); }, [&] { scelte.Edit(); }, [&] { scelte.Delete(); }, [&] { scelte.Svuota(); },
-        [&] { TabellaParadox::SessioneScrittura s(scelte); }};
+    const std::vector<std::function<void()>> scritture{[&] { scelte.Append(); }, [&] { scelte.Edit(); },
+                                                       [&] { scelte.Delete(); }, [&] { scelte.Svuota(); },
+                                                       [&] { TabellaParadox::SessioneScrittura s(scelte); }};
     for (const auto &scrivi : scritture)
         EXPECT_THROW(scrivi(), ParadoxError);
     EXPECT_EQ(codici(scelte), QStringList({"00020", "00030"}));
