@@ -261,7 +261,9 @@ ferma() {
     fi
     vivo "$pid" "$SERVER" && errore "il server $pid non si è fermato"
   fi
-  rm -f "$cartella/pid" "$cartella/porta"
+  # the pid file goes last: whoever sees it gone finds nothing else left
+  rm -f "$cartella/porta"
+  rm -f "$cartella/pid"
 }
 
 (($# >= 2)) || uso
