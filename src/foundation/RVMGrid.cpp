@@ -390,11 +390,14 @@ void TRVMGrid::dopoAperturaDati()
     if (AfterOpen)
         AfterOpen();
     // A column the window titled but left at its base width takes the width of
-    // its new title; one it gave a width is never narrower than it reads.
-    for (int c = 0; c < std::min(modello_->columnCount(), int(base.size())); ++c)
-        if (LarghezzaColonna(this, c) == base[size_t(c)])
-            ImpostaLarghezzaColonna(this, c, LarghezzaMinimaColonna(this, c));
-    AllargaColonneStrette(this);
+    // its new title; one it gave a width is never narrower than it reads
+    // (AllargaColonneStrette, in the same pass: each column measured once).
+    for (int c = 0; c < modello_->columnCount(); ++c) {
+        const int minima = LarghezzaMinimaColonna(this, c);
+        const int larghezza = LarghezzaColonna(this, c);
+        if ((size_t(c) < base.size() && larghezza == base[size_t(c)]) || larghezza < minima)
+            ImpostaLarghezzaColonna(this, c, minima);
+    }
     CaricaAspettoGriglia();
     coloraTitoli();
 }
