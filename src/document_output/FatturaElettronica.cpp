@@ -106,12 +106,12 @@ Esito TDataModuleFatturaElettronica::GeneraFTElettronica(int tipo, const QString
         return true;
     }
 
-    IBQuery g(nullptr, t->IBDatabase5, t->IBTransaction5);
-    g.SQL = {QStringLiteral("SELECT GEN_ID(PROGRESSIVOFTELETTRONICACOUNTER,1) AS PROGRESSIVO FROM RDB$DATABASE")};
-    t->IBTransaction5->Assicura();
-    g.Open();
-    const qint64 nuovo = g.FieldByName(QStringLiteral("PROGRESSIVO")).AsInt64();
-    g.Close();
+    // in a transaction of its own, ended at once: none stays open on the accounting archive
+    const qint64 nuovo =
+        LetturaIsolata(t->IBDatabase5)
+            .Apri({QStringLiteral("SELECT GEN_ID(PROGRESSIVOFTELETTRONICACOUNTER,1) AS PROGRESSIVO FROM RDB$DATABASE")})
+            .FieldByName(QStringLiteral("PROGRESSIVO"))
+            .AsInt64();
     if (TraIPassi)
         TraIPassi();
     {

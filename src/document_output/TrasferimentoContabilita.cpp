@@ -340,15 +340,12 @@ void copiaRighe(const TDataModuleFatturaElettronica &fe, TTabXForm *t, IBTransac
 
 QString TDataModuleFatturaElettronica::DescrizioneCodiceIVA(const QString &codice)
 {
-    TTabXForm *t = dm_->TabX();
-    IBQuery q(nullptr, t->IBDatabase5, t->IBTransaction5);
-    q.SQL = {QStringLiteral("SELECT DESCRIZIONERIDOTTA FROM CODIVA WHERE CODICE=:CODICE")};
-    q.SetParam(QStringLiteral("CODICE"), codice);
-    t->IBTransaction5->Assicura();
-    q.Open();
-    const QString d = q.Eof() ? QString() : q.FieldByName(QStringLiteral("DESCRIZIONERIDOTTA")).AsString();
-    q.Close();
-    return d;
+    // a snapshot of its own: one left open on the accounting archive would keep
+    // its engine from collecting the rows every later transfer replaces
+    LetturaIsolata l(dm_->TabX()->IBDatabase5);
+    IBQuery &q = l.Apri({QStringLiteral("SELECT DESCRIZIONERIDOTTA FROM CODIVA WHERE CODICE=:CODICE")},
+                        {{QStringLiteral("CODICE"), codice}});
+    return q.Eof() ? QString() : q.FieldByName(QStringLiteral("DESCRIZIONERIDOTTA")).AsString();
 }
 
 QString TDataModuleFatturaElettronica::CodiceIVADaAliquota(const Importo &aliquota) const

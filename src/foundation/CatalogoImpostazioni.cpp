@@ -476,15 +476,13 @@ bool famiglia(const DescrittoreImpostazione &d) { return std::string_view(d.nome
 QString leggi(TTabXForm *tx, const DescrittoreImpostazione &d, const QString &nome)
 {
     if (d.ambito == A::Contabilita) {
-        // the accounting program's own TABX, in its archive
-        IBQuery q(nullptr, tx->IBDatabase5, tx->IBTransaction5);
-        q.SQL = {QStringLiteral("SELECT TESTO FROM TABX"), QStringLiteral("WHERE (NOME=:NOME)")};
-        q.SetParam(QStringLiteral("NOME"), nome);
-        tx->IBTransaction5->Assicura();
-        q.Open();
-        const QString valore = q.Eof() ? QString() : q.FieldByName(QStringLiteral("TESTO")).AsString();
-        q.Close();
-        return valore;
+        // the accounting program's own TABX, in its archive, read as it stands
+        // now; no snapshot stays open there, where it would keep the other
+        // program's engine from collecting its garbage
+        LetturaIsolata l(tx->IBDatabase5);
+        IBQuery &q = l.Apri({QStringLiteral("SELECT TESTO FROM TABX"), QStringLiteral("WHERE (NOME=:NOME)")},
+                            {{QStringLiteral("NOME"), nome}});
+        return q.Eof() ? QString() : q.FieldByName(QStringLiteral("TESTO")).AsString();
     }
     if (d.ambito == A::Riservata)
         return tx->ValoreSegreto(nome);

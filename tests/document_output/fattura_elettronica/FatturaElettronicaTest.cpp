@@ -52,10 +52,15 @@ protected:
     {
         SQLSuFile(contabilita, "DELETE FROM TABX WHERE NOME=?", {{nome}});
         SQLSuFile(contabilita, "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (?, ?, ?)", {{codice++, nome, valore}});
-        if (dm) {
-            dm->TabX()->IBTransaction5->Commit();
-            dm->TabX()->IBTransaction5->StartTransaction();
-        }
+    }
+    // The transactions left open on the accounting archive by other attachments:
+    // a snapshot held there keeps its engine from collecting what the
+    // accounting program and every transfer replace.
+    int aperteSuContabilita()
+    {
+        return LeggiValore(contabilita,
+                           "SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION")
+            .toInt();
     }
     qint64 progressivo(const QString &tabella, int id)
     {
@@ -94,6 +99,7 @@ TEST_F(FatturaElettronica, ProgressivoCartelleENome)
     EXPECT_EQ(progressivo("FATTUR2", 1), 2);
     EXPECT_EQ(genera(TipoFattura, "2"), base + "/2025/01/IT01234567890_123456RVM.xml");
     EXPECT_EQ(ComponiNomeFileFTE("X", 42), "ITX_00042RVM.xml");
+    EXPECT_EQ(aperteSuContabilita(), 0);
 }
 
 // Two workstations output the same unnumbered document at once: the first
@@ -264,6 +270,7 @@ TEST_F(Trasferimento, DueAliquoteRigheECliente)
     ASSERT_EQ(trasferisci(TipoFattura, "10"), "");
     EXPECT_EQ(quarlo("SELECT ID, LIVELLOINVIOESTERNO FROM FATTURE"), QStringList{"1|2"});
     EXPECT_EQ(quarlo("SELECT NRIGA FROM RIGHE"), (QStringList{"1", "2"}));
+    EXPECT_EQ(aperteSuContabilita(), 0);
 }
 
 // One rate or none: the columns of each case of the total.
