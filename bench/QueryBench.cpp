@@ -5,8 +5,8 @@
 //    statement prepared and as many rows fetched through the bare Firebird
 //    OO API (goal: within 1.1x);
 //  - a query over a Paradox table of 100,000 rows (every row, one text
-//    condition) through the in-memory SQLite run; beside pxlib's bare read
-//    of every record (goal: within 2x).
+//    condition) through the in-memory SQLite run; beside a bare read of
+//    every record, each field decoded by pxlib.
 //
 //   QT_QPA_PLATFORM=offscreen ./bench/bench_query
 #include <QDir>
@@ -20,6 +20,7 @@ extern "C" {
 
 #include "AvvioBench.h"
 #include "FirebirdNudo.h"
+#include "MigrazioneParadox.h"
 
 #include "platform/IBDatabase.h"
 #include "platform/Paradox.h"
@@ -192,30 +193,15 @@ void BM_QueryParadox_Motore(benchmark::State &state)
 }
 BENCHMARK(BM_QueryParadox_Motore)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
+// Every record read and every field decoded by a bare reader walking the data
+// blocks (pxlib's per-record look-up walks the block list from the start).
 void BM_QueryParadox_PxlibNudo(benchmark::State &state)
 {
     for (auto _ : state) {
-        pxdoc_t *p = PX_new();
-        PX_open_file(p, QFile::encodeName(g_paradox).constData());
-        const int campi = PX_get_num_fields(p);
-        const int n = PX_get_num_records(p);
-        long letti = 0;
-        for (int r = 0; r < n; ++r) {
-            pxval_t **v = PX_retrieve_record(p, r);
-            if (!v)
-                continue;
-            for (int c = 0; c < campi; ++c) {
-                if (v[c]->type == pxfAlpha && v[c]->value.str.val) {
-                    letti += v[c]->value.str.len;
-                    p->free(p, v[c]->value.str.val);
-                }
-                p->free(p, v[c]);
-            }
-            p->free(p, v);
+        if (migrazione_bench::LeggiTabellaNuda(g_paradox) != righeParadox) {
+            state.SkipWithError("record non letti");
+            break;
         }
-        benchmark::DoNotOptimize(letti);
-        PX_close(p);
-        PX_delete(p);
     }
 }
 BENCHMARK(BM_QueryParadox_PxlibNudo)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
