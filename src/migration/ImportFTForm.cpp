@@ -487,9 +487,10 @@ void TImportFTForm::ButtonImportaClick()
     // Of the old tables only the range's headers and their lines are read
     // whole: the others are passed over on their date and invoice code. The
     // headers stay open beside the table that moves from source to source.
-    const auto nelleDate = [&c](const std::vector<QVariant> &v) {
+    // the table keeps its choice for every later read: the dates go by value
+    const auto nelleDate = [inizio = c.inizio, fine = c.fine](const std::vector<QVariant> &v) {
         const QDate d = dataDi(v[0]);
-        return d.isValid() && d >= c.inizio && d <= c.fine;
+        return d.isValid() && d >= inizio && d <= fine;
     };
     if (!ApriTabellaVecchia(TabFatture, l + "FATTURE\\", QStringLiteral("FATTURE.DB"), {QStringLiteral("DataFattura")},
                             nelleDate)) {

@@ -144,7 +144,8 @@ public:
     // of the fields named, in that order (invalid for a field the table
     // lacks), and only the rows kept are decoded whole, so a large table
     // costs little when few of its rows are wanted. Writes are refused;
-    // Aggiorna reads again through the same choice.
+    // Aggiorna, and any read again of a changed file, goes through the same
+    // choice, kept until the table closes: it must own what it looks at.
     using SceltaRighe = std::function<bool(const std::vector<QVariant> &valori)>;
     void ApriScelte(const QString &percorso, const QStringList &campi, SceltaRighe tieni);
     // Whether the file is a table the layer can read, without reading its
