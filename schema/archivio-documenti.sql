@@ -351,6 +351,9 @@ CREATE TABLE FTPROF (
 -- the numbering reads the highest number among the documents of the latest date of a year,
 -- and the professional's own highest number of a year: each the first key of its index
 CREATE DESCENDING INDEX FTPROF_DATA_NFATTURA ON FTPROF (DATAFATTURA, NFATTURA);
+-- and finds whether a number is already held in a year, as on the other kinds' tables
+CREATE DESCENDING INDEX FTPROF_ANNO_NFATTURA ON FTPROF
+  COMPUTED BY (COALESCE(ANNONUMERO, EXTRACT(YEAR FROM DATAFATTURA)) || NFATTURA);
 CREATE DESCENDING INDEX FTPROF_PROF_ANNO_NFTPROF ON FTPROF
   COMPUTED BY (RPAD(CODICEPROFESSIONISTA, 10) || COALESCE(ANNONUMERO, EXTRACT(YEAR FROM DATAFATTURA)) || NFTPROF);
 -- the engine refuses a number the numbering gave twice in a year, and a professional's number too

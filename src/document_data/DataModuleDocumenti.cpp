@@ -64,6 +64,38 @@ QStringList piuAlto(const DescrittoreDocumento &d)
             "WHERE (" + AnnoNumero + "||NFATTURA STARTING WITH :ANNO)", "ORDER BY " + AnnoNumero + "||NFATTURA DESC"};
 }
 
+// The year's numbers, given by the numbering or not, over the same index:
+// one of them (CHIAVE the year and the number), or all (CHIAVE the year).
+QStringList occupato(const DescrittoreDocumento &d)
+{
+    return {QStringLiteral("SELECT FIRST 1 NFATTURA FROM %1").arg(d.Testata()),
+            "WHERE " + AnnoNumero + "||NFATTURA=:CHIAVE"};
+}
+
+QStringList numeriAnno(const DescrittoreDocumento &d)
+{
+    return {QStringLiteral("SELECT NFATTURA FROM %1").arg(d.Testata()),
+            "WHERE " + AnnoNumero + "||NFATTURA STARTING WITH :CHIAVE"};
+}
+
+// A professional's numbers of the year (CHIAVE the code in ten characters and
+// the year), one or all.
+QStringList occupatoProfessionista(const DescrittoreDocumento &d)
+{
+    if (!d.numeroProfessionista)
+        return {};
+    return {QStringLiteral("SELECT FIRST 1 NFTPROF FROM %1").arg(d.Testata()),
+            "WHERE RPAD(CODICEPROFESSIONISTA,10)||" + AnnoNumero + "||NFTPROF=:CHIAVE"};
+}
+
+QStringList numeriProfessionista(const DescrittoreDocumento &d)
+{
+    if (!d.numeroProfessionista)
+        return {};
+    return {QStringLiteral("SELECT NFTPROF FROM %1").arg(d.Testata()),
+            "WHERE RPAD(CODICEPROFESSIONISTA,10)||" + AnnoNumero + "||NFTPROF STARTING WITH :CHIAVE"};
+}
+
 QStringList piuAltoProfessionista(const DescrittoreDocumento &d)
 {
     if (!d.numeroProfessionista)
@@ -109,6 +141,9 @@ TDataModuleDocumenti::Istruzioni::Istruzioni(const DescrittoreDocumento &d, IBDa
       salvato(db, lettura,
               {QStringLiteral("SELECT NFATTURA,%1 AS NFTPROF").arg(d.numeroProfessionista ? "NFTPROF" : "NULL"),
                QStringLiteral("FROM %1").arg(d.Testata()), QStringLiteral("WHERE ID=:ID")}),
+      occupato(db, lettura, curavel::occupato(d)), numeriAnno(db, lettura, curavel::numeriAnno(d)),
+      occupatoProfessionista(db, lettura, curavel::occupatoProfessionista(d)),
+      numeriProfessionista(db, lettura, curavel::numeriProfessionista(d)),
       // an update that sets a column to itself: the row's lock, nothing changed
       bloccaSerie(db, serie,
                   {QStringLiteral("UPDATE NUMERAZIONI SET ANNO=ANNO"),

@@ -9,6 +9,7 @@
 // computed again, each attempt inside a savepoint that a refusal takes back.
 #include <QDate>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QThread>
 #include <QVariant>
 #include <algorithm>
@@ -109,35 +110,72 @@ bool numeroRifiutato(const IBError &e)
 
 const char *const PuntoNumero = "NUMERO_DOCUMENTO";
 
+// A number split into its counter and the text that follows it.
+struct Numero {
+    qint64 valore = 1;
+    QString suffisso;
+    QString Testo() const { return contatore(valore) + suffisso; }
+};
+
 // The number after the year's highest (in text order), or the first of the
 // year when there is none; est: the kind's extension, empty for the kinds
 // without one.
-QString prossimoNumero(const std::optional<QString> &piuAlto, const QString &est)
+Numero prossimoNumero(const std::optional<QString> &piuAlto, const QString &est)
 {
-    QString suffisso;
-    qint64 n = 1;
+    Numero n;
     if (piuAlto) {
         const QString &m = *piuAlto;
         const bool interno = m.contains(QLatin1String("INT"));
-        suffisso = m.mid(CifreContatore);
+        n.suffisso = m.mid(CifreContatore);
         // an internal document's number ends in "INT" and two digits
         if (interno)
-            suffisso.chop(5);
+            n.suffisso.chop(5);
         if (!interno && !est.isEmpty() && m.contains(est))
-            suffisso.clear();
-        n = intero(m.left(CifreContatore)).value_or(0) + 1;
+            n.suffisso.clear();
+        n.valore = intero(m.left(CifreContatore)).value_or(0) + 1;
     }
-    return contatore(n) + (suffisso.isEmpty() ? est : suffisso);
+    if (n.suffisso.isEmpty())
+        n.suffisso = est;
+    return n;
 }
 
 // The professional's number after the year's highest; nullopt when its first
 // five characters are not a whole number.
-std::optional<QString> prossimoNumeroProfessionista(const QString &piuAlto)
+std::optional<Numero> prossimoNumeroProfessionista(const QString &piuAlto)
 {
     const std::optional<qint64> n = intero(piuAlto.left(CifreContatore));
     if (!n)
         return std::nullopt;
-    return contatore(*n + 1) + piuAlto.mid(CifreContatore);
+    return Numero{*n + 1, piuAlto.mid(CifreContatore)};
+}
+
+// The rules read one highest number in text order (or, for the professionals'
+// invoices, the highest of the latest date): a number typed out of step ("123"
+// above "00999"), one that does not begin with a number, or a back-dated
+// document can make them give a number the year already holds, which the
+// unique keys would refuse on every attempt and block the series. Such a
+// number becomes the first free one above the year's highest counter, with
+// the same suffix. key: the statements' key of the year's numbers.
+Numero liberoSopra(IBTransaction *tr, IstruzioneDocumento &occupato, IstruzioneDocumento &numeriAnno,
+                   const QString &chiave, const QString &colonna, Numero n)
+{
+    occupato.Param(QStringLiteral("CHIAVE"), chiave + n.Testo());
+    if (!primoValore(tr, occupato, colonna))
+        return n;
+    numeriAnno.Param(QStringLiteral("CHIAVE"), chiave);
+    QSet<QString> presenti;
+    qint64 massimo = 0;
+    tr->Assicura();
+    numeriAnno.Apri();
+    for (; !numeriAnno.q.Eof(); numeriAnno.q.Next()) {
+        const QString m = numeriAnno.q.FieldByName(colonna).AsString();
+        presenti.insert(m);
+        massimo = std::max(massimo, intero(m.left(CifreContatore)).value_or(0));
+    }
+    numeriAnno.q.Close();
+    for (n.valore = massimo + 1; presenti.contains(n.Testo()); ++n.valore) {
+    }
+    return n;
 }
 
 } // namespace
@@ -148,12 +186,17 @@ bool TDataModuleDocumenti::numeroDocumento(const DescrittoreDocumento &d, int an
     QString est;
     if (!estensione(TabX(), d, est, motivo))
         return false;
-    IstruzioneDocumento &q = istruzioni(d).piuAlto;
+    Istruzioni &i = istruzioni(d);
+    IstruzioneDocumento &q = i.piuAlto;
+    const QString chiaveAnno = QString::number(anno).rightJustified(4, QLatin1Char('0'));
     if (d.numeroPerData)
         q.Param(QStringLiteral("ANNO"), anno);
     else
-        q.Param(QStringLiteral("ANNO"), QString::number(anno).rightJustified(4, QLatin1Char('0')));
-    numero = prossimoNumero(primoValore(lettura_.get(), q, QStringLiteral("NFATTURA")), est);
+        q.Param(QStringLiteral("ANNO"), chiaveAnno);
+    const QString colonna = QStringLiteral("NFATTURA");
+    numero = liberoSopra(lettura_.get(), i.occupato, i.numeriAnno, chiaveAnno, colonna,
+                         prossimoNumero(primoValore(lettura_.get(), q, colonna), est))
+                 .Testo();
     return true;
 }
 
@@ -176,16 +219,18 @@ bool TDataModuleDocumenti::numeroProfessionista(const QString &codiceProfessioni
 {
     numero.clear();
     const DescrittoreDocumento &d = *Descrittore(TipoFatturaProf);
-    IstruzioneDocumento &q = istruzioni(d).piuAltoProfessionista;
+    Istruzioni &i = istruzioni(d);
+    IstruzioneDocumento &q = i.piuAltoProfessionista;
     // the index's key: the code in its ten characters, the year, the number
-    q.Param(QStringLiteral("CHIAVE"), codiceProfessionista.leftJustified(10, QLatin1Char(' ')) +
-                                          QString::number(anno).rightJustified(4, QLatin1Char('0')));
+    const QString chiave = codiceProfessionista.leftJustified(10, QLatin1Char(' ')) +
+                           QString::number(anno).rightJustified(4, QLatin1Char('0'));
+    q.Param(QStringLiteral("CHIAVE"), chiave);
     const QString m = primoValore(lettura_.get(), q, QStringLiteral("MAX_NFTPROF")).value_or(QString());
     if (m.isEmpty()) {
         numero = contatore(1);
         return true;
     }
-    const std::optional<QString> prossimo = prossimoNumeroProfessionista(m);
+    const std::optional<Numero> prossimo = prossimoNumeroProfessionista(m);
     if (!prossimo) {
         // the column is typed by the operator: a number we cannot continue stops the invoice
         errore = QStringLiteral("Attenzione: il numero più alto dell'anno tra le fatture del professionista %1 è "
@@ -194,7 +239,9 @@ bool TDataModuleDocumenti::numeroProfessionista(const QString &codiceProfessioni
                      .arg(codiceProfessionista, m);
         return false;
     }
-    numero = *prossimo;
+    numero = liberoSopra(lettura_.get(), i.occupatoProfessionista, i.numeriProfessionista, chiave,
+                         QStringLiteral("NFTPROF"), *prossimo)
+                 .Testo();
     return true;
 }
 

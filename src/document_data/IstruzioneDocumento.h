@@ -43,6 +43,9 @@ struct TDataModuleDocumenti::Istruzioni {
     // the year's highest numbers and the check of a saved document, in the
     // private read-committed transaction
     IstruzioneDocumento piuAlto, piuAltoProfessionista, salvato;
+    // a number of the year already held, and all of the year's numbers (the
+    // document's, the professional's): in the same transaction
+    IstruzioneDocumento occupato, numeriAnno, occupatoProfessionista, numeriProfessionista;
     // the series' lock, and its row made, in the series' transaction
     IstruzioneDocumento bloccaSerie, nuovaSerie;
     // totals, on the default transaction

@@ -218,4 +218,42 @@ void ProvaSerieTenutaDaUnaPostazioneViva(const Installazione &inst, int tipo, co
     EXPECT_TRUE(b.Termina());
 }
 
+void ProvaFattureProfessionistiRetrodatate(const Installazione &inst, const QString &protocollo,
+                                           const LettoreRighe &leggi)
+{
+    FormatiLibreria().ImpostaFormatiLibreria();
+    const QDate oggi = QDate::currentDate();
+    struct Passo {
+        const char *professionista;
+        int giorni; // from today
+        const char *numero, *nftprof;
+    };
+    // the second, back-dated, once made the third take the number it holds
+    const Passo passi[] = {{"P1", 0, "00001", "00001"},
+                           {"P2", -1, "00002", "00001"},
+                           {"P1", 0, "00003", "00002"},
+                           {"P2", 1, "00004", "00002"},
+                           {"P1", -1, "00005", "00003"}};
+    {
+        ContestoFinestra contesto(1);
+        TDataModuleDocumenti &d = Documenti(*contesto.CellaDataModule);
+        ASSERT_EQ(Protocollo((*contesto.CellaTabX)->IBDatabase1), protocollo);
+        for (const Passo &p : passi) {
+            SCOPED_TRACE(p.numero);
+            QString id;
+            const EsitoDocumento fatto = d.InserisciDocumento(TipoFatturaProf, id, 0, oggi.addDays(p.giorni),
+                                                              QString::fromLatin1(p.professionista));
+            ASSERT_TRUE(fatto) << (fatto.Messaggio() ? fatto.Messaggio()->testo.toStdString() : "");
+        }
+    }
+    const QList<QVariantList> righe = leggi(inst.archivio, QStringLiteral("SELECT CODICEPROFESSIONISTA, DATAFATTURA, "
+                                                                          "NFATTURA, NFTPROF FROM FTPROF ORDER BY ID"));
+    ASSERT_EQ(righe.size(), qsizetype(std::size(passi)));
+    for (size_t i = 0; i < std::size(passi); ++i) {
+        const Passo &p = passi[i];
+        EXPECT_EQ(righe[qsizetype(i)], (QVariantList{QString::fromLatin1(p.professionista), oggi.addDays(p.giorni),
+                                                     QString::fromLatin1(p.numero), QString::fromLatin1(p.nftprof)}));
+    }
+}
+
 } // namespace curavel::test

@@ -41,4 +41,12 @@ void ProvaMorteDuranteNumerazione(const Installazione &inst, int tipo, const QSt
 void ProvaSerieTenutaDaUnaPostazioneViva(const Installazione &inst, int tipo, const QString &protocollo,
                                          const LettoreRighe &leggi);
 
+// Professionals' invoices dated today, yesterday and tomorrow in turn, by one
+// workstation: a back-dated invoice never leaves the next one a number the
+// year already holds, so every insertion succeeds without a message and the
+// numbers run from 00001 without a gap or a repetition, each professional's
+// own too. protocollo as above.
+void ProvaFattureProfessionistiRetrodatate(const Installazione &inst, const QString &protocollo,
+                                           const LettoreRighe &leggi);
+
 } // namespace curavel::test

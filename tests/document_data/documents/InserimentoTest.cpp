@@ -221,6 +221,25 @@ const CasoNumero kCasiNumero[] = {
      "",
      {documento("FATTURE", 1, "2025-01-10", "00999"), documento("FATTURE", 2, "2025-01-11", "ABCDE/X")},
      "00001/X"},
+    // the rule's number already held: the first free one above the year's highest
+    {"ordine di testo, numero già dato",
+     TipoFattura,
+     "",
+     {documento("FATTURE", 1, "2025-01-10", "00999"), documento("FATTURE", 2, "2025-01-10", "00124"),
+      documento("FATTURE", 3, "2025-01-11", "123")},
+     "01000"},
+    {"inizio non numerico, numero già dato",
+     TipoFattura,
+     "",
+     {documento("FATTURE", 1, "2025-01-10", "00001"), documento("FATTURE", 2, "2025-01-10", "00002"),
+      documento("FATTURE", 3, "2025-01-11", "ABC")},
+     "00003"},
+    {"linea 2: numero già dato con l'estensione",
+     TipoFattura2,
+     "/2",
+     {documento("FATTUR2", 1, "2025-01-10", "00001/2"), documento("FATTUR2", 2, "2025-01-10", "00004/2"),
+      documento("FATTUR2", 3, "2025-01-11", "X")},
+     "00005/2"},
     {"apostrofo nel suffisso", TipoFattura, "", {documento("FATTURE", 1, "2025-01-10", "00004'X")}, "00005'X"},
     {"altri anni ignorati",
      TipoFattura,
@@ -268,6 +287,11 @@ const CasoNumero kCasiNumero[] = {
      {documento("FTPROF", 1, "2025-03-01", "00009"), documento("FTPROF", 2, "2025-03-05", "00004"),
       documento("FTPROF", 3, "2025-03-06", nullptr)},
      "00005"},
+    {"professionista: documento retrodatato",
+     TipoFatturaProf,
+     "",
+     {documento("FTPROF", 1, "2025-03-05", "00001"), documento("FTPROF", 2, "2025-03-01", "00002")},
+     "00003"},
     {"professionista: l'anno prima non conta",
      TipoFatturaProf,
      "",
@@ -327,11 +351,19 @@ TEST_F(InserimentoTest, NumeroDelProfessionista)
              {"D'ANGELO", "2025-01-10", "00002"},
              {"P5", "2025-01-10", "00099"},
              {"P5", "2025-01-11", "123"},
+             {"P6", "2025-01-10", "00010"},
+             {"P6", "2025-01-11", "9"},
              {"P1", "2026-01-10", "00500"}})
         esegui(documentoProf(id++, prof, data, numero));
 
-    const std::pair<const char *, const char *> attesi[] = {{"P1", "00004"},   {"P2", "00011"},       {"P3", "00001"},
-                                                            {"P4", "00008/R"}, {"D'ANGELO", "00003"}, {"P5", "00124"}};
+    const std::pair<const char *, const char *> attesi[] = {{"P1", "00004"},
+                                                            {"P2", "00011"},
+                                                            {"P3", "00001"},
+                                                            {"P4", "00008/R"},
+                                                            {"D'ANGELO", "00003"},
+                                                            {"P5", "00124"},
+                                                            // the rule's 00010 is held
+                                                            {"P6", "00011"}};
     for (const auto &[prof, atteso] : attesi) {
         SCOPED_TRACE(prof);
         QString numero;
@@ -343,7 +375,7 @@ TEST_F(InserimentoTest, NumeroDelProfessionista)
         EXPECT_EQ(campo("FTPROF", nuovo, "CODICEPROFESSIONISTA"), QString::fromUtf8(prof));
     }
     // NFATTURA of the table went on beside the professionals' own numbers
-    EXPECT_EQ(testo("SELECT MAX(NFATTURA) FROM FTPROF WHERE DATAFATTURA='2025-03-10'"), "00007");
+    EXPECT_EQ(testo("SELECT MAX(NFATTURA) FROM FTPROF WHERE DATAFATTURA='2025-03-10'"), "00008");
 }
 
 // A highest NFTPROF that does not begin with a number stops the invoice before
@@ -466,14 +498,17 @@ TEST_F(InserimentoTest, InserimentoRifiutatoDallArchivio)
     EXPECT_TRUE(sql.contains(id + ",\r\n'03/10/2025',\r\n'STD UNO',\r\n1,")) << sql.toStdString();
 }
 
-// A number the archive keeps refusing: the rule gives the professional's
-// invoice a number that a document of an earlier date of the year holds.
-// The insertion tries its bounded number of times, then asks to repeat;
-// nothing is left behind.
+// Another workstation holds the number in a document it keeps uncommitted
+// through every attempt: the operator is told to repeat, nothing is
+// written, and once the other lets it go the next insertion takes it.
 TEST_F(InserimentoTest, NumeroSempreRifiutatoDallArchivio)
 {
-    esegui("INSERT INTO FTPROF (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-02-01', '00005', 2025)");
-    esegui("INSERT INTO FTPROF (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100002, '2025-03-05', '00004', 2025)");
+    ContestoFinestra altra(1);
+    TTabXForm *tx = (*altra.CellaDataModule)->TabX();
+    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+    tx->IBTransaction1->Assicura();
+    q.SQL = {"INSERT INTO FTPROF (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-03-10', '00001', 2025)"};
+    q.ExecSQL();
     int tentativi = 0;
     doc().TraIPassi = [&](TDataModuleDocumenti::PassoNumerazione p) {
         if (p == TDataModuleDocumenti::DopoCalcolo)
@@ -484,11 +519,12 @@ TEST_F(InserimentoTest, NumeroSempreRifiutatoDallArchivio)
     VerificaCopione();
     doc().TraIPassi = nullptr;
     EXPECT_GT(tentativi, 1);
-    EXPECT_EQ(conta("SELECT * FROM FTPROF"), 2);
+    tx->IBTransaction1->Rollback();
+    rinfresca();
+    EXPECT_EQ(conta("SELECT * FROM FTPROF"), 0);
     // the window's transaction is usable and the next document goes in
-    esegui("UPDATE FTPROF SET NFATTURA='00006' WHERE ID=100002");
     ASSERT_TRUE(doc().InserisciFatturaProf(id, "P1", oggi, 0));
-    EXPECT_EQ(campo("FTPROF", id, "NFATTURA"), "00007");
+    EXPECT_EQ(campo("FTPROF", id, "NFATTURA"), "00001");
 }
 
 // A professional's code longer than its column: refused before it is sent.

@@ -1,7 +1,8 @@
 // Numbers that hold under concurrency and crashes, in process: three
 // workstations numbering a professional's invoices at once, a workstation
 // killed at each step of an insertion while another waits for its series,
-// and one that holds its series a second while alive.
+// one that holds its series a second while alive; and back-dated invoices
+// that must not block the series.
 #include "Documenti.h"
 
 using namespace curavel;
@@ -28,4 +29,10 @@ TEST(DueProcessi, SerieTenutaUnSecondoDaUnaPostazioneViva)
 {
     Installazione inst;
     ProvaSerieTenutaDaUnaPostazioneViva(inst, TipoFattura, QString(), LeggiRighe);
+}
+
+TEST(Numerazione, FattureDeiProfessionistiRetrodatateNonBloccanoLaSerie)
+{
+    Installazione inst;
+    ProvaFattureProfessionistiRetrodatate(inst, QString(), LeggiRighe);
 }

@@ -28,3 +28,10 @@ TEST_F(NumeriTraPostazioni, PostazioneUccisaAOgniPassoDellaNumerazione)
         ProvaMorteDuranteNumerazione(inst, tipo, "TCPv4", RigheServer);
     }
 }
+
+TEST_F(NumeriTraPostazioni, FattureDeiProfessionistiRetrodatateNonBloccanoLaSerie)
+{
+    Installazione inst;
+    ServiInstallazione(inst);
+    ProvaFattureProfessionistiRetrodatate(inst, "TCPv4", RigheServer);
+}
