@@ -10,6 +10,7 @@
 #
 # BUILD_BENCH names the build folder (default build-bench in the source tree);
 # RISULTATI the folder of the JSON results (default $BUILD_BENCH/risultati);
+# the benchmark programs land in $BUILD_BENCH/bench;
 # PROGRAMMI the programs run by --misura (default: database griglia agenda
 # voci generazione infortuni; bench_server needs its own server, see its header).
 set -euo pipefail
@@ -30,8 +31,14 @@ if ((${#missing[@]})); then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-cmake -S "$SORGENTI" -B "$BUILD_BENCH" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCURAVEL_BENCH=ON -DCURAVEL_TESTS=OFF >/dev/null
+# A folder of its own leaves the tests out; a folder already configured (the
+# tests' build/, as .ci/run gives it) keeps them and shares its objects.
+if [ -e "$BUILD_BENCH/CMakeCache.txt" ]; then
+  cmake -S "$SORGENTI" -B "$BUILD_BENCH" -DCURAVEL_BENCH=ON >/dev/null
+else
+  cmake -S "$SORGENTI" -B "$BUILD_BENCH" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCURAVEL_BENCH=ON -DCURAVEL_TESTS=OFF >/dev/null
+fi
 cmake --build "$BUILD_BENCH"
 
 [ "${1:-}" = "--misura" ] || exit 0

@@ -2,19 +2,24 @@
 """The house style of the C++ files: their layout (.clang-format) and the
 bugprone and performance checks (.clang-tidy).
 
-    scripts/verifica-stile.py [--radice DIR] [--compilazioni DIR] [--cache DIR] [--formatta]
+    scripts/verifica-stile.py [--radice DIR] [--compilazioni DIR] [--cache DIR] [--formatta] [--tutto]
 
 Layout: every C++ file of src/, tests/, bench/, host/ and libs/ as clang-format
 would write it (--formatta rewrites them instead of failing).
-Checks: every file of src/, host/ and libs/ in the compile commands (a
-build folder configured by the script, files one by one, not in batches)
-read by clang-tidy. A file
-found clean is remembered in the cache under the hash of what the compiler
-reads (the file with every header it includes, preprocessed), the command
-and the checks' configuration: a run reads again only the files a change
-touches, its headers included (a change of layout alone reads nothing
-again). The cache lives in
-$XDG_CACHE_HOME/curavel-stile (or ~/.cache/curavel-stile).
+Checks: clang-tidy on the files of src/, host/ and libs/ that changed since
+the last release (a build folder configured by the script gives their compile
+commands, files one by one, not in batches). The release's files are listed
+with their SHA-256 in scripts/stile-rilascio.txt: a .cpp whose text differs
+from the list (or is not in it) is read; a header that differs is read
+through its own .cpp, or else through the first file that includes it. With
+--tutto every file is read, and when all are clean the list is written anew:
+scripts/verifica-stile-rilascio.sh runs it before a release.
+A file found clean is also remembered in the cache under the hash of what the
+compiler reads (the file with every header it includes, preprocessed), the
+command and the checks' configuration, so that a run on this machine reads
+again only what changed since (a change of layout alone reads nothing
+again). The cache lives in $XDG_CACHE_HOME/curavel-stile (or
+~/.cache/curavel-stile).
 """
 import argparse
 import concurrent.futures
@@ -31,6 +36,8 @@ CARTELLE = ("src", "tests", "bench", "host", "libs")
 # the checks read the product's files; the tests and benchmarks are laid out alike
 PRODOTTO = ("src", "host", "libs")
 ESTENSIONI = (".cpp", ".h")
+# the files of the last release checked whole, with their SHA-256
+RILASCIO = pathlib.Path("scripts/stile-rilascio.txt")
 
 
 def file_cpp(radice):
@@ -126,10 +133,62 @@ def propri(radice, file):
     return file.is_relative_to(radice) and file.relative_to(radice).parts[0] in PRODOTTO
 
 
-def verifica_tidy(radice, compilazioni, cache):
+def impronta(file):
+    return hashlib.sha256(file.read_bytes()).hexdigest()
+
+
+def file_prodotto(radice):
+    """The product's C++ files, relative to the tree."""
+    return [p.relative_to(radice).as_posix() for p in file_cpp(radice) if p.relative_to(radice).parts[0] in PRODOTTO]
+
+
+def letti_al_rilascio(radice):
+    elenco = radice / RILASCIO
+    if not elenco.exists():
+        return {}
+    righe = (r.split(maxsplit=1) for r in elenco.read_text().splitlines() if r.strip())
+    return {nome: h for h, nome in righe}
+
+
+def registra_rilascio(radice):
+    righe = [f"{impronta(radice / f)}  {f}\n" for f in file_prodotto(radice)]
+    (radice / RILASCIO).write_text("".join(righe))
+
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
+def da_leggere(radice, tutto):
+    """The .cpp files to read: every one, or those that changed since the
+    release and one for each header that changed."""
+    file = file_prodotto(radice)
+    sorgenti = [f for f in file if f.endswith(".cpp")]
+    if tutto:
+        return set(sorgenti)
+    rilascio = letti_al_rilascio(radice)
+    cambiati = [f for f in file if rilascio.get(f) != impronta(radice / f)]
+    scelti = {f for f in cambiati if f.endswith(".cpp")}
+    inclusi = None
+    for h in (f for f in cambiati if f.endswith(".h")):
+        proprio = h[:-2] + ".cpp"
+        if proprio in sorgenti:
+            scelti.add(proprio)
+            continue
+        if inclusi is None:
+            inclusi = {f: INCLUDE.findall((radice / f).read_text(errors="replace")) for f in sorgenti}
+        # the header's own warnings show through any file that includes it
+        for f in sorgenti:
+            if any(h.endswith("/" + i) for i in inclusi[f]):
+                scelti.add(f)
+                break
+    return scelti
+
+
+def verifica_tidy(radice, compilazioni, cache, scelti):
     voci = json.loads((compilazioni / "compile_commands.json").read_text())
-    # only the tree's own files, not those the build generates
-    voci = [v for v in voci if propri(radice, pathlib.Path(v["directory"], v["file"]).resolve())]
+    # only the tree's own files, not those the build generates, and of them those chosen
+    voci = [v for v in voci if propri(radice, pathlib.Path(v["directory"], v["file"]).resolve())
+            and pathlib.Path(v["directory"], v["file"]).resolve().relative_to(radice).as_posix() in scelti]
     argomenti = argomenti_tidy(radice, compilazioni)
     comune = (versione_tidy() + (radice / ".clang-tidy").read_text()).encode()
     # the flags, not the folders they name
@@ -149,11 +208,13 @@ def verifica_tidy(radice, compilazioni, cache):
         return voce["file"], avvisi, False
 
     errori, letti = [], 0
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as ex:
+    # the cores this process may run on, not all the machine's
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0)) or 2) as ex:
         for file, avvisi, dalla_cache in ex.map(una, voci):
             letti += not dalla_cache
             errori += [a.replace(str(radice) + "/", "") for a in avvisi]
-    print(f"clang-tidy: {len(voci)} file, {letti} letti, {len(voci) - letti} invariati dall'ultima lettura pulita")
+    print(f"clang-tidy: {len(voci)} file cambiati dal rilascio, {letti} letti, "
+          f"{len(voci) - letti} invariati dall'ultima lettura pulita")
     return sorted(set(errori))
 
 
@@ -165,15 +226,24 @@ def main():
                     default=pathlib.Path(os.environ.get("XDG_CACHE_HOME", pathlib.Path.home() / ".cache"))
                     / "curavel-stile")
     ap.add_argument("--formatta", action="store_true", help="riscrive i file come vuole .clang-format")
+    ap.add_argument("--tutto", action="store_true",
+                    help="legge ogni file e, se tutti sono puliti, li registra come rilascio")
     arg = ap.parse_args()
     radice = arg.radice.resolve()
     errori = verifica_formato(radice, arg.formatta)
     if arg.formatta:
         return 0
-    compilazioni = arg.compilazioni or configura(radice)
-    errori += verifica_tidy(radice, compilazioni, arg.cache)
+    scelti = da_leggere(radice, arg.tutto)
+    if scelti:
+        compilazioni = arg.compilazioni or configura(radice)
+        errori += verifica_tidy(radice, compilazioni, arg.cache, scelti)
+    else:
+        print("clang-tidy: nessun file cambiato dal rilascio")
     for e in errori:
         print(e, file=sys.stderr)
+    if arg.tutto and not errori:
+        registra_rilascio(radice)
+        print(f"rilascio registrato in {RILASCIO}")
     return 1 if errori else 0
 
 

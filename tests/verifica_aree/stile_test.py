@@ -1,7 +1,9 @@
 """The style check (scripts/verifica-stile.py) on a small tree of its own
 with the project's .clang-format and .clang-tidy: a clean file passes and is
-then skipped until it or a header it includes changes; a layout fault and a
-bugprone fault each fail the run, naming the file."""
+then skipped until it or a header it includes changes; a release recorded by
+--tutto leaves out of later runs the files it holds unchanged, whatever the
+cache; a layout fault and a bugprone fault each fail the run, naming the
+file."""
 import json
 import os
 import pathlib
@@ -44,9 +46,41 @@ class VerificaStile(unittest.TestCase):
         # laid out as the project wants, so that only the fault planted counts
         subprocess.run(["clang-format", "-i", str(self.dir / nome)], check=True, cwd=self.dir)
 
-    def verifica(self, cache=None):
+    def verifica(self, cache=None, *altri):
         return subprocess.run([sys.executable, str(SCRIPT), "--radice", str(self.dir), "--compilazioni", str(self.dir),
-                               "--cache", str(cache or self.dir / "cache")], capture_output=True, text=True)
+                               "--cache", str(cache or self.dir / "cache"), *altri], capture_output=True, text=True)
+
+    def test_rilascio(self):
+        (self.dir / "scripts").mkdir()
+        r = self.verifica(None, "--tutto")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("1 letti", r.stdout)
+        self.assertIn("src/a.cpp", (self.dir / "scripts/stile-rilascio.txt").read_text())
+        casi = [("nulla cambiato dal rilascio, cache vuota", None, "nessun file cambiato dal rilascio"),
+                ("cambiata l'intestazione: letto chi la include",
+                 ("src/b.h", INTESTAZIONE + "inline int Altro() { return 1; }\n"), "1 file cambiati dal rilascio")]
+        for nome, modifica, atteso in casi:
+            with self.subTest(nome):
+                if modifica:
+                    self.scrivi(*modifica)
+                vuota = pathlib.Path(tempfile.mkdtemp())
+                self.addCleanup(shutil.rmtree, vuota)
+                r = self.verifica(vuota)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertIn(atteso, r.stdout)
+        # a fault planted after the release is found
+        self.scrivi("src/a.cpp", """#include <string>
+#include <utility>
+
+std::string Unisci(std::string s)
+{
+    std::string t = std::move(s);
+    return s + t;
+}
+""")
+        r = self.verifica()
+        self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+        self.assertIn("[bugprone-use-after-move]", r.stderr)
 
     def test_pulito_poi_riletto_solo_se_cambia(self):
         casi = [("prima lettura", None, "1 letti"),
