@@ -106,7 +106,11 @@ EXECUTE BLOCK AS
   DECLARE K INTEGER;
   DECLARE CLIENTE VARCHAR(10);
   DECLARE NOME VARCHAR(64);
+  -- the minute of the day the demo is laid out, and whether a row's time has come by then
+  DECLARE ADESSO INTEGER;
+  DECLARE PASSATO SMALLINT;
 BEGIN
+  ADESSO = EXTRACT(HOUR FROM CURRENT_TIME) * 60 + EXTRACT(MINUTE FROM CURRENT_TIME);
   G = -3;
   WHILE (G <= 7) DO
   BEGIN
@@ -132,6 +136,7 @@ BEGIN
             K = MOD(N * 7 + G * 3 + P * 5 + 40, 10);
             IF (K < 6) THEN
             BEGIN
+              PASSATO = IIF(G < 0 OR (G = 0 AND MINUTI <= ADESSO), 1, 0);
               CLIENTE = LPAD(CAST(MOD(N + G + P + 40, 8) + 1 AS VARCHAR(6)), 6, '0');
               SELECT RAGSOC FROM CLIENTI WHERE CODICE = :CLIENTE INTO :NOME;
               INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, COLORE, CODICEPRESTAZIONE, TIPOPRESTAZIONE,
@@ -141,9 +146,10 @@ BEGIN
                       -- services from the professional's own price list
                       DECODE(:P * 3 + MOD(:N, 3), 0, 'VISORT', 1, 'CTRORT', 2, 'ECOMT',
                              3, 'VISINT', 4, 'ECOADD', 5, 'ECOTIR', 6, 'FISIO', 7, 'TECAR', 'LASER'),
-                      -- paid, invoiced, came and delivered only up to today: a day to come is booked only
-                      IIF(:K = 1 AND :G <= 0, 'P', NULL), :CLIENTE, :NOME,
-                      IIF(:G <= 0,
+                      -- paid, invoiced, came and delivered only once their time has come: a later
+                      -- time of today, as a day to come, is booked only
+                      IIF(:K = 1 AND :PASSATO = 1, 'P', NULL), :CLIENTE, :NOME,
+                      IIF(:PASSATO = 1,
                           DECODE(:K, 1, 'Pagato alla cassa++', 2, 'Prima visita==', 4, 'Referto pronto@@', 5, '2/10', NULL),
                           DECODE(:K, 2, 'Prima visita', 4, 'Portare gli esami precedenti', 5, '2/10', NULL)),
                       '0' || (340 + MOD(:N * 13 + :P, 60)) || ' ' || (1000000 + MOD(:N * 7919 + :G * 31, 8999999)),

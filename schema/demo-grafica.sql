@@ -35,12 +35,14 @@ INSERT INTO B_PRESTAZ (ID, CODICE, NOMEPRESTAZIONE, GRUPPOPRESTAZIONE, DATAULTIM
 SET TERM ^ ;
 EXECUTE BLOCK AS DECLARE I INTEGER; BEGIN
   I = GEN_ID(IDPREFATTCOUNTER, 1);
-  -- the plan's length and the checks' period, which the basic mode's print asks for
+  -- the plan's length and the checks' period, which the basic mode's print asks for; the
+  -- services' sum of its rows, and the stamp an exempt document over the minimum carries
+  -- (the practice's stamp settings) in its total
   INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CODICEPROFESSIONISTA, TIPOIVA,
     TOTALEIMPORTI, FLAG1, TOTALEFATTURA, FLAG2, FLAG3, PAGAMENTO, TIPOFATT, STAMPATO, OP1,
     STATODOCUMENTO, DURATAPIANO, PERIODCONTROLLI)
     VALUES (:I, DATEADD(-2 DAY TO CURRENT_DATE), '00090', '000009', 'BIANCHI', 0,
-    3610, NULL, 3610, 0, 0, 0, 'STD UNO', 0, 1,
+    3710, 2, 3712, 0, 0, 0, 'STD UNO', 0, 1,
     'PRESENTATO', 6, 6);
   INSERT INTO PRERIGH (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, CODICEPRESTAZIONE, DENTE, LIVELLOTARIFFA, CODICEGRUPPO)
     VALUES (:I, 1, 1, 'Otturazione occlusale', 80, 80, 'OTT1', '16', '1', 'CONS');

@@ -46,6 +46,28 @@ QString Componi(const QString &testo, const std::vector<std::pair<QString, QStri
 
 namespace {
 
+// A cell's text, whole when it can be: a text wider than its cell is drawn in
+// a smaller font, down to two thirds of the cell's own, and only then cut.
+void testoCella(QPainter &p, QPaintDevice *dispositivo, const QRectF &r, const QString &testo, Qt::Alignment a)
+{
+    const QFont base = p.font();
+    const double largo = QFontMetricsF(base, dispositivo).horizontalAdvance(testo);
+    if (largo > r.width() && base.pointSizeF() > 0) {
+        const double minimo = base.pointSizeF() * 2 / 3;
+        QFont f = base;
+        double punti = std::max(minimo, base.pointSizeF() * r.width() / largo);
+        f.setPointSizeF(punti);
+        // the metrics do not scale exactly with the size: step down until it fits
+        while (punti > minimo && QFontMetricsF(f, dispositivo).horizontalAdvance(testo) > r.width()) {
+            punti = std::max(minimo, punti - 0.25);
+            f.setPointSizeF(punti);
+        }
+        p.setFont(f);
+    }
+    p.drawText(r, a, QFontMetricsF(p.font(), dispositivo).elidedText(testo, Qt::ElideRight, r.width()));
+    p.setFont(base);
+}
+
 // The font of one cell of a row and whether a rule goes over it, by the row styles.
 QFont fontCella(const ProgettoReport &progetto, const DatiReport &dati, const std::vector<QString> &riga,
                 const QString &colonna, const QFont &base, bool *linea)
@@ -217,8 +239,7 @@ void DisegnaModulo(const ProgettoReport &progetto, const DatiReport &dati, const
         const double margine = QFontMetricsF(normale, dispositivo).averageCharWidth() * 0.6;
         auto cella = [&](size_t k, double y, double h, const QString &testo, bool destra) {
             const QRectF r(bordi[k] + margine, y, bordi[k + 1] - bordi[k] - 2 * margine, h);
-            p.drawText(r, Qt::AlignVCenter | (destra ? Qt::AlignRight : Qt::AlignLeft),
-                       QFontMetricsF(p.font(), dispositivo).elidedText(testo, Qt::ElideRight, r.width()));
+            testoCella(p, dispositivo, r, testo, Qt::AlignVCenter | (destra ? Qt::AlignRight : Qt::AlignLeft));
         };
 
         p.fillRect(QRectF(area.left(), area.top(), area.width(), titoli), fondoTitoli);
@@ -287,6 +308,7 @@ private:
     };
     std::vector<Gruppo> raggruppa() const;
     QString valoreTesta(const QString &campo) const;
+    bool campoTesta(const QString &campo) const;
     void calcolaColonne();
     void cella(size_t k, double su, const QString &testo, bool destra);
     void pieDiPagina();
@@ -359,19 +381,37 @@ QString Tabellare::valoreTesta(const QString &campo) const
     return QString();
 }
 
-// A column whose condition names an empty or zero head field is left out; the
-// others share the width by their relative widths.
+bool Tabellare::campoTesta(const QString &campo) const
+{
+    return std::any_of(testa->begin(), testa->end(),
+                       [&campo](const auto &c) { return c.first.compare(campo, Qt::CaseInsensitive) == 0; });
+}
+
+// A column whose condition names an empty or zero head field, or a field of
+// the rows that none of the print's rows holds, is left out: an empty column
+// takes no room, on every page alike. The others share the width by their
+// relative widths.
 void Tabellare::calcolaColonne()
 {
     visibili.clear();
     indici.clear();
     bordi.assign(1, 0.0);
     int somma = 0;
+    auto pieno = [](const QString &v) {
+        const QString t = v.trimmed();
+        return !t.isEmpty() && t != QLatin1String("0");
+    };
     for (size_t i = 0; i < progetto.colonne.size(); ++i) {
         const auto &c = progetto.colonne[i];
         if (!c.condizione.isEmpty()) {
-            const QString v = valoreTesta(c.condizione).trimmed();
-            if (v.isEmpty() || v == QLatin1String("0"))
+            const int r = campoTesta(c.condizione) ? -1 : dati.IndiceColonna(c.condizione);
+            bool mostra = false;
+            if (r < 0)
+                mostra = pieno(valoreTesta(c.condizione));
+            else
+                mostra = std::any_of(dati.righe.begin(), dati.righe.end(),
+                                     [&](const std::vector<QString> &riga) { return pieno(riga[size_t(r)]); });
+            if (!mostra)
                 continue;
         }
         visibili.push_back(i);
@@ -386,8 +426,7 @@ void Tabellare::calcolaColonne()
 void Tabellare::cella(size_t k, double su, const QString &testo, bool destra)
 {
     const QRectF r(bordi[k] + margine, su, bordi[k + 1] - bordi[k] - 2 * margine, alto);
-    p.drawText(r, Qt::AlignVCenter | (destra ? Qt::AlignRight : Qt::AlignLeft),
-               QFontMetricsF(p.font(), dispositivo).elidedText(testo, Qt::ElideRight, r.width()));
+    testoCella(p, dispositivo, r, testo, Qt::AlignVCenter | (destra ? Qt::AlignRight : Qt::AlignLeft));
 }
 
 void Tabellare::pieDiPagina()

@@ -163,9 +163,9 @@ bool TStTerapieForm::PopolaTabelleA()
         const qint64 id = id_.toLongLong();
         TestataStampaTerapia testata;
         testata.nomeDitta = Impostazione::Testo(TabX(), Chiave::RagSocDitta);
-        testata.totaleFisio = QVariant::fromValue(SommaImportiPersTerapia(tr, id, LineeFisio::Fisio));
-        testata.totaleNonFisio = QVariant::fromValue(SommaImportiPersTerapia(tr, id, LineeFisio::NonFisio));
-        testata.totale = QVariant::fromValue(SommaImportiPersTerapia(tr, id, LineeFisio::Tutte));
+        testata.totaleFisio = QVariant::fromValue(SommaImportiTerapia(tr, id, LineeFisio::Fisio));
+        testata.totaleNonFisio = QVariant::fromValue(SommaImportiTerapia(tr, id, LineeFisio::NonFisio));
+        testata.totale = QVariant::fromValue(SommaImportiTerapia(tr, id, LineeFisio::Tutte));
         ScriviTestataStampaTerapia(tr, tabellaTestate_, id, testata);
         int n = 1;
         ScriviRigheStampaTerapia(tr, tabellaRighe_, id, 1, LineeFisio::Tutte,
@@ -179,8 +179,8 @@ bool TStTerapieForm::PopolaTabelleB()
 {
     return riversa([this](IBTransaction *tr) {
         const qint64 id = id_.toLongLong();
-        const Importo sommaFis = SommaImportiPersTerapia(tr, id, LineeFisio::Fisio);
-        const Importo sommaNonFis = SommaImportiPersTerapia(tr, id, LineeFisio::NonFisio);
+        const Importo sommaFis = SommaImportiTerapia(tr, id, LineeFisio::Fisio);
+        const Importo sommaNonFis = SommaImportiTerapia(tr, id, LineeFisio::NonFisio);
         const QVariant zero = QVariant::fromValue(Importo());
         const QString ditta = Impostazione::Testo(TabX(), Chiave::RagSocDitta);
         ScriviTestataStampaTerapia(tr, tabellaTestate_, id,

@@ -14,6 +14,19 @@ namespace {
 
 const QString Euro = QStringLiteral("€");
 
+// A line's amount, the same in the three layouts: its own, else the price of
+// its service in the list of the professional its agenda professional is
+// linked to. The joins below give the list's price as C.PREZZOUNITARIO.
+const QString ImportoLinea = QStringLiteral("COALESCE(A.IMPORTOPERS,C.PREZZOUNITARIO)");
+const QStringList LineeConListino = {
+    QStringLiteral("FROM RIGHTER A LEFT JOIN PROFAPP B ON (A.PROFESSIONISTA=B.CODICE)"),
+    QStringLiteral("LEFT JOIN PRESTAZ C ON (B.CODICECOLLEGAMENTO=C.CODICEPROFESSIONISTA)"),
+    QStringLiteral("AND(A.PRESTAZIONE=C.CODICEPRESTAZIONE)")};
+
+// The kinds of the rows of the layouts by line and by date, which the
+// projects lay out apart.
+enum TipoRiga { RigaLinea = 1, RigaInterspazio = 2, RigaRiepilogo = 3, RigaTotale = 4 };
+
 // A print column: its name and type.
 using Colonna = std::pair<const char *, const char *>;
 
@@ -24,8 +37,9 @@ const Colonna ColonneTestate[] = {
     {"DATAT", "DATE"},
     {"NUMERO", "VARCHAR(12)"},
     {"CLIENTE", "VARCHAR(10)"},
-    {"NUMEROIMPEGNATIVAA", "VARCHAR(7)"},
-    {"NUMEROIMPEGNATIVAB", "VARCHAR(9)"},
+    // as wide as the plan's own: a code is never printed cut
+    {"NUMEROIMPEGNATIVAA", "VARCHAR(20)"},
+    {"NUMEROIMPEGNATIVAB", "VARCHAR(20)"},
     {"DATAIMPEGNATIVA", "DATE"},
     {"DIAGNOSI", "BLOB SUB_TYPE 1"},
     {"DATAINIZIALE", "DATE"},
@@ -69,9 +83,11 @@ const Colonna ColonneRighe[] = {
     {"PC", "VARCHAR(2)"},
     {"PRESTFIS", "SMALLINT"},
     {"PROFPERS", "VARCHAR(30)"},
-    {"DESCRPERS", "VARCHAR(50)"},
+    // the layout by service joins the list's two descriptions, each up to 50
+    {"DESCRPERS", "VARCHAR(101)"},
     {"IMPORTOPERS", "DECIMAL(15,2)"},
     {"NUMEROSEDUTE", "INTEGER"},
+    {"TIPORIGA", "SMALLINT"},
 };
 
 // The width of a VARCHAR column, 0 for any other type.
@@ -150,15 +166,15 @@ void CreaRigheStampaTerapia(IBTransaction *tr, const QString &tabella)
 
 // ---------------------------------------------------------------- the layouts by line and by date
 
-Importo SommaImportiPersTerapia(IBTransaction *tr, qint64 id, LineeFisio quali)
+Importo SommaImportiTerapia(IBTransaction *tr, qint64 id, LineeFisio quali)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-    q.SQL = {QStringLiteral("SELECT COALESCE(SUM(IMPORTOPERS),0) AS SOMMA FROM RIGHTER"),
-             QStringLiteral("WHERE (IDTERAPIA=:ID)")};
+    q.SQL = QStringList{"SELECT COALESCE(SUM(" + ImportoLinea + "),0) AS SOMMA"} + LineeConListino;
+    q.SQL << QStringLiteral("WHERE (A.IDTERAPIA=:ID)");
     if (quali == LineeFisio::Fisio)
-        q.SQL << QStringLiteral("AND(COALESCE(PRESTFIS,0)=1)");
+        q.SQL << QStringLiteral("AND(COALESCE(A.PRESTFIS,0)=1)");
     else if (quali == LineeFisio::NonFisio)
-        q.SQL << QStringLiteral("AND(COALESCE(PRESTFIS,0)=0)");
+        q.SQL << QStringLiteral("AND(COALESCE(A.PRESTFIS,0)=0)");
     q.SetParam(QStringLiteral("ID"), id);
     q.Open();
     const Importo s = q.Fields(0).AsImporto();
@@ -211,11 +227,12 @@ void ScriviRigheStampaTerapia(IBTransaction *tr, const QString &tabella, qint64 
 {
     IBDatabase *db = tr->DefaultDatabase();
     IBQuery l(nullptr, db, tr);
-    l.SQL = {QStringLiteral("SELECT A.NUMERORIGA,A.DATA,A.ORA,A.PROFESSIONISTA,"),
-             QStringLiteral("B.DESCRIZIONE AS PROFESSIONISTADESCRIZIONE,"),
-             QStringLiteral("A.PRESTAZIONE,A.NOTE,A.PC,A.PRESTFIS,A.PROFPERS,A.DESCRPERS,A.IMPORTOPERS"),
-             QStringLiteral("FROM RIGHTER A LEFT JOIN PROFAPP B ON (A.PROFESSIONISTA=B.CODICE)"),
-             QStringLiteral("WHERE (A.IDTERAPIA=:ID)")};
+    l.SQL = QStringList{QStringLiteral("SELECT A.NUMERORIGA,A.DATA,A.ORA,A.PROFESSIONISTA,"),
+                        QStringLiteral("B.DESCRIZIONE AS PROFESSIONISTADESCRIZIONE,"),
+                        QStringLiteral("A.PRESTAZIONE,A.NOTE,A.PC,A.PRESTFIS,A.PROFPERS,A.DESCRPERS,"),
+                        ImportoLinea + " AS IMPORTOPERS"} +
+            LineeConListino;
+    l.SQL << QStringLiteral("WHERE (A.IDTERAPIA=:ID)");
     if (quali == LineeFisio::Fisio)
         l.SQL << QStringLiteral("AND(COALESCE(A.PRESTFIS,0)=1)");
     else if (quali == LineeFisio::NonFisio)
@@ -248,6 +265,7 @@ void ScriviRigheStampaTerapia(IBTransaction *tr, const QString &tabella, qint64 
         else
             s.SetParam(QStringLiteral("IMPORTOPERS"), importo.AsImporto());
         s.SetParam(QStringLiteral("NUMEROSEDUTE"), QVariant());
+        s.SetParam(QStringLiteral("TIPORIGA"), int(RigaLinea));
         s.ExecSQL();
         ++n;
     }
@@ -258,44 +276,46 @@ void ScriviRiepilogoStampaTerapia(IBTransaction *tr, const QString &tabella, qin
 {
     IBDatabase *db = tr->DefaultDatabase();
     IBQuery s(nullptr, db, tr);
-    s.SQL = {"INSERT INTO " + tabella +
-                 " (NPAGINA,NRIGA,NUMERORIGA,DATA,ORA,FIRMA,PROFESSIONISTADESCRIZIONE,PRESTAZIONE)",
-             QStringLiteral("VALUES (1,:NRIGA,:NRIGA,:DATA,:ORA,:FIRMA,:DESCRIZIONE,:PRESTAZIONE)")};
-    auto riga = [&](const QVariant &data, const QVariant &ora, const QVariant &firma, const QVariant &descrizione,
-                    const QVariant &prestazione) {
+    // not numbered: the numbers are the plan's lines'
+    s.SQL = {"INSERT INTO " + tabella + " (NPAGINA,NRIGA,DATA,PRESTAZIONE,DESCRPERS,IMPORTOPERS,NUMEROSEDUTE,TIPORIGA)",
+             QStringLiteral("VALUES (1,:NRIGA,:DATA,:PRESTAZIONE,:DESCRPERS,:IMPORTOPERS,:NUMEROSEDUTE,:TIPORIGA)")};
+    auto riga = [&](TipoRiga tipo, const QVariant &data = {}, const QVariant &prestazione = {},
+                    const QVariant &descrizione = {}, const QVariant &importo = {}, const QVariant &sedute = {}) {
         s.SetParam(QStringLiteral("NRIGA"), n++);
         s.SetParam(QStringLiteral("DATA"), data);
-        s.SetParam(QStringLiteral("ORA"), ora);
-        s.SetParam(QStringLiteral("FIRMA"), firma);
-        s.SetParam(QStringLiteral("DESCRIZIONE"), descrizione);
         s.SetParam(QStringLiteral("PRESTAZIONE"), prestazione);
+        s.SetParam(QStringLiteral("DESCRPERS"), descrizione);
+        s.SetParam(QStringLiteral("IMPORTOPERS"), importo);
+        s.SetParam(QStringLiteral("NUMEROSEDUTE"), sedute);
+        s.SetParam(QStringLiteral("TIPORIGA"), int(tipo));
         s.ExecSQL();
     };
     for (int i = 0; i < interspazio; ++i)
-        riga({}, {}, {}, {}, {});
+        riga(RigaInterspazio);
+    // a group per service and amount, so that the summary adds up to the lines
     IBQuery l(nullptr, db, tr);
-    l.SQL = {QStringLiteral("SELECT A.PRESTAZIONE,COALESCE(C.PREZZOUNITARIO,0) AS PREZZO,COUNT(*) AS TOT"),
-             QStringLiteral("FROM RIGHTER A LEFT JOIN PROFAPP B ON (A.PROFESSIONISTA=B.CODICE)"),
-             QStringLiteral("LEFT JOIN PRESTAZ C ON (B.CODICECOLLEGAMENTO=C.CODICEPROFESSIONISTA)"),
-             QStringLiteral("AND(A.PRESTAZIONE=C.CODICEPRESTAZIONE)"),
-             QStringLiteral("WHERE (A.IDTERAPIA=:ID)"),
-             QStringLiteral("AND(A.PRESTAZIONE IS NOT NULL)"),
-             QStringLiteral("GROUP BY A.PRESTAZIONE,C.PREZZOUNITARIO"),
-             QStringLiteral("ORDER BY A.PRESTAZIONE")};
+    l.SQL = QStringList{"SELECT A.PRESTAZIONE,COALESCE(" + ImportoLinea + ",0) AS PREZZO,COUNT(*) AS TOT"} +
+            LineeConListino;
+    l.SQL << QStringLiteral("WHERE (A.IDTERAPIA=:ID)")
+          << QStringLiteral("AND((A.PRESTAZIONE IS NOT NULL)OR(A.IMPORTOPERS IS NOT NULL))")
+          << "GROUP BY A.PRESTAZIONE,COALESCE(" + ImportoLinea + ",0)" << QStringLiteral("ORDER BY 1,2");
     l.SetParam(QStringLiteral("ID"), id);
     Importo totale;
+    qint64 sedute = 0;
     bool primo = true;
     for (l.Open(); !l.Eof(); l.Next()) {
         const qint64 conta = l.Fields(2).AsInt64();
         const Importo prezzo = l.Fields(1).AsImporto().Arrotondato(2);
         const Importo importo = (l.Fields(1).AsImporto() * conta).Arrotondato(2);
         totale += importo;
-        riga(primo ? QVariant(QStringLiteral("Totali")) : QVariant(), "n° " + QString::number(conta),
-             "x " + Euro + " " + TestoBreve(prezzo), "= " + Euro + " " + TestoBreve(importo), l.Fields(0).AsString());
+        sedute += conta;
+        riga(RigaRiepilogo, primo ? QVariant(QStringLiteral("Totali")) : QVariant(), l.Fields(0).Value(),
+             "n° " + QString::number(conta) + " x " + Euro + " " + TestoBreve(prezzo), QVariant::fromValue(importo),
+             conta);
         primo = false;
     }
     l.Close();
-    riga({}, {}, QStringLiteral("Totale"), "= " + Euro + " " + TestoBreve(totale.Arrotondato(2)), {});
+    riga(RigaTotale, {}, {}, QStringLiteral("Totale"), QVariant::fromValue(totale.Arrotondato(2)), sedute);
 }
 
 // ---------------------------------------------------------------- the layout by professional and service
@@ -307,7 +327,7 @@ void ScriviTestataStampaTerapiaC(IBTransaction *tr, const QString &tabella, qint
                  " (NPAGINA,CLIENTE,DATAINIZIALE,DATAFINALE,RAGSOC,PI,CF,INDIRIZZO,CAP,CITTA,PROVINCIA,TOTALE)",
              QStringLiteral("SELECT 1,A.CLIENTE,A.DATAINIZIALE,A.DATAFINALE,B.RAGSOC,B.PI,B.CF,"
                             "SUBSTRING(B.INDIRIZZO FROM 1 FOR 32),B.CAP,B.CITTA,B.PROVINCIA,"),
-             QStringLiteral("(SELECT SUM(COALESCE(A1.IMPORTOPERS,C1.PREZZOUNITARIO)) FROM RIGHTER A1"),
+             QStringLiteral("(SELECT COALESCE(SUM(COALESCE(A1.IMPORTOPERS,C1.PREZZOUNITARIO)),0) FROM RIGHTER A1"),
              QStringLiteral("LEFT JOIN PROFAPP B1 ON (A1.PROFESSIONISTA=B1.CODICE)"),
              QStringLiteral("LEFT JOIN PRESTAZ C1 ON (B1.CODICECOLLEGAMENTO=C1.CODICEPROFESSIONISTA)"),
              QStringLiteral("AND(A1.PRESTAZIONE=C1.CODICEPRESTAZIONE) WHERE A1.IDTERAPIA=A.ID)"),
@@ -328,13 +348,12 @@ void ScriviRigheStampaTerapiaC(IBTransaction *tr, const QString &tabella, qint64
              QStringLiteral("SUBSTRING(COALESCE(A.PROFPERS,B.DESCRIZIONE) FROM 1 FOR 30),A.PRESTAZIONE,"),
              // the two descriptions with a blank between them (none after the first alone)
              QStringLiteral("SUBSTRING(COALESCE(A.DESCRPERS,TRIM(COALESCE(C.DESCRIZIONE1,'')||' '||"
-                            "COALESCE(C.DESCRIZIONE2,''))) FROM 1 FOR 50),"),
-             QStringLiteral("SUM(COALESCE(A.IMPORTOPERS,C.PREZZOUNITARIO)),COUNT(*)"),
-             QStringLiteral("FROM RIGHTER A LEFT JOIN PROFAPP B ON (A.PROFESSIONISTA=B.CODICE)"),
-             QStringLiteral("LEFT JOIN PRESTAZ C ON (B.CODICECOLLEGAMENTO=C.CODICEPROFESSIONISTA)"),
-             QStringLiteral("AND(A.PRESTAZIONE=C.CODICEPRESTAZIONE)"), QStringLiteral("WHERE A.IDTERAPIA=:ID"),
-             QStringLiteral("GROUP BY A.PROFESSIONISTA,A.PRESTAZIONE,A.PROFPERS,B.DESCRIZIONE,A.DESCRPERS,"
-                            "C.DESCRIZIONE1,C.DESCRIZIONE2")};
+                            "COALESCE(C.DESCRIZIONE2,''))) FROM 1 FOR 101),"),
+             "SUM(" + ImportoLinea + "),COUNT(*)"};
+    q.SQL << LineeConListino;
+    q.SQL << QStringList{QStringLiteral("WHERE A.IDTERAPIA=:ID"),
+                         QStringLiteral("GROUP BY A.PROFESSIONISTA,A.PRESTAZIONE,A.PROFPERS,B.DESCRIZIONE,A.DESCRPERS,"
+                                        "C.DESCRIZIONE1,C.DESCRIZIONE2")};
     q.SetParam(QStringLiteral("ID"), id);
     q.ExecSQL();
 }

@@ -23,8 +23,8 @@ void CreaRigheStampaTerapia(IBTransaction *tr, const QString &tabella);
 
 // Which lines a sum, or a page of lines, takes.
 enum class LineeFisio { Tutte, Fisio, NonFisio };
-// The lines' own amounts.
-Importo SommaImportiPersTerapia(IBTransaction *tr, qint64 id, LineeFisio quali);
+// The lines' amounts, each its own, else its price list's (as every layout prints a line).
+Importo SommaImportiTerapia(IBTransaction *tr, qint64 id, LineeFisio quali);
 
 // The head row of a page: the plan and its client, the company's name, the totals.
 struct TestataStampaTerapia {
@@ -40,9 +40,9 @@ void ScriviTestataStampaTerapia(IBTransaction *tr, const QString &tabella, qint6
 enum class OrdineLinee { PerNumero, PerData };
 void ScriviRigheStampaTerapia(IBTransaction *tr, const QString &tabella, qint64 id, int pagina, LineeFisio quali,
                               OrdineLinee ordine, int &n);
-// The summary under the lines of page 1 (layout A): blank rows, then per
-// service the count, the price and the amount, then the grand total; rows
-// numbered from n on.
+// The summary under the lines of page 1 (layout A), rows of their own kind
+// and not numbered: blank rows, then per service and amount the count, the
+// price and their product, then the grand total; NRIGA from n on.
 void ScriviRiepilogoStampaTerapia(IBTransaction *tr, const QString &tabella, qint64 id, int interspazio, int &n);
 
 // ---- the layout by professional and service (C)

@@ -403,7 +403,9 @@ bool PopolaStampaBasic(IBDatabase *db, IBTransaction *tr, const DescrittoreDocum
                  QStringLiteral("  B.PROVINCIA,"),
                  QStringLiteral("  A.TOTALEFATTURA,"),
                  QStringLiteral("  A.DURATAPIANO,"),
-                 QStringLiteral("  A.PERIODCONTROLLI"),
+                 QStringLiteral("  A.PERIODCONTROLLI,"),
+                 QStringLiteral("  A.TOTALEIMPORTI,"),
+                 QStringLiteral("  A.FLAG1"),
                  QStringLiteral("FROM"),
                  "  " + d.Testata() + " A",
                  QStringLiteral("  LEFT JOIN CLIENTI B ON"),
@@ -423,6 +425,10 @@ bool PopolaStampaBasic(IBDatabase *db, IBTransaction *tr, const DescrittoreDocum
     testata[QStringLiteral("TOTALEFATTURA")] = comeImporto(leggi.FieldByName(QStringLiteral("TOTALEFATTURA")));
     testata[QStringLiteral("DURATAPIANO")] = comeIntero(leggi.FieldByName(QStringLiteral("DURATAPIANO")));
     testata[QStringLiteral("PERIODCONTROLLI")] = comeIntero(leggi.FieldByName(QStringLiteral("PERIODCONTROLLI")));
+    // the services' sum and the stamp, so that the closing page adds up to the total
+    testata[QStringLiteral("TOTALEIMPORTI")] = comeImporto(leggi.FieldByName(QStringLiteral("TOTALEIMPORTI")));
+    const IBField bollo = leggi.FieldByName(QStringLiteral("FLAG1"));
+    testata[QStringLiteral("FLAG1")] = QVariant::fromValue(bollo.IsNull() ? Importo() : bollo.AsImporto());
     leggi.Close();
 
     const std::vector<RigaBasic> righe = righeBasic(leggi, d.Righe(), idValore);
@@ -495,9 +501,10 @@ bool PopolaStampaBasic(IBDatabase *db, IBTransaction *tr, const DescrittoreDocum
 
     scrivi.SQL = {"INSERT INTO " + tabelle.testate +
                       " (NPAGINA,DATAFATTURA,NFATTURA,RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,TOTALEFATTURA,DURATAPIANO,",
-                  QStringLiteral("PERIODCONTROLLI,TOTURGENTE,TIPOPAGINA)"),
+                  QStringLiteral("PERIODCONTROLLI,TOTURGENTE,TIPOPAGINA,TOTALEIMPORTI,FLAG1)"),
                   QStringLiteral("VALUES(:NPAGINA,:DATAFATTURA,:NFATTURA,:RAGSOC,:INDIRIZZO,:CAP,:CITTA,:PROVINCIA,"
-                                 ":TOTALEFATTURA,:DURATAPIANO,:PERIODCONTROLLI,:TOTURGENTE,:TIPOPAGINA)")};
+                                 ":TOTALEFATTURA,:DURATAPIANO,:PERIODCONTROLLI,:TOTURGENTE,:TIPOPAGINA,:TOTALEIMPORTI,"
+                                 ":FLAG1)")};
     for (auto it = testata.cbegin(); it != testata.cend(); ++it)
         scrivi.SetParam(it.key(), it.value());
     scrivi.SetParam(QStringLiteral("TOTURGENTE"), sommaUrgenti);

@@ -81,19 +81,15 @@ const QStringList ColonneRigheNormale = {
     QStringLiteral("CODICEPRESTAZIONE VARCHAR(10)"), QStringLiteral("PERCENTUALE DECIMAL(15,2)"),
     QStringLiteral("ALIQUOTAIVA DECIMAL(15,2)"),     QStringLiteral("PRIMARY KEY (NPAGINA,NRIGA)")};
 
-const QStringList ColonneTestateBasic = {QStringLiteral("NPAGINA SMALLINT NOT NULL PRIMARY KEY"),
-                                         QStringLiteral("DATAFATTURA DATE"),
-                                         QStringLiteral("NFATTURA VARCHAR(12)"),
-                                         QStringLiteral("RAGSOC VARCHAR(64)"),
-                                         QStringLiteral("INDIRIZZO VARCHAR(32)"),
-                                         QStringLiteral("CAP VARCHAR(6)"),
-                                         QStringLiteral("CITTA VARCHAR(32)"),
-                                         QStringLiteral("PROVINCIA VARCHAR(4)"),
-                                         QStringLiteral("TOTALEFATTURA DECIMAL(15,2)"),
-                                         QStringLiteral("DURATAPIANO INTEGER"),
-                                         QStringLiteral("PERIODCONTROLLI INTEGER"),
-                                         QStringLiteral("TOTURGENTE DECIMAL(15,2)"),
-                                         QStringLiteral("TIPOPAGINA INTEGER")};
+const QStringList ColonneTestateBasic = {
+    QStringLiteral("NPAGINA SMALLINT NOT NULL PRIMARY KEY"), QStringLiteral("DATAFATTURA DATE"),
+    QStringLiteral("NFATTURA VARCHAR(12)"), QStringLiteral("RAGSOC VARCHAR(64)"),
+    QStringLiteral("INDIRIZZO VARCHAR(32)"), QStringLiteral("CAP VARCHAR(6)"), QStringLiteral("CITTA VARCHAR(32)"),
+    QStringLiteral("PROVINCIA VARCHAR(4)"), QStringLiteral("TOTALEFATTURA DECIMAL(15,2)"),
+    QStringLiteral("DURATAPIANO INTEGER"), QStringLiteral("PERIODCONTROLLI INTEGER"),
+    QStringLiteral("TOTURGENTE DECIMAL(15,2)"), QStringLiteral("TIPOPAGINA INTEGER"),
+    // the closing page's services and stamp, which make up the total
+    QStringLiteral("TOTALEIMPORTI DECIMAL(15,2)"), QStringLiteral("FLAG1 DECIMAL(15,2)")};
 
 const QStringList ColonneRigheBasic = {
     QStringLiteral("NPAGINA INTEGER NOT NULL"),   QStringLiteral("NRIGA SMALLINT NOT NULL"),

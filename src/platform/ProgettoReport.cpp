@@ -69,10 +69,12 @@
 // {FIELD:ESTESA} writes a date field out with its Italian weekday and month
 // names. A COLONNA heading may hold {FIELD} places too, and a sixth field naming a
 // field of the heads table: the column prints only when that field is set
-// and not 0. Field names are compared without regard to case. A project that breaks
-// these rules, names a field the tables do not have or has no COLONNA is not
-// understood: the report then comes out in the plain layout, every column of
-// the rows table but NPAGINA and NRIGA, under the title of the print.
+// and not 0; or a field of the rows table only: the column prints only when
+// a row of the print holds it set and not 0.
+// A cell's text wider than its column prints in a smaller font, down to two
+// thirds of the size, and only beyond that is cut. Field names are compared without regard to case. A project that
+// breaks these rules, names a field the tables do not have or has no COLONNA is not understood: the report then comes
+// out in the plain layout, every column of the rows table but NPAGINA and NRIGA, under the title of the print.
 //
 // Example:
 //   PLEVON 1

@@ -3,12 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
+#include <QImage>
 #include <QSaveFile>
 #include <QTableView>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
+#include "foundation/ModelloQuery.h"
 #include "platform/Dialoghi.h"
+#include "platform/Formati.h"
 #include "query/CostruzioneSQL.h"
 #include "query/MotoreQuery.h"
 #include "query/QueryForm.h"
@@ -59,8 +66,115 @@ QString carattere(const FontStampa &f, bool grassetto)
 // The list's usable width, thousandths of a millimetre.
 constexpr int LarghezzaUtileVerticale = 182000, LarghezzaUtileOrizzontale = 257800;
 
-// A column's width: 2 mm per display character, narrow fields 20 mm.
-int larghezzaColonna(const CampoStampa &c) { return c.Larghezza <= 2 ? 20000 : c.Larghezza * 2000; }
+// A column's width: the room its texts need when measured, else 2 mm per
+// display character, narrow fields 20 mm.
+int larghezzaColonna(const CampoStampa &c)
+{
+    if (c.Millesimi > 0)
+        return c.Millesimi;
+    return c.Larghezza <= 2 ? 20000 : c.Larghezza * 2000;
+}
+
+// The decimals of a number field printed with its thousands grouped; none
+// when it is printed as it comes.
+std::optional<int> decimaliRaggruppati(const CampoStampa &c)
+{
+    if (!numerico(c.Tipo))
+        return std::nullopt;
+    switch (c.Raggruppamento) {
+    case 1: return 2;
+    case 2: return 0;
+    default: break;
+    }
+    if (c.Tipo == TipoCampo::Virgola)
+        return 6;
+    if (c.Tipo == TipoCampo::Decimale) {
+        const int d = c.Decimali;
+        return d >= 1 && d <= 6 && d != 2 ? d : 2;
+    }
+    return std::nullopt;
+}
+
+// The text a cell of the advanced print shows for a value, as the list print formats it.
+QString testoStampato(const CampoStampa &c, const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (numerico(c.Tipo)) {
+        const auto d = decimaliRaggruppati(c);
+        return d ? FormatiLibreria().FormatImporto(v.toDouble(), *d) : FormatiLibreria().FloatToStr(v.toDouble());
+    }
+    if (c.Tipo == TipoCampo::Logico)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    QString t = v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : TModelloQuery::Testo(v);
+    return t.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace('\n', ' ').replace('\r', ' ');
+}
+
+// Widths of texts in a font, millimetres, at the resolution of a printer:
+// the sum of the characters' advances, each measured once.
+class Misura {
+public:
+    explicit Misura(const QFont &font) : pagina_(1, 1, QImage::Format_RGB32)
+    {
+        pagina_.setDotsPerMeterX(PuntiPerMetro);
+        pagina_.setDotsPerMeterY(PuntiPerMetro);
+        metrica_.emplace(font, &pagina_);
+    }
+    double operator()(const QString &testo)
+    {
+        double punti = 0;
+        for (const QChar ch : testo) {
+            auto it = larghezze_.constFind(ch);
+            if (it == larghezze_.cend())
+                it = larghezze_.insert(ch, metrica_->horizontalAdvance(ch));
+            punti += *it;
+        }
+        return punti * 1000.0 / PuntiPerMetro;
+    }
+
+private:
+    static constexpr int PuntiPerMetro = 47244; // 1200 per inch
+    QImage pagina_;
+    std::optional<QFontMetricsF> metrica_;
+    QHash<QChar, double> larghezze_;
+};
+
+QFont fontStampa(const FontStampa &f, bool grassetto)
+{
+    QFont font(f.Nome);
+    font.setPointSizeF(f.Punti);
+    font.setBold(f.Grassetto || grassetto);
+    font.setItalic(f.Corsivo);
+    return font;
+}
+
+// Each visible field's column as wide as its texts need: its name in the
+// heading, its values, its total in bold; 1 mm inside each edge of the cell
+// and a little more for the printer's rounding. A memo keeps its display
+// width, at which its text wraps.
+void misuraColonne(TQueryForm &f, DescrizioneStampa &d)
+{
+    TMotoreQuery *m = f.Motore();
+    const int righe = f.ContaRisposta();
+    const bool totali = TotaliPresenti(d);
+    Misura normale(fontStampa(d.Font, false)), grassetto(fontStampa(d.Font, true));
+    for (size_t i = 0; i < d.Campi.size(); ++i) {
+        CampoStampa &c = d.Campi[i];
+        if (!c.Visibile || c.Tipo == TipoCampo::Memo || c.Tipo == TipoCampo::Blob)
+            continue;
+        double mm = normale(c.Nome);
+        long double somma = 0;
+        for (int r = 0; r < righe; ++r) {
+            const QVariant v = m->ValoreRisposta(r, int(i));
+            mm = std::max(mm, normale(testoStampato(c, v)));
+            if (totali && c.Totale && !v.isNull())
+                somma += static_cast<long double>(v.toDouble());
+        }
+        if (totali && c.Totale && numerico(c.Tipo))
+            mm = std::max(mm, grassetto(testoStampato(c, QVariant(double(somma)))));
+        c.Millesimi = int(std::ceil((mm * 1.02 + 3.0) * 1000));
+    }
+}
 
 QString allineamento(const CampoStampa &c) { return numerico(c.Tipo) ? QStringLiteral("D") : QStringLiteral("S"); }
 
@@ -81,6 +195,21 @@ private:
 
 } // namespace
 
+FontStampa FontDiStampa(const QFont &q)
+{
+    FontStampa f;
+    if (!q.family().isEmpty())
+        f.Nome = q.family();
+    if (q.pointSize() > 0)
+        f.Punti = q.pointSize();
+    f.Grassetto = q.bold();
+    f.Corsivo = q.italic();
+    f.Sottolineato = q.underline();
+    f.Barrato = q.strikeOut();
+    f.ColoreTestoFinestra = true;
+    return f;
+}
+
 bool TotaliPresenti(const DescrizioneStampa &d)
 {
     if (d.UnRecord)
@@ -94,21 +223,12 @@ bool TotaliPresenti(const DescrizioneStampa &d)
 QString FormattazioneCampoReportLSTAvanzato(const CampoStampa &c, const QString &riga)
 {
     const QString base = riga == QLatin1String("TOTALI") ? "Totale." + c.Nome : c.Nome;
-    if (!numerico(c.Tipo))
+    const auto decimali = decimaliRaggruppati(c);
+    if (!decimali)
         return base;
-    auto fstr = [&](const QString &formato) { return "Fstr$(" + base + ",\"" + formato + "\",1)"; };
-    switch (c.Raggruppamento) {
-    case 1: return fstr(QStringLiteral("---,---,---,--&.##"));
-    case 2: return fstr(QStringLiteral("---,---,---,---"));
-    default: break;
-    }
-    if (c.Tipo == TipoCampo::Virgola)
-        return fstr(QStringLiteral("---,---,---,--&.######"));
-    if (c.Tipo == TipoCampo::Decimale) {
-        const int d = c.Decimali;
-        return fstr("---,---,---,--&." + QString(d >= 1 && d <= 6 && d != 2 ? d : 2, '#'));
-    }
-    return base;
+    const QString formato =
+        c.Raggruppamento == 2 ? QStringLiteral("---,---,---,---") : "---,---,---,--&." + QString(*decimali, '#');
+    return "Fstr$(" + base + ",\"" + formato + "\",1)";
 }
 
 QStringList ColonneFuoriPagina(const DescrizioneStampa &d)
@@ -242,6 +362,7 @@ DescrizioneStampa DescriviStampa(TQueryForm &f, bool orizzontale, const FontStam
         if (c >= 0 && c < int(d.Campi.size()) && d.Campi[size_t(c)].Visibile)
             d.Griglia.push_back(c);
     }
+    misuraColonne(f, d);
     return d;
 }
 

@@ -24,6 +24,7 @@
 // "format",1) (a number: "," groups the thousands, each "#" after "." a
 // decimal), str$(Page(),2,0) (the page number), joined with "+".
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -42,6 +43,9 @@ struct FontStampa {
     bool ColoreTestoFinestra = false;
 };
 
+// The print font of the options dialog's choice.
+FontStampa FontDiStampa(const QFont &q);
+
 // One field of the printed data set, in field order.
 struct CampoStampa {
     QString Nome;
@@ -51,6 +55,9 @@ struct CampoStampa {
     bool Totale = false;    // carries the totals flag
     int Raggruppamento = 0; // digit grouping: 0 none, 1 two decimals, 2 whole
     int Decimali = 0;       // of a decimal (BCD) field
+    // The room its printed texts need (name, values, total) in the print's
+    // font, thousandths of a millimetre; 0: two millimetres a display character.
+    int Millesimi = 0;
 };
 
 struct DescrizioneStampa {

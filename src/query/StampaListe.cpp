@@ -469,21 +469,6 @@ void StampaReportCrystal(TQueryForm &f, const QString &modello, const std::vecto
 
 namespace {
 
-FontStampa fontDi(const QFont &q)
-{
-    FontStampa f;
-    if (!q.family().isEmpty())
-        f.Nome = q.family();
-    if (q.pointSize() > 0)
-        f.Punti = q.pointSize();
-    f.Grassetto = q.bold();
-    f.Corsivo = q.italic();
-    f.Sottolineato = q.underline();
-    f.Barrato = q.strikeOut();
-    f.ColoreTestoFinestra = true;
-    return f;
-}
-
 bool stampaRisposta(QWidget *w, const RichiestaStampaQuery &r)
 {
     if (!r.Finestra || !r.Opzioni)
@@ -494,7 +479,7 @@ bool stampaRisposta(QWidget *w, const RichiestaStampaQuery &r)
     o.Note = f.NoteStampa;
     o.NumeraPagine = f.NumeraPagine;
     o.Orizzontale = r.Opzioni->Orientamento() == 1;
-    o.Font = fontDi(r.Opzioni->FontStampa);
+    o.Font = FontDiStampa(r.Opzioni->FontStampa);
     o.Finestra = w;
     if (r.Cosa == RichiestaStampaQuery::Operazione::EditaReport) {
         ButtonEditReportClick(f, r.Opzioni->EditNomeReport->text().trimmed(), o);

@@ -124,7 +124,52 @@ QString riempi(const QString &testo, int larghezza)
     return testo.size() >= larghezza ? testo : testo + QString(larghezza - testo.size(), QLatin1Char(' '));
 }
 
-// The answer's visible columns in the order the grid shows them.
+// The answer's fields that add up in the text print: numbers whose code asks for a total.
+bool campoSommato(TQueryForm &f, int campo)
+{
+    const auto tipo = f.CampiRisposta()[size_t(campo)].Tipo;
+    const bool ammesso = tipo == CampoRisposta::Virgola || tipo == CampoRisposta::Altro ||
+                         (!f.Paradox() && tipo == CampoRisposta::Decimale);
+    return ammesso && controlloSuTotali(f.Motore()->Codice(campo));
+}
+
+// The text of a record's cell before it is cut and padded to its column.
+QString testoCella(const ColonnaStampa &c, const QVariant &v)
+{
+    if (c.numero && c.raggruppa == 1)
+        return FormattaImporto(v.toDouble());
+    if (c.numero && c.raggruppa == 2)
+        return FormattaIntero(v.toDouble());
+    if (!c.etichetta.isEmpty()) {
+        const bool piena = !v.isNull() && !testoMemo(v).isEmpty();
+        return QLatin1Char('(') + (piena ? c.etichetta.toUpper() : c.etichetta) + QLatin1Char(')');
+    }
+    return SostituisciACapo(TModelloQuery::Testo(v));
+}
+
+// The cell of a total: amounts and grouped numbers right-aligned, any other a whole number.
+QString testoTotale(const ColonnaStampa &c, long double totale)
+{
+    const double t = double(totale);
+    return c.numero && c.raggruppa == 1 ? FormattaImporto(t) : FormattaIntero(t);
+}
+
+// The answer with all its rows fetched: the text print measures and writes every one.
+QAbstractItemModel *rispostaCompleta(TQueryForm &f)
+{
+    if (!f.RispostaAperta())
+        return nullptr;
+    QAbstractItemModel *m = f.TabRispTmp();
+    while (m && m->canFetchMore({}))
+        m->fetchMore({});
+    return m;
+}
+
+// The answer's visible columns in the order the grid shows them, each as
+// wide as its longest text (its name, a value, its total) needs: a column
+// takes the room of what it shows, not of the field's declared length, so
+// a line holds the columns that fit. Memos keep the field's width, at which
+// they are wrapped.
 std::vector<ColonnaStampa> colonneRisposta(TQueryForm &f)
 {
     std::vector<ColonnaStampa> colonne;
@@ -150,6 +195,25 @@ std::vector<ColonnaStampa> colonneRisposta(TQueryForm &f)
         col.raggruppa = tipoRaggruppamento(codice);
         col.totale = controlloSuTotali(codice);
         colonne.push_back(col);
+    }
+    QAbstractItemModel *risposta = rispostaCompleta(f);
+    const int righe = risposta ? risposta->rowCount() : 0;
+    const bool totali = std::any_of(colonne.begin(), colonne.end(), [](const ColonnaStampa &c) { return c.totale; });
+    for (ColonnaStampa &col : colonne) {
+        if (col.testoMemo)
+            continue;
+        const bool sommato = totali && campoSommato(f, col.campo);
+        long double somma = 0;
+        int larghezza = int(col.nome.size());
+        for (int r = 0; r < righe; ++r) {
+            const QVariant v = risposta->index(r, col.campo).data(Qt::EditRole);
+            larghezza = std::max(larghezza, int(testoCella(col, v).size()));
+            if (sommato && valoreNumerico(v))
+                somma += static_cast<long double>(v.toDouble());
+        }
+        if (totali)
+            larghezza = std::max(larghezza, int(testoTotale(col, somma).size()));
+        col.larghezza = larghezza;
     }
     return colonne;
 }
@@ -202,23 +266,17 @@ QStringList righeMemo(const QString &testo, int larghezza)
 // The cell of a total: amounts and grouped numbers right-aligned, any other a whole number.
 QString cellaTotale(const ColonnaStampa &c, long double totale)
 {
-    const double t = double(totale);
-    if (c.numero && c.raggruppa == 1)
-        return AllineaDestra(FormattaImporto(t), c.larghezza);
-    if (c.numero && c.raggruppa == 2)
-        return AllineaDestra(FormattaIntero(t), c.larghezza);
-    return riempi(FormattaIntero(t).left(c.larghezza), c.larghezza);
+    if (c.numero && (c.raggruppa == 1 || c.raggruppa == 2))
+        return AllineaDestra(testoTotale(c, totale), c.larghezza);
+    return riempi(testoTotale(c, totale).left(c.larghezza), c.larghezza);
 }
 
 std::unique_ptr<TGenTabStForm> stampaTestoSuTabelle(TQueryForm &f, bool numeraPagine, bool memoEstesi,
                                                     int righePerPagina)
 {
     DatiStampa dati{f, f.VistaUnRecord};
-    if (!dati.unRecord && f.RispostaAperta()) {
-        dati.risposta = f.TabRispTmp();
-        while (dati.risposta->canFetchMore({}))
-            dati.risposta->fetchMore({});
-    }
+    if (!dati.unRecord)
+        dati.risposta = rispostaCompleta(f);
     const std::vector<ColonnaStampa> colonne = dati.unRecord ? colonneUnRecord(f) : colonneRisposta(f);
     // the one-record view's rows are texts: nothing there to total
     const bool totali =
@@ -237,13 +295,9 @@ std::unique_ptr<TGenTabStForm> stampaTestoSuTabelle(TQueryForm &f, bool numeraPa
     const auto &campi = f.CampiRisposta();
     if (totali) {
         f.TotaliCampo.assign(campi.size(), 0.0L);
-        for (int c = 0; c < int(campi.size()); ++c) {
-            const auto tipo = campi[size_t(c)].Tipo;
-            const bool ammesso = tipo == CampoRisposta::Virgola || tipo == CampoRisposta::Altro ||
-                                 (!f.Paradox() && tipo == CampoRisposta::Decimale);
-            if (ammesso && controlloSuTotali(f.Motore()->Codice(c)))
+        for (int c = 0; c < int(campi.size()); ++c)
+            if (campoSommato(f, c))
                 sommati.push_back(c);
-        }
     }
 
     const int righe = dati.Righe();
@@ -267,16 +321,9 @@ std::unique_ptr<TGenTabStForm> stampaTestoSuTabelle(TQueryForm &f, bool numeraPa
                 } else if (k > 0) {
                     cella.clear();
                 } else {
-                    const QVariant v = dati.Valore(r, c.campo);
-                    if (c.numero && c.raggruppa == 1)
-                        cella = AllineaDestra(FormattaImporto(v.toDouble()), c.larghezza);
-                    else if (c.numero && c.raggruppa == 2)
-                        cella = AllineaDestra(FormattaIntero(v.toDouble()), c.larghezza);
-                    else if (!c.etichetta.isEmpty()) {
-                        const bool piena = !v.isNull() && !testoMemo(v).isEmpty();
-                        cella = QLatin1Char('(') + (piena ? c.etichetta.toUpper() : c.etichetta) + QLatin1Char(')');
-                    } else
-                        cella = SostituisciACapo(TModelloQuery::Testo(v).left(c.larghezza));
+                    const QString testo = testoCella(c, dati.Valore(r, c.campo));
+                    cella = c.numero && (c.raggruppa == 1 || c.raggruppa == 2) ? AllineaDestra(testo, c.larghezza)
+                                                                               : testo.left(c.larghezza);
                 }
                 AggiungiCella(riga, riempi(cella, c.larghezza));
             }
@@ -420,7 +467,8 @@ void ButtonStampaClick(TQueryForm &f)
     if (r.Progetto == generato) {
         // the generated project has a column per visible field as long as the page is wide enough
         const bool orizzontale = d.Orientamento() == 1;
-        const QStringList fuori = ColonneFuoriPagina(DescriviStampa(f, orizzontale, FontStampa{}));
+        // measured in the font the print will use
+        const QStringList fuori = ColonneFuoriPagina(DescriviStampa(f, orizzontale, FontDiStampa(d.FontStampa)));
         if (!fuori.isEmpty()) {
             MessageDlg(MsgColonneFuoriPagina(fuori, !orizzontale), TipoMsg::Information, mbOK, &f);
         }

@@ -759,13 +759,19 @@ TEST_F(FinestreDemo, DatiDimostrativiCoerenti)
         {"pazienti fatturati senza codice fiscale o indirizzo",
          "SELECT COUNT(*) FROM FATTURE F JOIN CLIENTI C ON C.CODICE = F.CODICECLIENTE "
          "WHERE COALESCE(C.CF, '') = '' OR COALESCE(C.INDIRIZZO, '') = '' OR COALESCE(C.CITTA, '') = ''"},
-        {"appuntamenti futuri gia' fatturati, pagati, venuti o erogati",
-         "SELECT COUNT(*) FROM AGERIG WHERE DATA > CURRENT_DATE AND (TIPOPRESTAZIONE = 'P' OR NOTE CONTAINING '++' "
-         "OR NOTE CONTAINING '==' OR NOTE CONTAINING '@@')"},
+        // today's later times too: the demo is laid out before this test reads it
+        {"appuntamenti futuri gia' fatturati, pagati, venuti, erogati, eseguiti o assenti",
+         "SELECT COUNT(*) FROM AGERIG WHERE (DATA > CURRENT_DATE OR (DATA = CURRENT_DATE AND ORA > CURRENT_TIME)) "
+         "AND (TIPOPRESTAZIONE = 'P' OR NOTE CONTAINING '++' OR NOTE CONTAINING '==' OR NOTE CONTAINING '@@' "
+         "OR NOTE CONTAINING '^^' OR EFFETTUATA = 1)"},
         {"testi firmati da un altro studio",
          "SELECT COUNT(*) FROM TABX WHERE CAST(COALESCE(MEMO, TESTO) AS VARCHAR(2000)) CONTAINING 'Rossi'"},
         {"preventivi senza durata piano o periodicita' controlli",
          "SELECT COUNT(*) FROM PREFATT WHERE DURATAPIANO IS NULL OR PERIODCONTROLLI IS NULL"},
+        {"documenti il cui totale non e' quello delle righe col bollo",
+         "SELECT COUNT(*) FROM PREFATT P WHERE P.TIPOIVA = 0 AND (P.TOTALEIMPORTI IS DISTINCT FROM "
+         "(SELECT SUM(R.IMPORTO) FROM PRERIGH R WHERE R.IDFATTURA = P.ID) OR P.TOTALEFATTURA IS DISTINCT FROM "
+         "P.TOTALEIMPORTI + COALESCE(P.FLAG1, 0))"},
     };
     for (const auto &i : incoerenze)
         EXPECT_EQ(LeggiValore(inst.archivio, i.conta).toInt(), 0) << i.cosa;

@@ -267,7 +267,9 @@ TEST_F(StApp1, Modo1Tabelle)
 }
 
 // Mode 2 with more times than a page holds, the three statuses, the two
-// further professionals, a two-digit room and the notes row.
+// further professionals, a two-digit room and the notes row; on paper a
+// long name and code whole, and no room for the two professionals with
+// nothing that day.
 TEST_F(StApp1, Modo2GrigliaDellaGiornata)
 {
     const char *prof[] = {"A1", "A2", "A3", "A4", "A5", "NT", "X1", "X2", "X3"};
@@ -286,6 +288,7 @@ TEST_F(StApp1, Modo2GrigliaDellaGiornata)
              "PAZIENTE " + QString::number(i + 1), "VIS");
     riga(11, "08:00", 12, "000002", "VERDI LUCA", "ECO");                         // A2 in a two-digit room
     inst.SQLArchivio("INSERT INTO SETTB VALUES ('A3', 'LUN', '08:10', 3, NULL)"); // A3 works at 08:10, free
+    riga(12, "08:20", 3, "000006", "ESPOSITO GIULIANA MARIA", "ECOADDOME");
     for (int i = 0; i < 3; ++i)
         riga(16 + i, "08:00", 20 + i, "000003", "ALTRO " + QString::number(i), "VIS");
     riga(15, "08:00", 5, "000004", "X", "VIS", "Chiamare il laboratorio");
@@ -320,7 +323,8 @@ TEST_F(StApp1, Modo2GrigliaDellaGiornata)
     EXPECT_EQ(QString::fromUtf8(r[31][17].toByteArray()), "\rChiamare il laboratorio\rPortare i referti");
     EXPECT_TRUE(f->EliminaTabelle());
 
-    // the same day on paper: two landscape pages under the professionals' codes
+    // the same day on paper: two landscape pages under the codes of the
+    // professionals with a room that day, the others left out
     const QString testo = anteprima("giornata.pdf");
     EXPECT_EQ(pagine(inst.temp + "giornata.pdf"), 2);
     QFile::remove("/tmp/stampe_agenda_modo2.pdf");
@@ -329,11 +333,15 @@ TEST_F(StApp1, Modo2GrigliaDellaGiornata)
     ASSERT_GE(fogli.size(), 2);
     for (const QString &foglio : fogli.mid(0, 2)) {
         EXPECT_TRUE(foglio.contains(QString::fromUtf8("Lunedì 11 Marzo 2024"))) << foglio.toStdString();
-        for (const char *p : {"A1", "A2", "A3", "A4", "A5"})
+        for (const char *p : {"A1", "A2", "A3"})
             EXPECT_TRUE(foglio.contains(p)) << p;
+        for (const char *p : {"A4", "A5"})
+            EXPECT_FALSE(foglio.contains(p)) << p;
     }
-    for (const char *atteso : {"PAZIENTE 1", "VERDI LUCA", "ECO", "X1", "X2", "PAZIENTE 30"})
-        EXPECT_TRUE(fogli[0].contains(atteso)) << atteso;
+    for (const char *atteso :
+         {"PAZIENTE 1", "VERDI LUCA", "ECO", "X1", "X2", "PAZIENTE 30", "ESPOSITO GIULIANA MARIA", "ECOADDOME"})
+        EXPECT_TRUE(fogli[0].contains(atteso)) << atteso << "\n" << fogli[0].toStdString();
+    EXPECT_FALSE(testo.contains(QString::fromUtf8("…"))) << testo.toStdString();
     EXPECT_FALSE(testo.contains("ALTRO"));
     EXPECT_FALSE(fogli[0].contains("PAZIENTE 31"));
     for (const char *atteso : {"PAZIENTE 31", "13:00", "Note", "Chiamare il laboratorio", "Portare i referti"})

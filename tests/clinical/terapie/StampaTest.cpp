@@ -54,7 +54,7 @@ protected:
                  "('P2', 'LAS', 'Laser in acqua', 12.50)",
                  "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PREZZOUNITARIO) VALUES "
                  "('P1', 'VIS', 'Visita', 100)",
-                 // a number longer than the print's column
+                 // a referral number of ten digits, printed whole
                  "INSERT INTO TERAPIE (ID, DATA, NUMERO, TITOLO, CLIENTE, STATUS, NUMEROIMPEGNATIVAA, SOLOESEGUITO) "
                  "VALUES (1, '2026-01-10', '00001', 'Spalla', 'C1', 1, '0500123456', '1')",
                  "INSERT INTO TERAPIE (ID, DATA, NUMERO, CLIENTE) VALUES (2, '2026-02-10', '00002', 'C1')",
@@ -119,11 +119,12 @@ protected:
                      "CAST(TOTALE AS VARCHAR(20)) FROM " +
                      s->TabellaTestate() + " ORDER BY NPAGINA");
     }
-    // NPAGINA, NRIGA, NUMERORIGA, DATA, ORA, FIRMA, PROFESSIONISTADESCRIZIONE, PRESTAZIONE, IMPORTOPERS, NUMEROSEDUTE
+    // NPAGINA, NRIGA, NUMERORIGA, DATA, ORA, FIRMA, PROFESSIONISTADESCRIZIONE, PRESTAZIONE, IMPORTOPERS,
+    // NUMEROSEDUTE, DESCRPERS, TIPORIGA
     QList<QVariantList> righe(const TStTerapieForm *s)
     {
         return leggi("SELECT NPAGINA, NRIGA, NUMERORIGA, DATA, ORA, FIRMA, PROFESSIONISTADESCRIZIONE, PRESTAZIONE, "
-                     "CAST(IMPORTOPERS AS VARCHAR(20)), NUMEROSEDUTE FROM " +
+                     "CAST(IMPORTOPERS AS VARCHAR(20)), NUMEROSEDUTE, DESCRPERS, TIPORIGA FROM " +
                      s->TabellaRighe() + " ORDER BY NPAGINA, NRIGA");
     }
     int tabelleStampa() { return conta("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'TMP_ST_'"); }
@@ -137,9 +138,11 @@ QStringList testi(const QList<QVariantList> &righe, int colonna)
     return l;
 }
 
-// "&Visualizza": layout A with the lines by number, the spacing lines and the
-// services summary by price; the request sent for the preview; the tables
-// empty after the action and gone with the window.
+// "&Visualizza": layout A with the lines by number, each with one amount
+// (its own, else its price list's), the spacing lines and the services
+// summary by amount, not numbered, adding up to the plan's total; the
+// request sent for the preview; the tables empty after the action and gone
+// with the window.
 TEST_F(StampaTerapie, VisualizzaLayoutA)
 {
     apri();
@@ -156,32 +159,37 @@ TEST_F(StampaTerapie, VisualizzaLayoutA)
         if (!t.isEmpty()) {
             EXPECT_EQ(t[0][2].toString(), "00001");
             EXPECT_EQ(t[0][3].toString(), "ROSSI MARIO");
-            EXPECT_EQ(t[0][4].toString(), "0500123");
+            EXPECT_EQ(t[0][4].toString(), "0500123456");
             EXPECT_EQ(t[0][5].toInt(), 1);
-            EXPECT_EQ(t[0][6].toString(), "1000.50");
-            EXPECT_EQ(t[0][7].toString(), "0.00");
-            EXPECT_EQ(t[0][8].toString(), "1000.50");
+            EXPECT_EQ(t[0][6].toString(), "1043.00");
+            EXPECT_EQ(t[0][7].toString(), "100.00");
+            EXPECT_EQ(t[0][8].toString(), "1143.00");
         }
         const auto r = righe(s);
-        EXPECT_EQ(testi(r, 1), QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}));
-        EXPECT_EQ(testi(r, 2), testi(r, 1));
+        EXPECT_EQ(r.size(), 12);
+        EXPECT_EQ(testi(r, 1), QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}));
+        // only the plan's lines are numbered
+        EXPECT_EQ(testi(r, 2), QStringList({"1", "2", "3", "4", "", "", "", "", "", "", "", ""}));
+        EXPECT_EQ(testi(r, 11), QStringList({"1", "1", "1", "1", "2", "2", "2", "3", "3", "3", "3", "4"}));
         EXPECT_EQ(testi(r, 3).mid(0, 4), QStringList({"11/01/2026", "12/01/2026", "10/01/2026", "13/01/2026"}));
         EXPECT_EQ(testi(r, 4).mid(0, 2), QStringList({"09:00", "09:30"}));
         EXPECT_EQ(testi(r, 6).mid(0, 4), QStringList({"Palestra", "Palestra", "Dott. Verdi", "Piscina"}));
-        // three spacing lines, then one line per service and price, then the total
+        // the line without an amount of its own takes its list's price
+        EXPECT_EQ(testi(r, 8).mid(0, 4), QStringList({"1000.50", "30.00", "100.00", "12.50"}));
         EXPECT_EQ(testi(r, 7).mid(4, 3), QStringList({"", "", ""}));
-        EXPECT_EQ(testi(r, 3).mid(7), QStringList({"Totali", "", "", ""}));
+        // the summary: a line per service and amount, then the total, in
+        // their own columns (service, description, amount), none under the
+        // time, the professional or the signature
         QStringList riepilogo;
-        for (int i = 7; i < 10 && i < r.size(); ++i)
-            riepilogo << r[i][7].toString() + "|" + r[i][4].toString() + "|" + r[i][5].toString() + "|" +
-                             r[i][6].toString();
-        riepilogo.sort();
+        for (int i = 7; i < 12 && i < r.size(); ++i)
+            riepilogo << QStringList{r[i][3].toString(), r[i][7].toString(), r[i][10].toString(), r[i][8].toString(),
+                                     r[i][9].toString()}
+                             .join('|');
         EXPECT_EQ(riepilogo,
-                  QStringList({"LAS|n° 1|x € 12,5|= € 12,5", "LAS|n° 2|x € 30|= € 60", "VIS|n° 1|x € 100|= € 100"}));
-        if (r.size() == 11) {
-            EXPECT_EQ(r[10][5].toString(), "Totale");
-            EXPECT_EQ(r[10][6].toString(), "= € 172,5");
-        }
+                  QStringList({"Totali|LAS|n° 1 x € 12,5|12.50|1", "|LAS|n° 1 x € 30|30.00|1",
+                               "|LAS|n° 1 x € 1000,5|1000.50|1", "|VIS|n° 1 x € 100|100.00|1", "||Totale|1143.00|4"}));
+        for (int c : {4, 5, 6})
+            EXPECT_EQ(testi(r, c).mid(4), QStringList(8, QString())) << c;
         EXPECT_TRUE(s->SvuotaTabelle());
         s->ButtonAnteprima->click();
         EXPECT_TRUE(leggi("SELECT 1 FROM " + s->TabellaRighe()).isEmpty());
@@ -211,7 +219,8 @@ TEST_F(StampaTerapie, VisualizzaLayoutA)
         const auto r = righe(s);
         EXPECT_EQ(r.size(), 1);
         if (!r.isEmpty()) {
-            EXPECT_EQ(r[0][6].toString(), "= € 0");
+            EXPECT_EQ(r[0][10].toString(), "Totale");
+            EXPECT_EQ(r[0][8].toString(), "0.00");
         }
         s->ButtonChiudi->click();
         return s->result();
@@ -241,8 +250,9 @@ TEST_F(StampaTerapie, Stampa2EStampa3)
         EXPECT_TRUE(s->PopolaTabelleB());
         const auto t = testate(s);
         EXPECT_EQ(testi(t, 1), QStringList({"1", "2"}));
-        EXPECT_EQ(testi(t, 6), QStringList({"0.00", "1000.50"}));
-        EXPECT_EQ(testi(t, 8), QStringList({"0.00", "1000.50"}));
+        EXPECT_EQ(testi(t, 6), QStringList({"0.00", "1043.00"}));
+        EXPECT_EQ(testi(t, 7), QStringList({"100.00", "0.00"}));
+        EXPECT_EQ(testi(t, 8), QStringList({"0.00", "1143.00"}));
         r = righe(s);
         EXPECT_EQ(testi(r, 0), QStringList({"1", "2", "2", "2"}));
         EXPECT_EQ(testi(r, 1), QStringList({"1", "1", "2", "3"}));
@@ -340,7 +350,7 @@ TEST_F(StampaTerapie, ProgettoTerapieNelPDF)
     }
     const QString testo = TestoPDF(file);
     for (const char *atteso : {"Piano terapia n. 00001", "ROSSI MARIO", "Via Roma 1", "Palestra", "Dott. Verdi",
-                               "11/01/2026", "Totali", "n° 2", "= € 60", "Totale", "= € 172,5"})
+                               "0500123456", "11/01/2026", "1.000,50", "Totali", "n° 1 x € 30", "Totale", "1.143,00"})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
     // the first page as an image: something is drawn on it
     QProcess p;

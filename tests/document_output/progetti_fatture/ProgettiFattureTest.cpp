@@ -126,7 +126,8 @@ protected:
         }
     }
 
-    // The tables of an estimate of the basic mode, with a body page and the closing page.
+    // The tables of an estimate of the basic mode, with a body page and the
+    // closing page: services for 530 and no stamp.
     void preventivo()
     {
         inst.SQLArchivio(
@@ -134,14 +135,14 @@ protected:
             " (NPAGINA SMALLINT NOT NULL PRIMARY KEY, DATAFATTURA DATE, NFATTURA VARCHAR(12),"
             " RAGSOC VARCHAR(64), INDIRIZZO VARCHAR(32), CAP VARCHAR(6), CITTA VARCHAR(32), PROVINCIA VARCHAR(4),"
             " TOTALEFATTURA DECIMAL(15,2), DURATAPIANO INTEGER, PERIODCONTROLLI INTEGER,"
-            " TOTURGENTE DECIMAL(15,2), TIPOPAGINA INTEGER)");
+            " TOTURGENTE DECIMAL(15,2), TIPOPAGINA INTEGER, TOTALEIMPORTI DECIMAL(15,2), FLAG1 DECIMAL(15,2))");
         inst.SQLArchivio(QString("CREATE TABLE ") + Righe +
                          " (NPAGINA INTEGER NOT NULL, NRIGA SMALLINT NOT NULL, QUANTITA DECIMAL(15,2),"
                          " DESCRIZIONE VARCHAR(50), IMPORTO DECIMAL(15,2), DENTE VARCHAR(3), URGENTE SMALLINT,"
                          " TIPORIGA SMALLINT, PRIMARY KEY (NPAGINA,NRIGA))");
         for (int p = 1; p <= 2; ++p)
             inst.SQLArchivio(QString("INSERT INTO %1 VALUES (%2,'03/15/2026','00005','NERI LUCA','VIA PO 2','10100',"
-                                     "'TORINO','TO',530.00,12,6,80.00,%2)")
+                                     "'TORINO','TO',530.00,12,6,80.00,%2,530.00,0)")
                                  .arg(Testate)
                                  .arg(p));
         inst.SQLArchivio(QString("INSERT INTO %1 VALUES (2,1,NULL,NULL,NULL,NULL,NULL,6)").arg(Righe));
@@ -359,6 +360,38 @@ TEST_F(ProgettiFatture, PreventivoConGruppiSubtotaliEChiusura)
               "di cui per prestazioni urgenti", "€ 80,00", "Durata del piano di cura: 12",
               "Periodicità dei controlli: 6", "Per accettazione", "Firma"},
              {"Dente", "Segue alla pagina successiva"});
+}
+
+// The closing page adds up: with a stamp, the services' sum and the stamp
+// over the total they make; without, the total alone.
+TEST_F(ProgettiFatture, PreventivoChiusoColBolloQuandoCie)
+{
+    const struct {
+        const char *bollo;
+        QStringList attesi, assenti;
+    } casi[] = {
+        {"2.00",
+         {"Totale prestazioni", "€ 530,00", "Imposta di bollo", "€ 2,00", "Totale preventivo", "€ 532,00",
+          "di cui per prestazioni urgenti", "€ 80,00"},
+         {}},
+        {"0", {"Totale preventivo", "€ 530,00", "€ 80,00"}, {"Totale prestazioni", "Imposta di bollo", "532"}},
+        // a cent is no stamp
+        {"0.01", {"Totale preventivo", "€ 530,01"}, {"Totale prestazioni", "Imposta di bollo"}},
+    };
+    preventivo();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.bollo);
+        inst.SQLArchivio(QString("UPDATE %1 SET FLAG1=%2, TOTALEFATTURA=TOTALEIMPORTI+%2").arg(Testate, c.bollo));
+        const QStringList pagine = stampa("commt3.lst", "Stampa preventivo");
+        ASSERT_EQ(pagine.size(), 2);
+        contiene(pagine[1], c.attesi, c.assenti);
+        // the stamp's line between the services' and the total's
+        if (!c.assenti.isEmpty())
+            continue;
+        const qsizetype servizi = pagine[1].indexOf("Totale prestazioni"),
+                        bollo = pagine[1].indexOf("Imposta di bollo"), totale = pagine[1].indexOf("Totale preventivo");
+        EXPECT_TRUE(servizi < bollo && bollo < totale) << pagine[1].toStdString();
+    }
 }
 
 TEST_F(ProgettiFatture, PreventivoSenzaRigheHaLaPaginaVuotaEQuellaDiChiusura)

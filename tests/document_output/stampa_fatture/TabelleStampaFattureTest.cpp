@@ -101,11 +101,14 @@ TEST_F(TabelleStampa, Strutture)
                                    "PREZZOUNITARIO DECIMAL(15,2)",  "IMPORTO DECIMAL(15,2)",
                                    "CODICEPRESTAZIONE VARCHAR(10)", "PERCENTUALE DECIMAL(15,2)",
                                    "ALIQUOTAIVA DECIMAL(15,2)",     "PK(NPAGINA,NRIGA)"};
-    const QStringList testataBasic{
-        "NPAGINA SMALLINT NOT NULL",   "DATAFATTURA DATE",    "NFATTURA VARCHAR(12)",    "RAGSOC VARCHAR(64)",
-        "INDIRIZZO VARCHAR(32)",       "CAP VARCHAR(6)",      "CITTA VARCHAR(32)",       "PROVINCIA VARCHAR(4)",
-        "TOTALEFATTURA DECIMAL(15,2)", "DURATAPIANO INTEGER", "PERIODCONTROLLI INTEGER", "TOTURGENTE DECIMAL(15,2)",
-        "TIPOPAGINA INTEGER",          "PK(NPAGINA)"};
+    const QStringList testataBasic{"NPAGINA SMALLINT NOT NULL",   "DATAFATTURA DATE",
+                                   "NFATTURA VARCHAR(12)",        "RAGSOC VARCHAR(64)",
+                                   "INDIRIZZO VARCHAR(32)",       "CAP VARCHAR(6)",
+                                   "CITTA VARCHAR(32)",           "PROVINCIA VARCHAR(4)",
+                                   "TOTALEFATTURA DECIMAL(15,2)", "DURATAPIANO INTEGER",
+                                   "PERIODCONTROLLI INTEGER",     "TOTURGENTE DECIMAL(15,2)",
+                                   "TIPOPAGINA INTEGER",          "TOTALEIMPORTI DECIMAL(15,2)",
+                                   "FLAG1 DECIMAL(15,2)",         "PK(NPAGINA)"};
     const QStringList righeBasic{"NPAGINA INTEGER NOT NULL", "NRIGA SMALLINT NOT NULL", "QUANTITA DECIMAL(15,2)",
                                  "DESCRIZIONE VARCHAR(50)",  "IMPORTO DECIMAL(15,2)",   "DENTE VARCHAR(3)",
                                  "URGENTE SMALLINT",         "TIPORIGA SMALLINT",       "PK(NPAGINA,NRIGA)"};
@@ -400,7 +403,8 @@ TEST_F(TabelleStampa, Basic)
     inst.SQLArchivio("INSERT INTO GRPREST (CODICEGRUPPO, DESCRIZIONEGRUPPO) VALUES ('VISITE', '" + QString(60, 'V') +
                      "')");
     inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC, CITTA) VALUES ('C1', 'D''Amico Anna', 'Milano')");
-    documento(TipoPreFattura, 1, "CODICECLIENTE, TOTALEFATTURA, DURATAPIANO, PERIODCONTROLLI", "'C1', 65, 6, 3");
+    documento(TipoPreFattura, 1, "CODICECLIENTE, TOTALEIMPORTI, FLAG1, TOTALEFATTURA, DURATAPIANO, PERIODCONTROLLI",
+              "'C1', 65, 2, 67, 6, 3");
     documento(TipoPreFattura, 2);
     for (const char *s :
          {"(1, 40, 1, 'Visita', 30, '11', 1, 'VISITE')", "(1, 30, 1, 'Ecografia', 20, NULL, 0, 'DIAGN')",
@@ -462,9 +466,14 @@ TEST_F(TabelleStampa, Basic)
             EXPECT_EQ(
                 conta("SELECT * FROM " + f->TabellaTestate() +
                       " WHERE RAGSOC = 'D´Amico Anna' AND CITTA = 'Milano' "
-                      "AND TOTURGENTE = 40 AND TOTALEFATTURA = 65 AND DURATAPIANO = 6 AND PERIODCONTROLLI = 3 AND "
-                      "NFATTURA = '00042' AND DATAFATTURA = '2025-03-14' AND CAP IS NULL"),
+                      "AND TOTURGENTE = 40 AND TOTALEFATTURA = 67 AND DURATAPIANO = 6 AND PERIODCONTROLLI = 3 AND "
+                      "NFATTURA = '00042' AND DATAFATTURA = '2025-03-14' AND CAP IS NULL "
+                      "AND TOTALEIMPORTI = 65 AND FLAG1 = 2"),
                 c.tipiPagina.size());
+        } else {
+            // no stamp is a stamp of 0, as in the normal layout
+            EXPECT_EQ(conta("SELECT * FROM " + f->TabellaTestate() + " WHERE FLAG1 = 0 AND TOTALEIMPORTI IS NULL"),
+                      c.tipiPagina.size());
         }
         chiudi();
     }

@@ -230,8 +230,6 @@ protected:
         });
     }
     QString ini() const { return inst.host + "plimbar.ini"; }
-    // QSTAMPA's columns that the generated project cannot hold in portrait
-    const QString fuoriPagina = MsgColonneFuoriPagina({"QUANTITA", "NOTE", "ALTRE"}, true);
     QByteArray testoIni() const
     {
         QFile f(ini());
@@ -469,7 +467,6 @@ TEST_F(StampaQuery, RighePerPaginaSenzaPostoPerIDatiRifiutate)
         clic(t.RadioGroup1->Voce(1));
         digita(t.EditNumeroRigheStQuery, "x");
         clic(t.RadioGroup1->Voce(0));
-        copione->Messaggio(fuoriPagina);
     });
     EXPECT_EQ(s.richiesta.Tipo, 0);
 }
@@ -602,13 +599,17 @@ TEST_F(StampaQuery, FontDellaRispostaFinoAllaStampa)
     EXPECT_EQ(f->DBGrid2->font(), iniziale);
 }
 
-// Columns wider than the page are named before the print, with what to do;
-// a print they all fit in says nothing.
+// Columns take the room their values need: long names push the columns
+// after them past the page, and those are named before the print, with
+// what to do; a print they all fit in says nothing.
 TEST_F(StampaQuery, ColonneOltreLaPaginaNominate)
 {
     inst.SQLArchivio("CREATE TABLE QCLI (COGNOME VARCHAR(40), NOME VARCHAR(40), CITTA VARCHAR(30), "
                      "DATANASCITA DATE)");
     inst.SQLArchivio("INSERT INTO QCLI VALUES ('ROSSI', 'MARIO', 'VICENZA', '1970-05-02')");
+    // names of wide letters: forty and thirty of them nearly fill a portrait page in the print's font
+    inst.SQLArchivio(QStringLiteral("INSERT INTO QCLI VALUES ('%1', '%2', 'VICENZA', '1971-06-03')")
+                         .arg(QString(40, 'M'), QString(30, 'M')));
     auto f = finestra("QCLI");
     Stampata &s = registra();
     esegui(*f);
@@ -617,17 +618,17 @@ TEST_F(StampaQuery, ColonneOltreLaPaginaNominate)
                           "le colonne che non servono.";
     struct Caso {
         const char *nome;
-        bool orizzontale, senzaCitta;
+        bool orizzontale, senzaNome;
         QString messaggio;
     };
     const std::vector<Caso> casi = {
         {"verticale", false, false, fuori},
         {"orizzontale", true, false, {}},
-        {"verticale senza CITTA", false, true, {}},
+        {"verticale senza NOME", false, true, {}},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        f->DBGrid2->setColumnHidden(f->IndiceCampoRisposta("CITTA"), c.senzaCitta);
+        f->DBGrid2->setColumnHidden(f->IndiceCampoRisposta("NOME"), c.senzaNome);
         const int prima = s.chiamate;
         stampa(*f, [&](TTitStForm &t) {
             clic(t.RadioGroup1->Voce(0));
@@ -639,6 +640,7 @@ TEST_F(StampaQuery, ColonneOltreLaPaginaNominate)
         EXPECT_EQ(s.chiamate, prima + 1);
     }
     // the text lines hold all four
+    f->DBGrid2->setColumnHidden(f->IndiceCampoRisposta("NOME"), false);
     stampaTesto(*f, 20, true);
     EXPECT_TRUE(s.righe.value(3).contains("|DATANASCITA|"));
 }
@@ -653,13 +655,11 @@ TEST_F(StampaQuery, ProgettoConNomeEDomandaSeManca)
     auto f = finestra("QSTAMPA");
     esegui(*f);
     Stampata &s = registra();
-    // the generated project is told to leave out the columns past the page
+    // QSTAMPA's columns fit a portrait page: the generated project leaves none out
     auto avanzata = [&](const QString &nome, const QString &poi = {}, int risposta = mrOk) {
         stampa(*f, [&](TTitStForm &t) {
             if (!poi.isEmpty() && poi != MsgStampaNonDisponibile)
                 copione->Messaggio(poi, risposta);
-            if (nome.isEmpty() || risposta == mrYes)
-                copione->Messaggio(fuoriPagina);
             if (poi == MsgStampaNonDisponibile)
                 copione->Messaggio(poi, risposta);
             clic(t.RadioGroup1->Voce(0));
@@ -731,18 +731,21 @@ TEST_F(StampaQuery, PagineConESenzaNumerazione)
 {
     auto f = finestra("QPAGINE");
     Stampata &s = registra();
-    // N is an integer (11 wide), NOME 6 wide
-    auto dato = [](int i) { return "|" + pad(QString::number(i), 11) + "|" + pad("N" + QString::number(i), 6) + "|"; };
+    // N as wide as the answer's largest number, NOME as its name (4)
+    int largoN = 2;
+    auto dato = [&](int i) {
+        return "|" + pad(QString::number(i), largoN) + "|" + pad("N" + QString::number(i), 4) + "|";
+    };
     auto dati = [&](int da, int a) {
         QStringList l;
         for (int i = da; i <= a; ++i)
             l << dato(i);
         return l;
     };
-    const QString titoli = "|" + pad("N", 11) + "|" + pad("NOME", 6) + "|";
+    auto titoli = [&] { return "|" + pad("N", largoN) + "|NOME|"; };
     auto testata = [&] {
-        return QStringList{"Ditta: " + inst.ditta + " Tabella: QPAGINE  Data: " + oggi(), "", "", titoli,
-                           QString(titoli.size(), '-')};
+        return QStringList{"Ditta: " + inst.ditta + " Tabella: QPAGINE  Data: " + oggi(), "", "", titoli(),
+                           QString(titoli().size(), '-')};
     };
 
     // 50 lines with numbering: 43 data rows a page, the 44th opens page 2
@@ -751,7 +754,7 @@ TEST_F(StampaQuery, PagineConESenzaNumerazione)
     EXPECT_EQ(s.pagine, QStringList({"1", "2"}));
     EXPECT_EQ(s.righe, Pagine(testata(), 50, true).Pagina(dati(1, 43)).Pagina(dati(44, 44), true).Righe());
     EXPECT_EQ(s.righe[47], "1/48:" + dato(43));
-    EXPECT_EQ(s.righe[48], "1/49:" + QString(titoli.size(), '-'));
+    EXPECT_EQ(s.righe[48], "1/49:" + QString(titoli().size(), '-'));
     EXPECT_EQ(s.righe[49], "1/50:Pagina N° 1");
     EXPECT_EQ(s.righe[55], "2/6:" + dato(44));
     EXPECT_EQ(s.righe.last(), "2/50:Pagina N° 2");
@@ -777,6 +780,7 @@ TEST_F(StampaQuery, PagineConESenzaNumerazione)
         SCOPED_TRACE(
             QStringLiteral("%1 righe, fino a %2, numerate %3").arg(c.righe).arg(c.ultimo).arg(c.numera).toStdString());
         esegui(*f, "N", QStringLiteral("(N <= %1)").arg(c.ultimo));
+        largoN = int(QString::number(c.ultimo).size());
         stampaTesto(*f, c.righe, c.numera);
         Pagine attese(testata(), c.righe, c.numera);
         QStringList pagine;
@@ -797,7 +801,8 @@ TEST_F(StampaQuery, RispostaVuota)
     auto f = finestra("QPAGINE");
     Stampata &s = registra();
     esegui(*f, "N", "(N < 0)");
-    const QString titoli = "|" + pad("N", 11) + "|" + pad("NOME", 6) + "|";
+    // no values: each column as wide as its name
+    const QString titoli = "|N|NOME|";
     const QStringList testata{"Ditta: " + inst.ditta + " Tabella: QPAGINE  Data: " + oggi(), "", "", titoli,
                               QString(titoli.size(), '-')};
     stampaTesto(*f, 10, true);
@@ -806,7 +811,7 @@ TEST_F(StampaQuery, RispostaVuota)
 
     f->Motore()->ImpostaCodice(0, 10); // N totalled
     stampaTesto(*f, 10, false);
-    const QString vuota = "|" + pad("", 11) + "|" + pad("", 6) + "|";
+    const QString vuota = "| |    |";
     EXPECT_EQ(s.righe, Pagine(testata, 10, false).Pagina({testata[4], vuota}, true).Righe());
 }
 
@@ -856,9 +861,10 @@ TEST_F(StampaQuery, MemoSuPiuRigheETotali)
     // CODICE, COGNOME and DESCRIZIONE1 hidden: the rest fits in a line
     for (const char *campo : {"CODICE", "COGNOME"})
         f->DBGrid2->setColumnHidden(f->IndiceCampoRisposta(campo), true);
-    // widths: DESCRIZIONE1 12 (its name), PREZZO 10, IMPORTO 18, QUANTITA 11, NOTE 10, ALTRE 10;
+    // widths by what the columns show, not by the fields: DESCRIZIONE1 12, IMPORTO 7 and QUANTITA 8 (their
+    // names), PREZZO 8 (its amounts); NOTE 10 and ALTRE 10, the memos' fields, at which they wrap.
     // QUANTITA is an integer: its grouping does not format it
-    const QString vuote = "|" + pad("", 12) + "|" + pad("", 10) + "|" + pad("", 18) + "|" + pad("", 11) + "|";
+    const QString vuote = "|" + pad("", 12) + "|" + pad("", 8) + "|" + pad("", 7) + "|" + pad("", 8) + "|";
     stampaTesto(*f, 20, true, true);
     ASSERT_EQ(s.righe.size(), 20);
     QString cornice = s.righe[3].section(':', 1);
@@ -869,17 +875,17 @@ TEST_F(StampaQuery, MemoSuPiuRigheETotali)
     for (int i = 5; i < 15; ++i)
         corpo << s.righe[i].section(':', 1);
     EXPECT_EQ(corpo, QStringList({
-                         "|" + pad("AB", 12) + "|" + pad("  1.234,50", 10) + "|" + pad("1234,25", 18) + "|" +
-                             pad("3", 11) + "|" + pad("riga1", 10) + "|" + pad("a1", 10) + "|",
+                         "|" + pad("AB", 12) + "|" + pad("1.234,50", 8) + "|" + pad("1234,25", 7) + "|" + pad("3", 8) +
+                             "|" + pad("riga1", 10) + "|" + pad("a1", 10) + "|",
                          vuote + pad("riga2", 10) + "|" + pad("a2", 10) + "|",
                          vuote + pad("riga3", 10) + "|" + pad("a3", 10) + "|",
                          vuote + pad("", 10) + "|" + pad("a4", 10) + "|",
                          vuote + pad("", 10) + "|" + pad("a5", 10) + "|",
-                         "|" + pad("CD", 12) + "|" + pad("      0,50", 10) + "|" + pad("10", 18) + "|" + pad("4", 11) +
-                             "|" + pad("", 10) + "|" + pad("", 10) + "|",
+                         "|" + pad("CD", 12) + "|" + pad("    0,50", 8) + "|" + pad("10", 7) + "|" + pad("4", 8) + "|" +
+                             pad("", 10) + "|" + pad("", 10) + "|",
                          QString(s.righe[4].section(':', 1)),
                          // the totals: amounts right-aligned, the others whole numbers
-                         "|" + pad("", 12) + "|" + pad("  1.235,00", 10) + "|" + pad("1.244", 18) + "|" + pad("7", 11) +
+                         "|" + pad("", 12) + "|" + pad("1.235,00", 8) + "|" + pad("1.244", 7) + "|" + pad("7", 8) +
                              "|" + pad("", 10) + "|" + pad("", 10) + "|",
                          cornice,
                          cornice,
@@ -1038,7 +1044,8 @@ TEST_F(StampaQuery, DallaFinestraApertaDallaVoce)
     EXPECT_EQ(s.richiesta.Tipo, 2);
     EXPECT_EQ(s.richiesta.Progetto, inst.bin + "report/TEXT.rpt");
     EXPECT_EQ(s.righe.size(), 8);
-    EXPECT_EQ(s.righe[5], "1/6:|" + pad("7", 11) + "|" + pad("N7", 6) + "|");
+    // N as wide as its name and value, NOME as its name
+    EXPECT_EQ(s.righe[5], "1/6:|7|" + pad("N7", 4) + "|");
 }
 
 // ---------------------------------------------------------------- the Paradox window
@@ -1088,22 +1095,23 @@ TEST_F(StampaParadox, MemoEBlobEFontDelDialogo)
     ASSERT_EQ(s.chiamate, 1);
     EXPECT_EQ(s.richiesta.Tipo, 2);
     EXPECT_EQ(s.richiesta.Progetto, inst.bin + "report/TEXT.rpt");
-    // Codice 6 (its name), Descrizione 20, Importo 10 (number), Quantita 8 (its name), Note 10 (memo), Dati 10 (blob)
-    const QString vuote = "|" + pad("", 6) + "|" + pad("", 20) + "|" + pad("", 10) + "|" + pad("", 8) + "|";
+    // each column as wide as its name or its texts: Codice 6, Descrizione 11, Importo 7, Quantita 8 (their
+    // names), Dati 6 (its tag); Note 10, the memo's field, at which it wraps
+    const QString vuote = "|" + pad("", 6) + "|" + pad("", 11) + "|" + pad("", 7) + "|" + pad("", 8) + "|";
     QStringList corpo;
     for (int i = 5; i < 12 && i < s.righe.size(); ++i)
         corpo << s.righe[i].section(':', 1);
     EXPECT_EQ(corpo, QStringList({
-                         "|" + pad("A1", 6) + "|" + pad("Prima", 20) + "|" + pad("     10,50", 10) + "|" + pad("2", 8) +
-                             "|" + pad("uno due", 10) + "|" + pad("(Blob)", 10) + "|",
-                         vuote + pad("tre", 10) + "|" + pad("", 10) + "|",
-                         vuote + pad("quattro", 10) + "|" + pad("", 10) + "|",
-                         vuote + pad("cinque sei", 10) + "|" + pad("", 10) + "|",
-                         "|" + pad("A2", 6) + "|" + pad("Seconda", 20) + "|" + pad("      1,25", 10) + "|" +
-                             pad("3", 8) + "|" + pad("", 10) + "|" + pad("(Blob)", 10) + "|",
+                         "|" + pad("A1", 6) + "|" + pad("Prima", 11) + "|" + pad("  10,50", 7) + "|" + pad("2", 8) +
+                             "|" + pad("uno due", 10) + "|" + pad("(Blob)", 6) + "|",
+                         vuote + pad("tre", 10) + "|" + pad("", 6) + "|",
+                         vuote + pad("quattro", 10) + "|" + pad("", 6) + "|",
+                         vuote + pad("cinque sei", 10) + "|" + pad("", 6) + "|",
+                         "|" + pad("A2", 6) + "|" + pad("Seconda", 11) + "|" + pad("   1,25", 7) + "|" + pad("3", 8) +
+                             "|" + pad("", 10) + "|" + pad("(Blob)", 6) + "|",
                          QString(s.righe[4].section(':', 1)),
-                         "|" + pad("", 6) + "|" + pad("", 20) + "|" + pad("     11,75", 10) + "|" + pad("5", 8) + "|" +
-                             pad("", 10) + "|" + pad("", 10) + "|",
+                         "|" + pad("", 6) + "|" + pad("", 11) + "|" + pad("  11,75", 7) + "|" + pad("5", 8) + "|" +
+                             pad("", 10) + "|" + pad("", 6) + "|",
                      }));
 
     // an empty bin folder is the program's here too
