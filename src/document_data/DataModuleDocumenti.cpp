@@ -171,12 +171,12 @@ TDataModuleDocumenti::TDataModuleDocumenti(TDataModuleCuravelF *dm) : dm_(dm)
     lettura_ = std::make_unique<IBTransaction>(nullptr, dm->TabX()->IBDatabase1);
     lettura_->Params = {OpzioneTransazione::Read, OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
                         OpzioneTransazione::NoWait};
-    // waits for a series another workstation holds; the engine's wait is what
-    // finds a dead holder and frees its lock, after its DeadlockTimeout
+    // waits for a series another workstation holds (each wait as long as the
+    // numbering's time left); the engine's wait is what finds a dead holder
+    // and frees its lock, after its DeadlockTimeout
     serie_ = std::make_unique<IBTransaction>(nullptr, dm->TabX()->IBDatabase1);
     serie_->Params = {OpzioneTransazione::Write, OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
                       OpzioneTransazione::Wait};
-    serie_->LockTimeout = AttesaSerieSecondi;
 }
 
 TDataModuleDocumenti::~TDataModuleDocumenti()

@@ -201,9 +201,11 @@ public:
     // idEscluso when given), or -1.
     int DeterminaUltimoConsenso730(const QString &codiceCliente, const QString &idEscluso, int tipo);
 
-    // The seconds one wait for a series may last: beyond the engine's
-    // DeadlockTimeout, after which it frees the series of a dead workstation.
-    static constexpr int AttesaSerieSecondi = 20;
+    // The seconds a numbering may wait for a series another workstation
+    // holds, all its waits together: beyond the engine's DeadlockTimeout,
+    // after which it frees the series of a dead workstation. Replaceable by
+    // the tests.
+    int AttesaSerieSecondi = 20;
 
     // ---- the day and the steps of the numbering, replaceable by the tests
 
@@ -211,8 +213,9 @@ public:
     std::function<QDate()> Oggi = [] { return QDate::currentDate(); };
     // Called between the steps of a numbering, at each attempt: after the
     // numbers were computed (the series held, nothing written yet), after the
-    // document was written with them (not committed yet).
-    enum PassoNumerazione { DopoCalcolo, DopoScrittura };
+    // document was written with them (not committed yet); and in a
+    // pre-invoice's transfer, after its copies (not committed yet).
+    enum PassoNumerazione { DopoCalcolo, DopoScrittura, DopoCopia };
     std::function<void(PassoNumerazione)> TraIPassi;
 
 private:

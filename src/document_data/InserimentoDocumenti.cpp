@@ -31,6 +31,16 @@ const QString ErroreInserimento = MessaggiEditazione::ErroreInserimento;
 const QString ErroreNumerazione =
     QStringLiteral("Errore interno durante l'assegnazione del numero documento. Ripetere l'operazione");
 
+// The series stayed held by another workstation for the whole wait.
+QString serieTenuta(const DescrittoreDocumento &d)
+{
+    QString tipo = QString::fromLatin1(d.finestra.titolo);
+    tipo.remove(QStringLiteral("Gestione "));
+    return QStringLiteral("Attenzione: un'altra postazione sta assegnando il numero a un documento dello stesso tipo "
+                          "(%1) e non ha ancora terminato. Riprovare tra qualche istante")
+        .arg(tipo);
+}
+
 constexpr int CifreContatore = 5;
 // Attempts on one same number, refused by a writer outside the series,
 // before the operator is told; the pause before the next doubles from 1 ms up
@@ -281,9 +291,16 @@ bool TDataModuleDocumenti::prendiSerie(const DescrittoreDocumento &d, int anno)
     Istruzioni &i = istruzioni(d);
     QElapsedTimer tempo;
     tempo.start();
+    const qint64 limite = qint64(AttesaSerieSecondi) * 1000;
     bool creata = false;
     for (;;) {
+        // each wait as long as the time left, so that all of them end within the limit
+        const qint64 resto = limite - tempo.elapsed();
+        if (resto <= 0)
+            return false;
         try {
+            if (!serie_->InTransaction())
+                serie_->LockTimeout = int(std::max<qint64>(1, resto / 1000));
             serie_->Assicura();
             for (IstruzioneDocumento *q : {&i.bloccaSerie, &i.nuovaSerie}) {
                 q->Param(QStringLiteral("TABELLA"), d.Testata());
@@ -307,8 +324,6 @@ bool TDataModuleDocumenti::prendiSerie(const DescrittoreDocumento &d, int anno)
             }
             if (!e.ConflittoLock() && !e.HaCodice(chiaveDoppia))
                 throw;
-            if (tempo.elapsed() > TempoMassimoNumerazioneMs)
-                return false;
         }
     }
 }
@@ -497,7 +512,7 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
 
     try {
         if (!prendiSerie(*d, anno))
-            return EsitoDocumento::Errore(ErroreNumerazione);
+            return EsitoDocumento::Avviso(serieTenuta(*d));
     } catch (const IBError &) {
         return EsitoDocumento::Errore(ErroreInserimento);
     }

@@ -1,6 +1,6 @@
 // A pre-invoice turned into an invoice of today: the new invoice is inserted
-// and numbered as any other, then the pre-invoice's header, rows and internal
-// documents are copied into it. The pre-invoice stays as it was; the invoice's
+// and numbered as any other, the pre-invoice's header, rows and internal
+// documents copied into it, and all of it committed at once. The pre-invoice stays as it was; the invoice's
 // IDPREFT names it. Also the deletion of a pre-invoice with its internal
 // documents, and the closed therapy plan that no invoice bills yet.
 #include <QDate>
@@ -93,17 +93,17 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
     TTabXForm *tx = TabX();
     IBTransaction *tr = tx->IBTransaction1;
     const QDate oggi = Oggi();
+    // The new invoice, its number, the copies of header, rows and internal
+    // documents are committed once, together: a workstation that stops
+    // midway leaves no numbered invoice without client or rows, and a failure
+    // takes everything back, its number never given.
     QString id;
-    if (const EsitoDocumento inserita = InserisciFattura(id, 0, oggi); !inserita)
-        return inserita;
+    if (const EsitoDocumento aperta = ApriDocumento(TipoFattura, id, 0, oggi, QString()); !aperta)
+        return aperta;
     const qint64 nuovo = *IdDocumento(id);
 
-    // Every copy in one transaction: a failure anywhere takes them all back
-    // and the new invoice with them, so that no numbered invoice is left with
-    // only the insertion's defaults.
-    QString passo = ErroreTestata;
+    QString fase = ErroreTestata;
     try {
-        GuardiaScrittura g(tr);
         QStringList merge = {QStringLiteral("MERGE INTO FATTURE A"), QStringLiteral("USING("),
                              QStringLiteral("  SELECT"),
                              QStringLiteral("    CAST(:IDFATTURA AS INTEGER) AS IDFATTURA,")};
@@ -120,14 +120,14 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
         testata.Param(QStringLiteral("IDPREFATT"), *pre);
         testata.Esegui();
 
-        passo = ErroreTesto;
+        fase = ErroreTesto;
         IstruzioneDocumento righe(tx->IBDatabase1, tr, copiaRighe());
         righe.Param(QStringLiteral("IDFATTURA"), nuovo);
         righe.Param(QStringLiteral("IDPREFATT"), *pre);
         righe.Esegui();
 
         // the internal documents follow the new invoice's number and date
-        passo = ErroreTestateInterne;
+        fase = ErroreTestateInterne;
         IstruzioneDocumento numero(
             tx->IBDatabase1, tr,
             {QStringLiteral("SELECT NFATTURA"), QStringLiteral("FROM FATTURE"), QStringLiteral("WHERE ID=:ID")});
@@ -162,7 +162,7 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
         IstruzioneDocumento righeInterna(tx->IBDatabase1, tr, copiaRighe());
         const int utente = tx->GetNumUser();
         for (qsizetype i = 0; i < interne.size(); ++i) {
-            passo = ErroreTestateInterne;
+            fase = ErroreTestateInterne;
             const std::optional<qint64> idInterna =
                 IdDocumento(tx->ValoreGeneratore(QString::fromLatin1(Descrittore(TipoFattura)->generatoreId)));
             if (!idInterna)
@@ -176,24 +176,18 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
             testataInterna.Param(QStringLiteral("IDPREFATT"), interne[i]);
             testataInterna.Esegui();
 
-            passo = ErroreTestoInterne;
+            fase = ErroreTestoInterne;
             righeInterna.Param(QStringLiteral("IDFATTURA"), *idInterna);
             righeInterna.Param(QStringLiteral("IDPREFATT"), interne[i]);
             righeInterna.Esegui();
         }
-        g.Conferma();
+        passo(DopoCopia);
     } catch (const std::exception &) {
-        try {
-            GuardiaScrittura g(tr);
-            IstruzioneDocumento elimina(tx->IBDatabase1, tr,
-                                        {QStringLiteral("DELETE FROM FATTURE"), QStringLiteral("WHERE ID=:ID")});
-            elimina.Param(QStringLiteral("ID"), nuovo);
-            elimina.Esegui();
-            g.Conferma();
-        } catch (const std::exception &) {
-        }
-        return EsitoDocumento::Errore(passo);
+        AnnullaDocumento();
+        return EsitoDocumento::Errore(fase);
     }
+    if (const EsitoDocumento chiusa = ChiudiDocumento(false); !chiusa)
+        return chiusa;
     idFattura = id;
     return true;
 }

@@ -1,8 +1,12 @@
 #include "NumerazioneConcorrente.h"
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "Collegamento.h"
@@ -50,9 +54,12 @@ const bool g_fatture = RegistraModo("fatture", [](CanalePostazione &c) {
     c.Rispondi("DIALOGHI", mostrati.join(" | "));
 });
 
-const char *const NomiPassi[] = {"DopoCalcolo", "DopoScrittura"};
+const char *const NomiPassi[] = {"DopoCalcolo", "DopoScrittura", "DopoCopia"};
+// the steps of an insertion alone
+const std::span<const char *const> PassiInserimento(NomiPassi, 2);
 
-// A workstation that stops at every step of its insertion: on "DOCUMENTO"
+// A workstation that stops at every step of its insertion (its wait for a
+// series as long as the fourth argument says, when given): on "DOCUMENTO"
 // it inserts a document of the kind, answering "PASSO <step>" at each step
 // and waiting for "AVANTI" (on to the next) or "CORRI" (to the end without
 // stopping); then "ESITO SI|NO" and "DIALOGHI" with what it showed.
@@ -63,6 +70,8 @@ const bool g_passi = RegistraModo("passi", [](CanalePostazione &c) {
     TDataModuleCuravelF *dm = *contesto.CellaDataModule;
     TDataModuleDocumenti &d = Documenti(dm);
     const int tipo = c.argomenti.value(2).toInt();
+    if (c.argomenti.size() > 3)
+        d.AttesaSerieSecondi = c.argomenti.value(3).toInt();
     bool corri = false;
     d.TraIPassi = [&](TDataModuleDocumenti::PassoNumerazione p) {
         if (corri)
@@ -79,6 +88,42 @@ const bool g_passi = RegistraModo("passi", [](CanalePostazione &c) {
         MostraSegnalazione(fatto.Messaggio());
         c.Rispondi("ESITO", fatto ? "SI" : "NO");
         c.Rispondi("DIALOGHI", CopioneDialoghi::Attivo()->Mostrati().mid(prima).join(" | "));
+    }
+});
+
+const QString PreFattura = QStringLiteral("7");
+
+// A workstation that turns pre-invoice 7 into invoices: on "VIA" one after
+// the other, answering "FATTA" after each, until it is killed; on "FERMA
+// <step>" one that stops at that step ("PASSO <step>") until killed; on
+// "UNA" one, answering "ESITO" with its message, empty on success.
+const bool g_riversamenti = RegistraModo("riversamenti", [](CanalePostazione &c) {
+    ImpostaCartellaProgramma(c.argomenti.value(0));
+    FormatiLibreria().ImpostaFormatiLibreria();
+    ContestoFinestra contesto(c.argomenti.value(1).toInt());
+    TDataModuleDocumenti &d = Documenti(*contesto.CellaDataModule);
+    c.Rispondi("PRONTO", Protocollo((*contesto.CellaTabX)->IBDatabase1));
+    const QString comando = c.Leggi();
+    QString id;
+    if (comando == "UNA") {
+        const EsitoDocumento fatta = d.RiversaPreFattInFatt(PreFattura, id);
+        c.Rispondi("ESITO", fatta ? QString() : fatta.Testo());
+    } else if (comando.startsWith("FERMA ")) {
+        const QString ferma = comando.mid(6);
+        d.TraIPassi = [&](TDataModuleDocumenti::PassoNumerazione p) {
+            if (QLatin1String(NomiPassi[p]) != ferma)
+                return;
+            c.Rispondi("PASSO", ferma);
+            c.Leggi();
+        };
+        // killed at its step: an end means the step never came
+        const EsitoDocumento fatta = d.RiversaPreFattInFatt(PreFattura, id);
+        c.Rispondi("ESITO", fatta ? QString() : fatta.Testo());
+    } else if (comando == "VIA") {
+        for (int i = 0; i < 10000; ++i) {
+            const EsitoDocumento fatta = d.RiversaPreFattInFatt(PreFattura, id);
+            c.Rispondi("FATTA", fatta ? QString() : fatta.Testo());
+        }
     }
 });
 
@@ -167,7 +212,7 @@ void ProvaMorteDuranteNumerazione(const Installazione &inst, int tipo, const QSt
     Postazione b("passi", {inst.host, "2", kind});
     ASSERT_EQ(b.Attendi("PRONTO", 60000), protocollo);
     int documenti = 0;
-    for (const char *passo : NomiPassi) {
+    for (const char *passo : PassiInserimento) {
         SCOPED_TRACE(passo);
         Postazione a("passi", {inst.host, "1", kind});
         ASSERT_EQ(a.Attendi("PRONTO", 60000), protocollo);
@@ -216,6 +261,88 @@ void ProvaSerieTenutaDaUnaPostazioneViva(const Installazione &inst, int tipo, co
     VerificaNumeri(inst, tipo, leggi, 2);
     EXPECT_TRUE(a.Termina());
     EXPECT_TRUE(b.Termina());
+}
+
+void ProvaSerieTenutaOltreLAttesa(const Installazione &inst, int tipo, const QString &protocollo,
+                                  const LettoreRighe &leggi)
+{
+    const QString kind = QString::number(tipo);
+    constexpr int attesa = 3;
+    Postazione a("passi", {inst.host, "1", kind});
+    Postazione b("passi", {inst.host, "2", kind, QString::number(attesa)});
+    ASSERT_EQ(a.Attendi("PRONTO", 60000), protocollo);
+    ASSERT_EQ(b.Attendi("PRONTO", 60000), protocollo);
+    a.Scrivi("DOCUMENTO");
+    ASSERT_EQ(a.Attendi("PASSO"), "DopoCalcolo");
+    a.Scrivi("AVANTI");
+    ASSERT_EQ(a.Attendi("PASSO"), "DopoScrittura");
+    // the first keeps its document uncommitted beyond the second's whole wait
+    QElapsedTimer tempo;
+    tempo.start();
+    b.Scrivi("DOCUMENTO");
+    EXPECT_EQ(b.Attendi("ESITO", 60000), "NO");
+    // one wait of its length, not several
+    EXPECT_LT(tempo.elapsed(), 2 * attesa * 1000);
+    EXPECT_TRUE(b.Attendi("DIALOGHI")
+                    .contains("un'altra postazione sta assegnando il numero a un documento dello "
+                              "stesso tipo"));
+    a.Scrivi("CORRI");
+    EXPECT_EQ(a.Attendi("ESITO", 60000), "SI");
+    VerificaNumeri(inst, tipo, leggi, 1);
+    EXPECT_TRUE(a.Termina());
+    EXPECT_TRUE(b.Termina());
+}
+
+void ProvaMorteDuranteRiversamenti(const Installazione &inst, const QString &protocollo, const LettoreRighe &leggi)
+{
+    for (const char *sql : {"INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C1', 'ROSSI MARIA')",
+                            "INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TIPOFATT, TIPOIVA, "
+                            "TOTALEIMPORTI, TOTALEFATTURA) VALUES (7, '2025-03-01', '00007', 'C1', 'STD UNO', 0, 100, "
+                            "100)",
+                            "INSERT INTO PRERIGH (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO) "
+                            "VALUES (7, 1, 1, 'Visita', 60, 60)",
+                            "INSERT INTO PRERIGH (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO) "
+                            "VALUES (7, 2, 1, 'Ecografia', 40, 40)"})
+        SQLSuFile(inst.archivio, QString::fromLatin1(sql));
+    auto fatture = [&] {
+        return leggi(inst.archivio, QStringLiteral("SELECT F.NFATTURA, F.CODICECLIENTE, (SELECT COUNT(*) FROM RIGHE R "
+                                                   "WHERE R.IDFATTURA=F.ID) FROM FATTURE F ORDER BY F.NFATTURA"));
+    };
+    // killed where the invoice is numbered and not copied, then copied and
+    // not committed; then at random moments of a run of transfers
+    for (const char *passo : {"DopoScrittura", "DopoCopia"}) {
+        SCOPED_TRACE(passo);
+        Postazione a("riversamenti", {inst.host, "1"});
+        ASSERT_EQ(a.Attendi("PRONTO", 60000), protocollo);
+        a.Scrivi(QStringLiteral("FERMA %1").arg(QLatin1String(passo)));
+        ASSERT_EQ(a.Attendi("PASSO", 60000), QLatin1String(passo));
+        a.Uccidi();
+        EXPECT_TRUE(fatture().isEmpty());
+    }
+    for (int giro = 0; giro < 6; ++giro) {
+        SCOPED_TRACE(giro);
+        Postazione a("riversamenti", {inst.host, "1"});
+        ASSERT_EQ(a.Attendi("PRONTO", 60000), protocollo);
+        a.Scrivi("VIA");
+        ASSERT_EQ(a.Attendi("FATTA", 60000), "");
+        QThread::msleep(QRandomGenerator::global()->bounded(40));
+        a.Uccidi();
+    }
+    // another workstation goes on: the series of the dead is freed, its number is the next
+    Postazione b("riversamenti", {inst.host, "2"});
+    ASSERT_EQ(b.Attendi("PRONTO", 60000), protocollo);
+    b.Scrivi("UNA");
+    EXPECT_EQ(b.Attendi("ESITO", 60000), "");
+    EXPECT_TRUE(b.Termina());
+    // every invoice whole, client and rows; its number given once, none lost
+    const QList<QVariantList> righe = fatture();
+    ASSERT_GE(righe.size(), 7);
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        SCOPED_TRACE(righe[i][0].toString().toStdString());
+        EXPECT_EQ(righe[i][0].toString(), QString::number(i + 1).rightJustified(5, '0'));
+        EXPECT_EQ(righe[i][1].toString(), "C1");
+        EXPECT_EQ(righe[i][2].toInt(), 2);
+    }
 }
 
 void ProvaFattureProfessionistiRetrodatate(const Installazione &inst, const QString &protocollo,

@@ -41,6 +41,19 @@ void ProvaMorteDuranteNumerazione(const Installazione &inst, int tipo, const QSt
 void ProvaSerieTenutaDaUnaPostazioneViva(const Installazione &inst, int tipo, const QString &protocollo,
                                          const LettoreRighe &leggi);
 
+// A workstation holds the series with its document written and not
+// committed for longer than a second one may wait: the second's wait ends
+// once, at its limit, and it tells the operator another workstation is
+// numbering a document of that kind; nothing of its own is written.
+void ProvaSerieTenutaOltreLAttesa(const Installazione &inst, int tipo, const QString &protocollo,
+                                  const LettoreRighe &leggi);
+
+// A workstation turning a pre-invoice into invoices killed at the step where
+// the new invoice is numbered, after its copies, then at random moments of a
+// run of transfers: no invoice is left without its client or rows, no number
+// given twice or lost; another workstation's transfer goes on.
+void ProvaMorteDuranteRiversamenti(const Installazione &inst, const QString &protocollo, const LettoreRighe &leggi);
+
 // Professionals' invoices dated today, yesterday and tomorrow in turn, by one
 // workstation: a back-dated invoice never leaves the next one a number the
 // year already holds, so every insertion succeeds without a message and the

@@ -31,6 +31,18 @@ TEST(DueProcessi, SerieTenutaUnSecondoDaUnaPostazioneViva)
     ProvaSerieTenutaDaUnaPostazioneViva(inst, TipoFattura, QString(), LeggiRighe);
 }
 
+TEST(DueProcessi, SerieTenutaOltreLAttesa)
+{
+    Installazione inst;
+    ProvaSerieTenutaOltreLAttesa(inst, TipoFattura, QString(), LeggiRighe);
+}
+
+TEST(DueProcessi, PostazioneUccisaDuranteIRiversamentiDellePrefatture)
+{
+    Installazione inst;
+    ProvaMorteDuranteRiversamenti(inst, QString(), LeggiRighe);
+}
+
 TEST(Numerazione, FattureDeiProfessionistiRetrodatateNonBloccanoLaSerie)
 {
     Installazione inst;
