@@ -436,7 +436,6 @@ FINI_A_MANO = {
     "src/agenda/ScrittureAppuntamenti.cpp": 2,  # the caller chooses whether a failure rolls back
     "src/agenda/SettBForm.cpp": 3,  # failed updates and inserts are not rolled back
     "src/agenda/StApp1Form.cpp": 1,  # ends whatever the second transaction holds when no table was made
-    "src/agenda/StoricoAgenda.cpp": 6,  # history routines: one commit for the caller's write, a throw from it left to the caller
     "src/clinical/AssPrestazConsForm.cpp": 2,  # the end is chosen after the error is shown; a failed commit is not rolled back
     "src/clinical/DataModuleBrimo.cpp": 1,  # lock transactions released with the module
     "src/clinical/RitornaPrevBrimoForm.cpp": 1,  # the restart commits the documents' second transaction, which also writes

@@ -110,7 +110,6 @@ public:
 
 private:
     TDataModuleCuravelF *dm_;
-    bool storicoInSospeso_ = false; // the history routines leave their commit to the caller
 };
 
 // The agenda's operations of a data module.

@@ -86,6 +86,8 @@ Esito TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const Q
     try {
         const QString id = tx->ValoreGeneratore(QStringLiteral("IDSTOAGECOUNTER"));
         const QDateTime adesso = QDateTime::currentDateTime();
+        // inside the caller's write, its commit is the caller's
+        GuardiaScrittura g(tx->IBTransaction1);
         IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
         q.SQL = {QStringLiteral("INSERT INTO STOAGE("),
                  QStringLiteral("ID,"),
@@ -136,8 +138,7 @@ Esito TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const Q
         if (q.RowsAffected() == 0) {
             return erroreStorico(QString());
         }
-        if (!storicoInSospeso_)
-            tx->IBTransaction1->CommitRetaining();
+        g.Conferma();
         idStorico = id;
         return true;
     } catch (const IBError &e) {
@@ -156,7 +157,7 @@ Esito TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const 
         return erroreStorico(QString());
     }
     try {
-        tx->IBTransaction1->Assicura();
+        GuardiaScrittura g(tx->IBTransaction1);
         IBQuery attuale(nullptr, tx->IBDatabase1, tx->IBTransaction1);
         attuale.SQL = {QStringLiteral("SELECT A.DATA,A.CODICEPROFESSIONISTA,B.ORA,B.COLORE,"),
                        QStringLiteral("B.CODICEPRESTAZIONE,B.CODICECLIENTE,B.CODICECOLLEGAMENTO,"),
@@ -252,8 +253,7 @@ Esito TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const 
         agg.SetParam(QStringLiteral("OPERATORE"), tx->NumUser);
         agg.SetParam(QStringLiteral("ID"), *id);
         agg.ExecSQL();
-        if (!storicoInSospeso_)
-            tx->IBTransaction1->CommitRetaining();
+        g.Conferma();
         return true;
     } catch (const IBError &e) {
         return erroreStorico(e.Messaggio());
@@ -264,44 +264,26 @@ Esito TDataModuleAgenda::ScriviRigaConStorico(const QString &idScheda, const QSt
                                               quint8 operazione, const QString &oraDopo, quint8 operazioneDopo,
                                               const std::function<bool()> &scrittura)
 {
-    IBTransaction *tr = TabX()->IBTransaction1;
-    const auto annulla = [tr] {
-        try {
-            if (tr->InTransaction())
-                tr->RollbackRetaining();
-        } catch (const IBError &) {
-        }
-    };
     const bool storico = StoricoAgendaAttivo();
-    // the routines leave their writes to the one commit below
-    struct Sospeso {
-        bool &b;
-        explicit Sospeso(bool &f) : b(f) { b = true; }
-        ~Sospeso() { b = false; }
-    } sospeso(storicoInSospeso_);
+    // the history's copy, the write and the copy's completion in one commit:
+    // a step that fails (or throws) takes back the others
+    GuardiaScrittura g(TabX()->IBTransaction1);
     QString idStorico;
     if (storico) {
         Esito copia = RiversaRecordInStorico(idScheda, ora, codiceStanza, operazione, idStorico);
-        if (!copia) {
-            annulla();
+        if (!copia)
             return copia;
-        }
     }
-    if (!scrittura()) {
-        annulla();
+    if (!scrittura())
         return false;
-    }
     if (storico && operazioneDopo != StoElimina) {
         Esito completamento = AggiornaRecordInStorico(idScheda, oraDopo, codiceStanza, operazioneDopo, idStorico);
-        if (!completamento) {
-            annulla();
+        if (!completamento)
             return completamento;
-        }
     }
     try {
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &e) {
-        annulla();
         return erroreStorico(e.Messaggio());
     }
     return true;
@@ -310,45 +292,26 @@ Esito TDataModuleAgenda::ScriviRigaConStorico(const QString &idScheda, const QSt
 Esito TDataModuleAgenda::ScriviRigheConStorico(const std::vector<RigaAgenda> &righe, quint8 operazione,
                                                const std::function<bool(const RigaAgenda &)> &scrittura)
 {
-    IBTransaction *tr = TabX()->IBTransaction1;
-    const auto annulla = [tr] {
-        try {
-            if (tr->InTransaction())
-                tr->RollbackRetaining();
-        } catch (const IBError &) {
-        }
-    };
     const bool storico = StoricoAgendaAttivo();
-    struct Sospeso {
-        bool &b;
-        explicit Sospeso(bool &f) : b(f) { b = true; }
-        ~Sospeso() { b = false; }
-    } sospeso(storicoInSospeso_);
+    GuardiaScrittura g(TabX()->IBTransaction1);
     for (const RigaAgenda &r : righe) {
         QString idStorico;
         if (storico) {
             Esito copia = RiversaRecordInStorico(r.idScheda, r.ora, r.codiceStanza, operazione, idStorico);
-            if (!copia) {
-                annulla();
+            if (!copia)
                 return copia;
-            }
         }
-        if (!scrittura(r)) {
-            annulla();
+        if (!scrittura(r))
             return false;
-        }
         if (storico && operazione != StoElimina) {
             Esito completamento = AggiornaRecordInStorico(r.idScheda, r.ora, r.codiceStanza, operazione, idStorico);
-            if (!completamento) {
-                annulla();
+            if (!completamento)
                 return completamento;
-            }
         }
     }
     try {
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &e) {
-        annulla();
         return erroreStorico(e.Messaggio());
     }
     return true;

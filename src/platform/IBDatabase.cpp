@@ -1876,13 +1876,19 @@ GuardiaScrittura::~GuardiaScrittura()
 
 void GuardiaScrittura::finisci()
 {
-    if (!finita_)
-        --tr_->guardie_;
+    if (!finita_ && --tr_->guardie_ == 0)
+        tr_->condannata_ = false;
     finita_ = true;
 }
 
 void GuardiaScrittura::Conferma()
 {
+    if (tr_->condannata_) {
+        Annulla();
+        throw IBError(QStringLiteral("Scrittura annullata: una sua parte non è andata a buon fine, quindi nulla è "
+                                     "stato salvato"),
+                      0, {});
+    }
     // the outer guard commits the whole
     if (!interna_) {
         if (fine_ == Fine::Trattenendo)
@@ -1895,6 +1901,9 @@ void GuardiaScrittura::Conferma()
 
 void GuardiaScrittura::Annulla()
 {
+    // the guards around this one lost what they wrote before it
+    if (!finita_ && interna_)
+        tr_->condannata_ = true;
     finisci();
     if (!tr_->InTransaction())
         return;

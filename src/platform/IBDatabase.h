@@ -188,6 +188,7 @@ private:
     void istruzione(const QByteArray &sql);
     IBDatabase *db_ = nullptr;
     int guardie_ = 0; // the write guards not yet ended on this transaction
+    bool condannata_ = false; // an inner guard rolled back: the outer ones may not commit
     RifFirebird<Firebird::ITransaction> tra_;
     std::vector<IBQuery *> query_;
 };
@@ -427,8 +428,10 @@ private:
 // connection may be why the scope is left. Retaining ends keep the
 // transaction open, as a window's datasets need; closing ends end it.
 // A guard made while another, not yet ended, guards the same transaction
-// joins it: its Conferma commits nothing, the outermost's commits the whole;
-// its rollback still ends the whole transaction, as any rollback does.
+// joins it: its Conferma commits nothing, the outermost's commits the whole.
+// Its rollback ends the whole transaction's work, as any rollback does, and
+// dooms the guards around it: their Conferma rolls back whatever they wrote
+// since and throws, so that no part of a write is committed without the rest.
 //
 //     GuardiaScrittura g(tr);
 //     q->ExecSQL();

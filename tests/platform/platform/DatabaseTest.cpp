@@ -504,7 +504,9 @@ TEST_F(ConArchivio, GuardiaScritturaDopoUnErroreDelMotore)
 
 // A guard inside another on the same transaction joins it: its Conferma
 // commits nothing, the outer one's commits both writes; a guard already
-// ended is no outer guard. An inner rollback still ends the whole.
+// ended is no outer guard. An inner rollback ends the whole and dooms the
+// outer: what the outer writes after it is not committed either, its
+// Conferma throws, and the transaction serves the next write.
 TEST_F(ConArchivio, GuardiaScritturaAnnidataSiUnisceAllEsterna)
 {
     IBTransaction tr(nullptr, &db);
@@ -537,16 +539,36 @@ TEST_F(ConArchivio, GuardiaScritturaAnnidataSiUnisceAllEsterna)
         seconda.Conferma();
     }
     EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID=62"), 1);
-    {
-        GuardiaScrittura esterna(&tr);
-        scrivi(63);
+    struct Caso {
+        const char *nome;
+        std::function<void(GuardiaScrittura &)> fineInterna;
+    } casi[] = {{"uscita senza conferma", [](GuardiaScrittura &) {}},
+                {"annullata", [](GuardiaScrittura &g) { g.Annulla(); }}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
         {
-            GuardiaScrittura interna(&tr);
-            scrivi(64);
+            GuardiaScrittura esterna(&tr);
+            scrivi(80);
+            {
+                GuardiaScrittura interna(&tr);
+                scrivi(81);
+                c.fineInterna(interna);
+            }
+            scrivi(82);
+            EXPECT_THROW(esterna.Conferma(), IBError);
         }
-        esterna.Conferma();
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID IN (80, 81, 82)"), 0);
+        // a later write of the transaction is its own
+        GuardiaScrittura g(&tr);
+        scrivi(83);
+        g.Conferma();
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID=83"), 1);
+        GuardiaScrittura pulizia(&tr);
+        w.SQL = {"DELETE FROM T WHERE ID=83"};
+        w.ExecSQL();
+        pulizia.Conferma();
+        w.SQL = {"INSERT INTO T (ID) VALUES (:ID)"};
     }
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID IN (63, 64)"), 0);
 }
 
 // Back to a savepoint: what came after it goes, what came before stays; the
