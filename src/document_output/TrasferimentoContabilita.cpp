@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "document_data/TipiDocumento.h"
@@ -273,23 +274,24 @@ QVariant nuovoIdContabile(TTabXForm *t, IBTransaction &scrittura)
     return id;
 }
 
+// A column of the accounting header and its value, side by side so that
+// neither can be bound to another's place.
+using ColonnaContabile = std::pair<const char *, QVariant>;
+
 // The accounting header, written over a document of the same identifier, and its old rows deleted.
 void scriviTestataContabile(TTabXForm *t, IBTransaction &scrittura, const QVariant &idQuarlo,
-                            const QVariantList &valori)
+                            const std::vector<ColonnaContabile> &valori)
 {
     IBQuery w(nullptr, t->IBDatabase5, &scrittura);
-    w.SQL = {QStringLiteral("UPDATE OR INSERT INTO FATTURE (ID, LINEA, DATADOCUMENTO, NDOCUMENTO, TIPODOCUMENTO, "
-                            "CODICECLIENTE, TOTALEMERCE, NETTOMERCE, IMPONIBILE1, IMPONIBILE2, IMPONIBILE3, "
-                            "CODIVA1, CODIVA2, CODIVA3, PERCIVA1, PERCIVA2, PERCIVA3, IMPOSTA1, IMPOSTA2, "
-                            "IMPOSTA3, ESENZIONE1, ESENZIONE2, ESENZIONE3, TOTALEIMPONIBILE, TOTALEIVA, "
-                            "ARTICOLO15A, TOTALEDOCUMENTO, TOTNETTODAPAGARE, FATTURAGENERATADAPROCEST, "
-                            "REGISTRATO, SCARICATO, LIVELLOINVIOESTERNO)")};
-    QStringList segnaposti;
-    for (int i = 0; i < valori.size(); ++i)
-        segnaposti << ":P" + QString::number(i);
-    w.SQL << "VALUES (" + segnaposti.join(QStringLiteral(", ")) + ")";
-    for (int i = 0; i < valori.size(); ++i)
-        w.SetParam("P" + QString::number(i), valori[i]);
+    QStringList colonne, segnaposti;
+    for (const auto &[colonna, valore] : valori) {
+        colonne << QLatin1String(colonna);
+        segnaposti << QLatin1Char(':') + QLatin1String(colonna);
+    }
+    w.SQL = {"UPDATE OR INSERT INTO FATTURE (" + colonne.join(QStringLiteral(", ")) + ")",
+             "VALUES (" + segnaposti.join(QStringLiteral(", ")) + ")"};
+    for (const auto &[colonna, valore] : valori)
+        w.SetParam(QLatin1String(colonna), valore);
     w.ExecSQL();
 
     w.Close();
@@ -456,38 +458,38 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
             // 12: the document's own identifier, or a new one
             if (!idQuarlo.isValid())
                 idQuarlo = nuovoIdContabile(t, scrittura);
-            const QVariantList valori = {idQuarlo,
-                                         linea,
-                                         h.data,
-                                         h.numeroDoc,
-                                         tipoDoc,
-                                         h.cliente,
-                                         valore(h.totaleImporti),
-                                         valore(h.totaleImporti),
-                                         iva.imp[0],
-                                         iva.imp[1],
-                                         iva.imp[2],
-                                         iva.cod[0],
-                                         iva.cod[1],
-                                         iva.cod[2],
-                                         iva.perc[0],
-                                         iva.perc[1],
-                                         iva.perc[2],
-                                         iva.tassa[0],
-                                         iva.tassa[1],
-                                         iva.tassa[2],
-                                         iva.esenzione[0],
-                                         iva.esenzione[1],
-                                         iva.esenzione[2],
-                                         valore(h.totaleImporti),
-                                         iva.totaleIva,
-                                         almenoUnCentesimo(h.bollo),
-                                         almenoUnCentesimo(h.totaleFattura),
-                                         almenoUnCentesimo(h.totaleFattura),
-                                         1,
-                                         0,
-                                         0,
-                                         doc.livello};
+            const std::vector<ColonnaContabile> valori = {{"ID", idQuarlo},
+                                                          {"LINEA", linea},
+                                                          {"DATADOCUMENTO", h.data},
+                                                          {"NDOCUMENTO", h.numeroDoc},
+                                                          {"TIPODOCUMENTO", tipoDoc},
+                                                          {"CODICECLIENTE", h.cliente},
+                                                          {"TOTALEMERCE", valore(h.totaleImporti)},
+                                                          {"NETTOMERCE", valore(h.totaleImporti)},
+                                                          {"IMPONIBILE1", iva.imp[0]},
+                                                          {"IMPONIBILE2", iva.imp[1]},
+                                                          {"IMPONIBILE3", iva.imp[2]},
+                                                          {"CODIVA1", iva.cod[0]},
+                                                          {"CODIVA2", iva.cod[1]},
+                                                          {"CODIVA3", iva.cod[2]},
+                                                          {"PERCIVA1", iva.perc[0]},
+                                                          {"PERCIVA2", iva.perc[1]},
+                                                          {"PERCIVA3", iva.perc[2]},
+                                                          {"IMPOSTA1", iva.tassa[0]},
+                                                          {"IMPOSTA2", iva.tassa[1]},
+                                                          {"IMPOSTA3", iva.tassa[2]},
+                                                          {"ESENZIONE1", iva.esenzione[0]},
+                                                          {"ESENZIONE2", iva.esenzione[1]},
+                                                          {"ESENZIONE3", iva.esenzione[2]},
+                                                          {"TOTALEIMPONIBILE", valore(h.totaleImporti)},
+                                                          {"TOTALEIVA", iva.totaleIva},
+                                                          {"ARTICOLO15A", almenoUnCentesimo(h.bollo)},
+                                                          {"TOTALEDOCUMENTO", almenoUnCentesimo(h.totaleFattura)},
+                                                          {"TOTNETTODAPAGARE", almenoUnCentesimo(h.totaleFattura)},
+                                                          {"FATTURAGENERATADAPROCEST", 1},
+                                                          {"REGISTRATO", 0},
+                                                          {"SCARICATO", 0},
+                                                          {"LIVELLOINVIOESTERNO", doc.livello}};
             scriviTestataContabile(t, scrittura, idQuarlo, valori);
             copiaRighe(*this, t, scrittura, lettura, d->Righe(), *id, esente, idQuarlo);
             guardia.Conferma();
