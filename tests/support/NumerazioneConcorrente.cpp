@@ -293,7 +293,7 @@ void ProvaSerieTenutaOltreLAttesa(const Installazione &inst, int tipo, const QSt
     EXPECT_TRUE(b.Termina());
 }
 
-void ProvaMorteDuranteRiversamenti(const Installazione &inst, const QString &protocollo, const LettoreRighe &leggi)
+void PreparaPreFatturaDaRiversare(const Installazione &inst)
 {
     for (const char *sql : {"INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C1', 'ROSSI MARIA')",
                             "INSERT INTO PREFATT (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TIPOFATT, TIPOIVA, "
@@ -304,6 +304,11 @@ void ProvaMorteDuranteRiversamenti(const Installazione &inst, const QString &pro
                             "INSERT INTO PRERIGH (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO) "
                             "VALUES (7, 2, 1, 'Ecografia', 40, 40)"})
         SQLSuFile(inst.archivio, QString::fromLatin1(sql));
+}
+
+void ProvaMorteDuranteRiversamenti(const Installazione &inst, const QString &protocollo, const LettoreRighe &leggi,
+                                   int uccisioniACaso)
+{
     auto fatture = [&] {
         return leggi(inst.archivio, QStringLiteral("SELECT F.NFATTURA, F.CODICECLIENTE, (SELECT COUNT(*) FROM RIGHE R "
                                                    "WHERE R.IDFATTURA=F.ID) FROM FATTURE F ORDER BY F.NFATTURA"));
@@ -319,7 +324,7 @@ void ProvaMorteDuranteRiversamenti(const Installazione &inst, const QString &pro
         a.Uccidi();
         EXPECT_TRUE(fatture().isEmpty());
     }
-    for (int giro = 0; giro < 6; ++giro) {
+    for (int giro = 0; giro < uccisioniACaso; ++giro) {
         SCOPED_TRACE(giro);
         Postazione a("riversamenti", {inst.host, "1"});
         ASSERT_EQ(a.Attendi("PRONTO", 60000), protocollo);
@@ -336,7 +341,7 @@ void ProvaMorteDuranteRiversamenti(const Installazione &inst, const QString &pro
     EXPECT_TRUE(b.Termina());
     // every invoice whole, client and rows; its number given once, none lost
     const QList<QVariantList> righe = fatture();
-    ASSERT_GE(righe.size(), 7);
+    ASSERT_GE(righe.size(), uccisioniACaso + 1);
     for (qsizetype i = 0; i < righe.size(); ++i) {
         SCOPED_TRACE(righe[i][0].toString().toStdString());
         EXPECT_EQ(righe[i][0].toString(), QString::number(i + 1).rightJustified(5, '0'));

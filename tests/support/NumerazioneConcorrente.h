@@ -48,11 +48,19 @@ void ProvaSerieTenutaDaUnaPostazioneViva(const Installazione &inst, int tipo, co
 void ProvaSerieTenutaOltreLAttesa(const Installazione &inst, int tipo, const QString &protocollo,
                                   const LettoreRighe &leggi);
 
+// The pre-invoice those transfers copy, client and rows, written on the
+// archive's file (before a server serves it).
+void PreparaPreFatturaDaRiversare(const Installazione &inst);
+
 // A workstation turning a pre-invoice into invoices killed at the step where
 // the new invoice is numbered, after its copies, then at random moments of a
-// run of transfers: no invoice is left without its client or rows, no number
-// given twice or lost; another workstation's transfer goes on.
-void ProvaMorteDuranteRiversamenti(const Installazione &inst, const QString &protocollo, const LettoreRighe &leggi);
+// run of transfers (uccisioniACaso times): no invoice is left without its
+// client or rows, no number given twice or lost; another workstation's
+// transfer goes on. A random kill may fall inside the engine: in process, the
+// engine's lock table shared by the workstations of one machine keeps the
+// dead one's mutex and stops them all, so random kills go through a server.
+void ProvaMorteDuranteRiversamenti(const Installazione &inst, const QString &protocollo, const LettoreRighe &leggi,
+                                   int uccisioniACaso);
 
 // Professionals' invoices dated today, yesterday and tomorrow in turn, by one
 // workstation: a back-dated invoice never leaves the next one a number the

@@ -37,10 +37,12 @@ TEST(DueProcessi, SerieTenutaOltreLAttesa)
     ProvaSerieTenutaOltreLAttesa(inst, TipoFattura, QString(), LeggiRighe);
 }
 
+// Killed at the steps of a transfer; the server's test kills at random moments.
 TEST(DueProcessi, PostazioneUccisaDuranteIRiversamentiDellePrefatture)
 {
     Installazione inst;
-    ProvaMorteDuranteRiversamenti(inst, QString(), LeggiRighe);
+    PreparaPreFatturaDaRiversare(inst);
+    ProvaMorteDuranteRiversamenti(inst, QString(), LeggiRighe, 0);
 }
 
 TEST(Numerazione, FattureDeiProfessionistiRetrodatateNonBloccanoLaSerie)

@@ -1,6 +1,7 @@
 // Numbers that hold under concurrency and crashes through the server: two
-// workstations numbering a professional's invoices at once, and a
-// workstation killed at each step of an insertion while another overlaps it.
+// workstations numbering a professional's invoices at once, a workstation
+// killed at each step of an insertion while another overlaps it, one killed
+// during pre-invoices' transfers, and back-dated invoices.
 #include "NumerazioneConcorrente.h"
 #include "ServerFirebird.h"
 #include "document_data/TipiDocumento.h"
@@ -27,6 +28,15 @@ TEST_F(NumeriTraPostazioni, PostazioneUccisaAOgniPassoDellaNumerazione)
         SCOPED_TRACE(tipo);
         ProvaMorteDuranteNumerazione(inst, tipo, "TCPv4", RigheServer);
     }
+}
+
+// Killed at random moments too: the server outlives its clients.
+TEST_F(NumeriTraPostazioni, PostazioneUccisaDuranteIRiversamentiDellePrefatture)
+{
+    Installazione inst;
+    PreparaPreFatturaDaRiversare(inst);
+    ServiInstallazione(inst);
+    ProvaMorteDuranteRiversamenti(inst, "TCPv4", RigheServer, 8);
 }
 
 TEST_F(NumeriTraPostazioni, FattureDeiProfessionistiRetrodatateNonBloccanoLaSerie)
