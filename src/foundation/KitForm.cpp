@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "foundation/EditData.h"
+#include "foundation/FormCuravel.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 
@@ -104,9 +106,30 @@ QIcon IconaStile(const QWidget *w, QStyle::StandardPixmap icona)
     return nuova;
 }
 
+namespace {
+
+// The fields' area asks for the room its fields take as they are now (up to
+// QScrollArea's own 24 lines): QScrollArea keeps the size it first measured,
+// before a window has added its fields.
+class AreaCampi : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        const int cornice = 2 * frameWidth();
+        const int riga = fontMetrics().height();
+        const QSize campi = widget()->sizeHint() + QSize(cornice + verticalScrollBar()->sizeHint().width(), cornice);
+        return campi.boundedTo(QSize(36 * riga, 24 * riga));
+    }
+};
+
+} // namespace
+
 QWidget *CampiScorrevoli(QWidget *parent, const QString &nome, QLayout *campi)
 {
-    auto *area = new QScrollArea(parent);
+    auto *area = new AreaCampi(parent);
     area->setObjectName(nome);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
@@ -175,6 +198,7 @@ void FinestraFissa(QDialog *d, bool conChiusura)
         f |= Qt::WindowCloseButtonHint;
     d->setWindowFlags(f);
     d->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    TitoloInteroNellaCornice(d);
 }
 
 void Avviso(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Warning, mbOK, parent); }
