@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,9 +109,10 @@ QIcon IconaStile(const QWidget *w, QStyle::StandardPixmap icona)
 
 namespace {
 
-// The fields' area asks for the room its fields take as they are now (up to
-// QScrollArea's own 24 lines): QScrollArea keeps the size it first measured,
-// before a window has added its fields.
+// The fields' area asks for the room its fields take as they are now, all of
+// it: QScrollArea keeps the size it first measured, before a window adds its
+// fields, and asks for no more than 24 lines. A window short of room gives it
+// less, and the fields scroll.
 class AreaCampi : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
@@ -119,9 +121,22 @@ public:
         if (!widget())
             return QScrollArea::sizeHint();
         const int cornice = 2 * frameWidth();
-        const int riga = fontMetrics().height();
-        const QSize campi = widget()->sizeHint() + QSize(cornice + verticalScrollBar()->sizeHint().width(), cornice);
-        return campi.boundedTo(QSize(36 * riga, 24 * riga));
+        return widget()->sizeHint() + QSize(cornice + verticalScrollBar()->sizeHint().width(), cornice);
+    }
+
+protected:
+    // fields added, shown or hidden: the layouts above ask again, also for
+    // the fields a window added before showing them
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == widget() && e->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(o, e);
+    }
+    void showEvent(QShowEvent *e) override
+    {
+        QScrollArea::showEvent(e);
+        updateGeometry();
     }
 };
 

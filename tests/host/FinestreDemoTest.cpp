@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSizeGrip>
 #include <QStyle>
 #include <QTabBar>
@@ -46,6 +47,7 @@
 #include "agenda/StApp1Form.h"
 #include "agenda/StAppPForm.h"
 #include "clinical/AssPrestazConsForm.h"
+#include "clinical/RBPrestazForm.h"
 #include "clinical/RefertiForm.h"
 #include "document_data/TipiDocumento.h"
 #include "document_output/StFattureForm.h"
@@ -66,11 +68,13 @@
 #include "patients/ClientiForm.h"
 #include "patients/ProponiCFForm.h"
 #include "patients/RClientiAltForm.h"
+#include "patients/RegBrimoForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 #include "platform/InterfacceLibrerie.h"
 #include "query/GraficoForm.h"
+#include "query/GrigliaCampi.h"
 #include "settings/ImpVarForm.h"
 #include "settings/OrarioLForm.h"
 #include "settings/RicAgeDaStoForm.h"
@@ -208,10 +212,15 @@ QRect Cornice(const QWidget *f) { return f->windowHandle() ? f->windowHandle()->
 QStringList DifettiCornice(QWidget *f)
 {
     QStringList d;
+    QFont carattere(QStringLiteral("Sans"));
+    carattere.setPointSize(8);
+    carattere.setBold(true);
+    const int titolo = QFontMetrics(carattere).horizontalAdvance(f->windowTitle()) + 90;
     if (SottoGestore()) {
         const QRect libera = f->screen()->availableGeometry();
         const auto decorata = [f] { return f->windowHandle() && f->windowHandle()->frameMargins().top() > 0; };
-        (void)QTest::qWaitFor([&] { return decorata() && libera.contains(Cornice(f)); }, 3000);
+        (void)QTest::qWaitFor([&] { return decorata() && libera.contains(Cornice(f)) && Cornice(f).width() >= titolo; },
+                              3000);
         const QRect c = Cornice(f);
         if (!decorata())
             d << "nessuna cornice del gestore di finestre";
@@ -224,11 +233,7 @@ QStringList DifettiCornice(QWidget *f)
                      .arg(libera.width())
                      .arg(libera.height());
     }
-    QFont carattere(QStringLiteral("Sans"));
-    carattere.setPointSize(8);
-    carattere.setBold(true);
-    const int titolo = QFontMetrics(carattere).horizontalAdvance(f->windowTitle());
-    if (titolo + 90 > Cornice(f).width())
+    if (titolo > Cornice(f).width())
         d << QString("titolo tagliato: cornice larga %1 per \"%2\"").arg(Cornice(f).width()).arg(f->windowTitle());
     return d;
 }
@@ -330,6 +335,20 @@ QStringList Difetti(QWidget *f)
             }
     }
     d.removeDuplicates();
+    return d;
+}
+
+// A registry's fields that its frame shows only by scrolling, on the laptop.
+QStringList CampiNascosti(QWidget *frame, const QString &nome)
+{
+    QStringList d;
+    QCoreApplication::processEvents();
+    for (QScrollArea *a : frame->findChildren<QScrollArea *>())
+        if (a->isVisible() && a->widget() && a->viewport()->height() < a->widget()->minimumSizeHint().height())
+            d << QString("%1: campi alti %2 in %3")
+                     .arg(nome)
+                     .arg(a->widget()->minimumSizeHint().height())
+                     .arg(a->viewport()->height());
     return d;
 }
 
@@ -552,6 +571,21 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
              r.Annulla();
          }},
         {"richiamo", ShowRichiamiFormX, modifica("richiamo in modifica")},
+        // the fields of the registries with a short list, whole above it
+        // (a recall's many fields being edited still scroll)
+        {"campi dei registri", ShowMacchinFormX,
+         [&](TFormCuravel &f) {
+             auto &r = static_cast<TFormRegistro &>(f);
+             difetti << CampiNascosti(r.FrameConsultazione, "macchine");
+             r.EditX();
+             difetti << CampiNascosti(r.FrameEditazione, "macchina in modifica");
+             r.Annulla();
+             ShowRichiamiFormX(1, 7);
+             for (QWidget *w : QApplication::topLevelWidgets())
+                 if (auto *c = qobject_cast<TFormRegistro *>(w); c && c != &r && c->isVisible()) {
+                     difetti << CampiNascosti(c->FrameConsultazione, "richiami");
+                 }
+         }},
         {"frasi", ShowFrasiFormX, modifica("frase in modifica")},
         {"clienti", ShowClientiFormX,
          [&](TFormCuravel &f) {
@@ -579,6 +613,12 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
              copione->Modale("IBLQueryForm", [&](QDialog *d) {
                  auto &q = *static_cast<TQueryForm *>(d);
                  difetti << DifettiMostrata(&q, "query");
+                 // on first open the conditions have the grid's room beside the names
+                 const int condizione = q.DBGrid1->columnWidth(TModelloGriglia::ColCondizione);
+                 const int resto = q.DBGrid1->viewport()->width() - q.DBGrid1->columnWidth(TModelloGriglia::ColNome) -
+                                   q.DBGrid1->columnWidth(TModelloGriglia::ColMostra);
+                 if (condizione < resto / 2)
+                     difetti << QString("query: colonna Condizione larga %1 su %2").arg(condizione).arg(resto);
                  clic(q.ButtonEseguiInterrogazione);
                  copione->Modale("GraficoForm", [&](QDialog *d) {
                      auto &g = *static_cast<TGraficoForm *>(d);
@@ -710,7 +750,13 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
              TOpzAgeForm d(&f, f.RifDataModule);
              difetti << DifettiMostrata(&d, "opzioni agenda");
              copione->Modale("SelData2Form", esamina("date"));
-             static_cast<TImpVarForm &>(f).ButtonAppNumClick();
+             auto &iv = static_cast<TImpVarForm &>(f);
+             iv.ButtonAppNumClick();
+             // page 3's linked services, their box ticked
+             iv.NotebookImpVar->setCurrentIndex(2);
+             iv.Cerca<QCheckBox>("CheckAbGestPrestColl")->setChecked(true);
+             iv.CheckAbGestPrestCollClick();
+             difetti << DifettiMostrata(&iv, "prestazioni collegate");
          }},
         // the recalls: the send page and the single text message
         {"richiami", ShowRichiamiFormX,
