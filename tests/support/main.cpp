@@ -93,8 +93,11 @@ int main(int argc, char **argv)
         std::cerr << "cartella di lavoro del test non creata" << std::endl;
         return 1;
     }
-    // The offscreen screen is a clinic's laptop, 1366x768, where windows are placed.
-    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+    // The offscreen screen is a clinic's laptop, 1366x768, where windows are
+    // placed; the programs this one starts (other users among them, who cannot
+    // read this folder) get the plain platform back.
+    const QByteArray piattaforma = qgetenv("QT_QPA_PLATFORM");
+    if (piattaforma == "offscreen") {
         QFile schermo(cartella.filePath(QStringLiteral("schermo.json")));
         if (schermo.open(QIODevice::WriteOnly) &&
             schermo.write(R"({"screens": [{"name": "portatile", "x": 0, "y": 0, "width": 1366, "height": 768, )"
@@ -104,6 +107,7 @@ int main(int argc, char **argv)
         }
     }
     QApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", piattaforma);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new CasoInCorso);
     for (int s : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL})
