@@ -23,6 +23,7 @@ PKGS=(
   qt6-charts-dev libqt6opengl6-dev   # charts of the answers (Qt Charts' CMake files need Qt OpenGL)
   python3-aiosmtpd python3-pyftpdlib python3-openssl   # the SMTP and FTP (and FTPS) servers the tests start
   xvfb xauth           # the demo on a virtual screen (xvfb-run) where there is no desktop
+  openbox              # the window manager the windows' fit test starts on its own virtual screen
   clang-format clang-tidy   # the house style (scripts/verifica-stile.py)
 )
 missing=()

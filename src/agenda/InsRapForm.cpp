@@ -456,6 +456,8 @@ void TInsRapForm::Inizializzazione()
     EditCodiceCliente->setText(r->codiceCliente);
     EditIncompleti->setText(r->datiIncompleti ? QStringLiteral("*") : QString());
     EditCognomeNome->setText(r->cognomeNome);
+    codicePreso_ = r->codiceCliente;
+    nomePreso_ = r->cognomeNome;
     EditNote->setText(r->note);
     if (note1)
         EditNote1->setText(r->note1);
@@ -527,6 +529,8 @@ void TInsRapForm::FormShow()
 
 void TInsRapForm::metti(QWidget *w)
 {
+    if (campoFocus_ == EditCodiceCliente && w != EditCodiceCliente)
+        prendiCodiceDigitato();
     w->setFocus();
     if (w == campoFocus_)
         return;
@@ -627,6 +631,10 @@ void TInsRapForm::apriClienti()
     r.nome = EditCognomeNome->text();
     PreparaClientiInserimentoRapido(*q, r);
     q->Open();
+    // a name search starting on the client the fields hold keeps that client
+    // current, among the others whose names hold its name
+    if (r.perNome && !codicePreso_.isEmpty() && r.codice == codicePreso_ && r.nome == nomePreso_)
+        q->Locate({QStringLiteral("CODICE")}, {ApostrofoInAcuto(codicePreso_)});
     ModelloClientiCli->Ricarica();
     ModelloClientiCli2_1->Ricarica();
     caricaLayout(grigliaClienti(), DM()->Situazioni().GridInsRapClienti);
@@ -750,6 +758,8 @@ void TInsRapForm::CaricaCliente()
 
     EditCodiceCliente->setText(codice);
     EditCognomeNome->setText(AcutoInApostrofo(ragSoc));
+    codicePreso_ = codice;
+    nomePreso_ = EditCognomeNome->text();
     EditIncompleti->setText(incompleto ? QStringLiteral("*") : QString());
     QString tel;
     Clienti(DM()).DecodificaTelefonoNote(codice, tel);
@@ -931,6 +941,23 @@ bool TInsRapForm::InserimentoRapidoCliente(QString &codice, const QString &nome,
     return true;
 }
 
+// A code typed and not taken: the client of exactly that code taken, as Enter
+// would, when the focus leaves the code field or "Riporta" is pressed from it,
+// so that the code is never saved beside another client's name, or none.
+void TInsRapForm::prendiCodiceDigitato()
+{
+    const QString codice = EditCodiceCliente->text().trimmed();
+    if (codice.isEmpty() || codice == codicePreso_)
+        return;
+    if (TimerClienti->isActive())
+        TimerClientiTimer();
+    IBQuery *q = QueryClientiCli;
+    if (!q->Active() || !q->Locate({QStringLiteral("CODICE")}, {ApostrofoInAcuto(codice)}, true))
+        return;
+    posiziona(grigliaClienti(), q);
+    CaricaCliente();
+}
+
 void TInsRapForm::dopoRegistro(const QString &codice)
 {
     EditCodiceCliente->clear();
@@ -964,6 +991,9 @@ void TInsRapForm::GridClientiCli2_2DblClick()
 
 void TInsRapForm::ButtonRiportaClick()
 {
+    // Alt+R leaves the focus where it was
+    if (campoFocus_ == EditCodiceCliente)
+        prendiCodiceDigitato();
     const QString prestazione = EditPrestaz->text();
     const QString codice = EditCodiceCliente->text();
     const QString nome = EditCognomeNome->text();

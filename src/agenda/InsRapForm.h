@@ -133,6 +133,7 @@ private:
     void prendiCliente(QTableView *griglia);
     void scorriClienti(int passo);
     void dopoRegistro(const QString &codice);
+    void prendiCodiceDigitato();
     void selezionaInfortunistica(const QString &nome);
     void mostraDettagli();
     void coloraTestate();
@@ -143,6 +144,8 @@ private:
     QString nomeInfortunisticaLetto_;
     // what the notes took from the client taken last: it leaves with that client
     QString noteDaCliente_, note1DaCliente_;
+    // the client code and name as the row brought them or as taken last
+    QString codicePreso_, nomePreso_;
     bool alternativo_ = false, nuovo_ = true, chiuso_ = false, mostrato_ = false;
     QWidget *campoFocus_ = nullptr;
     QLabel *dettagliClienti_[3][6] = {};

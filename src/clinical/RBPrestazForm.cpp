@@ -110,7 +110,8 @@ TRBPrestazForm::TRBPrestazForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
         pulsanti->addWidget(b);
     basso->addLayout(pulsanti);
     v->addLayout(basso);
-    resize(1024, 768);
+    // a laptop's screen holds the window with its title bar
+    resize(1024, 700);
 
     TimerGRPrest = new QTimer(this);
     TimerGRPrest->setObjectName(QStringLiteral("TimerGRPrest"));
@@ -218,6 +219,26 @@ void TRBPrestazForm::Inizializzazione()
         f.aggiornamento = FormatiLibreria().StrToDate(EditUltimoAgg->text());
         PreparaElencoPrestazioniGrafica(*QueryBPrestaz, f);
         GridBPrestaz->SQLIniziale = QueryBPrestaz->SQL;
+    };
+    GridGruppi->AfterOpen = [this] {
+        static const TModelloQuery::TitoloCampo titoli[] = {{"CODICEGRUPPO", "Gruppo"},
+                                                            {"DESCRIZIONEGRUPPO", "Descrizione"}};
+        GridGruppi->Modello()->ImpostaTitoli(titoli);
+    };
+    GridBPrestaz->AfterOpen = [this] {
+        static const TModelloQuery::TitoloCampo titoli[] = {
+            {"ID", "Id."},
+            {"CODICE", "Codice"},
+            {"NOMEPRESTAZIONE", "Nome prestaz."},
+            {"GRUPPOPRESTAZIONE", "Gruppo"},
+            {"DATAULTIMOAGGIORNAMENTO", "Ultimo agg."},
+            {"PREZZOBASE", "Prezzo base"},
+            {"PREZZO1", "Prezzo 1"},
+            {"PREZZO2", "Prezzo 2"},
+            {"PREZZO3", "Prezzo 3"},
+            {"SIMBOLO", "Simbolo"},
+        };
+        GridBPrestaz->Modello()->ImpostaTitoli(titoli);
     };
     GridGruppi->SetSorgenteDati(QueryGruppi);
     GridBPrestaz->SetSorgenteDati(QueryBPrestaz);

@@ -1,9 +1,17 @@
 #include "foundation/FormCuravel.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSpacerItem>
+#include <QWindow>
+#include <algorithm>
 
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/IconaCuravel.h"
@@ -14,9 +22,129 @@ namespace curavel {
 
 namespace {
 int g_vive = 0;
+
+// The frame the window manager draws around the program's windows: read from
+// a window it has already decorated, else a generous guess (a title bar and
+// thin borders), so that a window placed by it never sticks out.
+QMargins CorniceStimata(const QWidget *esclusa)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == esclusa || !w->isVisible() || !w->windowHandle())
+            continue;
+        if (const QMargins m = w->windowHandle()->frameMargins(); m.top() > 0)
+            return m;
+    }
+    return {8, 40, 8, 8};
 }
 
+// The free area of the window's screen; false for a window that fills it by
+// itself (maximised, full screen) or has no screen.
+bool AreaLibera(const QWidget *finestra, QRect &libera)
+{
+    const QScreen *schermo = finestra->screen();
+    if (!schermo || (finestra->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return false;
+    libera = schermo->availableGeometry();
+    return true;
+}
+
+// Where a span of `lunghezza` starting at `inizio` lies inside [minimo, massimo):
+// moved in as little as it can, its start kept inside when it is longer.
+int Dentro(int inizio, int lunghezza, int minimo, int massimo)
+{
+    return std::max(minimo, std::min(inizio, massimo - lunghezza));
+}
+
+// The size a window takes on the free area: within it, frame included, down
+// to the window's minimum; as wide as its title when there is room.
+QSize DimensioneAdatta(const QWidget *finestra, const QRect &libera, const QMargins &cornice)
+{
+    const QSize massima(libera.width() - cornice.left() - cornice.right(),
+                        libera.height() - cornice.top() - cornice.bottom());
+    QSize dimensione = finestra->size();
+    dimensione.setWidth(std::max(dimensione.width(), std::min(LarghezzaTitolo(finestra), massima.width())));
+    return dimensione.boundedTo(massima).expandedTo(finestra->minimumSize()).boundedTo(finestra->maximumSize());
+}
+
+// The empty item of a fixed dialog's layout that holds the dialog as wide as
+// its title needs.
+class SpazioTitolo : public QObject {
+public:
+    static constexpr const char *Nome = "SpazioTitolo";
+
+    explicit SpazioTitolo(QDialog *d) : QObject(d), dialogo_(d)
+    {
+        setObjectName(QLatin1String(Nome));
+        spazio_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+        d->layout()->addItem(spazio_);
+        d->installEventFilter(this);
+        aggiorna();
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == dialogo_ && (e->type() == QEvent::WindowTitleChange || e->type() == QEvent::Show))
+            aggiorna();
+        return false;
+    }
+
+private:
+    void aggiorna()
+    {
+        QLayout *l = dialogo_->layout();
+        int larghezza = LarghezzaTitolo(dialogo_);
+        if (QRect libera; AreaLibera(dialogo_, libera)) {
+            const QMargins cornice = CorniceStimata(dialogo_);
+            larghezza = std::min(larghezza, libera.width() - cornice.left() - cornice.right());
+        }
+        larghezza = std::max(0, larghezza - l->contentsMargins().left() - l->contentsMargins().right());
+        if (larghezza == spazio_->sizeHint().width())
+            return;
+        spazio_->changeSize(larghezza, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+        l->invalidate();
+    }
+
+    QDialog *dialogo_;
+    QSpacerItem *spazio_;
+};
+
+} // namespace
+
 int TFormCuravel::Vive() { return g_vive; }
+
+int LarghezzaTitolo(const QWidget *finestra)
+{
+    // the window manager writes the title in a bold face about the program's size
+    QFont carattere = QApplication::font();
+    carattere.setBold(true);
+    // the window's icon on the left, three buttons on the right, and their gaps
+    const int decorazioni = 120;
+    return QFontMetrics(carattere).horizontalAdvance(finestra->windowTitle()) + decorazioni;
+}
+
+void TitoloInteroNellaCornice(QDialog *finestra)
+{
+    if (finestra->layout() &&
+        !finestra->findChild<QObject *>(QLatin1String(SpazioTitolo::Nome), Qt::FindDirectChildrenOnly))
+        new SpazioTitolo(finestra);
+}
+
+void CollocaNelloSchermo(QWidget *finestra, const QMargins &cornice)
+{
+    QRect libera;
+    if (!AreaLibera(finestra, libera))
+        return;
+    const QSize dimensione = DimensioneAdatta(finestra, libera, cornice);
+    // the frame moved inside the free area as little as it can; a window
+    // still larger than the area keeps its title bar in reach
+    const QRect fuori = QRect(finestra->geometry().topLeft(), dimensione).marginsAdded(cornice);
+    const QPoint angolo(Dentro(fuori.x(), fuori.width(), libera.left(), libera.left() + libera.width()),
+                        Dentro(fuori.y(), fuori.height(), libera.top(), libera.top() + libera.height()));
+    // the client area's own place: where a frame's corner goes depends on the manager
+    const QRect voluta(angolo + QPoint(cornice.left(), cornice.top()), dimensione);
+    if (voluta != finestra->geometry())
+        finestra->setGeometry(voluta);
+}
 
 TFormCuravel::TFormCuravel(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : QDialog(owner), RifDataModule(rifDataModule), RifTabX((*rifDataModule)->RifTabX)
@@ -42,13 +170,19 @@ void TFormCuravel::CaricaPosizione(IBTransaction *transazione)
     const int situazione = SituazioneForm();
     if (situazione <= 0 || !TabX()->IBDatabase1->Connected())
         return;
+    // a stored row moves the window: its place is then kept as stored
+    const bool mossa = testAttribute(Qt::WA_Moved);
+    setAttribute(Qt::WA_Moved, false);
     try {
         TTabXForm *tx = TabX();
         CaricaPosizioneForm(this, tx->GetNumUser(), situazione, DataModule()->CodiceProgetto, tx->IBDatabase1,
                             transazione, &tx->IstruzioneTenuta(QStringLiteral("STOPOS1"), tx->IBDatabase1, nullptr));
+        posizioneSalvata_ = testAttribute(Qt::WA_Moved);
     } catch (const IBError &) {
         // a window opens where the system places it when its position cannot be read
     }
+    if (mossa)
+        setAttribute(Qt::WA_Moved);
 }
 
 void TFormCuravel::closeEvent(QCloseEvent *e)
@@ -101,6 +235,47 @@ void TFormCuravel::reject()
 {
     // Closing by the frame goes through the same checks as any close.
     close();
+}
+
+void TFormCuravel::showEvent(QShowEvent *e)
+{
+    // a stored position is applied as stored
+    const bool prima = !mostrata_ && !e->spontaneous();
+    const bool salvata = posizioneSalvata_;
+    QRect libera;
+    if (prima) {
+        mostrata_ = true;
+        if (QLayout *l = layout(); l && l->sizeConstraint() == QLayout::SetFixedSize)
+            TitoloInteroNellaCornice(this);
+        // sized before QDialog centres it; one placed by its own code keeps its centre
+        if (!salvata && AreaLibera(this, libera)) {
+            const QSize data = size();
+            resize(DimensioneAdatta(this, libera, CorniceStimata(this)));
+            if (testAttribute(Qt::WA_Moved) && size() != data)
+                move(pos() - QPoint((width() - data.width()) / 2, (height() - data.height()) / 2));
+        }
+    }
+    QDialog::showEvent(e);
+    if (prima && !salvata) {
+        CollocaNelloSchermo(this, CorniceStimata(this));
+        daCollocare_ = true;
+    }
+}
+
+bool TFormCuravel::event(QEvent *e)
+{
+    const bool esito = QDialog::event(e);
+    // the window manager has drawn its frame (seen at the first paint, or when
+    // the manager moves or activates the window): the window placed again by it
+    const QEvent::Type t = e->type();
+    if (daCollocare_ && isVisible() &&
+        (t == QEvent::Move || t == QEvent::Resize || t == QEvent::WindowActivate || t == QEvent::Paint)) {
+        if (QWindow *w = windowHandle(); w && w->frameMargins().top() > 0) {
+            daCollocare_ = false;
+            CollocaNelloSchermo(this, w->frameMargins());
+        }
+    }
+    return esito;
 }
 
 } // namespace curavel

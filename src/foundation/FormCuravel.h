@@ -1,14 +1,31 @@
 #pragma once
 // Base of every window opened on a data module: the cells it was given, the
 // ownership of a window opened by an exported entry (AperturaAutonoma), the
-// caption, the icon and the position kept per user.
+// caption, the icon, the position kept per user and the place where a window
+// with none kept opens on the desktop.
 #include <QDialog>
+#include <QMargins>
 
 namespace curavel {
 
 class IBTransaction;
 class TDataModuleCuravelF;
 class TTabXForm;
+
+// The width a window's title bar needs to show the whole title beside the
+// window's icon and buttons, as window managers draw it.
+int LarghezzaTitolo(const QWidget *finestra);
+
+// A fixed-size dialog (its layout sets its size) kept at least as wide as its
+// title needs, whenever the title changes.
+void TitoloInteroNellaCornice(QDialog *finestra);
+
+// A top-level window shown by the program, placed on its screen's free area:
+// its frame, title bar included, inside it (a window taller or wider than the
+// area made to fit, down to its minimum size), and wide enough for its whole
+// title when the area allows. `cornice` is the window manager's frame around
+// it, or the best guess of it before the window is first decorated.
+void CollocaNelloSchermo(QWidget *finestra, const QMargins &cornice);
 
 class TFormCuravel : public QDialog {
     Q_OBJECT
@@ -42,9 +59,17 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void reject() override;
+    void showEvent(QShowEvent *e) override;
+    bool event(QEvent *e) override;
 
 private:
     void liberaContesto();
+
+    // A window with no stored position is placed on its first showing with the
+    // frame guessed, and placed again once the window manager's frame is known.
+    bool mostrata_ = false;
+    bool daCollocare_ = false;
+    bool posizioneSalvata_ = false;
 };
 
 } // namespace curavel

@@ -5,10 +5,12 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -145,6 +147,10 @@ TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule
 
     Griglia = new TRVMGrid(this);
     Griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // the list keeps four rows however many fields the window shows: the fields scroll first
+    Griglia->setMinimumHeight(Griglia->horizontalHeader()->sizeHint().height() +
+                              4 * Griglia->verticalHeader()->defaultSectionSize() + 2 * Griglia->frameWidth() +
+                              Griglia->horizontalScrollBar()->sizeHint().height());
 
     auto *v = new QVBoxLayout(this);
     Notebook = new QStackedWidget(this);

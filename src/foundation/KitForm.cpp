@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,9 +11,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "foundation/EditData.h"
+#include "foundation/FormCuravel.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 
@@ -104,9 +107,44 @@ QIcon IconaStile(const QWidget *w, QStyle::StandardPixmap icona)
     return nuova;
 }
 
+namespace {
+
+// The fields' area asks for the room its fields take as they are now, all of
+// it: QScrollArea keeps the size it first measured, before a window adds its
+// fields, and asks for no more than 24 lines. A window short of room gives it
+// less, and the fields scroll.
+class AreaCampi : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        const int cornice = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(cornice + verticalScrollBar()->sizeHint().width(), cornice);
+    }
+
+protected:
+    // fields added, shown or hidden: the layouts above ask again, also for
+    // the fields a window added before showing them
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == widget() && e->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(o, e);
+    }
+    void showEvent(QShowEvent *e) override
+    {
+        QScrollArea::showEvent(e);
+        updateGeometry();
+    }
+};
+
+} // namespace
+
 QWidget *CampiScorrevoli(QWidget *parent, const QString &nome, QLayout *campi)
 {
-    auto *area = new QScrollArea(parent);
+    auto *area = new AreaCampi(parent);
     area->setObjectName(nome);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
@@ -175,6 +213,7 @@ void FinestraFissa(QDialog *d, bool conChiusura)
         f |= Qt::WindowCloseButtonHint;
     d->setWindowFlags(f);
     d->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    TitoloInteroNellaCornice(d);
 }
 
 void Avviso(const QString &testo, QWidget *parent) { MessageDlg(testo, TipoMsg::Warning, mbOK, parent); }

@@ -93,7 +93,8 @@ QTimer *TimerDigitazione(QObject *parent, const QString &nome);
 QHBoxLayout *RigaOkCancel(QDialog *d, QPushButton *&ok, QPushButton *&cancel, const QString &testoOk,
                           const QString &testoCancel);
 
-// The small fixed dialogs: no resizing, a title bar with or without the close box.
+// The small fixed dialogs: no resizing, a title bar with or without the close
+// box, as wide as their whole title needs.
 void FinestraFissa(QDialog *d, bool conChiusura);
 
 // The one-line messages over MessageDlg.

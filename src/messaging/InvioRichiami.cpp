@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
+#include <algorithm>
 
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/EditData.h"
@@ -68,6 +69,13 @@ bool TRichiamiForm::FiltraRichiami()
     QueryInviaRichiami->Open();
     modelloInvio_->Ricarica();
     TitoliRichiami(modelloInvio_);
+    // the names and numbers whole; each message whole, wrapped in its column
+    GridInviaRichiami->resizeColumnsToContents();
+    for (const char *testo : {"TESTOSUGGERITO", "TESTOINVIATO"})
+        if (const int c = modelloInvio_->ColonnaPerNome(QString::fromLatin1(testo)); c >= 0)
+            GridInviaRichiami->setColumnWidth(c, std::min(GridInviaRichiami->columnWidth(c),
+                                                          40 * GridInviaRichiami->fontMetrics().averageCharWidth()));
+    GridInviaRichiami->resizeRowsToContents();
     return true;
 }
 

@@ -132,7 +132,8 @@ TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     : TFormRegistro(owner, rifDataModule, QStringLiteral("RichiamiForm"))
 {
     TTabXForm *tx = TabX();
-    resize(980, 700);
+    // as tall as a laptop allows: a recall's fields whole while it is edited
+    resize(980, 720);
     QueryRichiami = QueryLista;
     QueryRichiami->setObjectName(QStringLiteral("QueryRichiami"));
     IBDatabase *db = tx->IBDatabase1;
@@ -270,6 +271,8 @@ void TRichiamiForm::creaPaginaInvio()
     GridInviaRichiami->setSelectionMode(QAbstractItemView::SingleSelection);
     GridInviaRichiami->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridInviaRichiami->verticalHeader()->setDefaultSectionSize(20);
+    GridInviaRichiami->setWordWrap(true);
+    GridInviaRichiami->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     GridInviaRichiami->installEventFilter(this);
     pi->addWidget(GridInviaRichiami, 1);
     pi->addWidget(Etichetta(PaginaInvio, QStringLiteral("LabelRiepilogo"), QStringLiteral("Riepilogo:")));

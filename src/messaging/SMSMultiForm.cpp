@@ -306,6 +306,9 @@ TSMSMultiForm::TSMSMultiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     // a double click marks; typing edits
     GridAnteprima->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     GridAnteprima->verticalHeader()->setDefaultSectionSize(20);
+    // each message whole, wrapped in its row, so that it can be proofread
+    GridAnteprima->setWordWrap(true);
+    GridAnteprima->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     GridAnteprima->setColumnHidden(TTabAnteprima::S, true);
     // widths after the fields' sizes
     const std::pair<int, int> larghezze[] = {{TTabAnteprima::CodCli, 70},         {TTabAnteprima::RagSoc, 180},

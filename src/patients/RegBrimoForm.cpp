@@ -59,8 +59,8 @@ TRegBrimoForm::TRegBrimoForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
 
     TabAnteprima = new QStandardItemModel(0, 5, this);
     TabAnteprima->setObjectName(QStringLiteral("TabAnteprima"));
-    TabAnteprima->setHorizontalHeaderLabels({QStringLiteral("Codice"), QStringLiteral("RagSoc"),
-                                             QStringLiteral("Status"), QStringLiteral("Irregolarita"),
+    TabAnteprima->setHorizontalHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Rag. Soc."),
+                                             QStringLiteral("Status"), QStringLiteral("Irregolarità"),
                                              QStringLiteral("S")});
     GridAnteprima = new QTableView(this);
     GridAnteprima->setObjectName(QStringLiteral("GridAnteprima"));

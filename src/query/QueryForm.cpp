@@ -880,6 +880,10 @@ void TQueryForm::TastoGriglia(int tasto)
 
 bool TQueryForm::eventFilter(QObject *o, QEvent *e)
 {
+    // the columns follow the grids' own width, which the window's layout
+    // gives them after the window's first resize
+    if ((o == DBGrid1 || o == DBGrid2) && e->type() == QEvent::Resize)
+        aggiornaLarghezze();
     if (e->type() == QEvent::KeyRelease || e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         const int tasto = k->key();

@@ -35,6 +35,7 @@
 #include "foundation/EditData.h"
 #include "foundation/FormRegistro.h"
 #include "foundation/KitForm.h"
+#include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
@@ -1140,6 +1141,15 @@ void TImpVarForm::preparaGridPrColl()
     GridPrColl->BeforeClose = [this] {
         if (GridPrColl->Tag != 1 && QueryPrColl->Active() && !GridPrColl->RipristinoInCorso())
             GridPrColl->SalvaAspettoGriglia();
+    };
+    GridPrColl->AfterOpen = [this] {
+        // the captions of the dialog that enters a rule
+        static const TModelloQuery::TitoloCampo titoli[] = {{"CODICEPROFESSIONISTA", "Cod. profess."},
+                                                            {"CODICEPRESTPRINCIPALE", "Cod. Prest. Principale"},
+                                                            {"CODICEPRESTCOLLEGATA", "Cod. Prest. Collegata"},
+                                                            {"PERCENTUALE", "Percentuale"},
+                                                            {"TESTOALTERNATIVO", "Testo alternativo"}};
+        GridPrColl->Modello()->ImpostaTitoli(titoli);
     };
     GridPrColl->OnInizioRicerca = [this] { GridPrColl->Tag = 1; };
     GridPrColl->OnFineRicerca = [this] { GridPrColl->Tag = 0; };

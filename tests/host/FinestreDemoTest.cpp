@@ -1,7 +1,9 @@
 // The windows of the demo as a newcomer opens them: each entry on the demo
 // archive shows grids with readable titles (never a raw column name) and fits
-// a 1366x768 laptop screen. With CURAVEL_SCHERMATE set, a picture of each
-// window is left in that folder.
+// a 1366x768 laptop screen, offscreen and again on a virtual screen with
+// Debian's window manager, where every frame lies inside the screen's free
+// area. With CURAVEL_SCHERMATE set, a picture of each window is left in that
+// folder.
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -10,19 +12,29 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSizeGrip>
 #include <QStyle>
 #include <QTabBar>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <poll.h>
+#include <unistd.h>
 
 #include "../foundation/richieste/Sostituti.h"
 #include "FinestreQuery.h"
@@ -35,6 +47,7 @@
 #include "agenda/StApp1Form.h"
 #include "agenda/StAppPForm.h"
 #include "clinical/AssPrestazConsForm.h"
+#include "clinical/RBPrestazForm.h"
 #include "clinical/RefertiForm.h"
 #include "document_data/TipiDocumento.h"
 #include "document_output/StFattureForm.h"
@@ -55,11 +68,13 @@
 #include "patients/ClientiForm.h"
 #include "patients/ProponiCFForm.h"
 #include "patients/RClientiAltForm.h"
+#include "patients/RegBrimoForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 #include "platform/InterfacceLibrerie.h"
 #include "query/GraficoForm.h"
+#include "query/GrigliaCampi.h"
 #include "settings/ImpVarForm.h"
 #include "settings/OrarioLForm.h"
 #include "settings/RicAgeDaStoForm.h"
@@ -182,18 +197,60 @@ QStringList ColonneDifettose(QTableView *g)
     return d;
 }
 
-// What a newcomer with a laptop sees wrong in a shown window: a frame larger
-// than the screen, a caption shown shorter than its text, controls lying on
-// one another, a grid with room for less than three rows, a grid's column
-// titled with its raw field name or too narrow for its dates, numbers or
-// codes, a button with no caption, an untitled window.
-QStringList Difetti(QWidget *f)
+// Set in the program that the window manager's test starts on its virtual screen.
+bool SottoGestore() { return qEnvironmentVariableIsSet("CURAVEL_GESTORE_FINESTRE"); }
+
+// A shown window's frame, title bar included, as the platform knows it.
+QRect Cornice(const QWidget *f) { return f->windowHandle() ? f->windowHandle()->frameGeometry() : f->frameGeometry(); }
+
+// What a window's frame shows wrong on a desktop. Under the window manager:
+// no frame drawn, or a frame, title bar included, out of the screen's free
+// area (the manager decorates and places a window on its own time: its frame
+// is awaited). Anywhere: a frame narrower than the title bar of Debian's
+// window manager needs for the whole title (Sans 8 bold between the window's
+// icon and its three buttons).
+QStringList DifettiCornice(QWidget *f)
 {
     QStringList d;
-    const QSize schermo(1366, 740);
+    QFont carattere(QStringLiteral("Sans"));
+    carattere.setPointSize(8);
+    carattere.setBold(true);
+    const int titolo = QFontMetrics(carattere).horizontalAdvance(f->windowTitle()) + 90;
+    if (SottoGestore()) {
+        const QRect libera = f->screen()->availableGeometry();
+        const auto decorata = [f] { return f->windowHandle() && f->windowHandle()->frameMargins().top() > 0; };
+        (void)QTest::qWaitFor([&] { return decorata() && libera.contains(Cornice(f)) && Cornice(f).width() >= titolo; },
+                              3000);
+        const QRect c = Cornice(f);
+        if (!decorata())
+            d << "nessuna cornice del gestore di finestre";
+        else if (!libera.contains(c))
+            d << QString("cornice %1,%2 %3x%4 fuori dall'area libera %5x%6")
+                     .arg(c.x())
+                     .arg(c.y())
+                     .arg(c.width())
+                     .arg(c.height())
+                     .arg(libera.width())
+                     .arg(libera.height());
+    }
+    if (titolo > Cornice(f).width())
+        d << QString("titolo tagliato: cornice larga %1 per \"%2\"").arg(Cornice(f).width()).arg(f->windowTitle());
+    return d;
+}
+
+// What a newcomer with a laptop sees wrong in a shown window: a frame larger
+// than the screen or out of it, a title cut, a caption shown shorter than its
+// text, controls lying on one another, a grid with room for less than three
+// rows, a grid's column titled with its raw field name or too narrow for its
+// dates, numbers or codes, a button with no caption, an untitled window.
+QStringList Difetti(QWidget *f)
+{
+    QStringList d = DifettiCornice(f);
+    // the laptop's screen less a panel; under the window manager its free area is checked above
+    const QSize schermo = SottoGestore() ? f->screen()->availableGeometry().size() : QSize(1366, 740);
     const QSize minima = f->minimumSizeHint().expandedTo(f->minimumSize());
-    if (f->frameGeometry().width() > schermo.width() || f->frameGeometry().height() > schermo.height())
-        d << QString("cornice %1x%2").arg(f->frameGeometry().width()).arg(f->frameGeometry().height());
+    if (Cornice(f).width() > schermo.width() || Cornice(f).height() > schermo.height())
+        d << QString("cornice %1x%2").arg(Cornice(f).width()).arg(Cornice(f).height());
     if (minima.width() > schermo.width() || minima.height() > schermo.height())
         d << QString("minimo %1x%2").arg(minima.width()).arg(minima.height());
     const QString titolo = f->windowTitle();
@@ -278,6 +335,20 @@ QStringList Difetti(QWidget *f)
             }
     }
     d.removeDuplicates();
+    return d;
+}
+
+// A registry's fields that its frame shows only by scrolling, on the laptop.
+QStringList CampiNascosti(QWidget *frame, const QString &nome)
+{
+    QStringList d;
+    QCoreApplication::processEvents();
+    for (QScrollArea *a : frame->findChildren<QScrollArea *>())
+        if (a->isVisible() && a->widget() && a->viewport()->height() < a->widget()->minimumSizeHint().height())
+            d << QString("%1: campi alti %2 in %3")
+                     .arg(nome)
+                     .arg(a->widget()->minimumSizeHint().height())
+                     .arg(a->viewport()->height());
     return d;
 }
 
@@ -500,6 +571,21 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
              r.Annulla();
          }},
         {"richiamo", ShowRichiamiFormX, modifica("richiamo in modifica")},
+        // the fields of the registries with a short list, whole above it
+        // (a recall's many fields being edited still scroll)
+        {"campi dei registri", ShowMacchinFormX,
+         [&](TFormCuravel &f) {
+             auto &r = static_cast<TFormRegistro &>(f);
+             difetti << CampiNascosti(r.FrameConsultazione, "macchine");
+             r.EditX();
+             difetti << CampiNascosti(r.FrameEditazione, "macchina in modifica");
+             r.Annulla();
+             ShowRichiamiFormX(1, 7);
+             for (QWidget *w : QApplication::topLevelWidgets())
+                 if (auto *c = qobject_cast<TFormRegistro *>(w); c && c != &r && c->isVisible()) {
+                     difetti << CampiNascosti(c->FrameConsultazione, "richiami");
+                 }
+         }},
         {"frasi", ShowFrasiFormX, modifica("frase in modifica")},
         {"clienti", ShowClientiFormX,
          [&](TFormCuravel &f) {
@@ -527,6 +613,12 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
              copione->Modale("IBLQueryForm", [&](QDialog *d) {
                  auto &q = *static_cast<TQueryForm *>(d);
                  difetti << DifettiMostrata(&q, "query");
+                 // on first open the conditions have the grid's room beside the names
+                 const int condizione = q.DBGrid1->columnWidth(TModelloGriglia::ColCondizione);
+                 const int resto = q.DBGrid1->viewport()->width() - q.DBGrid1->columnWidth(TModelloGriglia::ColNome) -
+                                   q.DBGrid1->columnWidth(TModelloGriglia::ColMostra);
+                 if (condizione < resto / 2)
+                     difetti << QString("query: colonna Condizione larga %1 su %2").arg(condizione).arg(resto);
                  clic(q.ButtonEseguiInterrogazione);
                  copione->Modale("GraficoForm", [&](QDialog *d) {
                      auto &g = *static_cast<TGraficoForm *>(d);
@@ -658,7 +750,13 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
              TOpzAgeForm d(&f, f.RifDataModule);
              difetti << DifettiMostrata(&d, "opzioni agenda");
              copione->Modale("SelData2Form", esamina("date"));
-             static_cast<TImpVarForm &>(f).ButtonAppNumClick();
+             auto &iv = static_cast<TImpVarForm &>(f);
+             iv.ButtonAppNumClick();
+             // page 3's linked services, their box ticked
+             iv.NotebookImpVar->setCurrentIndex(2);
+             iv.Cerca<QCheckBox>("CheckAbGestPrestColl")->setChecked(true);
+             iv.CheckAbGestPrestCollClick();
+             difetti << DifettiMostrata(&iv, "prestazioni collegate");
          }},
         // the recalls: the send page and the single text message
         {"richiami", ShowRichiamiFormX,
@@ -832,6 +930,98 @@ TEST_F(FinestreDemo, QueryDallaGrigliaDeiClienti)
     });
     QTest::keyPress(griglia, Qt::Key_F8);
     VerificaCopione();
+}
+
+// A virtual screen of a laptop's size (Xvfb, on a display it picks free) with
+// Debian's window manager (openbox, its configuration as installed) running
+// on it; both stopped with the object.
+class SchermoConGestore {
+public:
+    SchermoConGestore()
+    {
+        int canale[2];
+        if (pipe(canale) != 0) {
+            errore_ = "canale per Xvfb non creato";
+            return;
+        }
+        server_.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QString::number(canale[1]), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-dpi"), QStringLiteral("96"),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        close(canale[1]);
+        // the display's number, once the server listens
+        QByteArray numero;
+        pollfd attesa{canale[0], POLLIN, 0};
+        char c;
+        while (!numero.endsWith('\n') && poll(&attesa, 1, 20000) > 0 && read(canale[0], &c, 1) == 1)
+            numero += c;
+        close(canale[0]);
+        if (!numero.endsWith('\n')) {
+            errore_ = "Xvfb non avviato: " + server_.errorString() + " " + server_.readAllStandardError();
+            return;
+        }
+        display_ = ":" + QString::fromLatin1(numero.trimmed());
+        // the manager's own settings as installed, none of this user's
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("DISPLAY"), display_);
+        ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), cartella_.path());
+        gestore_.setProcessEnvironment(ambiente);
+        const QString pronto = cartella_.filePath(QStringLiteral("pronto"));
+        gestore_.start(QStringLiteral("openbox"),
+                       {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), "touch " + pronto});
+        if (!QTest::qWaitFor([&] { return QFile::exists(pronto) || gestore_.state() == QProcess::NotRunning; },
+                             20000) ||
+            !QFile::exists(pronto))
+            errore_ = "openbox non avviato: " + gestore_.errorString() + " " + gestore_.readAllStandardError();
+    }
+    ~SchermoConGestore()
+    {
+        for (QProcess *p : {&gestore_, &server_}) {
+            p->terminate();
+            if (!p->waitForFinished(10000))
+                p->kill();
+            p->waitForFinished();
+        }
+    }
+    QString Display() const { return display_; }
+    // Empty when both run.
+    QString Errore() const { return errore_; }
+
+private:
+    QTemporaryDir cartella_;
+    QProcess server_, gestore_;
+    QString display_, errore_;
+};
+
+// The laptop's two checks of every entry's window and of the everyday
+// windows' dialogs run again, in a program of their own on the virtual
+// screen with the window manager: what the manager draws and where it places
+// it is checked too.
+TEST(FinestreSottoGestore, CorniciDentroLoSchermo)
+{
+    ASSERT_FALSE(SottoGestore());
+    SchermoConGestore schermo;
+    ASSERT_TRUE(schermo.Errore().isEmpty()) << schermo.Errore().toStdString();
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    ambiente.insert(QStringLiteral("DISPLAY"), schermo.Display());
+    ambiente.insert(QStringLiteral("CURAVEL_GESTORE_FINESTRE"), QStringLiteral("1"));
+    // the two tests whole, whatever share of this program's tests this run has
+    for (const char *v : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_OUTPUT", "GTEST_FILTER"})
+        ambiente.remove(QString::fromLatin1(v));
+    QProcess prova;
+    prova.setProcessEnvironment(ambiente);
+    prova.setProcessChannelMode(QProcess::MergedChannels);
+    prova.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=FinestreDemo.OgniFinestraSulloSchermoDiUnPortatile:"
+                                "FinestreDemo.DialoghiDelleFinestreSulloSchermoDiUnPortatile")});
+    ASSERT_TRUE(prova.waitForStarted()) << prova.errorString().toStdString();
+    // the run's own time limit bounds the wait
+    prova.waitForFinished(-1);
+    const QString uscita = QString::fromUtf8(prova.readAll());
+    EXPECT_EQ(prova.exitStatus(), QProcess::NormalExit) << uscita.toStdString();
+    EXPECT_EQ(prova.exitCode(), 0) << uscita.toStdString();
+    EXPECT_TRUE(uscita.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << uscita.toStdString();
 }
 
 } // namespace

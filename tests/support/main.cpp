@@ -1,6 +1,8 @@
-// Test main: offscreen Qt application and the project's Firebird set-up.
+// Test main: offscreen Qt application on a laptop's screen and the project's
+// Firebird set-up.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -91,7 +93,21 @@ int main(int argc, char **argv)
         std::cerr << "cartella di lavoro del test non creata" << std::endl;
         return 1;
     }
+    // The offscreen screen is a clinic's laptop, 1366x768, where windows are
+    // placed; the programs this one starts (other users among them, who cannot
+    // read this folder) get the plain platform back.
+    const QByteArray piattaforma = qgetenv("QT_QPA_PLATFORM");
+    if (piattaforma == "offscreen") {
+        QFile schermo(cartella.filePath(QStringLiteral("schermo.json")));
+        if (schermo.open(QIODevice::WriteOnly) &&
+            schermo.write(R"({"screens": [{"name": "portatile", "x": 0, "y": 0, "width": 1366, "height": 768, )"
+                          R"("logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") > 0) {
+            schermo.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(schermo.fileName()));
+        }
+    }
     QApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", piattaforma);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new CasoInCorso);
     for (int s : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL})

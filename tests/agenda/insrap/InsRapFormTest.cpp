@@ -797,3 +797,70 @@ TEST_F(InsRapTest, DatiSopraLaListaDiUnSoloCliente)
 }
 
 } // namespace
+
+namespace {
+
+// A client booked by code from the keyboard: the code typed, then Tab (to the
+// fields after it) or nothing, then Alt+R. Leaving the code field, or
+// "Riporta" from it, takes the client of that exact code, as Enter would; the
+// data above the list stay that client's, its name searched among others that
+// hold it. A code no client has exactly is taken by nobody.
+TEST_F(InsRapTest, ClientePerCodiceDallaTastiera)
+{
+    inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C3', 'DE ROSSI ANNA')");
+    const struct {
+        const char *ora, *codice;
+        int tab;
+        const char *nome;    // taken with the code; nullptr: nobody
+        const char *domanda; // asked by Alt+R; nullptr: saved
+    } casi[] = {
+        {"11:00", "C1", 2, "ROSSI ANNA", nullptr},
+        {"11:30", "c1", 0, "ROSSI ANNA", nullptr},
+        {"12:00", "C2", 1, "D'ANGELO LUCA", nullptr},
+        {"12:30", "C", 2, nullptr, "Attenzione: codice cliente inesistente.\r\nChiudo senza aggiornare?"},
+    };
+    for (const auto &c : casi)
+        inst.SQLArchivio(QStringLiteral("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (1, '%1', 0, "
+                                        "'2024-03-04')")
+                             .arg(QString::fromLatin1(c.ora)));
+    ApriContesto();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.codice) + " tab " + std::to_string(c.tab));
+        const QString ora = QString::fromLatin1(c.ora), codice = QString::fromLatin1(c.codice).toUpper();
+        auto f = Apri("CODICECLIENTE", "1", ora);
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        ASSERT_EQ(f->focusWidget(), f->EditCodiceCliente);
+        QTest::keyClicks(f->EditCodiceCliente, QString::fromLatin1(c.codice));
+        for (int i = 0; i < c.tab; ++i)
+            QTest::keyClick(f->focusWidget(), Qt::Key_Tab);
+        if (c.tab == 2) {
+            ASSERT_EQ(f->focusWidget(), f->EditCognomeNome);
+            // the search of the name the code brought, and of any name that holds it
+            if (f->TimerClienti->isActive())
+                f->TimerClientiTimer();
+        }
+        if (c.nome && c.tab > 0) {
+            EXPECT_EQ(f->EditCodiceCliente->text(), codice);
+            EXPECT_EQ(f->EditCognomeNome->text(), QString::fromUtf8(c.nome));
+            EXPECT_EQ(f->findChild<QLabel *>("StaticCODICE")->text(), codice);
+        }
+        if (c.domanda)
+            copione->Messaggio(QString::fromUtf8(c.domanda), mrNo);
+        QTest::keyClick(f->focusWidget(), Qt::Key_R, Qt::AltModifier);
+        // the shortcut's click comes a moment later
+        if (c.domanda) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return copione->Esaurito(); }));
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_EQ(f->EditCognomeNome->text(), "");
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !f->isVisible(); }));
+            EXPECT_EQ(f->result(), int(mrOk));
+            EXPECT_EQ(Colonna("CODICECLIENTE", ora), codice);
+            EXPECT_EQ(Colonna("COGNOMENOME", ora), QString::fromUtf8(c.nome).replace('\'', QString::fromUtf8("´")));
+        }
+        VerificaCopione();
+    }
+}
+
+} // namespace

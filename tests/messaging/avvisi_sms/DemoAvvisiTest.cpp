@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTableView>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
@@ -72,6 +75,21 @@ TEST_F(DemoAvvisi, AnteprimaDellaSettimana)
     EXPECT_LE(f->height(), 768);
 
     QCoreApplication::processEvents();
+    // every message whole in its row, wrapped, and every name whole: the
+    // sending can be proofread
+    QTableView *g = f->GridAnteprima;
+    const int margini = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    for (int i = 0; i < std::min(g->model()->rowCount(), 50); ++i) {
+        const QString testo = g->model()->index(i, TTabAnteprima::Testo).data().toString();
+        const int alto = g->fontMetrics()
+                             .boundingRect(QRect(0, 0, g->columnWidth(TTabAnteprima::Testo) - margini, 100000),
+                                           Qt::TextWordWrap, testo)
+                             .height();
+        EXPECT_LE(alto, g->rowHeight(i)) << testo.toStdString();
+        const QString nome = g->model()->index(i, TTabAnteprima::RagSoc).data().toString();
+        EXPECT_LE(g->fontMetrics().horizontalAdvance(nome) + margini, g->columnWidth(TTabAnteprima::RagSoc))
+            << nome.toStdString();
+    }
     const QImage immagine = f->grab().toImage();
     EXPECT_FALSE(immagine.isNull());
     if (const QString cartella = qEnvironmentVariable("CURAVEL_SCHERMATE"); !cartella.isEmpty())

@@ -6,12 +6,16 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTableView>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
 #include "foundation/Avvio.h"
 #include "foundation/FormCuravel.h"
+#include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "messaging/RichiamiForm.h"
 #include "platform/Formati.h"
@@ -43,6 +47,33 @@ protected:
         if (const QString cartella = qEnvironmentVariable("CURAVEL_SCHERMATE"); !cartella.isEmpty())
             immagine.save(QDir(cartella).filePath(nome));
     }
+    // A column's texts of the first rows whole: in one line, or wrapped in a row tall enough.
+    static void testiInteri(QTableView *g, const QString &campo)
+    {
+        const auto *m = static_cast<TModelloQuery *>(g->model());
+        const int c = m->ColonnaPerNome(campo);
+        ASSERT_GE(c, 0) << campo.toStdString();
+        const int margini = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+        for (int i = 0; i < std::min(m->rowCount(), 50); ++i) {
+            const QString testo = m->index(i, c).data().toString();
+            const QRect serve = g->wordWrap()
+                                    ? g->fontMetrics().boundingRect(QRect(0, 0, g->columnWidth(c) - margini, 100000),
+                                                                    Qt::TextWordWrap, testo)
+                                    : QRect(0, 0, g->fontMetrics().horizontalAdvance(testo), g->fontMetrics().height());
+            EXPECT_LE(serve.width() + margini, g->columnWidth(c)) << testo.toStdString();
+            EXPECT_LE(serve.height(), g->rowHeight(i)) << testo.toStdString();
+        }
+    }
+    // A registry's fields whole in their area, with no scrolling.
+    static void campiInteri(QWidget *frame)
+    {
+        for (QScrollArea *a : frame->findChildren<QScrollArea *>()) {
+            if (a->isVisible() && a->widget()) {
+                EXPECT_GE(a->viewport()->height(), a->widget()->minimumSizeHint().height())
+                    << a->objectName().toStdString();
+            }
+        }
+    }
     static void titoliLeggibili(QTableView *g)
     {
         for (int c = 0; c < g->model()->columnCount(); ++c) {
@@ -70,8 +101,9 @@ TEST_F(DemoRichiami, SiApreSuiRichiamiDellaDemo)
     EXPECT_LE(f->height(), 768);
     // the layout as the event loop leaves it
     QCoreApplication::processEvents();
-    // the browse frame leaves the grid most of the window
+    // the browse frame leaves the grid most of the window, its fields whole
     EXPECT_GT(f->Griglia->height(), 300);
+    campiInteri(f->FrameConsultazione);
     foto(f, "richiami.png");
 
     f->ButtonInviaRichiami->click();
@@ -79,6 +111,10 @@ TEST_F(DemoRichiami, SiApreSuiRichiamiDellaDemo)
     // the three still to be signalled
     EXPECT_EQ(f->GridInviaRichiami->model()->rowCount(), 3);
     titoliLeggibili(f->GridInviaRichiami);
+    QCoreApplication::processEvents();
+    // the names whole, each message whole in its row: the sending can be proofread
+    testiInteri(f->GridInviaRichiami, "NOMECLIENTE");
+    testiInteri(f->GridInviaRichiami, "TESTOSUGGERITO");
     f->ButtonSelTutto->click();
     EXPECT_EQ(f->RichiamiSelezionati().size(), 3);
     QCoreApplication::processEvents();
@@ -88,6 +124,7 @@ TEST_F(DemoRichiami, SiApreSuiRichiamiDellaDemo)
     f->ButtonEdit->click();
     QCoreApplication::processEvents();
     EXPECT_GE(f->FrameEditazione->height(), f->FrameEditazione->minimumSizeHint().height());
+    campiInteri(f->FrameEditazione);
     foto(f, "richiami-edit.png");
     f->ButtonAnnulla->click();
 }
