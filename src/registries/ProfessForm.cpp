@@ -605,6 +605,9 @@ bool TProfessForm::MemorizzazionePrestazioni()
 void TProfessForm::ChiudiPrestazioni()
 {
     TFrameProfessPrestazEdit *e = FrameProfessPrestazEdit;
+    // a typed text refused keeps the page open, on its field
+    if (!e->ScriviCampoDigitato())
+        return;
     if (e->NelPrezzo && PrestazModificate) {
         // the price field's exit rule runs first
         e->NelPrezzo = false;
