@@ -846,12 +846,15 @@ void TInsRapForm::ButtonNCicloTerapiaClick()
         EditNCicloTerapia->clear();
         return;
     }
-    const auto n = FormatiLibreria().StrToInt(t);
-    if (!n) {
-        Avviso(QStringLiteral("Indicare un valore numerico valido"), this);
+    // NUMEROCICLOTERAPIA is an INTEGER
+    const LetturaNumero n =
+        LeggiNumeroDigitato(t, RegolaNumero::Intero(QStringLiteral("N° ciclo terapia"), INT32_MIN, INT32_MAX)
+                                   .ConAvviso(QStringLiteral("Indicare un valore numerico valido")));
+    if (!n.Valida()) {
+        Avviso(n.avviso, this);
         return;
     }
-    EditNCicloTerapia->setText(FormatiLibreria().FormatFloat(double(*n), 0));
+    EditNCicloTerapia->setText(n.valore->Formatta(0));
 }
 
 void TInsRapForm::ButtonOraClick()
@@ -1039,28 +1042,15 @@ void TInsRapForm::ButtonRiportaClick()
         done(mrOk);
 }
 
-// The value as it is written: its first comma a point; false when that is no number.
-bool TInsRapForm::valoreValido(QString &valore)
-{
-    valore = EditValorePrestazione->text().trimmed();
-    if (valore.isEmpty())
-        return true;
-    const int virgola = valore.indexOf(QLatin1Char(','));
-    if (virgola >= 0)
-        valore[virgola] = QLatin1Char('.');
-    if (valore.contains(QLatin1Char(',')) || valore.count(QLatin1Char('.')) > 1)
-        return false;
-    const Formati &f = FormatiLibreria();
-    QString letto = valore;
-    letto.replace(QLatin1Char('.'), f.DecimalSeparator);
-    return f.StrToFloat(letto).has_value();
-}
-
 bool TInsRapForm::SalvaModifiche()
 {
-    QString valore;
-    if (!valoreValido(valore))
-        return RifiutaCampo(EditValorePrestazione, QStringLiteral("Indicare un valore numerico valido"), this);
+    // VALOREPRESTAZIONE is NUMERIC(15,2): the value as the whole text reads, with its cents
+    std::optional<Importo> valore;
+    if (!VerificaCampoNumero(EditValorePrestazione,
+                             RegolaNumero::Colonna(QStringLiteral("Valore prestaz."), 15, 2)
+                                 .ConAvviso(QStringLiteral("Indicare un valore numerico valido")),
+                             this, &valore))
+        return false;
     const auto oraPassata = FormatiLibreria().StrToTime(ora_);
     if (!oraPassata)
         return false;
@@ -1111,7 +1101,7 @@ bool TInsRapForm::SalvaModifiche()
         metti("NOMEINFORTUNISTICA",
               TestoONull(infortunistica > 0 ? ApostrofoInAcuto(ComboNomeInfortunistica->currentText()) : QString()));
     metti("INF", TestoONull(ApostrofoInAcuto(EditInf->text())));
-    metti("VALOREPRESTAZIONE", TestoONull(valore));
+    metti("VALOREPRESTAZIONE", valore ? QVariant::fromValue(*valore) : QVariant());
     metti("EFFETTUATA", CheckEffettuata->isChecked() ? 1 : 0);
     metti("FATTURATA", CheckFatturata->isChecked() ? 1 : 0);
     metti("INCASSATA", CheckIncassata->isChecked() ? 1 : 0);

@@ -137,7 +137,6 @@ private:
     void selezionaInfortunistica(const QString &nome);
     void mostraDettagli();
     void coloraTestate();
-    bool valoreValido(QString &valore);
 
     QString idScheda_, ora_, stanza_, colonna_;
     QString codiceCollegamento_, ricercaCF_, modalitaRicerca_;

@@ -139,7 +139,9 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
                CampoSpunta(CheckFisioterapia2, QStringLiteral("FISIOTERAPIA")),
                CampoTesto(EditCollegamento2, QStringLiteral("CODICECOLLEGAMENTO"))};
     c.Controlli = {
-        ControlloIntero(EditTempo2, QStringLiteral("Attenzione: impostare un valore numerico valido per \"Tempo\"")),
+        ControlloNumero(EditTempo2, RegolaNumero::Intero(QStringLiteral("Tempo"), INT32_MIN, INT32_MAX)
+                                        .ConAvviso(QStringLiteral(
+                                            "Attenzione: impostare un valore numerico valido per \"Tempo\""))),
         // an unknown linked code is only a warning: the save goes on
         [this, dm] {
             CampoEsistente(

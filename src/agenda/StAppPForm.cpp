@@ -143,7 +143,8 @@ TApplicaInfortForm::TApplicaInfortForm(QWidget *owner, TDataModuleCuravelF **rif
     auto *v = new QVBoxLayout(this);
     auto *g = new QGridLayout;
     v->addLayout(g);
-    EditNCicloTerapia = Campo(this, QStringLiteral("EditNCicloTerapia"), 9);
+    // a number takes every key typed: Ok reads the whole text
+    EditNCicloTerapia = Campo(this, QStringLiteral("EditNCicloTerapia"));
     ComboNomeInfortunistica = new QComboBox(this);
     ComboNomeInfortunistica->setObjectName(QStringLiteral("ComboNomeInfortunistica"));
     EditInf = Campo(this, QStringLiteral("EditInf"), 3);
@@ -176,11 +177,13 @@ TApplicaInfortForm::TApplicaInfortForm(QWidget *owner, TDataModuleCuravelF **rif
 
 void TApplicaInfortForm::ok()
 {
-    if (!FormatiLibreria().StrToInt(EditNCicloTerapia->text().trimmed())) {
-        RifiutaCampo(EditNCicloTerapia, QStringLiteral("Specificare un valore numerico valido per il N° ciclo terapia"),
-                     this);
+    // a number, NUMEROCICLOTERAPIA's INTEGER
+    RegolaNumero ciclo =
+        RegolaNumero::Intero(QStringLiteral("N° ciclo terapia"), INT32_MIN, INT32_MAX)
+            .ConAvviso(QStringLiteral("Specificare un valore numerico valido per il N° ciclo terapia"));
+    ciclo.vuotoAmmesso = false;
+    if (!VerificaCampoNumero(EditNCicloTerapia, ciclo, this))
         return;
-    }
     if (ComboNomeInfortunistica->currentText().isEmpty()) {
         RifiutaCampo(ComboNomeInfortunistica, QStringLiteral("Indicare il nome di una infortunistica"), this);
         return;
@@ -880,7 +883,7 @@ void TStAppPForm::applicaInfortunistica()
     const QString inf = ApostrofoInAcuto(dlg.EditInf->text().trimmed());
     if (ApplicaModifiche(
             {QStringLiteral("NUMEROCICLOTERAPIA"), QStringLiteral("NOMEINFORTUNISTICA"), QStringLiteral("INF")},
-            {*FormatiLibreria().StrToInt(dlg.EditNCicloTerapia->text().trimmed()),
+            {Importo::DaTesto(dlg.EditNCicloTerapia->text())->Scalato(0), // checked by the dialog
              dlg.ComboNomeInfortunistica->currentText(), TestoONull(inf)})) {
         RefreshAnteprima();
         MessageDlg(Effettuata, TipoMsg::Information, mbOK, this);

@@ -391,8 +391,8 @@ std::vector<ControlloRegistro> TRefertiForm::controlliEditazione()
             const QString t = EditDataReferto2->text().trimmed();
             if (t.isEmpty() || FormatiLibreria().StrToDate(t))
                 return true;
-            EditDataReferto2->clear();
-            return RifiutaCampo(EditDataReferto2, QStringLiteral("Specificare una data valida per \"Data\""), this);
+            // the text stays as typed, to be corrected
+            return RifiutaTesto(EditDataReferto2, QStringLiteral("Specificare una data valida per \"Data\""), this);
         },
         [this] {
             const QString id = EditIDFattura2->text().trimmed();

@@ -70,19 +70,20 @@ TRipRadForm::TRipRadForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, co
     ComboSesso->addItems({QString(), QStringLiteral("M"), QStringLiteral("F")});
     ComboSesso->setCurrentIndex(-1);
     campo(QStringLiteral("Sesso"), QStringLiteral("Sesso"), ComboSesso);
-    EditEta = Campo(this, QStringLiteral("EditEta"), 3);
+    // the numbers take every key typed: Ok reads the whole text within the digits each had
+    EditEta = Campo(this, QStringLiteral("EditEta"));
     campo(QStringLiteral("Età"), QStringLiteral("Eta"), EditEta);
     EditTipoRad = Campo(this, QStringLiteral("EditTipoRad"), 10);
     campo(QStringLiteral("Tipo Radiogr."), QStringLiteral("TipoRad"), EditTipoRad);
     StaticDescrRad = CampoSolaLettura(this, QStringLiteral("StaticDescrRad"));
     g->addWidget(StaticDescrRad, r++, 1);
-    EditNProiezioni = Campo(this, QStringLiteral("EditNProiezioni"), 5);
+    EditNProiezioni = Campo(this, QStringLiteral("EditNProiezioni"));
     EditNProiezioni->setText(QStringLiteral("1"));
     campo(QStringLiteral("N. proiezioni"), QStringLiteral("NProiezioni"), EditNProiezioni);
-    EditTempoScopia = Campo(this, QStringLiteral("EditTempoScopia"), 9);
+    EditTempoScopia = Campo(this, QStringLiteral("EditTempoScopia"));
     campo(QStringLiteral("Tempo Scopia"), QStringLiteral("TempoScopia"), EditTempoScopia);
     EditDAPUnitario = sola(QStringLiteral("DAP unitario"), QStringLiteral("EditDAPUnitario"));
-    EditDAP = Campo(this, QStringLiteral("EditDAP"), 9);
+    EditDAP = Campo(this, QStringLiteral("EditDAP"));
     campo(QStringLiteral("DAP Tot.(mGy)"), QStringLiteral("DAP"), EditDAP);
     v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
     TimerTipoRad = TimerDigitazione(this, QStringLiteral("TimerTipoRad"));
@@ -203,17 +204,27 @@ void TRipRadForm::EditNProiezioniExit()
 
 void TRipRadForm::ButtonOkClick()
 {
-    const std::pair<QLineEdit *, const char *> controlli[] = {
-        {EditEta, "Specificare un'età valida"},
-        {EditNProiezioni, "Specificare un numero di proiezioni valido"},
-        {EditTempoScopia, "Specificare un tempo scopia valido"},
-        {EditDAP, "Specificare un valore valido per DAP"},
+    // whole numbers from 0, with as many digits as each field had
+    struct {
+        QLineEdit *campo;
+        const char *didascalia, *avviso;
+        qint64 massimo;
+        std::optional<int> valore;
+    } controlli[] = {
+        {EditEta, "Età", "Specificare un'età valida", 999, {}},
+        {EditNProiezioni, "N. proiezioni", "Specificare un numero di proiezioni valido", 99999, {}},
+        {EditTempoScopia, "Tempo Scopia", "Specificare un tempo scopia valido", 999999999, {}},
+        {EditDAP, "DAP Tot.(mGy)", "Specificare un valore valido per DAP", 999999999, {}},
     };
-    for (const auto &[campo, messaggio] : controlli) {
-        if (!campo->text().trimmed().isEmpty() && !intero(campo->text())) {
-            RifiutaCampo(campo, QString::fromUtf8(messaggio), this);
+    for (auto &c : controlli) {
+        std::optional<Importo> v;
+        if (!VerificaCampoNumero(c.campo,
+                                 RegolaNumero::Intero(QString::fromUtf8(c.didascalia), 0, c.massimo)
+                                     .ConAvviso(QString::fromUtf8(c.avviso)),
+                                 this, &v))
             return;
-        }
+        if (v)
+            c.valore = int(v->Scalato(0));
     }
     if (!trovato_) {
         Avviso(QStringLiteral("L'appuntamento selezionato non è più presente in agenda"), this);
@@ -229,11 +240,11 @@ void TRipRadForm::ButtonOkClick()
     r.provincia = StaticProv->text();
     r.libretto = EditLibrettoSanitario->text();
     r.sesso = ComboSesso->currentText();
-    r.eta = intero(EditEta->text());
+    r.eta = controlli[0].valore;
     r.tipo = ApostrofoInAcuto(EditTipoRad->text());
-    r.proiezioni = intero(EditNProiezioni->text());
-    r.tempoScopia = intero(EditTempoScopia->text());
-    r.dap = intero(EditDAP->text());
+    r.proiezioni = controlli[1].valore;
+    r.tempoScopia = controlli[2].valore;
+    r.dap = controlli[3].valore;
     IBTransaction tr(nullptr, TabX()->IBDatabase1);
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     try {

@@ -332,7 +332,8 @@ void TTerapieForm::creaCampiRiga(QVBoxLayout *v)
           2);
     ++r;
     EditPC = Campo(PaginaListe, QStringLiteral("EditPC"), 2);
-    EditImportoPers = Campo(PaginaListe, QStringLiteral("EditImportoPers"), 15);
+    // a number takes every key typed: leaving the field reads the whole text
+    EditImportoPers = Campo(PaginaListe, QStringLiteral("EditImportoPers"));
     campo(PulsanteDidascalia(PaginaListe, QStringLiteral("ButtonPC"), QStringLiteral("PC"), EditPC), EditPC, 0);
     campo(PulsanteDidascalia(PaginaListe, QStringLiteral("ButtonImportoPers"), QStringLiteral("Importo Pers."),
                              EditImportoPers),
@@ -459,13 +460,9 @@ void TTerapieForm::collegaSegnaliLista()
     Collega(EditDataRiga, &QLineEdit::textChanged, this, &TTerapieForm::dataRigaCambiata);
     Collega(EditOraRiga, &QLineEdit::textChanged, this, &TTerapieForm::oraRigaCambiata);
     Collega(EditImportoPers, &QLineEdit::textChanged, this, &TTerapieForm::importoPersCambiato);
-    // leaving a field that does not read as a value says so, then shows the
-    // line's value again: what was typed is never dropped without a word
-    const std::pair<QLineEdit *, QString> controllati[] = {{EditDataRiga, QStringLiteral("Data non valida: ")},
-                                                           {EditOraRiga, QStringLiteral("Ora non valida: ")},
-                                                           {EditImportoPers, QStringLiteral("Importo non valido: ")}};
-    for (const auto &[e, avviso] : controllati)
-        Collega(e, &QLineEdit::editingFinished, this, [this, e = e, avviso = avviso] { campoRigaLasciato(e, avviso); });
+    // leaving a field (or Enter) whose text does not read as a value refuses it
+    for (QLineEdit *e : {EditDataRiga, EditOraRiga, EditImportoPers})
+        Collega(e, &QLineEdit::editingFinished, this, [this, e] { campoRigaLasciato(e); });
     Collega(CheckPrestFis, &QCheckBox::toggled, this, &TTerapieForm::prestFisCambiata);
     Collega(EditProfessionista, &QLineEdit::textChanged, this, &TTerapieForm::professionistaCambiato);
     Collega(EditPrestazione, &QLineEdit::textChanged, this, &TTerapieForm::prestazioneCambiata);
@@ -477,6 +474,13 @@ void TTerapieForm::rigaListaCambiata(const QModelIndex &indice)
 {
     if (mostrando_ || !indice.isValid() || indice.row() == corrente_)
         return;
+    // a value typed that does not read keeps the grid on its line
+    if (!campiRigaLeggibili()) {
+        const int riga = corrente_;
+        QMetaObject::invokeMethod(
+            this, [this, riga] { VaiARiga(riga); }, Qt::QueuedConnection);
+        return;
+    }
     corrente_ = indice.row();
     mostraRiga();
 }
@@ -494,15 +498,20 @@ void TTerapieForm::testoRigaCambiato(QLineEdit *e, QString RigaTerapia::*membro)
     modificata();
 }
 
+namespace {
+
+// The line's own amount: IMPORTOPERS is NUMERIC(15,2).
+RegolaNumero regolaImportoPers() { return RegolaNumero::Colonna(QStringLiteral("Importo Pers."), 15, 2); }
+
+} // namespace
+
 void TTerapieForm::dataRigaCambiata()
 {
     if (mostrando_ || corrente_ < 0 || solaLettura_)
         return;
     const QString t = EditDataRiga->text().trimmed();
     const auto d = FormatiLibreria().StrToDate(t);
-    if (!t.isEmpty() && !d)
-        return;
-    TableLista[corrente_].Data = t.isEmpty() ? QDate() : *d;
+    TableLista[corrente_].Data = t.isEmpty() ? QDate() : d ? *d : rigaMostrata_.Data;
     modificata();
 }
 
@@ -512,9 +521,7 @@ void TTerapieForm::oraRigaCambiata()
         return;
     const QString t = EditOraRiga->text().trimmed();
     const auto o = FormatiLibreria().StrToTime(t);
-    if (!t.isEmpty() && !o)
-        return;
-    TableLista[corrente_].Ora = t.isEmpty() ? QTime() : *o;
+    TableLista[corrente_].Ora = t.isEmpty() ? QTime() : o ? *o : rigaMostrata_.Ora;
     modificata();
 }
 
@@ -522,22 +529,41 @@ void TTerapieForm::importoPersCambiato()
 {
     if (mostrando_ || corrente_ < 0 || solaLettura_)
         return;
-    const QString t = EditImportoPers->text().trimmed();
-    const auto i = Importo::DaTesto(t);
-    if (!t.isEmpty() && !i)
-        return;
-    TableLista[corrente_].ImportoPers = t.isEmpty() ? std::nullopt : i;
+    const LetturaNumero l = LeggiNumeroDigitato(EditImportoPers->text(), regolaImportoPers());
+    TableLista[corrente_].ImportoPers = l.Valida() ? l.valore : rigaMostrata_.ImportoPers;
     modificata();
 }
 
-void TTerapieForm::campoRigaLasciato(QLineEdit *e, const QString &avviso)
+bool TTerapieForm::campoRigaLeggibile(QLineEdit *e)
 {
-    const QString t = e->text().trimmed();
-    const bool leggibile = t.isEmpty() || (e == EditDataRiga  ? FormatiLibreria().StrToDate(t).has_value()
-                                           : e == EditOraRiga ? FormatiLibreria().StrToTime(t).has_value()
-                                                              : Importo::DaTesto(t).has_value());
-    if (!leggibile && !mostrando_ && corrente_ >= 0 && !solaLettura_)
-        Avviso(avviso + t, this);
+    if (mostrando_ || corrente_ < 0 || solaLettura_)
+        return true;
+    // the refusal's message takes the focus from the field: that is no exit
+    rifiutando_ = true;
+    bool ok = true;
+    if (e == EditDataRiga) {
+        ok = VerificaCampoData(e, {QStringLiteral("Data"), true, false}, this);
+    } else if (e == EditOraRiga) {
+        const QString t = e->text().trimmed();
+        if (!t.isEmpty() && !FormatiLibreria().StrToTime(t))
+            ok = RifiutaTesto(e, QStringLiteral("Specificare un'ora valida per \"Ora\": ore:minuti, per esempio 09:30"),
+                              this);
+    } else {
+        ok = VerificaCampoNumero(e, regolaImportoPers(), this);
+    }
+    rifiutando_ = false;
+    return ok;
+}
+
+bool TTerapieForm::campiRigaLeggibili()
+{
+    return campoRigaLeggibile(EditDataRiga) && campoRigaLeggibile(EditOraRiga) && campoRigaLeggibile(EditImportoPers);
+}
+
+void TTerapieForm::campoRigaLasciato(QLineEdit *e)
+{
+    if (rifiutando_ || !campoRigaLeggibile(e))
+        return;
     mostraRiga();
 }
 
@@ -726,8 +752,8 @@ bool TTerapieForm::controlloData(QLineEdit *campo, const QString &didascalia)
     const QString t = campo->text().trimmed();
     if (t.isEmpty() || FormatiLibreria().StrToDate(t))
         return true;
-    campo->clear();
-    return RifiutaCampo(campo, "Impostare una data valida per \"" + didascalia + "\"", this);
+    // the text stays as typed, to be corrected
+    return RifiutaTesto(campo, "Impostare una data valida per \"" + didascalia + "\"", this);
 }
 
 bool TTerapieForm::esistonoRighe(const QString &id)
@@ -1045,6 +1071,7 @@ void TTerapieForm::mostraRiga()
     EditPC->setText(r.PC);
     EditImportoPers->setText(r.ImportoPers ? r.ImportoPers->Formatta(2) : QString());
     CheckPrestFis->setChecked(r.PrestFis);
+    rigaMostrata_ = r;
     mostrando_ = false;
 }
 
@@ -1088,6 +1115,8 @@ void TTerapieForm::NuovaRiga()
 {
     if (solaLettura_)
         return;
+    if (!campiRigaLeggibili())
+        return;
     RigaTerapia r;
     r.NumeroRiga = ultimoNumero(TableLista) + 1;
     TableLista.push_back(r);
@@ -1099,6 +1128,8 @@ void TTerapieForm::NuovaRiga()
 void TTerapieForm::InserimentoRiga()
 {
     if (solaLettura_)
+        return;
+    if (!campiRigaLeggibili())
         return;
     const int posizione = std::max(0, corrente_);
     RigaTerapia r;
@@ -1114,6 +1145,8 @@ void TTerapieForm::InserimentoRiga()
 void TTerapieForm::DuplicaRiga()
 {
     if (solaLettura_)
+        return;
+    if (!campiRigaLeggibili())
         return;
     if (TableLista.empty() || corrente_ < 0) {
         Avviso(NessunaRiga, this);
@@ -1224,6 +1257,8 @@ void TTerapieForm::riprendiBlocco()
 
 bool TTerapieForm::MemorizzazioneLista()
 {
+    if (!campiRigaLeggibili())
+        return false;
     if (!modificata_) {
         Avviso(QStringLiteral("Nessuna modifica da salvare"), this);
         return false;

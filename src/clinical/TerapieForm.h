@@ -161,7 +161,12 @@ private:
     void dataRigaCambiata();
     void oraRigaCambiata();
     void importoPersCambiato();
-    void campoRigaLasciato(QLineEdit *e, const QString &avviso);
+    // Leaving (or Enter in) the line's date, time or amount: a text that does
+    // not read whole as one is refused, kept as typed, the focus back on it.
+    void campoRigaLasciato(QLineEdit *e);
+    bool campoRigaLeggibile(QLineEdit *e);
+    // The three in order, before the line is left or the lines are saved.
+    bool campiRigaLeggibili();
     void prestFisCambiata(bool spuntata);
     void professionistaCambiato();
     void prestazioneCambiata();
@@ -191,6 +196,11 @@ private:
     bool modificata_ = false;
     bool solaLettura_ = false;
     bool mostrando_ = false;
+    bool rifiutando_ = false;
+    // The line as its fields last showed it: a date, time or amount typed
+    // that does not read whole leaves the line with this value, never with
+    // the part typed so far.
+    RigaTerapia rigaMostrata_;
     BloccoRiga bloccoLista_;
     QStandardItemModel *modelloLista_;
 };

@@ -8,7 +8,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
+#include <stdexcept>
 
+#include "documents/TabellaTesto.h"
 #include "foundation/Comandi.h"
 #include "foundation/FormRegistro.h"
 #include "foundation/IconaCuravel.h"
@@ -24,7 +26,12 @@ Importo ImportoDaNumero(double valore) { return std::isfinite(valore) ? Importo:
 
 QString TestoNumeroRiga(Importo valore) { return TestoBreve(valore); }
 
-Importo NumeroDigitato(const QString &testo) { return Importo::DaTesto(testo.trimmed()).value_or(Importo()); }
+std::optional<Importo> NumeroDigitato(const QString &testo, const RegolaNumero &regola)
+{
+    if (!FormatiLibreria().LeggiNumero(testo.trimmed()))
+        return Importo();
+    return LeggiNumeroDigitato(testo, regola).valore;
+}
 
 namespace {
 
@@ -32,6 +39,23 @@ namespace {
 Importo costoNetto(Importo prezzo, Importo percentuale)
 {
     return PercentualeArrotondata(prezzo, Importo::DaInteri(100) - percentuale, 2);
+}
+
+// The percentage goes into the row as the row holds it; the net cost is a
+// price of the row.
+RegolaNumero regolaPercentuale()
+{
+    RegolaNumero r = TTableTesto::Regola(TTableTesto::Percentuale);
+    r.avvisoNonNumero = QStringLiteral("Attenzione: impostare un valore numerico valido per la percentuale");
+    return r;
+}
+
+RegolaNumero regolaCostoNetto()
+{
+    RegolaNumero r = TTableTesto::Regola(TTableTesto::PrezzoUnitario);
+    r.didascalia = QStringLiteral("Costo netto");
+    r.avvisoNonNumero = QStringLiteral("Attenzione: impostare un valore numerico valido per il costo netto");
+    return r;
 }
 
 } // namespace
@@ -70,41 +94,38 @@ TCostiNetForm::TCostiNetForm(QWidget *owner, double percentuale, double prezzo)
     Collega(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
 }
 
-std::optional<double> TCostiNetForm::Percentuale() const
+std::optional<Importo> TCostiNetForm::Percentuale() const
 {
-    return FormatiLibreria().StrToFloat(EditPercentuale->text().trimmed());
+    return LeggiNumeroDigitato(EditPercentuale->text(), regolaPercentuale()).valore;
 }
 
 void TCostiNetForm::percentualeDigitata()
 {
-    EditCostoNetto->setText(TestoNumeroRiga(costoNetto(prezzo_, NumeroDigitato(EditPercentuale->text()))));
+    // a percentage the row cannot take has no net cost
+    const std::optional<Importo> p = NumeroDigitato(EditPercentuale->text(), regolaPercentuale());
+    EditCostoNetto->setText(p ? TestoNumeroRiga(costoNetto(prezzo_, *p)) : QString());
 }
 
 void TCostiNetForm::costoDigitato()
 {
-    if (prezzo_.Zero()) {
+    const std::optional<Importo> netto = NumeroDigitato(EditCostoNetto->text(), regolaCostoNetto());
+    if (prezzo_.Zero() || !netto) {
         EditPercentuale->clear();
         return;
     }
-    const Importo netto = NumeroDigitato(EditCostoNetto->text());
-    EditPercentuale->setText(TestoNumeroRiga(PercentualeDi(prezzo_ - netto, prezzo_, 2)));
+    try {
+        EditPercentuale->setText(TestoNumeroRiga(PercentualeDi(prezzo_ - *netto, prezzo_, 2)));
+    } catch (const std::overflow_error &) {
+        // a net cost so far from a price of a few cents has no percentage
+        EditPercentuale->clear();
+    }
 }
 
 void TCostiNetForm::ButtonOkClick()
 {
-    const Formati &f = FormatiLibreria();
-    struct Verifica {
-        QLineEdit *campo;
-        const char *avviso;
-    };
-    for (const Verifica &v :
-         {Verifica{EditPercentuale, "Attenzione: impostare un valore numerico valido per la percentuale"},
-          Verifica{EditCostoNetto, "Attenzione: impostare un valore numerico valido per il costo netto"}}) {
-        if (!v.campo->text().isEmpty() && !f.StrToFloat(v.campo->text().trimmed())) {
-            Avviso(QString::fromUtf8(v.avviso), this);
-            return;
-        }
-    }
+    if (!VerificaCampoNumero(EditPercentuale, regolaPercentuale(), this) ||
+        !VerificaCampoNumero(EditCostoNetto, regolaCostoNetto(), this))
+        return;
     done(mrOk);
 }
 

@@ -13,6 +13,8 @@ class QPushButton;
 
 namespace curavel {
 
+struct RegolaNumero;
+
 class TCostiNetForm : public QDialog {
 public:
     TCostiNetForm(QWidget *owner, double percentuale, double prezzo);
@@ -22,8 +24,9 @@ public:
     QPushButton *ButtonOk, *ButtonCancel;
 
     double Prezzo() const { return prezzo_.ToDouble(); }
-    // After Ok: the percentage the operator left; none when the field is empty.
-    std::optional<double> Percentuale() const;
+    // After Ok: the percentage the operator left, as the row holds it; none
+    // when the field is empty.
+    std::optional<Importo> Percentuale() const;
 
 private:
     void percentualeDigitata();
@@ -38,7 +41,9 @@ Importo ImportoDaNumero(double valore);
 // A number as the two price dialogs show it: decimal comma, no thousands
 // separator, no trailing zeros.
 QString TestoNumeroRiga(Importo valore);
-// A typed number; 0 for a text that is not one.
-Importo NumeroDigitato(const QString &testo);
+// A typed number while it is being typed, for the figure computed from it:
+// 0 for a text that is not one, none for a number its field cannot hold (no
+// figure can be computed from it).
+std::optional<Importo> NumeroDigitato(const QString &testo, const RegolaNumero &regola);
 
 } // namespace curavel

@@ -50,13 +50,20 @@ constexpr int CampiPrestazione[] = {T::Quantita, T::CodicePrestazione, T::Percen
 constexpr int CampiBasic[] = {T::Dente,          T::CodiceOperatore, T::PrezzoBase,
                               T::LivelloTariffa, T::CodiceGruppo,    T::Urgente};
 
-// A focus lost to another control of the window, not to a message box or another window.
-bool uscitaDalCampo(QEvent *e)
+// A focus lost to another control of the window, by the operator or by the
+// program, not to a message box, another window or a popup.
+bool persoNellaFinestra(QEvent *e)
 {
     if (e->type() != QEvent::FocusOut)
         return false;
     const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
-    return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::OtherFocusReason;
+    return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
+}
+
+// ... by the operator.
+bool uscitaDalCampo(QEvent *e)
+{
+    return persoNellaFinestra(e) && static_cast<QFocusEvent *>(e)->reason() != Qt::OtherFocusReason;
 }
 
 } // namespace
@@ -67,7 +74,7 @@ TFrameFattureTestoEdit::TFrameFattureTestoEdit(QWidget *parent) : QFrame(parent)
     auto dato = [this](const char *nome) {
         QLineEdit *e = Campo(this, QString::fromLatin1(nome));
         e->installEventFilter(this);
-        connect(e, &QLineEdit::textEdited, this, [this, e] { EseguiComando(window(), [&] { scriviCampo(e); }); });
+        connect(e, &QLineEdit::textEdited, this, [this, e] { EseguiComando(window(), [&] { campoDigitato(e); }); });
         return e;
     };
     auto didascalia = [this](const char *nome, const char *testo, QWidget *campo) {
@@ -220,7 +227,8 @@ void TFrameFattureTestoEdit::Inizializza()
     ModalitaBasic = TipoDocumento == TipoPreFattura && impostazione(QStringLiteral("ModalitaOpBasic")) == Uno;
     PanelModalitaOpBasic->setVisible(ModalitaBasic);
     if (SourceTesto) {
-        connect(SourceTesto, &T::CorrenteCambiata, this, &TFrameFattureTestoEdit::mostraRiga, Qt::UniqueConnection);
+        connect(SourceTesto, &T::CorrenteCambiata, this, &TFrameFattureTestoEdit::rigaCambiata, Qt::UniqueConnection);
+        SourceTesto->ScriviDigitato = [this] { return ScriviCampoDigitato(); };
         connect(SourceTesto, &T::ValoreRifiutato, this, &TFrameFattureTestoEdit::valoreRifiutato, Qt::UniqueConnection);
     }
 
@@ -322,16 +330,18 @@ void TFrameFattureTestoEdit::mostraRiga()
 {
     if (!SourceTesto || mostrando_)
         return;
-    // the row changed under the fields: typing starts afresh
-    prima_.reset();
     const int r = SourceTesto->Corrente();
     for (int c = 0; c < edits_.size(); ++c) {
         QLineEdit *e = edits_[c];
         if (!e || c >= SourceTesto->Campi())
             continue;
-        const QString testo = e->hasFocus() ? SourceTesto->TestoModifica(r, c) : SourceTesto->TestoVisualizzato(r, c);
-        if (e->text() != testo)
-            e->setText(testo);
+        // the text typed and not yet written stays as typed
+        if (c != digitato_) {
+            const QString testo =
+                e->hasFocus() ? SourceTesto->TestoModifica(r, c) : SourceTesto->TestoVisualizzato(r, c);
+            if (e->text() != testo)
+                e->setText(testo);
+        }
         // the look-up and the percentage have their buttons
         if (e != EditNRiga && e != EditCodicePrestazione && e != EditPercentuale)
             e->setReadOnly(SourceTesto->CampoSolaLettura(c));
@@ -340,7 +350,19 @@ void TFrameFattureTestoEdit::mostraRiga()
         CheckUrgente->setChecked(SourceTesto->ValoreRiga(r, T::Urgente).toInt() == 1);
 }
 
-void TFrameFattureTestoEdit::scriviCampo(QLineEdit *e)
+void TFrameFattureTestoEdit::rigaCambiata()
+{
+    // the row changed under the fields (another row, taken back, emptied):
+    // typing starts afresh; a change the frame makes itself keeps it
+    if (!mostrando_) {
+        prima_.reset();
+        digitato_ = -1;
+        rifiutoDetto_ = false;
+    }
+    mostraRiga();
+}
+
+void TFrameFattureTestoEdit::campoDigitato(QLineEdit *e)
 {
     const int c = campoDi(e);
     if (c < 0 || !SourceTesto)
@@ -349,25 +371,67 @@ void TFrameFattureTestoEdit::scriviCampo(QLineEdit *e)
         mostraRiga();
         return;
     }
-    if (!prima_ || prima_->campo != c)
-        prima_ = ValorePrima{c, SourceTesto->Valore(c)};
-    // what the field cannot hold yet (a half-typed number) waits for the next key
+    rifiutoDetto_ = false;
+    if (digitato_ == c)
+        return;
+    if (!ScriviCampoDigitato())
+        return;
+    if (!T::Decimale(c) && !T::Intero(c)) {
+        // a text is what is typed, at every key
+        mostrando_ = true;
+        SourceTesto->Imposta(c, e->text());
+        mostrando_ = false;
+        return;
+    }
+    digitato_ = c;
+    // the row is being changed from the first key, as its edit is; what is
+    // typed is written when the field is left
+    mostrando_ = true;
+    SourceTesto->Modifica();
+    mostrando_ = false;
+}
+
+bool TFrameFattureTestoEdit::ScriviCampoDigitato()
+{
+    if (digitato_ < 0 || !SourceTesto)
+        return true;
+    const int c = digitato_;
+    QLineEdit *e = edits_[c];
+    if (senzaRighe() || SourceTesto->CampoSolaLettura(c)) {
+        AnnullaCampoDigitato();
+        return true;
+    }
+    if (rifiutoDetto_)
+        return false;
+    prima_ = ValorePrima{c, SourceTesto->Valore(c)};
     mostrando_ = true;
     scrivendo_ = true;
     rifiuto_.clear();
     const bool scritto = SourceTesto->Imposta(c, e->text());
     scrivendo_ = false;
-    // what it can never hold (out of range, decimals in a whole number) gives
-    // the field back its value before the typing
-    if (!scritto && !rifiuto_.isEmpty())
-        SourceTesto->Imposta(c, prima_->valore);
     mostrando_ = false;
+    if (scritto || rifiuto_.isEmpty()) {
+        digitato_ = -1;
+        if (!scritto)
+            mostraRiga();
+        return true;
+    }
+    // the row keeps its value, the field the text typed
+    rifiutoDetto_ = true;
+    return RifiutaTesto(e, rifiuto_, window());
+}
+
+void TFrameFattureTestoEdit::AnnullaCampoDigitato()
+{
+    digitato_ = -1;
+    rifiutoDetto_ = false;
+    mostraRiga();
 }
 
 void TFrameFattureTestoEdit::valoreRifiutato(int campo, const QString &motivo)
 {
+    Q_UNUSED(campo);
     if (scrivendo_) {
-        campoRifiutato_ = campo;
         rifiuto_ = motivo;
         return;
     }
@@ -376,31 +440,47 @@ void TFrameFattureTestoEdit::valoreRifiutato(int campo, const QString &motivo)
 
 bool TFrameFattureTestoEdit::eventFilter(QObject *o, QEvent *e)
 {
+    const int campo = campoDi(o);
+    if (campo >= 0 && (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride))
+        // a new action of the operator: a refusal is said again
+        rifiutoDetto_ = false;
     // in the price and amount edits a typed point is the decimal comma
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == QLatin1String(".") &&
         (o == EditPrezzoUnitario || o == EditImporto || o == EditAliquotaIva || o == EditPrezzoBase)) {
-        auto *campo = static_cast<QLineEdit *>(o);
-        if (!campo->isReadOnly()) {
-            campo->insert(QString(FormatiLibreria().DecimalSeparator));
-            emit campo->textEdited(campo->text());
+        auto *edit = static_cast<QLineEdit *>(o);
+        if (!edit->isReadOnly()) {
+            edit->insert(QString(FormatiLibreria().DecimalSeparator));
+            emit edit->textEdited(edit->text());
         }
         return true;
     }
-    if (e->type() == QEvent::FocusIn && campoDi(o) >= 0 && SourceTesto) {
-        auto *campo = static_cast<QLineEdit *>(o);
-        const QString t = SourceTesto->TestoModifica(SourceTesto->Corrente(), campoDi(o));
-        if (campo->text() != t)
-            campo->setText(t);
+    if (e->type() == QEvent::KeyPress && campo >= 0 && campo == digitato_) {
+        const int tasto = static_cast<QKeyEvent *>(e)->key();
+        // Enter writes what is typed; Esc gives it up
+        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+            bool scritto = true;
+            EseguiComando(window(), [&] { scritto = ScriviCampoDigitato(); });
+            if (!scritto)
+                return true;
+        } else if (tasto == Qt::Key_Escape) {
+            AnnullaCampoDigitato();
+            return true;
+        }
     }
-    if (uscitaDalCampo(e) && !inUscita_ && SourceTesto) {
+    if (e->type() == QEvent::FocusIn && campo >= 0 && campo != digitato_ && SourceTesto) {
+        auto *edit = static_cast<QLineEdit *>(o);
+        const QString t = SourceTesto->TestoModifica(SourceTesto->Corrente(), campo);
+        if (edit->text() != t)
+            edit->setText(t);
+    }
+    if (campo >= 0 && persoNellaFinestra(e) && !inUscita_ && SourceTesto) {
         inUscita_ = true;
+        const bool uscita = uscitaDalCampo(e);
+        if (uscita)
+            rifiutoDetto_ = false;
         EseguiComando(window(), [&] {
-            if (!rifiuto_.isEmpty() && campoRifiutato_ == campoDi(o)) {
-                const QString motivo = rifiuto_;
-                rifiuto_.clear();
-                MessageDlg(motivo, TipoMsg::Warning, mbOK, window());
-            }
-            if (o == EditQuantita || o == EditPrezzoUnitario || o == EditImporto)
+            // a refused text takes the focus back, and its field is not left
+            if (ScriviCampoDigitato() && uscita && (o == EditQuantita || o == EditPrezzoUnitario || o == EditImporto))
                 CalcolaImportoRiga();
         });
         inUscita_ = false;
@@ -451,7 +531,9 @@ void TFrameFattureTestoEdit::CaricaTesto(const QString &idDocumento)
 
 bool TFrameFattureTestoEdit::SalvaTesto(const QString &idDocumento)
 {
-    SourceTesto->Post();
+    // a typed text refused keeps the rows unsaved, on its field
+    if (!SourceTesto->Post())
+        return false;
     // an amount the archive would keep wrong stops the save before anything is written
     for (int r = 0; r < SourceTesto->Righe(); ++r) {
         const QString motivo = importoNonMemorizzabile(r);
@@ -566,6 +648,8 @@ void TFrameFattureTestoEdit::CalcolaImportoRiga()
 
 void TFrameFattureTestoEdit::NuovaRiga()
 {
+    if (!ScriviCampoDigitato())
+        return;
     insertoAbilitato(true);
     SourceTesto->Post();
     const int n = SourceTesto->Righe() + 1;
@@ -580,6 +664,8 @@ void TFrameFattureTestoEdit::NuovaRiga()
 
 void TFrameFattureTestoEdit::InserimentoRiga()
 {
+    if (!ScriviCampoDigitato())
+        return;
     insertoAbilitato(true);
     SourceTesto->Post();
     const int n = SourceTesto->Vuota() ? 1 : std::max(SourceTesto->Valore(T::NRiga).toInt(), 1);
@@ -611,6 +697,8 @@ void TFrameFattureTestoEdit::appendiRiga(const QString &descrizione)
 
 void TFrameFattureTestoEdit::RicercaPrestazione()
 {
+    if (!ScriviCampoDigitato())
+        return;
     if (senzaRighe()) {
         MessageDlg(InserirePrimaUnaRiga, TipoMsg::Warning, mbOK, this);
         return;
@@ -657,6 +745,8 @@ void TFrameFattureTestoEdit::RicercaPrestazione()
 
 void TFrameFattureTestoEdit::ImpostaPercentuale()
 {
+    if (!ScriviCampoDigitato())
+        return;
     if (senzaRighe()) {
         MessageDlg(InserirePrimaUnaRiga, TipoMsg::Warning, mbOK, this);
         return;
@@ -678,13 +768,15 @@ void TFrameFattureTestoEdit::ImpostaPercentuale()
         if (!InputQuery(QStringLiteral("Impostazione percentuale"), QStringLiteral("Inserire la percentuale"), testo,
                         this))
             return;
-        const std::optional<Importo> v = Importo::DaTesto(testo.trimmed());
-        if (!v) {
-            MessageDlg(QStringLiteral("Attenzione: impostare un valore numerico valido per la percentuale"),
-                       TipoMsg::Warning, mbOK, this);
+        RegolaNumero regola = T::Regola(T::Percentuale);
+        regola.vuotoAmmesso = false;
+        regola.avvisoNonNumero = QStringLiteral("Attenzione: impostare un valore numerico valido per la percentuale");
+        const LetturaNumero l = LeggiNumeroDigitato(testo, regola);
+        if (!l.Valida()) {
+            MessageDlg(l.avviso, TipoMsg::Warning, mbOK, this);
             return;
         }
-        p = *v;
+        p = *l.valore;
     } else {
         const std::optional<std::optional<Importo>> scelta = dialogoCostiNetti(p, prezzo);
         // an empty percentage confirmed leaves the row's as it was
@@ -699,6 +791,8 @@ void TFrameFattureTestoEdit::ImpostaPercentuale()
 
 void TFrameFattureTestoEdit::PrezzoScontato()
 {
+    if (!ScriviCampoDigitato())
+        return;
     if (senzaRighe()) {
         MessageDlg(InserirePrimaUnaRiga, TipoMsg::Warning, mbOK, this);
         return;
@@ -719,8 +813,7 @@ std::optional<std::optional<Importo>> TFrameFattureTestoEdit::dialogoCostiNetti(
     TCostiNetForm f(this, percentuale.ToDouble(), prezzo.ToDouble());
     if (ExecModal(&f) != mrOk)
         return std::nullopt;
-    const std::optional<double> p = f.Percentuale();
-    return std::optional<Importo>(p ? std::optional(Importo::DaDouble(*p)) : std::nullopt);
+    return std::optional<std::optional<Importo>>(f.Percentuale());
 }
 
 std::optional<Importo> TFrameFattureTestoEdit::dialogoPrezzoScontato(Importo prezzo)
@@ -728,14 +821,15 @@ std::optional<Importo> TFrameFattureTestoEdit::dialogoPrezzoScontato(Importo pre
     TInsSconForm f(this, prezzo.ToDouble());
     if (ExecModal(&f) != mrOk)
         return std::nullopt;
-    const std::optional<double> scontato = f.ImportoScontato();
-    return scontato ? std::optional(Importo::DaDouble(*scontato)) : std::nullopt;
+    return f.ImportoScontato();
 }
 
 // ------------------------------------------------------------ phrases, linked services, stamp
 
 void TFrameFattureTestoEdit::RiportaFrase(const QString &codiceFrase, bool accoda)
 {
+    if (!ScriviCampoDigitato())
+        return;
     const QString testo = TestoFrase(tabX()->IBDatabase1, tabX()->IBTransaction1, codiceFrase);
     QStringList righe;
     TDataModuleTesti::SuddividiInRigheTesto(testo, righe);
@@ -754,6 +848,8 @@ void TFrameFattureTestoEdit::RiportaFrase(const QString &codiceFrase, bool accod
 
 bool TFrameFattureTestoEdit::CheckPrestazioniCollegate(const QString &idDocumento)
 {
+    if (!ScriviCampoDigitato())
+        return false;
     if (impostazione(QStringLiteral("AbGestPrestColl")) != Uno)
         return false;
     IBDatabase *db = tabX()->IBDatabase1;
@@ -867,6 +963,8 @@ bool TFrameFattureTestoEdit::CheckPrestazioniCollegate(const QString &idDocument
 
 void TFrameFattureTestoEdit::AggiungiTimbroProfess(const QString &codiceProfessionista)
 {
+    if (!ScriviCampoDigitato())
+        return;
     RiavviaTransazione(Transazione2);
     const QStringList righe = RigheTimbroProfessionista(tabX()->IBDatabase1, Transazione2, codiceProfessionista);
     for (const QString &r : righe)

@@ -62,6 +62,14 @@ public:
     void NuovaRiga();
     void InserimentoRiga();
     bool ControlliTestoDoc() { return true; }
+    // A number typed is written to the row when its edit is left, Enter is
+    // pressed, or the row is posted or left (a text is written at every
+    // key): read whole, or refused with the text kept as typed and the focus
+    // back on it. True when nothing waits to be written, or it was written.
+    bool ScriviCampoDigitato();
+    // The typed text not yet written given up (Esc, the row deleted): the
+    // edit shows the row's value again.
+    void AnnullaCampoDigitato();
     void RiportaFrase(const QString &codiceFrase, bool accoda);
     bool CheckPrestazioniCollegate(const QString &idDocumento);
     void AggiungiTimbroProfess(const QString &codiceProfessionista);
@@ -114,11 +122,14 @@ private:
     QString importoNonMemorizzabile(int riga) const;
     // The fields the descriptive-rows mode locks, writable or not.
     void campiPrestazioneScrivibili(bool valore);
-    // One data edit per field: shows the current row, writes what is typed.
+    // One data edit per field: shows the current row (the edit whose number
+    // waits to be written keeps its text); a key typed in a number puts the
+    // row in editing.
     void mostraRiga();
-    void scriviCampo(QLineEdit *e);
-    // A value the table refused, with its reason: said at once, or, for one
-    // being typed, when its field is left.
+    void rigaCambiata();
+    void campoDigitato(QLineEdit *e);
+    // A value the table refused, with its reason: said at once, or, for a
+    // typed text being written, by the edit's refusal.
     void valoreRifiutato(int campo, const QString &motivo);
     int campoDi(const QObject *o) const;
     void appendiRiga(const QString &descrizione);
@@ -131,15 +142,20 @@ private:
     QList<QLineEdit *> edits_; // by field
     bool mostrando_ = false;
     bool inUscita_ = false;
-    // The field's value before the typing began, given back when the typed
-    // text cannot be held; the refusal waits for the field to be left.
+    // The field's value before its typed text was written, given back when
+    // the row's amount cannot be stored.
     struct ValorePrima {
         int campo;
         QVariant valore;
     };
     std::optional<ValorePrima> prima_;
+    // The field whose typed text waits to be written, -1 when none.
+    int digitato_ = -1;
+    // Its text was refused and said, and the operator has done nothing since:
+    // the next attempt within the same action (the grid's click that follows
+    // the field's exit) refuses without saying it twice.
+    bool rifiutoDetto_ = false;
     bool scrivendo_ = false;
-    int campoRifiutato_ = -1;
     QString rifiuto_;
 };
 

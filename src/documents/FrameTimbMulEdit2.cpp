@@ -49,7 +49,8 @@ void rifocalizza(QWidget *campo)
 
 QLineEdit *campoNumero(QWidget *parent, const QString &nome)
 {
-    QLineEdit *c = Campo(parent, nome, 18);
+    // every key typed is kept: the save reads the whole text
+    QLineEdit *c = Campo(parent, nome);
     VirgolaDecimale(c);
     c->setMaximumWidth(80);
     return c;
@@ -230,20 +231,22 @@ bool TFrameTimbMulEdit2::Memorizza(const QString &codice, StatoEdit stato)
         return false;
     }
 
+    // each number as its column holds it (NUMERIC(15,2)); the doctors'
+    // shares and the VAT rate are parts of 100, the price one of the rows'
     static const char *const etichette[] = {"Quantità", "% M1", "% M2", "% M3", "Prezzo", "Iva"};
     for (int i = 0; i < NumeroRighe; ++i) {
         const std::array<QLineEdit *, 6> campi{EditQtP[i],      EditPercP[i][0], EditPercP[i][1],
                                                EditPercP[i][2], EditPrezzoP[i],  EditPercIvaP[i]};
         for (size_t k = 0; k < campi.size(); ++k) {
-            QLineEdit *c = campi[k];
-            if (c->text().isEmpty() || Importo::DaTesto(c->text()))
-                continue;
-            RifiutaCampo(c,
-                         "Specificare un valore numerico valido per \"" + QString::fromUtf8(etichette[k]) +
-                             "\" (riga " + n(i + 1) + ")",
-                         this);
-            c->clear();
-            return false;
+            const QString etichetta = QString::fromUtf8(etichette[k]);
+            const QString didascalia = "\"" + etichetta + "\" (riga " + n(i + 1) + ")";
+            RegolaNumero regola = k == 0   ? RegolaNumero::Colonna(didascalia, 15, 2)
+                                  : k == 4 ? RegolaNumero::Colonna(didascalia, 13, 2)
+                                           : RegolaNumero::Percentuale(didascalia);
+            // the text stays as typed, to be corrected
+            if (!VerificaCampoNumero(campi[k],
+                                     regola.ConAvviso("Specificare un valore numerico valido per " + didascalia), this))
+                return false;
         }
     }
 
@@ -431,16 +434,20 @@ bool TFrameTimbMulEdit2::EstraiDatiPrestazione(int riga, Importo &prezzo)
         prezzo = riferimento.value_or(NessunPrezzo);
         return true;
     }
-    // Asked until a number is given; Cancel keeps the price the row had.
+    // Asked until a price is given, saying what to type; Cancel keeps the price the row had.
+    RegolaNumero regola = RegolaNumero::Colonna(QStringLiteral("Prezzo"), 13, 2);
+    regola.vuotoAmmesso = false;
     QString risposta;
     for (;;) {
         if (!InputQuery(QStringLiteral("Assegna prezzo prestazione"),
                         QStringLiteral("Inserisci il prezzo della prestaz.:"), risposta, this))
             return false;
-        if (const auto v = Importo::DaTesto(risposta)) {
-            prezzo = *v;
+        const LetturaNumero l = LeggiNumeroDigitato(risposta, regola);
+        if (l.Valida()) {
+            prezzo = *l.valore;
             return true;
         }
+        Avviso(l.avviso, this);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "documents/CostiNetForm.h"
+#include "documents/TabellaTesto.h"
 #include "foundation/Comandi.h"
 #include "foundation/FormRegistro.h"
 #include "foundation/IconaCuravel.h"
@@ -21,6 +22,35 @@
 #include "platform/IniFile.h"
 
 namespace curavel {
+
+namespace {
+
+// The current price and the discount only compute the discounted price,
+// which goes into the row as its price: the row's rule.
+RegolaNumero regolaPrezzoCorrente()
+{
+    RegolaNumero r = RegolaNumero::Colonna(QStringLiteral("Prezzo corrente"), 15, Importo::Decimali);
+    r.avvisoNonNumero = QStringLiteral("Attenzione: impostare un valore numerico valido per il prezzo corrente");
+    return r;
+}
+
+RegolaNumero regolaSconto()
+{
+    RegolaNumero r = RegolaNumero::Percentuale(QStringLiteral("% Sconto"));
+    r.decimali = Importo::Decimali;
+    r.avvisoNonNumero = QStringLiteral("Attenzione: impostare un valore numerico valido per la percentuale sconto");
+    return r;
+}
+
+RegolaNumero regolaScontato()
+{
+    RegolaNumero r = TTableTesto::Regola(TTableTesto::PrezzoUnitario);
+    r.didascalia = QStringLiteral("Importo scontato");
+    r.avvisoNonNumero = QStringLiteral("Attenzione: impostare un valore numerico valido per l'importo scontato");
+    return r;
+}
+
+} // namespace
 
 TInsSconForm::TInsSconForm(QWidget *owner, double prezzo) : QDialog(owner)
 {
@@ -54,6 +84,7 @@ TInsSconForm::TInsSconForm(QWidget *owner, double prezzo) : QDialog(owner)
 
     EditPrezzoCorrente->setText(TestoNumeroRiga(ImportoDaNumero(prezzo)));
     EditPercSconto->installEventFilter(this);
+    connect(EditPercSconto, &QLineEdit::textEdited, this, [this] { scontoDigitato_ = true; });
     Collega(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
 }
 
@@ -70,34 +101,30 @@ bool TInsSconForm::eventFilter(QObject *o, QEvent *e)
 
 void TInsSconForm::CalcolaSconto()
 {
+    scontoDigitato_ = false;
     if (EditPrezzoCorrente->text().isEmpty() || EditPercSconto->text().isEmpty())
         return;
-    const Importo c = NumeroDigitato(EditPrezzoCorrente->text()), s = NumeroDigitato(EditPercSconto->text());
-    EditImportoScontato->setText(TestoNumeroRiga(PercentualeArrotondata(c, Importo::DaInteri(100) - s, 2)));
+    // a price or a discount beyond its rule computes nothing: Ok refuses it
+    const std::optional<Importo> c = NumeroDigitato(EditPrezzoCorrente->text(), regolaPrezzoCorrente()),
+                                 s = NumeroDigitato(EditPercSconto->text(), regolaSconto());
+    if (c && s)
+        EditImportoScontato->setText(TestoNumeroRiga(PercentualeArrotondata(*c, Importo::DaInteri(100) - *s, 2)));
 }
 
-std::optional<double> TInsSconForm::ImportoScontato() const
+std::optional<Importo> TInsSconForm::ImportoScontato() const
 {
-    return FormatiLibreria().StrToFloat(EditImportoScontato->text().trimmed());
+    return LeggiNumeroDigitato(EditImportoScontato->text(), regolaScontato()).valore;
 }
 
 void TInsSconForm::ButtonOkClick()
 {
-    const Formati &f = FormatiLibreria();
-    struct Verifica {
-        QLineEdit *campo;
-        const char *avviso;
-    };
-    for (const Verifica &v :
-         {Verifica{EditPrezzoCorrente, "Attenzione: impostare un valore numerico valido per il prezzo corrente"},
-          Verifica{EditPercSconto, "Attenzione: impostare un valore numerico valido per la percentuale sconto"},
-          Verifica{EditImportoScontato, "Attenzione: impostare un valore numerico valido per l'importo scontato"}}) {
-        if (!v.campo->text().isEmpty() && !f.StrToFloat(v.campo->text().trimmed())) {
-            Avviso(QString::fromUtf8(v.avviso), this);
-            return;
-        }
-    }
-    done(mrOk);
+    // Enter in the discount is Ok: the discount typed is computed as its field's exit would
+    if (scontoDigitato_)
+        CalcolaSconto();
+    if (VerificaCampoNumero(EditPrezzoCorrente, regolaPrezzoCorrente(), this) &&
+        VerificaCampoNumero(EditPercSconto, regolaSconto(), this) &&
+        VerificaCampoNumero(EditImportoScontato, regolaScontato(), this))
+        done(mrOk);
 }
 
 } // namespace curavel

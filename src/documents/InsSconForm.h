@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <optional>
 
+#include "platform/Importo.h"
+
 class QLineEdit;
 class QPushButton;
 
@@ -19,8 +21,9 @@ public:
     QPushButton *ButtonPrezzoCorrente, *ButtonPercSconto, *ButtonImportoScontato;
     QPushButton *ButtonOk, *ButtonCancel;
 
-    // After Ok: the discounted unit price; none when the field is empty (the row keeps its price).
-    std::optional<double> ImportoScontato() const;
+    // After Ok: the discounted unit price, as the row holds it; none when the
+    // field is empty (the row keeps its price).
+    std::optional<Importo> ImportoScontato() const;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -28,6 +31,8 @@ protected:
 private:
     void CalcolaSconto();
     void ButtonOkClick();
+    // A discount typed and not yet computed (its field not left): Ok computes it first.
+    bool scontoDigitato_ = false;
 };
 
 } // namespace curavel

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/KitForm.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Formati.h"
 
 namespace curavel {
@@ -70,57 +72,51 @@ qint64 TTableTesto::Massimo(int campo)
     return campo == Quantita ? std::numeric_limits<qint32>::max() : std::numeric_limits<qint16>::max();
 }
 
-namespace {
-
-QString nomeVisibile(int campo)
+RegolaNumero TTableTesto::Regola(int campo)
 {
     switch (campo) {
-    case TTableTesto::NRiga: return QStringLiteral("N° Riga");
-    case TTableTesto::Quantita: return QStringLiteral("Quantità");
-    case TTableTesto::Urgente: return QStringLiteral("Urgente");
-    default: return TTableTesto::NomeCampo(campo);
+    case NRiga: return RegolaNumero::Intero(QStringLiteral("N° Riga"), Minimo(campo), Massimo(campo));
+    case Quantita: return RegolaNumero::Intero(QStringLiteral("Quantità"), Minimo(campo), Massimo(campo));
+    case Urgente: return RegolaNumero::Intero(QStringLiteral("Urgente"), Minimo(campo), Massimo(campo));
+    // the archive's PREZZOUNITARIO is NUMERIC(15,4): eleven whole digits, with the cents the row keeps
+    case PrezzoUnitario: return RegolaNumero::Colonna(QStringLiteral("Prezzo unitario"), 13, 2);
+    case Importo: return RegolaNumero::Colonna(QStringLiteral("Importo"), 15, 2);
+    case Percentuale: return RegolaNumero::Percentuale(QStringLiteral("Percentuale"));
+    case AliquotaIva: return RegolaNumero::Percentuale(QStringLiteral("Aliquota"));
+    case PrezzoBase: return RegolaNumero::Colonna(QStringLiteral("Prezzo base"), 15, 2);
+    default: return {};
     }
 }
 
-} // namespace
-
 std::optional<qint64> TTableTesto::intero(int campo, const QVariant &valore, QString &motivo) const
 {
-    const auto fuori = [&](const QString &mostrato) {
-        motivo = QStringLiteral("Valore \"%1\" non valido per %2: sono ammessi valori da %3 a %4")
-                     .arg(mostrato, nomeVisibile(campo), Imp::DaInteri(Minimo(campo)).FormattaMigliaia(0),
-                          Imp::DaInteri(Massimo(campo)).FormattaMigliaia(0));
-        return std::nullopt;
-    };
+    const RegolaNumero regola = Regola(campo);
+    if (valore.typeId() == QMetaType::QString) {
+        const LetturaNumero l = LeggiNumeroDigitato(valore.toString(), regola);
+        motivo = l.avviso;
+        if (!l.valore)
+            return std::nullopt;
+        return l.valore->Decimillesimi() / Imp::Unita;
+    }
     qint64 n = 0;
     QString mostrato;
-    if (valore.typeId() == QMetaType::QString) {
-        mostrato = valore.toString().trimmed();
-        const std::optional<Imp> i = Imp::DaTesto(mostrato);
-        if (!i)
-            return std::nullopt; // not a number (yet): nothing to say
-        // any decimal digit but 0, also beyond the four an amount holds
-        const int virgola = mostrato.indexOf(FormatiLibreria().DecimalSeparator);
-        const QString decimali = virgola < 0 ? QString() : mostrato.mid(virgola + 1);
-        if (std::any_of(decimali.begin(), decimali.end(), [](QChar c) { return c != QLatin1Char('0'); })) {
-            motivo = QStringLiteral("Valore \"%1\" non valido per %2: sono ammessi solo numeri interi")
-                         .arg(mostrato, nomeVisibile(campo));
-            return std::nullopt;
-        }
-        n = i->Decimillesimi() / Imp::Unita;
-    } else if (valore.typeId() == qMetaTypeId<Imp>()) {
+    bool entro = true;
+    if (valore.typeId() == qMetaTypeId<Imp>()) {
         const Imp i = valore.value<Imp>();
         mostrato = i.Testo();
         n = i.Scalato(0);
     } else {
         const double d = valore.toDouble();
         mostrato = QString::number(d, 'f', 0);
-        if (!std::isfinite(d) || std::abs(d) > 9.0e18)
-            return fuori(mostrato);
-        n = std::llround(d);
+        entro = std::isfinite(d) && std::abs(d) <= 9.0e18;
+        if (entro)
+            n = std::llround(d);
     }
-    if (n < Minimo(campo) || n > Massimo(campo))
-        return fuori(mostrato);
+    if (!entro || n < Minimo(campo) || n > Massimo(campo)) {
+        // the same words as a typed value's
+        motivo = LeggiNumeroDigitato(mostrato, regola).avviso;
+        return std::nullopt;
+    }
     return n;
 }
 
@@ -144,6 +140,8 @@ bool TTableTesto::Vai(int riga)
     if (righe_.empty())
         return true;
     riga = std::clamp(riga, 0, Righe() - 1);
+    if (!digitatoScritto())
+        return false;
     if (riga == corrente_ && stato_ == Stato::Consultazione)
         return true;
     primaDiLasciare();
@@ -169,6 +167,8 @@ bool TTableTesto::Accoda()
 {
     if (PrimaDellInserimento && !PrimaDellInserimento())
         return false;
+    if (!digitatoScritto())
+        return false;
     // a new row leaves the current one, as a move does
     primaDiLasciare();
     if (!Post())
@@ -186,6 +186,8 @@ bool TTableTesto::Accoda()
 bool TTableTesto::Inserisci()
 {
     if (PrimaDellInserimento && !PrimaDellInserimento())
+        return false;
+    if (!digitatoScritto())
         return false;
     primaDiLasciare();
     if (!Post())
@@ -216,6 +218,8 @@ bool TTableTesto::Modifica()
 
 bool TTableTesto::Post()
 {
+    if (!digitatoScritto())
+        return false;
     if (stato_ == Stato::Consultazione)
         return true;
     if (PrimaDelPost)
@@ -301,10 +305,12 @@ bool TTableTesto::Imposta(int campo, const QVariant &valore)
             if (valore.typeId() == qMetaTypeId<Imp>())
                 v = QVariant::fromValue(valore.value<Imp>().Arrotondato(2));
             else if (valore.typeId() == QMetaType::QString) {
-                const std::optional<Imp> i = Imp::DaTesto(valore.toString().trimmed());
-                if (!i)
+                const LetturaNumero l = LeggiNumeroDigitato(valore.toString(), Regola(campo));
+                if (!l.Valida()) {
+                    emit ValoreRifiutato(campo, l.avviso);
                     return false;
-                v = QVariant::fromValue(i->Arrotondato(2));
+                }
+                v = QVariant::fromValue(*l.valore);
             } else
                 v = QVariant::fromValue(Imp::DaDouble(valore.toDouble()).Arrotondato(2));
         } else if (Intero(campo)) {

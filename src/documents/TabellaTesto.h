@@ -18,6 +18,8 @@
 
 namespace curavel {
 
+struct RegolaNumero;
+
 class TTableTesto : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -55,6 +57,10 @@ public:
     // The range of a whole-number field: NRiga and Urgente 16 bits, Quantita 32.
     static qint64 Minimo(int campo);
     static qint64 Massimo(int campo);
+    // What a number field holds, for a text typed into it: a whole number in
+    // its range; a price or an amount with two decimals within its archive
+    // column; a percentage (the facility's share, the VAT rate) from 0 to 100.
+    static RegolaNumero Regola(int campo);
 
     // ---- opening: closes and reopens the table, empty, with the six basic
     // fields or without them; every field writable except NRiga
@@ -95,9 +101,11 @@ public:
 
     // The current row's fields. Imposta enters editing when needed; a
     // read-only field is refused (false); texts are cut to their width. A
-    // whole-number field refuses a value outside its range, and a typed text
-    // with decimals; both say why through ValoreRifiutato, and the field
-    // keeps what it held. A number given as such is rounded to a whole one.
+    // text typed into a number field is read whole by its rule (Regola): one
+    // it cannot hold as it reads is refused, saying why through
+    // ValoreRifiutato, and the field keeps what it held. A whole-number field
+    // also refuses a number outside its range; a number given as such is
+    // rounded to a whole one, an amount to two decimals.
     QVariant Valore(int campo) const;
     QVariant ValoreRiga(int riga, int campo) const;
     QString Testo(int campo) const;
@@ -116,6 +124,12 @@ public:
     void FormatoImporto(int campo, bool formattato) { formattato_[size_t(campo)] = formattato; }
     QString TestoVisualizzato(int riga, int campo) const;
     QString TestoModifica(int riga, int campo) const;
+
+    // ---- the edits' rule (the rows frame sets it)
+    // Before the current row is posted or left: writes what is typed in an
+    // edit and not yet written; false when the edit refused it, and the post
+    // or the move does not happen.
+    std::function<bool()> ScriviDigitato;
 
     // ---- the owner's rules (the document form sets them)
     // Before an insertion: false aborts it silently.
@@ -152,6 +166,7 @@ private:
     std::optional<qint64> intero(int campo, const QVariant &valore, QString &motivo) const;
     // The owner's rule before the current row is left (a move, a new row).
     void primaDiLasciare();
+    bool digitatoScritto() { return !ScriviDigitato || ScriviDigitato(); }
     std::vector<Riga> righe_;
     int campi_ = CampiBase;
     int corrente_ = -1;

@@ -22,6 +22,7 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/KitForm.h"
 #include "foundation/MessaggiEditazione.h"
 #include "foundation/TabXForm.h"
 #include "platform/CalcoliImporto.h"
@@ -204,6 +205,9 @@ bool TFattureForm::salvaTesto()
 void TFattureForm::ChiudiTesto()
 {
     TFrameFattureTestoEdit *te = FrameFattureTestoEdit1;
+    // a typed text refused keeps the page open, on its field
+    if (!te->ScriviCampoDigitato())
+        return;
     // an edit's exit handler (the row's amount) runs before the rows are walked
     if (QWidget *w = focusWidget(); w && te->isAncestorOf(w) && TestoModificato)
         GridTesto->setFocus(Qt::TabFocusReason);
@@ -286,6 +290,8 @@ void TFattureForm::EliminaRiga()
         Avviso(RigaConPrestazione, this);
         return;
     }
+    // the row goes: what was typed in it and not yet written goes with it
+    FrameFattureTestoEdit1->AnnullaCampoDigitato();
     EliminazioneRighe = true;
     {
         AggiornamentiSospesi sospesi(GridTesto);
@@ -365,6 +371,8 @@ bool TFattureForm::singolo(const QVariant &data, const QString &numero)
 
 void TFattureForm::Frasi()
 {
+    if (!FrameFattureTestoEdit1->ScriviCampoDigitato())
+        return;
     TFrasiForm frasi(this, RifDataModule);
     frasi.SettaPerRicerca();
     if (ExecModal(&frasi) != mrOk)
@@ -383,13 +391,17 @@ void TFattureForm::Frasi()
 void TFattureForm::InserisciScontoPercentuale()
 {
     T *t = TableTesto;
-    t->Post();
-    if (TestoModificato && !salvaTesto())
+    if (!t->Post() || (TestoModificato && !salvaTesto()))
         return;
     if (t->Vuota()) {
         Avviso(NessunaRiga, this);
         return;
     }
+    // a discount takes off at most the whole: beyond 100 the rows' total would turn negative
+    RegolaNumero regola = RegolaNumero::Percentuale(QStringLiteral("Sconto"));
+    regola.decimali = Importo::Decimali;
+    regola.vuotoAmmesso = false;
+    regola.avvisoNonNumero = QStringLiteral("Attenzione: inserire una percentuale valida");
     QString valore;
     Importo sconto;
     for (;;) {
@@ -397,11 +409,12 @@ void TFattureForm::InserisciScontoPercentuale()
         if (!InputQuery(QStringLiteral("Inserisci sconto percentuale"), QStringLiteral("Impostare un valore:"), valore,
                         this))
             return;
-        if (const std::optional<Importo> v = Importo::DaTesto(valore.trimmed())) {
-            sconto = *v;
+        const LetturaNumero l = LeggiNumeroDigitato(valore, regola);
+        if (l.Valida()) {
+            sconto = *l.valore;
             break;
         }
-        Avviso(QStringLiteral("Attenzione: inserire una percentuale valida"), this);
+        Avviso(l.avviso, this);
     }
 
     Importo totale, pesato;

@@ -315,7 +315,8 @@ void TFattureForm::AggiungiTimbro()
     TFrameFattureTestoEdit *te = FrameFattureTestoEdit1;
     TDataModuleCuravelF *dm = DataModule();
     TTabXForm *tx = TabX();
-    t->Post();
+    if (!t->Post())
+        return;
     const bool aggiornamenti = GridTesto->updatesEnabled();
     GridTesto->setUpdatesEnabled(false);
     struct Ripristino {

@@ -296,7 +296,8 @@ constexpr VoceImpVar vociImpVar[] = {
          "Escludi blocco generazione fattura da agenda con importi a 0"),
     flag(1, C::AttivaBrimo, "CheckAttivaBrimo", "Attiva collegamento"),
     percorso(1, C::DirectoryBrimo, "EditDirectoryBrimo", "Archivi &Brimo"),
-    testo(1, C::PercIncrementoPrest, "EditPercIncrementoPrest", "% inc. prestaz.", 10),
+    // a number takes every key typed: the settings' check reads the whole text
+    testo(1, C::PercIncrementoPrest, "EditPercIncrementoPrest", "% inc. prestaz."),
     // ---- Pagina 3
     flag(2, C::AttivaColoriSuSt, "CheckAttivaColoriSuSt", "Abilita gestione stanze colorate con lettere"),
     flag(2, C::AttivaColoriSuNomiProf, "CheckAttivaColoriSuNomiProf", "Attiva colori di status su nomi professionisti"),

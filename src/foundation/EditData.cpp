@@ -163,7 +163,6 @@ TSelettoreData::TSelettoreData(QWidget *parent, const QString &nome) : TEditData
 {
     if (!nome.isEmpty())
         setObjectName(nome);
-    setMaxLength(10);
     setDate(QDate::currentDate());
     QAction *apri = addAction(IconaStile(this, QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     apri->setObjectName(QStringLiteral("ApriCalendario"));
@@ -271,10 +270,7 @@ bool VerificaCampoData(QLineEdit *campo, const RegolaData &regola, QWidget *pare
         avviso = avvisoDataFutura(regola.didascalia, *d);
     else
         return true;
-    // the text stays as typed, selected: typing replaces it
-    campo->setFocus(Qt::OtherFocusReason);
-    campo->selectAll();
-    return RifiutaCampo(campo, avviso, parent);
+    return RifiutaTesto(campo, avviso, parent);
 }
 
 bool VerificaDate(std::initializer_list<TSelettoreData *> campi, QWidget *parent)

@@ -54,8 +54,9 @@ CampoRegistro CampoIntero(QLineEdit *campo, const QString &colonna)
     return {colonna, [campo] { campo->clear(); },
             [campo, colonna](IBQuery *riga) { campo->setText(riga->FieldByName(colonna).AsString()); },
             [campo]() -> QVariant {
-                const auto n = FormatiLibreria().StrToInt(campo->text().trimmed());
-                return campo->text().isEmpty() || !n ? QVariant() : QVariant(qint64(*n));
+                // read as its check read it
+                const auto n = Importo::DaTesto(campo->text());
+                return campo->text().isEmpty() || !n ? QVariant() : QVariant(n->Scalato(0));
             }};
 }
 
@@ -109,26 +110,6 @@ public:
 } // namespace
 
 void VirgolaDecimale(QLineEdit *campo) { campo->installEventFilter(new FiltroVirgola(campo)); }
-
-ControlloRegistro ControlloDecimale(QLineEdit *campo, const QString &avviso)
-{
-    return [campo, avviso] {
-        if (campo->text().isEmpty() || FormatiLibreria().StrToFloat(campo->text().trimmed()))
-            return true;
-        return RifiutaCampo(campo, avviso, campo->window());
-    };
-}
-
-ControlloRegistro ControlloIntero(QLineEdit *campo, const QString &avviso)
-{
-    return [campo, avviso] {
-        // the column holds 32 bits: a longer number is no valid value either
-        const auto n = FormatiLibreria().StrToInt(campo->text().trimmed());
-        if (campo->text().isEmpty() || (n && *n >= INT32_MIN && *n <= INT32_MAX))
-            return true;
-        return RifiutaCampo(campo, avviso, campo->window());
-    };
-}
 
 // ---------------------------------------------------------------- construction
 

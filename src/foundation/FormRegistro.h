@@ -51,13 +51,13 @@ struct CampoRegistro {
 
 // The usual kinds of field. A typed text is stored with its apostrophes as
 // "´" and an empty one as NULL; a whole number empty as NULL (its check is
-// ControlloIntero); a list's chosen text, NULL when the first (empty) entry
-// or none is chosen; a check box as "1" or "0".
+// the kit's ControlloNumero); a list's chosen text, NULL when the first
+// (empty) entry or none is chosen; a check box as "1" or "0".
 CampoRegistro CampoTesto(QLineEdit *campo, const QString &colonna);
 CampoRegistro CampoIntero(QLineEdit *campo, const QString &colonna);
 CampoRegistro CampoElenco(QComboBox *campo, const QString &colonna);
 CampoRegistro CampoSpunta(QCheckBox *campo, const QString &colonna);
-// A decimal with the library's comma, bound as a number; empty as NULL (its check is ControlloDecimale).
+// A decimal with the library's comma, bound as a number; empty as NULL (its check is ControlloNumero).
 CampoRegistro CampoDecimale(QLineEdit *campo, const QString &colonna);
 
 // In a decimal field a typed "." becomes the decimal comma (a pasted text is left as it is).
@@ -67,12 +67,9 @@ void VirgolaDecimale(QLineEdit *campo);
 // summary; nothing for an empty text.
 void CriterioContiene(QStringList &sql, QString &sommario, const QString &colonna, const QString &testo);
 
-// A check of a save: true lets the save go on. It shows its own message.
+// A check of a save: true lets the save go on. It shows its own message. A
+// typed number's is the kit's ControlloNumero.
 using ControlloRegistro = std::function<bool()>;
-// A filled field that is not a whole number: the warning, the focus on it, false.
-ControlloRegistro ControlloIntero(QLineEdit *campo, const QString &avviso);
-// A filled field that is not a decimal (decimal comma): the warning, the focus on it, false.
-ControlloRegistro ControlloDecimale(QLineEdit *campo, const QString &avviso);
 
 struct ConfigurazioneRegistro {
     QString Titolo;  // caption before " - Utente: "

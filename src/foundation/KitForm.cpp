@@ -17,7 +17,9 @@
 #include "foundation/EditData.h"
 #include "foundation/FormCuravel.h"
 #include "foundation/Utilita.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Dialoghi.h"
+#include "platform/Formati.h"
 
 namespace curavel {
 
@@ -67,7 +69,6 @@ QLineEdit *CampoEditData(QWidget *parent, const QString &nome)
 {
     auto *e = new TEditData(parent);
     e->setObjectName(nome);
-    e->setValidator(new Lunghezza(e, 10));
     return e;
 }
 
@@ -240,6 +241,115 @@ bool CampoEsistente(QLineEdit *campo, const std::function<bool(const QString &)>
 {
     const QString testo = campo->text();
     return testo.isEmpty() || esiste(testo) || RifiutaCampo(campo, avviso, parent);
+}
+
+bool RifiutaTesto(QLineEdit *campo, const QString &avviso, QWidget *parent)
+{
+    campo->setFocus(Qt::OtherFocusReason);
+    campo->selectAll();
+    return RifiutaCampo(campo, avviso, parent);
+}
+
+// ---------------------------------------------------------------- typed numbers
+
+RegolaNumero RegolaNumero::Colonna(const QString &didascalia, int cifre, int decimali)
+{
+    RegolaNumero r;
+    r.didascalia = didascalia;
+    r.decimali = decimali;
+    r.massimo = MassimoNumerico(cifre, decimali);
+    r.minimo = -r.massimo;
+    return r;
+}
+
+RegolaNumero RegolaNumero::Percentuale(const QString &didascalia)
+{
+    RegolaNumero r;
+    r.didascalia = didascalia;
+    r.massimo = Importo::DaInteri(100);
+    return r;
+}
+
+RegolaNumero RegolaNumero::Intero(const QString &didascalia, qint64 minimo, qint64 massimo)
+{
+    RegolaNumero r;
+    r.didascalia = didascalia;
+    r.decimali = 0;
+    r.minimo = Importo::DaInteri(minimo);
+    r.massimo = Importo::DaInteri(massimo);
+    return r;
+}
+
+namespace {
+
+// An end of a range as it is read: thousands grouped, only the decimals it holds.
+QString estremo(Importo v)
+{
+    int decimali = Importo::Decimali;
+    for (qint64 passo = 10; decimali > 0 && v.Decimillesimi() % passo == 0; passo *= 10)
+        --decimali;
+    return v.FormattaMigliaia(decimali);
+}
+
+QString esempio(const RegolaNumero &r) { return r.decimali > 0 ? QStringLiteral("1234,50") : QStringLiteral("12"); }
+
+} // namespace
+
+LetturaNumero LeggiNumeroDigitato(const QString &testo, const RegolaNumero &regola)
+{
+    LetturaNumero l;
+    const QString t = testo.trimmed();
+    const auto rifiuto = [&](const QString &motivo) {
+        l.avviso = QStringLiteral("Valore \"%1\" non valido per %2: %3").arg(t, regola.didascalia, motivo);
+        return l;
+    };
+    if (t.isEmpty()) {
+        if (!regola.vuotoAmmesso)
+            l.avviso = !regola.avvisoNonNumero.isEmpty()
+                           ? regola.avvisoNonNumero
+                           : QStringLiteral("Specificare un valore per %1: scrivere un numero, per esempio %2")
+                                 .arg(regola.didascalia, esempio(regola));
+        return l;
+    }
+    const std::optional<Formati::NumeroLetto> n = FormatiLibreria().LeggiNumero(t);
+    if (!n) {
+        if (!regola.avvisoNonNumero.isEmpty()) {
+            l.avviso = regola.avvisoNonNumero;
+            return l;
+        }
+        return rifiuto(QStringLiteral("scrivere un numero, per esempio %1").arg(esempio(regola)));
+    }
+    // the decimals written, trailing zeros apart: "2,50" holds one
+    QString decimali = n->decimali;
+    while (decimali.endsWith(u'0'))
+        decimali.chop(1);
+    if (decimali.size() > regola.decimali)
+        return rifiuto(regola.decimali == 0 ? QStringLiteral("sono ammessi solo numeri interi")
+                       : regola.decimali == 1
+                           ? QStringLiteral("è ammesso al massimo un decimale")
+                           : QStringLiteral("sono ammessi al massimo %1 decimali").arg(regola.decimali));
+    // beyond any amount is beyond the range too
+    const std::optional<Importo> v = Importo::DaTesto(t);
+    if (!v || *v < regola.minimo || *v > regola.massimo)
+        return rifiuto(
+            QStringLiteral("sono ammessi valori da %1 a %2").arg(estremo(regola.minimo), estremo(regola.massimo)));
+    l.valore = v;
+    return l;
+}
+
+bool VerificaCampoNumero(QLineEdit *campo, const RegolaNumero &regola, QWidget *parent, std::optional<Importo> *valore)
+{
+    const LetturaNumero l = LeggiNumeroDigitato(campo->text(), regola);
+    if (!l.Valida())
+        return RifiutaTesto(campo, l.avviso, parent);
+    if (valore)
+        *valore = l.valore;
+    return true;
+}
+
+std::function<bool()> ControlloNumero(QLineEdit *campo, RegolaNumero regola)
+{
+    return [campo, regola = std::move(regola)] { return VerificaCampoNumero(campo, regola, campo->window()); };
 }
 
 bool UscitaCodiceFiscale(const QString &codice, bool &avvisoPartitaIva, QWidget *parent)

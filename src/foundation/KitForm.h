@@ -11,6 +11,9 @@
 #include <QValidator>
 
 #include <functional>
+#include <optional>
+
+#include "platform/Importo.h"
 
 class QBoxLayout;
 class QButtonGroup;
@@ -55,7 +58,9 @@ QLineEdit *Campo(QWidget *parent, const QString &nome, int massimo = 0);
 // A true here would silently become a limit of one character.
 QLineEdit *Campo(QWidget *parent, const QString &nome, bool) = delete;
 QLineEdit *CampoSolaLettura(QWidget *parent, const QString &nome);
-// A date field: the one completing date edit (TEditData), ten characters at most.
+// A date field: the one completing date edit (TEditData). It takes every key
+// typed: an eleventh one ("01/01/20266") is kept, so that the date check
+// refuses the date typed instead of reading the one left.
 QLineEdit *CampoEditData(QWidget *parent, const QString &nome);
 
 QLabel *Etichetta(QWidget *parent, const QString &nome, const QString &testo);
@@ -111,6 +116,56 @@ bool CampoRichiesto(QLineEdit *campo, const QString &avviso, QWidget *parent);
 // already refused as required) or `esiste` finds its text, else refused.
 bool CampoEsistente(QLineEdit *campo, const std::function<bool(const QString &)> &esiste, const QString &avviso,
                     QWidget *parent);
+
+// A field refused with its text kept as typed: the focus back on it, the
+// text selected (typing replaces it), then the warning; false.
+bool RifiutaTesto(QLineEdit *campo, const QString &avviso, QWidget *parent);
+
+// The rule a typed number must keep: what its field holds. Every typed number
+// is read whole by Formati::LeggiNumero; a text that reads as no number, or
+// as a number its field cannot hold as it reads (more decimals, beyond the
+// range), is refused, never cut to what fits.
+struct RegolaNumero {
+    QString didascalia;       // the field's caption, named in the warnings
+    int decimali = 2;         // the decimals held (0: whole numbers), at most Importo::Decimali
+    Importo minimo, massimo;  // the range, both ends included
+    bool vuotoAmmesso = true; // an empty field passes, with no value
+    // The window's own warning for a text that is no number (and for an empty
+    // one, when required); empty: the kit's.
+    QString avvisoNonNumero;
+
+    // What a column NUMERIC(cifre, decimali) holds, either sign.
+    static RegolaNumero Colonna(const QString &didascalia, int cifre, int decimali);
+    // A percentage of a whole: from 0 to 100, two decimals.
+    static RegolaNumero Percentuale(const QString &didascalia);
+    // A whole number from minimo to massimo.
+    static RegolaNumero Intero(const QString &didascalia, qint64 minimo, qint64 massimo);
+    // The same rule with the window's own warning for a text that is no number.
+    RegolaNumero ConAvviso(const QString &avviso) const
+    {
+        RegolaNumero r = *this;
+        r.avvisoNonNumero = avviso;
+        return r;
+    }
+};
+
+// A typed text read by its rule: the value (none for an empty text the rule
+// admits) when the field holds it as it reads; otherwise the warning, in
+// Italian, that says what to type.
+struct LetturaNumero {
+    std::optional<Importo> valore;
+    QString avviso;
+    bool Valida() const { return avviso.isEmpty(); }
+};
+LetturaNumero LeggiNumeroDigitato(const QString &testo, const RegolaNumero &regola);
+// A typed number checked before a window uses or saves it: true, with the
+// value read into `valore` when given; otherwise the field refused as by
+// RifiutaTesto. False, so that a save's check can return it.
+bool VerificaCampoNumero(QLineEdit *campo, const RegolaNumero &regola, QWidget *parent,
+                         std::optional<Importo> *valore = nullptr);
+// The same check as one of a save's checks (a registry's Controlli), the
+// warning over the field's window.
+std::function<bool()> ControlloNumero(QLineEdit *campo, RegolaNumero regola);
 
 // Leaving a fiscal-code field: an empty or valid code goes on; a VAT number in
 // its place is warned once and let through on the next exit (the flag keeps

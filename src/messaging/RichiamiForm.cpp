@@ -457,8 +457,8 @@ std::vector<ControlloRegistro> TRichiamiForm::controlliEditazione()
         [this] {
             if (FormatiLibreria().StrToDate(EditDataRichiamo2->text().trimmed()))
                 return true;
-            EditDataRichiamo2->clear();
-            return RifiutaCampo(EditDataRichiamo2, QStringLiteral("Specificare una data valida per \"Richiamo\""),
+            // the text stays as typed, to be corrected
+            return RifiutaTesto(EditDataRichiamo2, QStringLiteral("Specificare una data valida per \"Richiamo\""),
                                 this);
         },
         [this] { return CampoRichiesto(EditCodiceCliente2, QStringLiteral("Specificare il paziente"), this); },

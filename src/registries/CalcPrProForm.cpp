@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "foundation/Comandi.h"
 #include "foundation/FormRegistro.h"
@@ -13,6 +14,7 @@
 #include "platform/CalcoliImporto.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
+#include "registries/TablePrestaz.h"
 
 namespace curavel {
 
@@ -21,12 +23,27 @@ namespace {
 // A plain decimal to cents, "12,5" rather than "12,50".
 QString Semplice(Importo v) { return TestoBreve(v.Arrotondato(2)); }
 
-Importo Letto(const QLineEdit *e) { return Importo::DaTesto(e->text()).value_or(Importo()); }
-
-bool NonNumerico(const QLineEdit *e)
+// The price and the percentage go into the list as it holds them; the net is
+// a price of the same column, never below nothing.
+RegolaNumero regolaPrezzo()
 {
-    return !e->text().trimmed().isEmpty() && !FormatiLibreria().StrToFloat(e->text());
+    RegolaNumero r = TTablePrestaz::Regola(TTablePrestaz::PREZZOUNITARIO);
+    r.didascalia = QStringLiteral("Prezzo unitario prestazione");
+    r.avvisoNonNumero =
+        QStringLiteral("Attenzione: impostare un valore numerico valido per Prezzo unitario prestazione");
+    return r;
 }
+
+RegolaNumero regolaPercentuale()
+{
+    RegolaNumero r = TTablePrestaz::Regola(TTablePrestaz::PERCENTUALE);
+    r.didascalia = QStringLiteral("Percentuale struttura");
+    r.avvisoNonNumero = QStringLiteral("Attenzione: impostare un valore numerico valido per Percentuale struttura");
+    return r;
+}
+
+// A field as the calculation reads it: 0 when it is no number.
+Importo Letto(const QLineEdit *e) { return Importo::DaTesto(e->text()).value_or(Importo()); }
 
 } // namespace
 
@@ -39,7 +56,8 @@ TCalcPrProForm::TCalcPrProForm(QWidget *owner, std::optional<Importo> prezzo, st
     auto *g = new QGridLayout;
     v->addLayout(g);
     auto riga = [this, g](QLineEdit *&campo, QPushButton *&didascalia, const QString &nome, const QString &testo) {
-        campo = Campo(this, "Edit" + nome, 15);
+        // every key typed is kept: the whole text is read
+        campo = Campo(this, "Edit" + nome);
         VirgolaDecimale(campo);
         didascalia = PulsanteDidascalia(this, "Button" + nome, testo, campo);
         const int r = g->rowCount();
@@ -73,17 +91,22 @@ void TCalcPrProForm::Calcola()
     auto dato = [](Importo x) { return x >= UnCentesimo; };
     const Importo cento = Importo::DaInteri(100);
     bool prezzoVuoto = false;
-    // each computed value is rounded once, to the cents it is shown with
-    if (dato(p) && dato(s) && !dato(n))
-        n = PercentualeArrotondata(p, cento - s, 2);
-    else if (dato(p) && dato(n))
-        s = PercentualeSconto(p, n, 2);
-    if (!dato(p) && dato(s) && dato(n)) {
-        // at 100 % no price gives that net: the price stays empty
-        if (s == cento)
-            prezzoVuoto = true;
-        else
-            p = PercentualeDi(n, cento - s, 2);
+    try {
+        // each computed value is rounded once, to the cents it is shown with
+        if (dato(p) && dato(s) && !dato(n))
+            n = PercentualeArrotondata(p, cento - s, 2);
+        else if (dato(p) && dato(n))
+            s = PercentualeSconto(p, n, 2);
+        if (!dato(p) && dato(s) && dato(n)) {
+            // at 100 % no price gives that net: the price stays empty
+            if (s == cento)
+                prezzoVuoto = true;
+            else
+                p = PercentualeDi(n, cento - s, 2);
+        }
+    } catch (const std::overflow_error &) {
+        // figures beyond any amount compute nothing: Ok refuses them
+        return;
     }
     EditPrezzo->setText(prezzoVuoto ? QString() : Semplice(p));
     EditPercentuale->setText(Semplice(s));
@@ -92,17 +115,19 @@ void TCalcPrProForm::Calcola()
 
 void TCalcPrProForm::Conferma()
 {
-    if (NonNumerico(EditPrezzo)) {
-        Avviso(QStringLiteral("Attenzione: impostare un valore numerico valido per Prezzo unitario prestazione"), this);
+    // what was typed first, as it reads: "12,345" is no price of the list
+    if (!VerificaCampoNumero(EditPrezzo, regolaPrezzo(), this) ||
+        !VerificaCampoNumero(EditPercentuale, regolaPercentuale(), this))
         return;
-    }
-    if (NonNumerico(EditPercentuale)) {
-        Avviso(QStringLiteral("Attenzione: impostare un valore numerico valido per Percentuale struttura"), this);
-        return;
-    }
     Calcola();
-    prezzo_ = EditPrezzo->text().trimmed().isEmpty() ? std::nullopt : std::optional(Letto(EditPrezzo));
-    percentuale_ = EditPercentuale->text().trimmed().isEmpty() ? std::nullopt : std::optional(Letto(EditPercentuale));
+    // what was computed goes into the list: a net above the price gives a
+    // percentage below 0, which the list does not take either
+    std::optional<Importo> prezzo, percentuale;
+    if (!VerificaCampoNumero(EditPrezzo, regolaPrezzo(), this, &prezzo) ||
+        !VerificaCampoNumero(EditPercentuale, regolaPercentuale(), this, &percentuale))
+        return;
+    prezzo_ = prezzo;
+    percentuale_ = percentuale;
     done(mrOk);
 }
 

@@ -20,7 +20,9 @@ public:
 
     // "&Calcola": a value below 0.01 (or not a number) counts as missing.
     void Calcola();
-    // "Ok": the two checks, the calculation, then mrOk.
+    // "Ok": price and percentage as typed checked as the list takes them
+    // (numbers, two decimals, the percentage from 0 to 100), the
+    // calculation, the values computed checked again, then mrOk.
     void Conferma();
 
     // After mrOk: the confirmed values (empty when the field was left empty).

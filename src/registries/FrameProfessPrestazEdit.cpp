@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,6 +39,15 @@ namespace {
 
 const QString NessunaPrestazione = QStringLiteral("Nessuna prestazione presente");
 const QString CodiceInUso = QStringLiteral("Attenzione: il codice inserito è già in uso per un'altra prestazione");
+
+// A focus lost within the window (not to a message box, another window or a popup).
+bool persoNellaFinestra(QEvent *e)
+{
+    if (e->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
+    return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
+}
 
 // Two texts of the price field say the same price when they read as the same number.
 bool StessoPrezzo(const QString &a, const QString &b)
@@ -105,15 +115,16 @@ TFrameProfessPrestazEdit::TFrameProfessPrestazEdit(QWidget *parent, TTabXForm **
     g->addWidget(ButtonDescrizione, 1, 0);
     g->addWidget(EditDescrizione1, 1, 1, 1, 3);
     g->addWidget(EditDescrizione2, 2, 1, 1, 3);
-    EditPrezzo = Campo(this, QStringLiteral("EditPrezzo"), 18);
+    // a number takes every key typed: its whole text is read when it is written
+    EditPrezzo = Campo(this, QStringLiteral("EditPrezzo"));
     ButtonPrezzo = PulsanteDidascalia(this, QStringLiteral("ButtonPrezzo"), QStringLiteral("Prezzo un."), EditPrezzo);
     g->addWidget(ButtonPrezzo, 3, 0);
     g->addWidget(EditPrezzo, 3, 1);
-    EditPercentuale = Campo(this, QStringLiteral("EditPercentuale"), 18);
+    EditPercentuale = Campo(this, QStringLiteral("EditPercentuale"));
     ButtonPercentuale = PulsanteDidascalia(this, QStringLiteral("ButtonPercentuale"), QStringLiteral("&4. Perc."));
     g->addWidget(ButtonPercentuale, 3, 2);
     g->addWidget(EditPercentuale, 3, 3);
-    EditPunteggio = Campo(this, QStringLiteral("EditPunteggio"), 18);
+    EditPunteggio = Campo(this, QStringLiteral("EditPunteggio"));
     ButtonPunteggio =
         PulsanteDidascalia(this, QStringLiteral("ButtonPunteggio"), QStringLiteral("Punteggio"), EditPunteggio);
     g->addWidget(ButtonPunteggio, 4, 0);
@@ -184,6 +195,13 @@ TFrameProfessPrestazEdit::TFrameProfessPrestazEdit(QWidget *parent, TTabXForm **
     });
     Collega(GridPrestaz->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &attuale) {
+                // a typed text its row cannot take keeps the grid on that row
+                if (digitato_ >= 0 && rigaDigitata_ != attuale.row() && !ScriviCampoDigitato()) {
+                    const int riga = rigaDigitata_;
+                    QMetaObject::invokeMethod(
+                        this, [this, riga] { VaiARiga(riga); }, Qt::QueuedConnection);
+                    return;
+                }
                 // leaving a row posts it
                 const int inModifica = TablePrestaz->RigaInModifica();
                 if (inModifica >= 0 && inModifica != attuale.row())
@@ -271,7 +289,7 @@ void TFrameProfessPrestazEdit::mostraRiga()
     const int r = RigaCorrente();
     for (int campo = 0; campo < TTablePrestaz::NumeroCampi; ++campo) {
         QLineEdit *e = campoDi(campo);
-        if (!e || campo == inDigitazione_)
+        if (!e || campo == inDigitazione_ || campo == digitato_)
             continue;
         const QVariant v = TablePrestaz->Valore(r, campo);
         QString testo;
@@ -302,20 +320,52 @@ void TFrameProfessPrestazEdit::campoDigitato(int campo, const QString &testo)
     const int r = RigaCorrente();
     if (r < 0 || solaLettura_)
         return;
-    QVariant valore;
     if (TTablePrestaz::Decimale(campo)) {
-        if (!testo.trimmed().isEmpty()) {
-            const auto n = Importo::DaTesto(testo);
-            if (!n)
-                return; // half typed: the list keeps the last number
-            valore = QVariant::fromValue(*n);
-        }
-    } else {
-        valore = testo;
+        // a number is written whole when its field is left: the list never
+        // holds the part typed so far
+        rifiutoDetto_ = false;
+        if (digitato_ == campo || !ScriviCampoDigitato())
+            return;
+        digitato_ = campo;
+        rigaDigitata_ = r;
+        *modificato_ = true;
+        return;
     }
     inDigitazione_ = campo;
-    TablePrestaz->Imposta(r, campo, valore);
+    TablePrestaz->Imposta(r, campo, testo);
     inDigitazione_ = -1;
+}
+
+bool TFrameProfessPrestazEdit::ScriviCampoDigitato()
+{
+    if (digitato_ < 0)
+        return true;
+    const int campo = digitato_, r = rigaDigitata_;
+    QLineEdit *e = campoDi(campo);
+    if (r < 0 || r >= TablePrestaz->Righe() || solaLettura_) {
+        AnnullaCampoDigitato();
+        return true;
+    }
+    if (rifiutoDetto_)
+        return false;
+    const LetturaNumero l = LeggiNumeroDigitato(e->text(), TTablePrestaz::Regola(campo));
+    if (!l.Valida()) {
+        // the list keeps its value, the field the text typed
+        rifiutoDetto_ = true;
+        return RifiutaTesto(e, l.avviso, window());
+    }
+    digitato_ = -1;
+    rigaDigitata_ = -1;
+    TablePrestaz->Imposta(r, campo, l.valore);
+    return true;
+}
+
+void TFrameProfessPrestazEdit::AnnullaCampoDigitato()
+{
+    digitato_ = -1;
+    rigaDigitata_ = -1;
+    rifiutoDetto_ = false;
+    mostraRiga();
 }
 
 bool TFrameProfessPrestazEdit::eventFilter(QObject *o, QEvent *e)
@@ -326,13 +376,52 @@ bool TFrameProfessPrestazEdit::eventFilter(QObject *o, QEvent *e)
             return true;
         }
     }
+    int campo = -1;
+    if (o == EditPrezzo)
+        campo = TTablePrestaz::PREZZOUNITARIO;
+    else if (o == EditPercentuale)
+        campo = TTablePrestaz::PERCENTUALE;
+    else if (o == EditPunteggio)
+        campo = TTablePrestaz::PUNTEGGIO;
+    if (campo >= 0 && (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride))
+        // a new action of the operator: a refusal is said again
+        rifiutoDetto_ = false;
+    if (campo >= 0 && campo == digitato_ && e->type() == QEvent::KeyPress) {
+        const int tasto = static_cast<QKeyEvent *>(e)->key();
+        // Enter writes what is typed; Esc gives it up
+        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+            bool scritto = true;
+            EseguiComando(this, [&] { scritto = ScriviCampoDigitato(); });
+            if (!scritto)
+                return true;
+        } else if (tasto == Qt::Key_Escape) {
+            AnnullaCampoDigitato();
+            return true;
+        }
+    }
     if (o == EditPrezzo && e->type() == QEvent::FocusIn) {
         NelPrezzo = true;
-        const int r = RigaCorrente();
-        if (r >= 0)
-            EditPrezzo->setText(TTablePrestaz::TestoModifica(TablePrestaz->Valore(r, TTablePrestaz::PREZZOUNITARIO)));
-        PrezzoRicordato = EditPrezzo->text();
-    } else if (o == EditPrezzo && e->type() == QEvent::FocusOut && NelPrezzo) {
+        // back on a refused text: it stays as typed, and so does the price remembered
+        if (digitato_ != TTablePrestaz::PREZZOUNITARIO) {
+            const int r = RigaCorrente();
+            if (r >= 0)
+                EditPrezzo->setText(
+                    TTablePrestaz::TestoModifica(TablePrestaz->Valore(r, TTablePrestaz::PREZZOUNITARIO)));
+            PrezzoRicordato = EditPrezzo->text();
+        }
+    }
+    if (campo >= 0 && persoNellaFinestra(e) && !inUscita_) {
+        inUscita_ = true;
+        if (static_cast<QFocusEvent *>(e)->reason() != Qt::OtherFocusReason)
+            rifiutoDetto_ = false;
+        bool scritto = true;
+        EseguiComando(this, [&] { scritto = ScriviCampoDigitato(); });
+        inUscita_ = false;
+        // refused, the field keeps the focus: it has not been left
+        if (!scritto)
+            return QWidget::eventFilter(o, e);
+    }
+    if (o == EditPrezzo && e->type() == QEvent::FocusOut && NelPrezzo && digitato_ != TTablePrestaz::PREZZOUNITARIO) {
         NelPrezzo = false;
         EseguiComando(this, [this] { UscitaPrezzo(); });
         mostraRiga();
@@ -374,8 +463,9 @@ void TFrameProfessPrestazEdit::SourcePrestazBeforePost(int riga)
 void TFrameProfessPrestazEdit::UscitaPrezzo()
 {
     const int r = RigaCorrente();
-    if (!PrezziFissi || r < 0 || TablePrestaz->RigaInModifica() != r ||
-        StessoPrezzo(EditPrezzo->text(), PrezzoRicordato))
+    // the price the list holds: what was typed, once written
+    const QString prezzo = TTablePrestaz::TestoModifica(TablePrestaz->Valore(r, TTablePrestaz::PREZZOUNITARIO));
+    if (!PrezziFissi || r < 0 || TablePrestaz->RigaInModifica() != r || StessoPrezzo(prezzo, PrezzoRicordato))
         return;
     if (!nettoPrezzoFisso(TablePrestaz->Testo(r, TTablePrestaz::CODICEPRESTAZIONE)))
         return;
@@ -386,7 +476,7 @@ void TFrameProfessPrestazEdit::UscitaPrezzo()
         ricordato < UnCentesimo
             ? Importo()
             : PercentualeArrotondata(ricordato, Importo::DaInteri(100) - percentuale, Importo::Decimali);
-    const Importo nuovo = Importo::DaTesto(EditPrezzo->text()).value_or(Importo());
+    const Importo nuovo = TablePrestaz->Numero(r, TTablePrestaz::PREZZOUNITARIO).value_or(Importo());
     TablePrestaz->Imposta(r, TTablePrestaz::PERCENTUALE,
                           netto < UnCentesimo ? Importo() : PercentualeSconto(nuovo, netto, 2));
 }
@@ -399,10 +489,17 @@ void TFrameProfessPrestazEdit::TimerPercentualeTimer()
     if (PrezziFissi && r >= 0)
         mostra = nettoPrezzoFisso(TablePrestaz->Testo(r, TTablePrestaz::CODICEPRESTAZIONE)).has_value();
     if (mostra) {
-        // the texts shown, typed or formatted with thousands ("1.000,00")
-        const Importo prezzo = Importo::DaTesto(EditPrezzo->text()).value_or(Importo());
-        const Importo percentuale = Importo::DaTesto(EditPercentuale->text()).value_or(Importo());
-        EditCostoNetto->setText(TestoBreve(PercentualeArrotondata(prezzo, Importo::DaInteri(100) - percentuale, 2)));
+        // the texts shown, typed or formatted with thousands ("1.000,00"); a
+        // text the list cannot take has no net cost
+        const LetturaNumero prezzo =
+            LeggiNumeroDigitato(EditPrezzo->text(), TTablePrestaz::Regola(TTablePrestaz::PREZZOUNITARIO));
+        const LetturaNumero percentuale =
+            LeggiNumeroDigitato(EditPercentuale->text(), TTablePrestaz::Regola(TTablePrestaz::PERCENTUALE));
+        mostra = prezzo.Valida() && percentuale.Valida();
+        if (mostra)
+            EditCostoNetto->setText(
+                TestoBreve(PercentualeArrotondata(prezzo.valore.value_or(Importo()),
+                                                  Importo::DaInteri(100) - percentuale.valore.value_or(Importo()), 2)));
     }
     ButtonCostoNetto->setVisible(mostra);
     EditCostoNetto->setVisible(mostra);
@@ -412,6 +509,8 @@ void TFrameProfessPrestazEdit::TimerPercentualeTimer()
 
 bool TFrameProfessPrestazEdit::CaricaPrestazioni(const QString &codice)
 {
+    digitato_ = rigaDigitata_ = -1;
+    rifiutoDetto_ = false;
     CodiceCaricato = codice;
     TablePrestaz->Svuota();
     EditCodiceProf->setText(codice);
@@ -444,6 +543,8 @@ bool TFrameProfessPrestazEdit::CaricaPrestazioni(const QString &codice)
 
 bool TFrameProfessPrestazEdit::Memorizza(const QString &codice)
 {
+    if (!ScriviCampoDigitato())
+        return false;
     TablePrestaz->Post();
     // what the fields below the grid let through: a value its column cannot
     // hold is refused as the grid refuses it, on its row and field
@@ -489,6 +590,8 @@ void TFrameProfessPrestazEdit::aggiungiConConsenso(const TTablePrestaz::Riga &ri
 
 void TFrameProfessPrestazEdit::NuovaRiga()
 {
+    if (!ScriviCampoDigitato())
+        return;
     QString codice;
     if (!InputQuery(QStringLiteral("Nuova riga"), QStringLiteral("Inserire codice prestazione"), codice, this))
         return;
@@ -534,6 +637,8 @@ bool TFrameProfessPrestazEdit::leggiCatalogo(const QString &codice, TTablePresta
 
 void TFrameProfessPrestazEdit::RicerchePrestazioniStandard()
 {
+    if (!ScriviCampoDigitato())
+        return;
     const QString risposta = EseguiRicercaRVM(tabX()->GetNumUser(), this,
                                               RicercaPrestazioniStandard(dataModule()).Testo(), MancanzaLibreria::Taci);
     const QString codice = EstraiElementoW(risposta, 1, QLatin1Char(';'));
@@ -553,6 +658,8 @@ void TFrameProfessPrestazEdit::RicerchePrestazioniStandard()
 
 void TFrameProfessPrestazEdit::RiportoGruppoPrestStd()
 {
+    if (!ScriviCampoDigitato())
+        return;
     TRipGrPrForm dialogo(this, rifDataModule_);
     if (ExecModal(&dialogo) != mrOk)
         return;
@@ -589,6 +696,8 @@ void TFrameProfessPrestazEdit::EliminaRiga()
         return;
     if (!Conferma(QStringLiteral("Eliminare la riga selezionata?"), this))
         return;
+    // the row goes: what was typed in it and not yet written goes with it
+    digitato_ = rigaDigitata_ = -1;
     TablePrestaz->Post();
     const int r = std::max(0, RigaCorrente());
     *eliminazione_ = true;
@@ -604,6 +713,7 @@ void TFrameProfessPrestazEdit::AzzeraTutto()
         return;
     if (!Conferma(QStringLiteral("Eliminare tutte le prestazioni?"), this))
         return;
+    digitato_ = rigaDigitata_ = -1;
     TablePrestaz->Svuota();
     *modificato_ = true;
     mostraRiga();
@@ -623,6 +733,8 @@ void TFrameProfessPrestazEdit::AnnullaModifiche()
 
 void TFrameProfessPrestazEdit::CambioCodice()
 {
+    if (!ScriviCampoDigitato())
+        return;
     if (vuota())
         return;
     const int r = std::max(0, RigaCorrente());
@@ -644,6 +756,8 @@ void TFrameProfessPrestazEdit::CambioCodice()
 
 void TFrameProfessPrestazEdit::CalcoloPercentuale()
 {
+    if (!ScriviCampoDigitato())
+        return;
     if (vuota())
         return;
     TablePrestaz->Post();
@@ -659,26 +773,41 @@ void TFrameProfessPrestazEdit::CalcoloPercentuale()
 
 void TFrameProfessPrestazEdit::CostoNetto()
 {
+    if (!ScriviCampoDigitato())
+        return;
     if (vuota())
         return;
     const int r = std::max(0, RigaCorrente());
     QString testo = EditCostoNetto->text();
     if (!InputQuery(QStringLiteral("Lettura costo netto"), QStringLiteral("Inserisci il costo netto"), testo, this))
         return;
-    const auto netto = Importo::DaTesto(testo);
-    if (!netto) {
-        Avviso(QStringLiteral("Attenzione: non è stato specificato un valore valido per il costo netto"), this);
+    // the net is a share of the price: from nothing to all of it, so that
+    // the percentage stays between 100 and 0
+    const Importo prezzo = TablePrestaz->Numero(r, TTablePrestaz::PREZZOUNITARIO).value_or(Importo());
+    RegolaNumero regola = RegolaNumero::Colonna(QStringLiteral("Costo netto"), 13, 2);
+    regola.minimo = Importo();
+    regola.massimo = std::max(prezzo, Importo());
+    regola.vuotoAmmesso = false;
+    regola.avvisoNonNumero = QStringLiteral("Attenzione: non è stato specificato un valore valido per il costo netto");
+    const LetturaNumero netto = LeggiNumeroDigitato(testo, regola);
+    if (!netto.Valida() && !FormatiLibreria().LeggiNumero(testo.trimmed())) {
+        Avviso(netto.avviso, this);
         return;
     }
-    const Importo prezzo = TablePrestaz->Numero(r, TTablePrestaz::PREZZOUNITARIO).value_or(Importo());
     if (prezzo < UnCentesimo)
         return;
-    TablePrestaz->Imposta(r, TTablePrestaz::PERCENTUALE, PercentualeSconto(prezzo, *netto, 2));
+    if (!netto.Valida()) {
+        Avviso(netto.avviso, this);
+        return;
+    }
+    TablePrestaz->Imposta(r, TTablePrestaz::PERCENTUALE, PercentualeSconto(prezzo, *netto.valore, 2));
     TimerPercentualeTimer();
 }
 
 void TFrameProfessPrestazEdit::RiempiTipoSpesa()
 {
+    if (!ScriviCampoDigitato())
+        return;
     const int r = RigaCorrente();
     if (solaLettura_ || r <= 0)
         return;

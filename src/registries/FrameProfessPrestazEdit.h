@@ -64,6 +64,14 @@ public:
     void TimerPercentualeTimer();
     // The exit of the price field (its fixed-price rule).
     void UscitaPrezzo();
+    // The text typed in the price, percentage or score field is written to
+    // the list when the field is left, Enter is pressed, the row is left or
+    // the list saved: read whole, or refused with the text kept as typed and
+    // the focus back on it. True when nothing waits to be written, or it was.
+    bool ScriviCampoDigitato();
+    // The typed text not yet written given up (Esc, the row deleted, the
+    // list reloaded or emptied): the field shows the list's value again.
+    void AnnullaCampoDigitato();
 
     int RigaCorrente() const;
     void VaiARiga(int riga, int colonna = -1);
@@ -109,6 +117,12 @@ private:
     bool *inserimento_, *eliminazione_, *modificato_;
     bool solaLettura_ = false;
     int inDigitazione_ = -1;
+    // The decimal field whose typed text waits to be written, and its row; -1 when none.
+    int digitato_ = -1, rigaDigitata_ = -1;
+    // Its text was refused and said, and the operator has done nothing since:
+    // the row change that follows the field's exit refuses without saying it twice.
+    bool rifiutoDetto_ = false;
+    bool inUscita_ = false;
 };
 
 } // namespace curavel

@@ -106,7 +106,9 @@ TMacchinForm::TMacchinForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLock(Blocco::Macchin, {codice}, blocca); };
     c.Esiste = [dm](const QString &codice) { return dm->VerificaEsistenza(Blocco::Macchin, {codice}); };
     c.Campi = {CampoIntero(EditNumeroMacchine2, QStringLiteral("NUMEROMACCHINEINDOTAZ"))};
-    c.Controlli = {ControlloIntero(EditNumeroMacchine2, AvvisoMacchine)};
+    c.Controlli = {ControlloNumero(
+        EditNumeroMacchine2,
+        RegolaNumero::Intero(QStringLiteral("N° Macc. Dotaz."), INT32_MIN, INT32_MAX).ConAvviso(AvvisoMacchine))};
     // a machine's links go with it: a later machine given the same code starts with none
     c.CancellazioneCollegata = EliminaPrestazioniMacchina;
     c.PulsanteAggiorna = true;

@@ -105,7 +105,6 @@ void TPersoneForm::creaSchedaEditazione()
         if (c.massimo == 0) {
             EditDataNascita2 = new TEditData(FrameEditazione);
             EditDataNascita2->setObjectName(nome);
-            EditDataNascita2->setMaxLength(10);
             AggiungiRiga(CampiEditazione,
                          PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, QString::fromUtf8(c.didascalia),
                                             EditDataNascita2),

@@ -162,8 +162,9 @@ void TPrestStdForm::creaSchedaEditazione()
     EditDescrGruppo2 = CampoSolaLettura(FrameEditazione, QStringLiteral("EditDescrGruppo2"));
     CampiEditazione->addWidget(EditDescrGruppo2, CampiEditazione->rowCount() - 1, 2);
     TimerGruppo2 = TimerDigitazione(this, QStringLiteral("TimerGruppo2"));
+    // a number takes every key typed: its check reads the whole text
     auto campo2 = [this](const QString &etichetta, const QString &nome, bool virgola) {
-        QLineEdit *e = Campo(FrameEditazione, nome, 15);
+        QLineEdit *e = Campo(FrameEditazione, nome);
         AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, etichetta, e), e);
         if (virgola)
             VirgolaDecimale(e);
@@ -343,23 +344,30 @@ std::vector<CampoRegistro> TPrestStdForm::campiEditazione()
 
 std::vector<ControlloRegistro> TPrestStdForm::controlliEditazione()
 {
+    // the columns' own: NUMERIC(15,2), INTEGER
+    const RegolaNumero interi = RegolaNumero::Intero({}, INT32_MIN, INT32_MAX);
+    const auto regola = [](const QString &didascalia, RegolaNumero r = RegolaNumero::Colonna({}, 15, 2)) {
+        r.didascalia = didascalia;
+        r.avvisoNonNumero = avvisoNumero(didascalia);
+        return r;
+    };
     return {
         [this] {
             ricalcola_ = false;
             return true;
         },
-        ControlloDecimale(EditCostoInterno2, avvisoNumero(QStringLiteral("Costo interno"))),
-        ControlloDecimale(EditPercStandard2, avvisoNumero(QStringLiteral("% Standard"))),
-        ControlloDecimale(EditPunteggio2, avvisoNumero(QStringLiteral("Punteggio"))),
-        ControlloDecimale(EditPrezzoBase2, avvisoNumero(QStringLiteral("Prezzo Base"))),
-        ControlloDecimale(EditPrezzo12, avvisoNumero(QStringLiteral("Prezzo 1"))),
-        [this] { return PrezziFissi || ControlloDecimale(EditPrezzo22, avvisoNumero(QStringLiteral("Prezzo 2")))(); },
-        ControlloDecimale(EditPrezzo32,
-                          avvisoNumero(PrezziFissi ? QStringLiteral("Costo netto") : QStringLiteral("Prezzo 3"))),
-        ControlloIntero(EditNumSedute2, avvisoNumero(QStringLiteral("Num.Sedute"))),
-        ControlloIntero(EditTPersMed2, avvisoNumero(QStringLiteral("T.Pers.Med."))),
-        ControlloIntero(EditTPersNonMed2, avvisoNumero(QStringLiteral("T.Pers.Non M."))),
-        ControlloIntero(EditTempoTot2, avvisoNumero(QStringLiteral("Tempo Tot."))),
+        ControlloNumero(EditCostoInterno2, regola(QStringLiteral("Costo interno"))),
+        // the standard percentage goes into the price lists as the facility's share
+        ControlloNumero(EditPercStandard2, regola(QStringLiteral("% Standard"), RegolaNumero::Percentuale({}))),
+        ControlloNumero(EditPunteggio2, regola(QStringLiteral("Punteggio"))),
+        ControlloNumero(EditPrezzoBase2, regola(QStringLiteral("Prezzo Base"))),
+        ControlloNumero(EditPrezzo12, regola(QStringLiteral("Prezzo 1"))),
+        [this, regola] { return PrezziFissi || ControlloNumero(EditPrezzo22, regola(QStringLiteral("Prezzo 2")))(); },
+        ControlloNumero(EditPrezzo32, regola(PrezziFissi ? QStringLiteral("Costo netto") : QStringLiteral("Prezzo 3"))),
+        ControlloNumero(EditNumSedute2, regola(QStringLiteral("Num.Sedute"), interi)),
+        ControlloNumero(EditTPersMed2, regola(QStringLiteral("T.Pers.Med."), interi)),
+        ControlloNumero(EditTPersNonMed2, regola(QStringLiteral("T.Pers.Non M."), interi)),
+        ControlloNumero(EditTempoTot2, regola(QStringLiteral("Tempo Tot."), interi)),
         [this] { return controlloGruppo(); },
         [this] { return confermaNettoFisso(); },
     };

@@ -184,8 +184,9 @@ void TProfessForm::creaSchedaEditazione()
         0);
     CampiEditazione->addWidget(MemoNote2, r, 1);
     CampiEditazione->addWidget(ButtonNoteHelp, r, 2);
-    EditPercRitenuta2 = campo2(QStringLiteral("% Ritenuta"), QStringLiteral("EditPercRitenuta2"), 10);
-    EditPercContributoPrev2 = campo2(QStringLiteral("% Contr. Prev."), QStringLiteral("EditPercContributoPrev2"), 10);
+    // a number takes every key typed: its check reads the whole text
+    EditPercRitenuta2 = campo2(QStringLiteral("% Ritenuta"), QStringLiteral("EditPercRitenuta2"), 0);
+    EditPercContributoPrev2 = campo2(QStringLiteral("% Contr. Prev."), QStringLiteral("EditPercContributoPrev2"), 0);
     VirgolaDecimale(EditPercRitenuta2);
     VirgolaDecimale(EditPercContributoPrev2);
 
@@ -345,9 +346,13 @@ std::vector<ControlloRegistro> TProfessForm::controlliEditazione()
                 return true;
             return avviso(messaggio, NotebookEdit->currentIndex() == 1 ? EditCf2 : nullptr);
         },
-        ControlloDecimale(EditPercRitenuta2, QStringLiteral("Attenzione: specificare una percentuale ritenuta valida")),
-        ControlloDecimale(EditPercContributoPrev2,
-                          QStringLiteral("Attenzione: specificare una percentuale contributo previdenziale valida")),
+        ControlloNumero(EditPercRitenuta2,
+                        RegolaNumero::Percentuale(QStringLiteral("% Ritenuta"))
+                            .ConAvviso(QStringLiteral("Attenzione: specificare una percentuale ritenuta valida"))),
+        ControlloNumero(
+            EditPercContributoPrev2,
+            RegolaNumero::Percentuale(QStringLiteral("% Contr. Prev."))
+                .ConAvviso(QStringLiteral("Attenzione: specificare una percentuale contributo previdenziale valida"))),
     };
 }
 
@@ -600,6 +605,9 @@ bool TProfessForm::MemorizzazionePrestazioni()
 void TProfessForm::ChiudiPrestazioni()
 {
     TFrameProfessPrestazEdit *e = FrameProfessPrestazEdit;
+    // a typed text refused keeps the page open, on its field
+    if (!e->ScriviCampoDigitato())
+        return;
     if (e->NelPrezzo && PrestazModificate) {
         // the price field's exit rule runs first
         e->NelPrezzo = false;

@@ -107,7 +107,9 @@ TStanzeForm::TStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
          [this]() -> QVariant { return colore_.isValid() ? QVariant(ValoreDaColore(colore_)) : QVariant(); }},
         CampoSpunta(CheckBox2, QStringLiteral("BOX")),
     };
-    c.Controlli = {ControlloIntero(EditNumeroMaxPersone2, AvvisoPersone)};
+    c.Controlli = {ControlloNumero(
+        EditNumeroMaxPersone2,
+        RegolaNumero::Intero(QStringLiteral("N° max persone"), INT32_MIN, INT32_MAX).ConAvviso(AvvisoPersone))};
     c.PulsanteAggiorna = true;
     c.SenzaRicerche = true;
     Configura(std::move(c));

@@ -1,5 +1,6 @@
 #include "registries/TablePrestaz.h"
 
+#include "foundation/KitForm.h"
 #include "platform/CalcoliImporto.h"
 
 namespace curavel {
@@ -47,6 +48,22 @@ QString TTablePrestaz::FuoriColonna(int campo, Importo valore)
                "Attenzione: il valore %1 di \"%2\" supera il massimo memorizzabile di %3. Correggere il valore")
         .arg(valore.FormattaMigliaia(2), QString::fromUtf8(Titoli[campo]),
              MassimoNumerico(cifre, decimali).FormattaMigliaia(decimali));
+}
+
+RegolaNumero TTablePrestaz::Regola(int campo)
+{
+    const QString titolo = QString::fromUtf8(Titoli[campo]);
+    RegolaNumero r;
+    if (campo == PERCENTUALE) {
+        r = RegolaNumero::Percentuale(titolo);
+    } else {
+        const auto [cifre, decimali] = Colonna(campo);
+        r = RegolaNumero::Colonna(titolo, cifre, decimali);
+    }
+    r.avvisoNonNumero =
+        QStringLiteral("Attenzione: impostare un valore numerico valido per \"%1\", per esempio 1234,50 o 1.234,50")
+            .arg(titolo);
+    return r;
 }
 
 QString TTablePrestaz::TestoVisualizzato(const QVariant &v)
@@ -199,25 +216,13 @@ bool TTablePrestaz::setData(const QModelIndex &index, const QVariant &value, int
     const int campo = index.column();
     QString testo = value.toString();
     if (Decimale(campo)) {
-        testo = testo.trimmed();
-        if (testo.isEmpty()) {
-            Imposta(index.row(), campo, QVariant());
-            return true;
-        }
         // a "." is the decimal separator unless it groups thousands ("0.125", "1.234,5")
-        const std::optional<Importo> n = Importo::DaTesto(testo);
-        const QString titolo = QString::fromUtf8(Titoli[campo]);
-        if (!n) {
-            emit ValoreRifiutato(campo, QStringLiteral("Attenzione: impostare un valore numerico valido per \"%1\", "
-                                                       "per esempio 1234,50 o 1.234,50")
-                                            .arg(titolo));
+        const LetturaNumero l = LeggiNumeroDigitato(testo, Regola(campo));
+        if (!l.Valida()) {
+            emit ValoreRifiutato(campo, l.avviso);
             return false;
         }
-        if (const QString avviso = FuoriColonna(campo, *n); !avviso.isEmpty()) {
-            emit ValoreRifiutato(campo, avviso);
-            return false;
-        }
-        Imposta(index.row(), campo, n);
+        Imposta(index.row(), campo, l.valore);
         return true;
     }
     Imposta(index.row(), campo, testo.left(Lunghezza(campo)));

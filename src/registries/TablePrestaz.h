@@ -17,6 +17,8 @@
 
 namespace curavel {
 
+struct RegolaNumero;
+
 class TTablePrestaz : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -47,6 +49,9 @@ public:
     // The warning for a value of a decimal field beyond its column; empty
     // when it fits.
     static QString FuoriColonna(int campo, Importo valore);
+    // What a decimal field takes when typed: two decimals, within its column;
+    // the percentage, the facility's share of the price, from 0 to 100.
+    static RegolaNumero Regola(int campo);
     // ",0.00" shown, "0.##" edited.
     static QString TestoVisualizzato(const QVariant &v);
     static QString TestoModifica(const QVariant &v);
@@ -91,8 +96,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 signals:
-    // A value typed in the grid refused by setData (no number, or beyond its
-    // column), with the warning that says why; the field keeps its value.
+    // A value typed in the grid refused by setData (not as its rule reads
+    // it), with the warning that says why; the field keeps its value.
     void ValoreRifiutato(int campo, const QString &motivo);
 
 private:

@@ -107,12 +107,15 @@ void TDittaForm::CaricaDati()
 
 bool TDittaForm::ControllaDati()
 {
+    // amounts of the documents, in euro and cents
     for (auto [campo, nome] : {std::pair{EditMinBollo, "Min. bollo"}, std::pair{EditValBollo, "Val. bollo"}}) {
-        if (campo->text().isEmpty() || decimale(campo->text()))
-            continue;
-        return RifiutaCampo(
-            campo, QStringLiteral("Attenzione: impostare un valore numerico valido per ") + QString::fromLatin1(nome),
-            this);
+        const QString didascalia = QString::fromLatin1(nome);
+        if (!VerificaCampoNumero(
+                campo,
+                RegolaNumero::Colonna(didascalia, 15, 2)
+                    .ConAvviso(QStringLiteral("Attenzione: impostare un valore numerico valido per ") + didascalia),
+                this))
+            return false;
     }
     return true;
 }

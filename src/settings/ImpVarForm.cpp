@@ -728,10 +728,14 @@ bool TImpVarForm::ControllaDati()
     const auto testo = [this](const char *nome) { return Cerca<QLineEdit>(QString::fromLatin1(nome))->text(); };
     const auto spuntato = [this](const char *nome) { return Cerca<QCheckBox>(QString::fromLatin1(nome))->isChecked(); };
 
-    const QString perc = testo("EditPercIncrementoPrest");
-    if (!perc.isEmpty() && !FormatiLibreria().StrToFloat(perc.trimmed()))
-        return avviso(
-            QStringLiteral("Attenzione: E' necessario impostare una percentuale incrementi prestazioni valida"));
+    // an increase or a decrease of the prices, with cents, in the ten characters the setting had
+    if (!VerificaCampoNumero(
+            Cerca<QLineEdit>(QStringLiteral("EditPercIncrementoPrest")),
+            RegolaNumero::Colonna(QStringLiteral("% inc. prestaz."), 7, 2)
+                .ConAvviso(QStringLiteral(
+                    "Attenzione: E' necessario impostare una percentuale incrementi prestazioni valida")),
+            this))
+        return false;
     const std::pair<const char *, const char *> righe[] = {
         {"EditColoreFerieRig", "\"ferie\""},
         {"EditColoreIndispRig", "\"indisponibile\""},

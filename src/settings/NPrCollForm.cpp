@@ -34,7 +34,8 @@ TNPrCollForm::TNPrCollForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     EditCodiceProfessionista = Campo(this, QStringLiteral("EditCodiceProfessionista"), 10);
     EditCodicePrestPrincipale = Campo(this, QStringLiteral("EditCodicePrestPrincipale"), 10);
     EditCodicePrestCollegata = Campo(this, QStringLiteral("EditCodicePrestCollegata"), 10);
-    EditPercentuale = Campo(this, QStringLiteral("EditPercentuale"), 15);
+    // a number takes every key typed: Ok reads the whole text
+    EditPercentuale = Campo(this, QStringLiteral("EditPercentuale"));
     StaticRagSocProfessionista = new QPlainTextEdit(this);
     StaticRagSocProfessionista->setObjectName(QStringLiteral("StaticRagSocProfessionista"));
     StaticRagSocProfessionista->setReadOnly(true);
@@ -249,8 +250,12 @@ void TNPrCollForm::ButtonOkClick()
     if (!d->VerificaEsistenza(Blocco::Prestaz, {professionista, collegata}))
         return avviso(QStringLiteral("Attenzione: la prestazione collegata inserita è inesistente"),
                       EditCodicePrestCollegata);
-    if (!percentuale.isEmpty() && !Importo::DaTesto(percentuale))
-        return avviso(QStringLiteral("Attenzione: inserire una percentuale valida"), EditPercentuale);
+    // PRCOLL.PERCENTUALE is NUMERIC(15,2): a third decimal would be rounded away
+    if (!VerificaCampoNumero(EditPercentuale,
+                             RegolaNumero::Colonna(QStringLiteral("Percentuale"), 15, 2)
+                                 .ConAvviso(QStringLiteral("Attenzione: inserire una percentuale valida")),
+                             this))
+        return;
     // the documents use one rule per professional and main service: a second
     // one would be stored and never used
     if (const auto gia = PrestazioneCollegataDi(TabX()->IBDatabase1, professionista, principale))

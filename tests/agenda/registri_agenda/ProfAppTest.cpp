@@ -115,9 +115,13 @@ TEST_F(Profili, NuovoEMemorizza)
 
     // a Tempo that is not a whole number (or does not fit) writes nothing
     f->EditDescrizione2->setText("Sala dell'ecografo");
-    for (const char *tempo : {"venti", "12.5", "99999999999"}) {
+    for (const auto &[tempo, avviso] :
+         {std::pair<const char *, QString>{"venti", AvvisoTempo},
+          {"12.5", "Valore \"12.5\" non valido per Tempo: sono ammessi solo numeri interi"},
+          {"99999999999",
+           "Valore \"99999999999\" non valido per Tempo: sono ammessi valori da -2.147.483.648 a 2.147.483.647"}}) {
         f->EditTempo2->setText(tempo);
-        copione->Messaggio(AvvisoTempo);
+        copione->Messaggio(avviso);
         f->ButtonMemorizza->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);

@@ -298,7 +298,7 @@ TEST_F(Macchine, StatiEBlocchi)
     EXPECT_FALSE(f->ButtonNuovaPrestazione->isEnabled());
     EXPECT_FALSE(f->ButtonEliminaPrestazione->isEnabled());
     f->EditNumeroMacchine2->setText("2,5");
-    copione->Messaggio("Attenzione: impostare un valore numerico valido per \"N° Macc. Dotaz.\"");
+    copione->Messaggio("Valore \"2,5\" non valido per N° Macc. Dotaz.: sono ammessi solo numeri interi");
     f->ButtonMemorizza->click();
     VerificaCopione();
     f->EditNumeroMacchine2->clear();

@@ -181,6 +181,12 @@ TEST_F(Referti, ControlliEMemorizzazioneFallita)
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     }
     EXPECT_EQ(f->EditDataReferto2->text(), "");
+    // a date refused keeps its text, to be corrected
+    compila("31/02/2020", "", "C1", "P1", "", "");
+    copione->Messaggio("Specificare una data valida per \"Data\"");
+    f->ButtonMemorizza->click();
+    VerificaCopione();
+    EXPECT_EQ(f->EditDataReferto2->text(), "31/02/2020");
 
     // the save refused by the archive: the key row goes, the next save makes it again
     inst.SQLArchivio("CREATE EXCEPTION GUASTO 'guasto'");

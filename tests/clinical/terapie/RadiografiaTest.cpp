@@ -78,7 +78,7 @@ TEST_F(Radiografia, Registrazione)
         EXPECT_EQ(r->EditDAPUnitario->text(), "2,5");
         EXPECT_EQ(r->EditDAP->text(), "2,5");
         // a unit dose with decimals is not a total
-        copione->Messaggio("Specificare un valore valido per DAP");
+        copione->Messaggio("Valore \"2,5\" non valido per DAP Tot.(mGy): sono ammessi solo numeri interi");
         r->ButtonOk->click();
         VerificaCopione();
         r->EditNProiezioniEnter();
@@ -129,16 +129,21 @@ TEST_F(Radiografia, ControlliECampiVuoti)
 {
     EXPECT_TRUE(registra([this](TRipRadForm *r) {
         FaiScattare(r->TimerTipoRad);
-        const std::pair<QLineEdit *, const char *> casi[] = {
-            {r->EditEta, "Specificare un'età valida"},
-            {r->EditNProiezioni, "Specificare un numero di proiezioni valido"},
-            {r->EditTempoScopia, "Specificare un tempo scopia valido"},
-            {r->EditDAP, "Specificare un valore valido per DAP"},
+        // no number: the window's warning; a number beyond the digits the
+        // field had (an age of 1000 was cut to 100), or with decimals: what to type
+        const std::tuple<QLineEdit *, const char *, QString> casi[] = {
+            {r->EditEta, "x", "Specificare un'età valida"},
+            {r->EditEta, "1000", "Valore \"1000\" non valido per Età: sono ammessi valori da 0 a 999"},
+            {r->EditNProiezioni, "y", "Specificare un numero di proiezioni valido"},
+            {r->EditNProiezioni, "1,5", "Valore \"1,5\" non valido per N. proiezioni: sono ammessi solo numeri interi"},
+            {r->EditTempoScopia, "z", "Specificare un tempo scopia valido"},
+            {r->EditDAP, "w", "Specificare un valore valido per DAP"},
+            {r->EditDAP, "-1", "Valore \"-1\" non valido per DAP Tot.(mGy): sono ammessi valori da 0 a 999.999.999"},
         };
         r->EditDAP->setText("4");
-        for (const auto &[campo, messaggio] : casi) {
+        for (const auto &[campo, testo, messaggio] : casi) {
             const QString prima = campo->text();
-            campo->setText("1,5");
+            campo->setText(QString::fromUtf8(testo));
             copione->Messaggio(messaggio);
             r->ButtonOk->click();
             VerificaCopione();

@@ -24,6 +24,7 @@
 #include "clinical/TerapieForm.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/EditData.h"
 #include "foundation/FinestreCliente.h"
 #include "foundation/FormCuravel.h"
 #include "foundation/ModelloQuery.h"
@@ -220,7 +221,7 @@ TEST_F(Terapie, ControlliDelSalvataggio)
 {
     struct Caso {
         const char *cliente, *impegnativa, *inizio, *fine, *messaggio;
-        QLineEdit *TTerapieForm::*svuotato;
+        QLineEdit *TTerapieForm::*rifiutato; // keeps its text
     };
     const Caso casi[] = {
         {"", "", "", "", "Attenzione: è necessario specificare un cliente", nullptr},
@@ -244,8 +245,12 @@ TEST_F(Terapie, ControlliDelSalvataggio)
         f->ButtonMemorizza->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
-        if (c.svuotato) {
-            EXPECT_TRUE((f.get()->*c.svuotato)->text().isEmpty());
+        if (c.rifiutato) {
+            QLineEdit *e = f.get()->*c.rifiutato;
+            EXPECT_EQ(e->text(), e == f->EditDataImpegnativa2 ? c.impegnativa
+                                 : e == f->EditDataIniziale2  ? c.inizio
+                                                              : c.fine);
+            EXPECT_EQ(e->selectedText(), e->text());
         }
         f->ButtonAnnulla->click();
         EXPECT_EQ(campo("CLIENTE", 2).toString(), "C2");
@@ -644,6 +649,48 @@ TEST_F(Terapie, RigheDellaLista)
     EXPECT_EQ(conta("SELECT * FROM RIGHTER WHERE IDTERAPIA=1"), 0);
     EXPECT_EQ(f->CodiceRiga(), "1");
     EXPECT_NO_THROW(LockEsterno(inst.archivio, Blocco));
+}
+
+// A line's amount or date typed key by key holds what the whole text reads,
+// or its value before the typing: never the part typed so far ("1.234,56"
+// typed as "1,234,56" kept 1,234; "01/01/20266" kept 01/01/2026). Saving the
+// lines (or leaving the field) refuses such a text with what to type, kept as
+// typed; nothing is written.
+TEST_F(Terapie, ValoriDellaRigaLettiInteri)
+{
+    apri();
+    lista(1);
+    f->VaiARiga(0);
+    const RigaTerapia prima = f->TableLista[0];
+    const QList<QVariantList> archivio = righe(1);
+    const struct {
+        QLineEdit *campo;
+        const char *tasti, *testo;
+        QString avviso;
+    } casi[] = {
+        {f->EditImportoPers, "1.234,56", "1,234,56",
+         "Valore \"1,234,56\" non valido per Importo Pers.: scrivere un numero, per esempio 1234,50"},
+        {f->EditImportoPers, "0.125", "0,125",
+         "Valore \"0,125\" non valido per Importo Pers.: sono ammessi al massimo 2 decimali"},
+        {f->EditDataRiga, "010120266", "01/01/20266", AvvisoDataNonValida("Data")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.tasti);
+        c.campo->setFocus();
+        c.campo->selectAll();
+        QTest::keyClick(c.campo, Qt::Key_Delete);
+        QTest::keyClicks(c.campo, QString::fromUtf8(c.tasti));
+        EXPECT_EQ(c.campo->text(), QString::fromUtf8(c.testo));
+        EXPECT_EQ(f->TableLista[0].ImportoPers, prima.ImportoPers);
+        EXPECT_EQ(f->TableLista[0].Data, prima.Data);
+        copione->Messaggio(c.avviso);
+        f->ButtonMemorizzaLista->click();
+        VerificaCopione();
+        EXPECT_EQ(c.campo->text(), QString::fromUtf8(c.testo));
+        EXPECT_EQ(c.campo->selectedText(), c.campo->text());
+        f->VaiARiga(0);
+    }
+    EXPECT_EQ(righe(1), archivio);
 }
 
 // The look-ups of a line: the professional, then the service in the linked

@@ -112,8 +112,7 @@ TEST_F(DialoghiPrezzi, OkCostiNetti)
     d.ButtonOk->click();
     VerificaCopione();
     EXPECT_EQ(d.result(), int(mrOk));
-    ASSERT_TRUE(d.Percentuale());
-    EXPECT_DOUBLE_EQ(*d.Percentuale(), 37.5);
+    EXPECT_EQ(d.Percentuale(), Importo::DaTesto("37,5"));
 
     TCostiNetForm vuoto(nullptr, 30, 100);
     vuoto.EditPercentuale->clear();
@@ -191,8 +190,7 @@ TEST_F(DialoghiPrezzi, OkPrezzoScontato)
     d.ButtonOk->click();
     VerificaCopione();
     EXPECT_EQ(d.result(), int(mrOk));
-    ASSERT_TRUE(d.ImportoScontato());
-    EXPECT_DOUBLE_EQ(*d.ImportoScontato(), 70);
+    EXPECT_EQ(d.ImportoScontato(), Importo::DaInteri(70));
 
     TInsSconForm vuoto(nullptr, 80);
     vuoto.EditPrezzoCorrente->clear();
@@ -205,10 +203,11 @@ TEST_F(DialoghiPrezzi, OkPrezzoScontato)
 // A price pasted into the discount dialog (the typed "." becomes the comma, a
 // pasted one does not) is read by the one rule of numbers: ".500" is half a
 // euro, not five hundred; "1.5" one and a half; "12.345" twelve thousand and
-// more; a "." that is neither is refused.
+// more; a "." that is neither is refused, and so is a third decimal the row
+// would lose.
 TEST_F(DialoghiPrezzi, PrezzoScontatoIncollato)
 {
-    for (const auto &[incollato, atteso] : {std::pair{".500", 0.5}, std::pair{"1.5", 1.5}, std::pair{"0.125", 0.125},
+    for (const auto &[incollato, atteso] : {std::pair{".500", 0.5}, std::pair{"1.5", 1.5}, std::pair{"0.120", 0.12},
                                             std::pair{"12.345", 12345.0}, std::pair{"1.234,5", 1234.5}}) {
         SCOPED_TRACE(incollato);
         TInsSconForm d(nullptr, 80);
@@ -220,13 +219,58 @@ TEST_F(DialoghiPrezzi, PrezzoScontatoIncollato)
         VerificaCopione();
         EXPECT_EQ(d.result(), int(mrOk));
         ASSERT_TRUE(d.ImportoScontato());
-        EXPECT_DOUBLE_EQ(*d.ImportoScontato(), atteso);
+        EXPECT_DOUBLE_EQ(d.ImportoScontato()->ToDouble(), atteso);
     }
-    TInsSconForm d(nullptr, 80);
-    QApplication::clipboard()->setText("1.23,4");
-    QTest::keyClick(d.EditImportoScontato, Qt::Key_V, Qt::ControlModifier);
-    copione->Messaggio(AvvisoScontato);
-    d.ButtonOk->click();
-    VerificaCopione();
-    EXPECT_EQ(d.result(), 0);
+    for (const auto &[incollato, avviso] :
+         {std::pair{"1.23,4", AvvisoScontato},
+          std::pair{"0.125", QString("Valore \"0.125\" non valido per Importo scontato: sono ammessi al massimo 2 "
+                                     "decimali")}}) {
+        SCOPED_TRACE(incollato);
+        TInsSconForm d(nullptr, 80);
+        QApplication::clipboard()->setText(QString::fromUtf8(incollato));
+        QTest::keyClick(d.EditImportoScontato, Qt::Key_V, Qt::ControlModifier);
+        copione->Messaggio(avviso);
+        d.ButtonOk->click();
+        VerificaCopione();
+        EXPECT_EQ(d.result(), 0);
+        EXPECT_EQ(d.EditImportoScontato->text(), QString::fromUtf8(incollato));
+    }
+}
+
+// A discount or a facility's percentage is between 0 and 100: one beyond,
+// however long, is refused by Ok with what to type, and the dialog stays
+// open; while it is typed the other figure is not computed from it (a price
+// of -50 shown, or an internal error from a sixteen-digit percentage). A
+// discount typed and confirmed at once with Ok (Enter) is computed first.
+TEST_F(DialoghiPrezzi, PercentualiDa0A100)
+{
+    {
+        TInsSconForm d(nullptr, 80);
+        digita(d.EditPercSconto, "10");
+        d.ButtonOk->click();
+        VerificaCopione();
+        EXPECT_EQ(d.result(), int(mrOk));
+        EXPECT_EQ(d.ImportoScontato(), Importo::DaInteri(72));
+    }
+    for (const char *testo : {"150", "100,01", "-50", "12345678901234567890", "1234567890123456"}) {
+        SCOPED_TRACE(testo);
+        const QString fuori = QString("Valore \"%1\" non valido per %2: sono ammessi valori da 0 a 100").arg(testo);
+        TInsSconForm sconto(nullptr, 80);
+        digita(sconto.EditPercSconto, testo);
+        esci(sconto.EditPercSconto);
+        EXPECT_EQ(sconto.EditImportoScontato->text(), "");
+        copione->Messaggio(fuori.arg("% Sconto"));
+        sconto.ButtonOk->click();
+        VerificaCopione();
+        EXPECT_EQ(sconto.result(), 0);
+        EXPECT_EQ(sconto.EditPercSconto->text(), testo);
+
+        TCostiNetForm costi(nullptr, 30, 100);
+        digita(costi.EditPercentuale, testo);
+        EXPECT_EQ(costi.EditCostoNetto->text(), "");
+        copione->Messaggio(fuori.arg("Percentuale"));
+        costi.ButtonOk->click();
+        VerificaCopione();
+        EXPECT_EQ(costi.result(), 0);
+    }
 }

@@ -1,7 +1,8 @@
 // The quantity of a row holds a 32-bit whole number: a typed value beyond
 // its range, or with decimals, is refused with its reason when the field (or
-// the grid's cell) is left, and the row keeps what it held; the values at
-// the range's ends are kept whole, amount and archive included.
+// the grid's cell) is left, the text kept as typed and the focus back on it,
+// and the row keeps what it held; the values at the range's ends are kept
+// whole, amount and archive included.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,8 +68,9 @@ protected:
 
 } // namespace
 
-// Each refused text: its message on leaving the field, the quantity, the
-// amount and the field as they were.
+// Each refused text: its message on leaving the field, which keeps the text
+// and the focus; the quantity and the amount as they were. Esc gives the
+// text up.
 TEST_F(Quantita, FuoriLimiteODecimaliRifiutati)
 {
     const std::pair<QString, QString> casi[] = {
@@ -87,8 +89,11 @@ TEST_F(Quantita, FuoriLimiteODecimaliRifiutati)
         VerificaCopione();
         EXPECT_EQ(t->Valore(T::Quantita), QVariant(3));
         EXPECT_EQ(t->Numero(T::Importo), Importo::DaInteri(30));
-        EXPECT_EQ(f->EditQuantita->text(), "3");
+        EXPECT_EQ(f->EditQuantita->text(), testo);
+        EXPECT_TRUE(f->EditQuantita->hasFocus());
     }
+    QTest::keyClick(f->EditQuantita, Qt::Key_Escape);
+    EXPECT_EQ(f->EditQuantita->text(), "3");
     // the cell of the grid: refused at once, the row as it was
     const QModelIndex cella = finestra->GridTesto->model()->index(0, T::Quantita);
     finestra->GridTesto->setCurrentIndex(cella);
@@ -220,4 +225,38 @@ TEST_F(Quantita, ImportoOltreLArchivioNonMemorizzato)
         EXPECT_EQ(testo("SELECT QUANTITA || ' ' || PREZZOUNITARIO || ' ' || IMPORTO FROM RIGHE"), prima);
         EXPECT_TRUE(finestra->TestoModificato);
     }
+}
+
+// A number typed and not yet left is written when Enter is pressed, when the
+// row is saved (Alt+M keeps the focus where it is) and when another row is
+// chosen; a text that does not read is refused there too, once, and nothing
+// is written: never the part of it that reads.
+TEST_F(Quantita, ScrittoConInvioSalvataggioOAltraRiga)
+{
+    scrivi("7");
+    EXPECT_EQ(t->Valore(T::Quantita), QVariant(3)) << "written while typed";
+    QTest::keyClick(f->EditQuantita, Qt::Key_Return);
+    EXPECT_EQ(t->Valore(T::Quantita), QVariant(7));
+
+    f->EditPrezzoUnitario->setFocus();
+    f->EditPrezzoUnitario->selectAll();
+    QTest::keyClicks(f->EditPrezzoUnitario, "1.234,56");
+    EXPECT_EQ(f->EditPrezzoUnitario->text(), "1,234,56");
+    copione->Messaggio("Valore \"1,234,56\" non valido per Prezzo unitario: scrivere un numero, per esempio 1234,50");
+    finestra->Button->ButtonMemorizza->click();
+    VerificaCopione();
+    EXPECT_EQ(testo("SELECT PREZZOUNITARIO FROM RIGHE WHERE IDFATTURA=1"), "10.00");
+    EXPECT_EQ(t->Numero(T::PrezzoUnitario), Importo::DaInteri(10));
+    EXPECT_TRUE(f->EditPrezzoUnitario->hasFocus());
+    // said once: the row moved away from by the program (a click on the grid
+    // after the field's exit) stays where it is without a second warning
+    finestra->Button->ButtonNuovo->click();
+    VerificaCopione();
+    EXPECT_EQ(t->Righe(), 1);
+
+    QTest::keyClick(f->EditPrezzoUnitario, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f->EditPrezzoUnitario, "12.5");
+    finestra->Button->ButtonMemorizza->click();
+    VerificaCopione();
+    EXPECT_EQ(testo("SELECT QUANTITA || ' ' || PREZZOUNITARIO FROM RIGHE WHERE IDFATTURA=1"), "7.00 12.5000");
 }

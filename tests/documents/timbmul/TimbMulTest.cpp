@@ -436,13 +436,21 @@ TEST_F(TimbMul, PrezzoDaiListini)
     riga(1, "ECO");
     EXPECT_EQ(prezzo(1)->text(), "40");
 
-    // a point that groups no thousands is the decimal one ("42.5"); "4.2.5" is no number
-    copione->Input(PromptPrezzo, "abc").Input(PromptPrezzo, "4.2.5").Input(PromptPrezzo, "42.5");
+    // a point that groups no thousands is the decimal one ("42.5"); "4.2.5" is no number, and
+    // "42,125" no price of a row: each is said, and asked again
+    const QString nonNumero = "Valore \"%1\" non valido per Prezzo: scrivere un numero, per esempio 1234,50";
+    copione->Input(PromptPrezzo, "abc")
+        .Messaggio(nonNumero.arg("abc"))
+        .Input(PromptPrezzo, "4.2.5")
+        .Messaggio(nonNumero.arg("4.2.5"))
+        .Input(PromptPrezzo, "42,125")
+        .Messaggio("Valore \"42,125\" non valido per Prezzo: sono ammessi al massimo 2 decimali")
+        .Input(PromptPrezzo, "42.5");
     riga(2, "VIS");
     VerificaCopione();
     EXPECT_EQ(prezzo(2)->text(), "42,5");
 
-    copione->Input(PromptPrezzo, "abc").Input(PromptPrezzo, "", false);
+    copione->Input(PromptPrezzo, "abc").Messaggio(nonNumero.arg("abc")).Input(PromptPrezzo, "", false);
     riga(3, "VIS");
     VerificaCopione();
     EXPECT_TRUE(prezzo(3)->text().isEmpty());
@@ -461,8 +469,8 @@ TEST_F(TimbMul, PrezzoDaiListini)
     EXPECT_EQ(prezzo(4)->text(), "41");
 }
 
-// Each check of a save, in its order: the warning, the field emptied and
-// focused, nothing written.
+// Each check of a save, in its order: the warning, the field focused (a code
+// emptied, a number kept as typed, selected), nothing written.
 TEST_F(TimbMul, SalvataggioRifiutato)
 {
     struct Caso {
@@ -477,6 +485,11 @@ TEST_F(TimbMul, SalvataggioRifiutato)
         {[this] { return quota(3, 2); }, "1,2,3", "Specificare un valore numerico valido per \"% M2\" (riga 3)"},
         {[this] { return prezzo(4); }, "40 euro", "Specificare un valore numerico valido per \"Prezzo\" (riga 4)"},
         {[this] { return fr->EditPercIvaP[6]; }, "22%", "Specificare un valore numerico valido per \"Iva\" (riga 7)"},
+        // numbers the columns cannot take as they read: never rounded or cut
+        {[this] { return quota(2, 1); }, "150",
+         "Valore \"150\" non valido per \"% M1\" (riga 2): sono ammessi valori da 0 a 100"},
+        {[this] { return prezzo(5); }, "12,345",
+         "Valore \"12,345\" non valido per \"Prezzo\" (riga 5): sono ammessi al massimo 2 decimali"},
     };
     f->Nuovo();
     scrivi(fr->EditTitolo, "Prova");
@@ -488,9 +501,15 @@ TEST_F(TimbMul, SalvataggioRifiutato)
         fr->ButtonMemorizza->click();
         VerificaCopione();
         EXPECT_FALSE(f->Salvato);
-        EXPECT_TRUE(campo->text().isEmpty());
+        if (campo == medico(2)) {
+            EXPECT_TRUE(campo->text().isEmpty());
+        } else {
+            EXPECT_EQ(campo->text(), c.testo);
+            EXPECT_EQ(campo->selectedText(), c.testo);
+        }
         EXPECT_TRUE(campo->hasFocus());
         EXPECT_TRUE(valore("SELECT TITOLO FROM TIMBMUL WHERE CODICE='1'").isNull());
+        campo->clear();
     }
     // shares that do not add up to 100 are the preset form's business
     scrivi(quota(1, 1), "30");

@@ -226,16 +226,16 @@ TEST(EditData, ValoreDelCampo)
 }
 
 // A year typed in four digits is stored as typed in every completing box:
-// one with the ten-character limit of the people's registry (which dropped
-// the digits after the completed year: 1899 became 2018), the form kit's
-// date field, the bound box of the client card (which kept 201899).
+// the date field of the agenda's dialogs, the form kit's date field, the
+// bound box of the client card (which kept 201899). A fifth digit stays in
+// the field, so that the text is no date: a ten-character limit dropped it,
+// and "01/01/20266" was read as 01/01/2026.
 TEST(EditData, AnnoAQuattroCifreComeScritto)
 {
-    TEditData limitato;
-    limitato.setMaxLength(10);
+    TSelettoreData selettore;
     std::unique_ptr<QLineEdit> kit(CampoEditData(nullptr, "EditData"));
     TDBEditData legato;
-    for (QLineEdit *e : {static_cast<QLineEdit *>(&limitato), kit.get(), static_cast<QLineEdit *>(&legato)}) {
+    for (QLineEdit *e : {static_cast<QLineEdit *>(&selettore), kit.get(), static_cast<QLineEdit *>(&legato)}) {
         e->show();
         for (const auto &[tasti, atteso] :
              {std::pair{"01/01/1899", QDate(1899, 1, 1)}, std::pair{"15/08/1850", QDate(1850, 8, 15)},
@@ -246,10 +246,12 @@ TEST(EditData, AnnoAQuattroCifreComeScritto)
             EXPECT_EQ(FormatiLibreria().StrToDate(e->text()).value_or(QDate()), atteso)
                 << tasti << " " << e->text().toStdString();
         }
-        // a year left at three digits is no date, not the year 202
-        e->clear();
-        QTest::keyClicks(e, "01/01/202");
-        EXPECT_FALSE(FormatiLibreria().StrToDate(e->text())) << e->text().toStdString();
+        // a year left at three digits is no date, not the year 202; one of five is none either
+        for (const char *tasti : {"01/01/202", "01/01/20266", "010120266"}) {
+            e->clear();
+            QTest::keyClicks(e, tasti);
+            EXPECT_FALSE(FormatiLibreria().StrToDate(e->text())) << tasti << " gave " << e->text().toStdString();
+        }
     }
 }
 
@@ -361,7 +363,7 @@ TEST_F(Selettore, CioCheNonEUnaDataERifiutato)
     spenta->setText("x");
     spenta->setEnabled(false);
     EXPECT_TRUE(VerificaDate({prima, d, spenta}, &finestra));
-    for (const char *tasti : {"31/02/2026", "05/13/2026", "01/01/202", "0101"}) {
+    for (const char *tasti : {"31/02/2026", "05/13/2026", "01/01/202", "0101", "01/01/20266"}) {
         d->clear();
         QTest::keyClicks(d, tasti);
         EXPECT_FALSE(d->date().isValid()) << tasti;

@@ -10,6 +10,7 @@
 #include "foundation/Calendario.h"
 #include "foundation/KitForm.h"
 #include "platform/Dialoghi.h"
+#include "platform/Formati.h"
 
 using namespace curavel;
 
@@ -177,6 +178,97 @@ TEST(KitForm, ControlliDeiCampi)
         EXPECT_EQ(f.d.focusWidget(), c.avviso.isEmpty() ? f.EditUno : f.EditDue);
     }
     EXPECT_EQ(cercati, QStringList({"A1", "B2"}));
+}
+
+// A typed number is read whole, by the one rule of numbers, and kept only as
+// it reads: a text that reads as no number, with more decimals than its field
+// holds, or beyond its range, is refused with what to type; never cut to the
+// part that fits.
+TEST(KitForm, NumeroDigitato)
+{
+    FormatiLibreria().ImpostaFormatiLibreria();
+    const RegolaNumero prezzo = RegolaNumero::Colonna("Prezzo", 13, 2);
+    const RegolaNumero perc = RegolaNumero::Percentuale("Perc.");
+    const RegolaNumero quantita = RegolaNumero::Intero("Quantità", -5, 2147483647);
+    RegolaNumero richiesto = perc;
+    richiesto.vuotoAmmesso = false;
+    const auto valore = [](qint64 decimillesimi) { return Importo::DaDecimillesimi(decimillesimi); };
+    const QString numero = "Valore \"%1\" non valido per %2: scrivere un numero, per esempio %3";
+    struct Caso {
+        QString testo;
+        const RegolaNumero &regola;
+        std::optional<Importo> atteso; // when accepted
+        QString avviso;                // when refused
+    };
+    const Caso casi[] = {
+        // read whole: the point is the decimal one unless it groups thousands
+        {"0.125", RegolaNumero::Colonna("X", 15, 4), valore(1250), {}},
+        {".5", prezzo, valore(5000), {}},
+        {"1.234,56", prezzo, valore(12345600), {}},
+        {"12.345", quantita, valore(123450000), {}},
+        {" 1,50 ", prezzo, valore(15000), {}},
+        {"-0", perc, valore(0), {}},
+        {"", prezzo, std::nullopt, {}},
+        {"99999999999,99", prezzo, valore(999999999999900), {}},
+        {"100", perc, valore(1000000), {}},
+        {"2,000", quantita, valore(20000), {}},
+        // no number: never the part that reads
+        {"1e5", prezzo, {}, numero.arg("1e5", "Prezzo", "1234,50")},
+        {"1 000", quantita, {}, numero.arg("1 000", "Quantità", "12")},
+        {"1,2,3", prezzo, {}, numero.arg("1,2,3", "Prezzo", "1234,50")},
+        {"1,234,56", prezzo, {}, numero.arg("1,234,56", "Prezzo", "1234,50")},
+        {"NaN", prezzo, {}, numero.arg("NaN", "Prezzo", "1234,50")},
+        {"inf", perc, {}, numero.arg("inf", "Perc.", "1234,50")},
+        {"EUR10", prezzo, {}, numero.arg("EUR10", "Prezzo", "1234,50")},
+        {"abc", prezzo.ConAvviso("Il prezzo è sbagliato"), {}, "Il prezzo è sbagliato"},
+        // more decimals than the field holds: not rounded away
+        {"0,125", prezzo, {}, "Valore \"0,125\" non valido per Prezzo: sono ammessi al massimo 2 decimali"},
+        {"1.5", quantita, {}, "Valore \"1.5\" non valido per Quantità: sono ammessi solo numeri interi"},
+        {"2,00001", quantita, {}, "Valore \"2,00001\" non valido per Quantità: sono ammessi solo numeri interi"},
+        // beyond the range, up to beyond any amount
+        {"150", perc, {}, "Valore \"150\" non valido per Perc.: sono ammessi valori da 0 a 100"},
+        {"100,01", perc, {}, "Valore \"100,01\" non valido per Perc.: sono ammessi valori da 0 a 100"},
+        {"-50", perc, {}, "Valore \"-50\" non valido per Perc.: sono ammessi valori da 0 a 100"},
+        {"-6", quantita, {}, "Valore \"-6\" non valido per Quantità: sono ammessi valori da -5 a 2.147.483.647"},
+        {"100000000000",
+         prezzo,
+         {},
+         "Valore \"100000000000\" non valido per Prezzo: sono ammessi valori da -99.999.999.999,99 a "
+         "99.999.999.999,99"},
+        {"12345678901234567890",
+         perc,
+         {},
+         "Valore \"12345678901234567890\" non valido per Perc.: sono ammessi valori da 0 a 100"},
+        // a required field
+        {"", richiesto, {}, "Specificare un valore per Perc.: scrivere un numero, per esempio 1234,50"},
+        {"", richiesto.ConAvviso("Manca la percentuale"), {}, "Manca la percentuale"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.testo.toStdString());
+        const LetturaNumero l = LeggiNumeroDigitato(c.testo, c.regola);
+        EXPECT_EQ(l.avviso, c.avviso);
+        EXPECT_EQ(l.Valida(), c.avviso.isEmpty());
+        EXPECT_EQ(l.valore, c.atteso);
+    }
+
+    // in a window: refused, the field gets the focus back with its text as typed, selected
+    Finestra f;
+    CopioneDialoghi copione;
+    f.EditDue->setText("12,345");
+    f.EditUno->setFocus();
+    copione.Messaggio("Valore \"12,345\" non valido per Prezzo: sono ammessi al massimo 2 decimali");
+    std::optional<Importo> letto = Importo::DaInteri(7);
+    EXPECT_FALSE(VerificaCampoNumero(f.EditDue, prezzo, &f.d, &letto));
+    EXPECT_EQ(f.d.focusWidget(), f.EditDue);
+    EXPECT_EQ(f.EditDue->text(), "12,345");
+    EXPECT_EQ(f.EditDue->selectedText(), "12,345");
+    EXPECT_EQ(letto, Importo::DaInteri(7));
+    f.EditDue->setText("12,34");
+    EXPECT_TRUE(ControlloNumero(f.EditDue, prezzo)());
+    EXPECT_TRUE(VerificaCampoNumero(f.EditDue, prezzo, &f.d, &letto));
+    EXPECT_EQ(letto, valore(123400));
+    EXPECT_TRUE(copione.Errori().isEmpty()) << copione.Errori().join('\n').toStdString();
+    EXPECT_TRUE(copione.Esaurito());
 }
 
 TEST(Calendario, NomiECodici)

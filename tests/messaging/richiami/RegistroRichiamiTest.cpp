@@ -237,7 +237,8 @@ TEST_F(Registro, Controlli)
     copione->Messaggio("Specificare una data valida per \"Richiamo\"");
     f->ButtonMemorizza->click();
     VerificaCopione();
-    EXPECT_EQ(f->EditDataRichiamo2->text(), "");
+    // refused, the date keeps its text to be corrected
+    EXPECT_EQ(f->EditDataRichiamo2->text(), "31/02/2027");
 
     // each kind with its contact from the patient; a letter with none
     for (int tipo : {0, 1, 2}) {

@@ -177,25 +177,39 @@ TEST_F(Prestazioni, ControlliDelSalvataggio)
     apri();
     su("ECG");
     f->ButtonEdit->click();
+    // no number: the registry's warning; a number its column does not hold as
+    // it reads (a third decimal, a share beyond 100, a whole number with
+    // decimals or beyond INTEGER): what to type
+    const QString numero = "Attenzione: impostare un valore numerico valido per \"%1\"";
+    const QString letto = "Valore \"%1\" non valido per %2: %3";
     const struct {
         QLineEdit *TPrestStdForm::*campo;
         const char *valore, *nome;
-    } casi[] = {{&TPrestStdForm::EditCostoInterno2, "x", "Costo interno"},
-                {&TPrestStdForm::EditPercStandard2, "1.5.0", "% Standard"},
-                {&TPrestStdForm::EditPunteggio2, "?", "Punteggio"},
-                {&TPrestStdForm::EditPrezzoBase2, "1,2,3", "Prezzo Base"},
-                {&TPrestStdForm::EditPrezzo12, "a", "Prezzo 1"},
-                {&TPrestStdForm::EditPrezzo22, "b", "Prezzo 2"},
-                {&TPrestStdForm::EditPrezzo32, "c", "Prezzo 3"},
-                {&TPrestStdForm::EditNumSedute2, "2,5", "Num.Sedute"},
-                {&TPrestStdForm::EditTPersMed2, "d", "T.Pers.Med."},
-                {&TPrestStdForm::EditTPersNonMed2, "e", "T.Pers.Non M."},
-                {&TPrestStdForm::EditTempoTot2, "99999999999", "Tempo Tot."}};
+        QString avviso;
+    } casi[] = {
+        {&TPrestStdForm::EditCostoInterno2, "x", "Costo interno", numero.arg("Costo interno")},
+        {&TPrestStdForm::EditPercStandard2, "1.5.0", "% Standard", numero.arg("% Standard")},
+        {&TPrestStdForm::EditPercStandard2, "150", "% Standard",
+         letto.arg("150", "% Standard", "sono ammessi valori da 0 a 100")},
+        {&TPrestStdForm::EditPunteggio2, "?", "Punteggio", numero.arg("Punteggio")},
+        {&TPrestStdForm::EditPrezzoBase2, "1,2,3", "Prezzo Base", numero.arg("Prezzo Base")},
+        {&TPrestStdForm::EditPrezzoBase2, "0,125", "Prezzo Base",
+         letto.arg("0,125", "Prezzo Base", "sono ammessi al massimo 2 decimali")},
+        {&TPrestStdForm::EditPrezzo12, "a", "Prezzo 1", numero.arg("Prezzo 1")},
+        {&TPrestStdForm::EditPrezzo22, "b", "Prezzo 2", numero.arg("Prezzo 2")},
+        {&TPrestStdForm::EditPrezzo32, "c", "Prezzo 3", numero.arg("Prezzo 3")},
+        {&TPrestStdForm::EditNumSedute2, "2,5", "Num.Sedute",
+         letto.arg("2,5", "Num.Sedute", "sono ammessi solo numeri interi")},
+        {&TPrestStdForm::EditTPersMed2, "d", "T.Pers.Med.", numero.arg("T.Pers.Med.")},
+        {&TPrestStdForm::EditTPersNonMed2, "e", "T.Pers.Non M.", numero.arg("T.Pers.Non M.")},
+        {&TPrestStdForm::EditTempoTot2, "99999999999", "Tempo Tot.",
+         letto.arg("99999999999", "Tempo Tot.", "sono ammessi valori da -2.147.483.648 a 2.147.483.647")},
+    };
     for (const auto &c : casi) {
-        SCOPED_TRACE(c.nome);
+        SCOPED_TRACE(c.valore);
         QLineEdit *e = f.get()->*c.campo;
         e->setText(c.valore);
-        copione->Messaggio(QString("Attenzione: impostare un valore numerico valido per \"%1\"").arg(c.nome));
+        copione->Messaggio(c.avviso);
         f->ButtonMemorizza->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);

@@ -576,9 +576,10 @@ TEST_F(Prezzi, SenzaPrezziFissi)
 }
 
 // Prices typed into the grid's own editor: a "." is the decimal point unless
-// it groups thousands (0.125 was read as 125,00); a text that is no number, or
-// a price beyond what the documents' rows hold (eleven whole digits; fourteen
-// were taken), is refused with a warning and the cell keeps its value.
+// it groups thousands (0.125 was read as 125,00); a text that is no number, a
+// third decimal the list would round away, a price beyond what the documents'
+// rows hold (eleven whole digits; fourteen were taken) or a percentage outside
+// 0..100 is refused with a warning and the cell keeps its value.
 TEST_F(Prezzi, PrezziDigitatiNellaGriglia)
 {
     apri();
@@ -600,13 +601,16 @@ TEST_F(Prezzi, PrezziDigitatiNellaGriglia)
         QApplication::processEvents();
     };
     for (const auto &[testo, atteso] :
-         {std::pair{"0.125", 0.125}, std::pair{"1.5", 1.5}, std::pair{".5", 0.5}, std::pair{"12.345", 12345.0},
+         {std::pair{"0.25", 0.25}, std::pair{"1.5", 1.5}, std::pair{".5", 0.5}, std::pair{"12.345", 12345.0},
           std::pair{"1.234,5", 1234.5}, std::pair{"99999999999,99", 99999999999.99}, std::pair{"80", 80.0}}) {
         nellaGriglia(TTablePrestaz::PREZZOUNITARIO, testo);
         VerificaCopione();
         EXPECT_DOUBLE_EQ(valore("VISORT", TTablePrestaz::PREZZOUNITARIO), atteso) << testo;
     }
     const QString numero = "Attenzione: impostare un valore numerico valido per \"%1\", per esempio 1234,50 o 1.234,50";
+    const QString prezzi = "Valore \"%1\" non valido per Prezzo un.: sono ammessi valori da -99.999.999.999,99 a "
+                           "99.999.999.999,99";
+    const QString percentuali = "Valore \"%1\" non valido per Perc.: sono ammessi valori da 0 a 100";
     const struct {
         int campo;
         const char *testo;
@@ -614,15 +618,14 @@ TEST_F(Prezzi, PrezziDigitatiNellaGriglia)
     } rifiutati[] = {
         {TTablePrestaz::PREZZOUNITARIO, "1.23,4", numero.arg("Prezzo un.")},
         {TTablePrestaz::PREZZOUNITARIO, "0.1.5", numero.arg("Prezzo un.")},
-        {TTablePrestaz::PREZZOUNITARIO, "12345678901234",
-         "Attenzione: il valore 12.345.678.901.234,00 di \"Prezzo un.\" supera il massimo memorizzabile di "
-         "99.999.999.999,99. Correggere il valore"},
-        {TTablePrestaz::PREZZOUNITARIO, "100000000000",
-         "Attenzione: il valore 100.000.000.000,00 di \"Prezzo un.\" supera il massimo memorizzabile di "
-         "99.999.999.999,99. Correggere il valore"},
-        {TTablePrestaz::PERCENTUALE, "12345678901234",
-         "Attenzione: il valore 12.345.678.901.234,00 di \"Perc.\" supera il massimo memorizzabile di "
-         "9.999.999.999.999,99. Correggere il valore"},
+        {TTablePrestaz::PREZZOUNITARIO, "0.125",
+         "Valore \"0.125\" non valido per Prezzo un.: sono ammessi al massimo 2 decimali"},
+        {TTablePrestaz::PREZZOUNITARIO, "12345678901234", prezzi.arg("12345678901234")},
+        {TTablePrestaz::PREZZOUNITARIO, "100000000000", prezzi.arg("100000000000")},
+        {TTablePrestaz::PERCENTUALE, "12345678901234", percentuali.arg("12345678901234")},
+        {TTablePrestaz::PERCENTUALE, "150", percentuali.arg("150")},
+        {TTablePrestaz::PERCENTUALE, "-50", percentuali.arg("-50")},
+        {TTablePrestaz::PERCENTUALE, "99999999999,99", percentuali.arg("99999999999,99")},
     };
     for (const auto &r : rifiutati) {
         SCOPED_TRACE(r.testo);
@@ -636,16 +639,20 @@ TEST_F(Prezzi, PrezziDigitatiNellaGriglia)
     VerificaCopione();
     EXPECT_DOUBLE_EQ(colonna("PREZZOUNITARIO", "VISORT").toDouble(), 80);
 
-    // the price field below the grid takes any length while typing: the save
-    // refuses what the column cannot hold, on its row
+    // the price field below the grid takes any length while typing: leaving
+    // it refuses what the column cannot hold, the text kept as typed, and the
+    // grid stays on its row; the list keeps its price
     su(riga("CTRORT"));
+    copione->Messaggio(prezzi.arg("123456789012"));
     digita(e->EditPrezzo, "123456789012");
-    su(riga("VISORT"));
-    copione->Messaggio("Attenzione: il valore 123.456.789.012,00 di \"Prezzo un.\" supera il massimo memorizzabile di "
-                       "99.999.999.999,99. Correggere il valore");
-    b->ButtonMemorizza->click();
     VerificaCopione();
+    EXPECT_EQ(e->EditPrezzo->text(), "123456789012");
+    EXPECT_DOUBLE_EQ(valore("CTRORT", TTablePrestaz::PREZZOUNITARIO), 80);
+    su(riga("VISORT"));
+    QApplication::processEvents();
     EXPECT_EQ(e->GridPrestaz->currentIndex().row(), riga("CTRORT"));
+    EXPECT_EQ(e->EditPrezzo->text(), "123456789012");
+    VerificaCopione();
     EXPECT_DOUBLE_EQ(colonna("PREZZOUNITARIO", "CTRORT").toDouble(), 80);
     digita(e->EditPrezzo, "99999999999");
     b->ButtonMemorizza->click();

@@ -112,6 +112,8 @@ TEST_F(Ditta, ImportiDelBollo)
         {"abc", "2,00", "Attenzione: impostare un valore numerico valido per Min. bollo"},
         {"abc", "xyz", "Attenzione: impostare un valore numerico valido per Min. bollo"},
         {"77,47", "2,0,0", "Attenzione: impostare un valore numerico valido per Val. bollo"},
+        // an amount of the documents holds cents: a third decimal is refused, not rounded away
+        {"77,47", "2,125", "Valore \"2,125\" non valido per Val. bollo: sono ammessi al massimo 2 decimali"},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.minimo + std::string(" / ") + c.valore);

@@ -176,6 +176,9 @@ TEST_F(PrestazioniCollegate, NuovaRegolaRifiutata)
         {{"ROSSI", "VIS", "REF", "", ""}, "Attenzione: la prestazione collegata inserita è inesistente"},
         {{"ROSSI", "VIS", "ENPAM", "1.2.5", ""}, "Attenzione: inserire una percentuale valida"},
         {{"ROSSI", "VIS", "ENPAM", "dieci", ""}, "Attenzione: inserire una percentuale valida"},
+        // the column holds two decimals: a third is refused, not rounded away
+        {{"ROSSI", "VIS", "ENPAM", "12,345", ""},
+         "Valore \"12,345\" non valido per Percentuale: sono ammessi al massimo 2 decimali"},
         {{"ROSSI", "ECO", "ENPAM", "", ""},
          "Attenzione: per questo professionista la prestazione principale ha già la prestazione collegata REF; "
          "eliminarla prima di inserirne un'altra"},
