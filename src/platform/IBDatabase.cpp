@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include <locale.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Firebird;
@@ -197,6 +200,8 @@ bool IBError::ServerNonRaggiungibile() const
             return true;
     return false;
 }
+
+bool IBError::Annullata() const { return HaCodice(isc_cancelled); }
 
 // ---------------------------------------------------------------- environment
 
@@ -386,6 +391,49 @@ void IBDatabase::registra(IBTransaction *t) { transazioni_.push_back(t); }
 void IBDatabase::deregistra(IBTransaction *t) { std::erase(transazioni_, t); }
 void IBDatabase::registra(IBQuery *q) { query_.push_back(q); }
 void IBDatabase::deregistra(IBQuery *q) { std::erase(query_, q); }
+
+// ---------------------------------------------------------------- statements waited on
+
+void IBDatabase::AnnullaIstruzione()
+{
+    if (attese_ == 0 || !att_)
+        return;
+    fermo_ = true;
+    inviaFermo();
+}
+
+void IBDatabase::inviaFermo()
+{
+    try {
+        Stato st;
+        att_->cancelOperation(&st, fb_cancel_raise);
+    } catch (const FbException &) {
+        // a connection lost ends the statement all the same
+    }
+}
+
+void IBDatabase::Attendi(const std::function<void()> &lavoro)
+{
+    if (attese_++ == 0)
+        fermo_ = false;
+    // The engine drops a stop that finds no request running (one that comes
+    // between two calls of the work, or after it): until the work ends the
+    // stop is sent again, and the attachment's next statement runs whole.
+    QTimer ancora;
+    ancora.setInterval(50);
+    connect(&ancora, &QTimer::timeout, this, [this] {
+        if (fermo_ && att_)
+            inviaFermo();
+    });
+    ancora.start();
+    try {
+        AttendiLavoro(lavoro);
+    } catch (...) {
+        --attese_;
+        throw;
+    }
+    --attese_;
+}
 
 // ---------------------------------------------------------------- transaction options
 
@@ -917,7 +965,9 @@ void IBQuery::ScriviErrore() const { scriviErrore(TestoConValori(), CartellaErro
 
 void IBQuery::fallito(const IBError &e)
 {
-    ScriviErrore();
+    // a statement stopped on request is no faulty statement
+    if (!e.Annullata())
+        ScriviErrore();
     throw e;
 }
 
@@ -1580,26 +1630,42 @@ std::optional<qint64> IBQuery::scalatoCorrente(int i) const
     return interoGrezzo(c.tipo, r + c.posto);
 }
 
-void IBQuery::Open()
+void IBQuery::Open() { apri(false, 0); }
+
+void IBQuery::OpenInAttesa(int righe) { apri(true, righe); }
+
+void IBQuery::apri(bool inAttesa, int righe)
 {
     Close();
     preparaSeServe();
     tr_->Assicura();
     try {
-        ThrowStatusWrapper *st = statoRiusato();
         IMessageMetadata *inMeta = bindParametri();
         unsigned char *in = infoParam_.empty() ? nullptr : bufferIngresso_.data();
-        if (tipoIstruzione_ == isc_info_sql_stmt_select || tipoIstruzione_ == isc_info_sql_stmt_select_for_upd) {
-            cursore_.reset(stmt_->openCursor(st, tr_->Handle(), inMeta, in, outMeta_.get(), 0));
-        } else {
-            // EXECUTE PROCEDURE or a statement with RETURNING: one row at most
-            stmt_->execute(st, tr_->Handle(), inMeta, in, outMeta_.get(), bufferUscita_.data());
-        }
+        const bool selezione =
+            tipoIstruzione_ == isc_info_sql_stmt_select || tipoIstruzione_ == isc_info_sql_stmt_select_for_upd;
+        // the engine's calls only: in a worker when waited on
+        auto esegui = [&] {
+            ThrowStatusWrapper *st = statoRiusato();
+            if (selezione) {
+                cursore_.reset(stmt_->openCursor(st, tr_->Handle(), inMeta, in, outMeta_.get(), 0));
+            } else {
+                // EXECUTE PROCEDURE or a statement with RETURNING: one row at most
+                stmt_->execute(st, tr_->Handle(), inMeta, in, outMeta_.get(), bufferUscita_.data());
+            }
+            svuotaRighe();
+            if (!cursore_ && !colonne_.empty())
+                aggiungiRiga();
+            // waited on, the first row too: an aggregate or a sort does its work there
+            while (nRighe_ < (inAttesa ? std::max(righe, 1) : 0) && prelevaRiga()) {
+            }
+        };
+        if (inAttesa)
+            db_->Attendi(esegui);
+        else
+            esegui();
         aperta_ = true;
-        svuotaRighe();
         pos_ = -1;
-        if (!cursore_ && !colonne_.empty())
-            aggiungiRiga();
     } catch (const FbException &e) {
         Close();
         fallito(erroreDa(e));
@@ -1608,6 +1674,16 @@ void IBQuery::Open()
         fallito(e);
     }
     First();
+}
+
+void IBQuery::PrelevaTuttoInAttesa()
+{
+    if (!cursore_)
+        return;
+    db_->Attendi([this] {
+        while (prelevaRiga()) {
+        }
+    });
 }
 
 bool IBQuery::prelevaRiga()
@@ -1918,6 +1994,31 @@ void RiavviaTransazione(IBTransaction *tr)
     if (tr->InTransaction())
         tr->Rollback();
     tr->StartTransaction();
+}
+
+// ---------------------------------------------------------------- waits
+
+void AttendiLavoro(const std::function<void()> &lavoro)
+{
+    if (!QCoreApplication::instance()) {
+        lavoro();
+        return;
+    }
+    std::exception_ptr errore;
+    QEventLoop ciclo;
+    std::thread lavorante([&] {
+        try {
+            lavoro();
+        } catch (...) {
+            errore = std::current_exception();
+        }
+        // the loop lives in the waiting thread: the quit reaches it as an event
+        QMetaObject::invokeMethod(&ciclo, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    ciclo.exec();
+    lavorante.join();
+    if (errore)
+        std::rethrow_exception(errore);
 }
 
 // ---------------------------------------------------------------- scripts

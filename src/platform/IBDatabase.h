@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -41,6 +42,8 @@ public:
     bool AccessoRifiutato() const;
     // No server answered: down, not listening, unknown host, connection lost.
     bool ServerNonRaggiungibile() const;
+    // The statement was stopped on request (IBDatabase::AnnullaIstruzione).
+    bool Annullata() const;
 
 private:
     QString messaggio_;
@@ -133,6 +136,16 @@ public:
     // Attachments open in this process, for the checks that nothing is left open.
     static int AttachmentAperti();
 
+    // Stops the statement that a query waited on runs on this attachment
+    // (IBQuery::OpenInAttesa): called from the waiting thread's events, a
+    // stop button; the statement then fails with IBError::Annullata().
+    // Nothing when no statement is waited on.
+    void AnnullaIstruzione();
+    bool IstruzioneInAttesa() const { return attese_ > 0; }
+    // Used by the queries: `lavoro`, the engine's calls of one statement, run
+    // through AttendiLavoro, AnnullaIstruzione stopping it meanwhile.
+    void Attendi(const std::function<void()> &lavoro);
+
     // Used by the components.
     void registra(IBTransaction *t);
     void deregistra(IBTransaction *t);
@@ -145,7 +158,10 @@ private:
     IBTransaction *defaultTransaction_ = nullptr;
     std::vector<IBTransaction *> transazioni_;
     std::vector<IBQuery *> query_;
+    int attese_ = 0;     // statements waited on now
+    bool fermo_ = false; // a stop asked while they run
     QString valoreParametro(const QString &nome) const;
+    void inviaFermo();
 };
 
 class IBTransaction : public QObject {
@@ -259,6 +275,14 @@ public:
     void Open();    // SELECT (or a statement returning rows)
     void ExecSQL(); // anything else; the transaction is started when needed
     void Close();
+    // Open with the engine's work, the execution and the fetch of the first
+    // `righe` rows, in a worker while this thread processes its events
+    // (AttendiLavoro): the window stays alive, and the database's
+    // AnnullaIstruzione stops the statement. Nothing else may use this query,
+    // its transaction or its database until it returns.
+    void OpenInAttesa(int righe = 0);
+    // The rows still to come fetched the same way, all of them.
+    void PrelevaTuttoInAttesa();
     bool Active() const { return aperta_; }
     qint64 RowsAffected() const;
     QString TestoSQL() const { return SQL.join("\r\n"); }
@@ -336,6 +360,7 @@ private:
         QByteArray testo;
     };
     void preparaSeServe();
+    void apri(bool inAttesa, int righe);
     void rilascia();
     Firebird::IMessageMetadata *bindParametri();
     void formaParametro(size_t i);
@@ -463,6 +488,15 @@ private:
 // Ends the transaction, giving up what it held (its locks, its snapshot), and
 // starts it again: the new snapshot sees what others have committed.
 void RiavviaTransazione(IBTransaction *tr);
+
+// Runs `lavoro` in a worker thread of its own while this thread runs its event
+// loop, so that a window waiting on a long statement repaints and takes its
+// events (a stop among them); the work's exception is thrown here once it
+// ends. The work only waits on an engine: it touches no widget and nothing
+// that this thread may use meanwhile, and the caller keeps its window from
+// starting anything else on what the work uses until this returns. Without
+// an application the work runs here.
+void AttendiLavoro(const std::function<void()> &lavoro);
 
 // Runs a DDL script: statements end with ";" (or the terminator set by SET TERM),
 // comments are skipped; each statement commits on its own.

@@ -276,7 +276,7 @@ bool TFunzQuerForm::eseguiParti(bool &segnalato)
         QString errore;
         if (apriRisposta(sqlRisposta(), errore))
             return true;
-        Avviso(MsgSintassiQuery, parentWidget());
+        Avviso(testoFallimento(errore), parentWidget());
         segnalato = true;
         return false;
     };
@@ -375,7 +375,7 @@ bool TFunzQuerForm::CuciTabelleSenzaBuchi(int parti)
     QString errore;
     if (apriRisposta(sqlRisposta(), errore))
         return true;
-    Avviso(MsgSintassiQuery, parentWidget());
+    Avviso(testoFallimento(errore), parentWidget());
     return false;
 }
 
@@ -557,7 +557,7 @@ void TFunzQuerForm::RecuperaAspettodaStorico(int codice1, double codice2)
         if (RiapriRisposta(sql, errore)) {
             OrdinamentoApplicato = true;
         } else {
-            Avviso(MsgSintassiQuery, parentWidget());
+            Avviso(testoFallimento(errore), parentWidget());
             RiapriRisposta(sql.mid(0, sql.size() - posti.size() - 1), errore);
         }
     }

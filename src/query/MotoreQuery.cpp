@@ -225,13 +225,49 @@ QString TMotoreQuery::Rifiuto(const QStringList &sql)
 
 bool TMotoreQuery::RiapriRisposta(const QStringList &sql, QString &errore)
 {
+    interrotta_ = false;
     errore = Rifiuto(sql);
     if (!errore.isEmpty()) {
         scriviErrore(sql);
         return false;
     }
     sql_ = sql;
-    return apriRisposta(sql_, errore);
+    if (apriRisposta(sql_, errore))
+        return true;
+    if (interrotta_)
+        errore = MsgQueryInterrotta;
+    return false;
+}
+
+TMotoreQuery::Esecuzione::Esecuzione(TMotoreQuery &m) : m_(m)
+{
+    if (m_.esecuzioni_++ > 0)
+        return;
+    // a stop counts for the reading it came in
+    m_.interrotta_ = false;
+    if (m_.CambioEsecuzione)
+        m_.CambioEsecuzione(true);
+}
+
+TMotoreQuery::Esecuzione::~Esecuzione()
+{
+    if (--m_.esecuzioni_ == 0 && m_.CambioEsecuzione)
+        m_.CambioEsecuzione(false);
+}
+
+void TMotoreQuery::Interrompi()
+{
+    if (!InEsecuzione())
+        return;
+    interrotta_ = true;
+    interrompi();
+}
+
+QString TMotoreQuery::testoFallimento(const QString &errore) const
+{
+    if (interrotta_)
+        return MsgQueryInterrotta;
+    return errore.isEmpty() ? MsgSintassiQuery : MsgSintassiQuery + QStringLiteral("\r\n\r\n") + errore;
 }
 
 void TMotoreQuery::ButtonOkClick()
@@ -245,6 +281,8 @@ bool TMotoreQuery::EseguiInterrogazione(bool piuParti)
 {
     if (Sincronizza)
         Sincronizza(*this);
+    interrotta_ = false;
+    errore_.clear();
     LayoutRichiamato.clear();
     inizioEsecuzione();
     const QString tabella = verificaTabella();
@@ -264,7 +302,7 @@ bool TMotoreQuery::EseguiInterrogazione(bool piuParti)
         ok = eseguiParti(segnalato);
     }
     if (!ok && !segnalato)
-        Avviso(MsgSintassiQuery, parentWidget());
+        Avviso(testoFallimento(errore_), parentWidget());
     if (ok && Storico && !ModoCopiaSql)
         richiamaAspetto();
     return ok;
@@ -286,8 +324,7 @@ bool TMotoreQuery::eseguiParti(bool &segnalato)
         MemoPerClipboard->setPlainText(testoCopia(sql_).join('\n'));
         return true;
     }
-    QString errore;
-    return apriRisposta(sql_, errore);
+    return apriRisposta(sql_, errore_);
 }
 
 bool TMotoreQuery::Interroga(int primo, int ultimo)
@@ -327,8 +364,7 @@ bool TMotoreQuery::interroga(int primo, int ultimo, bool &segnalato, bool calcol
         segnalato = true;
         return false;
     }
-    QString errore;
-    if (!apriRisposta(sql_, errore))
+    if (!apriRisposta(sql_, errore_))
         return false;
     if (calcola && (s.SommaProg || s.Intero))
         return campiCalcolati(primo, ultimo, segnalato);
@@ -347,6 +383,14 @@ bool TMotoreQuery::campiCalcolati(int primo, int ultimo, bool &segnalato)
         else if (c.toUpper().contains(QLatin1String("INTERORVM")))
             interi << c;
     }
+    auto fallito = [&](const QString &testo) {
+        Avviso(testo, parentWidget());
+        segnalato = true;
+        return false;
+    };
+    QString errore;
+    if (!leggiTutta(errore))
+        return fallito(testoFallimento(errore));
     // one copy of the answer in memory, whichever archive it came from
     TabellaCalcolata t;
     t.Nomi = NomiCampiRisposta();
@@ -360,15 +404,9 @@ bool TMotoreQuery::campiCalcolati(int primo, int ultimo, bool &segnalato)
             riga[size_t(c)] = ValoreRisposta(r, c);
         t.Righe.push_back(std::move(riga));
     }
-    auto fallito = [&](const QString &testo) {
-        Avviso(testo, parentWidget());
-        segnalato = true;
-        return false;
-    };
     auto campoMancante = [&](const QString &campo) {
         return fallito(QStringLiteral("Il campo %1 non è un campo della risposta.").arg(campo));
     };
-    QString errore;
     if (!somme.isEmpty()) {
         // the last request's ordering counts; only names of the answer's fields are taken
         QString ordinamento, campo;
@@ -594,27 +632,64 @@ bool TIBFQuerForm::apriRisposta(const QStringList &sql, QString &errore)
 {
     if (calcolata_) {
         calcolata_->SQL = sql;
-        if (calcolata_->Apri(errore))
-            return true;
-        scriviErrore(sql);
-        return false;
+        bool aperta = false;
+        {
+            Esecuzione e(*this);
+            aperta = attesaGuardata() ? calcolata_->ApriInAttesa(errore) : calcolata_->Apri(errore);
+        }
+        if (!aperta && !Interrotta())
+            scriviErrore(sql);
+        return aperta;
     }
     risposta_->Close();
+    // the grids read nothing of the answer while the worker fills it
+    modello_->SetQuery(nullptr);
     // every run reads a fresh snapshot
     risposta_->SQL = sql;
+    bool aperta = true;
     try {
         RiavviaTransazione(lettura_.get());
-        risposta_->Open();
+        Esecuzione e(*this);
+        // the rows of the grid's first screen come with it
+        if (attesaGuardata())
+            risposta_->OpenInAttesa(TModelloQuery::Blocco);
+        else
+            risposta_->Open();
     } catch (const IBError &e) {
-        // a failure on the first row comes after the statement was opened
-        risposta_->ScriviErrore();
+        // a failure on a row comes after the statement was opened
+        if (!e.Annullata())
+            risposta_->ScriviErrore();
         risposta_->Close();
         errore = e.Messaggio();
-        modello_->Ricarica();
-        return false;
+        aperta = false;
     }
-    modello_->Ricarica();
-    return true;
+    modello_->SetQuery(risposta_.get());
+    return aperta;
+}
+
+void TIBFQuerForm::interrompi()
+{
+    db_->AnnullaIstruzione();
+    if (calcolata_)
+        calcolata_->Interrompi();
+}
+
+bool TIBFQuerForm::leggiTutta(QString &errore)
+{
+    if (calcolata_ || !attesaGuardata() || !risposta_->Active() || risposta_->FetchedAll())
+        return true;
+    modello_->SetQuery(nullptr);
+    bool letta = true;
+    try {
+        Esecuzione e(*this);
+        risposta_->PrelevaTuttoInAttesa();
+    } catch (const IBError &e) {
+        risposta_->Close();
+        errore = e.Messaggio();
+        letta = false;
+    }
+    modello_->SetQuery(risposta_.get());
+    return letta;
 }
 
 // ---- Paradox ----------------------------------------------------------------------
@@ -825,11 +900,17 @@ bool TFunzQuerForm::apriRisposta(const QStringList &sql, QString &errore)
     risposta_->SQL = sql;
     risposta_->Cartella = cartellaRisposta_.isEmpty() ? cartellaTabella() : cartellaRisposta_;
     risposta_->ConservaInSql = ConservaRisposta;
-    if (risposta_->Apri(errore))
-        return true;
-    scriviErrore(sql);
-    return false;
+    bool aperta = false;
+    {
+        Esecuzione e(*this);
+        aperta = attesaGuardata() ? risposta_->ApriInAttesa(errore) : risposta_->Apri(errore);
+    }
+    if (!aperta && !Interrotta())
+        scriviErrore(sql);
+    return aperta;
 }
+
+void TFunzQuerForm::interrompi() { risposta_->Interrompi(); }
 
 QStringList TFunzQuerForm::testoCopia(const QStringList &sql) const
 {

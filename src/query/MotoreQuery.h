@@ -38,6 +38,7 @@ class TRispostaParadox;
 
 inline const QString MsgSintassiQuery =
     QStringLiteral("Si prega di verificare la sintassi delle condizioni o dei collegamenti");
+inline const QString MsgQueryInterrotta = QStringLiteral("Esecuzione della query interrotta dall'utente.");
 inline const QString MsgGeneratoreQuery =
     QStringLiteral("La query chiede un nuovo valore a un generatore dell'archivio (GEN_ID o NEXT VALUE FOR): "
                    "una consultazione non può modificare l'archivio, la query non viene eseguita.");
@@ -95,6 +96,17 @@ public:
     // Why the statement may not run (it could change the archive); empty when it may.
     QString Rifiuto(const QStringList &sql);
 
+    // Whether the answer is being read: its statement runs in a worker while
+    // the window goes on processing its events, shows its stop and starts
+    // nothing else.
+    bool InEsecuzione() const { return esecuzioni_ > 0; }
+    // Stops the statement being read; the run then fails as interrupted.
+    void Interrompi();
+    // Whether the user stopped the last reading of the answer.
+    bool Interrotta() const { return interrotta_; }
+    // Told true as the answer starts being read, false as it ends.
+    std::function<void(bool)> CambioEsecuzione;
+
     TGrigliaCampi *Griglia() const { return griglia_; }
     // Runs the grid: one part, or (several parts) each part and then their union.
     bool EseguiInterrogazione(bool piuParti = false);
@@ -142,7 +154,31 @@ public:
 
 protected:
     virtual Dialetto dialetto() const = 0;
+    // The answer opened on these lines; false with the engine's reason. Its
+    // statement is read inside an Esecuzione, and can be stopped.
     virtual bool apriRisposta(const QStringList &sql, QString &errore) = 0;
+    // The statement being read stopped: the engine's own cancellation.
+    virtual void interrompi() = 0;
+    // Every row of the answer read, stoppable as its opening, before they are
+    // copied; false with the engine's reason.
+    virtual bool leggiTutta(QString &) { return true; }
+    // A reading of the answer, for its scope: the window told, the stop possible.
+    class Esecuzione {
+    public:
+        explicit Esecuzione(TMotoreQuery &m);
+        ~Esecuzione();
+        Esecuzione(const Esecuzione &) = delete;
+        Esecuzione &operator=(const Esecuzione &) = delete;
+
+    private:
+        TMotoreQuery &m_;
+    };
+    // Whether a window guards the engine's readings (CambioEsecuzione set):
+    // only then are they waited on with the events running, and stoppable.
+    bool attesaGuardata() const { return bool(CambioEsecuzione); }
+    // What a failed opening tells the user: the interruption, or the syntax
+    // message with the engine's reason.
+    QString testoFallimento(const QString &errore) const;
     // The memo's text in the copy mode.
     virtual QStringList testoCopia(const QStringList &sql) const = 0;
     // The source table can be read; otherwise a message for the user.
@@ -167,6 +203,9 @@ private:
     bool campiCalcolati(int primo, int ultimo, bool &segnalato);
     TGrigliaCampi *griglia_;
     QStringList sql_;
+    int esecuzioni_ = 0;
+    bool interrotta_ = false;
+    QString errore_; // the engine's reason when the run's answer could not be opened
 };
 
 class TIBFQuerForm : public TMotoreQuery {
@@ -206,6 +245,8 @@ protected:
     Dialetto dialetto() const override { return Dialetto::Firebird; }
     bool apriRisposta(const QStringList &sql, QString &errore) override;
     QStringList testoCopia(const QStringList &sql) const override { return RaddoppiaApostrofi(sql); }
+    void interrompi() override;
+    bool leggiTutta(QString &errore) override;
     QString verificaTabella() override;
     std::optional<QString> totale(const QStringList &sql) override;
     bool pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql, QString &errore) override;
@@ -284,6 +325,7 @@ public:
 protected:
     Dialetto dialetto() const override { return Dialetto::Paradox; }
     bool apriRisposta(const QStringList &sql, QString &errore) override;
+    void interrompi() override;
     QStringList testoCopia(const QStringList &sql) const override;
     QString verificaTabella() override;
     std::optional<QString> totale(const QStringList &sql) override;

@@ -294,8 +294,11 @@ void TQueryForm::costruisci()
 
     creaTastiRisposta();
     principale->addWidget(Panel1);
+    creaPannelloEsecuzione();
+    principale->addWidget(PanelEsecuzione);
     Panel1->hide();
     Panel2->hide();
+    PanelEsecuzione->hide();
 
     creaMenu();
     collegaSegnali();
@@ -440,6 +443,21 @@ void TQueryForm::creaTastiRisposta()
     LabelF6->hide();
 }
 
+// bottom, while a query runs: what the window is doing and its stop
+void TQueryForm::creaPannelloEsecuzione()
+{
+    PanelEsecuzione = new QWidget(this);
+    PanelEsecuzione->setObjectName(QStringLiteral("PanelEsecuzione"));
+    auto *l = new QHBoxLayout(PanelEsecuzione);
+    l->setContentsMargins(4, 2, 4, 2);
+    LabelEsecuzione = Etichetta(PanelEsecuzione, QStringLiteral("LabelEsecuzione"),
+                                QStringLiteral("Esecuzione della query in corso... (Esc per interrompere)"));
+    ButtonInterrompi = Pulsante(PanelEsecuzione, QStringLiteral("ButtonInterrompi"), QStringLiteral("&Interrompi"));
+    l->addWidget(LabelEsecuzione);
+    l->addStretch();
+    l->addWidget(ButtonInterrompi);
+}
+
 // the window's popup menu, on the field grid
 void TQueryForm::creaMenu()
 {
@@ -478,6 +496,7 @@ void TQueryForm::collegaSegnali()
     Collega(ButtonChiudi1, &QPushButton::clicked, this, &TQueryForm::Chiudi);
     Collega(ButtonRitornaQuery, &QPushButton::clicked, this, &TQueryForm::RitornaAQuery);
     Collega(ButtonCappotta, &QPushButton::clicked, this, &TQueryForm::ButtonCappottaClick);
+    Collega(ButtonInterrompi, &QPushButton::clicked, this, [this] { motore_->Interrompi(); });
     if (ButtonNumeroRecord)
         Collega(ButtonNumeroRecord, &QPushButton::clicked, this, &TQueryForm::NumeroRecord);
     Collega(CopiaSqlnelclipboard1, &QAction::triggered, this, &TQueryForm::CopiaSqlNelClipboard);
@@ -512,6 +531,7 @@ void TQueryForm::collegaSegnali()
 void TQueryForm::Inizializza(std::unique_ptr<TMotoreQuery> motore)
 {
     motore_ = std::move(motore);
+    motore_->CambioEsecuzione = [this](bool inCorso) { mostraEsecuzione(inCorso); };
     TabIntTmp.ModificaInterna = true;
     // the Paradox work tables: INTTMP by the engine's layout, RECTMP and ASPRTMP by the window's
     if (Paradox())
@@ -604,12 +624,22 @@ void TQueryForm::applicaChiusura()
 
 void TQueryForm::done(int r)
 {
+    // Esc, or a close, while a query runs stops the query: the window stays and says so
+    if (motore_ && motore_->InEsecuzione()) {
+        motore_->Interrompi();
+        return;
+    }
     applicaChiusura();
     QDialog::done(r);
 }
 
 void TQueryForm::closeEvent(QCloseEvent *e)
 {
+    if (motore_ && motore_->InEsecuzione()) {
+        e->ignore();
+        motore_->Interrompi();
+        return;
+    }
     // the border's close skips the closing checks
     applicaChiusura();
     QDialog::closeEvent(e);
@@ -723,6 +753,23 @@ void TQueryForm::mostraLegenda(bool visibili)
 {
     for (QLabel *l : {LabelF3, LabelF4, LabelF5})
         l->setVisible(visibili);
+}
+
+void TQueryForm::mostraEsecuzione(bool inCorso)
+{
+    // while the answer is read the window repaints and takes events, but only the stop acts
+    for (QWidget *w : {Panel1, Panel2, Panel4, Panel5})
+        w->setEnabled(!inCorso);
+    if (inCorso) {
+        QWidget *fuoco = QApplication::focusWidget();
+        fuocoPrima_ = fuoco && isAncestorOf(fuoco) ? fuoco : nullptr;
+        PanelEsecuzione->show();
+        ButtonInterrompi->setFocus();
+        return;
+    }
+    PanelEsecuzione->hide();
+    if (fuocoPrima_ && fuocoPrima_->isVisible() && fuocoPrima_->isEnabled())
+        fuocoPrima_->setFocus();
 }
 
 // ---- the field grid ------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QFont>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -169,6 +170,10 @@ public:
     QPushButton *ButtonFont, *ButtonCappotta, *ButtonSomma, *ButtonOrdina, *ButtonGrafico, *ButtonStampa,
         *ButtonEsporta, *ButtonRitornaQuery, *ButtonChiudi1;
     QLabel *LabelF3, *LabelF4, *LabelF5, *LabelF6, *LabelF11, *LabelF12;
+    // Shown while a query runs: what the window is doing, and its stop (Esc too).
+    QWidget *PanelEsecuzione;
+    QLabel *LabelEsecuzione;
+    QPushButton *ButtonInterrompi;
     QMenu *PopupMenu1;
     QAction *Precedente1, *Successiva1, *CopiaSqlnelclipboard1, *Inseriscisommaconraggruppamentocorrente1 = nullptr;
 
@@ -268,6 +273,7 @@ private:
     void creaGriglie();
     void creaPannelloCampi();
     void creaTastiRisposta();
+    void creaPannelloEsecuzione();
     void creaMenu();
     void collegaSegnali();
     void preparaTabelleParadox();
@@ -275,6 +281,7 @@ private:
     void leggiCampiRisposta();
     void postaGriglia();
     void mostraLegenda(bool visibili);
+    void mostraEsecuzione(bool inCorso);
     void posizioniUnRecord(bool unRecord);
     void rimettiStrumentiRisposta(bool visibili);
     void aggiornaLarghezze();
@@ -300,6 +307,7 @@ private:
     QByteArray statoRisposta_;
     bool attivata_ = false;
     bool chiusa_ = false;
+    QPointer<QWidget> fuocoPrima_; // the focus when a query started running
 };
 
 class TIBLQueryForm : public TQueryForm {

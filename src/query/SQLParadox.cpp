@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "foundation/ModelloQuery.h"
+#include "platform/IBDatabase.h"
 #include "platform/Paradox.h"
 
 namespace curavel {
@@ -449,7 +451,17 @@ std::vector<std::vector<QVariant>> leggiRisposta(sqlite3_stmt *s, int n, const s
 
 } // namespace
 
-bool TRispostaParadox::Apri(QString &errore)
+bool TRispostaParadox::Apri(QString &errore) { return apri(errore, false); }
+
+bool TRispostaParadox::ApriInAttesa(QString &errore) { return apri(errore, true); }
+
+void TRispostaParadox::Interrompi()
+{
+    if (inCorso_)
+        fermo_ = true;
+}
+
+bool TRispostaParadox::apri(QString &errore, bool inAttesa)
 {
     Chiudi();
     tabelle_.clear();
@@ -510,10 +522,7 @@ bool TRispostaParadox::Apri(QString &errore)
     if (ConservaInSql && n > 0 && sqlite3_stmt_readonly(s) && !sqlComposta(QString::fromUtf8(sqlite3_sql(s))))
         inserimento = preparaConservazione(db.get(), s, dichiarati);
     if (inserimento) {
-        if (sqlite3_step(inserimento.get()) != SQLITE_DONE) {
-            errore = erroreSqlite(db.get());
-            return false;
-        }
+        // the kept table exists from here on: its reading is prepared before it is filled
         sqlite3_stmt *l = nullptr;
         const QByteArray leggi =
             ("SELECT * FROM " + identificatoreSql(g_tabellaConservata) + " ORDER BY rowid").toUtf8();
@@ -523,10 +532,38 @@ bool TRispostaParadox::Apri(QString &errore)
             return false;
         }
         lettura.reset(l);
-        s = l;
     }
-    int rc;
-    std::vector<std::vector<QVariant>> righe = leggiRisposta(s, n, tipi, rc);
+    // SQLite's steps only: in a worker when waited on, sqlite3_interrupt stopping them
+    int rc = SQLITE_DONE;
+    std::vector<std::vector<QVariant>> righe;
+    auto esegui = [&, letta = lettura ? lettura.get() : s] {
+        if (inserimento && (rc = sqlite3_step(inserimento.get())) != SQLITE_DONE)
+            return;
+        righe = leggiRisposta(letta, n, tipi, rc);
+    };
+    if (inAttesa) {
+        // SQLite asks every thousand steps whether to stop: a stop given
+        // before the statement began counts too, where sqlite3_interrupt's
+        // would be forgotten
+        fermo_ = false;
+        inCorso_ = db.get();
+        sqlite3_progress_handler(
+            inCorso_, 1000, [](void *fermo) { return static_cast<std::atomic<bool> *>(fermo)->load() ? 1 : 0; },
+            &fermo_);
+        auto fine = [&] {
+            sqlite3_progress_handler(inCorso_, 0, nullptr, nullptr);
+            inCorso_ = nullptr;
+        };
+        try {
+            AttendiLavoro(esegui);
+        } catch (...) {
+            fine();
+            throw;
+        }
+        fine();
+    } else {
+        esegui();
+    }
     if (rc != SQLITE_DONE) {
         errore = erroreSqlite(db.get());
         return false;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -38,6 +39,11 @@ public:
     // LegaTabella, when the SQL names it and its file is unchanged, is the
     // kept answer rather than the file loaded again.
     bool Apri(QString &errore);
+    // Apri with the statement's steps in a worker while this thread processes
+    // its events (AttendiLavoro): the answer a window waits on. Interrompi,
+    // from those events, stops the statement, and the run fails.
+    bool ApriInAttesa(QString &errore);
+    void Interrompi();
     // Closes the answer; a kept answer linked to its table stays for the next run.
     void Chiudi();
 
@@ -79,6 +85,7 @@ public:
 
 private:
     struct Conservata;
+    bool apri(QString &errore, bool inAttesa);
     QString riscriviSql(sqlite3 *db, const QString &testo, const Conservata *prima, std::map<QString, QString> &nomi);
     QString tabellaCaricata(sqlite3 *db, const QString &percorso, const TabellaMemoria *m, const Conservata *prima,
                             std::map<QString, QString> &nomi);
@@ -87,6 +94,8 @@ private:
     quint64 generazione_ = 0;
     bool riusata_ = false;
     bool attiva_ = false;
+    sqlite3 *inCorso_ = nullptr;     // the database whose statement is waited on
+    std::atomic<bool> fermo_{false}; // its stop, read by SQLite's steps in the worker
     QStringList campi_, tabelle_;
     std::vector<QString> tipi_;                 // declared types of the columns
     std::map<QString, TabellaMemoria> memoria_; // by upper-case name

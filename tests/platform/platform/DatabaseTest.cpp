@@ -1,7 +1,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -592,4 +594,123 @@ TEST_F(ConArchivio, SavepointTogliePoiTieneIlPrima)
     EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID IN (70, 72)"), 2);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID=71"), 0);
     EXPECT_THROW(tr.RollbackToSavepoint("NESSUNO"), IBError);
+}
+
+// ---------------------------------------------------------------- statements waited on
+
+// A statement waited on runs while this thread takes its events: a timer
+// fires meanwhile and stops it; it fails as stopped, leaves no "Errore.sql",
+// and the query, its transaction and the attachment serve the next one.
+namespace {
+
+// A table G of 2000 numbers, whose copies joined make statements as long as wanted.
+void creaNumeri(IBDatabase &db)
+{
+    EseguiScriptSQL(db, "CREATE TABLE G (N INTEGER);\n");
+    IBTransaction tr(nullptr, &db);
+    IBQuery w(nullptr, &db, &tr);
+    w.SQL = {"INSERT INTO G VALUES (:N)"};
+    for (int i = 0; i < 2000; ++i) {
+        w.SetParam("N", i);
+        w.ExecSQL();
+    }
+    tr.Commit();
+}
+
+} // namespace
+
+TEST_F(ConArchivio, IstruzioneInAttesaFermataDagliEventi)
+{
+    creaNumeri(db);
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    // billions of combinations: it ends only when stopped
+    q.SQL = {"SELECT COUNT(*) FROM G A, G B, G C WHERE A.N + B.N + C.N >= 0"};
+    bool fermata = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!db.IstruzioneInAttesa())
+            return;
+        timer.stop();
+        fermata = true;
+        db.AnnullaIstruzione();
+    });
+    timer.start();
+    try {
+        q.OpenInAttesa();
+        ADD_FAILURE() << "the statement ended by itself";
+    } catch (const IBError &e) {
+        EXPECT_TRUE(e.Annullata()) << e.Messaggio().toStdString();
+    }
+    EXPECT_TRUE(fermata);
+    EXPECT_FALSE(db.IstruzioneInAttesa());
+    EXPECT_FALSE(q.Active());
+    EXPECT_EQ(errore(), "");
+    q.SQL = {"SELECT COUNT(*) FROM G"};
+    q.OpenInAttesa();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 2000);
+}
+
+// A stop that reaches the engine after the statement ended, before the wait
+// did, is not kept for the attachment's next statement, however long.
+TEST_F(ConArchivio, FermoTardivoNonFermaLaProssima)
+{
+    creaNumeri(db);
+    std::promise<void> fermo;
+    std::future<void> dato = fermo.get_future();
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!db.IstruzioneInAttesa())
+            return;
+        timer.stop();
+        db.AnnullaIstruzione();
+        fermo.set_value();
+    });
+    timer.start();
+    // the engine idle while the stop arrives
+    db.Attendi([&] { dato.wait(); });
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM G A, G B WHERE A.N + B.N >= 0"), 4000000);
+}
+
+// A stop given before the statement reaches the engine, which would drop it
+// there, still stops the statement.
+TEST_F(ConArchivio, FermoPrimaDellInizioFermaLIstruzione)
+{
+    creaNumeri(db);
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"SELECT COUNT(*) FROM G A, G B, G C WHERE A.N + B.N + C.N >= 0"};
+    q.Prepare();
+    std::promise<void> fermo;
+    std::future<void> dato = fermo.get_future();
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!db.IstruzioneInAttesa())
+            return;
+        timer.stop();
+        db.AnnullaIstruzione();
+        fermo.set_value();
+    });
+    timer.start();
+    try {
+        db.Attendi([&] {
+            dato.wait();
+            q.Open();
+        });
+        ADD_FAILURE() << "the statement ended by itself";
+    } catch (const IBError &e) {
+        EXPECT_TRUE(e.Annullata()) << e.Messaggio().toStdString();
+    }
+}
+
+// The worker's failure comes back to the waiting thread as it was thrown.
+TEST(Attesa, EccezioneDelLavoroTornaAChiAttende)
+{
+    EXPECT_THROW(AttendiLavoro([] { throw std::invalid_argument("lavoro"); }), std::invalid_argument);
+    int fatto = 0;
+    AttendiLavoro([&] { fatto = 1; });
+    EXPECT_EQ(fatto, 1);
 }

@@ -536,7 +536,7 @@ TEST_F(FinestraFirebird, CopiaSqlEConsultazioneSenzaScritture)
 
         // a failing condition: the engine's message, the window stays on the grid
         scrivi(f, "COGNOME", "(COGNOME = )");
-        copione->Messaggio(MsgSintassiQuery);
+        copione->MessaggioCon(MsgSintassiQuery + "\r\n\r\nDynamic SQL Error");
         clic(f.ButtonEseguiInterrogazione);
         EXPECT_TRUE(f.Panel4->isVisible());
         EXPECT_FALSE(f.DBGrid2->isVisible());

@@ -21,6 +21,15 @@ using namespace curavel::test;
 
 namespace {
 
+// A refused run: the syntax message, then the engine's reason holding `motivo`.
+void rifiutata(CopioneDialoghi &copione, TMotoreQuery &motore, const QString &motivo)
+{
+    copione.MessaggioCon(MsgSintassiQuery + QStringLiteral("\r\n\r\n"));
+    EXPECT_FALSE(motore.EseguiInterrogazione());
+    ASSERT_FALSE(copione.Mostrati().isEmpty());
+    EXPECT_TRUE(copione.Mostrati().last().contains(motivo)) << copione.Mostrati().last().toStdString();
+}
+
 class MotoreFirebird : public ConContesto {
 protected:
     TGrigliaCampi griglia;
@@ -267,14 +276,12 @@ TEST_F(MotoreFirebird, IngressiSbagliati)
 {
     // every field hidden
     mostra({});
-    copione->Messaggio(MsgSintassiQuery);
-    EXPECT_FALSE(motore->EseguiInterrogazione());
+    rifiutata(*copione, *motore, "Token unknown");
     VerificaCopione();
     // a condition that does not parse
     apri("QPAZ");
     condizione("IMPORTO", "(IMPORTO >>> 3)");
-    copione->Messaggio(MsgSintassiQuery);
-    EXPECT_FALSE(motore->EseguiInterrogazione());
+    rifiutata(*copione, *motore, "Token unknown");
     VerificaCopione();
     EXPECT_FALSE(motore->RispostaAperta());
     // a field the table does not have (a grid stored earlier)
@@ -282,14 +289,12 @@ TEST_F(MotoreFirebird, IngressiSbagliati)
     griglia.ModificaInterna = true;
     griglia.Aggiungi("SPARITO", Mostra::Mostrato);
     griglia.ModificaInterna = false;
-    copione->Messaggio(MsgSintassiQuery);
-    EXPECT_FALSE(motore->EseguiInterrogazione());
+    rifiutata(*copione, *motore, "XX.SPARITO");
     VerificaCopione();
     // a linked table that is not there
     apri("QPAZ");
     collega("QNESSUNA", "A", "CODICE", "CODICEPROF", {"COGNOME"});
-    copione->Messaggio(MsgSintassiQuery);
-    EXPECT_FALSE(motore->EseguiInterrogazione());
+    rifiutata(*copione, *motore, "QNESSUNA");
     VerificaCopione();
     // the table itself
     apri("QNESSUNA");
@@ -436,8 +441,7 @@ TEST_F(MotoreParadox, IngressiSbagliati)
         Postazione altra("tienibanche", {cartella + "INITAB/BANCHE.DB"});
         ASSERT_EQ(altra.Attendi("PRESA", 60000), "");
         QFile::remove("Errore.sql");
-        copione->Messaggio(MsgSintassiQuery);
-        EXPECT_FALSE(motore->EseguiInterrogazione());
+        rifiutata(*copione, *motore, "La tabella BANCHE.DB è in uso esclusivo da un altro utente");
         VerificaCopione();
         EXPECT_TRUE(QFile::exists("Errore.sql"));
         EXPECT_TRUE(altra.Termina());
@@ -446,6 +450,7 @@ TEST_F(MotoreParadox, IngressiSbagliati)
     const struct {
         const char *nome;
         std::function<void()> prepara;
+        const char *motivo;
     } casi[] = {
         {"tabella mancante",
          [&] {
@@ -454,16 +459,16 @@ TEST_F(MotoreParadox, IngressiSbagliati)
              griglia.Aggiungi("A.CODICE", Mostra::Join, "CODBANCA");
              griglia.Aggiungi("A.DESCRIZIONE", Mostra::Mostrato);
              griglia.ModificaInterna = false;
-         }},
-        {"sintassi", [&] { griglia.ImpostaCondizione(0, "(CODICE >>> 1)"); }},
-        {"tutti nascosti", [&] { mostra({}); }},
+         },
+         "NESSUNA non esiste"},
+        {"sintassi", [&] { griglia.ImpostaCondizione(0, "(CODICE >>> 1)"); }, "syntax error"},
+        {"tutti nascosti", [&] { mostra({}); }, "syntax error"},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
         apri("CLIENTI.DB");
         c.prepara();
-        copione->Messaggio(MsgSintassiQuery);
-        EXPECT_FALSE(motore->EseguiInterrogazione());
+        rifiutata(*copione, *motore, QString::fromUtf8(c.motivo));
         VerificaCopione();
         EXPECT_FALSE(motore->RispostaAperta());
     }

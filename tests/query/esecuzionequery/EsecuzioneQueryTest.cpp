@@ -1,0 +1,191 @@
+// A query that runs long in both query windows: the window repaints and takes
+// its events while the engine works, its stop (the button, Esc, the border's
+// close) ends the query with the interruption message and leaves the window
+// ready for the next query; a refused query tells the engine's reason.
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTimer>
+
+#include "Collegamento.h"
+#include "FinestreQuery.h"
+
+using namespace curavel;
+using namespace curavel::test;
+
+namespace {
+
+// How the user stops a running query.
+enum class Fermo { Pulsante, Esc, Chiusura };
+
+// Paint events a widget received.
+class ContaDisegni : public QObject {
+public:
+    explicit ContaDisegni(QWidget *w) { w->installEventFilter(this); }
+    int disegni = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++disegni;
+        return false;
+    }
+};
+
+// Runs the grid's query and, from the window's own events while the query
+// runs, checks the window and stops the query as the user would. Answers
+// whether the events came while it ran and the stop was given then.
+bool eseguiEFerma(TQueryForm &f, Fermo fermo)
+{
+    ContaDisegni disegni(f.ButtonInterrompi);
+    bool fermata = false;
+    // the guard only ends a query that a fault would never let stop
+    const QDeadlineTimer limite(120000);
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!f.Motore()->InEsecuzione()) {
+            if (limite.hasExpired())
+                timer.stop();
+            return;
+        }
+        // the stop shown and the rest of the window at rest; it waits for a repaint
+        if (disegni.disegni == 0 && !limite.hasExpired())
+            return;
+        timer.stop();
+        EXPECT_TRUE(f.ButtonInterrompi->isVisible());
+        EXPECT_TRUE(f.ButtonInterrompi->isEnabled());
+        EXPECT_EQ(f.ButtonInterrompi->text(), "&Interrompi");
+        EXPECT_FALSE(f.ButtonEseguiInterrogazione->isEnabled());
+        EXPECT_FALSE(f.ButtonChiudi->isEnabled());
+        EXPECT_FALSE(f.DBGrid1->isEnabled());
+        EXPECT_GT(disegni.disegni, 0);
+        fermata = true;
+        switch (fermo) {
+        case Fermo::Pulsante: clic(f.ButtonInterrompi); break;
+        case Fermo::Esc: QTest::keyClick(f.ButtonInterrompi, Qt::Key_Escape); break;
+        case Fermo::Chiusura: EXPECT_FALSE(f.close()); break;
+        }
+    });
+    timer.start();
+    clic(f.ButtonEseguiInterrogazione);
+    return fermata;
+}
+
+// After a stop: the field grid again, all its commands back, nothing written as a failed statement.
+void sullaGriglia(TQueryForm &f)
+{
+    EXPECT_FALSE(f.Motore()->InEsecuzione());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.Panel4->isVisible());
+    EXPECT_FALSE(f.DBGrid2->isVisible());
+    EXPECT_FALSE(f.PanelEsecuzione->isVisible());
+    EXPECT_TRUE(f.ButtonEseguiInterrogazione->isEnabled());
+    EXPECT_TRUE(f.DBGrid1->isEnabled());
+    EXPECT_FALSE(f.RispostaAperta());
+    EXPECT_FALSE(QFile::exists("Errore.sql"));
+}
+
+// The engine's reason follows the syntax message.
+void rifiutataConMotivo(CopioneDialoghi &copione, TQueryForm &f, const QString &motivo)
+{
+    copione.MessaggioCon(MsgSintassiQuery);
+    clic(f.ButtonEseguiInterrogazione);
+    ASSERT_FALSE(copione.Mostrati().isEmpty());
+    const QString testo = copione.Mostrati().last();
+    EXPECT_TRUE(testo.startsWith(MsgSintassiQuery + "\r\n\r\n")) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(motivo)) << testo.toStdString();
+    EXPECT_TRUE(f.Panel4->isVisible());
+}
+
+class EsecuzioneFirebird : public FinestraFirebird {
+protected:
+    void SetUp() override
+    {
+        FinestraFirebird::SetUp();
+        // three copies of 2000 rows joined: billions of combinations, far more than any run of the test
+        inst.SQLArchivio("CREATE TABLE QGRANDE (N INTEGER)");
+        QList<QVariantList> righe;
+        for (int i = 0; i < 2000; ++i)
+            righe << QVariantList{i};
+        SQLSuFile(inst.archivio, "INSERT INTO QGRANDE VALUES (?)", righe);
+    }
+};
+
+const char *g_condizioneLunga = "(XX.NUMERO > (SELECT COUNT(*) FROM QGRANDE A, QGRANDE B, QGRANDE C WHERE A.N + B.N "
+                                "+ C.N >= 0))";
+
+TEST_F(EsecuzioneFirebird, QueryLungaFermataDallUtente)
+{
+    apri([&](TQueryForm &f) {
+        mostra(f, {"CODICE", "CLIENTE"});
+        for (const Fermo fermo : {Fermo::Pulsante, Fermo::Esc, Fermo::Chiusura}) {
+            SCOPED_TRACE(int(fermo));
+            QFile::remove("Errore.sql");
+            scrivi(f, "NUMERO", g_condizioneLunga);
+            copione->Messaggio(MsgQueryInterrotta);
+            EXPECT_TRUE(eseguiEFerma(f, fermo));
+            VerificaCopione();
+            sullaGriglia(f);
+            EXPECT_TRUE(f.Motore()->Interrotta());
+
+            // the next query runs on the same connection
+            scrivi(f, "NUMERO", "(NUMERO > 2)");
+            clic(f.ButtonEseguiInterrogazione);
+            ASSERT_TRUE(f.RispostaAperta());
+            EXPECT_EQ(risposta(f), QStringList({"F1|ROSSI", "F4|BIANCHI"}));
+            clic(f.ButtonRitornaQuery);
+        }
+        clic(f.ButtonChiudi);
+    });
+}
+
+TEST_F(EsecuzioneFirebird, QueryRifiutataDiceIlMotivoDelMotore)
+{
+    apri([&](TQueryForm &f) {
+        scrivi(f, "NUMERO", "(NUMERO = )");
+        rifiutataConMotivo(*copione, f, "Token unknown");
+        clic(f.ButtonChiudi);
+    });
+}
+
+class EsecuzioneParadox : public FinestraParadox {};
+
+// a set counted up to two thousand million, of which no value is wanted
+const char *g_condizioneLungaParadox =
+    "(NUMERO IN (WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C WHERE X < 2000000000) "
+    "SELECT X FROM C WHERE X < 0))";
+
+TEST_F(EsecuzioneParadox, QueryLungaFermataDallUtente)
+{
+    apri([&](TQueryForm &f) {
+        mostra(f, {"CODICE", "CLIENTE"});
+        for (const Fermo fermo : {Fermo::Pulsante, Fermo::Esc}) {
+            SCOPED_TRACE(int(fermo));
+            QFile::remove("Errore.sql");
+            scrivi(f, "NUMERO", g_condizioneLungaParadox);
+            copione->Messaggio(MsgQueryInterrotta);
+            EXPECT_TRUE(eseguiEFerma(f, fermo));
+            VerificaCopione();
+            sullaGriglia(f);
+
+            scrivi(f, "NUMERO", "(NUMERO > 2)");
+            clic(f.ButtonEseguiInterrogazione);
+            ASSERT_TRUE(f.RispostaAperta());
+            EXPECT_EQ(risposta(f), QStringList({"F1|ROSSI", "F4|BIANCHI"}));
+            clic(f.ButtonRitornaQuery);
+        }
+        clic(f.ButtonChiudi);
+    });
+}
+
+TEST_F(EsecuzioneParadox, QueryRifiutataDiceIlMotivoDelMotore)
+{
+    apri([&](TQueryForm &f) {
+        scrivi(f, "NUMERO", "(NUMERO = )");
+        rifiutataConMotivo(*copione, f, "syntax error");
+        clic(f.ButtonChiudi);
+    });
+}
+
+} // namespace
