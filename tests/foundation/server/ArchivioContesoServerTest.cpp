@@ -265,3 +265,79 @@ TEST_F(ArchivioConteso, ServerRiavviatoConLaFinestraAperta)
     EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
     EXPECT_TRUE(FermaServer(proprio));
 }
+
+// The server restarts under an open agenda: the first F10 says that the
+// connection is lost, and so does each later command instead of doing
+// nothing, silently; the window is then closed, as the message asks, and one
+// opened anew books the time through the server.
+TEST_F(ArchivioConteso, AgendaDopoIlCollegamentoPerso)
+{
+    QTemporaryDir cartella(QDir::tempPath() + "/curavel-riavvio-XXXXXX");
+    ServerPrivato proprio = AvviaServer(cartella.path(), PasswordAmministratore(), QCoreApplication::applicationPid(),
+                                        UtenteServer(), PasswordServer());
+    Installazione inst;
+    for (const char *s :
+         {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO, CODICECOLLEGAMENTO) VALUES ('ROSSI', 'Rossi', 20, 'P1')",
+          "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('P1', 'VIS', 'Visita')",
+          "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (1, '2024-03-04', 'ROSSI', 20)",
+          "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (1, '09:00', 0, '2024-03-04')",
+          "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (1, '09:20', 0, '2024-03-04')"})
+        inst.SQLArchivio(QString::fromUtf8(s));
+    NominaServer(inst.host + "user/", proprio.Nome());
+    NominaServer(inst.host + "dati/", proprio.Nome());
+    FormatiLibreria().ImpostaFormatiLibreria();
+    const QString perso = QStringLiteral("Il collegamento con il server degli archivi si è interrotto (il server è "
+                                         "stato riavviato o la rete non risponde).\r\nChiudere questa finestra e "
+                                         "riaprirla.");
+    auto apri = [](ContestoFinestra &contesto) {
+        auto f = std::make_unique<TAgendaForm>(nullptr, contesto.CellaDataModule);
+        f->show();
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        f->ApplicaData(QDate(2024, 3, 4));
+        f->Posiziona("04/03/2024", "ROSSI", "09:00");
+        GrigliaRighe(f)->setCurrentIndex(
+            ModelloRighe(f)->index(ListaRighe(f)->RecNo() - 1, ModelloRighe(f)->ColonnaPerNome("CODICEPRESTAZIONE")));
+        GrigliaRighe(f)->setFocus();
+        return f;
+    };
+    // F10 as the user presses it, on the rows' grid
+    auto f10 = [](const std::unique_ptr<TAgendaForm> &f) { QTest::keyClick(GrigliaRighe(f), Qt::Key_F10); };
+    {
+        ContestoFinestra contesto(1);
+        ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1->Connected());
+        auto f = apri(contesto);
+        ASSERT_EQ(ListaRighe(f)->FieldByName("ORA").AsTime(), QTime(9, 0));
+
+        ASSERT_TRUE(FermaServer(proprio));
+        proprio = AvviaServer(cartella.path(), PasswordAmministratore(), QCoreApplication::applicationPid(),
+                              UtenteServer(), PasswordServer(), proprio.porta);
+        copione->Messaggio(perso);
+        f10(f);
+        VerificaCopione();
+        EXPECT_TRUE(f->isVisible());
+        copione->Messaggio(perso);
+        f10(f);
+        VerificaCopione();
+        EXPECT_FALSE(f->isVisible());
+    }
+    {
+        ContestoFinestra contesto(1);
+        ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1->Connected());
+        auto f = apri(contesto);
+        copione->Modale("InsRapForm", [](QDialog *d) {
+            auto *r = static_cast<TInsRapForm *>(d);
+            r->show();
+            r->EditPrestaz->setText("VIS");
+            r->ButtonRiporta->click();
+            r->hide();
+            return r->result();
+        });
+        f10(f);
+        VerificaCopione();
+    }
+    EXPECT_EQ(
+        ValoreServer(inst.archivio, "SELECT CODICEPRESTAZIONE FROM AGERIG WHERE IDSCHEDA=1 AND ORA='09:00'").toString(),
+        "VIS");
+    EXPECT_TRUE(FermaServer(proprio));
+}
