@@ -112,8 +112,8 @@ void esegui(IBDatabase &db, const QString &sql, const QVariantList &valori)
 
 // The users database as the library reaches it: through the server that the
 // dati.ini of its folder names (a workstation of a clinic with a server: the
-// file is the server's, and this process may not open it on its own), else
-// the file here, made when missing.
+// file is the server's, and this process may not open it on its own, nor have
+// the server create it), else the file here, made when missing.
 void apriUtenti(IBDatabase &db, const QString &cartella)
 {
     if (!CartellaSuServer(cartella + "user/")) {
@@ -121,7 +121,7 @@ void apriUtenti(IBDatabase &db, const QString &cartella)
         return;
     }
     QString motivo;
-    if (!ApriDatabaseArchivio(&db, cartella + "user/", "user.fdb", QString(), QString(), nullptr, false, &motivo))
+    if (!ApriDatabaseUtenti(&db, cartella, &motivo))
         throw IBError(QStringLiteral("Database utenti non raggiungibile: ") + motivo, -901, {});
 }
 

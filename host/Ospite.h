@@ -4,8 +4,9 @@
 
 namespace Ospite {
 
-// Opens (creating the file when missing) <cartella>user/user.fdb and creates
-// the host's tables UTENTI, TABPLIMBAR and QUARLLOGFUNZ that are missing.
+// Opens <cartella>user/user.fdb (creating the file when missing, unless it is
+// a server's) and creates the host's tables UTENTI, TABPLIMBAR and
+// QUARLLOGFUNZ that are missing.
 bool TabelleOspite(const QString &cartella, QString *errore);
 
 // Lays out a demo installation in cartella: the program and its libraries,

@@ -154,6 +154,37 @@ QString DelServizio(const QString &percorso)
                           "([CONFIG] Nome Server=localhost sulla macchina del server).");
 }
 
+// The server of the users database, as the dati.ini beside the program names
+// it; empty when the users database is on this machine.
+QString ServerDegliUtenti()
+{
+    return IniFile(CartellaProgramma() + "user/dati.ini").ReadString(kSezione, "Nome Server");
+}
+
+// While the users come from a server, an archive this process's own engine
+// opened would be closed to the server and to every other workstation (and
+// what is written there nobody else would see): it is refused, naming the
+// dati.ini that must name the server.
+QString LocaleConUtentiSulServer(const QString &percorso)
+{
+    const QString server = ServerDegliUtenti();
+    if (server.isEmpty() || NomeSuServer(percorso) || percorso.startsWith(kMarcaRete))
+        return {};
+    const int separatore = std::max(percorso.lastIndexOf('/'), percorso.lastIndexOf('\\'));
+    const QString ini = percorso.left(separatore + 1) + "dati.ini";
+    const QString manca =
+        QFileInfo::exists(ini)
+            ? QStringLiteral("Il file %1 non nomina il server: aggiungervi, nella sezione [CONFIG], la riga "
+                             "Nome Server=%2")
+            : QStringLiteral("Manca il file %1 che nomina il server: crearlo con le righe [CONFIG] e Nome Server=%2");
+    return QStringLiteral("l'archivio non viene aperto da questo computer da solo, perché il database degli utenti è "
+                          "sul server %1: aperto così, resterebbe chiuso al server e a tutte le altre postazioni. ")
+               .arg(server) +
+           manca.arg(ini, server) +
+           QStringLiteral(" (e Alias= con il percorso del file sul server, se su questa postazione la cartella "
+                          "dell'archivio è un'altra).");
+}
+
 // One attempt, as ConnettiOCreaDatabase; the engine's answer to a failed one
 // is kept in errore.
 bool connetti(IBDatabase *database, const QString &percorso, const QString &server, const QString &lettera,
@@ -166,8 +197,11 @@ bool connetti(IBDatabase *database, const QString &percorso, const QString &serv
     database->Params =
         QStringList{"user_name=" + Utente(utente, database->DatabaseName), "password=" + Password(password)};
     if (server.isEmpty()) {
-        if (const QString servizio = DelServizio(percorso); !servizio.isEmpty()) {
-            errore = IBError(servizio, -902, {});
+        QString rifiuto = LocaleConUtentiSulServer(percorso);
+        if (rifiuto.isEmpty())
+            rifiuto = DelServizio(percorso);
+        if (!rifiuto.isEmpty()) {
+            errore = IBError(rifiuto, -902, {});
             return false;
         }
     }
@@ -348,11 +382,19 @@ namespace {
 using Tentativo =
     std::function<bool(const QString &percorso, const QString &server, const QString &lettera, bool crea)>;
 
+// Where a missing database may be created: by the server or this machine's
+// engine, by this machine's engine only (the users database), nowhere.
+enum class Creazione { Ovunque, SoloQui, Mai };
+
 // ultimoErrore: the engine's answer to the last attempt that failed.
-bool apri(const QString &cartella, const QString &nomeFile, QWidget *proprietario, bool soloApertura,
+bool apri(const QString &cartella, const QString &nomeFile, QWidget *proprietario, Creazione creazione,
           const Tentativo &tenta, const std::optional<IBError> &ultimoErrore)
 {
-    const bool crea = !soloApertura;
+    const bool soloApertura = creazione == Creazione::Mai;
+    const bool creaSulServer = creazione == Creazione::Ovunque;
+    const bool creaQui = creazione != Creazione::Mai;
+    // a name the settings give as server:path is the server's
+    auto crea = [&](const QString &nome) { return NomeSuServer(nome) ? creaSulServer : creaQui; };
     const QString file = nomeFile.isEmpty() ? kArchivioPredefinito : nomeFile;
     IniFile ini(cartella + "dati.ini");
     const QString nomeServer = ini.ReadString(kSezione, "Nome Server");
@@ -360,7 +402,7 @@ bool apri(const QString &cartella, const QString &nomeFile, QWidget *proprietari
     bool esito = false;
 
     if (!nomeServer.isEmpty() && !alias.isEmpty()) {
-        esito = tenta(nomeServer + ":" + alias, QString(), QString(), crea);
+        esito = tenta(nomeServer + ":" + alias, QString(), QString(), creaSulServer);
         if (esito)
             return true;
     }
@@ -370,7 +412,7 @@ bool apri(const QString &cartella, const QString &nomeFile, QWidget *proprietari
         QString percorso = kMarcaRete + nomeServer + "\\" + percorsoDatabase;
         if (!percorso.endsWith('\\'))
             percorso += '\\';
-        return tenta(percorso + file, QString(), QString(), crea);
+        return tenta(percorso + file, QString(), QString(), creaQui);
     }
 
     QString percorso = cartella;
@@ -388,11 +430,14 @@ bool apri(const QString &cartella, const QString &nomeFile, QWidget *proprietari
     // the server or the server is down, and a file it opened would be locked
     // against the server and every other workstation.
     if (!nomeServer.isEmpty() && !cartella.contains(kMarcaRete))
-        return tenta(percorso + file, nomeServer, ini.ReadString(kSezione, "Lettera Disco Server"), crea);
+        return tenta(percorso + file, nomeServer, ini.ReadString(kSezione, "Lettera Disco Server"), creaSulServer);
 
-    esito = tenta(percorso + file, QString(), QString(), crea);
+    esito = tenta(percorso + file, QString(), QString(), crea(percorso + file));
     if (esito || soloApertura)
         return esito;
+    // refused because the users are on a server: the reason names the dati.ini to write
+    if (!NomeSuServer(percorso + file) && !ServerDegliUtenti().isEmpty())
+        return false;
     if (condivisioneConNome) {
         ShowMessage(QStringLiteral("Errore: nonostante le configurazioni, il particolare percorso di rete sta "
                                    "rendendo impossibile l'attivazione del database"),
@@ -409,7 +454,40 @@ bool apri(const QString &cartella, const QString &nomeFile, QWidget *proprietari
         ShowMessage(QStringLiteral("Apertura / creazione del database non riuscita!"), proprietario);
         return false;
     }
-    return tenta(cartella + file, server, lettera, true);
+    return tenta(cartella + file, server, lettera, creaSulServer);
+}
+
+// The first failed attempt is the one reported: the name asked for first
+// (primoNome) and the engine's answer to it.
+struct Primo {
+    QString nome;
+    std::optional<IBError> errore;
+};
+
+bool apriArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile, const QString &utente,
+                  const QString &password, QWidget *proprietario, Creazione creazione, Primo &primo)
+{
+    std::optional<IBError> ultimoErrore;
+    auto tenta = [&](const QString &percorso, const QString &server, const QString &lettera, bool creaQui) {
+        std::optional<IBError> errore;
+        const bool aperto =
+            connetti(database, percorso, server, lettera, utente, password, proprietario, creaQui, errore);
+        if (!aperto && primo.nome.isEmpty()) {
+            primo.nome = database->DatabaseName;
+            primo.errore = errore;
+        }
+        ultimoErrore = errore;
+        return aperto;
+    };
+    const bool esito = apri(cartella, nomeFile, proprietario, creazione, tenta, ultimoErrore);
+    if (primo.nome.isEmpty())
+        primo.nome = database->DatabaseName;
+    return esito;
+}
+
+QString motivoDi(const Primo &primo)
+{
+    return primo.errore ? primo.nome + ": " + MotivoNonAperto(*primo.errore, primo.nome) : primo.nome;
 }
 
 } // namespace
@@ -417,26 +495,35 @@ bool apri(const QString &cartella, const QString &nomeFile, QWidget *proprietari
 bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile, const QString &utente,
                           const QString &password, QWidget *proprietario, bool soloApertura, QString *motivo)
 {
-    // The first failed attempt is the one reported: the name asked for first.
-    std::optional<IBError> primoErrore, ultimoErrore;
-    QString primoNome;
-    auto tenta = [&](const QString &percorso, const QString &server, const QString &lettera, bool creaQui) {
-        std::optional<IBError> errore;
-        const bool aperto =
-            connetti(database, percorso, server, lettera, utente, password, proprietario, creaQui, errore);
-        if (!aperto && primoNome.isEmpty()) {
-            primoNome = database->DatabaseName;
-            primoErrore = errore;
-        }
-        ultimoErrore = errore;
-        return aperto;
-    };
-    const bool esito = apri(cartella, nomeFile, proprietario, soloApertura, tenta, ultimoErrore);
-    if (!esito && motivo) {
-        const QString nome = primoNome.isEmpty() ? database->DatabaseName : primoNome;
-        *motivo = primoErrore ? nome + ": " + MotivoNonAperto(*primoErrore, nome) : nome;
-    }
+    Primo primo;
+    const bool esito = apriArchivio(database, cartella, nomeFile, utente, password, proprietario,
+                                    soloApertura ? Creazione::Mai : Creazione::Ovunque, primo);
+    if (!esito && motivo)
+        *motivo = motivoDi(primo);
     return esito;
+}
+
+bool ApriDatabaseUtenti(IBDatabase *database, const QString &cartellaProgramma, QString *motivo)
+{
+    const QString cartella = cartellaProgramma + "user/";
+    Primo primo;
+    if (apriArchivio(database, cartella, QStringLiteral("user.fdb"), QString(), QString(), nullptr, Creazione::SoloQui,
+                     primo))
+        return true;
+    if (!motivo)
+        return false;
+    if (primo.errore && NomeSuServer(primo.nome) && SiPuoCreare(primo.nome, *primo.errore)) {
+        const QString server = primo.nome.left(primo.nome.indexOf(':'));
+        *motivo = primo.nome +
+                  QStringLiteral(": il server %1 non ha il database degli utenti %2. Controllare Nome Server e Alias "
+                                 "nel file %3dati.ini (Alias= è il percorso del database degli utenti sul server). Il "
+                                 "programma non crea il database degli utenti attraverso il server: se non c'è "
+                                 "ancora, va creato sul server una volta, quando lo si prepara.")
+                      .arg(server, PercorsoDi(primo.nome), cartella);
+    } else {
+        *motivo = motivoDi(primo);
+    }
+    return false;
 }
 
 } // namespace curavel

@@ -33,6 +33,14 @@ bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const Q
                           const QString &password, QWidget *proprietario, bool soloApertura = false,
                           QString *motivo = nullptr);
 
+// Opens the users database, <cartellaProgramma>user/user.fdb. Without a server
+// it is made when missing; through the server that user/dati.ini names it is
+// only opened: a file the server lacks is a wrong Nome Server or Alias far more
+// often than a new installation, and it is created on the server once, when
+// the server is set up. motivo as for ApriDatabaseArchivio; for a file the
+// server lacks it names the server, the path asked for and the dati.ini to check.
+bool ApriDatabaseUtenti(IBDatabase *database, const QString &cartellaProgramma, QString *motivo = nullptr);
+
 // Why an attempt on nome failed, in the user's words: a refused user or
 // password, a server that does not answer, a file held by another engine (who
 // holds it, when on this machine, and how to name the server), a file missing
@@ -45,7 +53,10 @@ QString MotivoNonAperto(const IBError &errore, const QString &nome);
 QString ArchivioDiAltroUtente(IBDatabase *database);
 
 // One connection attempt; the database is created when its file does not
-// exist, unless crea is false.
+// exist, unless crea is false. While the users database is on a server (the
+// dati.ini beside the program names one) a file is never opened, nor created,
+// by this process's own engine: the attempt fails saying which dati.ini must
+// name the server.
 bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const QString &server, const QString &lettera,
                            const QString &utente, const QString &password, QWidget *proprietario, bool crea = true);
 

@@ -71,6 +71,10 @@ TFormCuravel *AvviaFinestra(int utente, int finestra, const Avvio &avvio)
     if (avvio.primaDelForm && !avvio.primaDelForm(contesto.CellaDataModule))
         return nullptr;
     TFormCuravel *form = avvio.creaForm(contesto.CellaDataModule);
+    if (avvio.pronto && !avvio.pronto(form)) {
+        delete form; // before the data module and the context object it uses
+        return nullptr;
+    }
     contesto.Consegna();
     form->RifForm = new TFormCuravel *(form);
     (*contesto.CellaTabX)->ScritturaHandleDiApertura(finestra, qint64(form->winId()));
@@ -87,6 +91,8 @@ void AvviaFinestraModale(int utente, const Avvio &avvio)
     if (!contesto.Verifica(avvio.controlli, avvio.condizione))
         return;
     std::unique_ptr<TFormCuravel> form(avvio.creaForm(contesto.CellaDataModule));
+    if (avvio.pronto && !avvio.pronto(form.get()))
+        return;
     if (avvio.primaDiMostrare)
         avvio.primaDiMostrare(form.get());
     form->setWindowModality(Qt::ApplicationModal);

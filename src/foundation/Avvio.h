@@ -44,7 +44,10 @@ struct Avvio {
     // for the professional first): false opens nothing and frees everything.
     std::function<bool(TDataModuleCuravelF **)> primaDelForm;
     std::function<TFormCuravel *(TDataModuleCuravelF **)> creaForm; // the window, given the data-module cell
-    std::function<void(TFormCuravel *)> primaDiMostrare;            // extras after AperturaAutonoma is set
+    // The window, once made, can work (the archives it opened itself are
+    // usable): false frees it unshown, with everything else; it has said why.
+    std::function<bool(TFormCuravel *)> pronto;
+    std::function<void(TFormCuravel *)> primaDiMostrare; // extras after AperturaAutonoma is set
 };
 
 // Shared starter sequence for a modeless window; answers the window, or

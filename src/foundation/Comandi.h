@@ -4,7 +4,8 @@
 // with "Errore interno durante l'esecuzione del comando" and the engine's text,
 // instead of leaving through the event loop and ending the host program. A
 // lost connection to the server says so, and that the window must be opened
-// again, instead of the engine's text.
+// again, instead of the engine's text; from then on every command of that
+// window says the same instead of running, and closes the window.
 #include <QObject>
 #include <QWidget>
 #include <functional>

@@ -69,8 +69,7 @@ TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), Modalita(mo
         SetRosso(cartellaHost_ + "Grafica/Rosso.bmp");
         QDir().mkpath(cartellaHost_ + "user");
         QString motivo;
-        if (!ApriDatabaseArchivio(IBDatabaseUser, cartellaHost_ + "user/", "user.fdb", QString(), QString(), nullptr,
-                                  false, &motivo)) {
+        if (!ApriDatabaseUtenti(IBDatabaseUser, cartellaHost_, &motivo)) {
             MessageDlg(QStringLiteral("Errore inizializzazione database utenti") +
                            (motivo.isEmpty() ? QString() : ":\r\n" + motivo),
                        TipoMsg::Error, mbOK);
@@ -226,29 +225,7 @@ bool TTabXForm::connetti(IBDatabase *db, const QString &percorso)
         db->Close();
         return false;
     }
-    avvisaSeLocale(db);
     return true;
-}
-
-// After a move to the server, settings that still name the old archive on
-// this disk would open it silently: what is written there nobody else sees.
-// Said once per archive in this process.
-void TTabXForm::avvisaSeLocale(IBDatabase *db)
-{
-    static QStringList detti;
-    if (!IBDatabaseUser->Connected() || !NomeSuServer(IBDatabaseUser->DatabaseName) || NomeSuServer(db->DatabaseName) ||
-        detti.contains(db->DatabaseName))
-        return;
-    detti << db->DatabaseName;
-    MessageDlg(QStringLiteral("Attenzione: il database degli utenti è sul server, ma l'archivio %1 è stato aperto su "
-                              "questo computer, senza passare dal server. Quanto vi si registra (appuntamenti, "
-                              "documenti) non lo vede nessun'altra postazione.\r\nSe gli archivi sono passati sul "
-                              "server, indicare il server nel file dati.ini della cartella dell'archivio "
-                              "([CONFIG] Nome Server=...) oppure il suo percorso sul server in Personalizzazioni, "
-                              "pagina \"Percorsi\"; poi rinominare il vecchio archivio di questo computer, perché "
-                              "nessuno lo apra più.")
-                   .arg(db->DatabaseName),
-               TipoMsg::Warning, mbOK);
 }
 
 bool TTabXForm::ConnettiDatabase0(const QString &percorso) { return connettiArchivio(percorso); }

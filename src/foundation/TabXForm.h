@@ -186,7 +186,6 @@ public:
 
 private:
     bool connetti(IBDatabase *db, const QString &percorso);
-    void avvisaSeLocale(IBDatabase *db);
     bool connettiArchivio(const QString &percorso);
     // The prepared reads of TABX (TESTO or MEMO, for all or per user), made on first use.
     IBQuery &letturaTabX(bool memo, bool perUtente);

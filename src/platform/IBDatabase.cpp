@@ -149,14 +149,29 @@ bool creaCartella(const QString &cartella)
 
 QString testoCartellaBlocchi(const QString &cartella)
 {
+    const passwd *pw = ::getpwuid(::geteuid());
+    const QString utente = pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid());
     if (QFileInfo(cartella).isDir()) {
-        const passwd *pw = ::getpwuid(::geteuid());
         return QStringLiteral("La cartella dei blocchi del database esiste, ma l'utente %1 non può scriverci:\r\n%2\r\n"
                               "Darle il permesso di scrittura per gli utenti del programma (chmod 1777) oppure "
                               "indicare una cartella scrivibile nella variabile FIREBIRD_LOCK della sessione.")
-            .arg(pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid()), cartella);
+            .arg(utente, cartella);
     }
-    return QStringLiteral("Impossibile creare la cartella dei blocchi del database:\r\n") + cartella;
+    // the nearest part of the path that exists says why it could not be made
+    QString esistente = QFileInfo(cartella).absoluteFilePath();
+    while (!QFileInfo::exists(esistente) && QFileInfo(esistente).path() != esistente)
+        esistente = QFileInfo(esistente).path();
+    const QString sessione = QStringLiteral("(in ~/.profile la riga export FIREBIRD_LOCK=\"$HOME/.curavel/blocchi\")");
+    const QString perche =
+        QFileInfo(esistente).isDir()
+            ? QStringLiteral("L'utente %1 non può creare cartelle in %2: indicare nella variabile FIREBIRD_LOCK della "
+                             "sessione una cartella che può creare %3, oppure crearla come amministratore e "
+                             "dargliela (install -d -o %1 \"%4\").")
+                  .arg(utente, esistente, sessione, cartella)
+            : QStringLiteral("Al posto di una cartella del percorso c'è il file %1: toglierlo di lì oppure indicare "
+                             "nella variabile FIREBIRD_LOCK della sessione un'altra cartella %2.")
+                  .arg(esistente, sessione);
+    return QStringLiteral("Impossibile creare la cartella dei blocchi del database:\r\n%1\r\n").arg(cartella) + perche;
 }
 
 // Before the application exists no window can be shown: the text goes to the
@@ -226,20 +241,23 @@ bool ImpostaAmbienteFirebird()
         if (!libreria.isEmpty() && QFileInfo::exists(conf + QStringLiteral("/firebird.conf")))
             qputenv("FIREBIRD", QFile::encodeName(conf));
     }
-    if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK")) {
-        // the installation's own lock folder: the system-wide one in the shared
-        // temporary folder may hold a stale lock, or belong to someone else
-        const QString blocchi = (libreria.isEmpty() ? QDir::currentPath() : libreria) + QStringLiteral("/fblock");
-        if (!creaCartella(blocchi)) {
-            // said once in a window, however many times the start-up asks
-            static bool detto = false;
-            if (!detto)
-                detto = avvisa(testoCartellaBlocchi(blocchi));
-            g_erroreAmbiente = testoCartellaBlocchi(blocchi);
-            return false;
-        }
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(blocchi));
+    // the installation's own lock folder unless the session names one (made
+    // all the same: the engine does not make it): the system-wide one in the
+    // shared temporary folder may hold a stale lock, or belong to someone else
+    const bool nominata = !qEnvironmentVariableIsEmpty("FIREBIRD_LOCK");
+    const QString blocchi = nominata
+                                ? QFile::decodeName(qgetenv("FIREBIRD_LOCK"))
+                                : (libreria.isEmpty() ? QDir::currentPath() : libreria) + QStringLiteral("/fblock");
+    if (!creaCartella(blocchi)) {
+        // said once in a window, however many times the start-up asks
+        static bool detto = false;
+        if (!detto)
+            detto = avvisa(testoCartellaBlocchi(blocchi));
+        g_erroreAmbiente = testoCartellaBlocchi(blocchi);
+        return false;
     }
+    if (!nominata)
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(blocchi));
     return true;
 }
 

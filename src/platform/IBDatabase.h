@@ -54,9 +54,10 @@ private:
 
 // Points the client at the installation's files unless the environment already
 // names them: FIREBIRD at the folder firebird/ beside libCuravelF.so (our
-// firebird.conf, Classic mode), FIREBIRD_LOCK at fblock/ beside it, made when
-// missing; TZ at the system's zone file, so that reading local times does not
-// look the zone up again for each value. Must run before the first database
+// firebird.conf, Classic mode), FIREBIRD_LOCK at fblock/ beside it; the lock
+// folder, ours or the session's, made when missing; TZ at the system's zone
+// file, so that reading local times does not look the zone up again for each
+// value. Must run before the first database
 // call. False, after telling the user, when the lock folder cannot be made:
 // the caller opens nothing, and the layer refuses to open any database.
 bool ImpostaAmbienteFirebird();

@@ -864,6 +864,9 @@ void AvviaPrestConsForm(int utente, int finestra)
         return false;
     };
     a.creaForm = [](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TPrestConsForm(nullptr, dm); };
+    // the register's archive not opened (missing, another user's): its opening said why, and the
+    // window would show nothing and refuse every command
+    a.pronto = [](TFormCuravel *f) { return f->TabX()->IBDatabase3->Connected(); };
     AvviaFinestra(utente, finestra, a);
 }
 

@@ -243,11 +243,19 @@ bool TSincroDatiForm::ConnettiDatabaseRif(const QString &percorso)
     const QString cartella = percorso.left(separatore + 1);
     const QString file = percorso.mid(separatore + 1);
     // only opened: a reference that is gone must not come back as an empty archive
-    const bool connesso = !file.isEmpty() && DatabaseRaggiungibile(percorso) &&
-                          ApriDatabaseArchivio(DatabaseRif, cartella, file, QString(), QString(), this, true);
+    QString motivo;
+    bool connesso =
+        !file.isEmpty() && ApriDatabaseArchivio(DatabaseRif, cartella, file, QString(), QString(), this, true, &motivo);
+    // one still another user's: its tables would refuse every read
+    if (connesso) {
+        motivo = ArchivioDiAltroUtente(DatabaseRif);
+        connesso = motivo.isEmpty();
+    }
     if (!connesso) {
         DatabaseRif->Close();
-        MessageDlg(QStringLiteral("Impossibile connettersi al database di riferimento"), TipoMsg::Error, mbOK, this);
+        MessageDlg(QStringLiteral("Impossibile connettersi al database di riferimento") +
+                       (motivo.isEmpty() ? QString() : QStringLiteral(":\r\n") + motivo),
+                   TipoMsg::Error, mbOK, this);
         return false;
     }
     return true;

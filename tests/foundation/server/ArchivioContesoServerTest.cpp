@@ -1,20 +1,26 @@
 // An archive between the server and a program that opens it on its own: a
 // file the server holds is refused to this process's engine, and a file this
 // process holds is refused to the server, each saying who holds it and how to
-// name the server; an archive opened here while the users come from the
-// server is named; an archive still another user's, a file the server cannot
-// open, and a server restarted under an open window, each said in Italian.
+// name the server; an archive of this disk is not opened here while the users
+// come from the server; an archive still another user's, a file the server
+// cannot open, and a server restarted under an open window, each said in
+// Italian.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <pwd.h>
 #include <unistd.h>
 
+#include "AccountPersonale.h"
+#include "FinestraAgenda.h"
 #include "ServerFirebird.h"
+#include "agenda/AgendaForm.h"
 #include "agenda/ColoriForm.h"
+#include "agenda/InsRapForm.h"
 #include "foundation/ApriDatabase.h"
 #include "foundation/Avvio.h"
 #include "foundation/QelIn2Form.h"
@@ -108,27 +114,61 @@ TEST_F(ArchivioConteso, FileTenutoDaUnProgrammaRifiutatoAlServer)
     locale.Close();
 }
 
-// After the move to the server, settings that still name the archive on this
-// disk: the window opens on it, and the user is told, once in the process,
-// that it is local while the users come from the server.
-TEST_F(ArchivioConteso, ArchivioLocaleConUtentiSulServer)
+// After the move to the server, settings that still name an archive of this
+// disk (here a copy owned by a member of staff, readable and writable by all)
+// while the users come from the server: this process's own engine does not
+// open it, which would lock the server and every other workstation out of it;
+// the message names the dati.ini that must name the server, whether it is
+// missing or names none. The server goes on serving it to the others.
+TEST_F(ArchivioConteso, ArchivioLocaleRifiutatoConUtentiSulServer)
 {
     Installazione inst;
     NominaServer(inst.host + "user/", srv().Nome());
-    FormatiLibreria().ImpostaFormatiLibreria();
-    copione->Messaggio(
-        QStringLiteral("Attenzione: il database degli utenti è sul server, ma l'archivio %1 è stato aperto su questo "
-                       "computer, senza passare dal server. Quanto vi si registra (appuntamenti, documenti) non lo "
-                       "vede nessun'altra postazione.\r\nSe gli archivi sono passati sul server, indicare il server "
-                       "nel file dati.ini della cartella dell'archivio ([CONFIG] Nome Server=...) oppure il suo "
-                       "percorso sul server in Personalizzazioni, pagina \"Percorsi\"; poi rinominare il vecchio "
-                       "archivio di questo computer, perché nessuno lo apra più.")
-            .arg(inst.archivio));
-    for (int volta = 0; volta < 2; ++volta) {
-        ContestoFinestra contesto(1);
-        EXPECT_TRUE((*contesto.CellaTabX)->IBDatabase1->Connected());
+    AccountPersonale account;
+    if (account.Valido()) {
+        ASSERT_TRUE(account.Dai(inst.archivio));
+        ASSERT_TRUE(QFile::setPermissions(inst.archivio, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                             QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
     }
-    VerificaCopione();
+    FormatiLibreria().ImpostaFormatiLibreria();
+    const QString ini = inst.host + "dati/dati.ini";
+    const QString inizio = QStringLiteral("Errore apertura archivio:\r\n%1: l'archivio non viene aperto da questo "
+                                          "computer da solo, perché il database degli utenti è sul server %2: aperto "
+                                          "così, resterebbe chiuso al server e a tutte le altre postazioni. ")
+                               .arg(inst.archivio, srv().Nome());
+    const QString fine = QStringLiteral(" (e Alias= con il percorso del file sul server, se su questa postazione la "
+                                        "cartella dell'archivio è un'altra).");
+    struct Caso {
+        const char *nome;
+        QString datiIni; // the file's text, none when empty
+        QString manca;
+    };
+    const Caso casi[] = {
+        {"senza dati.ini", QString(),
+         QStringLiteral("Manca il file %1 che nomina il server: crearlo con le righe [CONFIG] e Nome Server=%2")
+             .arg(ini, srv().Nome())},
+        {"dati.ini senza server", QStringLiteral("[CONFIG]\r\nLettera Disco Server=C\r\n"),
+         QStringLiteral("Il file %1 non nomina il server: aggiungervi, nella sezione [CONFIG], la riga Nome Server=%2")
+             .arg(ini, srv().Nome())}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(ini);
+        if (!c.datiIni.isEmpty()) {
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.datiIni.toUtf8());
+        }
+        copione->Messaggio(inizio + c.manca + fine);
+        {
+            ContestoFinestra contesto(1);
+            EXPECT_TRUE((*contesto.CellaTabX)->IBDatabaseUser->Connected());
+            EXPECT_FALSE((*contesto.CellaTabX)->IBDatabase1->Connected());
+            EXPECT_FALSE(contesto.Verifica(ControlloArchivio));
+            // meanwhile the other workstations work in it through the server
+            EXPECT_EQ(ValoreServer(inst.archivio, "SELECT COUNT(*) FROM RDB$DATABASE").toInt(), 1);
+        }
+        VerificaCopione();
+    }
 }
 
 // An archive other than the users database still the administrator's (made
@@ -223,5 +263,81 @@ TEST_F(ArchivioConteso, ServerRiavviatoConLaFinestraAperta)
         finestra.ButtonAggiorna->click();
     }
     EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
+    EXPECT_TRUE(FermaServer(proprio));
+}
+
+// The server restarts under an open agenda: the first F10 says that the
+// connection is lost, and so does each later command instead of doing
+// nothing, silently; the window is then closed, as the message asks, and one
+// opened anew books the time through the server.
+TEST_F(ArchivioConteso, AgendaDopoIlCollegamentoPerso)
+{
+    QTemporaryDir cartella(QDir::tempPath() + "/curavel-riavvio-XXXXXX");
+    ServerPrivato proprio = AvviaServer(cartella.path(), PasswordAmministratore(), QCoreApplication::applicationPid(),
+                                        UtenteServer(), PasswordServer());
+    Installazione inst;
+    for (const char *s :
+         {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO, CODICECOLLEGAMENTO) VALUES ('ROSSI', 'Rossi', 20, 'P1')",
+          "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('P1', 'VIS', 'Visita')",
+          "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (1, '2024-03-04', 'ROSSI', 20)",
+          "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (1, '09:00', 0, '2024-03-04')",
+          "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA) VALUES (1, '09:20', 0, '2024-03-04')"})
+        inst.SQLArchivio(QString::fromUtf8(s));
+    NominaServer(inst.host + "user/", proprio.Nome());
+    NominaServer(inst.host + "dati/", proprio.Nome());
+    FormatiLibreria().ImpostaFormatiLibreria();
+    const QString perso = QStringLiteral("Il collegamento con il server degli archivi si è interrotto (il server è "
+                                         "stato riavviato o la rete non risponde).\r\nChiudere questa finestra e "
+                                         "riaprirla.");
+    auto apri = [](ContestoFinestra &contesto) {
+        auto f = std::make_unique<TAgendaForm>(nullptr, contesto.CellaDataModule);
+        f->show();
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        f->ApplicaData(QDate(2024, 3, 4));
+        f->Posiziona("04/03/2024", "ROSSI", "09:00");
+        GrigliaRighe(f)->setCurrentIndex(
+            ModelloRighe(f)->index(ListaRighe(f)->RecNo() - 1, ModelloRighe(f)->ColonnaPerNome("CODICEPRESTAZIONE")));
+        GrigliaRighe(f)->setFocus();
+        return f;
+    };
+    // F10 as the user presses it, on the rows' grid
+    auto f10 = [](const std::unique_ptr<TAgendaForm> &f) { QTest::keyClick(GrigliaRighe(f), Qt::Key_F10); };
+    {
+        ContestoFinestra contesto(1);
+        ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1->Connected());
+        auto f = apri(contesto);
+        ASSERT_EQ(ListaRighe(f)->FieldByName("ORA").AsTime(), QTime(9, 0));
+
+        ASSERT_TRUE(FermaServer(proprio));
+        proprio = AvviaServer(cartella.path(), PasswordAmministratore(), QCoreApplication::applicationPid(),
+                              UtenteServer(), PasswordServer(), proprio.porta);
+        copione->Messaggio(perso);
+        f10(f);
+        VerificaCopione();
+        EXPECT_TRUE(f->isVisible());
+        copione->Messaggio(perso);
+        f10(f);
+        VerificaCopione();
+        EXPECT_FALSE(f->isVisible());
+    }
+    {
+        ContestoFinestra contesto(1);
+        ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1->Connected());
+        auto f = apri(contesto);
+        copione->Modale("InsRapForm", [](QDialog *d) {
+            auto *r = static_cast<TInsRapForm *>(d);
+            r->show();
+            r->EditPrestaz->setText("VIS");
+            r->ButtonRiporta->click();
+            r->hide();
+            return r->result();
+        });
+        f10(f);
+        VerificaCopione();
+    }
+    EXPECT_EQ(
+        ValoreServer(inst.archivio, "SELECT CODICEPRESTAZIONE FROM AGERIG WHERE IDSCHEDA=1 AND ORA='09:00'").toString(),
+        "VIS");
     EXPECT_TRUE(FermaServer(proprio));
 }

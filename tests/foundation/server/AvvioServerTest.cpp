@@ -1,7 +1,7 @@
 // A workstation's start-up through the dati.ini that names the server: the
 // users database and the archives reached through it, the users database
-// created there on first use, the server question, and a server that is down
-// or refuses the password or the user.
+// never created there by a start, the server question, and a server that is
+// down or refuses the password or the user.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +28,6 @@ using namespace curavel::test;
 
 namespace {
 
-const QString kCreazione = QStringLiteral("Effettuata creazione data base");
 const QString kErroreUtenti = QStringLiteral("Errore inizializzazione database utenti");
 const QString kErroreArchivio = QStringLiteral("Errore apertura archivio");
 
@@ -165,35 +164,70 @@ TEST_F(AvvioSuServer, PostazioneConIlSoloDatiIni)
     EXPECT_EQ(fileIn(postazione + "user"), QStringList{"dati.ini"});
 }
 
-// The first workstation to start finds no users database on the server:
-// the server creates it, and the host's table is added to it.
-TEST_F(AvvioSuServer, UtentiCreatiDalServerAlPrimoUso)
+// A workstation's start never has the server create the users database: a
+// wrong Alias=, or Nome Server= alone where the program's own user/ path is
+// also on the server (here the same machine) and the server may write there,
+// would otherwise leave an empty one, with every user and setting gone. The
+// message names the server, the path asked for and the dati.ini to check;
+// nothing is created, neither there nor at the program's own path.
+TEST_F(AvvioSuServer, UtentiMaiCreatiAttraversoIlServer)
 {
     QTemporaryDir dir;
     const QString host = dir.path() + "/programma/";
+    const QString sulServer = dir.path() + "/srv/curavel/user/";
     QDir().mkpath(host + "user");
-    NominaServer(host + "user/", srv().Nome());
+    QDir().mkpath(sulServer);
     CartellaProgrammaDi programma(host);
-    copione->Messaggio(kCreazione);
+    struct Caso {
+        const char *nome;
+        QString alias;     // empty: Nome Server= alone
+        QString richiesto; // the path asked of the server
+    };
+    const Caso casi[] = {{"alias sbagliato", sulServer + "utenti.fdb", sulServer + "utenti.fdb"},
+                         {"senza alias", QString(), host + "user/user.fdb"}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(host + "user/dati.ini");
+        IniFile ini(host + "user/dati.ini");
+        ini.WriteString("CONFIG", "Nome Server", srv().Nome());
+        if (!c.alias.isEmpty())
+            ini.WriteString("CONFIG", "Alias", c.alias);
+        copione->Messaggio(kErroreUtenti + ":\r\n" + srv().NomeDatabase(c.richiesto) +
+                           QStringLiteral(": il server %1 non ha il database degli utenti %2. Controllare Nome Server "
+                                          "e Alias nel file %3dati.ini (Alias= è il percorso del database degli "
+                                          "utenti sul server). Il programma non crea il database degli utenti "
+                                          "attraverso il server: se non c'è ancora, va creato sul server una volta, "
+                                          "quando lo si prepara.")
+                               .arg(srv().Nome(), c.richiesto, host + "user/"));
+        {
+            TTabXForm tx(nullptr, 0);
+            EXPECT_FALSE(tx.IBDatabaseUser->Connected());
+        }
+        VerificaCopione();
+        EXPECT_EQ(fileIn(host + "user"), QStringList{"dati.ini"});
+        EXPECT_TRUE(fileIn(sulServer).isEmpty());
+        EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
+    }
+
+    // created on the server, as its set-up does, the same start opens it, and adds the library's table
+    {
+        IBDatabase db;
+        db.DatabaseName = srv().NomeDatabase(sulServer + "utenti.fdb");
+        db.Params = {"USER \"" + UtenteServer() + "\"", "PASSWORD \"" + PasswordServer() + "\"", "PAGE_SIZE 4096"};
+        db.CreateDatabase();
+    }
+    IniFile(host + "user/dati.ini").WriteString("CONFIG", "Alias", sulServer + "utenti.fdb");
     {
         TTabXForm tx(nullptr, 0);
         ASSERT_TRUE(tx.IBDatabaseUser->Connected());
-        EXPECT_EQ(tx.IBDatabaseUser->DatabaseName, srv().NomeDatabase(host + "user/user.fdb"));
+        EXPECT_EQ(tx.IBDatabaseUser->DatabaseName, srv().NomeDatabase(sulServer + "utenti.fdb"));
         EXPECT_EQ(Protocollo(tx.IBDatabaseUser), "TCPv4");
-        // the user that created it owns it
-        EXPECT_EQ(utenteDi(tx.IBDatabaseUser, kProprietario), UtenteServer());
     }
-    VerificaCopione();
+    EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
     EXPECT_EQ(
-        ValoreServer(host + "user/user.fdb", "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='TABSCRIPT'")
+        ValoreServer(sulServer + "utenti.fdb", "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='TABSCRIPT'")
             .toInt(),
         1);
-    // the next start opens it
-    {
-        TTabXForm tx(nullptr, 0);
-        EXPECT_TRUE(tx.IBDatabaseUser->Connected());
-    }
-    EXPECT_TRUE(copione->Mostrati().isEmpty());
 }
 
 // No dati.ini and a file this process cannot open (the server holds it): why,

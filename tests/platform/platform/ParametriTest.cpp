@@ -1,6 +1,8 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+#include "AccountPersonale.h"
 #include "Installazione.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -432,7 +435,12 @@ TEST_F(CartellaBlocchi, CreataQuandoManca_ErroreQuandoNonSiPuo)
 
     QFile(d.filePath("file")).open(QIODevice::WriteOnly);
     for (const QString &cartella : {d.filePath("file"), d.filePath("file/fblock")}) {
-        copione->Messaggio(QStringLiteral("Impossibile creare la cartella dei blocchi del database:\r\n") + cartella);
+        copione->Messaggio(
+            QStringLiteral("Impossibile creare la cartella dei blocchi del database:\r\n%1\r\nAl posto di una "
+                           "cartella del percorso c'è il file %2: toglierlo di lì oppure indicare nella variabile "
+                           "FIREBIRD_LOCK della sessione un'altra cartella (in ~/.profile la riga export "
+                           "FIREBIRD_LOCK=\"$HOME/.curavel/blocchi\").")
+                .arg(cartella, d.filePath("file")));
         EXPECT_FALSE(PreparaCartellaBlocchi(cartella)) << cartella.toStdString();
         VerificaCopione();
     }
@@ -441,7 +449,8 @@ TEST_F(CartellaBlocchi, CreataQuandoManca_ErroreQuandoNonSiPuo)
 
 // With nothing in the environment the client is pointed at the installation
 // beside the library itself: firebird/ with our firebird.conf, and fblock/.
-// What the environment names already is kept.
+// What the environment names already is kept, and the lock folder it names
+// is made: the engine would only fail on it, in English.
 TEST_F(CartellaBlocchi, AmbienteAccantoAllaLibreria)
 {
     const QByteArray fb = qgetenv("FIREBIRD"), lock = qgetenv("FIREBIRD_LOCK");
@@ -450,8 +459,10 @@ TEST_F(CartellaBlocchi, AmbienteAccantoAllaLibreria)
     const bool ok = ImpostaAmbienteFirebird();
     const QString cartella = QFile::decodeName(qgetenv("FIREBIRD"));
     const QString blocchi = QFile::decodeName(qgetenv("FIREBIRD_LOCK"));
+    QTemporaryDir sessione;
+    const QString nominata = sessione.filePath(".curavel/blocchi");
     qputenv("FIREBIRD", "/una/cartella/nostra");
-    qputenv("FIREBIRD_LOCK", "/un/altra/cartella");
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(nominata));
     const bool ancora = ImpostaAmbienteFirebird();
     const QByteArray tenuto = qgetenv("FIREBIRD"), tenutoLock = qgetenv("FIREBIRD_LOCK");
     qputenv("FIREBIRD", fb);
@@ -468,5 +479,73 @@ TEST_F(CartellaBlocchi, AmbienteAccantoAllaLibreria)
 
     EXPECT_TRUE(ancora);
     EXPECT_EQ(tenuto, "/una/cartella/nostra");
-    EXPECT_EQ(tenutoLock, "/un/altra/cartella");
+    EXPECT_EQ(QFile::decodeName(tenutoLock), nominata);
+    EXPECT_TRUE(QFileInfo(nominata).isDir());
+}
+
+// Run by the test below as a member of staff, in a process of its own: the
+// engine reads its lock folder once, when a process first opens a database.
+TEST(DISABLED_SessioneDelPersonale, ApreUnArchivioSuQuestoComputer)
+{
+    CopioneDialoghi copione; // a window about the lock folder would wait for an answer
+    IBDatabase db;
+    db.DatabaseName = QDir::homePath() + "/prova.fdb";
+    db.Params = {"PAGE_SIZE 4096"};
+    db.CreateDatabase();
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"SELECT COUNT(*) FROM RDB$DATABASE"};
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 1);
+    EXPECT_TRUE(copione.Mostrati().isEmpty()) << copione.Mostrati().join(" | ").toStdString();
+}
+
+// The lock folder of a member of staff's session (FIREBIRD_LOCK in
+// ~/.profile, the program installed by root) is made at the start, and the
+// engine opens archives of this machine; one that cannot be made stops the
+// start with why and what to do, in Italian, and nothing is opened.
+TEST(CartellaBlocchiSessione, CreataPerIlPersonale)
+{
+    test::AccountPersonale account;
+    if (!account.Valido())
+        GTEST_SKIP() << account.Motivo().toStdString();
+    const QString diRoot = QFileInfo(account.Casa()).path(); // the account may not write there
+    struct Caso {
+        QString blocchi;
+        bool creata;
+    };
+    const Caso casi[] = {{account.Casa() + "/.curavel/blocchi", true},
+                         {diRoot + "/blocchi-comuni/" + account.Nome(), false}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.blocchi.toStdString());
+        QProcessEnvironment ambiente = account.Sessione(QProcessEnvironment::systemEnvironment());
+        ambiente.insert("FIREBIRD_LOCK", c.blocchi);
+        ambiente.insert("TMPDIR", "/tmp");
+        QProcess p;
+        p.setProcessEnvironment(ambiente);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setChildProcessModifier([&account] {
+            if (!account.Diventa())
+                ::_exit(127);
+        });
+        p.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_SessioneDelPersonale.*"});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QString uscita = QString::fromLocal8Bit(p.readAll());
+        EXPECT_EQ(p.exitCode() == 0, c.creata) << uscita.toStdString();
+        EXPECT_EQ(QFileInfo(c.blocchi).isDir(), c.creata);
+        EXPECT_FALSE(uscita.contains("lock files")) << uscita.toStdString();
+        if (c.creata) {
+            EXPECT_EQ(QFileInfo(c.blocchi).ownerId(), account.Uid());
+        } else {
+            EXPECT_TRUE(uscita.contains(
+                QStringLiteral("Impossibile creare la cartella dei blocchi del database:\r\n%1\r\nL'utente %2 non "
+                               "può creare cartelle in %3: indicare nella variabile FIREBIRD_LOCK della sessione una "
+                               "cartella che può creare (in ~/.profile la riga export "
+                               "FIREBIRD_LOCK=\"$HOME/.curavel/blocchi\"), oppure crearla come amministratore e "
+                               "dargliela (install -d -o %2 \"%1\").")
+                    .arg(c.blocchi, account.Nome(), diRoot)))
+                << uscita.toStdString();
+        }
+    }
 }

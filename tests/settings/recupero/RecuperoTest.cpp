@@ -180,12 +180,12 @@ TEST_F(Recupero, MomentoPropostoSuArchivioVuotoEPieno)
 }
 
 // A reference path that is gone is never laid down as an empty archive: the
-// window says so, forgets the path and stores it empty on closing.
+// window says so and why, forgets the path and stores it empty on closing.
 TEST_F(Recupero, RiferimentoMancanteSoloAperto)
 {
     const QString perso = inst.host + "rif/perso.fdb";
     metti("DatabaseRifSincroDati", perso);
-    copione->Messaggio("Impossibile connettersi al database di riferimento");
+    copione->Messaggio("Impossibile connettersi al database di riferimento:\r\n" + perso + ": il file non esiste.");
     ASSERT_NE(apri(), nullptr);
     VerificaCopione();
     EXPECT_TRUE(f->EditDatabaseRif->text().isEmpty());
