@@ -204,7 +204,7 @@ private:
     void chiudiQuery();
     void istruzione(const QByteArray &sql);
     IBDatabase *db_ = nullptr;
-    int guardie_ = 0; // the write guards not yet ended on this transaction
+    int guardie_ = 0;         // the write guards not yet ended on this transaction
     bool condannata_ = false; // an inner guard rolled back: the outer ones may not commit
     RifFirebird<Firebird::ITransaction> tra_;
     std::vector<IBQuery *> query_;
