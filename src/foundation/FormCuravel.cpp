@@ -274,6 +274,13 @@ bool TFormCuravel::event(QEvent *e)
             daCollocare_ = false;
             CollocaNelloSchermo(this, w->frameMargins());
         }
+    } else if (t == QEvent::Resize && isVisible()) {
+        // grown by its contents (another page, a longer list): brought back
+        // whole into the free area when it would pass its edge
+        QRect libera;
+        if (QWindow *w = windowHandle(); w && w->frameMargins().top() > 0 && AreaLibera(this, libera) &&
+                                         !libera.contains(geometry().marginsAdded(w->frameMargins())))
+            CollocaNelloSchermo(this, w->frameMargins());
     }
     return esito;
 }

@@ -10,6 +10,7 @@
 #include "platform/IBDatabase.h"
 
 #include <csignal>
+#include <execinfo.h>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -42,6 +43,9 @@ extern "C" void segnaleFatale(int segnale)
         n = write(STDERR_FILENO, g_casoInCorso.data(), g_casoInCorso.size());
         n = write(STDERR_FILENO, dopo, sizeof dopo - 1);
     }
+    // the stack, as addresses inside each module (addr2line reads them)
+    void *pila[64];
+    backtrace_symbols_fd(pila, backtrace(pila, 64), STDERR_FILENO);
     std::signal(segnale, SIG_DFL);
     std::raise(segnale);
 }
@@ -110,6 +114,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", piattaforma);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new CasoInCorso);
+    // loads the unwinder now: in the handler it must not allocate
+    void *pila[1];
+    (void)backtrace(pila, 1);
     for (int s : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL})
         std::signal(s, segnaleFatale);
     const int esito = RUN_ALL_TESTS();
