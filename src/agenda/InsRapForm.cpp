@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -567,8 +568,10 @@ void TInsRapForm::caricaLayout(QTableView *g, int situazione)
 {
     try {
         CaricaLayoutGriglia(TabX()->IBDatabase1, TabX()->GetNumUser(), DM()->CodiceProgetto, situazione, g);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
         // a layout that cannot be read leaves the grid as it opened
+        qWarning().noquote() << "Aspetto di una griglia della finestra" << objectName()
+                             << "non letto:" << e.Messaggio();
     }
 }
 
@@ -578,8 +581,10 @@ void TInsRapForm::chiudi(IBQuery *q, QTableView *g, int situazione)
         return;
     try {
         SalvaLayoutGriglia(TabX()->IBDatabase1, TabX()->GetNumUser(), DM()->CodiceProgetto, situazione, g);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
         // losing a column layout is no reason to stop the search
+        qWarning().noquote() << "Aspetto di una griglia della finestra" << objectName()
+                             << "non salvato:" << e.Messaggio();
     }
     q->Close();
     for (TModelloQuery *m : {ModelloPrestazioni, ModelloClientiCli, ModelloClientiCli2_1, ModelloClientiCli2_2})
@@ -1127,8 +1132,10 @@ void TInsRapForm::FormClose()
             continue;
         try {
             SalvaLayoutGriglia(tx->IBDatabase1, tx->GetNumUser(), DM()->CodiceProgetto, situazione, g);
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
             // the dialog closes anyway; the layout is stored at the next close
+            qWarning().noquote() << "Aspetto di una griglia della finestra" << objectName()
+                                 << "non salvato:" << e.Messaggio();
         }
     }
 }

@@ -49,6 +49,7 @@ void annullaRitenendo(IBTransaction *tr)
         if (tr->InTransaction())
             tr->RollbackRetaining();
     } catch (const IBError &) {
+        // a rollback that fails: the engine drops the transaction's work
     }
 }
 

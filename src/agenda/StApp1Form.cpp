@@ -1,6 +1,7 @@
 #include "agenda/StApp1Form.h"
 
 #include <QCloseEvent>
+#include <QDebug>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -506,8 +507,9 @@ void TStApp1Form::closeEvent(QCloseEvent *e)
             Impostazione::ScriviFlag(TabX(), Chiave::StApp1Tel, telefono());
             Impostazione::ScriviFlag(TabX(), Chiave::StApp1Note, note());
             Impostazione::ScriviFlag(TabX(), Chiave::StApp1Note1, note1());
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
             // the window still closes when the choices cannot be kept
+            qWarning().noquote() << "Scelte della stampa appuntamenti non salvate:" << e.Messaggio();
         }
     }
     TFormCuravel::closeEvent(e);

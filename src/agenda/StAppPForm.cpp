@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -595,8 +596,10 @@ void TStAppPForm::closeEvent(QCloseEvent *e)
     try {
         if (QueryClienti->Active())
             GridClienti->SalvaAspettoGriglia();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
         // the window closes also when its layout cannot be stored
+        qWarning().noquote() << "Aspetto della griglia della finestra" << objectName()
+                             << "non salvato:" << e.Messaggio();
     }
     TFormCuravel::closeEvent(e);
 }

@@ -317,7 +317,11 @@ void TAssPrestazConsForm::ButtonConfermaClick()
                 tr->CommitRetaining();
             else
                 tr->RollbackRetaining();
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
+            if (ok)
+                MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle associazioni:\r\n") +
+                               e.Messaggio(),
+                           TipoMsg::Error, mbOK, this);
             ok = false;
         }
     }

@@ -1,5 +1,6 @@
 #include "clinical/DataModuleBrimo.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -65,6 +66,7 @@ TDataModuleBrimo::~TDataModuleBrimo()
             try {
                 tr->Rollback();
             } catch (const IBError &) {
+                // the engine drops a transaction that cannot end, and its locks with it
             }
         }
 }
@@ -76,6 +78,7 @@ bool TDataModuleBrimo::blocca(IBTransaction *tr, const char *tabella, const QStr
     try {
         RiavviaTransazione(tr);
     } catch (const IBError &) {
+        // nothing can be held on a transaction that does not run
         return !bloccare;
     }
     if (!bloccare)
@@ -92,7 +95,10 @@ bool TDataModuleBrimo::blocca(IBTransaction *tr, const char *tabella, const QStr
         q.ExecSQL();
         // no row: nobody else holds it either
         return true;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        // told as a row in use; any other reason goes to the log
+        if (!e.ConflittoLock())
+            qWarning().noquote() << "Blocco di un record Brimo non preso:" << e.Messaggio();
         return false;
     }
 }

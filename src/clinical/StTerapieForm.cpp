@@ -68,6 +68,7 @@ TStTerapieForm::~TStTerapieForm()
         try {
             EliminaTabelle();
         } catch (const std::exception &) {
+            // tables left behind are dropped by the next opening, before it makes its own
         }
     }
 }

@@ -147,6 +147,9 @@ EsitoPrenotazione prenotaPosto(IBDatabase *db, qint64 id, const TTerapieFissaApp
             esito = EsitoPrenotazione::Libero;
         });
     } catch (const IBError &) {
+        // failed before the slot was read, or at the commit: nothing was booked
+        if (esito == EsitoPrenotazione::Libero)
+            esito = EsitoPrenotazione::ErroreAgenda;
     }
     return esito;
 }

@@ -83,6 +83,7 @@ void annulla(IBTransaction *tr)
     try {
         tr->RollbackRetaining();
     } catch (const IBError &) {
+        // a rollback that fails: the engine drops the transaction's work
     }
 }
 

@@ -8,6 +8,7 @@
 // (a number given by hand, another program): a number they refuse is
 // computed again, each attempt inside a savepoint that a refusal takes back.
 #include <QDate>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QThread>
@@ -360,7 +361,8 @@ void TDataModuleDocumenti::annullaNumerato() noexcept
     try {
         GuardiaScrittura g(TabX()->IBTransaction1);
         g.Annulla();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        qWarning().noquote() << "Annullamento del documento non riuscito:" << e.Messaggio();
     }
 }
 
@@ -403,6 +405,7 @@ TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(const Descri
             if (professionista && !numeroProfessionista(*professionista, anno, nftprof, errore))
                 return EsitoNumerazione::Fallito;
         } catch (const IBError &) {
+            // told as numbers that could not be read; a failed statement is in "Errore.sql"
             return EsitoNumerazione::Fallito;
         }
         passo(DopoCalcolo);
@@ -584,7 +587,9 @@ EsitoDocumento TDataModuleDocumenti::ChiudiDocumento(bool totali)
     bool ok = false;
     try {
         ok = salvato(*a.d, a.chiave, a.numero, a.d->numeroProfessionista ? a.nftprof : QString());
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        // told below as a document not found
+        qWarning().noquote() << "Verifica del documento" << a.numero << "salvato non riuscita:" << e.Messaggio();
     }
     if (!ok)
         return EsitoDocumento::Errore(

@@ -2,6 +2,7 @@
 // registered among the external documents with a link to the document; and
 // the values of the mail that sends a document's PDF.
 #include <QDate>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -64,8 +65,9 @@ bool TStFattureForm::AbilitaGeneraPDF(QString &percorso)
     bool decodificata = false;
     try {
         decodificata = DataModule()->DecodificaPercorsoBase(base, cartella, Transazione2);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
         // an identifier that is not a number names no base folder
+        qWarning().noquote() << "Cartella base dei PDF non decodificata:" << e.Messaggio();
     }
     if (!decodificata || cartella.isEmpty() || !QFileInfo(cartella).isDir()) {
         avviso(BaseInesistente);

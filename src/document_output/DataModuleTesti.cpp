@@ -131,6 +131,7 @@ void TDataModuleTesti::ChiudiLettura()
         GuardiaScrittura g(lettura_.get(), GuardiaScrittura::Fine::Chiudendo);
         g.Conferma();
     } catch (const IBError &) {
+        // only read: a transaction that cannot end is dropped by the engine
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -286,8 +287,9 @@ void TStFattureForm::closeEvent(QCloseEvent *e)
         chiusa_ = true;
         try {
             salvaOpzioni();
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
             // the window still closes when the options cannot be kept
+            qWarning().noquote() << "Opzioni della stampa documenti non salvate:" << e.Messaggio();
         }
         EliminaTabelle();
     }

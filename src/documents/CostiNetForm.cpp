@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <cmath>
 #include <stdexcept>
 
 #include "documents/TabellaTesto.h"
@@ -21,8 +20,6 @@
 #include "platform/IniFile.h"
 
 namespace curavel {
-
-Importo ImportoDaNumero(double valore) { return std::isfinite(valore) ? Importo::DaDouble(valore) : Importo(); }
 
 QString TestoNumeroRiga(Importo valore) { return TestoBreve(valore); }
 
@@ -60,8 +57,7 @@ RegolaNumero regolaCostoNetto()
 
 } // namespace
 
-TCostiNetForm::TCostiNetForm(QWidget *owner, double percentuale, double prezzo)
-    : QDialog(owner), prezzo_(ImportoDaNumero(prezzo))
+TCostiNetForm::TCostiNetForm(QWidget *owner, Importo percentuale, Importo prezzo) : QDialog(owner), prezzo_(prezzo)
 {
     setObjectName(QStringLiteral("CostiNetForm"));
     setWindowTitle(QStringLiteral("Costi netti"));
@@ -86,8 +82,8 @@ TCostiNetForm::TCostiNetForm(QWidget *owner, double percentuale, double prezzo)
     if (const QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
 
-    EditPercentuale->setText(TestoNumeroRiga(ImportoDaNumero(percentuale)));
-    EditCostoNetto->setText(TestoNumeroRiga(costoNetto(prezzo_, ImportoDaNumero(percentuale))));
+    EditPercentuale->setText(TestoNumeroRiga(percentuale));
+    EditCostoNetto->setText(TestoNumeroRiga(costoNetto(prezzo_, percentuale)));
     // only what the operator types computes the other field, so the two never feed each other
     Collega(EditPercentuale, &QLineEdit::textEdited, this, [this] { percentualeDigitata(); });
     Collega(EditCostoNetto, &QLineEdit::textEdited, this, [this] { costoDigitato(); });

@@ -17,13 +17,13 @@ struct RegolaNumero;
 
 class TCostiNetForm : public QDialog {
 public:
-    TCostiNetForm(QWidget *owner, double percentuale, double prezzo);
+    TCostiNetForm(QWidget *owner, Importo percentuale, Importo prezzo);
 
     QLineEdit *EditPercentuale, *EditCostoNetto;
     QPushButton *ButtonPercentuale, *ButtonCostoNetto;
     QPushButton *ButtonOk, *ButtonCancel;
 
-    double Prezzo() const { return prezzo_.ToDouble(); }
+    Importo Prezzo() const { return prezzo_; }
     // After Ok: the percentage the operator left, as the row holds it; none
     // when the field is empty.
     std::optional<Importo> Percentuale() const;
@@ -35,9 +35,6 @@ private:
     Importo prezzo_;
 };
 
-// A number handed to the two price dialogs, exact to four decimals; 0 when
-// it is not finite.
-Importo ImportoDaNumero(double valore);
 // A number as the two price dialogs show it: decimal comma, no thousands
 // separator, no trailing zeros.
 QString TestoNumeroRiga(Importo valore);

@@ -1,6 +1,7 @@
 #include "documents/FattureForm.h"
 
 #include <QAction>
+#include <QDebug>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -217,6 +218,7 @@ TFattureForm::~TFattureForm()
     try {
         GridFatture->SetSorgenteDati(nullptr);
     } catch (const IBError &) {
+        // only the grid's options are read again, for a window that goes
     }
     GridFatture->Modello()->SetQuery(nullptr);
 }
@@ -549,8 +551,10 @@ void TFattureForm::salvaAspetto()
         return;
     try {
         GridFatture->SalvaAspettoGriglia();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
         // the window still closes when its layout cannot be stored
+        qWarning().noquote() << "Aspetto della griglia della finestra" << objectName()
+                             << "non salvato:" << e.Messaggio();
     }
 }
 
@@ -563,7 +567,8 @@ void TFattureForm::chiudiConEsito(int esito)
         try {
             SalvaPosizioneForm(this, TabX()->GetNumUser(), situazione, DataModule()->CodiceProgetto,
                                TabX()->IBDatabase1);
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
+            qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();
         }
     }
     done(esito);

@@ -969,6 +969,7 @@ bool TFrameFattureEdit2::scriviTestata(const QString &id, StatoEdit stato)
         t->IBTransaction1->CommitRetaining();
         return true;
     } catch (const IBError &) {
+        // told below as a failed save; a failed statement is in "Errore.sql"
     }
     // the half-made document goes
     TabellaEditazione testate;

@@ -601,6 +601,7 @@ std::optional<Importo> TFrameFattureTestoEdit::prodottoRiga(int riga) const
         if (EntroNumerico(p, CifreImporto, DecimaliImporto))
             return p;
     } catch (const std::overflow_error &) {
+        // beyond any amount: told as one that cannot be stored
     }
     return std::nullopt;
 }
@@ -809,8 +810,7 @@ void TFrameFattureTestoEdit::PrezzoScontato()
 
 std::optional<std::optional<Importo>> TFrameFattureTestoEdit::dialogoCostiNetti(Importo percentuale, Importo prezzo)
 {
-    // the dialog speaks doubles: four decimals go there and back unchanged
-    TCostiNetForm f(this, percentuale.ToDouble(), prezzo.ToDouble());
+    TCostiNetForm f(this, percentuale, prezzo);
     if (ExecModal(&f) != mrOk)
         return std::nullopt;
     return std::optional<std::optional<Importo>>(f.Percentuale());
@@ -818,7 +818,7 @@ std::optional<std::optional<Importo>> TFrameFattureTestoEdit::dialogoCostiNetti(
 
 std::optional<Importo> TFrameFattureTestoEdit::dialogoPrezzoScontato(Importo prezzo)
 {
-    TInsSconForm f(this, prezzo.ToDouble());
+    TInsSconForm f(this, prezzo);
     if (ExecModal(&f) != mrOk)
         return std::nullopt;
     return f.ImportoScontato();

@@ -277,6 +277,7 @@ bool TFrameTimbMulEdit2::Memorizza(const QString &codice, StatoEdit stato)
         t->IBTransaction1->CommitRetaining();
         return true;
     } catch (const IBError &) {
+        // told below as a failed save; a failed statement is in "Errore.sql"
     }
     // the key row of a new preset goes again; the temporary preset "0" stays, as an edited one
     TabellaEditazione preset;

@@ -52,7 +52,7 @@ RegolaNumero regolaScontato()
 
 } // namespace
 
-TInsSconForm::TInsSconForm(QWidget *owner, double prezzo) : QDialog(owner)
+TInsSconForm::TInsSconForm(QWidget *owner, Importo prezzo) : QDialog(owner)
 {
     setObjectName(QStringLiteral("InsSconForm"));
     setWindowTitle(QStringLiteral("Prezzo unitario scontato"));
@@ -82,7 +82,7 @@ TInsSconForm::TInsSconForm(QWidget *owner, double prezzo) : QDialog(owner)
     if (const QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
 
-    EditPrezzoCorrente->setText(TestoNumeroRiga(ImportoDaNumero(prezzo)));
+    EditPrezzoCorrente->setText(TestoNumeroRiga(prezzo));
     EditPercSconto->installEventFilter(this);
     connect(EditPercSconto, &QLineEdit::textEdited, this, [this] { scontoDigitato_ = true; });
     Collega(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });

@@ -15,7 +15,7 @@ namespace curavel {
 
 class TInsSconForm : public QDialog {
 public:
-    TInsSconForm(QWidget *owner, double prezzo);
+    TInsSconForm(QWidget *owner, Importo prezzo);
 
     QLineEdit *EditPrezzoCorrente, *EditPercSconto, *EditImportoScontato;
     QPushButton *ButtonPrezzoCorrente, *ButtonPercSconto, *ButtonImportoScontato;

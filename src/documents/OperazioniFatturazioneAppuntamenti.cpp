@@ -121,6 +121,7 @@ bool ScriviTestataAppuntamento(TTabXForm *tx, const DescrittoreDocumento &d, con
         u.Esegui();
         g.Conferma();
     } catch (const IBError &) {
+        // the caller tells the failed invoicing; a failed statement is in "Errore.sql"
         return false;
     }
     return true;

@@ -36,6 +36,7 @@ bool FatturaVisita::scrivi(F &&f)
         g.Conferma();
         return true;
     } catch (const IBError &) {
+        // each operation tells its failure; a failed statement is in "Errore.sql"
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "documents/TimbMulForm.h"
 
 #include <QAction>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,6 +163,7 @@ TTimbMulForm::~TTimbMulForm()
     try {
         GridTimbMul->SetSorgenteDati(nullptr);
     } catch (const IBError &) {
+        // only the grid's options are read again, for a window that goes
     }
     GridTimbMul->Modello()->SetQuery(nullptr);
 }
@@ -312,6 +314,7 @@ bool TTimbMulForm::rigaPresente(const QString &codice)
     try {
         return TimbroPresente(TabX()->IBDatabase1, TabX()->IBTransaction1, codice);
     } catch (const IBError &) {
+        // unread: taken as there, so no second key row is written; the frame told the failed save
         return true;
     }
 }
@@ -687,8 +690,10 @@ void TTimbMulForm::salvaAspetto()
         return;
     try {
         GridTimbMul->SalvaAspettoGriglia();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
         // the window still closes when its layout cannot be stored
+        qWarning().noquote() << "Aspetto della griglia della finestra" << objectName()
+                             << "non salvato:" << e.Messaggio();
     }
 }
 
@@ -700,7 +705,8 @@ void TTimbMulForm::chiudiConEsito(int esito)
         try {
             SalvaPosizioneForm(this, TabX()->GetNumUser(), SituazioneForm(), DataModule()->CodiceProgetto,
                                TabX()->IBDatabase1);
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
+            qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();
         }
     }
     done(esito);

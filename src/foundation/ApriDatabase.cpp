@@ -1,5 +1,6 @@
 #include "foundation/ApriDatabase.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -305,7 +306,9 @@ QString ArchivioDiAltroUtente(IBDatabase *database)
         utente = q.Fields(0).AsString().trimmed();
         proprietario = q.Fields(1).AsString().trimmed();
         ruolo = q.Fields(2).AsString().trimmed();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        // the caller's own message stands, without the owner's explanation
+        qWarning().noquote() << "Proprietario dell'archivio" << database->DatabaseName << "non letto:" << e.Messaggio();
         return QString();
     }
     if (proprietario.isEmpty() || utente == proprietario || utente == QLatin1String("SYSDBA") ||

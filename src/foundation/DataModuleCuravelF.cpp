@@ -1,5 +1,6 @@
 #include "foundation/DataModuleCuravelF.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,7 +86,9 @@ void TDataModuleCuravelF::inizializza()
             QString alt;
             try {
                 alt = Impostazione::Testo(t, Chiave::ArchivioAlt);
-            } catch (const IBError &) {
+            } catch (const IBError &e) {
+                qWarning().noquote() << "Archivio della ditta alternativa non letto dalle impostazioni:"
+                                     << e.Messaggio();
             }
             t->Inserisci("TBX", ChiaveContesto::ArchivioAlt, "", alt, "", "", "", "", utente);
         }
@@ -110,6 +113,7 @@ void TDataModuleCuravelF::rilasciaLock()
             try {
                 tr->Rollback();
             } catch (const IBError &) {
+                // the engine drops a transaction that cannot end, and its locks with it
             }
         }
 }
@@ -255,8 +259,10 @@ Esito TDataModuleCuravelF::connettiOpzionale(int quale)
     try {
         lettera1 = Impostazione::Testo(t, Chiave::UnitaDiscoAlt1);
         lettera2 = Impostazione::Testo(t, Chiave::UnitaDiscoAlt2);
-    } catch (const IBError &) {
-        return {};
+    } catch (const IBError &e) {
+        return Esito::Avviso(QStringLiteral("Impossibile leggere le unità disco alternative: nessun altro tentativo "
+                                            "di connessione all'") +
+                             QLatin1String(o.nome) + QStringLiteral(".\r\n") + e.Messaggio());
     }
     if (lettera1.isEmpty() && lettera2.isEmpty())
         return {};

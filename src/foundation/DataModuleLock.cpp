@@ -7,6 +7,7 @@
 // Nothing is shown here: a refusal answers its warning to the caller.
 #include "foundation/DataModuleCuravelF.h"
 
+#include <QDebug>
 #include <QTime>
 #include <QVariant>
 #include <iterator>
@@ -133,7 +134,10 @@ Risposta esegui(IBTransaction *tr, const Istruzione &istr)
             q.SetParam(nome, valore);
         q.ExecSQL();
         return istr.unaRiga && q.RowsAffected() == 0 ? Risposta::Sparito : Risposta::Bloccato;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        // told as a row in use; any other reason goes to the log
+        if (!e.ConflittoLock())
+            qWarning().noquote() << "Blocco di un record non preso:" << e.Messaggio();
         return Risposta::Rifiutato;
     }
 }
@@ -143,6 +147,7 @@ void riavviaSenzaErrori(IBTransaction *tr)
     try {
         RiavviaTransazione(tr);
     } catch (const IBError &) {
+        // a transaction that does not run holds nothing; the next lock starts it again
     }
 }
 

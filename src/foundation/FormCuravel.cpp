@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
@@ -178,8 +179,9 @@ void TFormCuravel::CaricaPosizione(IBTransaction *transazione)
         CaricaPosizioneForm(this, tx->GetNumUser(), situazione, DataModule()->CodiceProgetto, tx->IBDatabase1,
                             transazione, &tx->IstruzioneTenuta(QStringLiteral("STOPOS1"), tx->IBDatabase1, nullptr));
         posizioneSalvata_ = testAttribute(Qt::WA_Moved);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
         // a window opens where the system places it when its position cannot be read
+        qWarning().noquote() << "Posizione della finestra" << objectName() << "non letta:" << e.Messaggio();
     }
     if (mossa)
         setAttribute(Qt::WA_Moved);
@@ -196,8 +198,9 @@ void TFormCuravel::closeEvent(QCloseEvent *e)
         try {
             SalvaPosizioneForm(this, TabX()->GetNumUser(), situazione, DataModule()->CodiceProgetto,
                                TabX()->IBDatabase1);
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
             // the window still closes when its position cannot be stored
+            qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();
         }
     }
     // QDialog's own handler would go through reject(), which closes again

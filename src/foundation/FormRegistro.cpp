@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -251,6 +252,7 @@ TFormRegistro::~TFormRegistro()
     try {
         Griglia->SetSorgenteDati(nullptr);
     } catch (const IBError &) {
+        // only the grid's options are read again, for a window that goes
     }
     Griglia->Modello()->SetQuery(nullptr);
 }
@@ -538,6 +540,7 @@ TFormRegistro::EsitoScrittura TFormRegistro::scriviRiga(const QString &codice, b
         if (ricrea)
             ScriviRigaChiave(protocollo_.Configurazione().Tabella, codice);
     } catch (const IBError &) {
+        // told by the save as its failure; a failed statement is in "Errore.sql"
         return EsitoScrittura::Fallita;
     }
     QStringList assegnazioni;
@@ -764,7 +767,10 @@ bool TFormRegistro::RigaPresente(const QString &codice)
         const bool presente = !QueryAux2->Eof();
         QueryAux2->Close();
         return presente;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        // a save then meets the key itself, and tells its own failure
+        qWarning().noquote() << "Registro" << cfg_.Tabella << ": presenza del codice" << codice
+                             << "non verificata:" << e.Messaggio();
         return false;
     }
 }
@@ -831,8 +837,10 @@ void TFormRegistro::salvaAspetto()
         return;
     try {
         Griglia->SalvaAspettoGriglia();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
         // the window still closes when its layout cannot be stored
+        qWarning().noquote() << "Aspetto della griglia della finestra" << objectName()
+                             << "non salvato:" << e.Messaggio();
     }
 }
 
@@ -852,7 +860,8 @@ void TFormRegistro::chiudiConEsito(int esito)
         try {
             SalvaPosizioneForm(this, TabX()->GetNumUser(), cfg_.SituazioneForm, DataModule()->CodiceProgetto,
                                TabX()->IBDatabase1);
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
+            qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();
         }
     }
     done(esito);

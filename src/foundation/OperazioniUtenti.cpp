@@ -1,6 +1,7 @@
 #include "foundation/OperazioniUtenti.h"
 
 #include <QDate>
+#include <QDebug>
 
 #include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
@@ -80,7 +81,8 @@ QVariant datoUtente(IBQuery &q, DatoUtente dato, const QString &chiave, const QV
         QVariant r = q.Eof() ? QVariant() : q.Fields(0).Value();
         q.Close();
         return r;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        qWarning().noquote() << "Dato dell'utente non letto:" << e.Messaggio();
         return {};
     }
 }

@@ -17,6 +17,7 @@ void annullaRetaining(IBTransaction *tr)
         if (tr->Active())
             tr->RollbackRetaining();
     } catch (const IBError &) {
+        // a rollback that fails: the engine drops the transaction's work
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -785,8 +786,9 @@ void TRVMGrid::RicercaSuCampoCorrente()
     timer_->stop();
     try {
         salvaPosizioneFinestra();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
         // the dialog's place is a convenience: a failure must not lose the search
+        qWarning().noquote() << "Posizione della finestra di ricerca non salvata:" << e.Messaggio();
     }
     ultimoTesto_ = dlg->EditStringa->text();
     ultimoUpper_ = dlg->EditUpper->isChecked();

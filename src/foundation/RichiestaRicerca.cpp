@@ -209,6 +209,7 @@ bool EseguiEditazioneRVM(int utente, void *finestra, const QString &richiesta, b
     } catch (const std::exception &e) {
         motivo = QString::fromUtf8(e.what());
     } catch (...) {
+        motivo = QStringLiteral("Errore sconosciuto");
     }
     MessageDlg(TestoErroreTorvik + "\r\n" + motivo, TipoMsg::Error, mbOK);
     return false;

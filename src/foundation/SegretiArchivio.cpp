@@ -1,5 +1,6 @@
 #include "foundation/SegretiArchivio.h"
 
+#include <QDebug>
 #include <QUuid>
 
 #include "foundation/CatalogoArchivio.h"
@@ -105,7 +106,10 @@ void RimuoviCopieSegretoInChiaro(IBDatabase *archivio, const QString &nome)
         q.ExecSQL();
         q.Close();
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        // the value is kept already; the next opening removes the copy again
+        qWarning().noquote() << "Copia in chiaro dell'impostazione riservata" << nome
+                             << "non rimossa:" << e.Messaggio();
     }
 }
 

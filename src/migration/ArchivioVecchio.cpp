@@ -1,5 +1,6 @@
 #include "migration/ArchivioVecchio.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -78,7 +79,9 @@ bool TabellaPresente(IBDatabase *db, const QString &tabella)
         LetturaIsolata l(db);
         IBQuery &q = l.Apri({"SELECT * FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME=:NOME"}, {{"NOME", tabella}});
         return !q.Eof();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        // told by the caller as a table not found
+        qWarning().noquote() << "Presenza della tabella" << tabella << "non verificata:" << e.Messaggio();
         return false;
     }
 }

@@ -256,7 +256,11 @@ void TImportDatiForm::creaPaginaPrestazConsigliate(QWidget *pagina)
     QString destinazione;
     try {
         destinazione = Impostazione::Testo(t, Chiave::ArchivioPrestazConsigliate);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        MessageDlg(QStringLiteral("Impossibile leggere dalle impostazioni l'archivio delle prestazioni consigliate: "
+                                  "controllare il database di destinazione.\r\n") +
+                       e.Messaggio(),
+                   TipoMsg::Warning, mbOK, this);
     }
     EditDestinazionePrCons->setText(destinazione.isEmpty() ? t->GetV(ChiaveContesto::Archivio) : destinazione);
 }
@@ -560,6 +564,7 @@ void TImportDatiForm::ButtonImportPrConsClick()
             if (trDestinazione.Active())
                 trDestinazione.Rollback();
         } catch (const IBError &) {
+            // a rollback that fails: the engine drops the transaction's work
         }
     }
     try {

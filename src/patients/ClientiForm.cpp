@@ -1,6 +1,7 @@
 #include "patients/ClientiForm.h"
 
 #include <QComboBox>
+#include <QDebug>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -780,8 +781,10 @@ void TClientiForm::salvaAspetto()
         return;
     try {
         GridClienti->SalvaAspettoGriglia();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
         // the window still closes when its layout cannot be stored
+        qWarning().noquote() << "Aspetto della griglia della finestra" << objectName()
+                             << "non salvato:" << e.Messaggio();
     }
 }
 
@@ -811,7 +814,8 @@ void TClientiForm::chiudiConEsito(int esito)
         try {
             SalvaPosizioneForm(this, TabX()->GetNumUser(), SituazioneForm(), DataModule()->CodiceProgetto,
                                TabX()->IBDatabase1);
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
+            qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();
         }
     }
     done(esito);

@@ -211,6 +211,7 @@ bool TContoForm::crea(const QString &codice)
         try {
             TabPConti.Aggiorna();
         } catch (const ParadoxError &) {
+            // the rows as last read: the creation's own failure is told below
         }
         if (esiste(codice))
             offriEsistente(codice);

@@ -4,6 +4,7 @@
 // Every value reaches the SQL as a parameter.
 #include "patients/DataModuleClienti.h"
 
+#include <QDebug>
 #include <QVariant>
 #include <iterator>
 #include <span>
@@ -65,7 +66,8 @@ QString titolo(TTabXForm *t, Chiave chiave, const char *predefinito)
     QString v;
     try {
         v = Impostazione::Testo(t, chiave);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        qWarning().noquote() << "Nome dell'archivio" << predefinito << "non letto dalle impostazioni:" << e.Messaggio();
     }
     return v.isEmpty() ? QString::fromLatin1(predefinito) : v;
 }
@@ -250,8 +252,9 @@ void TDataModuleClienti::DecodificaDescr1ClCli(int numero, const QString &valore
                                   {{"DESCRIZIONE", valore}});
         if (!q.Eof())
             testo = q.Fields(0).AsString();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
         testo.clear();
+        qWarning().noquote() << "Classificazione" << numero << "del cliente non decodificata:" << e.Messaggio();
     }
 }
 

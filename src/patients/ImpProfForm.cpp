@@ -153,7 +153,9 @@ bool TImpProfForm::DecodificaConto(const QString &codice, QString &descrizione)
             return false;
         descrizione = TabPConti.Testo(QStringLiteral("Descrizione"));
         return true;
-    } catch (const ParadoxError &) {
+    } catch (const ParadoxError &e) {
+        MessageDlg("Errore durante la lettura del conto " + codice + ":\r\n" + e.Messaggio(), TipoMsg::Error, mbOK,
+                   this);
         return false;
     }
 }

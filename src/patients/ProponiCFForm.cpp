@@ -283,6 +283,7 @@ void TProponiCFForm::CaricaCodiciCatastali(const QString &file)
                 EliminaTabellaCodiciCatastali(&tr);
                 d.Conferma();
             } catch (const IBError &) {
+                // the empty table stays for the next load to fill; the load's failure is told below
             }
         }
         try {

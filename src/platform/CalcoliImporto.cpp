@@ -75,6 +75,7 @@ bool EntroNumerico(Importo importo, int cifre, int decimali)
         const Importo a = importo.Arrotondato(std::clamp(decimali, 0, Importo::Decimali));
         return a <= massimo && a >= -massimo;
     } catch (const std::overflow_error &) {
+        // beyond any amount: beyond the column too
         return false;
     }
 }

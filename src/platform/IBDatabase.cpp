@@ -393,6 +393,7 @@ void IBDatabase::Close()
             try {
                 t->Rollback();
             } catch (const IBError &) {
+                // the detach below drops the transaction's work all the same
             }
         }
     try {
@@ -400,6 +401,7 @@ void IBDatabase::Close()
         att_->detach(&st);
         att_.consumato();
     } catch (const FbException &) {
+        // a lost connection is closed already: only the handle goes
         att_.reset();
     }
     --g_attachment;
@@ -510,6 +512,7 @@ IBTransaction::~IBTransaction()
         try {
             Rollback();
         } catch (const IBError &) {
+            // nothing leaves a destructor: the engine drops the work of a transaction that cannot end
         }
     }
     for (auto *q : std::vector<IBQuery *>(query_))
@@ -999,6 +1002,7 @@ void IBQuery::rilascia()
             stmt_->free(&st);
             stmt_.consumato();
         } catch (const FbException &) {
+            // a statement the engine cannot free went with its connection
             stmt_.reset();
         }
     }
@@ -1016,6 +1020,7 @@ qint64 IBQuery::RowsAffected() const
         try {
             righeToccate_ = qint64(stmt_->getAffectedRecords(statoRiusato()));
         } catch (const FbException &) {
+            // the statement went with its connection: it touched no row that stays
             righeToccate_ = 0;
         }
     }
@@ -1757,6 +1762,7 @@ void IBQuery::Close()
             cursore_->close(statoRiusato());
             cursore_.consumato();
         } catch (const FbException &) {
+            // only read: a cursor that cannot close goes with its transaction
             cursore_.reset();
         }
     }

@@ -1762,6 +1762,7 @@ bool TabellaParadox::ApriEsclusivaSeLibera(const QString &percorso)
     try {
         blocco->Prendi(true, nomeTabella(percorso), 0);
     } catch (const ParadoxOccupata &) {
+        // held by another workstation: the answer the caller asks for
         return false;
     }
     d->percorso = percorso;

@@ -279,6 +279,7 @@ ConnessioneFTP::~ConnessioneFTP()
         try {
             Chiudi();
         } catch (...) {
+            // nothing leaves a destructor: the connection goes with its handle all the same
         }
     }
 }

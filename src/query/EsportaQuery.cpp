@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -805,7 +806,9 @@ int esportaXls(const char *sql, const char *database, const char *cartella, cons
         wb.Chiudi();
         tr.Commit();
         return 0;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // the entry answers only a number: the reason goes to the log
+        qWarning().noquote() << "Esportazione in Excel non riuscita:" << QString::fromUtf8(e.what());
         return -1;
     }
 }

@@ -152,6 +152,7 @@ void TGenTabStForm::TerminaUltimaPagina()
         try {
             TabRigheT.Tabella.Svuota();
         } catch (const ParadoxError &) {
+            // the first failure goes on; the next print that takes the table empties it
         }
         throw;
     }

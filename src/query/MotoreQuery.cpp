@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -878,7 +879,8 @@ int TFunzQuerForm::DeterminaTipoCampo(const QString &nome)
             if (c.nome.compare(nome.mid(2), Qt::CaseInsensitive) == 0)
                 return tipoParadox(c.tipo);
         return TipoCampo::NonTrovato;
-    } catch (const ParadoxError &) {
+    } catch (const ParadoxError &e) {
+        qWarning().noquote() << "Struttura della tabella" << file << "non letta:" << e.Messaggio();
         return TipoCampo::NonTrovato;
     }
 }

@@ -794,6 +794,7 @@ void TQueryForm::postaGriglia()
         try {
             TabIntTmp.ScriviParadox(inttmp_.Tabella);
         } catch (const ParadoxError &) {
+            // the grid still works in memory; the file is only the window's copy
         }
     }
 }

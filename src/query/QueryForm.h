@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "foundation/TabelleLavoro.h"
+#include "platform/Importo.h"
 #include "query/GrigliaCampi.h"
 
 class QAbstractItemModel;
@@ -154,7 +155,7 @@ public:
     // totals by answer field
     QString TitoloStampa, NoteStampa;
     QFont FontStampa;
-    std::vector<long double> TotaliCampo;
+    std::vector<Importo> TotaliCampo;
 
     std::unique_ptr<TTabXForm> ContestoPrivato;
 

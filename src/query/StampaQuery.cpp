@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <algorithm>
+#include <stdexcept>
 
 #include "foundation/Comandi.h"
 #include "foundation/KitForm.h"
@@ -115,6 +116,21 @@ bool valoreNumerico(const QVariant &v)
     }
 }
 
+// A number of the answer as the amount it holds: a NUMERIC arrives as its
+// nearest double, which gives back the ten-thousandths of its column.
+Importo importoDi(const QVariant &v)
+{
+    if (!valoreNumerico(v))
+        return {};
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return Importo::DaDouble(v.toDouble());
+    return Importo::DaInteri(v.toLongLong());
+}
+
+// Empty for 0; otherwise with thousands separators, two decimals for an
+// amount and none for another number, rounded half away from zero.
+QString testoNumero(Importo n, bool importo) { return n.Zero() ? QString() : n.FormattaMigliaia(importo ? 2 : 0); }
+
 // Digits 5 and 4 of a column's grouping code: its digit grouping, and whether it is totalled.
 int tipoRaggruppamento(int codice) { return codice % 10; }
 bool controlloSuTotali(int codice) { return (codice / 10) % 10 == 1; }
@@ -136,10 +152,14 @@ bool campoSommato(TQueryForm &f, int campo)
 // The text of a record's cell before it is cut and padded to its column.
 QString testoCella(const ColonnaStampa &c, const QVariant &v)
 {
-    if (c.numero && c.raggruppa == 1)
-        return FormattaImporto(v.toDouble());
-    if (c.numero && c.raggruppa == 2)
-        return FormattaIntero(v.toDouble());
+    if (c.numero && (c.raggruppa == 1 || c.raggruppa == 2)) {
+        try {
+            return testoNumero(importoDi(v), c.raggruppa == 1);
+        } catch (const std::overflow_error &) {
+            // a number beyond any amount (a float, a large count) prints as its nearest double
+            return c.raggruppa == 1 ? FormattaImporto(v.toDouble()) : FormattaIntero(v.toDouble());
+        }
+    }
     if (!c.etichetta.isEmpty()) {
         const bool piena = !v.isNull() && !testoMemo(v).isEmpty();
         return QLatin1Char('(') + (piena ? c.etichetta.toUpper() : c.etichetta) + QLatin1Char(')');
@@ -148,10 +168,9 @@ QString testoCella(const ColonnaStampa &c, const QVariant &v)
 }
 
 // The cell of a total: amounts and grouped numbers right-aligned, any other a whole number.
-QString testoTotale(const ColonnaStampa &c, long double totale)
+QString testoTotale(const ColonnaStampa &c, Importo totale)
 {
-    const double t = double(totale);
-    return c.numero && c.raggruppa == 1 ? FormattaImporto(t) : FormattaIntero(t);
+    return testoNumero(totale, c.numero && c.raggruppa == 1);
 }
 
 // The answer with all its rows fetched: the text print measures and writes every one.
@@ -203,13 +222,13 @@ std::vector<ColonnaStampa> colonneRisposta(TQueryForm &f)
         if (col.testoMemo)
             continue;
         const bool sommato = totali && campoSommato(f, col.campo);
-        long double somma = 0;
+        Importo somma;
         int larghezza = int(col.nome.size());
         for (int r = 0; r < righe; ++r) {
             const QVariant v = risposta->index(r, col.campo).data(Qt::EditRole);
             larghezza = std::max(larghezza, int(testoCella(col, v).size()));
-            if (sommato && valoreNumerico(v))
-                somma += static_cast<long double>(v.toDouble());
+            if (sommato)
+                somma += importoDi(v);
         }
         if (totali)
             larghezza = std::max(larghezza, int(testoTotale(col, somma).size()));
@@ -264,7 +283,7 @@ QStringList righeMemo(const QString &testo, int larghezza)
 }
 
 // The cell of a total: amounts and grouped numbers right-aligned, any other a whole number.
-QString cellaTotale(const ColonnaStampa &c, long double totale)
+QString cellaTotale(const ColonnaStampa &c, Importo totale)
 {
     if (c.numero && (c.raggruppa == 1 || c.raggruppa == 2))
         return AllineaDestra(testoTotale(c, totale), c.larghezza);
@@ -294,7 +313,7 @@ std::unique_ptr<TGenTabStForm> stampaTestoSuTabelle(TQueryForm &f, bool numeraPa
     std::vector<int> sommati;
     const auto &campi = f.CampiRisposta();
     if (totali) {
-        f.TotaliCampo.assign(campi.size(), 0.0L);
+        f.TotaliCampo.assign(campi.size(), Importo());
         for (int c = 0; c < int(campi.size()); ++c)
             if (campoSommato(f, c))
                 sommati.push_back(c);
@@ -329,11 +348,8 @@ std::unique_ptr<TGenTabStForm> stampaTestoSuTabelle(TQueryForm &f, bool numeraPa
             }
             scrittore->AggiungiRiga(riga);
             if (k == 0)
-                for (int c : sommati) {
-                    const QVariant v = dati.Valore(r, c);
-                    if (valoreNumerico(v))
-                        f.TotaliCampo[size_t(c)] += static_cast<long double>(v.toDouble());
-                }
+                for (int c : sommati)
+                    f.TotaliCampo[size_t(c)] += importoDi(dati.Valore(r, c));
         }
     }
     if (totali) {

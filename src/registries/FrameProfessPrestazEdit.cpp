@@ -1,6 +1,7 @@
 #include "registries/FrameProfessPrestazEdit.h"
 
 #include <QComboBox>
+#include <QDebug>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -247,8 +248,9 @@ void TFrameProfessPrestazEdit::Inizializza()
             TipiSpesa.insert(codice, descrizione);
         }
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
         // without the table the list offers only the empty type
+        qWarning().noquote() << "Prestazioni dei professionisti: tipi di spesa non letti:" << e.Messaggio();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "registries/MacchinForm.h"
 
+#include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -147,8 +148,9 @@ void TMacchinForm::ApriPrestazioni()
         m->ImpostaTitolo(0, QStringLiteral("Codice"));
         m->ImpostaTitolo(1, QStringLiteral("Descrizione"));
         GridPrestazioni->setColumnWidth(1, 300);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
         // the links stay unlisted; the next move tries again
+        qWarning().noquote() << "Macchine: prestazioni collegate non lette:" << e.Messaggio();
     }
 }
 

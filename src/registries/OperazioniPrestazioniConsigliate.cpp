@@ -1,5 +1,6 @@
 #include "registries/OperazioniPrestazioniConsigliate.h"
 
+#include <QDebug>
 #include <QStringList>
 #include <utility>
 #include <vector>
@@ -35,7 +36,8 @@ auto inIsolamento(IBDatabase *db, Lettura leggi) -> decltype(leggi(static_cast<I
     try {
         LetturaIsolata lettura(db);
         return leggi(&lettura.Transazione());
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        qWarning().noquote() << "Prestazioni consigliate: decodifica non letta:" << e.Messaggio();
         return std::nullopt;
     }
 }

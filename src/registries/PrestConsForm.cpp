@@ -1,6 +1,7 @@
 #include "registries/PrestConsForm.h"
 
 #include <QComboBox>
+#include <QDebug>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -38,6 +39,8 @@ namespace {
 
 const QString Correnti = QStringLiteral("Correnti");
 const QString Alternativi = QStringLiteral("Alternativi");
+const QString ElencoDittaAltNonAggiornato =
+    QStringLiteral("Paziente ribaltato, ma l'elenco dei pazienti della ditta alternativa non è stato aggiornato:\r\n");
 
 // A date column typed in a plain field or a date edit: shown in the library's
 // format, written as a date (its check runs before the save), empty as NULL.
@@ -94,7 +97,11 @@ void TPrestConsForm::apriArchivi()
     try {
         alternativa_ = Impostazione::Attiva(t, Chiave::AbilitaArchiviAlt);
         archivio = Impostazione::Testo(t, Chiave::ArchivioPrestazConsigliate);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        MessageDlg(QStringLiteral("Impossibile leggere le impostazioni delle prestazioni consigliate: si apre "
+                                  "l'archivio principale.\r\n") +
+                       e.Messaggio(),
+                   TipoMsg::Error, mbOK, this);
     }
     if (alternativa_)
         MostraEsito(dm->ConnettiArchivioAlt());
@@ -113,6 +120,7 @@ void TPrestConsForm::apriArchivi()
         try {
             dm->TransazioneLock(Blocco::PrestCons)->Assicura();
         } catch (const IBError &) {
+            // every lock starts its transaction again first, and tells its own failure
         }
     }
 }
@@ -237,7 +245,8 @@ void TPrestConsForm::creaDittaDestinazione()
         QString nome;
         try {
             nome = Impostazione::Testo(TabX(), Chiave::NomeDittaAlt);
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
+            qWarning().noquote() << "Prestazioni consigliate: nome della ditta alternativa non letto:" << e.Messaggio();
         }
         ComboDittaDestinazione->addItem(nome.isEmpty() ? QStringLiteral("DITTA ALT.") : nome);
     }
@@ -583,8 +592,9 @@ void TPrestConsForm::Cerca(Ricerca r)
         try {
             archivio->DefaultTransaction()->Assicura();
             g->Apri();
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
             // the list stays empty; the next keystroke tries again
+            qWarning().noquote() << "Prestazioni consigliate: ricerca non eseguita:" << e.Messaggio();
         }
     };
     ricerca_ = r;
@@ -737,7 +747,8 @@ void TPrestConsForm::offriRibaltamento(const QString &codice)
             GridClientiAlt->Apri();
             if (QueryClientiAlt->Locate({QStringLiteral("CODICE")}, {nuovo}))
                 GridClientiAlt->setCurrentIndex(GridClientiAlt->Modello()->index(QueryClientiAlt->RecNo() - 1, 0));
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
+            MessageDlg(ElencoDittaAltNonAggiornato + e.Messaggio(), TipoMsg::Error, mbOK, this);
         }
     }
 }
@@ -761,7 +772,8 @@ void TPrestConsForm::Ribalta()
         try {
             TabX()->IBTransaction2->Assicura();
             GridClientiAlt->Apri();
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
+            MessageDlg(ElencoDittaAltNonAggiornato + e.Messaggio(), TipoMsg::Error, mbOK, this);
         }
     }
 }
@@ -856,7 +868,9 @@ void AvviaPrestConsForm(int utente, int finestra)
         bool abilita = false;
         try {
             abilita = Impostazione::Attiva(dm->TabX(), Chiave::AbilitaPrestazConsigliate);
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
+            Avviso("Impossibile leggere l'impostazione della gestione prestazioni consigliate:\r\n" + e.Messaggio());
+            return false;
         }
         if (abilita)
             return true;

@@ -115,6 +115,7 @@ Esito Profilo::passo(const QString &voce, const std::function<bool()> &esiste, c
             if (esiste())
                 return Esito::Presente;
         } catch (const std::exception &) {
+            // the write's own failure is told below all the same
         }
         errori_ << messaggio + testo;
         nonScritti_ << voce;
@@ -286,6 +287,7 @@ void Profilo::Esegui()
         try {
             return contoEsiste(conto);
         } catch (const std::exception &) {
+            // shown as one to write: the write looks again and tells its own failure
             return false;
         }
     };
@@ -329,18 +331,19 @@ void Profilo::Esegui()
 
 QString TrovaNaturaConto(TTabXForm *t, const QString &conto, QWidget *parent)
 {
-    QString natura;
+    QString natura, motivo;
     if (!conto.isEmpty()) {
         try {
             TabellaParadox pconti;
             pconti.Apri(PercorsoPConti(t));
             if (pconti.FindKey({conto.left(2)}))
                 natura = pconti.Testo(QStringLiteral("Natura"));
-        } catch (const ParadoxError &) {
+        } catch (const ParadoxError &e) {
+            motivo = "\r\n" + e.Messaggio();
         }
     }
     if (natura.isEmpty())
-        Avviso("Attenzione: Impossibile trovare il mastro del conto " + conto, parent);
+        Avviso("Attenzione: Impossibile trovare il mastro del conto " + conto + motivo, parent);
     return natura;
 }
 

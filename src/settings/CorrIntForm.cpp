@@ -215,6 +215,7 @@ bool TCorrIntForm::correggi(const RigaInterna &riga, const QString &professionis
         try {
             riuscita = CorreggiProfessionistaDocumento(tr, riga.Linea, riga.Id, professionista);
         } catch (const IBError &) {
+            // told below as a failed correction; a failed statement is in "Errore.sql"
         }
     }
     if (riuscita)

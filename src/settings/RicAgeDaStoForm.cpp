@@ -268,7 +268,9 @@ void AvviaRicAgeDaStoForm(int utente, int finestra)
         bool abilitato = false;
         try {
             abilitato = Impostazione::Attiva(dm->TabX(), Chiave::AbStoricoAge);
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
+            Avviso("Impossibile leggere l'impostazione dello storico agenda:\r\n" + e.Messaggio());
+            return false;
         }
         if (abilitato)
             return true;

@@ -317,6 +317,33 @@ TEST_F(Appuntamenti, CoppieNonFissate)
     EXPECT_TRUE(agenda(11, "11:00").value(0).isNull());
 }
 
+// A booking the archive refuses at its commit is named with the others that
+// failed, and nothing of it stays: the slot free, the line unlinked.
+TEST_F(Appuntamenti, PrenotazioneRifiutataAlCommit)
+{
+    riga(1, "'2026-03-02'", "'09:00'", "'FIS'", "'LAS'");
+    inst.SQLArchivio("CREATE EXCEPTION COMMIT_RIFIUTATO 'commit rifiutato'");
+    inst.SQLArchivio("CREATE TRIGGER RIGHTER_SEGNA FOR RIGHTER BEFORE UPDATE AS DECLARE X INTEGER; BEGIN "
+                     "IF (NEW.AGE_IDSCHEDA IS NOT NULL) THEN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'RIFIUTA', 1); "
+                     "END");
+    inst.SQLArchivio("CREATE TRIGGER RIFIUTA_COMMIT ON TRANSACTION COMMIT AS BEGIN "
+                     "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'RIFIUTA') = '1') THEN EXCEPTION COMMIT_RIFIUTATO; END");
+    apri();
+    copione->Modale("TerapieFissaAppForm", [](QDialog *d) {
+        auto *fa = static_cast<TTerapieFissaAppForm *>(d);
+        EXPECT_EQ(fa->MemTabRiepilogo.size(), 1u);
+        fa->ButtonOk->click();
+        return fa->result();
+    });
+    copione->Messaggio(Attenzione +
+                       "\"Riga 1 : appuntamento alle ore 09:00:00 del 02/03/2026 (stanza 1) errore interno durante "
+                       "l'assegnazione (riga appuntamento)\"");
+    f->ButtonFissaAppuntamenti->click();
+    VerificaCopione();
+    EXPECT_TRUE(collegamento(1).value(0).isNull());
+    EXPECT_TRUE(agenda(10, "09:00").value(0).isNull());
+}
+
 // Freeing all slots of one kind frees only the plan's client's ones: a slot
 // re-booked for another patient is left alone, its line loses the stale link
 // and is named; a slot that an agenda user holds is refused; one slot freed

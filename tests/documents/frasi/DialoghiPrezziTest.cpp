@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <cmath>
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
@@ -26,6 +25,9 @@ const QString AvvisoCostoNetto = "Attenzione: impostare un valore numerico valid
 const QString AvvisoPrezzo = "Attenzione: impostare un valore numerico valido per il prezzo corrente";
 const QString AvvisoSconto = "Attenzione: impostare un valore numerico valido per la percentuale sconto";
 const QString AvvisoScontato = "Attenzione: impostare un valore numerico valido per l'importo scontato";
+
+// An amount as typed: "12,345".
+Importo I(const char *testo) { return Importo::DaTesto(QString::fromUtf8(testo)).value(); }
 
 class DialoghiPrezzi : public ConCopione {
 protected:
@@ -52,14 +54,14 @@ protected:
 TEST_F(DialoghiPrezzi, CostoNettoAllApertura)
 {
     struct Caso {
-        double prezzo, percentuale;
+        const char *prezzo, *percentuale;
         const char *percentualeMostrata, *netto;
     };
-    for (const Caso &c : {Caso{100, 30, "30", "70"}, Caso{80, 12.5, "12,5", "70"}, Caso{1, 12.345, "12,345", "0,88"},
-                          Caso{33.33, 33.33, "33,33", "22,22"}, Caso{0, 30, "30", "0"}, Caso{1000, 0, "0", "1000"},
-                          Caso{50, 100, "100", "0"}}) {
+    for (const Caso &c : {Caso{"100", "30", "30", "70"}, Caso{"80", "12,5", "12,5", "70"},
+                          Caso{"1", "12,345", "12,345", "0,88"}, Caso{"33,33", "33,33", "33,33", "22,22"},
+                          Caso{"0", "30", "30", "0"}, Caso{"1000", "0", "0", "1000"}, Caso{"50", "100", "100", "0"}}) {
         SCOPED_TRACE(c.netto);
-        TCostiNetForm d(nullptr, c.percentuale, c.prezzo);
+        TCostiNetForm d(nullptr, I(c.percentuale), I(c.prezzo));
         EXPECT_EQ(d.windowTitle(), "Costi netti");
         EXPECT_EQ(d.EditPercentuale->text(), c.percentualeMostrata);
         EXPECT_EQ(d.EditCostoNetto->text(), c.netto);
@@ -71,7 +73,7 @@ TEST_F(DialoghiPrezzi, CostoNettoAllApertura)
 TEST_F(DialoghiPrezzi, CalcoloNeiDueSensi)
 {
     struct Caso {
-        double prezzo;
+        qint64 prezzo;
         bool inPercentuale; // typed in the percentage, else in the net cost
         const char *digitato, *percentuale, *netto;
     };
@@ -81,7 +83,7 @@ TEST_F(DialoghiPrezzi, CalcoloNeiDueSensi)
           Caso{100, true, "abc", "abc", "100"}, Caso{100, false, "abc", "100", "abc"}, Caso{0, false, "5", "", "5"},
           Caso{0, true, "20", "20", "0"}}) {
         SCOPED_TRACE(std::string(c.digitato) + (c.inPercentuale ? " in percentuale" : " in costo netto"));
-        TCostiNetForm d(nullptr, 10, c.prezzo);
+        TCostiNetForm d(nullptr, Importo::DaInteri(10), Importo::DaInteri(c.prezzo));
         digita(c.inPercentuale ? d.EditPercentuale : d.EditCostoNetto, QString::fromUtf8(c.digitato));
         EXPECT_EQ(d.EditPercentuale->text(), c.percentuale);
         EXPECT_EQ(d.EditCostoNetto->text(), c.netto);
@@ -92,7 +94,7 @@ TEST_F(DialoghiPrezzi, CalcoloNeiDueSensi)
 // open; empty fields pass; the caller reads the percentage left.
 TEST_F(DialoghiPrezzi, OkCostiNetti)
 {
-    TCostiNetForm d(nullptr, 30, 100);
+    TCostiNetForm d(nullptr, I("30"), I("100"));
     digita(d.EditPercentuale, "abc");
     EXPECT_EQ(d.EditCostoNetto->text(), "100");
     d.EditCostoNetto->setText("x");
@@ -114,7 +116,7 @@ TEST_F(DialoghiPrezzi, OkCostiNetti)
     EXPECT_EQ(d.result(), int(mrOk));
     EXPECT_EQ(d.Percentuale(), Importo::DaTesto("37,5"));
 
-    TCostiNetForm vuoto(nullptr, 30, 100);
+    TCostiNetForm vuoto(nullptr, I("30"), I("100"));
     vuoto.EditPercentuale->clear();
     vuoto.EditCostoNetto->clear();
     vuoto.ButtonOk->click();
@@ -122,7 +124,7 @@ TEST_F(DialoghiPrezzi, OkCostiNetti)
     EXPECT_EQ(vuoto.result(), int(mrOk));
     EXPECT_FALSE(vuoto.Percentuale());
 
-    TCostiNetForm annullato(nullptr, 30, 100);
+    TCostiNetForm annullato(nullptr, I("30"), I("100"));
     annullato.ButtonCancel->click();
     EXPECT_EQ(annullato.result(), int(mrCancel));
 }
@@ -132,17 +134,16 @@ TEST_F(DialoghiPrezzi, OkCostiNetti)
 TEST_F(DialoghiPrezzi, PrezzoScontato)
 {
     {
-        TInsSconForm d(nullptr, std::nan(""));
+        TInsSconForm d(nullptr, Importo());
         EXPECT_EQ(d.EditPrezzoCorrente->text(), "0");
     }
     struct Caso {
-        double prezzo;
-        const char *sconto, *scontato;
+        const char *prezzo, *sconto, *scontato;
     };
-    for (const Caso &c : {Caso{80, "12.5", "70"}, Caso{19.99, "15", "16,99"}, Caso{33.33, "10", "30"},
-                          Caso{100, "abc", "100"}, Caso{50, "100", "0"}, Caso{1.005, "0", "1,01"}}) {
+    for (const Caso &c : {Caso{"80", "12.5", "70"}, Caso{"19,99", "15", "16,99"}, Caso{"33,33", "10", "30"},
+                          Caso{"100", "abc", "100"}, Caso{"50", "100", "0"}, Caso{"1,005", "0", "1,01"}}) {
         SCOPED_TRACE(c.sconto);
-        TInsSconForm d(nullptr, c.prezzo);
+        TInsSconForm d(nullptr, I(c.prezzo));
         EXPECT_EQ(d.windowTitle(), "Prezzo unitario scontato");
         EXPECT_EQ(d.EditImportoScontato->text(), "");
         digita(d.EditPercSconto, QString::fromUtf8(c.sconto));
@@ -151,7 +152,7 @@ TEST_F(DialoghiPrezzi, PrezzoScontato)
         EXPECT_EQ(d.EditImportoScontato->text(), c.scontato);
     }
 
-    TInsSconForm d(nullptr, 80);
+    TInsSconForm d(nullptr, I("80"));
     EXPECT_EQ(d.EditPrezzoCorrente->text(), "80");
     digita(d.EditImportoScontato, "55");
     digita(d.EditPrezzoCorrente, "90");
@@ -174,7 +175,7 @@ TEST_F(DialoghiPrezzi, PrezzoScontato)
 // when it is empty.
 TEST_F(DialoghiPrezzi, OkPrezzoScontato)
 {
-    TInsSconForm d(nullptr, 80);
+    TInsSconForm d(nullptr, I("80"));
     d.EditPrezzoCorrente->setText("x");
     d.EditPercSconto->setText("y");
     d.EditImportoScontato->setText("z");
@@ -192,7 +193,7 @@ TEST_F(DialoghiPrezzi, OkPrezzoScontato)
     EXPECT_EQ(d.result(), int(mrOk));
     EXPECT_EQ(d.ImportoScontato(), Importo::DaInteri(70));
 
-    TInsSconForm vuoto(nullptr, 80);
+    TInsSconForm vuoto(nullptr, I("80"));
     vuoto.EditPrezzoCorrente->clear();
     vuoto.ButtonOk->click();
     VerificaCopione();
@@ -210,7 +211,7 @@ TEST_F(DialoghiPrezzi, PrezzoScontatoIncollato)
     for (const auto &[incollato, atteso] : {std::pair{".500", 0.5}, std::pair{"1.5", 1.5}, std::pair{"0.120", 0.12},
                                             std::pair{"12.345", 12345.0}, std::pair{"1.234,5", 1234.5}}) {
         SCOPED_TRACE(incollato);
-        TInsSconForm d(nullptr, 80);
+        TInsSconForm d(nullptr, I("80"));
         QApplication::clipboard()->setText(QString::fromUtf8(incollato));
         d.EditImportoScontato->setFocus();
         QTest::keyClick(d.EditImportoScontato, Qt::Key_V, Qt::ControlModifier);
@@ -226,7 +227,7 @@ TEST_F(DialoghiPrezzi, PrezzoScontatoIncollato)
           std::pair{"0.125", QString("Valore \"0.125\" non valido per Importo scontato: sono ammessi al massimo 2 "
                                      "decimali")}}) {
         SCOPED_TRACE(incollato);
-        TInsSconForm d(nullptr, 80);
+        TInsSconForm d(nullptr, I("80"));
         QApplication::clipboard()->setText(QString::fromUtf8(incollato));
         QTest::keyClick(d.EditImportoScontato, Qt::Key_V, Qt::ControlModifier);
         copione->Messaggio(avviso);
@@ -245,7 +246,7 @@ TEST_F(DialoghiPrezzi, PrezzoScontatoIncollato)
 TEST_F(DialoghiPrezzi, PercentualiDa0A100)
 {
     {
-        TInsSconForm d(nullptr, 80);
+        TInsSconForm d(nullptr, I("80"));
         digita(d.EditPercSconto, "10");
         d.ButtonOk->click();
         VerificaCopione();
@@ -255,7 +256,7 @@ TEST_F(DialoghiPrezzi, PercentualiDa0A100)
     for (const char *testo : {"150", "100,01", "-50", "12345678901234567890", "1234567890123456"}) {
         SCOPED_TRACE(testo);
         const QString fuori = QString("Valore \"%1\" non valido per %2: sono ammessi valori da 0 a 100").arg(testo);
-        TInsSconForm sconto(nullptr, 80);
+        TInsSconForm sconto(nullptr, I("80"));
         digita(sconto.EditPercSconto, testo);
         esci(sconto.EditPercSconto);
         EXPECT_EQ(sconto.EditImportoScontato->text(), "");
@@ -265,7 +266,7 @@ TEST_F(DialoghiPrezzi, PercentualiDa0A100)
         EXPECT_EQ(sconto.result(), 0);
         EXPECT_EQ(sconto.EditPercSconto->text(), testo);
 
-        TCostiNetForm costi(nullptr, 30, 100);
+        TCostiNetForm costi(nullptr, I("30"), I("100"));
         digita(costi.EditPercentuale, testo);
         EXPECT_EQ(costi.EditCostoNetto->text(), "");
         copione->Messaggio(fuori.arg("Percentuale"));

@@ -380,7 +380,7 @@ TEST_F(RigheDocumenti, PercentualeEPrezzoScontato)
 
     // VIS is outside the standard catalogue: the net-cost dialog, with the row's price
     t->Vai(1);
-    double prezzoVisto = 0;
+    Importo prezzoVisto;
     copione->Modale("CostiNetForm", [&](QDialog *d) {
         auto *c = static_cast<TCostiNetForm *>(d);
         prezzoVisto = c->Prezzo();
@@ -389,7 +389,7 @@ TEST_F(RigheDocumenti, PercentualeEPrezzoScontato)
     });
     f->ButtonPercentuale->click();
     VerificaCopione();
-    EXPECT_DOUBLE_EQ(prezzoVisto, 1500);
+    EXPECT_EQ(prezzoVisto, Importo::DaInteri(1500));
     EXPECT_EQ(t->Numero(T::Percentuale), Importo::DaInteri(40));
     // an empty percentage confirmed leaves the row's as it was
     copione->Modale("CostiNetForm", [&](QDialog *d) {

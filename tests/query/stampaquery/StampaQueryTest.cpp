@@ -815,6 +815,38 @@ TEST_F(StampaQuery, RispostaVuota)
     EXPECT_EQ(s.righe, Pagine(testata, 10, false).Pagina({testata[4], vuota}, true).Righe());
 }
 
+// Amounts print to the cent rounded half away from zero from the value their
+// column holds, cells and totals: through a double 1,005 printed 1,00, 2,675
+// printed 2,67, and the total 1,005 + 1,2 + 0,1 printed 2,30.
+TEST_F(StampaQuery, ImportiAlCentesimo)
+{
+    inst.SQLArchivio("CREATE TABLE QCENT (N INTEGER NOT NULL PRIMARY KEY, AMMONTARE NUMERIC(15,3))");
+    struct Caso {
+        const char *valori, *celle, *totale;
+    };
+    for (const Caso &c : {Caso{"1.005 1.2 0.1", "1,01 1,20 0,10", "2,31"}, Caso{"2.675", "2,68", "2,68"},
+                          Caso{"-1.005 -0.2", "-1,01 -0,20", "-1,21"}}) {
+        SCOPED_TRACE(c.valori);
+        inst.SQLArchivio("DELETE FROM QCENT");
+        const QStringList valori = QString(c.valori).split(' ');
+        for (int i = 0; i < valori.size(); ++i)
+            inst.SQLArchivio(QStringLiteral("INSERT INTO QCENT VALUES (%1, %2)").arg(i + 1).arg(valori[i]));
+        auto f = finestra("QCENT");
+        Stampata &s = registra();
+        esegui(*f);
+        f->Motore()->ImpostaCodice(f->IndiceCampoRisposta("AMMONTARE"), 11); // totalled, amounts
+        stampaTesto(*f, 20, false);
+        // the title line, then a line per record, the dashes and the totals
+        ASSERT_GE(s.righe.size(), 5 + valori.size() + 2);
+        QStringList celle;
+        for (int i = 5; i < 5 + valori.size(); ++i)
+            celle << s.righe[i].section(':', 1).section('|', 2, 2).trimmed();
+        EXPECT_EQ(celle.join(' '), c.celle);
+        EXPECT_EQ(s.righe[5 + valori.size() + 1].section(':', 1).section('|', 2, 2).trimmed(), c.totale);
+        clic(f->ButtonRitornaQuery);
+    }
+}
+
 // A line stops at 137 characters and is kept as 136; the cells beyond are
 // dropped; a field named longer than its width is as wide as its name.
 TEST_F(StampaQuery, RigheLargheETitoliLunghi)
@@ -890,8 +922,8 @@ TEST_F(StampaQuery, MemoSuPiuRigheETotali)
                          cornice,
                          cornice,
                      }));
-    EXPECT_EQ(f->TotaliCampo[size_t(f->IndiceCampoRisposta("PREZZO"))], 1235.0L);
-    EXPECT_EQ(f->TotaliCampo[size_t(f->IndiceCampoRisposta("QUANTITA"))], 7.0L);
+    EXPECT_EQ(f->TotaliCampo[size_t(f->IndiceCampoRisposta("PREZZO"))], Importo::DaInteri(1235));
+    EXPECT_EQ(f->TotaliCampo[size_t(f->IndiceCampoRisposta("QUANTITA"))], Importo::DaInteri(7));
 
     // memos off: one row a record, the tag in capitals when the memo holds text
     stampaTesto(*f, 20, true, false);

@@ -461,3 +461,22 @@ TEST_F(PrestCons, NellArchivioPrincipale)
     EXPECT_EQ(contaIn(inst.archivio, "SELECT * FROM PRESTAZCONSIGLIATE WHERE NOMEPAZIENTE='D´ANGELO LUCA'"), 1);
     EXPECT_EQ(contaIn(consigliate, "SELECT * FROM PRESTAZCONSIGLIATE"), 0);
 }
+
+// Settings that cannot be read when the register opens are said: it opens on
+// the main archive, not on the register's own.
+TEST_F(PrestCons, ImpostazioniIlleggibili)
+{
+    Imposta("ArchivioPrestazConsigliate", consigliate);
+    ApriContesto();
+    TTabXForm *t = *contesto->CellaTabX;
+    // the settings' table held by another workstation, read with the table locked
+    LockEsterno altraPostazione(inst.archivio, "UPDATE TABX SET TESTO=TESTO");
+    t->IBTransaction1->Commit();
+    t->IBTransaction1->Params = {OpzioneTransazione::Consistency, OpzioneTransazione::NoWait};
+    copione->MessaggioCon("Impossibile leggere le impostazioni delle prestazioni consigliate: si apre l'archivio "
+                          "principale.");
+    f = std::make_unique<TPrestConsForm>(nullptr, contesto->CellaDataModule);
+    VerificaCopione();
+    EXPECT_TRUE(t->IBDatabase3->Connected());
+    EXPECT_NE(t->IBDatabase3->DatabaseName, consigliate);
+}
