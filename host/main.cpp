@@ -148,10 +148,12 @@ void provaStampa(int utente)
 {
     FormatiLibreria().ImpostaFormatiLibreria();
     TTabXForm *tabx = new TTabXForm(nullptr, 0);
+    MostraEsito(tabx->Apertura());
     tabx->SetUserPerNum(utente);
     TTabXForm **cella = new TTabXForm *(tabx);
     {
         TDataModuleCuravelF dm(nullptr, cella);
+        MostraEsito(dm.Apertura());
         if (tabx->IBDatabase1->Connected()) {
             TRichiestaStampa s(tabx);
             s.ColonneTestate = {"DITTA VARCHAR(100)"};

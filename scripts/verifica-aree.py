@@ -454,7 +454,6 @@ FINI_A_MANO = {
     "src/foundation/DataModuleCuravelF.cpp": 1,  # the data module's lock transactions, released without a restart
     "src/foundation/PersonalizzaGrigliaForm.cpp": 4,  # the window's session: edits posted as made, kept or dropped when it closes
     "src/foundation/ProtocolloEditazione.cpp": 1,  # the edit protocol drops a failed save written by its caller
-    "src/foundation/TabXForm.cpp": 5,  # grid-edit save button; TABX/TABSCRIPT writes that never roll back the shared transaction
     "src/messaging/InvioRichiami.cpp": 3,  # a refused lock lets the rows go before the warning; the caller's guard ends the rest
     "src/messaging/SMSMultiForm.cpp": 1,  # the log's commit: a failed one is not rolled back
     "src/messaging/SMSSingoloForm.cpp": 1,  # the log's commit: a failed one is not rolled back

@@ -133,7 +133,7 @@ void TAssPrestazConsForm::Inizializzazione()
                          QString(), QString(), QString(), QString(), QString::number(t->GetNumUser()));
         MostraEsito(dm->ConnettiArchiviPrestazConsigliate());
     } else {
-        t->ConnettiDatabase3(ChiaveContesto::Archivio);
+        MostraEsito(t->ConnettiDatabase3(ChiaveContesto::Archivio));
     }
     t->IBTransaction3->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     if (!t->IBDatabase3->Connected() || !d)

@@ -37,7 +37,7 @@ TDataModuleBrimo::TDataModuleBrimo(QObject *owner, TTabXForm **rifTabX) : QObjec
                      QString(), QString(), QString(), QString(), utente);
     if (DatabaseRaggiungibile(t->GetV(ChiaveContesto::Archivio))) {
         if (!t->IBDatabase1->Connected())
-            t->ConnettiDatabase1(ChiaveContesto::Archivio);
+            apertura_ = t->ConnettiDatabase1(ChiaveContesto::Archivio);
     } else {
         apertura_ = Esito::Avviso(
             QStringLiteral("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere"));
@@ -207,8 +207,8 @@ Esito TDataModuleBrimo::CheckCollegamentoContabilita()
     if (!DatabaseRaggiungibile(t->GetV(ChiaveContesto::ContabArchivioFB)))
         return rifiuto(QStringLiteral("L'archivio Quarlo FB non è stato trovato"));
     t->IBDatabase5->Close();
-    // a connection that failed has said why, and is no link
-    return t->ConnettiDatabase5(ChiaveContesto::ContabArchivioFB) ? Esito() : Esito(false);
+    // a connection that failed says why, and is no link
+    return t->ConnettiDatabase5(ChiaveContesto::ContabArchivioFB);
 }
 
 } // namespace curavel

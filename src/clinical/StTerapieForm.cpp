@@ -244,8 +244,8 @@ void TStTerapieForm::closeEvent(QCloseEvent *e)
     if (!e->isAccepted())
         return;
     TTabXForm *t = TabX();
-    t->ScriviParametroPlimbar(t->Ditta, QStringLiteral("InterspazioTerapie"),
-                              QString::number(EditInterspazio->value()));
+    MostraEsito(t->ScriviParametroPlimbar(t->Ditta, QStringLiteral("InterspazioTerapie"),
+                                          QString::number(EditInterspazio->value())));
     EliminaTabelle();
     chiusa_ = true;
 }

@@ -272,10 +272,10 @@ void TStFattureForm::salvaOpzioni()
 {
     TTabXForm *t = TabX();
     const auto &s = d_->stampa;
-    t->ScriviParametroPlimbar(t->Ditta, QString::fromLatin1(s.parametroRighe),
-                              QString::number(EditRighePerPag->value()));
-    t->ScriviParametroPlimbar(t->Ditta, QString::fromLatin1(s.parametroCornici),
-                              CheckDatiDitta->isChecked() ? QStringLiteral("Si") : QStringLiteral("No"));
+    MostraEsito(t->ScriviParametroPlimbar(t->Ditta, QString::fromLatin1(s.parametroRighe),
+                                          QString::number(EditRighePerPag->value())));
+    MostraEsito(t->ScriviParametroPlimbar(t->Ditta, QString::fromLatin1(s.parametroCornici),
+                                          CheckDatiDitta->isChecked() ? QStringLiteral("Si") : QStringLiteral("No")));
     if (CheckGeneraFTElettronica->isVisibleTo(this))
         Impostazione::ScriviFlag(t, Impostazione::PerNome(QString::fromLatin1(s.impostazioneFTE)),
                                  CheckGeneraFTElettronica->isChecked());

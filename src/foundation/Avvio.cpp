@@ -19,6 +19,7 @@ ContestoFinestra::ContestoFinestra(int utente)
     try {
         CellaTabX = new TTabXForm *(nullptr);
         *CellaTabX = new TTabXForm(nullptr, 0);
+        MostraEsito((*CellaTabX)->Apertura());
         (*CellaTabX)->SetUserPerNum(utente);
         CellaDataModule = new TDataModuleCuravelF *(nullptr);
         *CellaDataModule = new TDataModuleCuravelF(nullptr, CellaTabX);

@@ -81,7 +81,7 @@ void TDataModuleCuravelF::inizializza()
 
     if (DatabaseRaggiungibile(t->GetV(ChiaveContesto::Archivio))) {
         if (!t->IBDatabase1->Connected())
-            t->ConnettiDatabase1(ChiaveContesto::Archivio);
+            apertura_ = t->ConnettiDatabase1(ChiaveContesto::Archivio);
         if (t->IBDatabase1->Connected()) {
             QString alt;
             try {
@@ -148,8 +148,9 @@ Esito TDataModuleCuravelF::VerificaCollContabilita()
         return {};
     if (DatabaseRaggiungibile(t->GetV(ChiaveContesto::ContabArchivioFB))) {
         t->IBDatabase5->Close();
-        t->ConnettiDatabase5(ChiaveContesto::ContabArchivioFB);
-        return {};
+        // a connection that fails is told, and the window opens all the same
+        const Esito connessione = t->ConnettiDatabase5(ChiaveContesto::ContabArchivioFB);
+        return {true, connessione.Messaggio()};
     }
     return Esito::Avviso("Attenzione: l'archivio Quarlo FB non è stato trovato.\r\nImpossibile procedere");
 }
@@ -222,7 +223,7 @@ IBDatabase *connessione(TTabXForm *t, int quale)
     return quale == Fuji ? t->IBDatabase4 : quale == PrestazConsigliate ? t->IBDatabase3 : t->IBDatabase2;
 }
 
-bool connettiDa(TTabXForm *t, int quale)
+Esito connettiDa(TTabXForm *t, int quale)
 {
     IBDatabase *db = connessione(t, quale);
     db->Close();
@@ -253,36 +254,50 @@ Esito TDataModuleCuravelF::connettiOpzionale(int quale)
     info.Label1->setText(QStringLiteral("Connessione all'") + o.nome);
     info.Mostra();
 
-    if (connettiDa(t, quale))
+    // the tries that fail are told together once none is left, and the window goes on
+    QStringList falliti;
+    auto riuscito = [&] {
+        const Esito e = connettiDa(t, quale);
+        if (!e && !e.Testo().isEmpty())
+            falliti << e.Testo();
+        return static_cast<bool>(e);
+    };
+    auto nessuno = [&]() -> Esito {
+        if (falliti.isEmpty())
+            return {};
+        return {true, Segnalazione{falliti.join(QStringLiteral("\r\n\r\n")), Segnalazione::Genere::Errore}};
+    };
+    if (riuscito())
         return {};
     QString lettera1, lettera2;
     try {
         lettera1 = Impostazione::Testo(t, Chiave::UnitaDiscoAlt1);
         lettera2 = Impostazione::Testo(t, Chiave::UnitaDiscoAlt2);
     } catch (const IBError &e) {
-        return Esito::Avviso(QStringLiteral("Impossibile leggere le unità disco alternative: nessun altro tentativo "
-                                            "di connessione all'") +
-                             QLatin1String(o.nome) + QStringLiteral(".\r\n") + e.Messaggio());
+        falliti << QStringLiteral("Impossibile leggere le unità disco alternative: nessun altro tentativo di "
+                                  "connessione all'") +
+                       QLatin1String(o.nome) + QStringLiteral(".\r\n") + e.Messaggio();
+        return nessuno();
     }
     if (lettera1.isEmpty() && lettera2.isEmpty())
-        return {};
+        return nessuno();
     const QString memorizzato = Impostazione::Testo(t, o.percorso);
     // An empty letter would drop the path's first character: that try is skipped.
     if (!lettera1.isEmpty()) {
         info.Label1->setText(QStringLiteral("2° tentativo di connessione all'") + o.nome);
         QCoreApplication::processEvents();
         t->SetV(o.chiave, conLettera(memorizzato, lettera1));
-        if (connettiDa(t, quale))
+        if (riuscito())
             return reimpostaPercorsi(quale, lettera1);
     }
     if (!lettera2.isEmpty()) {
         info.Label1->setText(QStringLiteral("3° tentativo di connessione all'") + o.nome);
         QCoreApplication::processEvents();
         t->SetV(o.chiave, conLettera(memorizzato, lettera2));
-        if (connettiDa(t, quale))
+        if (riuscito())
             return reimpostaPercorsi(quale, lettera2);
     }
-    return {};
+    return nessuno();
 }
 
 Esito TDataModuleCuravelF::reimpostaPercorsi(int quale, const QString &lettera)

@@ -54,8 +54,8 @@ public:
     bool DecodificaGrPrest(const QString &codice, QString &descrizione);
 
     // ---- optional archives, three tries over alternative drive letters; a
-    // connection on another letter answers the paths set again on it, for
-    // the window to tell
+    // connection on another letter answers the paths set again on it, and
+    // none the reason each try failed, for the window to tell
     Esito ConnettiArchiviFuji();
     Esito ConnettiArchiviPrestazConsigliate();
     Esito ConnettiArchivioAlt();

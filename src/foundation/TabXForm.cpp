@@ -2,21 +2,17 @@
 
 #include "foundation/Utilita.h"
 
-#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QLibrary>
 #include <optional>
 
 #include "foundation/ApriDatabase.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/OperazioniUtenti.h"
-#include "foundation/RichiestaStampa.h"
 #include "foundation/RigheTabX.h"
 #include "foundation/SegretiArchivio.h"
 #include "foundation/TabelleModificabili.h"
-#include "platform/Dialoghi.h"
 #include "platform/IniFile.h"
 #include "platform/UtenteDatabase.h"
 #include "platform/ValoriRiservati.h"
@@ -25,16 +21,14 @@ namespace curavel {
 
 namespace {
 
-QString tabellaDi(IBQuery *ds) { return ds->FieldCount() ? ds->Colonne()[0].relazione : QString(); }
-
 // The users database could not take TABSCRIPT: one of another user (brought
 // from a single machine) says whose it is and what to do.
-void erroreTabScript(IBDatabase *db)
+Esito erroreTabScript(IBDatabase *db)
 {
     const QString altrui = ArchivioDiAltroUtente(db);
-    MessageDlg(altrui.isEmpty() ? QStringLiteral("Errore interno di CREATE: impossibile creare la tabella TABSCRIPT")
-                                : altrui,
-               TipoMsg::Error, mbOK);
+    return Esito::Errore(altrui.isEmpty()
+                             ? QStringLiteral("Errore interno di CREATE: impossibile creare la tabella TABSCRIPT")
+                             : altrui);
 }
 
 } // namespace
@@ -65,14 +59,11 @@ TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), Modalita(mo
     QueryPlimbar = new IBQuery(this, IBDatabaseUser, TransazioneUser);
 
     if (Modalita != 3) {
-        SetVerde(cartellaHost_ + "Grafica/Verde.bmp");
-        SetRosso(cartellaHost_ + "Grafica/Rosso.bmp");
         QDir().mkpath(cartellaHost_ + "user");
         QString motivo;
         if (!ApriDatabaseUtenti(IBDatabaseUser, cartellaHost_, &motivo)) {
-            MessageDlg(QStringLiteral("Errore inizializzazione database utenti") +
-                           (motivo.isEmpty() ? QString() : ":\r\n" + motivo),
-                       TipoMsg::Error, mbOK);
+            apertura_ = Esito::Errore(QStringLiteral("Errore inizializzazione database utenti") +
+                                      (motivo.isEmpty() ? QString() : ":\r\n" + motivo));
         } else {
             try {
                 TransazioneUser->Assicura();
@@ -83,11 +74,11 @@ TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), Modalita(mo
                         g.Conferma();
                     } catch (const IBError &) {
                         RiavviaTransazione(TransazioneUser);
-                        erroreTabScript(IBDatabaseUser);
+                        apertura_ = erroreTabScript(IBDatabaseUser);
                     }
                 }
             } catch (const IBError &) {
-                erroreTabScript(IBDatabaseUser);
+                apertura_ = erroreTabScript(IBDatabaseUser);
             }
         }
     }
@@ -208,40 +199,37 @@ int TTabXForm::ProfiloSicurezzaUtente()
 
 // ---------------------------------------------------------------- connections
 
-bool TTabXForm::connetti(IBDatabase *db, const QString &percorso)
+Esito TTabXForm::connetti(IBDatabase *db, const QString &percorso)
 {
     int sep = std::max(percorso.lastIndexOf('/'), percorso.lastIndexOf('\\'));
     const QString cartella = sep >= 0 ? percorso.left(sep + 1) : QString();
     const QString file = sep >= 0 ? percorso.mid(sep + 1) : percorso;
     QString motivo;
-    if (!ApriDatabaseArchivio(db, cartella, file, QString(), QString(), nullptr, false, &motivo)) {
-        MessageDlg(QStringLiteral("Errore apertura archivio") + (motivo.isEmpty() ? QString() : ":\r\n" + motivo),
-                   TipoMsg::Error, mbOK);
-        return false;
-    }
+    if (!ApriDatabaseArchivio(db, cartella, file, QString(), QString(), nullptr, false, &motivo))
+        return Esito::Errore(QStringLiteral("Errore apertura archivio") +
+                             (motivo.isEmpty() ? QString() : ":\r\n" + motivo));
     // one still another user's (brought from a single machine): every window would fail on its tables
     if (const QString altrui = ArchivioDiAltroUtente(db); !altrui.isEmpty()) {
-        MessageDlg(altrui, TipoMsg::Error, mbOK);
         db->Close();
-        return false;
+        return Esito::Errore(altrui);
     }
-    return true;
+    return {};
 }
 
-bool TTabXForm::ConnettiDatabase0(const QString &percorso) { return connettiArchivio(percorso); }
-bool TTabXForm::ConnettiDatabase1(ChiaveContesto nome) { return connettiArchivio(GetV(nome)); }
+Esito TTabXForm::ConnettiDatabase0(const QString &percorso) { return connettiArchivio(percorso); }
+Esito TTabXForm::ConnettiDatabase1(ChiaveContesto nome) { return connettiArchivio(GetV(nome)); }
 
-bool TTabXForm::connettiArchivio(const QString &percorso)
+Esito TTabXForm::connettiArchivio(const QString &percorso)
 {
-    if (!connetti(IBDatabase1, percorso))
-        return false;
-    SpostaSegretiInChiaro();
-    return true;
+    Esito esito = connetti(IBDatabase1, percorso);
+    if (esito)
+        SpostaSegretiInChiaro();
+    return esito;
 }
-bool TTabXForm::ConnettiDatabase2(ChiaveContesto nome) { return connetti(IBDatabase2, GetV(nome)); }
-bool TTabXForm::ConnettiDatabase3(ChiaveContesto nome) { return connetti(IBDatabase3, GetV(nome)); }
-bool TTabXForm::ConnettiDatabase4(ChiaveContesto nome) { return connetti(IBDatabase4, GetV(nome)); }
-bool TTabXForm::ConnettiDatabase5(ChiaveContesto nome) { return connetti(IBDatabase5, GetV(nome)); }
+Esito TTabXForm::ConnettiDatabase2(ChiaveContesto nome) { return connetti(IBDatabase2, GetV(nome)); }
+Esito TTabXForm::ConnettiDatabase3(ChiaveContesto nome) { return connetti(IBDatabase3, GetV(nome)); }
+Esito TTabXForm::ConnettiDatabase4(ChiaveContesto nome) { return connetti(IBDatabase4, GetV(nome)); }
+Esito TTabXForm::ConnettiDatabase5(ChiaveContesto nome) { return connetti(IBDatabase5, GetV(nome)); }
 
 // ---------------------------------------------------------------- window log
 
@@ -269,9 +257,10 @@ void TTabXForm::IniScriptForm(const QString &progetto, const QString &scriptForm
     if (!IBDatabaseUser->Connected())
         return;
     IBQuery q(nullptr, IBDatabaseUser, TransazioneUser);
-    TransazioneUser->Assicura();
-    if (ScriviScriptForm(q, {progetto, scriptForm, contesto, utente}, script, forza == "1"))
-        TransazioneUser->Commit();
+    // a row left as it was commits nothing
+    GuardiaScrittura g(TransazioneUser);
+    ScriviScriptForm(q, {progetto, scriptForm, contesto, utente}, script, forza == "1");
+    g.Conferma();
 }
 
 void TTabXForm::AvviaFunzXDll(const QString &libreria, const QString &funzione, int valore)
@@ -305,7 +294,8 @@ IBQuery &TTabXForm::scritturaTabX(bool memo, bool perUtente, bool nuova)
 }
 
 // One key written in the context's transaction; throws on failure. The
-// statements stay prepared: a window saves many settings one by one.
+// statements stay prepared: a window saves many settings one by one. The
+// caller's guard ends the write.
 void TTabXForm::scriviTabXInTransazione(ColonnaTabX colonna, const QString &nome, const QString &valore, bool perUtente)
 {
     const bool memo = colonna == ColonnaTabX::Memo;
@@ -322,8 +312,10 @@ void TTabXForm::scriviTabXInTransazione(ColonnaTabX colonna, const QString &nome
 bool TTabXForm::scriviTabX(ColonnaTabX colonna, const QString &nome, const QString &valore, bool perUtente)
 {
     try {
+        // retaining: the window's lists on the transaction stay open
+        GuardiaScrittura g(IBTransaction1);
         scriviTabXInTransazione(colonna, nome, valore, perUtente);
-        IBTransaction1->CommitRetaining();
+        g.Conferma();
         return true;
     } catch (const IBError &) {
         return false;
@@ -475,39 +467,39 @@ bool TTabXForm::VerificaEsistenzaInTabX(const QString &codProgetto, const QStrin
     return RigaTBXPresente(IBDatabase1, IBTransaction1, {codProgetto, codSituazione, nome, NumUser});
 }
 
-bool TTabXForm::AggiungiParametroInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
-                                        const QString &numero, const QString &testo, const QString &data,
-                                        const QString &memo, const QString &livello1, const QString &livello2)
+Esito TTabXForm::AggiungiParametroInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
+                                         const QString &numero, const QString &testo, const QString &data,
+                                         const QString &memo, const QString &livello1, const QString &livello2)
 {
     if (codProgetto.isEmpty() || codSituazione.isEmpty() || nome.isEmpty())
         return false;
     if (VerificaEsistenzaInTabX(codProgetto, codSituazione, nome))
         return true;
     try {
+        GuardiaScrittura g(IBTransaction1);
         InserisciRigaTBX(IBDatabase1, IBTransaction1, {codProgetto, codSituazione, nome, NumUser},
                          {numero, ApostrofoInAcuto(testo), data, ApostrofoInAcuto(memo), livello1, livello2});
-        IBTransaction1->Commit();
+        g.Conferma();
         return true;
     } catch (const IBError &) {
-        MessageDlg("Errore interno di INSERT: impossibile aggiungere il parametro " + nome, TipoMsg::Error, mbOK);
-        return false;
+        return Esito::Errore("Errore interno di INSERT: impossibile aggiungere il parametro " + nome);
     }
 }
 
-bool TTabXForm::ScriviParametroInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
-                                      const QString &numero, const QString &testo, const QString &data,
-                                      const QString &memo)
+Esito TTabXForm::ScriviParametroInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
+                                       const QString &numero, const QString &testo, const QString &data,
+                                       const QString &memo)
 {
     if (!VerificaEsistenzaInTabX(codProgetto, codSituazione, nome))
         return false;
     try {
+        GuardiaScrittura g(IBTransaction1);
         AggiornaRigaTBX(IBDatabase1, IBTransaction1, {codProgetto, codSituazione, nome, NumUser},
                         {numero, ApostrofoInAcuto(testo), data, ApostrofoInAcuto(memo), {}, {}});
-        IBTransaction1->Commit();
+        g.Conferma();
         return true;
     } catch (const IBError &) {
-        MessageDlg("Errore interno di UPDATE: impossibile settare il parametro " + nome, TipoMsg::Error, mbOK);
-        return false;
+        return Esito::Errore("Errore interno di UPDATE: impossibile settare il parametro " + nome);
     }
 }
 
@@ -569,13 +561,14 @@ QString TTabXForm::CaricaParametro(const QString &parametro)
     return ParametroDitta(*QueryPlimbar, QString::number(NumUser), Ditta, parametro).value_or(QString());
 }
 
-void TTabXForm::ScriviParametroPlimbar(const QString &ditta, const QString &parametro, const QString &valore)
+Esito TTabXForm::ScriviParametroPlimbar(const QString &ditta, const QString &parametro, const QString &valore)
 {
     if (!IBDatabaseUser->Connected())
-        return;
+        return {};
     IBQuery q(nullptr, IBDatabaseUser, TransazioneUser);
     const QString utente = QString::number(NumUser);
     bool nuova = true;
+    Esito esito;
     try {
         RiavviaTransazione(TransazioneUser);
         GuardiaScrittura g(TransazioneUser, GuardiaScrittura::Fine::Chiudendo);
@@ -589,40 +582,44 @@ void TTabXForm::ScriviParametroPlimbar(const QString &ditta, const QString &para
         try {
             RiavviaTransazione(TransazioneUser);
         } catch (const IBError &) {
+            // the next write starts it again
         }
-        MessageDlg(nuova ? "Errore interno di INSERT: impossibile aggiornare la tabella dei parametri"
-                         : "Errore interno di UPDATE: impossibile aggiornare la tabella dei parametri",
-                   TipoMsg::Error, mbOK);
+        esito = Esito::Errore(nuova ? "Errore interno di INSERT: impossibile aggiornare la tabella dei parametri"
+                                    : "Errore interno di UPDATE: impossibile aggiornare la tabella dei parametri");
     }
     CaricaPlimbar();
-    ScriviPlimbar(NumUser);
+    const Esito specchio = ScriviPlimbar(NumUser);
+    return esito ? specchio : esito;
 }
 
-void TTabXForm::SettaParametro(const QString &parametro, const QString &valore)
+Esito TTabXForm::SettaParametro(const QString &parametro, const QString &valore)
 {
+    Esito esito;
     if (Modalita == 1)
         IniFile(FileIniUtente()).WriteString(Ditta, parametro, valore);
     else if (Modalita == 0)
-        ScriviParametroPlimbar(Ditta, parametro, valore);
-    ScriviPlimbar(NumUser);
+        esito = ScriviParametroPlimbar(Ditta, parametro, valore);
+    const Esito specchio = ScriviPlimbar(NumUser);
+    return esito ? specchio : esito;
 }
 
-void TTabXForm::ScriviPlimbar(int utente)
+Esito TTabXForm::ScriviPlimbar(int utente)
 {
     if (!IBDatabaseUser->Connected())
-        return;
+        return {};
     try {
         IBQuery q(nullptr, IBDatabaseUser, TransazioneUser);
         GuardiaScrittura g(TransazioneUser, GuardiaScrittura::Fine::Chiudendo);
         AggiornaSpecchioParametri(q, utente);
         g.Conferma();
+        return {};
     } catch (const IBError &) {
         try {
             RiavviaTransazione(TransazioneUser);
         } catch (const IBError &) {
+            // the next write starts it again
         }
-        MessageDlg("Errore interno di UPDATE: impossibile aggiornare i parametri plimbar dell'utente", TipoMsg::Error,
-                   mbOK);
+        return Esito::Errore("Errore interno di UPDATE: impossibile aggiornare i parametri plimbar dell'utente");
     }
 }
 
@@ -637,234 +634,6 @@ void TTabXForm::SettaFileIni(const QString &sezione, const QString &chiave, cons
 QString TTabXForm::ValoreGeneratore(const QString &nome)
 {
     return QString::number(qint32(ValoreSuccessivoGeneratore(IBDatabase1, IBTransaction1, nome)));
-}
-
-bool TTabXForm::CheckGeneratore(IBQuery *dataSet, const QString &nome)
-{
-    return GeneratorePresente(dataSet->Database(), dataSet->Transaction(), nome);
-}
-
-bool TTabXForm::CreaGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
-                               const QString &nome)
-{
-    try {
-        CreaGeneratoreArchivio(dataSet->Database(), dataSet->Transaction(), nome);
-        ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
-        return true;
-    } catch (const IBError &) {
-        return false;
-    }
-}
-
-bool TTabXForm::SetGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
-                              const QString &nome, qint64 valore)
-{
-    bool ok = true;
-    try {
-        PortaGeneratore(dataSet->Database(), dataSet->Transaction(), nome, valore);
-    } catch (const IBError &) {
-        ok = false;
-    }
-    ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
-    return ok;
-}
-
-void TTabXForm::NuovoIntSuLast(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva)
-{
-    ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
-    dataSet->Last();
-    const qint64 valore = dataSet->IsEmpty() ? 1 : dataSet->Fields(0).AsInt64() + 1;
-    InserisciChiaveIntera(dataSet, tabellaDi(dataSet), valore);
-    ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
-}
-
-void TTabXForm::NuovoIntSuMax(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
-                              const QString &tabella)
-{
-    ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
-    InserisciChiaveIntera(dataSet, tabella, ChiaveSuccessivaSuMassimo(dataSet, tabella));
-    ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
-}
-
-void TTabXForm::NuovoIntSuGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
-                                     const QString &tabella, const QString &generatore)
-{
-    ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
-    InserisciChiaveDaGeneratore(dataSet, tabella, generatore);
-    dataSet->Open();
-    dataSet->Last();
-    impostaTasto(salva, true);
-}
-
-void TTabXForm::NuovoIntSuGenSQL(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
-                                 const QString &tabella, const QString &generatore)
-{
-    ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
-    // the table text follows "INSERT " as given: "INTO T" or a bare name both work
-    QString t = tabella.trimmed();
-    if (t.startsWith("INTO ", Qt::CaseInsensitive))
-        t = t.mid(5).trimmed();
-    InserisciChiaveDaGeneratore(dataSet, t, generatore);
-    ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
-    dataSet->First();
-}
-
-// ---------------------------------------------------------------- grid-edit routines
-
-void TTabXForm::impostaTasto(QAbstractButton *salva, bool rosso)
-{
-    if (!salva)
-        return;
-    salva->setProperty("Tag", rosso ? 1 : 0);
-    salva->setIcon(QIcon(rosso ? FileRosso : FileVerde));
-}
-
-namespace {
-int tagDi(QAbstractButton *b) { return b ? b->property("Tag").toInt() : 0; }
-} // namespace
-
-void TTabXForm::AggiornaTabella(IBQuery *dataSet, int bookmark, bool vaiAlBookmark)
-{
-    dataSet->Close();
-    RiavviaTransazione(dataSet->Transaction());
-    dataSet->Open();
-    if (vaiAlBookmark)
-        dataSet->MoveTo(bookmark);
-}
-
-void TTabXForm::ChiudiTransazione(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva)
-{
-    if (dataSet->Active()) {
-        bookmark = dataSet->RecNo() - 1;
-        bookmarkValido = true;
-    } else {
-        bookmarkValido = false;
-    }
-    dataSet->Transaction()->Commit();
-    impostaTasto(salva, false);
-}
-
-void TTabXForm::ChiudiTransEAggiorna(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva)
-{
-    ChiudiTransazione(dataSet, bookmark, bookmarkValido, salva);
-    AggiornaTabella(dataSet, bookmark, bookmarkValido);
-}
-
-void TTabXForm::Annulla(IBQuery *dataSet, int &, bool &, QAbstractButton *salva)
-{
-    if (tagDi(salva) != 1)
-        return;
-    if (MessageDlg("Conferma l'annullamento delle modifiche apportate?", TipoMsg::Confirmation, mbYesNo) != mrYes)
-        return;
-    impostaTasto(salva, false);
-    AggiornaTabella(dataSet, 0, false);
-}
-
-bool TTabXForm::Elimina(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva)
-{
-    const QString campo = dataSet->FieldCount() ? dataSet->Colonne()[0].nome : QString();
-    const QString tabella = tabellaDi(dataSet);
-    const QVariant valore = dataSet->FieldCount() ? dataSet->Fields(0).Value() : QVariant();
-    AggiornaTabella(dataSet, dataSet->RecNo() - 1, true);
-    if (dataSet->IsEmpty()) {
-        MessageDlg("La tabella è vuota", TipoMsg::Information, mbOK);
-        return false;
-    }
-    if (MessageDlg("Conferma la cacellazione del record?", TipoMsg::Confirmation, mbYesNo) != mrYes)
-        return false;
-    AggiornaTabella(dataSet, 0, false);
-    if (!dataSet->Locate({campo}, {valore})) {
-        MessageDlg("Questo record è già stato cancellato da un altro utente in un'altra sessione di lavoro",
-                   TipoMsg::Warning, mbOK);
-        return false;
-    }
-    try {
-        EliminaRigaTabella(dataSet, tabella, campo, valore);
-        ChiudiTransazione(dataSet, bookmark, bookmarkValido, salva);
-        AggiornaTabella(dataSet, 0, false);
-        return true;
-    } catch (const IBError &) {
-        MessageDlg("Impossibile cancellare questo record, altri utenti stanno lavorando su questo record.",
-                   TipoMsg::Warning, mbOK);
-        return false;
-    }
-}
-
-void TTabXForm::Azzera(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
-                       const QString &tabella)
-{
-    if (MessageDlg("Confermare l'azzeramento della tabella?", TipoMsg::Confirmation, mbYesNo) != mrYes)
-        return;
-    try {
-        AggiornaTabella(dataSet, 0, false);
-        SvuotaTabella(dataSet, tabella);
-        ChiudiTransazione(dataSet, bookmark, bookmarkValido, salva);
-        AggiornaTabella(dataSet, 0, false);
-    } catch (const IBError &) {
-        MessageDlg("Impossibile azzerare la tabella!", TipoMsg::Error, mbOK);
-    }
-}
-
-void TTabXForm::Chiudi(IBQuery *dataSet, QAbstractButton *salva)
-{
-    if (tagDi(salva) != 1)
-        return;
-    if (MessageDlg("Salvare le modifiche apportate?", TipoMsg::Confirmation, mbYesNo) == mrNo) {
-        IBTransaction *t = dataSet->Database()->DefaultTransaction();
-        if (t && t->InTransaction())
-            RiavviaTransazione(t);
-    }
-}
-
-void TTabXForm::AggiornamentoDaPulsante(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva)
-{
-    if (tagDi(salva) == 1) {
-        if (MessageDlg("Attenzione: sono state fatte delle modifiche che non sono state ancora salvate. Prima di "
-                       "aggiornare la griglia si desidera salvare gli aggiornamenti?",
-                       TipoMsg::Confirmation, mbYesNo) == mrYes) {
-            impostaTasto(salva, false);
-        } else if (IBTransaction *t = dataSet->Database()->DefaultTransaction()) {
-            RiavviaTransazione(t);
-        }
-    }
-    ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);
-}
-
-bool TTabXForm::EventoBeforeEditDataSet(IBQuery *dataSet, QAbstractButton *salva, const QString &tabella)
-{
-    try {
-        BloccaRigaTabella(dataSet, tabella);
-    } catch (const std::exception &) {
-        MessageDlg("Attenzione: altri utenti stanno lavorando su questo record. Provare ad aggiornare la griglia. "
-                   "Nel caso in cui questo messaggio riapparisse, provare ad editare il record in un secondo momento.",
-                   TipoMsg::Warning, mbOK);
-        return false;
-    }
-    impostaTasto(salva, true);
-    return true;
-}
-
-// ---------------------------------------------------------------- printing
-
-void TTabXForm::LanciaStampaConDll(const QString &titolo, const QString &nomeReport, IBQuery *dataSet)
-{
-    SetV(ChiaveContesto::TitoloStampa, titolo);
-    SetV(ChiaveContesto::NomeReport, nomeReport);
-    // The data set travels to the report library as one per-user table of texts.
-    TRichiestaStampa stampa(this);
-    stampa.TabellaUnica = true;
-    stampa.TitoloStampa = titolo;
-    stampa.NomeFileReport = nomeReport;
-    for (const QString &c : dataSet->NomiCampi())
-        stampa.ColonneRighe << IdentificatoreSQL(c) + " VARCHAR(1000)";
-    for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
-        QVariantList riga;
-        for (int i = 0; i < dataSet->FieldCount(); ++i)
-            riga << dataSet->Fields(i).AsString().left(1000);
-        stampa.Righe.push_back(riga);
-    }
-    stampa.DettaglioErrore = true;
-    stampa.Esegui();
 }
 
 } // namespace curavel

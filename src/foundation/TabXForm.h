@@ -4,21 +4,24 @@
 #include <vector>
 // The context object of one window: the user and company, the connections to
 // the users database, the main archive and the optional archives, the settings
-// stores (TABX, company parameters, MemTabX), generators and the window log.
-// Never shown: it only owns these components. Its statements are operations of
+// stores (TABX, company parameters, MemTabX), the secrets, the generators'
+// values and the window log. Never shown, and it shows nothing: a failure the
+// operator is to be told is returned (an Esito) for the window to show. Its
+// writes end through the write guard, retaining on the window's transaction,
+// so that the window's open lists stay open. Its statements are operations of
 // their own: OperazioniUtenti.h (the users database), RigheTabX.h (TABX),
-// SegretiArchivio.h (the secrets) and TabelleModificabili.h (the grid-edit
-// routines and generators).
+// SegretiArchivio.h (the secrets) and TabelleModificabili.h (generators). A
+// table edited in a grid with a save button is ModificaInGriglia.h's.
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include "foundation/ChiaveContesto.h"
+#include "foundation/Esito.h"
 #include "foundation/MemTabX.h"
 #include "platform/IBDatabase.h"
 
-class QAbstractButton;
 class QWidget;
 
 namespace curavel {
@@ -31,6 +34,9 @@ public:
     // Modalita: 0 users in the users database, 1 users in INI files, 3 no users database.
     explicit TTabXForm(QObject *owner = nullptr, int modalita = 0);
     ~TTabXForm() override;
+    // What the construction has to tell: the users database that could not be
+    // opened or made, or its TABSCRIPT table; the one who made it shows it.
+    const Esito &Apertura() const { return apertura_; }
 
     // ---- identity
     int NumUser = 0;
@@ -38,7 +44,6 @@ public:
     QString PwdUser;
     int Modalita = 0;
     QString Ditta;
-    QString FileVerde, FileRosso;
 
     void SetUserPerNum(int numero);
     void SetUserPerNome(const QString &nome);
@@ -68,13 +73,14 @@ public:
     IBTransaction *IBTransaction1, *IBTransaction2, *IBTransaction3, *IBTransaction4, *IBTransaction5, *TransazioneUser;
     IBQuery *QueryPlimbar;
 
-    // ---- connections (the path is the MemTabX value under nome)
-    bool ConnettiDatabase0(const QString &percorso);
-    bool ConnettiDatabase1(ChiaveContesto nome);
-    bool ConnettiDatabase2(ChiaveContesto nome);
-    bool ConnettiDatabase3(ChiaveContesto nome);
-    bool ConnettiDatabase4(ChiaveContesto nome);
-    bool ConnettiDatabase5(ChiaveContesto nome);
+    // ---- connections (the path is the MemTabX value under nome); a failure
+    // says why ("Errore apertura archivio" and the reason), the connection closed
+    Esito ConnettiDatabase0(const QString &percorso);
+    Esito ConnettiDatabase1(ChiaveContesto nome);
+    Esito ConnettiDatabase2(ChiaveContesto nome);
+    Esito ConnettiDatabase3(ChiaveContesto nome);
+    Esito ConnettiDatabase4(ChiaveContesto nome);
+    Esito ConnettiDatabase5(ChiaveContesto nome);
 
     // ---- window log
     bool ScritturaHandleDiApertura(int finestra, qint64 handle);
@@ -83,9 +89,7 @@ public:
     void IniScriptForm(const QString &progetto, const QString &scriptForm, const QString &contesto,
                        const QString &utente, const QString &script, const QString &forza);
 
-    // ---- glyphs and outside functions
-    void SetVerde(const QString &percorso) { FileVerde = percorso; }
-    void SetRosso(const QString &percorso) { FileRosso = percorso; }
+    // ---- outside functions
     void AvviaFunzXDll(const QString &libreria, const QString &funzione, int valore);
 
     // ---- in-memory settings, by their catalogued names (memTabX by a name read from TABX)
@@ -130,63 +134,38 @@ public:
     // read. One that cannot move now (a lock) moves at a later opening or read.
     void SpostaSegretiInChiaro();
 
-    // ---- TABX rows of kind TBX
+    // ---- TABX rows of kind TBX; a failed write says which parameter it could not write
     bool VerificaEsistenzaInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome);
-    bool AggiungiParametroInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
-                                 const QString &numero, const QString &testo, const QString &data, const QString &memo,
-                                 const QString &livello1, const QString &livello2);
-    bool ScriviParametroInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
-                               const QString &numero, const QString &testo, const QString &data, const QString &memo);
+    Esito AggiungiParametroInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
+                                  const QString &numero, const QString &testo, const QString &data, const QString &memo,
+                                  const QString &livello1, const QString &livello2);
+    Esito ScriviParametroInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
+                                const QString &numero, const QString &testo, const QString &data, const QString &memo);
     bool CaricaParametroDaTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
                                const QString &numero = {}, const QString &testo = {}, const QString &data = {},
                                const QString &memo = {}, const QString &livello1 = {}, const QString &livello2 = {});
     void AggiornaParametriTabX();
 
-    // ---- company parameters
+    // ---- company parameters; a write rebuilds the user's mirror even when it
+    // failed, and says what went wrong first (the parameter, else the mirror)
     QString CaricaParametro(const QString &parametro);
-    void ScriviParametroPlimbar(const QString &ditta, const QString &parametro, const QString &valore);
-    void SettaParametro(const QString &parametro, const QString &valore);
-    void ScriviPlimbar(int utente);
+    Esito ScriviParametroPlimbar(const QString &ditta, const QString &parametro, const QString &valore);
+    Esito SettaParametro(const QString &parametro, const QString &valore);
+    Esito ScriviPlimbar(int utente);
     void CaricaPlimbar() {}
     void SettaFileIni(const QString &sezione, const QString &chiave, const QString &valore);
     QString FileIniUtente() const;
 
-    // ---- generators and integer keys
+    // ---- generators: the next value of one of the main archive's
     QString ValoreGeneratore(const QString &nome);
-    bool CheckGeneratore(IBQuery *dataSet, const QString &nome);
-    bool CreaGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
-                        const QString &nome);
-    bool SetGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
-                       const QString &nome, qint64 valore);
-    void NuovoIntSuLast(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva);
-    void NuovoIntSuMax(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
-                       const QString &tabella);
-    void NuovoIntSuGeneratore(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
-                              const QString &tabella, const QString &generatore);
-    void NuovoIntSuGenSQL(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva,
-                          const QString &tabella, const QString &generatore);
-
-    // ---- grid-edit routines (a data set edited directly in a grid with a save button)
-    void AggiornaTabella(IBQuery *dataSet, int bookmark, bool vaiAlBookmark);
-    void ChiudiTransazione(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva);
-    void ChiudiTransEAggiorna(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva);
-    void Annulla(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva);
-    bool Elimina(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva);
-    void Azzera(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva, const QString &tabella);
-    void Chiudi(IBQuery *dataSet, QAbstractButton *salva);
-    void AggiornamentoDaPulsante(IBQuery *dataSet, int &bookmark, bool &bookmarkValido, QAbstractButton *salva);
-    bool EventoBeforeEditDataSet(IBQuery *dataSet, QAbstractButton *salva, const QString &tabella);
-
-    // ---- printing a data set through the report library
-    void LanciaStampaConDll(const QString &titolo, const QString &nomeReport, IBQuery *dataSet);
 
     // Password of the database server's administrator used when none is given:
     // the ISC_PASSWORD setting of the environment, "masterkey" by default.
     static QString PasswordPredefinita();
 
 private:
-    bool connetti(IBDatabase *db, const QString &percorso);
-    bool connettiArchivio(const QString &percorso);
+    Esito connetti(IBDatabase *db, const QString &percorso);
+    Esito connettiArchivio(const QString &percorso);
     // The prepared reads of TABX (TESTO or MEMO, for all or per user), made on first use.
     IBQuery &letturaTabX(bool memo, bool perUtente);
     IBQuery *letturaTabX_[4] = {};
@@ -196,11 +175,11 @@ private:
     IBQuery *scritturaTabX_[8] = {};
     bool scriviTabX(ColonnaTabX colonna, const QString &nome, const QString &valore, bool perUtente);
     void scriviTabXInTransazione(ColonnaTabX colonna, const QString &nome, const QString &valore, bool perUtente);
-    void impostaTasto(QAbstractButton *salva, bool rosso);
     // The secrets' table of the users database, made once a context.
     void assicuraTabellaSegreti();
     bool tabellaSegreti_ = false;
     QString cartellaHost_;
+    Esito apertura_;
 };
 
 } // namespace curavel

@@ -1,9 +1,9 @@
 #pragma once
 // The statements behind a table a window edits directly in a grid with a save
-// button (the context's grid-edit routines): its generators, a new row's
-// integer key (the data set's first column) from a value, the maximum or a
-// generator, the deletion of one row or of every row, and the lock taken on a
-// row before its edit. Generator, table and column names cannot be bound: each
+// button (ModificaInGriglia): its generators, a new row's integer key (the
+// data set's first column) from a value, the maximum or a generator, the
+// deletion of one row or of every row, and the lock taken on a row before its
+// edit. Generator, table and column names cannot be bound: each
 // is accepted only as a plain identifier. Each runs in the transaction it is
 // given or the data set's, commits nothing and throws IBError on failure.
 #include <QString>

@@ -46,8 +46,7 @@ bool ScriviParametroQuery(const TQueryForm &f, const QString &chiave, const QStr
 {
     if (f.ContestoPrivato) {
         TTabXForm &t = *f.ContestoPrivato;
-        t.ScriviParametroPlimbar(t.Ditta, chiave, valore);
-        return true;
+        return MostraEsito(t.ScriviParametroPlimbar(t.Ditta, chiave, valore));
     }
     return IniFile(FileIniQuery()).WriteString(f.Ditta, chiave, valore);
 }

@@ -63,8 +63,8 @@ bool ScriviIniQuery(const QString &ditta, const std::vector<std::pair<ChiaveIniQ
 // empty or missing value gives the default.
 QString LeggiParametroQuery(const TQueryForm &f, const QString &chiave, const QString &predefinito = {});
 QString LeggiParametroQuery(const TQueryForm &f, const ChiaveIniQuery &chiave);
-// False when the INI cannot be saved; a company parameter that cannot be
-// written is told to the user by the context itself.
+// False when the INI cannot be saved, or when a company parameter cannot be
+// written, which is told to the user.
 bool ScriviParametroQuery(const TQueryForm &f, const QString &chiave, const QString &valore);
 
 } // namespace curavel

@@ -655,6 +655,7 @@ TIBLQueryForm::TIBLQueryForm(QWidget *owner, const QString &tabella, const QStri
                                                Ditta, CartellaBin));
     if (utente != 0) {
         ContestoPrivato = std::make_unique<TTabXForm>();
+        MostraEsito(ContestoPrivato->Apertura());
         ContestoPrivato->SetUserPerNum(utente);
     }
 }

@@ -112,7 +112,7 @@ void TPrestConsForm::apriArchivi()
                          QString(), QString(), QString(), QString(), QString::number(t->GetNumUser()));
         MostraEsito(dm->ConnettiArchiviPrestazConsigliate());
     } else {
-        t->ConnettiDatabase3(ChiaveContesto::Archivio);
+        MostraEsito(t->ConnettiDatabase3(ChiaveContesto::Archivio));
     }
     // no-wait, as every other transaction: a row another workstation holds fails at once
     t->IBTransaction3->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};

@@ -552,7 +552,7 @@ void TImpVarForm::CaricaLinee()
         return;
     if (tx->IBDatabase5->Connected())
         tx->IBDatabase5->Close();
-    if (!tx->ConnettiDatabase5(ChiaveContesto::ContabArchivioFB))
+    if (!MostraEsito(tx->ConnettiDatabase5(ChiaveContesto::ContabArchivioFB)))
         return;
     QStringList linee{QString()};
     try {

@@ -211,7 +211,7 @@ bool TPersonalForm::SalvaDati()
     };
     // each write reports its own failure and the others go on
     for (const auto &[nome, valore] : valori)
-        tx->ScriviParametroPlimbar(tx->Ditta, QString::fromUtf8(nome), valore);
+        MostraEsito(tx->ScriviParametroPlimbar(tx->Ditta, QString::fromUtf8(nome), valore));
     return true;
 }
 

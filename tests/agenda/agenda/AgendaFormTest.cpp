@@ -600,7 +600,7 @@ TEST_F(AgendaTest, ErroreDelDatabaseNelComandoNonChiudeIlProgramma)
     copione->Messaggio(errore);
     BottoneAgenda(f, "ButtonGiornoSucc")->click();
     VerificaCopione();
-    f->TabX()->ConnettiDatabase1(ChiaveContesto::Archivio);
+    ASSERT_TRUE(f->TabX()->ConnettiDatabase1(ChiaveContesto::Archivio));
     f->ApplicaData(Lun);
     EXPECT_EQ(ParteAgenda<QLineEdit>(f, "EditID_Pagina1")->text(), QString("2"));
 }

@@ -144,14 +144,14 @@ TEST_F(DataModuleTest, ArchiviOpzionaliRitentanoSulleUnitaAlternative)
     tabx->Inserisci("PLX", ChiaveContesto::ArchivioFuji, "", tabx->ValoreTabX("ArchivioFuji", false), "", "", "", "",
                     "1");
     tabx->Inserisci("PLX", ChiaveContesto::ArchivioPrestazConsigliate, "", "C/cons/cons.fdb", "", "", "", "", "1");
-    auto tentativoFallito = [&](const QString &unita) {
+    // each try that fails asks for the server; the re-basing tells what was found
+    auto tentativoFallito = [&] {
         copione->Messaggio("Non trovato dati.ini")
             .Modale("QelIn2Form", [](QDialog *) { return mrCancel; })
-            .Messaggio("Apertura / creazione del database non riuscita!")
-            .Messaggio("Errore apertura archivio:\r\n" + unita + "/dati/fuji.fdb: il file non esiste.");
+            .Messaggio("Apertura / creazione del database non riuscita!");
     };
-    tentativoFallito("C"); // missing
-    tentativoFallito("E"); // missing
+    tentativoFallito(); // C, missing
+    tentativoFallito(); // E, missing
     copione->Messaggio("Reimpostazione dei seguenti percorsi sulla base della prima unità disco alternativa:"
                        "\r- Archivio Fuji\r- Archivio prestazioni consigliate");
     MostraEsito(dm->ConnettiArchiviFuji());
@@ -162,6 +162,16 @@ TEST_F(DataModuleTest, ArchiviOpzionaliRitentanoSulleUnitaAlternative)
     EXPECT_EQ(tabx->ValoreTabX("ArchivioPrestazConsigliate", false), QString("D/cons/cons.fdb"));
     EXPECT_EQ(tabx->GetV(ChiaveContesto::ArchivioPrestazConsigliate), QString("D/cons/cons.fdb"));
     EXPECT_EQ(tabx->ValoreTabX("ArchivioAlt", false), QString("C/alt/alt.fdb"));
+    VerificaCopione();
+
+    // on no drive: the window goes on, told once why each try failed
+    for (int i = 0; i < 3; ++i)
+        tentativoFallito();
+    copione->Messaggio("Errore apertura archivio:\r\nC/alt/alt.fdb: il file non esiste.\r\n\r\n"
+                       "Errore apertura archivio:\r\nE/alt/alt.fdb: il file non esiste.\r\n\r\n"
+                       "Errore apertura archivio:\r\nD/alt/alt.fdb: il file non esiste.");
+    EXPECT_TRUE(MostraEsito(dm->ConnettiArchivioAlt()));
+    EXPECT_FALSE(tabx->IBDatabase2->Connected());
     VerificaCopione();
     tabx->IBDatabase4->Close();
     QDir::setCurrent(vecchia);

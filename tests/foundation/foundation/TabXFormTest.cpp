@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "ContestoSuArchivio.h"
@@ -27,6 +28,7 @@ TEST(Contesto, PrimoUsoCreaDatabaseUtentiETabScript)
     {
         TTabXForm t(nullptr, 0);
         EXPECT_TRUE(t.IBDatabaseUser->Connected());
+        EXPECT_TRUE(t.Apertura());
         t.SetUserPerNum(1);
         EXPECT_EQ(t.NomeUser, QString());
         EXPECT_EQ(t.Ditta, QString());
@@ -176,8 +178,10 @@ TEST_F(ContestoTest, TestiTroppoLunghiNonCancellanoNulla)
     EXPECT_EQ(t->ValoreTabX("Intestazione", false), QString("Studio Rossi"));
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM TABX"), 1);
 
-    copione->Messaggio("Errore interno di INSERT: impossibile aggiornare la tabella dei parametri");
-    t->ScriviParametroPlimbar("STUDIO ROSSI", "Nota", QString(2000, 'n'));
+    const Esito troppoLungo = t->ScriviParametroPlimbar("STUDIO ROSSI", "Nota", QString(2000, 'n'));
+    EXPECT_FALSE(troppoLungo);
+    EXPECT_EQ(troppoLungo.Testo(),
+              QString("Errore interno di INSERT: impossibile aggiornare la tabella dei parametri"));
     EXPECT_EQ(ContaRighe(inst.host + "user/user.fdb", "SELECT * FROM TABPLIMBAR WHERE PARAMETRO='Nota'"), 0);
     EXPECT_EQ(t->CaricaParametro("Directory bin"), inst.bin);
 }
@@ -226,12 +230,12 @@ TEST_F(ContestoTest, ParametriDittaESpecchio)
     TTabXForm t(nullptr, 0);
     t.SetUserPerNum(5);
     EXPECT_EQ(t.CaricaParametro("Directory bin"), QString());
-    t.ScriviParametroPlimbar("BETA", "Directory bin", "/b/");
+    EXPECT_TRUE(t.ScriviParametroPlimbar("BETA", "Directory bin", "/b/"));
     EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT PROGRESSIVO FROM TABPLIMBAR WHERE UTENTE='5'").toInt(),
               1);
-    t.ScriviParametroPlimbar("ALFA", "Archivio Curavel", "/a/archivio.fdb");
-    t.ScriviParametroPlimbar("BETA", "Nota", "");
-    t.ScriviParametroPlimbar("BETA", "Directory bin", "/b2/");
+    EXPECT_TRUE(t.ScriviParametroPlimbar("ALFA", "Archivio Curavel", "/a/archivio.fdb"));
+    EXPECT_TRUE(t.ScriviParametroPlimbar("BETA", "Nota", ""));
+    EXPECT_TRUE(t.ScriviParametroPlimbar("BETA", "Directory bin", "/b2/"));
     EXPECT_EQ(t.CaricaParametro("Directory bin"), QString("/b2/"));
     EXPECT_EQ(ContaRighe(inst.host + "user/user.fdb", "SELECT VALORE FROM TABPLIMBAR WHERE PARAMETRO='Nota'"), 1);
     EXPECT_TRUE(
@@ -239,7 +243,7 @@ TEST_F(ContestoTest, ParametriDittaESpecchio)
     EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT PLIMBAR FROM UTENTI WHERE CODICE=5").toString(),
               QString("[ALFA]\nArchivio Curavel=/a/archivio.fdb\n[BETA]\nDirectory bin=/b2/\nNota=\n"));
     // a value with an apostrophe is stored as it is
-    t.ScriviParametroPlimbar("BETA", "Intestazione", "Studio dell'Orso");
+    EXPECT_TRUE(t.ScriviParametroPlimbar("BETA", "Intestazione", "Studio dell'Orso"));
     EXPECT_EQ(t.CaricaParametro("Intestazione"), QString("Studio dell'Orso"));
 }
 
@@ -276,10 +280,12 @@ TEST_F(ContestoTest, ArchivioCheNonSiApreDaErrore)
     // the local attempt fails: the server is asked for, the question is cancelled
     copione->Messaggio("Non trovato dati.ini")
         .Modale("QelIn2Form", [](QDialog *) { return mrCancel; })
-        .Messaggio("Apertura / creazione del database non riuscita!")
-        .Messaggio("Errore apertura archivio:\r\n" + inst.host +
-                   "dati/rotto.fdb: il file non è un archivio Firebird (è di altro tipo, o danneggiato).");
-    EXPECT_FALSE(t.ConnettiDatabase1(ChiaveContesto::Archivio));
+        .Messaggio("Apertura / creazione del database non riuscita!");
+    const Esito connessione = t.ConnettiDatabase1(ChiaveContesto::Archivio);
+    EXPECT_FALSE(connessione);
+    EXPECT_EQ(connessione.Testo(), "Errore apertura archivio:\r\n" + inst.host +
+                                       "dati/rotto.fdb: il file non è un archivio Firebird (è di altro tipo, o "
+                                       "danneggiato).");
     EXPECT_FALSE(t.IBDatabase1->Connected());
     QFile g(inst.host + "dati/rotto.fdb");
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
@@ -314,50 +320,102 @@ TEST_F(ContestoTest, RigaScriptScrittaSeMancaVuotaOForzata)
     EXPECT_TRUE(scritta == prima || scritta == QDate::currentDate()) << scritta.toString(Qt::ISODate).toStdString();
 }
 
-// A table edited in a grid: a new row's key follows the largest one (1 on an
-// empty table) or a generator; names that are not plain identifiers are
-// refused before any statement; a row another user holds cannot be edited.
-TEST_F(ContestoTest, ChiaviERigheDiUnaTabellaInGriglia)
+// A settings write commits retaining on the window's transaction: a list the
+// window holds open on it stays open on its row, and others see the write.
+TEST_F(ContestoTest, ScrittureDelleImpostazioniLascianoAperteLeListe)
 {
-    inst.SQLArchivio("CREATE TABLE GRIGLIA (CODICE INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE VARCHAR(20))");
-    inst.SQLArchivio("CREATE GENERATOR GEN_GRIGLIA");
-    inst.SQLArchivio("SET GENERATOR GEN_GRIGLIA TO 10");
     auto t = contesto(1);
-    // the grid's data set, on the window's transaction
-    IBQuery ds(nullptr, t->IBDatabase1, t->IBTransaction1);
-    ds.SQL = {"SELECT CODICE, DESCRIZIONE FROM GRIGLIA ORDER BY CODICE"};
-    ds.Open();
-    int segno = 0;
-    bool valido = false;
-    // the keys as others see them
-    auto codici = [&] {
-        LetturaIsolata l(t->IBDatabase1);
-        IBQuery &q = l.Apri({"SELECT CODICE FROM GRIGLIA ORDER BY CODICE"});
-        QList<int> v;
-        for (; !q.Eof(); q.Next())
-            v << q.Fields(0).AsInteger();
-        return v;
+    ASSERT_TRUE(t->AggiungiParametroInTabX("511", "2", "Esistente", "", "prima", "", "", "", ""));
+    struct {
+        const char *caso;
+        std::function<bool(TTabXForm &)> scrivi;
+        QString sql, atteso;
+    } casi[] = {
+        {"testo", [](TTabXForm &x) { return x.SettaValoreTabX("Colore", "blu", false); },
+         "SELECT TESTO FROM TABX WHERE NOME='Colore'", "blu"},
+        {"memo", [](TTabXForm &x) { return x.SettaValoreMTabX("Note", "una nota", true); },
+         "SELECT MEMO FROM TABX WHERE NOME='Note'", "una nota"},
+        {"pagina",
+         [](TTabXForm &x) {
+             return x.SettaValoriTabX({{"Primo", "1"}, {"Secondo", "2"}}, false);
+         },
+         "SELECT TESTO FROM TABX WHERE NOME='Secondo'", "2"},
+        {"parametro nuovo",
+         [](TTabXForm &x) {
+             return static_cast<bool>(x.AggiungiParametroInTabX("511", "2", "Nuovo", "", "n", "", "", "", ""));
+         },
+         "SELECT TESTO FROM TABX WHERE NOME='Nuovo'", "n"},
+        {"parametro esistente",
+         [](TTabXForm &x) {
+             return static_cast<bool>(x.ScriviParametroInTabX("511", "2", "Esistente", "", "dopo", "", ""));
+         },
+         "SELECT TESTO FROM TABX WHERE NOME='Esistente'", "dopo"},
     };
+    IBQuery lista(nullptr, t->IBDatabase1, t->IBTransaction1);
+    lista.SQL = {"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS ORDER BY 1"};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        lista.Open();
+        lista.Next();
+        const QString corrente = lista.Fields(0).AsString();
+        EXPECT_TRUE(c.scrivi(*t));
+        ASSERT_TRUE(lista.Active());
+        EXPECT_EQ(lista.Fields(0).AsString(), corrente);
+        lista.Next();
+        EXPECT_FALSE(lista.Eof());
+        EXPECT_EQ(LeggiValore(inst.archivio, c.sql).toString(), c.atteso);
+        lista.Close();
+    }
+}
 
-    t->NuovoIntSuMax(&ds, segno, valido, nullptr, "GRIGLIA");
-    t->NuovoIntSuMax(&ds, segno, valido, nullptr, "GRIGLIA");
-    EXPECT_EQ(codici(), (QList<int>{1, 2}));
-    EXPECT_THROW(t->NuovoIntSuMax(&ds, segno, valido, nullptr, "GRIGLIA; DELETE FROM TABX"), IBError);
-    EXPECT_THROW(t->NuovoIntSuGenSQL(&ds, segno, valido, nullptr, "INTO GRIGLIA", "GEN_GRIGLIA,1) --"), IBError);
-    t->NuovoIntSuGenSQL(&ds, segno, valido, nullptr, "INTO GRIGLIA", "GEN_GRIGLIA");
-    EXPECT_EQ(codici(), (QList<int>{1, 2, 11}));
-    EXPECT_TRUE(t->CheckGeneratore(&ds, "GEN_GRIGLIA"));
-    EXPECT_FALSE(t->CheckGeneratore(&ds, "GEN_ALTRO"));
+// A write that fails ends through its guard: nothing of it is kept, the
+// window's list stays open and the reason comes back to the window. Within a
+// write of the window's own it joins that write, which then keeps nothing.
+TEST_F(ContestoTest, ScritturaFallitaAnnullataDallaGuardia)
+{
+    auto t = contesto(1);
+    ASSERT_TRUE(t->AggiungiParametroInTabX("511", "2", "Larghezza", "", "corta", "", "", "", ""));
+    IBQuery lista(nullptr, t->IBDatabase1, t->IBTransaction1);
+    lista.SQL = {"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS ORDER BY 1"};
+    lista.Open();
+    lista.Next();
+    const QString lungo(300, 'x');
 
-    // another user holds the first row
-    auto altro = contesto(2);
-    IBQuery blocco(nullptr, altro->IBDatabase1, altro->IBTransaction1);
-    blocco.SQL = {"UPDATE GRIGLIA SET DESCRIZIONE='altro' WHERE CODICE=1"};
-    blocco.ExecSQL();
-    ds.First();
-    copione->MessaggioCon("altri utenti stanno lavorando su questo record");
-    EXPECT_FALSE(t->EventoBeforeEditDataSet(&ds, nullptr, "GRIGLIA"));
-    altro->IBTransaction1->Rollback();
-    ds.Next();
-    EXPECT_TRUE(t->EventoBeforeEditDataSet(&ds, nullptr, "GRIGLIA"));
+    QString fallito;
+    EXPECT_FALSE(t->SettaValoriTabX({{"Primo", "1"}, {"Secondo", lungo}}, false, &fallito));
+    EXPECT_EQ(fallito, QString("Secondo"));
+    struct {
+        const char *caso;
+        Esito esito;
+        QString messaggio;
+    } casi[] = {
+        {"parametro nuovo", t->AggiungiParametroInTabX("511", "2", "Altro", "", lungo, "", "", "", ""),
+         "Errore interno di INSERT: impossibile aggiungere il parametro Altro"},
+        {"parametro esistente", t->ScriviParametroInTabX("511", "2", "Larghezza", "", lungo, "", ""),
+         "Errore interno di UPDATE: impossibile settare il parametro Larghezza"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_FALSE(c.esito);
+        EXPECT_EQ(c.esito.Testo(), c.messaggio);
+    }
+    EXPECT_TRUE(lista.Active());
+    EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM TABX WHERE NOME IN ('Primo','Secondo','Altro')"), 0);
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT TESTO FROM TABX WHERE NOME='Larghezza'").toString(), QString("corta"));
+
+    {
+        GuardiaScrittura finestra(t->IBTransaction1);
+        IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+        q.SQL = {"INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER,1), 'DellaFinestra', 'f')"};
+        q.ExecSQL();
+        EXPECT_TRUE(t->SettaValoreTabX("Unita", "u", false));
+        EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM TABX WHERE NOME IN ('DellaFinestra','Unita')"), 0);
+        EXPECT_FALSE(t->SettaValoreTabX("Troppo", lungo, false));
+        EXPECT_THROW(finestra.Conferma(), IBError);
+    }
+    EXPECT_TRUE(lista.Active());
+    EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM TABX WHERE NOME IN ('DellaFinestra','Unita','Troppo')"), 0);
+    // the next write goes through as ever
+    EXPECT_TRUE(t->SettaValoreTabX("Unita", "u", false));
+    EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM TABX WHERE NOME='Unita'"), 1);
 }

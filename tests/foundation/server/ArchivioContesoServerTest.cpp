@@ -220,6 +220,7 @@ TEST_F(ArchivioConteso, DatabaseUtentiCheIlServerNonApre)
                            .arg(EISDIR));
     {
         TTabXForm tx(nullptr, 0);
+        MostraEsito(tx.Apertura());
         EXPECT_FALSE(tx.IBDatabaseUser->Connected());
     }
     VerificaCopione();

@@ -124,6 +124,7 @@ TEST_F(AvvioSuServer, DatabaseUtentiDiUnAltroUtente)
                            .arg(srv().NomeDatabase(utenti), UtenteServer()));
     {
         TTabXForm tx(nullptr, 0);
+        MostraEsito(tx.Apertura());
         EXPECT_TRUE(tx.IBDatabaseUser->Connected());
     }
     VerificaCopione();
@@ -201,6 +202,7 @@ TEST_F(AvvioSuServer, UtentiMaiCreatiAttraversoIlServer)
                                .arg(srv().Nome(), c.richiesto, host + "user/"));
         {
             TTabXForm tx(nullptr, 0);
+            MostraEsito(tx.Apertura());
             EXPECT_FALSE(tx.IBDatabaseUser->Connected());
         }
         VerificaCopione();
@@ -417,6 +419,7 @@ TEST_P(ServerGuasto, DatabaseUtentiNonCreato)
     copione->Messaggio(kErroreUtenti + ":\r\n" + nomeServer() + ":" + host + "user/user.fdb: " + motivo());
     {
         TTabXForm tx(nullptr, 0);
+        MostraEsito(tx.Apertura());
         EXPECT_FALSE(tx.IBDatabaseUser->Connected());
     }
     EXPECT_EQ(fileIn(host + "user"), QStringList{"dati.ini"});

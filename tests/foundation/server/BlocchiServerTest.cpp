@@ -158,7 +158,7 @@ struct Finestra {
         cella = tabX;
         dm = std::make_unique<TDataModuleCuravelF>(nullptr, &cella);
         // the recommended services live on the main archive here
-        tabX->ConnettiDatabase3(ChiaveContesto::Archivio);
+        EXPECT_TRUE(tabX->ConnettiDatabase3(ChiaveContesto::Archivio));
     }
     ~Finestra()
     {

@@ -70,6 +70,7 @@ TEST_F(PasswordSuServer, DallImpostazioneMaiScritta)
                            "della sessione).");
         {
             TTabXForm tx(nullptr, 0);
+            MostraEsito(tx.Apertura());
             EXPECT_FALSE(tx.IBDatabaseUser->Connected());
         }
         qputenv("ISC_PASSWORD", giusta);

@@ -97,10 +97,10 @@ TEST_F(Servizi, GeneratoriEParametri)
     inst.SQLUtenti("INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) VALUES ('1', "
                    "'ALTRA', 'X', 'y', " +
                    QString::number(massimo + 10) + ")");
-    t->ScriviParametroPlimbar("STUDIO ROSSI", "Nuovo parametro", "valore");
+    EXPECT_TRUE(t->ScriviParametroPlimbar("STUDIO ROSSI", "Nuovo parametro", "valore"));
     EXPECT_EQ(LeggiValore(utenti, "SELECT PROGRESSIVO FROM TABPLIMBAR WHERE PARAMETRO='Nuovo parametro'").toInt(),
               massimo + 11);
-    t->ScriviParametroPlimbar("STUDIO ROSSI", "Nuovo parametro", "");
+    EXPECT_TRUE(t->ScriviParametroPlimbar("STUDIO ROSSI", "Nuovo parametro", ""));
     EXPECT_TRUE(LeggiValore(utenti, "SELECT VALORE FROM TABPLIMBAR WHERE PARAMETRO='Nuovo parametro'").isNull());
     EXPECT_EQ(LeggiValore(utenti, "SELECT PROGRESSIVO FROM TABPLIMBAR WHERE PARAMETRO='Nuovo parametro'").toInt(),
               massimo + 11);
