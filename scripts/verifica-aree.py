@@ -346,7 +346,20 @@ def sorgente(file):
 def istruzioni(testo, trovati):
     """The SQL texts of a source file: its string literals outside comments,
     joined where they make one statement. (offset, text) each."""
-    catene = []
+    return [(parti[0][0], " ".join(p for _, p in parti)) for parti, _ in catene(testo, trovati)]
+
+
+def catene_sql(testo, trovati):
+    """As istruzioni, with the code that follows each text up to the next
+    literal or the end of its statement: (offset, that code, text) each."""
+    return [(parti[0][0], seguito, " ".join(p for _, p in parti)) for parti, seguito in catene(testo, trovati)]
+
+
+def catene(testo, trovati):
+    """The string literals of a source outside comments, in chains of those
+    that make one statement: each chain's literals as (offset, text), and the
+    code that follows the chain up to the next literal or a ";"."""
+    trovate = []
     fine = None
     for j, k, tipo, parte in trovati:
         if tipo != '"':
@@ -359,11 +372,16 @@ def istruzioni(testo, trovati):
             fra = PREFISSO.sub("", SUFFISSO.sub("", testo[fine:j]))
             fra = COMMENTO.sub(" ", fra)
         if fra is not None and FRA_LETTERALI.fullmatch(fra):
-            catene[-1][1].append(parte)
+            trovate[-1][0].append((j, parte))
+            trovate[-1][1] = k
         else:
-            catene.append((j, [parte]))
+            trovate.append([[(j, parte)], k])
         fine = k
-    return [(inizio, " ".join(parti)) for inizio, parti in catene]
+    risultato = []
+    for n, (parti, chiusa) in enumerate(trovate):
+        dopo = trovate[n + 1][0][0][0] if n + 1 < len(trovate) else len(testo)
+        risultato.append((parti, testo[chiusa:dopo].split(";", 1)[0]))
+    return risultato
 
 
 def scritture(file):
@@ -383,6 +401,32 @@ def scritture(file):
             if blocco and blocco.group(1).upper() == blocco.group(2).upper():
                 continue
             trovate.append((testo.count("\n", 0, inizio) + 1, verbo, m.group(3).upper()))
+    return trovate
+
+
+# Tables named at run time from an area's own table of names belong to that
+# area: a document's header and rows tables come from the kinds' table
+# (DescrittoreDocumento's Testata() and Righe()), document_data's. The name
+# is read in the code that completes the statement's text.
+NOMI_DA_TABELLA = [
+    (re.compile(r'\b(Testata|Righe)\s*\(\s*\)'), "document_data", "src/document_data/TipiDocumento.h"),
+]
+
+
+def scritture_per_nome(file):
+    """(line, verb, name, owner, where the name comes from) of each write of
+    a table named at run time by an area's table of names."""
+    testo, trovati = sorgente(file)
+    trovate = []
+    for inizio, seguito, sql in catene_sql(testo, trovati):
+        m = NOME_A_RUNTIME.search(" ".join(sql.split()))
+        if not m:
+            continue
+        for nome, area, fonte in NOMI_DA_TABELLA:
+            n = nome.search(seguito)
+            if n:
+                trovate.append((testo.count("\n", 0, inizio) + 1, " ".join(m.group(1).upper().split()),
+                                n.group(1) + "()", area, fonte))
     return trovate
 
 
@@ -415,6 +459,14 @@ def verifica_scritture(radice, tabelle):
                 di = ", ".join(f"{a} (schema/{s})" for a, s in sorted(padroni.items()))
                 errori.append(f"{relativo}:{riga}: {verbo} {tabella}, tabella di {di}: "
                               f"l'area {area} la scrive, invece di chiamarne le operazioni")
+            for riga, verbo, nome, padrone, fonte in scritture_per_nome(file):
+                if padrone == area:
+                    continue
+                if (relativo, nome) in {(f, t) for f, t, _ in ECCEZIONI}:
+                    usate.add((relativo, nome))
+                    continue
+                errori.append(f"{relativo}:{riga}: {verbo} {nome}, tabella di {padrone} (il nome viene da "
+                              f"{fonte}): l'area {area} la scrive, invece di chiamarne le operazioni")
     for file, tabella, perche in ECCEZIONI:
         if (file, tabella) not in usate:
             errori.append(f"scripts/verifica-aree.py: l'eccezione {file}, {tabella} non si verifica più "
@@ -444,7 +496,7 @@ FINI_A_MANO = {
     "src/document_data/FattureInterne.cpp": 1,  # the internal documents' deletion and insertion undo a write their caller commits
     "src/document_output/BolloDocumenti.cpp": 1,  # a failed write is not rolled back: the shared transaction keeps the rest
     "src/document_output/StFattureForm.cpp": 1,  # the print tables' restart commits what they hold
-    "src/document_output/TabelleStampaFatture.cpp": 3,  # a failed commit of the new tables is not rolled back; a deleted document ends the retaining write closed
+    "src/document_output/TabelleStampaFatture.cpp": 1,  # a deleted document ends the retaining write closed
     "src/document_output/TrasferimentoContabilita.cpp": 2,  # the snapshot of the reads, several queries on it, ends with the transfer
     "src/documents/ComandiFatture.cpp": 1,  # the list's refresh commits the shared transaction, not a rollback
     "src/documents/FattureForm.cpp": 1,  # ended before its database and options are set again
@@ -524,19 +576,45 @@ def verifica_fini(radice):
     return errori
 
 
-# The SQL texts of a window's code: a window shows and asks, and an operation
-# of its area reads or writes the archive (as ScrittureRegistri.h,
-# ScrittureClienti.h and Decodifiche.h do). Window code is a *Form.cpp or
-# Frame*.cpp of src/, or a file holding a window's members by topic
-# (TAgendaForm::...) or a widget class of its own.
-# The window files that still hold SQL texts, with how many each: a file may
-# only go down, and one that no longer has any must leave the list.
+# The SQL of a window's code: a window shows and asks, and an operation of its
+# area reads or writes the archive (as ScrittureRegistri.h, ScrittureClienti.h,
+# Decodifiche.h and the areas' Letture* do), criteria of a search included.
+# Window code is told by what it does, not by its file's name: a .cpp of src/
+# that declares a class of the user interface (a widget, an item model or
+# delegate, deriving from Qt's or from one of ours), defines a member of one
+# (TAgendaForm::... in a file by topic), or holds a function that takes a
+# window of ours to work on (a window's command written beside it).
+# A piece of SQL is a text that begins a statement (TESTO_SQL) or one that a
+# statement is put together from (PEZZO_SQL): a clause or a condition
+# ("AND(CODICE=", " ORDER BY ", "EXECUTE BLOCK AS BEGIN"), an expression
+# ("CAST(:%1 AS VARCHAR(255))", "COALESCE(NOTE,'')"), a column compared
+# ("CODICE="), in capitals as the sources write SQL; a message in words
+# ("Errore interno di INSERT", "Delete failed") is neither.
+# SQL_NELLE_FINESTRE lists only the mechanisms whose statements are their
+# job, with how many statements each: the registry form's on the table it is
+# configured with, the data grid's on its own query and stored layout, and the
+# query tool, which builds and runs the user's query on the catalogue. The
+# pieces they build around them are their job too, as they are of every
+# window of the query tool (src/query/), whose document is the user's query;
+# any other window holds no SQL at all. A count may only go down, and a file
+# that no longer has any must leave the list.
 # (a DELETE without FROM is a word of a message, "Delete failed", not a statement)
-TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE\s+FROM|MERGE|EXECUTE\s+PROCEDURE|WITH)\b', re.I)
+TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE\s+FROM|MERGE|EXECUTE\s+(?:PROCEDURE|BLOCK|STATEMENT)|WITH)\b',
+                       re.I)
+PEZZO_SQL = re.compile(
+    r'^[\s()]*(?:'
+    r'(?:WHERE|AND|OR|NOT|ORDER\s+BY|GROUP\s+BY|HAVING|SET|VALUES|FROM|UNION|'
+    r'(?:(?:LEFT|RIGHT|FULL|INNER|OUTER|CROSS)\s+)*JOIN|IS\s+(?:NOT\s+)?NULL|'
+    r'(?:CREATE|RECREATE|ALTER|DROP)\s+(?:GLOBAL\s+TEMPORARY\s+)?(?:TABLE|VIEW|INDEX|PROCEDURE|TRIGGER|GENERATOR|SEQUENCE)|'
+    r'COMMENT\s+ON)(?![\w$])'
+    r'|IN\s*\('
+    # an operator with its value to follow, not a caption that names it ("LIKE %")
+    r"|(?:LIKE|CONTAINING|STARTING\s+WITH|BETWEEN)(?:\s*$|\s+(?:'|:|CAST\b|UPPER\b|\())"
+    r'|(?:CAST|COALESCE|UPPER|LOWER|TRIM|EXTRACT|SUBSTRING|IIF|NULLIF|DATEADD|DATEDIFF|GEN_ID)\s*\('
+    r'|\.?[A-Z_][A-Z0-9_$]+(?:\.[A-Z_][A-Z0-9_$]+)?\s*(?:=|<>|!=|>=|<=)(?!=)'
+    r')')
+STRUMENTO_QUERY = "src/query/"
 SQL_NELLE_FINESTRE = {
-    # the mechanisms themselves: the registry form's statements on the table it is
-    # configured with, the data grid's on its own query and stored layout, and the
-    # query tool, whose job is to build and run the user's query on the catalogue
     "src/foundation/FormRegistro.cpp": 5,
     "src/foundation/RVMGrid.cpp": 2,
     "src/query/CatenaRisposte.cpp": 2,
@@ -546,46 +624,132 @@ SQL_NELLE_FINESTRE = {
     "src/query/TabelleCollegate.cpp": 1,
 }
 
+# Declarations of classes and their first base; Qt's classes of the user
+# interface: its widgets (of which a window is made) and the models, delegates
+# and validators that serve them.
+DICHIARAZIONE_CLASSE = re.compile(r'\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*(?:(?:public|protected|private)\s+)?'
+                                  r'(?:\w+::)*(\w+)')
+WIDGET_QT = re.compile(r'^Q(?:Widget|Dialog|Frame|MainWindow|\w*(?:View|Edit|Box|Button|Label|Area|Bar|Widget))$')
+INTERFACCIA_QT = re.compile(r'^Q\w*(?:Model|Delegate|Validator)$')
+# a member defined at the start of a line: Classe::nome( or Classe::~Classe(
+MEMBRO_DEFINITO = re.compile(r'^(?!return\b)(?:[\w:<>*&,]+[ \t]+)*[*&]*(\w+)::~?\w+\s*\(', re.M)
+# the parameter list of a function defined at the start of a line
+PARAMETRI_FUNZIONE = re.compile(r'^(?![ \t])[^\n;{}()]*?\b\w+\s*\(([^()]*)\)\s*(?:const\s*)?\{', re.M)
+TIPO_PARAMETRO = re.compile(r'\b(\w+)\s*[*&]')
 
-CODICE_FINESTRA = re.compile(r'^[\w:<>*&\s]*\bT\w*(?:Form|Frame\w*)::~?\w+\s*\(|'
-                             r'\bclass\s+\w+\s*(?:final\s*)?:\s*public\s+(?:Q\w*(?:Widget|View|Dialog|Frame|Window|Model)'
-                             r'|T\w*(?:Form|Frame)\w*)\b', re.M)
+
+@functools.lru_cache(maxsize=None)
+def classi_interfaccia(radice):
+    """The classes of src/ that are of the user interface, and those of them
+    that are widgets: each derives from one of Qt's or from another of them."""
+    basi = {}
+    for file, _ in sorgenti(radice, os.path.join(radice, "src")):
+        for m in DICHIARAZIONE_CLASSE.finditer(spoglia(*sorgente(file))):
+            basi.setdefault(m.group(1), set()).add(m.group(2))
+    widget, interfaccia = set(), set()
+    cambiato = True
+    while cambiato:
+        cambiato = False
+        for classe, sue in basi.items():
+            if classe not in widget and any(WIDGET_QT.match(b) or b in widget for b in sue):
+                widget.add(classe)
+                cambiato = True
+            if classe not in interfaccia and any(WIDGET_QT.match(b) or INTERFACCIA_QT.match(b) or b in interfaccia
+                                                 for b in sue):
+                interfaccia.add(classe)
+                cambiato = True
+    return frozenset(interfaccia), frozenset(widget)
 
 
-def finestra(radice, relativo, testo):
-    """A window file of src/: named as one, or holding a window's code in its
-    text (given) or its header."""
-    nome = relativo.rsplit("/", 1)[-1]
-    if not (relativo.startswith("src/") and nome.endswith(".cpp")):
+@functools.lru_cache(maxsize=None)
+def finestra(radice, relativo):
+    """A .cpp of src/ that holds a window's code: a class of the user
+    interface declared or one of its members defined, or a function that
+    takes one of our widgets."""
+    if not (relativo.startswith("src/") and relativo.endswith(".cpp")):
         return False
-    if nome.endswith("Form.cpp") or nome.startswith("Frame") or CODICE_FINESTRA.search(testo):
+    interfaccia, widget = classi_interfaccia(radice)
+    pulito = spoglia(*sorgente(os.path.join(radice, relativo)))
+    if any(m.group(1) in interfaccia for m in DICHIARAZIONE_CLASSE.finditer(pulito)):
         return True
-    intestazione = os.path.join(radice, relativo[:-4] + ".h")
-    return os.path.exists(intestazione) and bool(CODICE_FINESTRA.search(leggi(intestazione)))
+    if any(m.group(1) in interfaccia for m in MEMBRO_DEFINITO.finditer(pulito)):
+        return True
+    return any(t in widget for m in PARAMETRI_FUNZIONE.finditer(pulito) for t in TIPO_PARAMETRO.findall(m.group(1)))
 
 
-def testi_sql(testo, trovati):
-    """How many SQL statements a source's literals hold."""
-    return sum(1 for _, sql in istruzioni(testo, trovati) if TESTO_SQL.match(sql))
+def pezzi_sql(testo, trovati):
+    """(line, text) of each piece of SQL a source's literals hold, and how
+    many of them begin a statement. A chain of literals that makes one
+    statement is one piece, and any of its literals may be the one that
+    shows it ({"NOTE", "COALESCE(NOTE,'')"})."""
+    trovate, istruzioni_intere = [], 0
+    for parti, _ in catene(testo, trovati):
+        sql = " ".join(p for _, p in parti)
+        intera = bool(TESTO_SQL.match(sql))
+        inizio = parti[0][0] if intera else next((j for j, p in parti if PEZZO_SQL.match(p)), None)
+        if inizio is not None:
+            trovate.append((testo.count("\n", 0, inizio) + 1, sql))
+            istruzioni_intere += intera
+    return trovate, istruzioni_intere
 
 
-# The data layer shows no dialog: an operation returns or throws its reason
-# and the window (or EseguiComando) shows it. The data layer's files: every
-# file of src/document_data/, the data modules and operations of every area
-# (DataModule*, Scritture*, Operazioni*, Letture*), and any other .cpp of src/
-# that holds SQL statements and no window's code.
+def verifica_sql_finestre(radice):
+    """SQL in window files beyond the listed mechanisms' statements, and counts gone down."""
+    errori = []
+    trovate = {}
+    for file, relativo in sorgenti(radice, os.path.join(radice, "src")):
+        if not finestra(radice, relativo):
+            continue
+        pezzi_file, intere = pezzi_sql(*sorgente(file))
+        if intere:
+            trovate[relativo] = intere
+        ammessi = SQL_NELLE_FINESTRE.get(relativo, 0)
+        if relativo in SQL_NELLE_FINESTRE or relativo.startswith(STRUMENTO_QUERY):
+            # a mechanism: its statements are counted, the pieces around them are its job
+            if intere > ammessi:
+                righe = ", ".join(str(r) for r, sql in pezzi_file if TESTO_SQL.match(sql))
+                errori.append(f"{relativo}: {intere} testi SQL in una finestra (ammessi {ammessi}), alle righe "
+                              f"{righe}: leggere e scrivere l'archivio con le operazioni dell'area, non dalla finestra")
+        elif pezzi_file:
+            righe = ", ".join(str(r) for r, _ in pezzi_file)
+            errori.append(f"{relativo}: {len(pezzi_file)} testi SQL in una finestra (ammessi 0), alle righe {righe}: "
+                          f"leggere e scrivere l'archivio, criteri di ricerca compresi, con le operazioni dell'area "
+                          f"(Letture*, Operazioni*), non dalla finestra")
+    for relativo, ammessi in sorted(SQL_NELLE_FINESTRE.items()):
+        n = trovate.get(relativo, 0)
+        if n < ammessi:
+            errori.append(f"scripts/verifica-aree.py: {relativo} ha ora {n} testi SQL, non {ammessi}: "
+                          f"aggiornare SQL_NELLE_FINESTRE")
+    return errori
+
+
+# The data layer shows no dialog: an operation returns its message (a
+# Segnalazione, an Esito) or throws its reason, the window shows it, and a
+# question asked midway is a callback its caller passes in (a Domanda). The
+# data layer's files: every file of src/document_data/, the data modules and
+# operations of every area (DataModule*, Scritture*, Operazioni*, Letture*),
+# and any other .cpp of src/ that holds SQL and no window's code (told by what
+# the file does, as for the SQL in windows). A dialog is a call, not an
+# include: of the dialogs service (src/platform/Dialoghi.h), of the form kit's
+# questions and refusals, of MostraEsito and ScegliFont, or a box of Qt's own.
+# The one-line messages (ShowMessage, Avviso) are not counted yet: the opening
+# of an archive and the edit protocol still show theirs.
 # The files that still show one, with the count of their dialogs: a list that
 # may only shrink.
 DIALOGHI_NEI_DATI = {
     # asking is their job: the edit protocol of the windows (a row another user
     # changed), and the opening of an archive or a query, which asks for what
     # to open and says why it cannot
-    "src/foundation/ApriDatabase.cpp": 2,
-    "src/foundation/ProtocolloEditazione.cpp": 2,
-    "src/migration/ArchivioVecchio.cpp": 3,
-    "src/query/ApriQuery.cpp": 8,
+    "src/foundation/ApriDatabase.cpp": 1,
+    "src/foundation/ProtocolloEditazione.cpp": 1,
+    "src/migration/ArchivioVecchio.cpp": 2,
+    "src/query/ApriQuery.cpp": 7,
 }
-DIALOGO = re.compile(r'#\s*include\s*[<"]platform/Dialoghi\.h[>"]|\b(MessageDlg|InputQuery|ExecModal)\s*\(')
+DIALOGO = re.compile(r'(?<![\w.>:~])(MessageDlg|MostraSegnalazione|InputQuery|ExecModal|MostraEsito|ScegliFont|Conferma'
+                     r'|RifiutaCampo|RifiutaTesto|CampoRichiesto|CampoEsistente|VerificaCampoNumero'
+                     r'|UscitaCodiceFiscale)\s*\(|\bQ(?:MessageBox|InputDialog|FileDialog|ColorDialog|FontDialog)::')
+# the name declared or defined, not called: a return type before it
+DICHIARATO = re.compile(r'\b(?:void|bool|int|QString|auto)\s+$')
 
 
 def strato_dati(radice, relativo, testo, trovati):
@@ -594,8 +758,15 @@ def strato_dati(radice, relativo, testo, trovati):
     if relativo.startswith("src/document_data/") or (
             relativo.startswith("src/") and nome.startswith(("DataModule", "Scritture", "Operazioni", "Letture"))):
         return True
-    return (relativo.startswith("src/") and nome.endswith(".cpp") and not finestra(radice, relativo, testo)
-            and testi_sql(testo, trovati) > 0)
+    if not (relativo.startswith("src/") and nome.endswith(".cpp")) or finestra(radice, relativo):
+        return False
+    return bool(pezzi_sql(testo, trovati)[0])
+
+
+def dialoghi(testo, trovati):
+    """The dialogs a source's code shows, outside its comments and literals."""
+    pulito = spoglia(testo, trovati)
+    return [m for m in DIALOGO.finditer(pulito) if not DICHIARATO.search(pulito, max(0, m.start() - 12), m.start())]
 
 
 def verifica_dialoghi_dati(radice):
@@ -606,14 +777,18 @@ def verifica_dialoghi_dati(radice):
         testo, trovati_sql = sorgente(file)
         if not strato_dati(radice, relativo, testo, trovati_sql):
             continue
-        dialoghi = list(DIALOGO.finditer(testo))
-        if dialoghi:
-            trovati[relativo] = len(dialoghi)
-        if len(dialoghi) > DIALOGHI_NEI_DATI.get(relativo, 0):
-            m = dialoghi[0]
-            errori.append(f"{relativo}:{testo.count(chr(10), 0, m.start()) + 1}: {m.group(0).strip()} nello strato "
-                          f"dei dati ({len(dialoghi)}, ammessi {DIALOGHI_NEI_DATI.get(relativo, 0)}): l'operazione "
-                          f"restituisce o solleva il motivo, la finestra lo mostra")
+        mostrati = dialoghi(testo, trovati_sql)
+        # the blanked text keeps the lines
+        pulito = spoglia(testo, trovati_sql) if mostrati else ""
+        if mostrati:
+            trovati[relativo] = len(mostrati)
+        ammessi = DIALOGHI_NEI_DATI.get(relativo, 0)
+        if len(mostrati) > ammessi:
+            righe = ", ".join(str(pulito.count("\n", 0, m.start()) + 1) for m in mostrati)
+            errori.append(f"{relativo}:{pulito.count(chr(10), 0, mostrati[0].start()) + 1}: "
+                          f"{mostrati[0].group(0).strip()} nello strato dei dati ({len(mostrati)}, ammessi {ammessi}; "
+                          f"righe {righe}): l'operazione restituisce il messaggio (Segnalazione, Esito) o riceve una "
+                          f"Domanda dal chiamante, la finestra lo mostra")
     for relativo, ammessi in sorted(DIALOGHI_NEI_DATI.items()):
         if trovati.get(relativo, 0) < ammessi:
             errori.append(f"scripts/verifica-aree.py: {relativo} ha ora {trovati.get(relativo, 0)} dialoghi, "
@@ -621,35 +796,13 @@ def verifica_dialoghi_dati(radice):
     return errori
 
 
-def verifica_sql_finestre(radice):
-    """SQL texts in window files beyond those listed, and counts gone down."""
-    errori = []
-    trovate = {}
-    for file, relativo in sorgenti(radice, os.path.join(radice, "src")):
-        testo, trovati = sorgente(file)
-        if not finestra(radice, relativo, testo):
-            continue
-        n = testi_sql(testo, trovati)
-        if n:
-            trovate[relativo] = n
-    for relativo, n in sorted(trovate.items()):
-        ammessi = SQL_NELLE_FINESTRE.get(relativo, 0)
-        if n > ammessi:
-            errori.append(f"{relativo}: {n} testi SQL in una finestra (ammessi {ammessi}): leggere e scrivere "
-                          f"l'archivio con le operazioni dell'area, non dalla finestra")
-    for relativo, ammessi in sorted(SQL_NELLE_FINESTRE.items()):
-        n = trovate.get(relativo, 0)
-        if n < ammessi:
-            errori.append(f"scripts/verifica-aree.py: {relativo} ha ora {n} testi SQL, non {ammessi}: "
-                          f"aggiornare SQL_NELLE_FINESTRE")
-    return errori
-
-
 # A write whose table name is built at run time ("DELETE FROM %1", "UPDATE " +
 # tabella): the owners' check cannot see its table. Refused unless its file is
 # listed here with the reason; a file that no longer has one must leave the list.
+# A name inside the SQL joined to the verb at run time ("EXECUTE STATEMENT
+# 'DELETE FROM ' || :T") is one too.
 NOME_A_RUNTIME = re.compile(r'(?<!FOR )\b(UPDATE\s+OR\s+INSERT\s+INTO|INSERT\s+INTO|DELETE\s+FROM|MERGE\s+INTO|UPDATE)'
-                            r'\s*(?:%\d|$)', re.I)
+                            r"\s*(?:%\d|$|'\s*\|\|)", re.I)
 NOMI_A_RUNTIME = {
     "src/agenda/StampaAppuntamenti.cpp": "the print tables made for the user, named with the user's code",
     "src/clinical/DataModuleBrimo.cpp": "the clinical chart's lock rows, by the table of the record it guards",
@@ -658,14 +811,7 @@ NOMI_A_RUNTIME = {
     "src/document_data/DataModuleDocumenti.cpp": "the documents' prepared statements: the kind's own tables, from the kinds' table (document_data)",
     "src/document_data/FattureInterne.cpp": "the internal documents: the kind's own tables, from the kinds' table (document_data)",
     "src/document_data/ScrittureDocumenti.cpp": "the documents' operations for other areas: the kind's own tables, from the kinds' table (document_data)",
-    "src/document_output/BolloDocumenti.cpp": "the stamp duty of a document: the kind's own tables, from the kinds' table (document_data)",
-    "src/document_output/DataModuleTesti.cpp": "the documents' text rows: the kind's own tables, from the kinds' table (document_data)",
-    "src/document_output/FatturaElettronica.cpp": "the e-invoice progressive of a document: the kind's own tables, from the kinds' table (document_data)",
-    "src/document_output/OperazioniStampaFatture.cpp": "the printed mark of a document: the kind's own tables, from the kinds' table (document_data); the print tables made for the user, named with the user's code",
-    "src/documents/OperazioniFatturazioneAppuntamenti.cpp": "the invoiced appointment's document: the kind's own tables, from the kinds' table (document_data)",
-    "src/documents/OperazioniMedicinaSportiva.cpp": "the sports medicine visit's document: the kind's own tables, from the kinds' table (document_data)",
-    "src/documents/OperazioniTestata.cpp": "the document's header save, its date and number carried to its internal documents, its deletion and corrections: the kind's own tables, from the kinds' table (document_data)",
-    "src/documents/OperazioniTesto.cpp": "the document's rows save: the kind's own tables, from the kinds' table (document_data)",
+    "src/document_output/OperazioniStampaFatture.cpp": "the print tables made for the user, named with the user's code",
     "src/foundation/AspettoGriglia.cpp": "the grids' stored layouts, in the table the layout's archive names",
     "src/foundation/DataModuleLock.cpp": "the row locks, by the table of the record they guard",
     "src/foundation/FormRegistro.cpp": "the registry form's configured table",

@@ -272,7 +272,7 @@ bool RicercaAssegnaPrestazione(QWidget *owner, TDataModuleCuravelF **rifDm, cons
 
     ValoriAppuntamento v = {{QStringLiteral("CODICEPRESTAZIONE"), codice, {}}};
     if (radiografia)
-        v.push_back({QStringLiteral("NOTE"), {}, QStringLiteral("COALESCE(NOTE,'')||'--'")});
+        v.push_back(SegnoRadiografiaNota());
     return MostraEsito(Agenda(dm).ScriviAppuntamento({idScheda, ora, stanza}, v, ErroreSalvataggio, false));
 }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "agenda/OperazioniAgenda.h"
 #include "foundation/Avvio.h"
 #include "foundation/ColoriArchivio.h"
 #include "foundation/Comandi.h"
@@ -186,18 +187,11 @@ TColoriForm::TColoriForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
         [this] { return CampoRichiesto(EditDescrizione2, QStringLiteral("Inserire una descrizione"), this); },
     };
     c.CriteriRicerca = [this](QStringList &sql, QString &sommario) {
-        // codes are compared exactly: "a" and "A" are two codes
-        const QString codice = EditCodiceRic->text();
-        if (!codice.isEmpty()) {
-            sql << "AND(CODICE=" + LetteraleSQL(codice) + ")";
-            sommario += "CODICE=" + codice + ";";
-        }
-        if (ComboDecodColoreRic->currentIndex() >= 0) {
-            const QString valore = QString::number(ComboDecodColoreRic->currentData().toInt());
-            sql << "AND(COLORE=" + LetteraleSQL(valore) + ")";
-            sommario += "COLORE=" + ComboDecodColoreRic->currentText() + ";";
-        }
-        CriterioContiene(sql, sommario, QStringLiteral("DESCRIZIONE"), EditDescrizioneRic->text());
+        RicercaColori r{EditCodiceRic->text(), std::nullopt, ComboDecodColoreRic->currentText(),
+                        EditDescrizioneRic->text()};
+        if (ComboDecodColoreRic->currentIndex() >= 0)
+            r.colore = ComboDecodColoreRic->currentData().toInt();
+        CriteriRicercaColori(r, sql, sommario);
     };
     c.AnnullaCriteri = [this] {
         EditCodiceRic->clear();

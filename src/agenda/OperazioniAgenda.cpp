@@ -1,6 +1,7 @@
 #include "agenda/OperazioniAgenda.h"
 
 #include "agenda/DialoghiAgenda.h"
+#include "foundation/CriteriRicerca.h"
 #include "foundation/Utilita.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -655,6 +656,20 @@ bool CheckAppuntamentiAdiacenti(IBDatabase *db, IBTransaction *tr, const QString
         orari << q.Fields(0).AsTime().toString(QStringLiteral("hh:mm"));
     q.Close();
     return false;
+}
+
+ValoreAppuntamento SegnoRadiografiaNota()
+{
+    return {QStringLiteral("NOTE"), {}, QStringLiteral("COALESCE(NOTE,'')||'--'")};
+}
+
+void CriteriRicercaColori(const RicercaColori &r, QStringList &sql, QString &sommario)
+{
+    if (!r.codice.isEmpty())
+        CriterioUguale(sql, sommario, QStringLiteral("CODICE"), LetteraleSQL(r.codice), r.codice);
+    if (r.colore)
+        CriterioUguale(sql, sommario, QStringLiteral("COLORE"), LetteraleSQL(QString::number(*r.colore)), r.nomeColore);
+    CriterioContiene(sql, sommario, QStringLiteral("DESCRIZIONE"), r.descrizione);
 }
 
 } // namespace curavel

@@ -3,11 +3,12 @@
 // sheet's time rows, the rows of many sheets), built from the selection in
 // force; the latest sheet's day; the status services made sure of at start;
 // the reads and writes of its commands on sheets and time rows, of its slot
-// routines and of its dialogs. The lists are the window's: these set their
-// SQL text and parameters, the window opens and shows them. The others run in
-// the transaction given and commit nothing (except where said); a failure
-// throws IBError.
+// routines and of its dialogs; the colours registry's search criteria. The
+// lists are the window's: these set their SQL text and parameters, the window
+// opens and shows them. The others run in the transaction given and commit
+// nothing (except where said); a failure throws IBError.
 #include <QDate>
+#include <QString>
 #include <QStringList>
 #include <QTime>
 #include <optional>
@@ -152,5 +153,20 @@ std::optional<ClienteDellAppuntamento> ClientePerAppuntamento(IBDatabase *db, IB
 // Reads in tr.
 bool CheckAppuntamentiAdiacenti(IBDatabase *db, IBTransaction *tr, const QString &idScheda, const QString &ora,
                                 const QString &stanza, QStringList &orari);
+
+// The x-ray mark "--" appended to a time row's note, over the note the row
+// holds when it is written.
+ValoreAppuntamento SegnoRadiografiaNota();
+
+// The colours registry's search, as the registry form's criteria lines and
+// summary: the code compared exactly ("a" and "A" are two codes), the colour
+// chosen (named in the summary), the text the description contains; an empty
+// value or no colour is no criterion.
+struct RicercaColori {
+    QString codice;
+    std::optional<int> colore;
+    QString nomeColore, descrizione;
+};
+void CriteriRicercaColori(const RicercaColori &r, QStringList &sql, QString &sommario);
 
 } // namespace curavel

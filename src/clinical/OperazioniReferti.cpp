@@ -1,7 +1,9 @@
 #include "clinical/OperazioniReferti.h"
 
 #include "document_data/TipiDocumento.h"
+#include "foundation/CriteriRicerca.h"
 #include "foundation/RichiestaStampa.h"
+#include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -143,6 +145,23 @@ void ScriviStampaReferto(IBTransaction *tr, const QString &testate, const QStrin
     scrivi.SetParam(QStringLiteral("PRESTAZIONE"), r.prestazione);
     scrivi.SetParam(QStringLiteral("TESTO"), r.testo);
     scrivi.ExecSQL();
+}
+
+void CriteriRicercaReferti(const RicercaReferti &r, QStringList &sql, QString &sommario)
+{
+    if (r.codice)
+        CriterioUguale(sql, sommario, QStringLiteral("CODICE"), LetteraleSQL(*r.codice), QString::number(*r.codice));
+    if (r.data)
+        CriterioUguale(sql, sommario, QStringLiteral("DATA"), LetteraleSQLData(*r.data), r.dataDigitata);
+    if (r.idFattura)
+        CriterioUguale(sql, sommario, QStringLiteral("IDFATTURA"), LetteraleSQL(*r.idFattura),
+                       QString::number(*r.idFattura));
+    if (!r.paziente.isEmpty())
+        CriterioUguale(sql, sommario, QStringLiteral("CODICEPAZIENTE"), LetteraleSQL(ApostrofoInAcuto(r.paziente)),
+                       r.paziente);
+    if (!r.professionista.isEmpty())
+        CriterioUguale(sql, sommario, QStringLiteral("CODICEPROFESSIONISTA"),
+                       LetteraleSQL(ApostrofoInAcuto(r.professionista)), r.professionista);
 }
 
 } // namespace curavel

@@ -2,8 +2,9 @@
 // The medical reports' reads and writes: the document a report refers to
 // (its client decoded as the documents' frames do), a new report made from a
 // document, and the report's print tables (per-user heads and rows tables
-// named by the print window), made and filled. Each works in the caller's transaction, commits nothing and throws
-// IBError on failure; codes are bound as given.
+// named by the print window), made and filled; the reports' search criteria.
+// Each works in the caller's transaction, commits nothing and throws IBError
+// on failure; codes are bound as given.
 #include <QDate>
 #include <QStringList>
 #include <QVariant>
@@ -52,5 +53,15 @@ std::optional<RefertoDaStampare> LeggiRefertoDaStampare(IBTransaction *tr, qint6
 // The head row (page 1, with the company's city) and the one row; texts cut to their columns, empty as NULL.
 void ScriviStampaReferto(IBTransaction *tr, const QString &testate, const QString &righe, const QString &citta,
                          const RefertoDaStampare &r);
+
+// The reports' search, as the registry form's criteria lines and summary: each
+// value given is one criterion; the client's and the professional's codes as
+// typed (stored with "´"), the date shown in the summary as typed.
+struct RicercaReferti {
+    std::optional<qint64> codice, idFattura;
+    std::optional<QDate> data;
+    QString dataDigitata, paziente, professionista;
+};
+void CriteriRicercaReferti(const RicercaReferti &r, QStringList &sql, QString &sommario);
 
 } // namespace curavel

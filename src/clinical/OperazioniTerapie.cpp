@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/CriteriRicerca.h"
 #include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 
@@ -627,6 +628,20 @@ void SintetizzaRigheFisio(IBTransaction *tr, qint64 idTerapia, const std::vector
         q.ExecSQL();
         q.Close();
     }
+}
+
+void CriteriRicercaTerapie(const RicercaTerapie &r, QStringList &sql, QString &sommario)
+{
+    if (r.data)
+        CriterioUguale(sql, sommario, QStringLiteral("DATA"), LetteraleSQLData(*r.data), r.dataDigitata);
+    CriterioContiene(sql, sommario, QStringLiteral("NUMERO"), r.numero);
+    if (r.id)
+        CriterioUguale(sql, sommario, QStringLiteral("ID"), LetteraleSQL(*r.id), r.idDigitato);
+}
+
+QString CriterioClienteTerapie(const QString &cliente)
+{
+    return "AND(CLIENTE=" + LetteraleSQL(ApostrofoInAcuto(cliente)) + ")";
 }
 
 } // namespace curavel

@@ -2,8 +2,9 @@
 // The therapy plans' reads and writes: a plan (TERAPIE) with its client and
 // totals, its lines (RIGHTER) read and written back whole, the lines drawn
 // from the client's agenda appointments, the lines still to be booked with
-// the free agenda slots, and the plans an invoice may be linked to. The
-// lists a window shows are prepared here and opened by the window. Each
+// the free agenda slots, and the plans an invoice may be linked to; the
+// plans' search criteria. The lists a window shows are prepared here and
+// opened by the window. Each
 // works in the caller's transaction (those that read in a snapshot of their
 // own say so), commits nothing and throws IBError on failure.
 #include <QDate>
@@ -183,5 +184,18 @@ struct SintesiRighe {
 };
 void SintetizzaRigheFisio(IBTransaction *tr, qint64 idTerapia, const std::vector<int> &tenute,
                           const std::vector<int> &eliminate, const SintesiRighe &s);
+
+// The plans' search, as the registry form's criteria lines and summary: each
+// value given is one criterion (the date shown in the summary as typed, the
+// number contained in any case, the identifier as typed).
+struct RicercaTerapie {
+    std::optional<QDate> data;
+    QString dataDigitata, numero;
+    std::optional<qint64> id;
+    QString idDigitato;
+};
+void CriteriRicercaTerapie(const RicercaTerapie &r, QStringList &sql, QString &sommario);
+// The plans' list restricted to one client's: its criterion line.
+QString CriterioClienteTerapie(const QString &cliente);
 
 } // namespace curavel

@@ -421,30 +421,18 @@ std::vector<ControlloRegistro> TRefertiForm::controlliEditazione()
 
 void TRefertiForm::criteriRicerca(QStringList &sql, QString &sommario)
 {
+    RicercaReferti r;
     bool intero = false;
-    const qint64 codice = EditCodiceRic->text().trimmed().toLongLong(&intero);
-    if (intero) {
-        sql << "AND(CODICE=" + LetteraleSQL(codice) + ")";
-        sommario += "CODICE=" + QString::number(codice) + ";";
-    }
-    const QString data = EditDataRefertoRic->text().trimmed();
-    if (const auto d = FormatiLibreria().StrToDate(data); !data.isEmpty() && d) {
-        sql << "AND(DATA=" + LetteraleSQLData(*d) + ")";
-        sommario += "DATA=" + EditDataRefertoRic->text() + ";";
-    }
-    const qint64 id = EditIDFatturaRic->text().trimmed().toLongLong(&intero);
-    if (intero) {
-        sql << "AND(IDFATTURA=" + LetteraleSQL(id) + ")";
-        sommario += "IDFATTURA=" + QString::number(id) + ";";
-    }
-    if (!EditCodicePazienteRic->text().isEmpty()) {
-        sql << "AND(CODICEPAZIENTE=" + LetteraleSQL(ApostrofoInAcuto(EditCodicePazienteRic->text())) + ")";
-        sommario += "CODICEPAZIENTE=" + EditCodicePazienteRic->text() + ";";
-    }
-    if (!EditCodiceProfessRic->text().isEmpty()) {
-        sql << "AND(CODICEPROFESSIONISTA=" + LetteraleSQL(ApostrofoInAcuto(EditCodiceProfessRic->text())) + ")";
-        sommario += "CODICEPROFESSIONISTA=" + EditCodiceProfessRic->text() + ";";
-    }
+    if (const qint64 codice = EditCodiceRic->text().trimmed().toLongLong(&intero); intero)
+        r.codice = codice;
+    if (const QString data = EditDataRefertoRic->text().trimmed(); !data.isEmpty())
+        r.data = FormatiLibreria().StrToDate(data);
+    r.dataDigitata = EditDataRefertoRic->text();
+    if (const qint64 id = EditIDFatturaRic->text().trimmed().toLongLong(&intero); intero)
+        r.idFattura = id;
+    r.paziente = EditCodicePazienteRic->text();
+    r.professionista = EditCodiceProfessRic->text();
+    CriteriRicercaReferti(r, sql, sommario);
 }
 
 TRefertiForm::~TRefertiForm() = default;

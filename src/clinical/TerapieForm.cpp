@@ -686,22 +686,16 @@ void TTerapieForm::configuraRegistro()
 
 void TTerapieForm::criteriRicerca(QStringList &sql, QString &sommario)
 {
-    const QString data = EditDataRic->text().trimmed();
-    if (const auto d = FormatiLibreria().StrToDate(data); !data.isEmpty() && d) {
-        sql << "AND(DATA=" + LetteraleSQLData(*d) + ")";
-        sommario += "DATA=" + EditDataRic->text() + ";";
-    }
-    const QString numero = EditNumeroRic->text().toUpper();
-    if (!numero.isEmpty()) {
-        sql << "AND(UPPER(NUMERO) LIKE " + LetteraleSQL("%" + ApostrofoInAcuto(numero) + "%") + ")";
-        sommario += "UPPER(NUMERO) LIKE %" + numero + "%;";
-    }
+    RicercaTerapie r;
+    if (const QString data = EditDataRic->text().trimmed(); !data.isEmpty())
+        r.data = FormatiLibreria().StrToDate(data);
+    r.dataDigitata = EditDataRic->text();
+    r.numero = EditNumeroRic->text();
     bool intero = false;
-    const qint64 id = EditIDRic->text().trimmed().toLongLong(&intero);
-    if (intero) {
-        sql << "AND(ID=" + LetteraleSQL(id) + ")";
-        sommario += "ID=" + EditIDRic->text() + ";";
-    }
+    if (const qint64 id = EditIDRic->text().trimmed().toLongLong(&intero); intero)
+        r.id = id;
+    r.idDigitato = EditIDRic->text();
+    CriteriRicercaTerapie(r, sql, sommario);
 }
 
 TTerapieForm::~TTerapieForm() = default;
@@ -715,7 +709,7 @@ void TTerapieForm::SettaPerConsEstCli(const QString &codiceCliente)
     restrizione_ = true;
     clienteFisso_ = codiceCliente;
     const auto prima = Griglia->BeforeOpen;
-    const QString riga = "AND(CLIENTE=" + LetteraleSQL(ApostrofoInAcuto(codiceCliente)) + ")";
+    const QString riga = CriterioClienteTerapie(codiceCliente);
     Griglia->BeforeOpen = [this, prima, riga] {
         if (prima)
             prima();

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "document_data/DataModuleDocumenti.h"
-#include "document_data/IstruzioneDocumento.h"
+#include "document_data/ScrittureDocumenti.h"
 #include "document_output/DataModuleTesti.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "platform/IBDatabase.h"
@@ -94,13 +94,8 @@ EsitoDocumento TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &
             return true;
     }
 
-    IstruzioneDocumento u(tx->IBDatabase1, tx->IBTransaction1,
-                          {QStringLiteral("UPDATE %1 SET").arg(d->Testata()), QStringLiteral("FLAG1=:FLAG1"),
-                           QStringLiteral("WHERE ID=:ID")});
-    u.Param(QStringLiteral("FLAG1"), nuovo);
-    u.Param(QStringLiteral("ID"), *chiave);
     try {
-        u.Esegui();
+        ScriviBolloDocumento(tx->IBTransaction1, *d, *chiave, nuovo);
         tx->IBTransaction1->CommitRetaining();
     } catch (const IBError &) {
         return EsitoDocumento::Avviso(ErroreBollo);

@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include "document_data/IstruzioneDocumento.h"
+#include "document_data/ScrittureDocumenti.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -156,32 +157,29 @@ bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int
         return false;
     }
 
-    IstruzioneDocumento ins(db, tr,
-                            {QStringLiteral("INSERT INTO %1").arg(d.Righe()),
-                             QStringLiteral("(IDFATTURA,NRIGA,QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,"),
-                             QStringLiteral("CODICEPRESTAZIONE,PERCENTUALE,ALIQUOTAIVA)"),
-                             QStringLiteral("VALUES (:IDFATTURA,:NRIGA,:QUANTITA,:DESCRIZIONE,:PREZZOUNITARIO,"),
-                             QStringLiteral(":IMPORTO,:CODICEPRESTAZIONE,:PERCENTUALE,:ALIQUOTAIVA)")});
+    std::vector<RigaDocumento> daScrivere;
     int numero = primaRiga;
-    for (const RigaTesto &r : righe) {
-        try {
-            ins.Param(QStringLiteral("IDFATTURA"), id);
-            ins.Param(QStringLiteral("NRIGA"), numero++);
-            ins.Param(QStringLiteral("QUANTITA"), r.quantita);
-            ins.Param(QStringLiteral("DESCRIZIONE"), r.descrizione);
-            ins.Param(QStringLiteral("PREZZOUNITARIO"), r.prezzoUnitario);
-            ins.Param(QStringLiteral("IMPORTO"), r.importo);
-            ins.Param(QStringLiteral("CODICEPRESTAZIONE"), r.codicePrestazione);
-            ins.Param(QStringLiteral("PERCENTUALE"), r.percentuale);
-            ins.Param(QStringLiteral("ALIQUOTAIVA"), r.aliquotaIva);
-            ins.q.ExecSQL();
-        } catch (const IBError &) {
-            // a text too long for its column is refused before it is sent: the same failure
-            ok = false;
-            break;
-        }
+    for (const RigaTesto &r : righe)
+        daScrivere.push_back({numero++,
+                              r.quantita,
+                              r.descrizione,
+                              r.prezzoUnitario,
+                              r.importo,
+                              r.codicePrestazione,
+                              r.percentuale,
+                              r.aliquotaIva,
+                              {},
+                              {},
+                              {},
+                              {},
+                              {},
+                              {}});
+    try {
+        InserisciRigheDocumento(tr, d, id, daScrivere);
+    } catch (const IBError &) {
+        // a text too long for its column is refused before it is sent: the same failure
+        ok = false;
     }
-    ins.q.Close();
 
     try {
         if (commit) {

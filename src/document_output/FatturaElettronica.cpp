@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "document_data/ScrittureDocumenti.h"
 #include "document_data/TipiDocumento.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/TabXForm.h"
@@ -118,13 +119,8 @@ Esito TDataModuleFatturaElettronica::GeneraFTElettronica(int tipo, const QString
         // the first number stored stays: an output of the same document from
         // another workstation in between keeps its own, and this one uses it
         IBTransaction tr(nullptr, t->IBDatabase1);
-        IBQuery u(nullptr, t->IBDatabase1, &tr);
-        u.SQL = {"UPDATE " + d->Testata() + " SET PROGRESSIVOFTELETTRONICA=:PROGRESSIVO",
-                 QStringLiteral("WHERE ID=:ID AND COALESCE(PROGRESSIVOFTELETTRONICA,0)=0")};
-        u.SetParam(QStringLiteral("PROGRESSIVO"), nuovo);
-        u.SetParam(QStringLiteral("ID"), *id);
         GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-        u.ExecSQL();
+        (void)ScriviProgressivoFTE(&tr, *d, *id, nuovo);
         g.Conferma();
     }
     progressivo = leggi(data);

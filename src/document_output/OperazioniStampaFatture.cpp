@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "document_data/ScrittureDocumenti.h"
 #include "document_data/TipiDocumento.h"
 #include "document_output/DataModuleTesti.h"
 #include "foundation/Utilita.h"
@@ -56,11 +57,8 @@ void SegnaDocumentoStampato(IBDatabase *db, const DescrittoreDocumento &d, qint6
 {
     IBTransaction tr(nullptr, db);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    IBQuery q(nullptr, db, &tr);
-    q.SQL = {"UPDATE " + d.Testata() + " SET", QStringLiteral("STAMPATO=1"), QStringLiteral("WHERE ID=:ID")};
-    q.SetParam(QStringLiteral("ID"), id);
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-    q.ExecSQL();
+    SegnaStampato(&tr, d, id);
     g.Conferma();
 }
 
@@ -128,6 +126,88 @@ void RegistraCopiaPDF(IBDatabase *db, const CopiaPDF &c, int operatore, const st
 // ---------------------------------------------------------------- print tables
 
 namespace {
+
+QStringList colonneTestateNormale(bool professionista)
+{
+    return {QStringLiteral("NPAGINA SMALLINT NOT NULL PRIMARY KEY"),
+            QStringLiteral("FLAG1 DECIMAL(15,2)"),
+            QStringLiteral("FLAG2 SMALLINT"),
+            QStringLiteral("TOTALEFATTURA DECIMAL(15,2)"),
+            professionista ? QStringLiteral("NFTPROF VARCHAR(12)") : QStringLiteral("PAGAMENTO SMALLINT"),
+            QStringLiteral("DATAFATTURA DATE"),
+            QStringLiteral("NFATTURA VARCHAR(12)"),
+            QStringLiteral("TIPOIVA SMALLINT"),
+            QStringLiteral("IMPONIBILE1 DECIMAL(15,2)"),
+            QStringLiteral("ALIQUOTA1 DECIMAL(15,2)"),
+            QStringLiteral("IMPOSTA1 DECIMAL(15,2)"),
+            QStringLiteral("IMPONIBILE2 DECIMAL(15,2)"),
+            QStringLiteral("ALIQUOTA2 DECIMAL(15,2)"),
+            QStringLiteral("IMPOSTA2 DECIMAL(15,2)"),
+            QStringLiteral("IMPONIBILE3 DECIMAL(15,2)"),
+            QStringLiteral("ALIQUOTA3 DECIMAL(15,2)"),
+            QStringLiteral("IMPOSTA3 DECIMAL(15,2)"),
+            QStringLiteral("TOTALEIMPORTI DECIMAL(15,2)"),
+            QStringLiteral("PERCIVA DECIMAL(15,2)"),
+            QStringLiteral("IMPORTOIVA DECIMAL(15,2)"),
+            QStringLiteral("RAGSOCCLIENTE VARCHAR(64)"),
+            QStringLiteral("INDIRIZZO VARCHAR(32)"),
+            QStringLiteral("CITTA VARCHAR(78)"),
+            QStringLiteral("CFPI VARCHAR(28)"),
+            QStringLiteral("DATANASCITA DATE"),
+            QStringLiteral("LUOGONASCITA VARCHAR(32)"),
+            QStringLiteral("CITTARESIDENZA VARCHAR(32)"),
+            QStringLiteral("TITOLO VARCHAR(5)"),
+            QStringLiteral("RAGSOC VARCHAR(64)"),
+            QStringLiteral("SPECIALITA VARCHAR(70)"),
+            QStringLiteral("INDIRIZZOPROF VARCHAR(32)"),
+            QStringLiteral("CITTAPROF VARCHAR(32)"),
+            QStringLiteral("CF VARCHAR(16)"),
+            QStringLiteral("PI VARCHAR(11)"),
+            QStringLiteral("TITOLO1 VARCHAR(64)"),
+            QStringLiteral("DATIDITTA VARCHAR(2)"),
+            QStringLiteral("RAGSOCDITTA VARCHAR(64)"),
+            QStringLiteral("INDIRIZZODITTA VARCHAR(32)"),
+            QStringLiteral("CAPDITTA VARCHAR(5)"),
+            QStringLiteral("CITTADITTA VARCHAR(32)"),
+            QStringLiteral("PROVINCIADITTA VARCHAR(2)"),
+            QStringLiteral("PIDITTA VARCHAR(11)"),
+            QStringLiteral("BOLLOVIRTUALE SMALLINT"),
+            QStringLiteral("TIPODOCUMENTO VARCHAR(12)"),
+            QStringLiteral("INIBIZIONEBOLLO SMALLINT")};
+}
+
+const QStringList ColonneRigheNormale = {
+    QStringLiteral("NPAGINA INTEGER NOT NULL"),      QStringLiteral("NRIGA SMALLINT NOT NULL"),
+    QStringLiteral("QUANTITA DECIMAL(15,2)"),        QStringLiteral("DESCRIZIONE VARCHAR(50)"),
+    QStringLiteral("PREZZOUNITARIO DECIMAL(15,2)"),  QStringLiteral("IMPORTO DECIMAL(15,2)"),
+    QStringLiteral("CODICEPRESTAZIONE VARCHAR(10)"), QStringLiteral("PERCENTUALE DECIMAL(15,2)"),
+    QStringLiteral("ALIQUOTAIVA DECIMAL(15,2)"),     QStringLiteral("PRIMARY KEY (NPAGINA,NRIGA)")};
+
+const QStringList ColonneTestateBasic = {
+    QStringLiteral("NPAGINA SMALLINT NOT NULL PRIMARY KEY"), QStringLiteral("DATAFATTURA DATE"),
+    QStringLiteral("NFATTURA VARCHAR(12)"), QStringLiteral("RAGSOC VARCHAR(64)"),
+    QStringLiteral("INDIRIZZO VARCHAR(32)"), QStringLiteral("CAP VARCHAR(6)"), QStringLiteral("CITTA VARCHAR(32)"),
+    QStringLiteral("PROVINCIA VARCHAR(4)"), QStringLiteral("TOTALEFATTURA DECIMAL(15,2)"),
+    QStringLiteral("DURATAPIANO INTEGER"), QStringLiteral("PERIODCONTROLLI INTEGER"),
+    QStringLiteral("TOTURGENTE DECIMAL(15,2)"), QStringLiteral("TIPOPAGINA INTEGER"),
+    // the closing page's services and stamp, which make up the total
+    QStringLiteral("TOTALEIMPORTI DECIMAL(15,2)"), QStringLiteral("FLAG1 DECIMAL(15,2)")};
+
+const QStringList ColonneRigheBasic = {
+    QStringLiteral("NPAGINA INTEGER NOT NULL"),   QStringLiteral("NRIGA SMALLINT NOT NULL"),
+    QStringLiteral("QUANTITA DECIMAL(15,2)"),     QStringLiteral("DESCRIZIONE VARCHAR(50)"),
+    QStringLiteral("IMPORTO DECIMAL(15,2)"),      QStringLiteral("DENTE VARCHAR(3)"),
+    QStringLiteral("URGENTE SMALLINT"),           QStringLiteral("TIPORIGA SMALLINT"),
+    QStringLiteral("PRIMARY KEY (NPAGINA,NRIGA)")};
+
+QStringList creazioneTabella(const QString &tabella, const QStringList &colonne)
+{
+    QStringList sql{"CREATE TABLE " + tabella + " ("};
+    for (int i = 0; i < colonne.size(); ++i)
+        sql << colonne[i] + (i + 1 < colonne.size() ? QStringLiteral(",") : QString());
+    sql << QStringLiteral(")");
+    return sql;
+}
 
 QVariant comeTesto(const IBField &f) { return TestoONull(f.AsString()); }
 // a stored text going on paper: its apostrophes back
@@ -514,6 +594,48 @@ bool PopolaStampaBasic(IBDatabase *db, IBTransaction *tr, const DescrittoreDocum
         scrivi.ExecSQL();
     }
     return true;
+}
+
+std::optional<Segnalazione> CreaTabelleStampaFatture(IBDatabase *db, IBTransaction *tr, const TabelleStampa &tabelle,
+                                                     bool basic, bool professionista)
+{
+    const QStringList testate = basic ? ColonneTestateBasic : colonneTestateNormale(professionista);
+    const QStringList righe = basic ? ColonneRigheBasic : ColonneRigheNormale;
+    IBQuery q(nullptr, db, tr);
+    q.ParamCheck = false;
+    const std::pair<QStringList, QString> create[] = {
+        {creazioneTabella(tabelle.testate, testate),
+         QStringLiteral("Errore interno durante la creazione della tabella di appoggio testate per la stampa:\r")},
+        {creazioneTabella(tabelle.righe, righe),
+         QStringLiteral("Errore interno durante la creazione della tabella di appoggio righe per la stampa:\r")}};
+    GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
+    for (const auto &[sql, messaggio] : create) {
+        q.SQL = sql;
+        try {
+            q.ExecSQL();
+        } catch (const IBError &e) {
+            return Segnalazione{messaggio + e.Messaggio(), Segnalazione::Genere::Errore};
+        }
+    }
+    g.Conferma();
+    return std::nullopt;
+}
+
+void MarcaTabelleStampa(IBDatabase *db, const TabelleStampa &tabelle, const QString &marca)
+{
+    // The number is the engine's own, written by itself into the comment.
+    IBTransaction tr(nullptr, db);
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    IBQuery q(nullptr, db, &tr);
+    q.ParamCheck = false;
+    q.SQL = {QStringLiteral("EXECUTE BLOCK AS BEGIN")};
+    for (const QString &tabella : {tabelle.testate, tabelle.righe})
+        q.SQL << "EXECUTE STATEMENT 'COMMENT ON TABLE " + tabella + " IS ''" + marca +
+                     "' || CURRENT_CONNECTION || '''';";
+    q.SQL << QStringLiteral("END");
+    GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
+    q.ExecSQL();
+    g.Conferma();
 }
 
 } // namespace curavel

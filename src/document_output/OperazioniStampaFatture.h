@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/Segnalazione.h"
+
 namespace curavel {
 
 class IBDatabase;
@@ -74,5 +76,17 @@ bool PopolaStampaNormale(IBDatabase *db, IBTransaction *tr, const DescrittoreDoc
 // urgent services' total) on every page, the last two marked.
 bool PopolaStampaBasic(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id,
                        const TabelleStampa &tabelle, int r);
+
+// This print's tables made with the columns the report projects read: the
+// normal layout's (a professional's invoice with the professional's number
+// in place of the payment) or the basic mode's. Made and committed in tr,
+// which ends; on failure the message to show (which table, and the engine's
+// reason), with nothing left made.
+std::optional<Segnalazione> CreaTabelleStampaFatture(IBDatabase *db, IBTransaction *tr, const TabelleStampa &tabelle,
+                                                     bool basic, bool professionista);
+// This print's tables marked as this attachment's: their comment is marca
+// followed by the engine's number of the connection, in a transaction of
+// its own. Throws IBError when they are not there, or not marked.
+void MarcaTabelleStampa(IBDatabase *db, const TabelleStampa &tabelle, const QString &marca);
 
 } // namespace curavel

@@ -146,21 +146,8 @@ void TStFattureForm::Inizializzazione()
 
 void TStFattureForm::segnaTabelle()
 {
-    // The number is the engine's own, written by itself into the comment.
-    IBDatabase *db = TabX()->IBDatabase1;
-    IBTransaction tr(nullptr, db);
-    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    IBQuery q(nullptr, db, &tr);
-    q.ParamCheck = false;
-    q.SQL = {QStringLiteral("EXECUTE BLOCK AS BEGIN")};
-    for (const QString &tabella : {tabellaTestate_, tabellaRighe_})
-        q.SQL << "EXECUTE STATEMENT 'COMMENT ON TABLE " + tabella + " IS ''" + MarcaTabelle +
-                     "' || CURRENT_CONNECTION || '''';";
-    q.SQL << QStringLiteral("END");
     try {
-        GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-        q.ExecSQL();
-        g.Conferma();
+        MarcaTabelleStampa(TabX()->IBDatabase1, {tabellaTestate_, tabellaRighe_}, MarcaTabelle);
     } catch (const IBError &) {
         // tables not made, or not marked: they print all the same, and only
         // a kill would leave them behind

@@ -186,7 +186,7 @@ void TFattureForm::Elimina()
     IBTransaction *tr = QueryAux1->Transaction();
     try {
         GuardiaScrittura g(tr);
-        EliminaDocumento(QueryAux1->Database(), tr, *tipo_, id);
+        EliminaTestataDocumento(tr, tipo_->tipo, id);
         g.Conferma();
     } catch (const IBError &) {
         MessageDlg(MessaggiEditazione::ErroreEliminazione, TipoMsg::Error, mbOK, this);

@@ -340,7 +340,7 @@ void TFattureForm::listaPrimaDiAprire()
     }
     // a literal, not a parameter: the grid runs these lines again as text
     if (TipoDocumento == TipoFatturaProf)
-        sql << "AND(" + NomeTabellaTestate + ".CODICEPROFESSIONISTA=" + LetteraleSQL(ProfessionistaDocumenti) + ")";
+        sql << CriterioProfessionistaDocumenti(*tipo_, ProfessionistaDocumenti);
     QueryFatture->SQL = sql;
     GridFatture->SQLIniziale = sql;
 }

@@ -16,6 +16,7 @@
 
 #include "document_data/TipiDocumento.h"
 #include "documents/DecodificheDocumento.h"
+#include "documents/OperazioniTestata.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"
@@ -219,25 +220,15 @@ void TFrameFattureRicerche::AggiungiSQLCriteriDiRicerca(QStringList &sql, QStrin
     descrizione.clear();
     if (!tipo_)
         return;
-    const QString t = tipo_->Testata();
-    const QString data = EditDataDocumento->text();
-    if (const auto d = FormatiLibreria().StrToDate(data)) {
-        sql << "AND(" + t + ".DATAFATTURA=" + LetteraleSQLData(*d) + ")";
-        descrizione += "DATAFATTURA=" + data + ";";
-    }
-    // "contains", in any case: the typed text upper-cased, its apostrophes as stored
-    auto contiene = [&](const QString &colonna, const QString &nome, const QString &testo) {
-        const QString u = testo.toUpper();
-        if (u.isEmpty())
-            return;
-        sql << "AND(UPPER(" + colonna + ") LIKE " + LetteraleSQL("%" + ApostrofoInAcuto(u) + "%") + ")";
-        descrizione += "UPPER(" + nome + ") LIKE %" + u + "%;";
-    };
-    contiene(t + ".NFATTURA", QStringLiteral("NFATTURA"), EditNDocumento->text());
-    contiene(t + ".CODICECLIENTE", QStringLiteral("CODICECLIENTE"), EditCodiceCliente->text());
-    contiene(QStringLiteral("CLIENTI.RAGSOC"), QStringLiteral("RAGSOC"), SostituisciACapo(MemoRagSocC->toPlainText()));
-    contiene(t + ".CODICEPROFESSIONISTA", QStringLiteral("CODICEPROFESSIONISTA"), EditCodiceProfessionista->text());
-    contiene(t + ".CODICEPRESTAZIONE", QStringLiteral("CODICEPRESTAZIONE"), EditCodicePrestazione->text());
+    RicercaDocumenti r;
+    r.data = FormatiLibreria().StrToDate(EditDataDocumento->text());
+    r.dataDigitata = EditDataDocumento->text();
+    r.numero = EditNDocumento->text();
+    r.cliente = EditCodiceCliente->text();
+    r.ragioneSociale = SostituisciACapo(MemoRagSocC->toPlainText());
+    r.professionista = EditCodiceProfessionista->text();
+    r.prestazione = EditCodicePrestazione->text();
+    CriteriRicercaDocumenti(*tipo_, r, sql, descrizione);
 }
 
 void TFrameFattureRicerche::ImpostaClienteDaBrimo(const QString &codiceCliente)

@@ -551,8 +551,7 @@ bool TFrameFattureTestoEdit::SalvaTesto(const QString &idDocumento)
     // the totals' failure is told as they tell it; the save only takes its work back
     bool totaliRifiutati = false;
     try {
-        ScriviRigheTesto(t->IBDatabase1, t->IBTransaction1, *Descrittore(TipoDocumento), id, *SourceTesto,
-                         ModalitaBasic);
+        ScriviRigheTesto(t->IBTransaction1, *Descrittore(TipoDocumento), id, *SourceTesto, ModalitaBasic);
         const EsitoDocumento totali = documenti.CalcolaImportiTotali(TipoDocumento, idDocumento, false);
         MostraSegnalazione(totali.Messaggio(), this);
         ok = bool(totali);

@@ -29,10 +29,6 @@ namespace curavel {
 
 namespace {
 
-// A typed code compared with a code column: a bound text takes the column's
-// length, so a longer one would fail instead of matching nothing.
-const QString Codice = QStringLiteral("CAST(:%1 AS VARCHAR(255))");
-
 const Importo Cento = Importo::DaInteri(100);
 const Importo NessunPrezzo = Importo::DaInteri(-1);
 
@@ -280,12 +276,8 @@ bool TFrameTimbMulEdit2::Memorizza(const QString &codice, StatoEdit stato)
         // told below as a failed save; a failed statement is in "Errore.sql"
     }
     // the key row of a new preset goes again; the temporary preset "0" stays, as an edited one
-    TabellaEditazione preset;
-    preset.Database = t->IBDatabase1;
-    preset.Transazione = t->IBTransaction1;
-    preset.Tabella = QStringLiteral("TIMBMUL");
-    preset.Chiave = Codice.arg(QStringLiteral("CHIAVE"));
-    SalvataggioFallito(preset, codice == QLatin1String("0") ? StatoEdit::Editazione : stato, codice, this);
+    SalvataggioFallito(TabellaEditazioneTimbri(t->IBDatabase1, t->IBTransaction1),
+                       codice == QLatin1String("0") ? StatoEdit::Editazione : stato, codice, this);
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "documents/OperazioniTimbri.h"
 #include "foundation/Comandi.h"
 #include "foundation/FormRegistro.h"
 #include "foundation/KitForm.h"
@@ -67,12 +68,7 @@ void TFrameTimbMulRicerche::AnnullaCriteriDiRicerca()
 void TFrameTimbMulRicerche::AggiungiSQLCriteriDiRicerca(QStringList &sql, QString &descrizione)
 {
     descrizione.clear();
-    const QString codice = EditCodice->text();
-    if (!codice.isEmpty() && FormatiLibreria().StrToInt(codice)) {
-        sql << "AND(CODICE=" + LetteraleSQL(codice) + ")";
-        descrizione += "CODICE=" + codice + ";";
-    }
-    CriterioContiene(sql, descrizione, QStringLiteral("TITOLO"), EditTitolo->text());
+    CriteriRicercaTimbri(EditCodice->text(), EditTitolo->text(), sql, descrizione);
 }
 
 void TFrameTimbMulRicerche::CollegaGriglia(QAbstractItemView *griglia)

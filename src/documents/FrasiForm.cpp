@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <cstdint>
 
+#include "documents/OperazioniTesto.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
@@ -129,22 +129,8 @@ TFrasiForm::TFrasiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 
 void TFrasiForm::criteri(QStringList &sql, QString &sommario)
 {
-    const QString codice = EditCodice3->text().trimmed();
-    if (!codice.isEmpty()) {
-        // a code that is no whole number of the key's range would fail the whole list: dropped
-        const auto n = FormatiLibreria().StrToInt(codice);
-        if (n && *n >= INT32_MIN && *n <= INT32_MAX) {
-            sql << "AND(CODICE=" + LetteraleSQL(QString::number(*n)) + ")";
-            sommario += "CODICE=" + QString::number(*n) + ";";
-        } else {
-            EditCodice3->clear();
-        }
-    }
-    CriterioContiene(sql, sommario, QStringLiteral("TITOLO"), EditTitolo3->text());
-    if (const QString frase = EditFrase3->text().toUpper(); !frase.isEmpty()) {
-        sql << "AND(MEMOFRASI CONTAINING " + LetteraleSQL(ApostrofoInAcuto(frase)) + ")";
-        sommario += "FRASE CONTAINING " + frase + ";";
-    }
+    if (!CriteriRicercaFrasi(EditCodice3->text().trimmed(), EditTitolo3->text(), EditFrase3->text(), sql, sommario))
+        EditCodice3->clear();
 }
 
 void TFrasiForm::SettaPerRicerca()

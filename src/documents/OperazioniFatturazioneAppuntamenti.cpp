@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "document_data/DataModuleDocumenti.h"
-#include "document_data/IstruzioneDocumento.h"
+#include "document_data/ScrittureDocumenti.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/TabXForm.h"
 #include "platform/Formati.h"
@@ -19,8 +19,6 @@ namespace {
 const QString MarcaProfessionista = QStringLiteral("<FATTURA EMESSA DAL PROFESSIONISTA>");
 const QString MarcaNoTesto = QStringLiteral("<NO TESTO>");
 const QString MarcaFatturato = QStringLiteral("++");
-
-QVariant testoONull(const QString &s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s); }
 
 // The slot's time as the column holds it; the text itself when it is not a time.
 QVariant oraSlot(const QString &ora)
@@ -101,24 +99,12 @@ bool ScriviTestataAppuntamento(TTabXForm *tx, const DescrittoreDocumento &d, con
                                qint64 chiave)
 {
     IBTransaction *tr = tx->IBTransaction1;
-    QStringList sql = {QStringLiteral("UPDATE %1 SET").arg(d.Testata())};
-    if (!d.numeroProfessionista)
-        sql << QStringLiteral("CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA,");
-    sql << QStringLiteral("CODICECLIENTE=:CODICECLIENTE,");
+    DatiDocumentoNuovo v{a.professionista, a.cliente, a.prestazione, {}, {}};
     if (consenso >= 0)
-        sql << QStringLiteral("CONSENSO730=:CONSENSO730,");
-    sql << QStringLiteral("CODICEPRESTAZIONE=:CODICEPRESTAZIONE") << QStringLiteral("WHERE ID=:ID");
-    IstruzioneDocumento u(tx->IBDatabase1, tr, sql);
-    if (!d.numeroProfessionista)
-        u.Param(QStringLiteral("CODICEPROFESSIONISTA"), testoONull(a.professionista));
-    u.Param(QStringLiteral("CODICECLIENTE"), a.cliente);
-    if (consenso >= 0)
-        u.Param(QStringLiteral("CONSENSO730"), consenso);
-    u.Param(QStringLiteral("CODICEPRESTAZIONE"), testoONull(a.prestazione));
-    u.Param(QStringLiteral("ID"), chiave);
+        v.consenso730 = consenso;
     try {
         GuardiaScrittura g(tr);
-        u.Esegui();
+        (void)CompletaDocumentoNuovo(tr, d, chiave, v);
         g.Conferma();
     } catch (const IBError &) {
         // the caller tells the failed invoicing; a failed statement is in "Errore.sql"

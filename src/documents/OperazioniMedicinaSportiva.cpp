@@ -1,6 +1,7 @@
 #include "documents/OperazioniMedicinaSportiva.h"
 
 #include "document_data/DataModuleDocumenti.h"
+#include "document_data/ScrittureDocumenti.h"
 #include "document_data/TipiDocumento.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"
@@ -24,12 +25,10 @@ FatturaVisita::FatturaVisita(TDataModuleCuravelF *dm, int tipo) : dm_(dm), tipo_
 template <class F>
 bool FatturaVisita::scrivi(F &&f)
 {
-    TTabXForm *t = dm_->TabX();
-    IBTransaction *tr = t->IBTransaction1;
-    IBQuery q(nullptr, t->IBDatabase1, tr);
+    IBTransaction *tr = dm_->TabX()->IBTransaction1;
     try {
         GuardiaScrittura g(tr);
-        if (!f(q)) {
+        if (!f(tr)) {
             g.Annulla();
             return false;
         }
@@ -65,21 +64,9 @@ Esito FatturaVisita::Inserisci(QString &id, const QString &professionista)
 Esito FatturaVisita::Completa(qint64 id, int pagamento, const QString &professionista, const QString &cliente,
                               const QString &prestazione)
 {
-    const bool scritta = scrivi([&](IBQuery &q) {
-        q.SQL = {"UPDATE " + d_.Testata() + " SET"};
-        // a professional's invoice has its professional from the insertion
-        if (tipo_ != TipoFatturaProf)
-            q.SQL << QStringLiteral("CODICEPROFESSIONISTA=:PROFESSIONISTA,");
-        q.SQL << QStringLiteral("CODICECLIENTE=:CLIENTE,") << QStringLiteral("CODICEPRESTAZIONE=:PRESTAZIONE,")
-              << QStringLiteral("PAGAMENTO=:PAGAMENTO") << QStringLiteral("WHERE ID=:ID");
-        if (tipo_ != TipoFatturaProf)
-            q.SetParam(QStringLiteral("PROFESSIONISTA"), professionista);
-        q.SetParam(QStringLiteral("CLIENTE"), cliente);
-        q.SetParam(QStringLiteral("PRESTAZIONE"), TestoONull(prestazione));
-        q.SetParam(QStringLiteral("PAGAMENTO"), pagamento);
-        q.SetParam(QStringLiteral("ID"), id);
-        q.ExecSQL();
-        return q.RowsAffected() == 1;
+    // a professional's invoice has its professional from the insertion
+    const bool scritta = scrivi([&](IBTransaction *tr) {
+        return CompletaDocumentoNuovo(tr, d_, id, {professionista, cliente, prestazione, {}, pagamento});
     });
     return scritta ? Esito(true) : Esito::Errore(ErroreCompletamento);
 }
@@ -87,18 +74,16 @@ Esito FatturaVisita::Completa(qint64 id, int pagamento, const QString &professio
 Esito FatturaVisita::Riga(qint64 id, const QString &descrizione, Importo importo, const QString &prestazione,
                           Importo percentuale)
 {
-    const bool scritta = scrivi([&](IBQuery &q) {
-        q.SQL = {
-            "INSERT INTO " + d_.Righe() + "(", QStringLiteral("IDFATTURA,NRIGA,QUANTITA,"),
-            QStringLiteral("DESCRIZIONE,PREZZOUNITARIO,IMPORTO,CODICEPRESTAZIONE,"),
-            QStringLiteral("PERCENTUALE) VALUES(:ID,1,1,:DESCRIZIONE,:PREZZO,:IMPORTO,:PRESTAZIONE,:PERCENTUALE)")};
-        q.SetParam(QStringLiteral("ID"), id);
-        q.SetParam(QStringLiteral("DESCRIZIONE"), descrizione);
-        q.SetParam(QStringLiteral("PREZZO"), importo);
-        q.SetParam(QStringLiteral("IMPORTO"), importo);
-        q.SetParam(QStringLiteral("PRESTAZIONE"), TestoONull(prestazione));
-        q.SetParam(QStringLiteral("PERCENTUALE"), percentuale);
-        q.ExecSQL();
+    RigaDocumento riga;
+    riga.nriga = 1;
+    riga.quantita = QVariant::fromValue(Importo::DaInteri(1));
+    riga.descrizione = descrizione;
+    riga.prezzoUnitario = QVariant::fromValue(importo);
+    riga.importo = QVariant::fromValue(importo);
+    riga.codicePrestazione = TestoONull(prestazione);
+    riga.percentuale = QVariant::fromValue(percentuale);
+    const bool scritta = scrivi([&](IBTransaction *tr) {
+        InserisciRigheDocumento(tr, d_, id, {riga});
         return true;
     });
     return scritta ? Esito(true) : Esito::Errore(ErroreCompletamento);
@@ -107,18 +92,15 @@ Esito FatturaVisita::Riga(qint64 id, const QString &descrizione, Importo importo
 Esito FatturaVisita::Rimuovi(qint64 id)
 {
     QString numero;
-    const bool rimosso = scrivi([&](IBQuery &q) {
+    const bool rimosso = scrivi([&](IBTransaction *tr) {
+        IBQuery q(nullptr, tr->DefaultDatabase(), tr);
         q.SQL = {"SELECT NFATTURA FROM " + d_.Testata() + " WHERE ID=:ID"};
         q.SetParam(QStringLiteral("ID"), id);
         q.Open();
         numero = q.Eof() ? QString() : q.Fields(0).AsString();
         q.Close();
-        q.SQL = {"DELETE FROM " + d_.Righe() + " WHERE IDFATTURA=:ID"};
-        q.SetParam(QStringLiteral("ID"), id);
-        q.ExecSQL();
-        q.SQL = {"DELETE FROM " + d_.Testata() + " WHERE ID=:ID"};
-        q.SetParam(QStringLiteral("ID"), id);
-        q.ExecSQL();
+        EliminaRigheDocumento(tr, d_.tipo, id);
+        (void)EliminaTestataDocumento(tr, d_.tipo, id);
         return true;
     });
     if (rimosso)

@@ -5,6 +5,7 @@
 
 #include "document_data/IstruzioneDocumento.h"
 #include "document_data/TipiDocumento.h"
+#include "foundation/CriteriRicerca.h"
 #include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 
@@ -23,63 +24,6 @@ std::vector<VoceCodice> voci(IBDatabase *db, IBTransaction *tr, const QStringLis
         v.push_back({q.FieldByName(QStringLiteral("CODICE")).AsString(),
                      q.FieldByName(QStringLiteral("DESCRIZIONE")).AsString()});
     return v;
-}
-
-template <class T>
-QVariant oNull(const std::optional<T> &v)
-{
-    return v ? QVariant(*v) : QVariant();
-}
-
-// The amounts of the VAT mode, each with its column, in the order they are written.
-std::vector<std::pair<QString, std::optional<Importo>>> importiDelModo(const TestataDocumento &t)
-{
-    std::vector<std::pair<QString, std::optional<Importo>>> importi;
-    if (t.modoIva >= 0 && t.modoIva <= 2)
-        importi.push_back({QStringLiteral("FLAG1"), t.bollo});
-    if (t.modoIva == 1) {
-        importi.push_back({QStringLiteral("TOTALEIMPORTI"), t.totaleImporti});
-        importi.push_back({QStringLiteral("PERCIVA"), t.percIva});
-        importi.push_back({QStringLiteral("IMPORTOIVA"), t.importoIva});
-        importi.push_back({QStringLiteral("TOTALEFATTURA"), t.totaleFattura});
-    } else if (t.modoIva == 2) {
-        for (size_t i = 0; i < 3; ++i) {
-            const QString n = QString::number(i + 1);
-            importi.push_back({"ALIQUOTA" + n, t.aliquota[i]});
-            importi.push_back({"IMPONIBILE" + n, t.imponibile[i]});
-            importi.push_back({"IMPOSTA" + n, t.imposta[i]});
-        }
-        importi.push_back({QStringLiteral("TOTALEFATTURA"), t.totaleFattura});
-    }
-    return importi;
-}
-
-QStringList testoTestata(const DescrittoreDocumento &d, const TestataDocumento &t,
-                         const std::vector<std::pair<QString, std::optional<Importo>>> &importi)
-{
-    QStringList sql{"UPDATE " + d.Testata() + " SET", QStringLiteral("DATAFATTURA=:DATAFATTURA,"),
-                    QStringLiteral("NFATTURA=:NFATTURA,")};
-    if (d.numeroProfessionista)
-        sql << QStringLiteral("NFTPROF=:NFTPROF,");
-    sql << QStringLiteral("CODICECLIENTE=:CODICECLIENTE,")
-        << QStringLiteral("CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA,")
-        << QStringLiteral("CODICEPRESTAZIONE=:CODICEPRESTAZIONE,") << QStringLiteral("FLAG2=:FLAG2,")
-        << QStringLiteral("PUNTEGGIO=:PUNTEGGIO,") << QStringLiteral("FLAG3=:FLAG3,")
-        << QStringLiteral("BOLLOVIRTUALE=:BOLLOVIRTUALE,") << QStringLiteral("INIBIZIONEBOLLO=:INIBIZIONEBOLLO,")
-        << QStringLiteral("PAGAMENTO=:PAGAMENTO,") << QStringLiteral("RIFINCASSO=:RIFINCASSO,")
-        << QStringLiteral("CONSENSO730=:CONSENSO730,");
-    for (const auto &[colonna, valore] : importi)
-        sql << colonna + "=:" + colonna + ",";
-    sql << QStringLiteral("OP2=:OP2");
-    for (int i = 0; i < 3; ++i)
-        if (t.classificazioneAttiva[size_t(i)])
-            sql << QStringLiteral(",CLASSFT%1=:CLASSFT%1").arg(i + 1);
-    if (t.base)
-        sql << QStringLiteral(",TOTALEPREZZOBASE=:TOTALEPREZZOBASE")
-            << QStringLiteral(",STATODOCUMENTO=:STATODOCUMENTO") << QStringLiteral(",DURATAPIANO=:DURATAPIANO")
-            << QStringLiteral(",PERIODCONTROLLI=:PERIODCONTROLLI") << QStringLiteral(",NOTE=:NOTE");
-    sql << QStringLiteral("WHERE ID=:ID");
-    return sql;
 }
 
 } // namespace
@@ -143,6 +87,24 @@ QStringList ColonneElencoDocumenti(const DescrittoreDocumento &d, const OpzioniE
     return sql;
 }
 
+void CriteriRicercaDocumenti(const DescrittoreDocumento &d, const RicercaDocumenti &r, QStringList &sql,
+                             QString &sommario)
+{
+    const QString t = d.Testata();
+    if (r.data)
+        CriterioUguale(sql, sommario, t + ".DATAFATTURA", LetteraleSQLData(*r.data), r.dataDigitata);
+    CriterioContiene(sql, sommario, t + ".NFATTURA", r.numero);
+    CriterioContiene(sql, sommario, t + ".CODICECLIENTE", r.cliente);
+    CriterioContiene(sql, sommario, QStringLiteral("CLIENTI.RAGSOC"), r.ragioneSociale);
+    CriterioContiene(sql, sommario, t + ".CODICEPROFESSIONISTA", r.professionista);
+    CriterioContiene(sql, sommario, t + ".CODICEPRESTAZIONE", r.prestazione);
+}
+
+QString CriterioProfessionistaDocumenti(const DescrittoreDocumento &d, const QString &professionista)
+{
+    return "AND(" + d.Testata() + ".CODICEPROFESSIONISTA=" + LetteraleSQL(professionista) + ")";
+}
+
 std::optional<TotaleDocumento> LeggiTotaleDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d,
                                                     qint64 id)
 {
@@ -199,70 +161,6 @@ bool DataENumeroInUso(IBDatabase *db, IBTransaction *tr, const DescrittoreDocume
     return !q.Eof();
 }
 
-void ScriviTestataDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id,
-                            const TestataDocumento &t)
-{
-    const auto importi = importiDelModo(t);
-    IstruzioneDocumento u(db, tr, testoTestata(d, t, importi));
-    const auto spunta = [](bool b) { return b ? 1 : 0; };
-    u.Param(QStringLiteral("DATAFATTURA"), t.data);
-    u.Param(QStringLiteral("NFATTURA"), t.numero);
-    if (d.numeroProfessionista)
-        u.Param(QStringLiteral("NFTPROF"), t.nftprof);
-    u.Param(QStringLiteral("CODICECLIENTE"), TestoONull(t.cliente));
-    u.Param(QStringLiteral("CODICEPROFESSIONISTA"), TestoONull(t.professionista));
-    u.Param(QStringLiteral("CODICEPRESTAZIONE"), TestoONull(t.prestazione));
-    u.Param(QStringLiteral("FLAG2"), spunta(t.medicinaLavoro));
-    u.Param(QStringLiteral("PUNTEGGIO"), spunta(t.contabilizzato));
-    u.Param(QStringLiteral("FLAG3"), spunta(t.segnalazione));
-    u.Param(QStringLiteral("BOLLOVIRTUALE"), spunta(t.bolloVirtuale));
-    u.Param(QStringLiteral("INIBIZIONEBOLLO"), spunta(t.inibizioneBollo));
-    u.Param(QStringLiteral("PAGAMENTO"), oNull(t.pagamento));
-    u.Param(QStringLiteral("RIFINCASSO"), oNull(t.rifIncasso));
-    u.Param(QStringLiteral("CONSENSO730"), oNull(t.consenso730));
-    for (const auto &[colonna, valore] : importi) {
-        if (valore)
-            u.Param(colonna, *valore);
-        else
-            u.Param(colonna, QVariant());
-    }
-    u.Param(QStringLiteral("OP2"), t.operatore);
-    for (size_t i = 0; i < 3; ++i)
-        if (t.classificazioneAttiva[i])
-            u.Param(QStringLiteral("CLASSFT%1").arg(i + 1), oNull(t.classificazione[i]));
-    if (t.base) {
-        if (t.base->totalePrezzoBase)
-            u.Param(QStringLiteral("TOTALEPREZZOBASE"), *t.base->totalePrezzoBase);
-        else
-            u.Param(QStringLiteral("TOTALEPREZZOBASE"), QVariant());
-        u.Param(QStringLiteral("STATODOCUMENTO"), TestoONull(t.base->statoDocumento));
-        u.Param(QStringLiteral("DURATAPIANO"), oNull(t.base->durataPiano));
-        u.Param(QStringLiteral("PERIODCONTROLLI"), oNull(t.base->periodControlli));
-        u.Param(QStringLiteral("NOTE"), TestoONull(t.base->note));
-    }
-    u.Param(QStringLiteral("ID"), id);
-    u.Esegui();
-}
-
-void PropagaAlleInterne(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, const QDate &dataVecchia,
-                        const QString &numeroVecchio, const QDate &dataNuova, const QString &numeroNuovo,
-                        bool segnalazione)
-{
-    IstruzioneDocumento u(db, tr,
-                          {"UPDATE " + d.Testata() + " SET", QStringLiteral("DATAFATTURA=:DATANUOVA,"),
-                           QStringLiteral("NFATTURA=REPLACE(NFATTURA, CAST(:VECCHIO AS VARCHAR(12)), "
-                                          "CAST(:NUOVO AS VARCHAR(12))),"),
-                           QStringLiteral("FLAG3=:FLAG3"), QStringLiteral("WHERE (DATAFATTURA=:DATAVECCHIA)"),
-                           QStringLiteral("AND(NFATTURA STARTING WITH :PREFISSO)")});
-    u.Param(QStringLiteral("DATANUOVA"), dataNuova);
-    u.Param(QStringLiteral("VECCHIO"), numeroVecchio);
-    u.Param(QStringLiteral("NUOVO"), numeroNuovo);
-    u.Param(QStringLiteral("FLAG3"), segnalazione ? 1 : 0);
-    u.Param(QStringLiteral("DATAVECCHIA"), dataVecchia);
-    u.Param(QStringLiteral("PREFISSO"), numeroVecchio + QStringLiteral("INT"));
-    u.Esegui();
-}
-
 std::optional<DocumentoRiletto> RileggiDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d,
                                                  qint64 id)
 {
@@ -286,14 +184,6 @@ bool DocumentoConTesto(IBDatabase *db, IBTransaction *tr, const DescrittoreDocum
     return !q.Eof();
 }
 
-void EliminaDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id)
-{
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {"DELETE FROM " + d.Testata() + " WHERE ID=:ID"};
-    q.SetParam(QStringLiteral("ID"), id);
-    q.ExecSQL();
-}
-
 SuddivisioneDocumento LeggiSuddivisioneDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d,
                                                  qint64 id)
 {
@@ -303,79 +193,6 @@ SuddivisioneDocumento LeggiSuddivisioneDocumento(IBDatabase *db, IBTransaction *
     q.Open();
     return {q.FieldByName(QStringLiteral("TIPOFATT")).AsString(), q.FieldByName(QStringLiteral("DATAFATTURA")).Value(),
             q.FieldByName(QStringLiteral("NFATTURA")).AsString()};
-}
-
-void RendiDocumentoSingolo(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id, int operatore)
-{
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {"UPDATE " + d.Testata() + " SET", QStringLiteral("TIPOFATT='STD UNO',"), QStringLiteral("OP2=:OP2"),
-             QStringLiteral("WHERE ID=:ID")};
-    q.SetParam(QStringLiteral("OP2"), operatore);
-    q.SetParam(QStringLiteral("ID"), id);
-    q.ExecSQL();
-}
-
-void CambiaNumeroProfessionista(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id,
-                                const QDate &data, const QString &numero, const QString &nftprof)
-{
-    // the document and its internal documents, not every number that begins the same way
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {"UPDATE " + d.Testata() + " SET NFTPROF=:NFTPROF", QStringLiteral("WHERE (DATAFATTURA=:DATA)"),
-             QStringLiteral("AND((ID=:ID) OR (NFATTURA STARTING WITH :INTERNE))")};
-    q.SetParam(QStringLiteral("NFTPROF"), nftprof);
-    q.SetParam(QStringLiteral("DATA"), data);
-    q.SetParam(QStringLiteral("ID"), id);
-    q.SetParam(QStringLiteral("INTERNE"), numero + QStringLiteral("INT"));
-    q.ExecSQL();
-}
-
-bool CorreggiDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id, const QDate &data,
-                       const QString &numero, const CorrezioneDocumento &c)
-{
-    QString assegnazioni;
-    std::vector<std::pair<QString, QVariant>> valori;
-    const auto flag = [&](const char *colonna) {
-        assegnazioni = QString::fromLatin1(colonna) + QStringLiteral("=:VALORE");
-        valori = {{QStringLiteral("VALORE"), c.valore}};
-    };
-    switch (c.campo) {
-    case CampoCorretto::Contabilizzato: flag("PUNTEGGIO"); break;
-    case CampoCorretto::Segnalazione: flag("FLAG3"); break;
-    case CampoCorretto::BolloVirtuale: flag("BOLLOVIRTUALE"); break;
-    case CampoCorretto::MedicinaLavoro: flag("FLAG2"); break;
-    case CampoCorretto::Pagamento:
-        assegnazioni = QStringLiteral("PAGAMENTO=:PAGAMENTO, RIFINCASSO=:RIFINCASSO");
-        valori = {{QStringLiteral("PAGAMENTO"), c.valore}, {QStringLiteral("RIFINCASSO"), TestoONull(c.testo)}};
-        break;
-    case CampoCorretto::Cliente:
-        assegnazioni = QStringLiteral("CODICECLIENTE=:CODICECLIENTE");
-        valori = {{QStringLiteral("CODICECLIENTE"), c.testo}};
-        break;
-    case CampoCorretto::Consenso730:
-        assegnazioni = QStringLiteral("CONSENSO730=:CONSENSO730");
-        valori = {{QStringLiteral("CONSENSO730"), c.valore}};
-        break;
-    }
-    const bool conInterne = c.campo != CampoCorretto::Contabilizzato && c.campo != CampoCorretto::Segnalazione &&
-                            c.campo != CampoCorretto::BolloVirtuale;
-    // the internal documents by date and a bound prefix: never a pattern
-    // made of the number, which would take in other documents
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {"UPDATE " + d.Testata() + " SET " + assegnazioni, QStringLiteral("WHERE (ID=:ID)")};
-    if (conInterne)
-        q.SQL << QStringLiteral("OR((DATAFATTURA=:DATA) AND (NFATTURA STARTING WITH :PREFISSO))");
-    for (const auto &[nome, valore] : valori)
-        q.SetParam(nome, valore);
-    q.SetParam(QStringLiteral("ID"), id);
-    if (conInterne) {
-        q.SetParam(QStringLiteral("DATA"), data);
-        q.SetParam(QStringLiteral("PREFISSO"), numero + QStringLiteral("INT"));
-    }
-    q.ExecSQL();
-    const bool scritto = q.RowsAffected() > 0;
-    if (!scritto)
-        q.ScriviErrore();
-    return scritto;
 }
 
 bool ClienteInviatoDaZero(IBDatabase *db, IBTransaction *tr, const QString &cliente)

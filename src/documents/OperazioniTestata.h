@@ -1,13 +1,14 @@
 #pragma once
-// The document window's reads and writes of a header: the code lists its
-// frames offer, the columns of the document list, the header of a document
-// just inserted, a date and number already in use, the header's save and the
-// change of date and number carried to the internal documents; the fresh read
-// of a document its commands check, its deletion and the corrections of a
-// stored one; what its print checks of the client and the professional. The tables are
-// the kind's, from the kinds' table. Each works in the transaction given
-// (started when it is not), commits nothing and throws IBError on failure;
-// texts are bound as given (callers store typed ones with "´").
+// The document window's reads of a header: the code lists its frames offer,
+// the columns and the search criteria of the document list, the header of a document just inserted,
+// a date and number already in use, the fresh read of a document its
+// commands check, what its print checks of the client and the professional.
+// The tables are the kind's, from the kinds' table. Each works in the
+// transaction given (started when it is not), commits nothing and throws
+// IBError on failure; texts are bound as given (callers store typed ones
+// with "´"). The header's save, its date and number carried to the internal
+// documents, its deletion and corrections are the documents' own writes
+// (ScrittureDocumenti.h), which the window calls with these.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "document_data/ScrittureDocumenti.h"
 #include "platform/Importo.h"
 
 namespace curavel {
@@ -47,6 +49,19 @@ struct OpzioniElencoDocumenti {
 // The document list's statement up to its WHERE, the client's name joined;
 // the caller adds its criteria as "AND(" lines.
 QStringList ColonneElencoDocumenti(const DescrittoreDocumento &d, const OpzioniElencoDocumenti &o);
+// The search frame's criteria of the document list, as its lines and their
+// summary: the date (shown as typed) and, contained in any case, the number,
+// the client's code and name, the professional's and the service's codes;
+// an empty value is no criterion.
+struct RicercaDocumenti {
+    std::optional<QDate> data;
+    QString dataDigitata, numero, cliente, ragioneSociale, professionista, prestazione;
+};
+void CriteriRicercaDocumenti(const DescrittoreDocumento &d, const RicercaDocumenti &r, QStringList &sql,
+                             QString &sommario);
+// The list of one professional's invoices: its criterion line, a literal
+// (the grid runs the list's lines again as text).
+QString CriterioProfessionistaDocumenti(const DescrittoreDocumento &d, const QString &professionista);
 
 // DATAFATTURA, NFATTURA and TOTALEFATTURA (NULL: 0) of a document.
 struct TotaleDocumento {
@@ -69,44 +84,6 @@ std::optional<DocumentoInserito> LeggiDocumentoInserito(IBDatabase *db, IBTransa
 bool DataENumeroInUso(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, const QDate &data,
                       const QString &numero, qint64 id);
 
-// The header as its editing frame saves it: an empty text and an amount not
-// given are stored as NULL.
-struct TestataDocumento {
-    QDate data;
-    QString numero, nftprof; // nftprof: the professional's invoices only
-    QString cliente, professionista, prestazione;
-    bool medicinaLavoro = false, contabilizzato = false, segnalazione = false, bolloVirtuale = false,
-         inibizioneBollo = false;
-    std::optional<int> pagamento, consenso730;
-    std::optional<QString> rifIncasso;
-    // The VAT mode (0-2) chooses the amounts written: the stamp in each, the
-    // totals of mode 1, the three groups of mode 2 and its total; another
-    // mode writes none of them.
-    int modoIva = -1;
-    std::optional<Importo> bollo, totaleImporti, percIva, importoIva, totaleFattura;
-    std::array<std::optional<Importo>, 3> aliquota, imponibile, imposta;
-    int operatore = 0;
-    // Only the classifications turned on are written; no code: NULL.
-    std::array<bool, 3> classificazioneAttiva{};
-    std::array<std::optional<QString>, 3> classificazione;
-    // The estimates' basic mode.
-    struct Base {
-        std::optional<Importo> totalePrezzoBase;
-        QString statoDocumento, note;
-        std::optional<qint64> durataPiano, periodControlli;
-    };
-    std::optional<Base> base;
-};
-void ScriviTestataDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id,
-                            const TestataDocumento &t);
-
-// The internal documents of a mother (those of its old date whose number
-// begins with its old number and "INT") follow its new date and number and
-// its report flag.
-void PropagaAlleInterne(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, const QDate &dataVecchia,
-                        const QString &numeroVecchio, const QDate &dataNuova, const QString &numeroNuovo,
-                        bool segnalazione);
-
 // What a command checks on a fresh read of the document; none when another
 // user deleted it.
 struct DocumentoRiletto {
@@ -117,7 +94,6 @@ std::optional<DocumentoRiletto> RileggiDocumento(IBDatabase *db, IBTransaction *
                                                  qint64 id);
 // The document has rows of text.
 bool DocumentoConTesto(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id);
-void EliminaDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id);
 
 // TIPOFATT, DATAFATTURA (as read: null for NULL) and NFATTURA of the
 // document; empty values for an unknown one.
@@ -128,37 +104,6 @@ struct SuddivisioneDocumento {
 };
 SuddivisioneDocumento LeggiSuddivisioneDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d,
                                                  qint64 id);
-// The document is a single one again (TIPOFATT 'STD UNO'), by that operator.
-void RendiDocumentoSingolo(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id, int operatore);
-// NFTPROF of the document and of its internal documents (those of its date
-// whose number begins with its number and "INT").
-void CambiaNumeroProfessionista(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id,
-                                const QDate &data, const QString &numero, const QString &nftprof);
-
-// A correction of a stored document from the list's menu: the column it sets
-// and its value (a flag's 0 or 1, the payment kind, the 730 consent) or text
-// (the client's code; the payment's reference, empty for none).
-enum class CampoCorretto {
-    Contabilizzato,
-    Segnalazione,
-    BolloVirtuale,
-    MedicinaLavoro,
-    Pagamento,
-    Cliente,
-    Consenso730
-};
-struct CorrezioneDocumento {
-    CampoCorretto campo = CampoCorretto::Contabilizzato;
-    int valore = 0;
-    QString testo;
-};
-// Writes the correction on the document of that date and number and, for
-// every correction but the accounted, report and virtual stamp flags, on its
-// internal documents; false, with the statement logged, when no row was
-// there to take it (another user deleted the document meanwhile).
-bool CorreggiDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id, const QDate &data,
-                       const QString &numero, const CorrezioneDocumento &c);
-
 // The client has INVIATODA '0'.
 bool ClienteInviatoDaZero(IBDatabase *db, IBTransaction *tr, const QString &cliente);
 // The client is there with neither fiscal code nor VAT number.

@@ -1,10 +1,14 @@
 #include "documents/OperazioniTesto.h"
 
 #include <QVariant>
+#include <cstdint>
+#include <utility>
 
-#include "document_data/IstruzioneDocumento.h"
+#include "document_data/ScrittureDocumenti.h"
 #include "document_data/TipiDocumento.h"
+#include "foundation/CriteriRicerca.h"
 #include "foundation/Utilita.h"
+#include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -24,23 +28,6 @@ QVariant importoRigaONull(const QVariant &v)
 bool segnato(const IBQuery &q, const char *flag)
 {
     return q.FieldByName(QLatin1String(flag)).AsString().trimmed().toInt() > 0;
-}
-
-QStringList testoInserimentoRighe(const QString &tabella, bool basic)
-{
-    QStringList sql = {QStringLiteral("INSERT INTO ") + tabella + QStringLiteral(" (IDFATTURA,NRIGA,"),
-                       QStringLiteral("QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,"),
-                       QStringLiteral("CODICEPRESTAZIONE,"), QStringLiteral("PERCENTUALE,"),
-                       QStringLiteral("ALIQUOTAIVA")};
-    if (basic)
-        sql << QStringLiteral(",DENTE,") << QStringLiteral("CODICEOPERATORE,") << QStringLiteral("PREZZOBASE,")
-            << QStringLiteral("LIVELLOTARIFFA,") << QStringLiteral("CODICEGRUPPO,") << QStringLiteral("URGENTE");
-    sql << QStringLiteral(")") << QStringLiteral("VALUES(:IDFATTURA,:NRIGA,:QUANTITA,:DESCRIZIONE,")
-        << QStringLiteral(":PREZZOUNITARIO,:IMPORTO,:CODICEPRESTAZIONE,:PERCENTUALE,:ALIQUOTAIVA");
-    if (basic)
-        sql << QStringLiteral(",:DENTE,:CODICEOPERATORE,:PREZZOBASE,:LIVELLOTARIFFA,:CODICEGRUPPO,:URGENTE");
-    sql << QStringLiteral(")");
-    return sql;
 }
 
 // The name (on two rows of 32 at most, after the title) and the registration
@@ -162,38 +149,33 @@ std::vector<TTableTesto::Riga> LeggiRigheTesto(IBDatabase *db, IBTransaction *tr
     return righe;
 }
 
-void ScriviRigheTesto(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id,
-                      const TTableTesto &tab, bool basic)
+void ScriviRigheTesto(IBTransaction *tr, const DescrittoreDocumento &d, qint64 id, const TTableTesto &tab, bool basic)
 {
-    IstruzioneDocumento del(db, tr,
-                            {QStringLiteral("DELETE FROM ") + d.Righe() + QStringLiteral(" WHERE IDFATTURA=:ID")});
-    del.Param(QStringLiteral("ID"), id);
-    del.Esegui();
-
-    IstruzioneDocumento ins(db, tr, testoInserimentoRighe(d.Righe(), basic));
+    std::vector<RigaDocumento> righe;
     for (int r = 0; r < tab.Righe(); ++r) {
         auto v = [&](int c) { return tab.ValoreRiga(r, c); };
-        ins.Param(QStringLiteral("IDFATTURA"), id);
-        ins.Param(QStringLiteral("NRIGA"), v(T::NRiga));
-        ins.Param(QStringLiteral("QUANTITA"),
-                  v(T::Quantita).isNull() ? QVariant()
-                                          : QVariant::fromValue(Importo::DaInteri(v(T::Quantita).toLongLong())));
-        ins.Param(QStringLiteral("DESCRIZIONE"), testoRigaONull(v(T::Descrizione).toString()));
-        ins.Param(QStringLiteral("PREZZOUNITARIO"), importoRigaONull(v(T::PrezzoUnitario)));
-        ins.Param(QStringLiteral("IMPORTO"), importoRigaONull(v(T::Importo)));
-        ins.Param(QStringLiteral("CODICEPRESTAZIONE"), testoRigaONull(v(T::CodicePrestazione).toString()));
-        ins.Param(QStringLiteral("PERCENTUALE"), importoRigaONull(v(T::Percentuale)));
-        ins.Param(QStringLiteral("ALIQUOTAIVA"), importoRigaONull(v(T::AliquotaIva)));
+        RigaDocumento riga;
+        riga.nriga = v(T::NRiga);
+        riga.quantita =
+            v(T::Quantita).isNull() ? QVariant() : QVariant::fromValue(Importo::DaInteri(v(T::Quantita).toLongLong()));
+        riga.descrizione = testoRigaONull(v(T::Descrizione).toString());
+        riga.prezzoUnitario = importoRigaONull(v(T::PrezzoUnitario));
+        riga.importo = importoRigaONull(v(T::Importo));
+        riga.codicePrestazione = testoRigaONull(v(T::CodicePrestazione).toString());
+        riga.percentuale = importoRigaONull(v(T::Percentuale));
+        riga.aliquotaIva = importoRigaONull(v(T::AliquotaIva));
         if (basic) {
-            ins.Param(QStringLiteral("DENTE"), testoRigaONull(v(T::Dente).toString()));
-            ins.Param(QStringLiteral("CODICEOPERATORE"), testoRigaONull(v(T::CodiceOperatore).toString()));
-            ins.Param(QStringLiteral("PREZZOBASE"), importoRigaONull(v(T::PrezzoBase)));
-            ins.Param(QStringLiteral("LIVELLOTARIFFA"), testoRigaONull(v(T::LivelloTariffa).toString()));
-            ins.Param(QStringLiteral("CODICEGRUPPO"), testoRigaONull(v(T::CodiceGruppo).toString()));
-            ins.Param(QStringLiteral("URGENTE"), v(T::Urgente).toInt() == 1 ? 1 : 0);
+            riga.dente = testoRigaONull(v(T::Dente).toString());
+            riga.codiceOperatore = testoRigaONull(v(T::CodiceOperatore).toString());
+            riga.prezzoBase = importoRigaONull(v(T::PrezzoBase));
+            riga.livelloTariffa = testoRigaONull(v(T::LivelloTariffa).toString());
+            riga.codiceGruppo = testoRigaONull(v(T::CodiceGruppo).toString());
+            riga.urgente = v(T::Urgente).toInt() == 1 ? 1 : 0;
         }
-        ins.Esegui();
+        righe.push_back(std::move(riga));
     }
+    EliminaRigheDocumento(tr, d.tipo, id);
+    InserisciRigheDocumento(tr, d, id, righe, basic);
 }
 
 NumeroEProfessionista LeggiNumeroEProfessionista(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d,
@@ -285,6 +267,25 @@ QStringList RigheTimbroProfessionista(IBDatabase *db, IBTransaction *tr, const Q
     righe << QString();
     righeRecapiti(q, righe);
     return righe;
+}
+
+bool CriteriRicercaFrasi(const QString &codice, const QString &titolo, const QString &frase, QStringList &sql,
+                         QString &sommario)
+{
+    bool valido = true;
+    if (!codice.isEmpty()) {
+        const auto n = FormatiLibreria().StrToInt(codice);
+        valido = n && *n >= INT32_MIN && *n <= INT32_MAX;
+        if (valido)
+            CriterioUguale(sql, sommario, QStringLiteral("CODICE"), LetteraleSQL(QString::number(*n)),
+                           QString::number(*n));
+    }
+    CriterioContiene(sql, sommario, QStringLiteral("TITOLO"), titolo);
+    if (const QString f = frase.toUpper(); !f.isEmpty()) {
+        sql << "AND(MEMOFRASI CONTAINING " + LetteraleSQL(ApostrofoInAcuto(f)) + ")";
+        sommario += "FRASE CONTAINING " + f + ";";
+    }
+    return valido;
 }
 
 } // namespace curavel

@@ -2,7 +2,8 @@
 // The rows frame's reads and writes: the header it shows and the rows it
 // loads and writes back whole, and what it reads while rows are typed (a
 // service of the professional's price list, a standard service, a linked
-// service, a stock phrase, the professional's stamp). The document's tables
+// service, a stock phrase, the professional's stamp); the stock phrases'
+// search criteria. The document's tables
 // are the kind's, from the kinds' table. Each works in the transaction given,
 // commits nothing and throws IBError on failure; codes are bound as given.
 #include <QString>
@@ -32,9 +33,10 @@ IntestazioneTesto LeggiIntestazioneTesto(IBDatabase *db, IBTransaction *tr, cons
 std::vector<TTableTesto::Riga> LeggiRigheTesto(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d,
                                                qint64 id, int campi);
 // The document's rows replaced by those of the table (with the basic mode's
-// fields when asked): an empty text and an empty number as NULL.
-void ScriviRigheTesto(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id,
-                      const TTableTesto &righe, bool basic);
+// fields when asked), through the documents' own writes
+// (ScrittureDocumenti.h): an empty text and an empty number as NULL.
+void ScriviRigheTesto(IBTransaction *tr, const DescrittoreDocumento &d, qint64 id, const TTableTesto &righe,
+                      bool basic);
 
 // NFATTURA and CODICEPROFESSIONISTA of the document (empty for none).
 struct NumeroEProfessionista {
@@ -70,6 +72,13 @@ LeggiPrestazioneCollegata(IBDatabase *db, IBTransaction *tr, const QString &prof
 
 // The text of a stock phrase (FRASI); empty when there is none.
 QString TestoFrase(IBDatabase *db, IBTransaction *tr, const QString &codice);
+// The stock phrases' search, as criteria lines and summary: the code, a whole
+// number of the key's range, compared exactly; the title contained in any
+// case; the phrase's text holding the typed one (CONTAINING, in any case).
+// False when the code is no such number: it is left out, since it would fail
+// the whole list.
+bool CriteriRicercaFrasi(const QString &codice, const QString &titolo, const QString &frase, QStringList &sql,
+                         QString &sommario);
 
 // The professional's stamp as rows of text: the fields the professionals
 // registry marks for printing, a blank row between name and address; none

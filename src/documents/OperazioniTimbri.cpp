@@ -6,7 +6,9 @@
 
 #include "document_data/IstruzioneDocumento.h"
 #include "document_data/TipiDocumento.h"
+#include "foundation/CriteriRicerca.h"
 #include "foundation/Utilita.h"
+#include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -178,6 +180,27 @@ std::optional<DocumentoDelTimbro> LeggiDocumentoDelTimbro(IBDatabase *db, IBTran
     if (q.Eof())
         return std::nullopt;
     return DocumentoDelTimbro{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()};
+}
+
+void CriteriRicercaTimbri(const QString &codice, const QString &titolo, QStringList &sql, QString &sommario)
+{
+    if (!codice.isEmpty() && FormatiLibreria().StrToInt(codice))
+        CriterioUguale(sql, sommario, QStringLiteral("CODICE"), LetteraleSQL(codice), codice);
+    CriterioContiene(sql, sommario, QStringLiteral("TITOLO"), titolo);
+}
+
+TabellaEditazione TabellaEditazioneTimbri(IBDatabase *db, IBTransaction *tr)
+{
+    TabellaEditazione t;
+    t.Database = db;
+    t.Transazione = tr;
+    t.Tabella = QStringLiteral("TIMBMUL");
+    // a bound text takes the column's length: a longer code would fail instead of matching nothing
+    t.Chiave = QStringLiteral("CAST(:CHIAVE AS VARCHAR(255))");
+    t.ValoriRigaChiave = {{QStringLiteral("TIMBRO1"), QStringLiteral("'0'")},
+                          {QStringLiteral("TIMBRO2"), QStringLiteral("'0'")},
+                          {QStringLiteral("TIMBRO3"), QStringLiteral("'0'")}};
+    return t;
 }
 
 } // namespace curavel

@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 
+#include "foundation/ProtocolloEditazione.h"
 #include "platform/Importo.h"
 
 namespace curavel {
@@ -24,6 +25,12 @@ constexpr int RigheTimbro = 7;
 
 // The presets' list up to its WHERE; the caller adds its criteria as "AND(" lines.
 QStringList ElencoTimbri();
+// The presets' search, as criteria lines and summary: the code, when it is a
+// whole number, compared exactly; the title contained in any case.
+void CriteriRicercaTimbri(const QString &codice, const QString &titolo, QStringList &sql, QString &sommario);
+// The presets' table as the edit protocol writes and removes a preset's key
+// row: the code compared at any length, a new preset's three stamps unset.
+TabellaEditazione TabellaEditazioneTimbri(IBDatabase *db, IBTransaction *tr);
 
 // The preset is in the transaction's sight.
 bool TimbroPresente(IBDatabase *db, IBTransaction *tr, const QString &codice);

@@ -35,10 +35,7 @@ namespace curavel {
 
 namespace {
 
-const QString Tabella = QStringLiteral("TIMBMUL");
 const QString Temporaneo = QStringLiteral("0");
-// A code compared with the key column: a bound text takes the column's length.
-const QString ChiaveTesto = QStringLiteral("CAST(:CHIAVE AS VARCHAR(255))");
 
 constexpr int NumeroMedici = MediciTimbro;
 constexpr int NumeroRighe = RigheTimbro;
@@ -185,13 +182,7 @@ void TTimbMulForm::Inizializzazione()
     QueryTimbMul->SetTransaction(t->IBTransaction1);
     ConfigurazioneEditazione protocollo;
     protocollo.Finestra = this;
-    protocollo.Tabella.Database = t->IBDatabase1;
-    protocollo.Tabella.Transazione = t->IBTransaction1;
-    protocollo.Tabella.Tabella = Tabella;
-    protocollo.Tabella.Chiave = ChiaveTesto;
-    protocollo.Tabella.ValoriRigaChiave = {{QStringLiteral("TIMBRO1"), QStringLiteral("'0'")},
-                                           {QStringLiteral("TIMBRO2"), QStringLiteral("'0'")},
-                                           {QStringLiteral("TIMBRO3"), QStringLiteral("'0'")}};
+    protocollo.Tabella = TabellaEditazioneTimbri(t->IBDatabase1, t->IBTransaction1);
     protocollo.Lock = [dm](const QString &codice, bool blocca) {
         return dm->CheckLock(Blocco::TimbMul, {codice}, blocca);
     };
@@ -201,7 +192,7 @@ void TTimbMulForm::Inizializzazione()
     GridTimbMul->CodiceProgetto = dm->CodiceProgetto;
     GridTimbMul->Utente = t->GetNumUser();
     GridTimbMul->Situazione = dm->Situazioni().RVMGridTimbMul;
-    GridTimbMul->NomeTabella = Tabella;
+    GridTimbMul->NomeTabella = protocollo_.Configurazione().Tabella.Tabella;
     GridTimbMul->BeforeOpen = [this] { listaPrimaDiAprire(); };
     GridTimbMul->BeforeClose = [this] {
         if (GridTimbMul->Tag != 1 && QueryTimbMul->Active() && !GridTimbMul->RipristinoInCorso())

@@ -867,13 +867,4 @@ void TFormRegistro::chiudiConEsito(int esito)
     done(esito);
 }
 
-void CriterioContiene(QStringList &sql, QString &sommario, const QString &colonna, const QString &testo)
-{
-    const QString t = testo.toUpper();
-    if (t.isEmpty())
-        return;
-    sql << "AND(UPPER(" + colonna + ") LIKE " + LetteraleSQL("%" + ApostrofoInAcuto(t) + "%") + ")";
-    sommario += "UPPER(" + colonna + ") LIKE %" + t + "%;";
-}
-
 } // namespace curavel

@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "foundation/CriteriRicerca.h"
 #include "foundation/FormCuravel.h"
 #include "foundation/MessaggiEditazione.h"
 #include "foundation/ProtocolloEditazione.h"
@@ -62,11 +63,6 @@ CampoRegistro CampoDecimale(QLineEdit *campo, const QString &colonna);
 
 // In a decimal field a typed "." becomes the decimal comma (a pasted text is left as it is).
 void VirgolaDecimale(QLineEdit *campo);
-// A search criterion "the column contains the typed text", in any case: one
-// SQL line (a literal, since the grid runs its SQL again as text) and its
-// summary; nothing for an empty text.
-void CriterioContiene(QStringList &sql, QString &sommario, const QString &colonna, const QString &testo);
-
 // A check of a save: true lets the save go on. It shows its own message. A
 // typed number's is the kit's ControlloNumero.
 using ControlloRegistro = std::function<bool()>;

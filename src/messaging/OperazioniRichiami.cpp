@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/CriteriRicerca.h"
 #include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 
@@ -158,6 +159,24 @@ void SegnaRichiamoSegnalato(IBTransaction *tr, const QString &id)
     q.SetParam(QStringLiteral("OGGI"), QDate::currentDate());
     q.SetParam(QStringLiteral("ID"), id.toLongLong());
     q.ExecSQL();
+}
+
+void CriteriRicercaRichiami(const RicercaRichiami &r, QStringList &sql, QString &sommario)
+{
+    const std::pair<const RicercaRichiami::Giorno *, QString> giorni[] = {
+        {&r.creazione, QStringLiteral("DATACREAZIONE")},
+        {&r.richiamo, QStringLiteral("DATARICHIAMO")},
+        {&r.invio, QStringLiteral("DATAINVIO")}};
+    for (const auto &[giorno, colonna] : giorni)
+        if (!giorno->digitato.isEmpty() && giorno->data)
+            CriterioUguale(sql, sommario, colonna, LetteraleSQLData(*giorno->data), giorno->digitato);
+    CriterioContiene(sql, sommario, QStringLiteral("NOMECLIENTE"), r.paziente);
+    CriterioContiene(sql, sommario, QStringLiteral("NOMEPROFESSIONISTA"), r.professionista);
+    CriterioContiene(sql, sommario, QStringLiteral("NOMEPRESTAZIONE"), r.prestazione);
+    // compared as typed, written as a literal
+    if (!r.idLancio.isEmpty())
+        CriterioUguale(sql, sommario, QStringLiteral("IDLANCIO"), LetteraleSQL(r.idLancio), r.idLancio);
+    CriterioContiene(sql, sommario, QStringLiteral("TITOLOLANCIO"), r.titoloLancio);
 }
 
 } // namespace curavel

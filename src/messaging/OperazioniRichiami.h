@@ -1,8 +1,8 @@
 #pragma once
 // The send page's statements on the recalls: the list of the recalls the
 // filter chooses, the locks and reads of the selected ones and their marks
-// as signalled. Each works in the caller's transaction, commits nothing and
-// throws IBError on failure.
+// as signalled; the recalls' search criteria. Each works in the caller's
+// transaction, commits nothing and throws IBError on failure.
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -41,5 +41,20 @@ QString BloccaRichiami(IBTransaction *tr, const QStringList &id, QHash<QString, 
 void SegnaRichiamiSegnalati(IBTransaction *tr, const QStringList &id);
 // One recall marked as signalled today.
 void SegnaRichiamoSegnalato(IBTransaction *tr, const QString &id);
+
+// The recalls' search, as criteria lines and summary: the days of creation,
+// of the recall and of the sending (a text that is no date is left out;
+// shown as typed), the client's, the professional's and the service's names
+// and the launch's title contained in any case, the launch's identifier as
+// typed.
+struct RicercaRichiami {
+    struct Giorno {
+        std::optional<QDate> data;
+        QString digitato;
+    };
+    Giorno creazione, richiamo, invio;
+    QString paziente, professionista, prestazione, idLancio, titoloLancio;
+};
+void CriteriRicercaRichiami(const RicercaRichiami &r, QStringList &sql, QString &sommario);
 
 } // namespace curavel

@@ -509,26 +509,13 @@ std::vector<ControlloRegistro> TRichiamiForm::controlliEditazione()
 
 void TRichiamiForm::criteriRicerca(QStringList &sql, QString &sommario)
 {
-    const std::pair<TEditData *, QString> date[] = {{EditDataCreazione, QStringLiteral("DATACREAZIONE")},
-                                                    {EditDataRichiamo, QStringLiteral("DATARICHIAMO")},
-                                                    {EditDataInvio, QStringLiteral("DATAINVIO")}};
-    for (const auto &[campo, colonna] : date) {
-        // a text that is no date is left out
-        const auto d = FormatiLibreria().StrToDate(campo->text().trimmed());
-        if (campo->text().isEmpty() || !d)
-            continue;
-        sql << "AND(" + colonna + "=" + LetteraleSQLData(*d) + ")";
-        sommario += colonna + "=" + campo->text() + ";";
-    }
-    CriterioContiene(sql, sommario, QStringLiteral("NOMECLIENTE"), EditPaziente->text());
-    CriterioContiene(sql, sommario, QStringLiteral("NOMEPROFESSIONISTA"), EditProfessionista->text());
-    CriterioContiene(sql, sommario, QStringLiteral("NOMEPRESTAZIONE"), EditPrestazione->text());
-    if (!EditIDLancio->text().isEmpty()) {
-        // compared as typed, written as a literal
-        sql << "AND(IDLANCIO=" + LetteraleSQL(EditIDLancio->text()) + ")";
-        sommario += "IDLANCIO=" + EditIDLancio->text() + ";";
-    }
-    CriterioContiene(sql, sommario, QStringLiteral("TITOLOLANCIO"), EditTitoloLancio->text());
+    const auto giorno = [](const TEditData *campo) {
+        return RicercaRichiami::Giorno{FormatiLibreria().StrToDate(campo->text().trimmed()), campo->text()};
+    };
+    CriteriRicercaRichiami({giorno(EditDataCreazione), giorno(EditDataRichiamo), giorno(EditDataInvio),
+                            EditPaziente->text(), EditProfessionista->text(), EditPrestazione->text(),
+                            EditIDLancio->text(), EditTitoloLancio->text()},
+                           sql, sommario);
 }
 
 TRichiamiForm::~TRichiamiForm()

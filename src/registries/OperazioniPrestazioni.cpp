@@ -1,5 +1,6 @@
 #include "registries/OperazioniPrestazioni.h"
 
+#include "foundation/CriteriRicerca.h"
 #include "foundation/Utilita.h"
 #include "platform/CalcoliImporto.h"
 #include "platform/IBDatabase.h"
@@ -175,5 +176,22 @@ void ScriviListino(IBTransaction *tr, const QString &professionista, const TTabl
         q.ExecSQL();
     }
 }
+
+void CriteriRicercaPrestazioniStandard(const FiltroPrestazioniStandard &r, QStringList &sql, QString &sommario)
+{
+    CriterioContiene(sql, sommario, QStringLiteral("CODICEPRESTAZIONE"), r.codice);
+    if (r.aggiornamento)
+        CriterioUguale(sql, sommario, QStringLiteral("DATAULTIMOAGGIORNAMENTO"), LetteraleSQLData(*r.aggiornamento),
+                       r.aggiornamentoDigitato);
+    CriterioContiene(sql, sommario, QStringLiteral("DESCRIZIONEPRESTAZIONE"), r.descrizione);
+    CriterioContiene(sql, sommario, QStringLiteral("GRUPPOPRESTAZIONE"), r.gruppo);
+}
+
+std::pair<QString, QString> ValoreUltimoAggiornamento()
+{
+    return {QStringLiteral("DATAULTIMOAGGIORNAMENTO"), QStringLiteral("'NOW'")};
+}
+
+QString AssegnazioneUltimoAggiornamento() { return QStringLiteral("DATAULTIMOAGGIORNAMENTO='NOW'"); }
 
 } // namespace curavel

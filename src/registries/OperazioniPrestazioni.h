@@ -1,9 +1,12 @@
 #pragma once
 // The services' catalogue (PRESTSTD) and the professionals' price lists
-// (PRESTAZ) as the registries' windows read and write them. Each works in the
+// (PRESTAZ) as the registries' windows read and write them, with the
+// catalogue's search criteria and its day of last change. Each works in the
 // caller's transaction (or on the query it is given), ends nothing and throws
 // IBError on failure; codes are bound as given.
+#include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -52,5 +55,20 @@ std::vector<TTablePrestaz::Riga> LeggiListino(IBTransaction *tr, const QString &
 // The professional's price list replaced by the rows of the table: texts
 // stored with "´" (an empty one as NULL), amounts exactly.
 void ScriviListino(IBTransaction *tr, const QString &professionista, const TTablePrestaz &listino);
+
+// The catalogue's search, as criteria lines and summary: the code, the
+// description and the group contained in any case, the day of last change
+// (shown as typed).
+struct FiltroPrestazioniStandard {
+    QString codice;
+    std::optional<QDate> aggiornamento;
+    QString aggiornamentoDigitato, descrizione, gruppo;
+};
+void CriteriRicercaPrestazioniStandard(const FiltroPrestazioniStandard &r, QStringList &sql, QString &sommario);
+// The catalogue's day of last change, set to the engine's today by a new
+// service's key row and by every save: the column and its value, and the
+// save's assignment.
+std::pair<QString, QString> ValoreUltimoAggiornamento();
+QString AssegnazioneUltimoAggiornamento();
 
 } // namespace curavel

@@ -22,6 +22,7 @@
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 #include "query/QelIn1Form.h"
+#include "registries/LetturePersone.h"
 
 namespace curavel {
 
@@ -172,12 +173,7 @@ ConfigurazioneRegistro TPersoneForm::configurazione()
     };
     c.ControlliEliminazione = {[this](const QString &codice) { return controlloEliminazione(codice); }};
     c.CriteriRicerca = [this](QStringList &sql, QString &sommario) {
-        const QString codice = ApostrofoInAcuto(EditCodiceRic->text());
-        if (!codice.isEmpty()) {
-            sql << "AND(CODICE=" + LetteraleSQL(codice) + ")";
-            sommario += "CODICE=" + codice + ";";
-        }
-        CriterioContiene(sql, sommario, QStringLiteral("RAGSOC"), EditRagSocRic->text());
+        CriteriRicercaPersone(EditCodiceRic->text(), EditRagSocRic->text(), sql, sommario);
     };
     c.AnnullaCriteri = [this] {
         EditCodiceRic->clear();

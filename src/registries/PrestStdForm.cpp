@@ -299,13 +299,13 @@ ConfigurazioneRegistro TPrestStdForm::configurazione()
     c.AvvisoLunghezza = AvvisoLunghezzaCodice;
     c.AvvisoCodiceInUso = AvvisoCodiceEsistente;
     c.MostraCodiceInUso = true;
-    c.ValoriRigaChiave = {{QStringLiteral("DATAULTIMOAGGIORNAMENTO"), QStringLiteral("'NOW'")}};
+    c.ValoriRigaChiave = {ValoreUltimoAggiornamento()};
     c.ErroreInserimento = QStringLiteral("Errore interno durante l'inserimento della nuova prestazione");
     c.AvvisoEditSparito = MessaggiEditazione::Cancellato;
     c.Esiste = [this](const QString &codice) { return esiste(codice); };
     c.Lock = [dm](const QString &codice, bool blocca) { return dm->CheckLock(Blocco::PrestStd, {codice}, blocca); };
     c.Campi = campiEditazione();
-    c.AssegnazioniFisse = {QStringLiteral("DATAULTIMOAGGIORNAMENTO='NOW'")};
+    c.AssegnazioniFisse = {AssegnazioneUltimoAggiornamento()};
     c.Controlli = controlliEditazione();
     c.ScritturaCollegata = [this](IBQuery *q) { return !ricalcola_ || aggiornaPercentualiListini(q); };
     c.CriteriRicerca = [this](QStringList &sql, QString &sommario) { criteriRicerca(sql, sommario); };
@@ -399,14 +399,14 @@ bool TPrestStdForm::confermaNettoFisso()
 
 void TPrestStdForm::criteriRicerca(QStringList &sql, QString &sommario)
 {
-    CriterioContiene(sql, sommario, QStringLiteral("CODICEPRESTAZIONE"), EditCodiceRic->text());
-    if (const auto d = FormatiLibreria().StrToDate(EditDataRic->text().trimmed());
-        d && !EditDataRic->text().trimmed().isEmpty()) {
-        sql << "AND(DATAULTIMOAGGIORNAMENTO='" + d->toString(QStringLiteral("MM/dd/yyyy")) + "')";
-        sommario += "DATAULTIMOAGGIORNAMENTO=" + EditDataRic->text() + ";";
-    }
-    CriterioContiene(sql, sommario, QStringLiteral("DESCRIZIONEPRESTAZIONE"), EditDescrizioneRic->text());
-    CriterioContiene(sql, sommario, QStringLiteral("GRUPPOPRESTAZIONE"), EditGruppoRic->text());
+    FiltroPrestazioniStandard r;
+    r.codice = EditCodiceRic->text();
+    if (const QString data = EditDataRic->text().trimmed(); !data.isEmpty())
+        r.aggiornamento = FormatiLibreria().StrToDate(data);
+    r.aggiornamentoDigitato = EditDataRic->text();
+    r.descrizione = EditDescrizioneRic->text();
+    r.gruppo = EditGruppoRic->text();
+    CriteriRicercaPrestazioniStandard(r, sql, sommario);
 }
 
 bool TPrestStdForm::esiste(const QString &codice)

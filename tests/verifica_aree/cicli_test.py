@@ -203,7 +203,7 @@ class VerificaAree(unittest.TestCase):
             lettura + 'static const int d = MessageDlg(QStringLiteral("Errore"), TipoMsg::Error, mbOK);\n'))
         self.assertEqual(rc, 1, err)
         self.assertIn("src/agenda/ColoriAgenda.cpp:", err)
-        self.assertIn("nello strato dei dati (1, ammessi 0)", err)
+        self.assertIn("nello strato dei dati (1, ammessi 0;", err)
         # a write of a table named at run time, which the owners' check cannot see, outside the listed files
         per_nome = ('static QStringList cancella(const QString &t) { return {"DELETE FROM " + t, "WHERE ID=:ID"}; }\n'
                     'static const QString s = QStringLiteral("UPDATE %1 SET NOTE=NULL").arg(QString());\n')
@@ -220,11 +220,78 @@ class VerificaAree(unittest.TestCase):
             self.assertEqual(rc, atteso, err)
             if atteso:
                 self.assertIn(f"{'/'.join(file)}:", err)
-                self.assertIn("MessageDlg( nello strato dei dati (1, ammessi 0)", err)
+                self.assertIn("MessageDlg( nello strato dei dati (1, ammessi 0;", err)
         # a lock taken with SELECT ... FOR UPDATE is no write
         rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"),
                                                           'static const char *b = "SELECT ID FROM AGERIG FOR UPDATE";\n'))
         self.assertEqual(rc, 0, err)
+
+    def test_contenuto(self):
+        # each file is judged by what it does, not by its name
+        colori = lambda a: os.path.join(a, "src", "agenda", "ColoriForm.cpp")
+        agenda = lambda a, nome: os.path.join(a, "src", "agenda", nome)
+        dialogo = 'static const int d = MessageDlg(QStringLiteral("Errore"), TipoMsg::Error, mbOK);\n'
+        casi = [
+            # a window builds the criteria of a search itself: a piece of SQL with its value pasted in
+            ("criterio in una finestra",
+             lambda a: aggiungi_in_fondo(colori(a), 'void criterio(QStringList &sql, const QString &c) '
+                                                    '{ sql << "AND(CODICE=" + LetteraleSQL(c) + ")"; }\n'),
+             1, ["src/agenda/ColoriForm.cpp: 1 testi SQL in una finestra (ammessi 0)"]),
+            # ... or runs a block of its own
+            ("blocco in una finestra",
+             lambda a: aggiungi_in_fondo(os.path.join(a, "src", "document_output", "StFattureForm.cpp"),
+                                         'static const QStringList b = {"EXECUTE BLOCK AS BEGIN", "END"};\n'),
+             1, ["src/document_output/StFattureForm.cpp: 1 testi SQL in una finestra (ammessi 0)"]),
+            # a caption that names an operator, and a message with a verb of SQL, are no SQL
+            ("didascalie",
+             lambda a: aggiungi_in_fondo(colori(a), 'static const QStringList t = {"LIKE %", "Errore interno di '
+                                                    'INSERT", "Delete failed"};\n'),
+             0, []),
+            # a window's command in a file of its own: a function that takes one of our windows
+            ("comando di una finestra",
+             lambda a: nuovo_file(agenda(a, "ComandiColori.cpp"),
+                                  'void ApplicaColore(TColoriForm *f) { f->Filtro("COLORE=1"); }\n'),
+             1, ["src/agenda/ComandiColori.cpp: 1 testi SQL in una finestra (ammessi 0)"]),
+            # a file named as a window that is none (no widget in it) and reads the archive is of the data layer
+            ("finta finestra",
+             lambda a: nuovo_file(agenda(a, "RegoleForm.cpp"), 'static const char *q = "SELECT NOME FROM COLORI";\n'
+                                  + dialogo.replace("MessageDlg(", "Conferma(")),
+             1, ["src/agenda/RegoleForm.cpp:2: Conferma( nello strato dei dati (1, ammessi 0;"]),
+            # a dialog is a call: an include of the dialogs service is none, a box of Qt's own is one
+            ("include dei dialoghi",
+             lambda a: aggiungi_include(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"), '"platform/Dialoghi.h"'),
+             0, []),
+            ("scatola di Qt",
+             lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"),
+                                         'void avvisa() { QMessageBox::warning(nullptr, "", ""); }\n'),
+             1, ["QMessageBox:: nello strato dei dati (1, ammessi 0;"]),
+            # a table named by the kinds' table of document_data, written from another area
+            ("tabella d'un tipo di documento",
+             lambda a: aggiungi_in_fondo(os.path.join(a, "src", "documents", "OperazioniTesto.cpp"),
+                                         'QString cancella(const DescrittoreDocumento &d) '
+                                         '{ return "DELETE FROM " + d.Righe() + " WHERE ID=:ID"; }\n'),
+             1, ["DELETE FROM Righe(), tabella di document_data (il nome viene da src/document_data/TipiDocumento.h): "
+                 "l'area documents la scrive"]),
+            # ... which document_data itself may write
+            ("tabella d'un tipo di documento nella sua area",
+             lambda a: aggiungi_in_fondo(os.path.join(a, "src", "document_data", "ScrittureDocumenti.cpp"),
+                                         'QString cancella(const DescrittoreDocumento &d) '
+                                         '{ return "DELETE FROM " + d.Righe() + " WHERE ID=:ID"; }\n'),
+             0, []),
+            # a name joined to the verb inside the SQL, at run time
+            ("nome unito nell'SQL",
+             lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"),
+                                         'static const char *s = "EXECUTE BLOCK (T VARCHAR(31) = :T) AS BEGIN '
+                                         'EXECUTE STATEMENT \'DELETE FROM \' || :T; END";\n'),
+             1, ["src/agenda/OperazioniAgenda.cpp:", ": DELETE FROM di una tabella il cui nome si compone durante "
+                 "l'esecuzione"]),
+        ]
+        for nome, guasto, atteso, messaggi in casi:
+            with self.subTest(nome):
+                rc, err = self.esegui(guasto)
+                self.assertEqual(rc, atteso, err)
+                for messaggio in messaggi:
+                    self.assertIn(messaggio, err)
 
     def test_scritture(self):
         cmake = lambda a: os.path.join(a, "cmake", "Aree.cmake")
