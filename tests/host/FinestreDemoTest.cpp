@@ -614,12 +614,13 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
                  auto &q = *static_cast<TQueryForm *>(d);
                  difetti << DifettiMostrata(&q, "query");
                  // on first open the conditions have the grid's room beside the names
-                 const int condizione = q.DBGrid1->columnWidth(TModelloGriglia::ColCondizione);
-                 const int resto = q.DBGrid1->viewport()->width() - q.DBGrid1->columnWidth(TModelloGriglia::ColNome) -
-                                   q.DBGrid1->columnWidth(TModelloGriglia::ColMostra);
+                 const int condizione = GrigliaCampi(q)->columnWidth(TModelloGriglia::ColCondizione);
+                 const int resto = GrigliaCampi(q)->viewport()->width() -
+                                   GrigliaCampi(q)->columnWidth(TModelloGriglia::ColNome) -
+                                   GrigliaCampi(q)->columnWidth(TModelloGriglia::ColMostra);
                  if (condizione < resto / 2)
                      difetti << QString("query: colonna Condizione larga %1 su %2").arg(condizione).arg(resto);
-                 clic(q.ButtonEseguiInterrogazione);
+                 clic(Parte<QPushButton>(q, "ButtonEseguiInterrogazione"));
                  copione->Modale("GraficoForm", [&](QDialog *d) {
                      auto &g = *static_cast<TGraficoForm *>(d);
                      difetti << DifettiMostrata(&g, "grafico");
@@ -635,11 +636,11 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
                      clic(g.ButtonVisualizza);
                      return int(mrCancel);
                  });
-                 clic(q.ButtonGrafico);
+                 clic(Parte<QPushButton>(q, "ButtonGrafico"));
                  copione->Modale("TitStForm", esamina("opzioni di stampa"));
-                 clic(q.ButtonStampa);
-                 clic(q.ButtonRitornaQuery);
-                 clic(q.ButtonChiudi);
+                 clic(Parte<QPushButton>(q, "ButtonStampa"));
+                 clic(Parte<QPushButton>(q, "ButtonRitornaQuery"));
+                 clic(Parte<QPushButton>(q, "ButtonChiudi"));
                  return int(mrOk);
              });
              QTest::keyPress(f.findChild<TRVMGrid *>("GridClienti"), Qt::Key_F8);
@@ -908,24 +909,24 @@ TEST_F(FinestreDemo, QueryDallaGrigliaDeiClienti)
         auto &q = *static_cast<TQueryForm *>(d);
         q.show();
         riga(q, "CODICE");
-        QTest::keyRelease(q.DBGrid1, Qt::Key_F8);
-        clic(q.ButtonEseguiInterrogazione);
+        QTest::keyRelease(GrigliaCampi(q), Qt::Key_F8);
+        clic(Parte<QPushButton>(q, "ButtonEseguiInterrogazione"));
         EXPECT_EQ(titoli(q).size(), campi);
         EXPECT_EQ(risposta(q).size(), clienti);
         copione->Messaggio(QStringLiteral("Numero record presenti: %1").arg(clienti));
-        clic(q.ButtonNumeroRecord);
+        clic(Parte<QPushButton>(q, "ButtonNumeroRecord"));
         for (const char *condizione : {"(CITTA='VICENZA')", "vicenza"}) {
             SCOPED_TRACE(condizione);
-            clic(q.ButtonRitornaQuery);
+            clic(Parte<QPushButton>(q, "ButtonRitornaQuery"));
             mostra(q, {"RAGSOC", "CITTA"});
             scrivi(q, "CITTA", QString::fromLatin1(condizione));
-            clic(q.ButtonEseguiInterrogazione);
+            clic(Parte<QPushButton>(q, "ButtonEseguiInterrogazione"));
             QStringList righe = risposta(q);
             righe.sort();
             EXPECT_EQ(righe, vicenza);
         }
-        clic(q.ButtonRitornaQuery);
-        clic(q.ButtonChiudi);
+        clic(Parte<QPushButton>(q, "ButtonRitornaQuery"));
+        clic(Parte<QPushButton>(q, "ButtonChiudi"));
         return mrOk;
     });
     QTest::keyPress(griglia, Qt::Key_F8);
