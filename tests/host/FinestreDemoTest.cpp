@@ -39,6 +39,7 @@
 #include "../foundation/richieste/Sostituti.h"
 #include "FinestreQuery.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/DialoghiSchede.h"
 #include "agenda/FtCicloForm.h"
@@ -53,6 +54,9 @@
 #include "document_output/StFattureForm.h"
 #include "documents/DialoghiDocumenti.h"
 #include "documents/FattureForm.h"
+#include "documents/FrameFattureEdit1.h"
+#include "documents/FrameFattureEdit2.h"
+#include "documents/FrameFattureTestoButton.h"
 #include "documents/FrameFattureTestoEdit.h"
 #include "documents/ProfRipForm.h"
 #include "foundation/Avvio.h"
@@ -691,19 +695,21 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
         {"fattura", ShowFattureFormX,
          [&](TFormCuravel &f) {
              auto &ft = static_cast<TFattureForm &>(f);
-             ft.Edita();
+             TFrameFattureEdit1 *testata = Parte<TFrameFattureEdit1>(ft, "FrameFattureEdit1_1");
+             testata->ButtonEdit->click();
              EXPECT_EQ(ft.StatoEditazione(), StatoEdit::Editazione);
              difetti << DifettiMostrata(&ft, "fattura in modifica");
-             ft.Annulla();
-             ft.VaiAlTesto();
-             EXPECT_TRUE(ft.FrameFattureTestoEdit1->isVisible());
+             Parte<TFrameFattureEdit2>(ft, "FrameFattureEdit2_1")->ButtonAnnulla->click();
+             testata->ButtonTesto->click();
+             EXPECT_TRUE(Parte<TFrameFattureTestoEdit>(ft, "FrameFattureTestoEdit1")->isVisible());
              difetti << DifettiMostrata(&ft, "righe della fattura");
              copione->Messaggio("Nessuna modifica da annullare");
-             ft.AnnullaTesto();
+             Parte<TFrameFattureTestoButton>(ft, "FrameFattureTestoButton1")->ButtonAnnulla->click();
+             ft.CambiaPagina(0);
              copione->Modale("PersFattForm", esamina("nuovo documento"));
-             ft.NuovoPers();
+             testata->ButtonNuovoPers->click();
              {
-                 TProfRipForm d(&ft, ft.TipoDocumento, ft.IdCorrente(), ft.RifDataModule);
+                 TProfRipForm d(&ft, ft.Tipo()->tipo, ft.IdCorrente(), ft.RifDataModule);
                  difetti << DifettiMostrata(&d, "ripartizioni");
              }
              {
