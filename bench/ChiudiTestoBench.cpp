@@ -11,6 +11,7 @@
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_chiudi_testo
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -75,18 +76,34 @@ struct Ambiente {
 };
 std::unique_ptr<Ambiente> g_ambiente;
 
+// The window's parts by their object names: the rows page's way in and out,
+// its rows and its pages.
+struct PartiFattura {
+    explicit PartiFattura(TFattureForm &f)
+        : testo(f.findChild<TFrameFattureEdit1 *>(QStringLiteral("FrameFattureEdit1_1"))->ButtonTesto),
+          chiudi(f.findChild<TFrameFattureTestoButton *>(QStringLiteral("FrameFattureTestoButton1"))->ButtonChiudi),
+          righe(f.findChild<TTableTesto *>(QStringLiteral("TableTesto"))),
+          pagine(f.findChild<QStackedWidget *>(QStringLiteral("NotebookFatture")))
+    {
+    }
+    QPushButton *testo, *chiudi;
+    TTableTesto *righe;
+    QStackedWidget *pagine;
+};
+
 void BM_ChiudiTesto(benchmark::State &state)
 {
     TFattureForm &f = *g_ambiente->form;
+    const PartiFattura p(f);
     for (auto _ : state) {
         state.PauseTiming();
         f.Posiziona(QStringLiteral("1"));
-        f.VaiAlTesto();
-        f.TableTesto->Vai(righe / 2);
-        f.TableTesto->Imposta(TTableTesto::Descrizione, QStringLiteral("cambiata"));
+        p.testo->click();
+        p.righe->Vai(righe / 2);
+        p.righe->Imposta(TTableTesto::Descrizione, QStringLiteral("cambiata"));
         state.ResumeTiming();
-        f.ChiudiTesto();
-        if (f.NotebookFatture->currentIndex() != 0) {
+        p.chiudi->click();
+        if (p.pagine->currentIndex() != 0) {
             state.SkipWithError("pagina rimasta aperta");
             break;
         }
@@ -99,17 +116,18 @@ BENCHMARK(BM_ChiudiTesto)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(M
 void BM_ChiudiTestoNudo(benchmark::State &state)
 {
     TFattureForm &f = *g_ambiente->form;
+    const PartiFattura p(f);
     // the rows as the page loaded them, the page left (and the document free)
     f.Posiziona(QStringLiteral("1"));
-    f.VaiAlTesto();
-    f.ChiudiTesto();
+    p.testo->click();
+    p.chiudi->click();
     const TTabXForm *tx = (*g_ambiente->contesto->CellaDataModule)->TabX();
     IBQuery del(nullptr, tx->IBDatabase1, tx->IBTransaction1);
     del.SQL = {"DELETE FROM RIGHE WHERE IDFATTURA=:ID"};
     IBQuery ins(nullptr, tx->IBDatabase1, tx->IBTransaction1);
     ins.SQL = {"INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, "
                "CODICEPRESTAZIONE, PERCENTUALE, ALIQUOTAIVA) VALUES (:ID, :N, :Q, :D, :P, :I, :C, :PE, :A)"};
-    const TTableTesto &t = *f.TableTesto;
+    const TTableTesto &t = *p.righe;
     auto importo = [](const QVariant &v) { return v.isNull() ? QVariant() : QVariant::fromValue(v.value<Importo>()); };
     for (auto _ : state) {
         del.SetParam("ID", 1);

@@ -139,6 +139,10 @@ struct Passi {
     double costruzione = 0, mostra = 0, pagine = 0;
 };
 
+// The window's grid and list, by their object names.
+TRVMGrid *grigliaFatture(const TFattureForm &f) { return f.findChild<TRVMGrid *>(QStringLiteral("GridFatture")); }
+IBQuery *listaFatture(const TFattureForm &f) { return f.findChild<IBQuery *>(QStringLiteral("QueryFatture")); }
+
 // One PageDown on `w`, up to the frame shown.
 void paginaGiu(QWidget *w)
 {
@@ -161,7 +165,7 @@ double apriEScorri(Ambiente &a, std::unique_ptr<TFattureForm> &f, Passi *passi =
     QCoreApplication::processEvents();
     const qint64 mostrata = t.nsecsElapsed();
     for (int p = 0; p < pagine; ++p)
-        paginaGiu(f->GridFatture);
+        paginaGiu(grigliaFatture(*f));
     const qint64 fine = t.nsecsElapsed();
     if (passi)
         *passi = {costruita / 1e6, (mostrata - costruita) / 1e6, (fine - mostrata) / 1e6};
@@ -171,14 +175,14 @@ double apriEScorri(Ambiente &a, std::unique_ptr<TFattureForm> &f, Passi *passi =
 // What the list ran and fetched, for the bare SELECT.
 void ricordaLista(Ambiente &a, const TFattureForm &f)
 {
-    a.righe = f.QueryFatture->FetchedCount();
-    a.dimensioneLista = f.GridFatture->size();
-    a.altezzaRiga = f.GridFatture->verticalHeader()->defaultSectionSize();
+    a.righe = listaFatture(f)->FetchedCount();
+    a.dimensioneLista = grigliaFatture(f)->size();
+    a.altezzaRiga = grigliaFatture(f)->verticalHeader()->defaultSectionSize();
     a.larghezze.clear();
-    for (int c = 0; c < f.GridFatture->Modello()->columnCount(); ++c)
-        a.larghezze.push_back(f.GridFatture->isColumnHidden(c) ? 0 : f.GridFatture->columnWidth(c));
-    a.sql = f.QueryFatture->SQL;
-    a.parametri = f.QueryFatture->ValoriParametri();
+    for (int c = 0; c < grigliaFatture(f)->Modello()->columnCount(); ++c)
+        a.larghezze.push_back(grigliaFatture(f)->isColumnHidden(c) ? 0 : grigliaFatture(f)->columnWidth(c));
+    a.sql = listaFatture(f)->SQL;
+    a.parametri = listaFatture(f)->ValoriParametri();
 }
 
 void chiudiFinestra(std::unique_ptr<TFattureForm> &f)
@@ -211,7 +215,7 @@ void BM_Fatture_ApreEScorre(benchmark::State &state)
             state.SkipWithError(e.what());
             break;
         }
-        const int mostrate = f->GridFatture->Modello()->rowCount();
+        const int mostrate = grigliaFatture(*f)->Modello()->rowCount();
         ricordaLista(a, *f);
         state.counters["righe"] = a.righe;
         state.counters["righeGriglia"] = mostrate;
@@ -343,13 +347,13 @@ void BM_Fatture_PaginaGiu(benchmark::State &state)
         std::unique_ptr<TFattureForm> f(new TFattureForm(nullptr, a.contesto->CellaDataModule, 0));
         f->show();
         QCoreApplication::processEvents();
-        const int prima = f->GridFatture->currentIndex().row();
+        const int prima = grigliaFatture(*f)->currentIndex().row();
         QElapsedTimer t;
         t.start();
         for (int p = 0; p < pagine; ++p)
-            paginaGiu(f->GridFatture);
+            paginaGiu(grigliaFatture(*f));
         const double tempo = t.nsecsElapsed() / 1e9 / pagine;
-        const int dopo = f->GridFatture->currentIndex().row();
+        const int dopo = grigliaFatture(*f)->currentIndex().row();
         chiudiFinestra(f);
         state.SetIterationTime(tempo);
         state.counters["righeScese"] = dopo - prima;

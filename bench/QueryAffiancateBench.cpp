@@ -37,13 +37,13 @@ int g_righeAttese = 0;
 // The lock, two union blocks, and each part's own year.
 void affianca(TQueryForm &f)
 {
-    TGrigliaCampi &g = f.TabIntTmp;
+    TGrigliaCampi &g = f.Griglia();
     for (int i = 0; i < g.Conta(); ++i)
         g.ImpostaMostra(i, Mostra::Mostrato);
     g.ModificaInterna = true;
     g.Aggiungi("QUERY BLOCCATA", Mostra::Blocco);
     g.ModificaInterna = false;
-    f.QueryBloccata = true;
+    f.Stato().QueryBloccata = true;
     for (int b = 1; b < parti; ++b)
         f.EseguiStrumento(IdStrumento::QueryAffiancata);
     int parte = 0;
@@ -84,7 +84,7 @@ void prepara()
         f->Motore()->EseguiInterrogazione(true);
         g_sql = f->Motore()->SQLRisposta();
         f->Motore()->ChiudiRisposta();
-        f->ButtonChiudi->click();
+        f->findChild<QPushButton *>(QStringLiteral("ButtonChiudi"))->click();
         return int(mrOk);
     });
     ApriQueryIBConnessione("QAFF", &chiamante, g_db, g_dir->path() + '/', g_dir->path() + '/', "STUDIO", false, {}, 0);
@@ -110,11 +110,11 @@ void BM_QueryAffiancata_Nostra(benchmark::State &state)
             auto *f = static_cast<TIBLQueryForm *>(d);
             f->show();
             affianca(*f);
-            f->ButtonEseguiInterrogazione->click();
+            f->findChild<QPushButton *>(QStringLiteral("ButtonEseguiInterrogazione"))->click();
             if (f->RispostaAperta())
-                righe = leggiTutte(f->DBGrid2->model());
-            f->ButtonRitornaQuery->click();
-            f->ButtonChiudi->click();
+                righe = leggiTutte(f->findChild<QTableView *>(QStringLiteral("DBGrid2"))->model());
+            f->findChild<QPushButton *>(QStringLiteral("ButtonRitornaQuery"))->click();
+            f->findChild<QPushButton *>(QStringLiteral("ButtonChiudi"))->click();
             return int(mrOk);
         });
         ApriQueryIBConnessione("QAFF", &chiamante, g_db, g_dir->path() + '/', g_dir->path() + '/', "STUDIO", false, {},

@@ -97,13 +97,13 @@ void BM_Affiancate_Nostra(benchmark::State &state)
         CopioneDialoghi copione;
         state.ResumeTiming();
         TQelQueryForm f(nullptr, &t, g_lavoro, g_dati, "STUDIO");
-        f.CartellaDati = g_dati;
-        f.TabIntTmp.ModificaInterna = true;
-        f.TabIntTmp.Imposta(griglia);
-        f.TabIntTmp.ModificaInterna = false;
-        f.QueryBloccata = f.QueryAffiancata = true;
+        f.Impostazioni().CartellaDati = g_dati;
+        f.Griglia().ModificaInterna = true;
+        f.Griglia().Imposta(griglia);
+        f.Griglia().ModificaInterna = false;
+        f.Stato().QueryBloccata = f.Stato().QueryAffiancata = true;
         f.show();
-        f.ButtonEseguiInterrogazione->click();
+        f.findChild<QPushButton *>(QStringLiteral("ButtonEseguiInterrogazione"))->click();
         const int righe = f.RispostaAperta() ? f.ContaRisposta() : -1;
         if (righe != g_righeAttese || !copione.Errori().isEmpty()) {
             state.SkipWithError(qPrintable(

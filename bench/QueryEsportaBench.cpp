@@ -82,7 +82,7 @@ struct Ambiente {
                                                    &db, 0);
         InstallaStrumentiEsporta();
         finestra->show();
-        finestra->ButtonEseguiInterrogazione->click();
+        finestra->findChild<QPushButton *>(QStringLiteral("ButtonEseguiInterrogazione"))->click();
     }
     ~Ambiente()
     {
@@ -108,7 +108,7 @@ void esporta(benchmark::State &state, int tipo, const QString &nome, const QStri
             return e->Esito;
         });
         copione.Messaggio(MsgFineEsportazione(fine, file));
-        f->ButtonEsporta->click();
+        f->findChild<QPushButton *>(QStringLiteral("ButtonEsporta"))->click();
         if (!copione.Errori().isEmpty() || !QFile::exists(file)) {
             state.SkipWithError(("export non riuscito: " + copione.Errori().join("; ")).toStdString().c_str());
             break;

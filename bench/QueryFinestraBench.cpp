@@ -39,7 +39,7 @@ int g_righeAttese = 0;
 // The two conditions a user writes: one year of dates and the small amounts.
 void condizioni(TQueryForm &f)
 {
-    TGrigliaCampi &g = f.TabIntTmp;
+    TGrigliaCampi &g = f.Griglia();
     g.ImpostaCondizione(g.IndiceDiNome("DATA"), "(DATA >= '01/01/2018') AND (DATA <= '31/12/2018')");
     g.ImpostaCondizione(g.IndiceDiNome("IMPORTO"), "(IMPORTO < 30)");
 }
@@ -103,13 +103,13 @@ void BM_FinestraQuery_Nostra(benchmark::State &state)
             auto *f = static_cast<TIBLQueryForm *>(d);
             f->show();
             condizioni(*f);
-            f->ButtonEseguiInterrogazione->click();
+            f->findChild<QPushButton *>(QStringLiteral("ButtonEseguiInterrogazione"))->click();
             if (f->RispostaAperta()) {
-                scorriInFondo(f->DBGrid2);
-                righe = f->DBGrid2->model()->rowCount();
+                scorriInFondo(f->findChild<QTableView *>(QStringLiteral("DBGrid2")));
+                righe = f->findChild<QTableView *>(QStringLiteral("DBGrid2"))->model()->rowCount();
             }
-            f->ButtonRitornaQuery->click();
-            f->ButtonChiudi->click();
+            f->findChild<QPushButton *>(QStringLiteral("ButtonRitornaQuery"))->click();
+            f->findChild<QPushButton *>(QStringLiteral("ButtonChiudi"))->click();
             return int(mrOk);
         });
         ApriQueryIBConnessione("QFAPP", &chiamante, g_db, g_dir->path() + '/', g_dir->path() + '/', "STUDIO", false, {},

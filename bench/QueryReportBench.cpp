@@ -71,11 +71,11 @@ void BM_StampaRisposta_Nostra(benchmark::State &state)
         copione.Modale("IBLQueryForm", [&](QDialog *d) {
             auto *f = static_cast<TIBLQueryForm *>(d);
             f->show();
-            f->ButtonEseguiInterrogazione->click();
+            f->findChild<QPushButton *>(QStringLiteral("ButtonEseguiInterrogazione"))->click();
             f->Motore()->ImpostaCodice(f->IndiceCampoRisposta("IMPORTO"), 11);
             f->Motore()->ImpostaCodice(f->IndiceCampoRisposta("SEDUTE"), 10);
-            f->ProgettoReportAttuale = false;
-            const QString progetto = FileProgettoGenerato(f->CartellaBin);
+            f->UltimaStampa().ProgettoReportAttuale = false;
+            const QString progetto = FileProgettoGenerato(f->Impostazioni().CartellaBin);
             CreaFileLSTAvanzato(*f, progetto, true, FontStampa{});
             OpzioniStampaLista o;
             o.Titolo = "Elenco";
@@ -86,8 +86,8 @@ void BM_StampaRisposta_Nostra(benchmark::State &state)
                 return int(QDialog::Accepted);
             });
             StampaReportLstAvanzato(*f, 512, progetto, o);
-            f->ButtonRitornaQuery->click();
-            f->ButtonChiudi->click();
+            f->findChild<QPushButton *>(QStringLiteral("ButtonRitornaQuery"))->click();
+            f->findChild<QPushButton *>(QStringLiteral("ButtonChiudi"))->click();
             return int(mrOk);
         });
         ApriQueryIBConnessione("QSTA", &chiamante, g_db, cartella, cartella, "STUDIO", false, {}, 0);

@@ -76,7 +76,7 @@ void prepara()
     ImpostaCartellaProgramma(g_dir->path() + '/');
     g_finestra = new TIBLQueryForm(nullptr, "QSTAMPA", g_dir->path() + "/bin/", lavoro(), "STUDIO", g_db, 0);
     g_finestra->show();
-    g_finestra->ButtonEseguiInterrogazione->click();
+    g_finestra->findChild<QPushButton *>(QStringLiteral("ButtonEseguiInterrogazione"))->click();
     // the answer whole, as the grid holds it after scrolling to its end
     QAbstractItemModel *m = g_finestra->TabRispTmp();
     while (m && m->canFetchMore({}))
@@ -114,7 +114,7 @@ void BM_TabelleTesto_Nostre(benchmark::State &state)
         copione.MessaggioCon(QString::fromLatin1(LibreriaStampe));
         QElapsedTimer tempo;
         tempo.start();
-        g_finestra->ButtonStampa->click();
+        g_finestra->findChild<QPushButton *>(QStringLiteral("ButtonStampa"))->click();
         state.SetIterationTime(double(tempo.nsecsElapsed()) / 1e9);
         if (!copione.Errori().isEmpty() || !copione.Esaurito()) {
             state.SkipWithError(qPrintable(copione.Errori().join("; ")));

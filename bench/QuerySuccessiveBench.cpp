@@ -61,7 +61,7 @@ void chiudi() { delete g_dir; }
 
 void scrivi(TQueryForm &f, const QString &campo, const QString &condizione)
 {
-    f.TabIntTmp.ImpostaCondizione(f.TabIntTmp.IndiceDiNome(campo), condizione);
+    f.Griglia().ImpostaCondizione(f.Griglia().IndiceDiNome(campo), condizione);
 }
 
 void BM_QuerySuccessive_Nostra(benchmark::State &state)
@@ -75,18 +75,18 @@ void BM_QuerySuccessive_Nostra(benchmark::State &state)
         CopioneDialoghi copione;
         state.ResumeTiming();
         TQelQueryForm f(nullptr, &t, g_lavoro, g_lavoro, "STUDIO");
-        f.ModalitaStorico = true;
-        f.Codice1Storico = 1000;
-        f.Codice2Storico = 2;
-        f.CartellaDati = g_dati;
+        f.Stato().ModalitaStorico = true;
+        f.Stato().Codice1Storico = 1000;
+        f.Stato().Codice2Storico = 2;
+        f.Impostazioni().CartellaDati = g_dati;
         f.show();
         scrivi(f, "CITTA", "ROMA");
         PassaAQuerySuccessiva(f);
         scrivi(f, "NOME", "A");
         PassaAQuerySuccessiva(f);
         scrivi(f, "CODICE", "1");
-        f.ButtonEseguiInterrogazione->click();
-        const int righe = f.RispostaAperta() && f.LivelloSuccessiva == 2 ? f.ContaRisposta() : -1;
+        f.findChild<QPushButton *>(QStringLiteral("ButtonEseguiInterrogazione"))->click();
+        const int righe = f.RispostaAperta() && f.Stato().LivelloSuccessiva == 2 ? f.ContaRisposta() : -1;
         if (righe != g_righeAttese) {
             state.SkipWithError(qPrintable(QString("righe: %1 invece di %2").arg(righe).arg(g_righeAttese)));
             break;

@@ -193,9 +193,10 @@ void BM_Terapie_ApreFinestra(benchmark::State &state)
         f->show();
         QCoreApplication::processEvents();
         const double tempo = secondi(t);
-        a.righeLista = f->QueryTerapie->FetchedCount();
-        a.sql = f->QueryTerapie->SQL;
-        a.parametri = f->QueryTerapie->ValoriParametri();
+        IBQuery *lista = f->findChild<IBQuery *>(QStringLiteral("QueryTerapie"));
+        a.righeLista = lista->FetchedCount();
+        a.sql = lista->SQL;
+        a.parametri = lista->ValoriParametri();
         f.reset();
         QCoreApplication::processEvents();
         state.SetIterationTime(tempo);
@@ -214,9 +215,10 @@ void BM_Terapie_SelectListaNuda(benchmark::State &state)
     Ambiente &a = *g_ambiente;
     if (a.sql.isEmpty()) {
         TTerapieForm f(nullptr, a.contesto->CellaDataModule);
-        a.righeLista = f.QueryTerapie->FetchedCount();
-        a.sql = f.QueryTerapie->SQL;
-        a.parametri = f.QueryTerapie->ValoriParametri();
+        IBQuery *lista = f.findChild<IBQuery *>(QStringLiteral("QueryTerapie"));
+        a.righeLista = lista->FetchedCount();
+        a.sql = lista->SQL;
+        a.parametri = lista->ValoriParametri();
     }
     for (auto _ : state) {
         QElapsedTimer t;
@@ -290,9 +292,10 @@ void BM_Terapie_Pari(benchmark::State &state)
     const Censimento c = censisci();
     if (a.sql.isEmpty()) {
         TTerapieForm f(nullptr, a.contesto->CellaDataModule);
-        a.righeLista = f.QueryTerapie->FetchedCount();
-        a.sql = f.QueryTerapie->SQL;
-        a.parametri = f.QueryTerapie->ValoriParametri();
+        IBQuery *lista = f.findChild<IBQuery *>(QStringLiteral("QueryTerapie"));
+        a.righeLista = lista->FetchedCount();
+        a.sql = lista->SQL;
+        a.parametri = lista->ValoriParametri();
     }
     const QString errore = qibase::Apri(connessionePari, a.archivio);
     QSqlDatabase db;
@@ -399,9 +402,12 @@ void BM_Terapie_Genera(benchmark::State &state)
         state.SkipWithError("piano non trovato");
         return;
     }
+    auto *lista = f->findChild<QPushButton *>(QStringLiteral("ButtonListaTerapie1"));
+    auto *genera = f->findChild<QPushButton *>(QStringLiteral("ButtonGenTerapie"));
+    auto *chiudi = f->findChild<QPushButton *>(QStringLiteral("ButtonChiudiLista"));
     for (auto _ : state) {
         svuotaPiano(a);
-        f->VaiAllaListaTerapie();
+        lista->click();
         QCoreApplication::processEvents();
         double tempo = 0;
         {
@@ -409,7 +415,7 @@ void BM_Terapie_Genera(benchmark::State &state)
             copione.Messaggio(domanda, mrYes);
             QElapsedTimer t;
             t.start();
-            f->ButtonGenTerapie->click();
+            genera->click();
             QCoreApplication::processEvents();
             tempo = secondi(t);
             if (!copione.Errori().isEmpty()) {
@@ -421,7 +427,7 @@ void BM_Terapie_Genera(benchmark::State &state)
         {
             // leaving the page: the list was saved already
             CopioneDialoghi copione;
-            f->ChiudiLista();
+            chiudi->click();
         }
         state.SetIterationTime(tempo);
         state.counters["righe"] = a.righeGenerate;

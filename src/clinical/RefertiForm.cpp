@@ -564,7 +564,7 @@ void TRefertiForm::SceltaFattura(QLineEdit *campo)
     f.SettaPerRicerca(campo->text().trimmed());
     if (ExecModal(&f) != mrOk)
         return;
-    campo->setText(f.QueryFatture->FieldByName(QStringLiteral("ID")).AsString());
+    campo->setText(f.IdCorrente());
     campo->setFocus();
 }
 

@@ -1,9 +1,7 @@
 #include "clinical/SintesiFisio.h"
 
-#include <QAbstractItemModel>
 #include <QCursor>
 #include <QMenu>
-#include <QTableView>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -31,11 +29,11 @@ const QString ErroreSintesi = QStringLiteral("Errore interno durante la sintesi"
 const RigaTerapia *rigaValida(TTerapieForm *form, bool professionistaPrima)
 {
     const int i = form->RigaCorrente();
-    if (form->TableLista.empty() || i < 0 || i >= int(form->TableLista.size())) {
+    if (form->Righe().empty() || i < 0 || i >= int(form->Righe().size())) {
         Avviso(QStringLiteral("Nessuna riga presente"), form);
         return nullptr;
     }
-    const RigaTerapia &r = form->TableLista[size_t(i)];
+    const RigaTerapia &r = form->Righe()[size_t(i)];
     if (!r.PrestFis) {
         Avviso(QStringLiteral("Selezionare una prestazione di fisioterapia"), form);
         return nullptr;
@@ -68,27 +66,6 @@ bool scrivi(TTerapieForm *form, IBTransaction &tr, const QString &id, const std:
         MessageDlg(ErroreSintesi, TipoMsg::Error, mbOK, form);
         return false;
     }
-}
-
-// The saved lines again, numbered 1 to n in their order; the cursor on the
-// line that had the given number.
-void ricarica(TTerapieForm *form, const QString &id, int numero)
-{
-    form->CaricaLista(id);
-    int riga = form->TableLista.empty() ? -1 : 0;
-    QAbstractItemModel *m = form->GridListe->model();
-    for (size_t i = 0; i < form->TableLista.size(); ++i) {
-        RigaTerapia &r = form->TableLista[i];
-        if (r.NumeroRiga == numero)
-            riga = int(i);
-        r.NumeroRiga = int(i) + 1;
-        if (m && int(i) < m->rowCount())
-            m->setData(m->index(int(i), 0), QString::number(r.NumeroRiga));
-    }
-    form->VaiARiga(riga);
-    // the archive keeps the old numbers until the page is saved
-    if (!form->TableLista.empty())
-        form->SegnaListaModificata();
 }
 
 } // namespace
@@ -126,7 +103,7 @@ bool SintesiFisioTerapia(TTerapieForm *form)
     }
     if (!scrivi(form, tr, id, {r.NumeroRiga}, eliminate, s))
         return false;
-    ricarica(form, id, r.NumeroRiga);
+    form->RicaricaListaRinumerata(id, r.NumeroRiga);
     return true;
 }
 
@@ -176,7 +153,7 @@ bool SintesiFisioTerapieRange(TTerapieForm *form)
     s.importo = modello.ImportoPers;
     if (!scrivi(form, tr, id, tenute, eliminate, s))
         return false;
-    ricarica(form, id, modello.NumeroRiga);
+    form->RicaricaListaRinumerata(id, modello.NumeroRiga);
     return true;
 }
 

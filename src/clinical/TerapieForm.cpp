@@ -82,10 +82,11 @@ CampoRegistro CampoData(QLineEdit *campo, const QString &colonna)
 const QString NotaV1 =
     QStringLiteral("La procedura si aspetta il tag *V1 \r\nsulle note delle prestazioni eseguite\r\n(usare Alt+V)");
 
-// The client's data, read-only, one labelled row each at the foot of a frame's grid.
-TTerapieForm::DatiCliente creaDatiCliente(QWidget *frame, QGridLayout *griglia, const QString &suffisso)
+} // namespace
+
+TTerapieForm::DatiCliente TTerapieForm::creaDatiCliente(QWidget *frame, QGridLayout *griglia, const QString &suffisso)
 {
-    TTerapieForm::DatiCliente d{};
+    DatiCliente d{};
     auto campo = [&](const QString &etichetta, const QString &nome) {
         QLineEdit *e = CampoSolaLettura(frame, nome + suffisso);
         griglia->addWidget(Etichetta(frame, "Label" + nome + suffisso, etichetta), griglia->rowCount(), 0);
@@ -104,8 +105,6 @@ TTerapieForm::DatiCliente creaDatiCliente(QWidget *frame, QGridLayout *griglia, 
     d.ASL = campo(QStringLiteral("ASL:"), QStringLiteral("EditASL"));
     return d;
 }
-
-} // namespace
 
 TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TFormRegistro(owner, rifDataModule, QStringLiteral("TerapieForm"))
@@ -1047,6 +1046,25 @@ void TTerapieForm::VaiARiga(int riga)
     GridListe->setCurrentIndex(modelloLista_->index(riga, 0));
     mostrando_ = false;
     mostraRiga();
+}
+
+void TTerapieForm::RicaricaListaRinumerata(const QString &id, int numero)
+{
+    CaricaLista(id);
+    int riga = TableLista.empty() ? -1 : 0;
+    QAbstractItemModel *m = GridListe->model();
+    for (size_t i = 0; i < TableLista.size(); ++i) {
+        RigaTerapia &r = TableLista[i];
+        if (r.NumeroRiga == numero)
+            riga = int(i);
+        r.NumeroRiga = int(i) + 1;
+        if (m && int(i) < m->rowCount())
+            m->setData(m->index(int(i), 0), QString::number(r.NumeroRiga));
+    }
+    VaiARiga(riga);
+    // the archive keeps the old numbers until the page is saved
+    if (!TableLista.empty())
+        modificata();
 }
 
 void TTerapieForm::mostraRiga()

@@ -3,7 +3,8 @@
 // browse, edit and search pages over the plans; a further page edits the lines
 // of one plan in memory and writes them back whole, under the plan lock. A
 // plan that an invoice bills (while invoices are linked to plans) is
-// read-only, and is neither edited nor deleted.
+// read-only, and is neither edited nor deleted. Its widgets are reached by
+// their object names; its commands run from them.
 #include <QDate>
 #include <QTime>
 #include <QVariant>
@@ -17,6 +18,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QModelIndex;
 class QPlainTextEdit;
@@ -39,6 +41,32 @@ public:
 
     // Only the plans of one client, for the life of the window.
     void SettaPerConsEstCli(const QString &codiceCliente);
+
+    // ---- the lines page as it stands (the synthesis of physiotherapy lines works on it)
+    QString IDTerapia() const { return idTerapia_; }
+    bool ListaAperta() const;
+    // The lines as they stand in memory, and the current one (-1: none).
+    const std::vector<RigaTerapia> &Righe() const { return TableLista; }
+    int RigaCorrente() const { return corrente_; }
+    // The line made current, its fields showing it again.
+    void VaiARiga(int riga);
+    bool ListaModificata() const { return modificata_; }
+    bool ListaSolaLettura() const { return solaLettura_; }
+    // The lines saved under the plan lock; false when refused or failed (already said).
+    bool MemorizzazioneLista();
+    // The plan's saved lines read again and numbered 1 to n in their order,
+    // the cursor on the line that had the given number; the page differs from
+    // the archive until it is saved.
+    void RicaricaListaRinumerata(const QString &id, int numero);
+
+protected:
+    void MostraRigaCorrente() override;
+    void DopoApertura() override;
+    void DopoSettaggio(StatoEdit stato) override;
+    void DopoCambioPagina(int pagina) override;
+    bool PuoChiudere() override;
+
+private:
     // Whether the current plan is billed by an invoice (only while plans are linked).
     bool CheckCollegamentoFt();
     bool CheckCollegamentoFt(const QString &id);
@@ -68,6 +96,8 @@ public:
     struct DatiCliente {
         QLineEdit *RagSoc, *Indirizzo, *Cap, *Citta, *Provincia, *PI, *CF, *Libretto, *Esenzione, *ASL;
     } Cliente1, Cliente2;
+    // The client's data, read-only, one labelled row each at the foot of a frame's grid.
+    static DatiCliente creaDatiCliente(QWidget *frame, QGridLayout *griglia, const QString &suffisso);
     // search frame
     QLineEdit *EditDataRic, *EditNumeroRic, *EditIDRic;
 
@@ -84,23 +114,14 @@ public:
     QTableView *GridListe;
     QTimer *TimerProfessionista, *TimerPrestazione;
 
-    // The lines as they stand in memory, and the current one (-1: none).
+    // The lines as they stand in memory.
     std::vector<RigaTerapia> TableLista;
-    int RigaCorrente() const { return corrente_; }
-    void VaiARiga(int riga);
-    bool ListaModificata() const { return modificata_; }
-    // The page differs from the archive (a synthesis renumbered it): saved before the next write.
-    void SegnaListaModificata() { modificata(); }
-    bool ListaSolaLettura() const { return solaLettura_; }
-    QString IDTerapia() const { return idTerapia_; }
-    bool ListaAperta() const;
 
     // ---- commands
     void EditTerapia();
     void VaiAllaListaTerapie();
     void CaricaLista(const QString &id);
     bool MemorizzaLista(const QString &id);
-    bool MemorizzazioneLista();
     void NuovaRiga();
     void InserimentoRiga();
     void DuplicaRiga();
@@ -131,14 +152,6 @@ public:
     Liberazione LiberaAppuntamento(const QVariant &idScheda, const QTime &ora, const QVariant &codiceStanza,
                                    const QString &cliente);
 
-protected:
-    void MostraRigaCorrente() override;
-    void DopoApertura() override;
-    void DopoSettaggio(StatoEdit stato) override;
-    void DopoCambioPagina(int pagina) override;
-    bool PuoChiudere() override;
-
-private:
     // the window, by region, then its wiring and the registry
     void creaFrameConsultazione();
     void creaFrameEditazione();

@@ -51,26 +51,20 @@ const DomandeFlag Flag[] = {
     {"FLAG2", CampoCorretto::MedicinaLavoro, "Mettere il Flag Medicina lavoro?", "Togliere il Flag Medicina lavoro?"},
 };
 
-QString campo(const TFattureForm *f, const char *colonna)
-{
-    return f->QueryFatture->FieldByName(QString::fromLatin1(colonna)).AsString();
-}
+} // namespace
 
-// The refusals after the empty list: a posted document, an internal one.
-bool correggibile(TFattureForm *f, bool controllaContabilizzato, bool controllaInterna)
+bool TFattureForm::correggibile(bool controllaContabilizzato, bool controllaInterna)
 {
-    if (controllaContabilizzato && campo(f, "PUNTEGGIO") == QLatin1String("1")) {
-        Avviso(Contabilizzato, f);
+    if (controllaContabilizzato && campoCorrente("PUNTEGGIO") == QLatin1String("1")) {
+        Avviso(Contabilizzato, this);
         return false;
     }
-    if (controllaInterna && campo(f, "TIPOFATT") == QLatin1String("INT UNO")) {
-        Avviso(Interna, f);
+    if (controllaInterna && campoCorrente("TIPOFATT") == QLatin1String("INT UNO")) {
+        Avviso(Interna, this);
         return false;
     }
     return true;
 }
-
-} // namespace
 
 void TFattureForm::collegaComandiPopup()
 {
@@ -122,7 +116,7 @@ void TFattureForm::CambiaFlag(const QString &colonna)
     if (!flag)
         return;
     // no accounted test: the accounted flag itself must be able to go
-    if (!documentoPresente(MessaggiEditazione::PremereNuovo) || !correggibile(this, false, true))
+    if (!documentoPresente(MessaggiEditazione::PremereNuovo) || !correggibile(false, true))
         return;
     CodiceCorrente = IdCorrente();
     BloccoRiga blocco = bloccaDocumento(CodiceCorrente);
@@ -140,7 +134,7 @@ void TFattureForm::CambiaFlag(const QString &colonna)
 
 void TFattureForm::CambiaTipoPagamento()
 {
-    if (!documentoPresente(MessaggiEditazione::PremereNuovo) || !correggibile(this, true, true))
+    if (!documentoPresente(MessaggiEditazione::PremereNuovo) || !correggibile(true, true))
         return;
     TTabXForm *t = TabX();
     TTipoPagForm dialogo(this);
@@ -178,7 +172,7 @@ void TFattureForm::CambiaTipoPagamento()
 
 void TFattureForm::CambiaCliente()
 {
-    if (!documentoPresente(MessaggiEditazione::PremereNuovo) || !correggibile(this, true, true))
+    if (!documentoPresente(MessaggiEditazione::PremereNuovo) || !correggibile(true, true))
         return;
     const RichiestaRicercaRVM r = RicercaClienti(DataModule(), campoCorrente("CODICECLIENTE"));
     const QString codice = EstraiElementoW(
@@ -193,7 +187,7 @@ void TFattureForm::CambiaCliente()
 
 void TFattureForm::EditaAnagraficaCliente()
 {
-    if (!documentoPresente(MessaggiEditazione::PremereNuovo) || !correggibile(this, true, false))
+    if (!documentoPresente(MessaggiEditazione::PremereNuovo) || !correggibile(true, false))
         return;
     const QString cliente = campoCorrente("CODICECLIENTE");
     if (cliente.isEmpty()) {
@@ -218,7 +212,7 @@ void TFattureForm::EditaAnagraficaCliente()
 
 void TFattureForm::CambiaConsenso730()
 {
-    if (!documentoPresente(MessaggiEditazione::PremereNuovo) || !correggibile(this, true, true))
+    if (!documentoPresente(MessaggiEditazione::PremereNuovo) || !correggibile(true, true))
         return;
     const IBField consenso = QueryFatture->FieldByName(QStringLiteral("CONSENSO730"));
     const bool deciso = !consenso.IsNull();

@@ -82,6 +82,7 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     Transazione2 = new IBTransaction(this, t->IBDatabase1);
     QueryAux2 = new IBQuery(this, t->IBDatabase1, Transazione2);
     TableTesto = new TTableTesto(this);
+    TableTesto->setObjectName(QStringLiteral("TableTesto"));
 
     // ---- "Pagina 1": the header notebook above the document list
     NotebookFatture = new QStackedWidget(this);
@@ -92,6 +93,8 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     NotebookFattureEdit->setObjectName(QStringLiteral("NotebookFattureEdit"));
     FrameFattureEdit1_1 = new TFrameFattureEdit1(nullptr, rifDataModule);
     FrameFattureEdit2_1 = new TFrameFattureEdit2(nullptr);
+    FrameFattureEdit1_1->setObjectName(QStringLiteral("FrameFattureEdit1_1"));
+    FrameFattureEdit2_1->setObjectName(QStringLiteral("FrameFattureEdit2_1"));
     NotebookFattureEdit->addWidget(FrameFattureEdit1_1); // "Consultazione"
     NotebookFattureEdit->addWidget(FrameFattureEdit2_1); // "Inserimento"
     PanelFattureGridPagina1 = pannello(pagina1, QStringLiteral("PanelFattureGridPagina1"));
@@ -160,16 +163,20 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     // ---- the popup menus
     PopupMenuFattureEdit1 = new QMenu(this);
     PopupMenuFattureEdit1->setObjectName(QStringLiteral("PopupMenuFattureEdit1"));
-    auto voce = [this](const char *testo) { return PopupMenuFattureEdit1->addAction(QString::fromUtf8(testo)); };
-    FlagContabilizzato1 = voce("Togli/Setta flag contabilizzato");
-    FlagSegnalazione1 = voce("Togli/Setta flag segnalazione");
-    FlagBolloVirtuale1 = voce("Togli/Setta flag bollo assolto virt.");
-    FlagMedicinaLavoro1 = voce("Togli/Setta flag medicina lavoro");
-    CambiaConsenso7301 = voce("Cambia consenso 730");
-    CambiaTipoPagamento1 = voce("Cambia tipo pagamento");
-    CambiaCliente1 = voce("Cambia cliente intestatario fattura");
-    EditaAnagraficaCliente1 = voce("Edita anagrafica cliente intestatario fattura");
-    PianiTerapieCollegati1 = voce("Piani terapie collegati al paziente");
+    auto voce = [this](const char *nome, const char *testo) {
+        QAction *a = PopupMenuFattureEdit1->addAction(QString::fromUtf8(testo));
+        a->setObjectName(QString::fromLatin1(nome));
+        return a;
+    };
+    FlagContabilizzato1 = voce("FlagContabilizzato1", "Togli/Setta flag contabilizzato");
+    FlagSegnalazione1 = voce("FlagSegnalazione1", "Togli/Setta flag segnalazione");
+    FlagBolloVirtuale1 = voce("FlagBolloVirtuale1", "Togli/Setta flag bollo assolto virt.");
+    FlagMedicinaLavoro1 = voce("FlagMedicinaLavoro1", "Togli/Setta flag medicina lavoro");
+    CambiaConsenso7301 = voce("CambiaConsenso7301", "Cambia consenso 730");
+    CambiaTipoPagamento1 = voce("CambiaTipoPagamento1", "Cambia tipo pagamento");
+    CambiaCliente1 = voce("CambiaCliente1", "Cambia cliente intestatario fattura");
+    EditaAnagraficaCliente1 = voce("EditaAnagraficaCliente1", "Edita anagrafica cliente intestatario fattura");
+    PianiTerapieCollegati1 = voce("PianiTerapieCollegati1", "Piani terapie collegati al paziente");
     PianiTerapieCollegati1->setVisible(false);
     FrameFattureEdit1_1->setContextMenuPolicy(Qt::CustomContextMenu);
     Collega(FrameFattureEdit1_1, &QWidget::customContextMenuRequested, this,
@@ -177,6 +184,7 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     PopupMenuFattureTestoEdit = new QMenu(this);
     PopupMenuFattureTestoEdit->setObjectName(QStringLiteral("PopupMenuFattureTestoEdit"));
     InserisciSconto1 = PopupMenuFattureTestoEdit->addAction(QStringLiteral("Inserisci sconto percentuale"));
+    InserisciSconto1->setObjectName(QStringLiteral("InserisciSconto1"));
     GridTesto->setContextMenuPolicy(Qt::CustomContextMenu);
     Collega(GridTesto, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenuFattureTestoEdit->popup(GridTesto->viewport()->mapToGlobal(p)); });

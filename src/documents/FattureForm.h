@@ -4,6 +4,8 @@
 // chart page, the selection panel, and the states browsing / inserting /
 // editing. It is opened modeless by the five entries, modally by the agenda
 // on the invoice it has just made, and modally as a picker of documents.
+// Its widgets, lists and transaction are its own: its buttons, grids and
+// popup items are reached by their object names; its commands run from them.
 #include <QString>
 #include <memory>
 #include <optional>
@@ -46,28 +48,47 @@ public:
                                                  const QString &codiceProfessionista);
     ~TFattureForm() override;
 
-    void Inizializzazione();
-    // Browsing, inserting the document CodiceCorrente, editing the current one.
-    void SettaggioInterfaccia(StatoEdit stato);
     // Picker: the search page on the document (the first one when the ID is
-    // empty); Ritorna closes with mrOk and the ID is read from QueryFatture.
+    // empty); Ritorna closes with mrOk and the chosen ID is IdCorrente().
     void SettaPerRicerca(const QString &idDocumento);
     // Opened by the agenda on the document it has just made.
     void SettaPerVisDaAgenda(const QString &idDocumento);
     // The window restricted to one client of the clinical-chart program.
     void ImpostaClienteDaBrimo(const QString &codiceCliente);
-    void CaricaIcona();
 
-    // Pages: 0 "Pagina 1", 1 "Testo", 2 "Ricerche", 3 "Grafica".
-    void CambiaPagina(int pagina);
-    // The document list closed and opened again (its SQL is rebuilt on opening).
-    void ApriLista();
     // The list on the document with that ID; false when it is not listed.
     bool Posiziona(const QString &idDocumento);
-    // The list on the row at that position (the last one past the end).
-    void PosizionaRiga(int riga);
     // The ID of the document on which the list stands; empty on an empty list.
     QString IdCorrente() const;
+    const DescrittoreDocumento *Tipo() const { return tipo_; }
+    StatoEdit StatoEditazione() const { return protocollo_.Stato(); }
+    // The document being inserted or edited (the last one, once browsing again).
+    QString CodiceEditazione() const { return protocollo_.Codice(); }
+    // Pages, as the notebook's tabs change them: 0 "Pagina 1", 1 "Testo", 2 "Ricerche", 3 "Grafica".
+    void CambiaPagina(int pagina);
+    // Before a print: a document paid by bank receipt (RiBa) without due
+    // dates in the accounting program is warned about; an unreadable table
+    // raises an error naming it.
+    void ControlloScadenzeRiba();
+
+protected:
+    bool PuoChiudere() override;
+    int SituazioneForm() const override;
+
+private:
+    // The acceptance of an estimate reads and writes through the list and the
+    // second transaction, restarted for a fresh snapshot.
+    friend void AccettaPreventivoBrimo(TFattureForm *form);
+
+    void Inizializzazione();
+    // Browsing, inserting the document CodiceCorrente, editing the current one.
+    void SettaggioInterfaccia(StatoEdit stato);
+    void CaricaIcona();
+
+    // The document list closed and opened again (its SQL is rebuilt on opening).
+    void ApriLista();
+    // The list on the row at that position (the last one past the end).
+    void PosizionaRiga(int riga);
 
     // ---- the header page's commands
     // A new document of the VAT mode, numbered at once; the window then inserts it.
@@ -85,10 +106,6 @@ public:
     void PreFatture();
     // The payment schedule of the current document, under its lock.
     void GestioneScadenze();
-    // Before a print: a document paid by bank receipt (RiBa) without due
-    // dates in the accounting program is warned about; an unreadable table
-    // raises an error naming it.
-    void ControlloScadenzeRiba();
     // "&Visualizza" (the print form shown) and "&Stampa" (printed after the copies asked).
     void StampaDocumento(bool anteprima);
     // Kind 4: the professional's own number of the document and its internal
@@ -134,12 +151,10 @@ public:
     void ChiudiRicerche();
 
     // ---- state
-    const DescrittoreDocumento *Tipo() const { return tipo_; }
     int TipoDocumento;
     QString NomeTabellaTestate;
     QString ProfessionistaDocumenti;
     QString CodiceCorrente;
-    StatoEdit StatoEditazione() const { return protocollo_.Stato(); }
     bool TestoModificato = false, CaricamentoTesto = false, EliminazioneRighe = false, BloccoRigheDescrittive = false;
     // Set on a page change to the rows page: the rows' amounts follow their edits.
     int TagTableTesto = 0;
@@ -169,11 +184,6 @@ public:
     // The chart page's frame, when the clinical records installed it.
     std::unique_ptr<GraficaDocumento> FrameFattureGrafica;
 
-protected:
-    bool PuoChiudere() override;
-    int SituazioneForm() const override;
-
-private:
     void listaPrimaDiAprire();
     void salvaAspetto();
     void chiudiConEsito(int esito);
@@ -209,6 +219,8 @@ private:
     bool scriviDocumento(const CorrezioneDocumento &correzione, const QString &conferma);
     // Empty list: warns with the text and answers false.
     bool documentoPresente(const QString &avviso);
+    // The refusals of a correction after the empty list: a posted document, an internal one.
+    bool correggibile(bool controllaContabilizzato, bool controllaInterna);
     QString campoCorrente(const char *colonna) const;
     // The document lock of the kind on the document.
     BloccoRiga bloccaDocumento(const QString &id);

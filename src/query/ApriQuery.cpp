@@ -193,8 +193,8 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
         cartellaBin.isEmpty() ? LeggiIni(fileIni, ditta, QStringLiteral("Directory bin"), windows) : cartellaBin));
 
     TIBLQueryForm f(nullptr, tabella, bin, lavoro, ditta, &privata, utente);
-    f.EseguiAllApertura = eseguiAllApertura;
-    f.FileIni = fileIni;
+    f.Impostazioni().EseguiAllApertura = eseguiAllApertura;
+    f.Impostazioni().FileIni = fileIni;
     f.ParametriScrittura = db->Params;
     ExecModal(&f);
 }
@@ -211,12 +211,7 @@ RispostaFinestraQuery finestraQuery(QWidget *owner, const RichiestaFinestraQuery
     }
     TQelQueryForm f(owner, r.Tabella, r.CartellaLavoro, r.CartellaBin, r.NomeDitta);
     if (r.ConRitorna) {
-        QPushButton *strutt = f.ButtonRitornaQuery;
-        strutt->setText(r.TestoRitornaQuery);
-        strutt->resize(67, strutt->height());
-        QPushButton *ritorna = Pulsante(f.Panel3, QStringLiteral("ButtonRitorna"), QStringLiteral("&Ritorna"));
-        ritorna->setGeometry(strutt->x() + strutt->width(), 4, 67, 25);
-        Collega(ritorna, &QPushButton::clicked, &f, [&] {
+        f.AggiungiRitorna(r.TestoRitornaQuery, [&] {
             const auto codice = f.ValoreRisposta(QStringLiteral("Codice"));
             if (codice)
                 risposta.Codice = codice->toString();
@@ -224,14 +219,14 @@ RispostaFinestraQuery finestraQuery(QWidget *owner, const RichiestaFinestraQuery
             f.Chiudi();
         });
     }
-    f.ModalitaStorico = r.Storico;
-    f.Codice1Storico = r.ChiaveStorico1;
-    f.Codice2Storico = r.ChiaveStorico2;
-    f.NumeroCampoCondizione = r.RigaCondizione;
-    f.CondizioneIniziale = r.Condizione;
-    f.EseguiAllApertura = r.EseguiAllAttivazione;
-    f.ApriSuUnRecord = r.UnRecordAllaVolta;
-    f.CartellaDati = r.CartellaTabelle;
+    f.Stato().ModalitaStorico = r.Storico;
+    f.Stato().Codice1Storico = r.ChiaveStorico1;
+    f.Stato().Codice2Storico = r.ChiaveStorico2;
+    f.Impostazioni().NumeroCampoCondizione = r.RigaCondizione;
+    f.Impostazioni().CondizioneIniziale = r.Condizione;
+    f.Impostazioni().EseguiAllApertura = r.EseguiAllAttivazione;
+    f.Impostazioni().ApriSuUnRecord = r.UnRecordAllaVolta;
+    f.Impostazioni().CartellaDati = r.CartellaTabelle;
     if (r.Dimensioni.isValid() && !r.Dimensioni.isEmpty()) {
         QSize dimensione = r.Dimensioni;
         if (QScreen *s = QGuiApplication::primaryScreen())

@@ -328,7 +328,7 @@ void TRQueryForm::ButtonChiudiClick()
 void InstallaStrumentiBlocco()
 {
     TQueryForm::Strumenti()[IdStrumento::BloccaQuery] = [](TQueryForm &f) {
-        TBloccaQForm d(&f, &f.TabIntTmp, f.Ditta, &f.QueryBloccata);
+        TBloccaQForm d(&f, &f.Griglia(), f.Impostazioni().Ditta, &f.Stato().QueryBloccata);
         ExecModal(&d);
     };
 }

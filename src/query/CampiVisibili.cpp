@@ -425,18 +425,19 @@ void TCampiVisForm::done(int r)
 
 void CampiVisibili(TQueryForm &f)
 {
-    f.TabIntTmp.ModificaInterna = true;
+    f.Griglia().ModificaInterna = true;
     struct Fine {
         TGrigliaCampi &g;
         ~Fine() { g.ModificaInterna = false; }
-    } fine{f.TabIntTmp};
+    } fine{f.Griglia()};
     if (f.Paradox()) {
-        TCampiVisForm d(&f, f.Ditta, f.CartellaBin, f.CartellaLavoro, f.CartellaDati, f.CartellaTabella + f.NomeTabella,
-                        &f.TabIntTmp);
+        TCampiVisForm d(&f, f.Impostazioni().Ditta, f.Impostazioni().CartellaBin, f.Impostazioni().CartellaLavoro,
+                        f.Impostazioni().CartellaDati, f.Impostazioni().CartellaTabella + f.Impostazioni().NomeTabella,
+                        &f.Griglia());
         ExecModal(&d);
     } else {
-        TIBCamVisForm d(&f, f.Ditta, f.CartellaBin, f.CartellaLavoro, f.CartellaDati,
-                        static_cast<TIBFQuerForm *>(f.Motore()), &f.TabIntTmp);
+        TIBCamVisForm d(&f, f.Impostazioni().Ditta, f.Impostazioni().CartellaBin, f.Impostazioni().CartellaLavoro,
+                        f.Impostazioni().CartellaDati, static_cast<TIBFQuerForm *>(f.Motore()), &f.Griglia());
         ExecModal(&d);
     }
 }

@@ -505,14 +505,8 @@ ColonnaTesto colonnaDi(const TQueryForm &f, int i, const QString &etichetta)
 std::vector<ColonnaTesto> colonneGriglia(const TQueryForm &f)
 {
     std::vector<ColonnaTesto> colonne;
-    QHeaderView *h = f.DBGrid2->horizontalHeader();
-    QAbstractItemModel *m = f.DBGrid2->model();
-    for (int v = 0; v < h->count(); ++v) {
-        const int c = h->logicalIndex(v);
-        if (c < 0 || c >= int(f.CampiRisposta().size()) || f.DBGrid2->isColumnHidden(c))
-            continue;
-        colonne.push_back(colonnaDi(f, c, m->headerData(c, Qt::Horizontal).toString()));
-    }
+    for (int c : f.ColonneMostrate())
+        colonne.push_back(colonnaDi(f, c, f.TitoloColonna(c)));
     return colonne;
 }
 
@@ -823,7 +817,7 @@ struct ScelteEsporta {
 
 ScelteEsporta dialogo(TIBLQueryForm &f)
 {
-    TQIBEspForm d(&f, &f, f.Ditta, f.CartellaLavoro);
+    TQIBEspForm d(&f, &f, f.Impostazioni().Ditta, f.Impostazioni().CartellaLavoro);
     ExecModal(&d);
     ScelteEsporta s;
     s.esito = d.Esito;
@@ -856,8 +850,8 @@ OpzioniTesto opzioni(const ScelteEsporta &s)
 
 // Clears the window's suspension however the text export ends.
 struct Sospensione {
-    explicit Sospensione(TQueryForm &f) : f_(f) { f_.AttivazioneSospesa = true; }
-    ~Sospensione() { f_.AttivazioneSospesa = false; }
+    explicit Sospensione(TQueryForm &f) : f_(f) { f_.Stato().AttivazioneSospesa = true; }
+    ~Sospensione() { f_.Stato().AttivazioneSospesa = false; }
     TQueryForm &f_;
 };
 
@@ -1011,7 +1005,7 @@ void EsportaVecchio(TIBLQueryForm &f)
             colonne, [&](int c) { return valoreRisposta(f, r, c); }, o, ultima));
     file.Chiudi();
     if (righe > 0)
-        f.DBGrid2->setCurrentIndex(f.DBGrid2->model()->index(0, 0));
+        f.VaiARigaRisposta(0, 0);
     if (s.esito == mrOk)
         MessageDlg(MsgFineEsportazione(MsgExportFileTerminato, s.percorso), TipoMsg::Information, mbOK, &f);
 }
@@ -1479,7 +1473,8 @@ TQIBEspForm::TQIBEspForm(QWidget *owner, TQueryForm *finestra, const QString &di
         Esito = mrCancel;
         done(mrCancel);
     });
-    EditNomeFile->setText(finestra_ ? finestra_->NomeTabella.toUpper() + QStringLiteral(".TXT") : QString());
+    EditNomeFile->setText(finestra_ ? finestra_->Impostazioni().NomeTabella.toUpper() + QStringLiteral(".TXT")
+                                    : QString());
 }
 
 void TQIBEspForm::CaricaImpostazioni()
@@ -1736,7 +1731,7 @@ void ExportQuerySuFileExcel(TQueryForm &f, const QString &file)
 
 void EsportaParadox(TQelQueryForm &f)
 {
-    TQEsportaForm d(&f, f.Ditta, f.CartellaLavoro, f.NomeTabella);
+    TQEsportaForm d(&f, f.Impostazioni().Ditta, f.Impostazioni().CartellaLavoro, f.Impostazioni().NomeTabella);
     ExecModal(&d);
     if (d.Esito != mrOk)
         return;

@@ -575,7 +575,7 @@ void InstallaStrumentiReport()
 {
     InstallaStampaRispostaQuery();
     TQueryForm::Strumenti()[IdStrumento::Grafico] = [](TQueryForm &f) {
-        TGraficoForm g(&f, f.Ditta, f.CartellaBin, f.CartellaLavoro, &f);
+        TGraficoForm g(&f, f.Impostazioni().Ditta, f.Impostazioni().CartellaBin, f.Impostazioni().CartellaLavoro, &f);
         g.setFont(f.font());
         ExecModal(&g);
     };

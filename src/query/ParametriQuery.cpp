@@ -32,8 +32,8 @@ bool ScriviIniQuery(const QString &ditta, const std::vector<std::pair<ChiaveIniQ
 
 QString LeggiParametroQuery(const TQueryForm &f, const QString &chiave, const QString &predefinito)
 {
-    QString valore = f.ContestoPrivato ? f.ContestoPrivato->CaricaParametro(chiave)
-                                       : IniFile(FileIniQuery()).ReadString(f.Ditta, chiave);
+    QString valore = f.ContestoPrivato() ? f.ContestoPrivato()->CaricaParametro(chiave)
+                                         : IniFile(FileIniQuery()).ReadString(f.Impostazioni().Ditta, chiave);
     return valore.isEmpty() ? predefinito : valore;
 }
 
@@ -44,11 +44,11 @@ QString LeggiParametroQuery(const TQueryForm &f, const ChiaveIniQuery &chiave)
 
 bool ScriviParametroQuery(const TQueryForm &f, const QString &chiave, const QString &valore)
 {
-    if (f.ContestoPrivato) {
-        TTabXForm &t = *f.ContestoPrivato;
+    if (f.ContestoPrivato()) {
+        TTabXForm &t = *f.ContestoPrivato();
         return MostraEsito(t.ScriviParametroPlimbar(t.Ditta, chiave, valore));
     }
-    return IniFile(FileIniQuery()).WriteString(f.Ditta, chiave, valore);
+    return IniFile(FileIniQuery()).WriteString(f.Impostazioni().Ditta, chiave, valore);
 }
 
 } // namespace curavel

@@ -326,14 +326,14 @@ DescrizioneStampa DescriviStampa(TQueryForm &f, bool orizzontale, const FontStam
 {
     DescrizioneStampa d;
     d.Orizzontale = orizzontale;
-    d.NumeraPagine = f.NumeraPagine;
-    d.MemoEstesi = f.MemoEstesi;
+    d.NumeraPagine = f.UltimaStampa().NumeraPagine;
+    d.MemoEstesi = f.UltimaStampa().MemoEstesi;
     d.Font = font;
-    d.UnRecord = f.VistaUnRecord;
-    if (f.VistaUnRecord) {
+    d.UnRecord = f.VistaUnRecord();
+    if (f.VistaUnRecord()) {
         d.Campi.push_back({QStringLiteral("NomeCampo"), TipoCampo::Testo, 27, true, false, 0, 0});
-        d.Campi.push_back(
-            {QStringLiteral("Dato"), TipoCampo::Testo, std::clamp(f.LunghezzaMassimaDato, 45, 100), true, false, 0, 0});
+        d.Campi.push_back({QStringLiteral("Dato"), TipoCampo::Testo,
+                           std::clamp(f.UltimaStampa().LunghezzaMassimaDato, 45, 100), true, false, 0, 0});
         d.Griglia = {0, 1};
         return d;
     }
@@ -345,23 +345,19 @@ DescrizioneStampa DescriviStampa(TQueryForm &f, bool orizzontale, const FontStam
             decimali[i] = colonne[i].scala < 0 ? -colonne[i].scala : 0;
     }
     const auto &campi = f.CampiRisposta();
+    const std::vector<int> mostrate = f.ColonneMostrate();
     for (int i = 0; i < int(campi.size()); ++i) {
         CampoStampa c;
         c.Nome = campi[size_t(i)].Nome;
         c.Tipo = m->TipoCampoRisposta(i);
         c.Larghezza = campi[size_t(i)].Larghezza;
-        c.Visibile = !f.DBGrid2->isColumnHidden(i);
+        c.Visibile = std::find(mostrate.begin(), mostrate.end(), i) != mostrate.end();
         c.Totale = m->ControlloSuTotali(i);
         c.Raggruppamento = m->TipoRaggruppamento(i);
         c.Decimali = decimali[size_t(i)];
         d.Campi.push_back(c);
     }
-    const QHeaderView *h = f.DBGrid2->horizontalHeader();
-    for (int v = 0; v < h->count(); ++v) {
-        const int c = h->logicalIndex(v);
-        if (c >= 0 && c < int(d.Campi.size()) && d.Campi[size_t(c)].Visibile)
-            d.Griglia.push_back(c);
-    }
+    d.Griglia = mostrate;
     misuraColonne(f, d);
     return d;
 }
@@ -403,8 +399,8 @@ bool CreaFileLSTAvanzato(TQueryForm &f, const QString &file, bool orizzontale, c
 {
     if (!scrivi(file, TestoProgettoAvanzato(DescriviStampa(f, orizzontale, font))))
         return false;
-    f.ProgettoReportAttuale = true;
-    f.TipoUltimoProgetto = 0;
+    f.UltimaStampa().ProgettoReportAttuale = true;
+    f.UltimaStampa().TipoUltimoProgetto = 0;
     return true;
 }
 
@@ -412,8 +408,8 @@ bool CreaFileLSTStandard(TQueryForm &f, const QString &file, const FontStampa &f
 {
     if (!scrivi(file, TestoProgettoStandard(font)))
         return false;
-    f.ProgettoReportAttuale = true;
-    f.TipoUltimoProgetto = 1;
+    f.UltimaStampa().ProgettoReportAttuale = true;
+    f.UltimaStampa().TipoUltimoProgetto = 1;
     return true;
 }
 

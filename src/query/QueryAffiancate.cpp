@@ -117,7 +117,7 @@ ProduttoreRisposta &ProduciRispostaCollegata()
 
 bool AggiungiUnioneQuery(TQueryForm &f)
 {
-    TGrigliaCampi &g = f.TabIntTmp;
+    TGrigliaCampi &g = f.Griglia();
     bool mostrato = false;
     for (const RigaGriglia &r : g.Righe())
         mostrato = mostrato || r.Mostra == Mostra::Mostrato;
@@ -133,7 +133,7 @@ bool AggiungiUnioneQuery(TQueryForm &f)
             r.Mostra = Mostra::Comune;
             g.SostituisciRiga(i, r);
         }
-    g.Aggiungi(f.NomeTabella, Mostra::TabellaLeft, ModoUnione);
+    g.Aggiungi(f.Impostazioni().NomeTabella, Mostra::TabellaLeft, ModoUnione);
     for (int i = 0; i < blocco && i < int(copia.size()); ++i) {
         const RigaGriglia &r = copia[size_t(i)];
         if (r.Mostra == Mostra::TabellaLeft)
@@ -147,7 +147,7 @@ bool AggiungiUnioneQuery(TQueryForm &f)
 
 void EliminaUltimaQueryAffiancata(TQueryForm &f)
 {
-    TGrigliaCampi &g = f.TabIntTmp;
+    TGrigliaCampi &g = f.Griglia();
     for (int i = g.Conta() - 1; i >= 0; --i)
         if (g.Riga(i).Mostra == Mostra::Blocco) {
             g.Elimina(i);
@@ -159,7 +159,7 @@ void EliminaUltimaQueryAffiancata(TQueryForm &f)
             g.Elimina(i);
     if (i >= 0 && modoAffiancamento(g.Riga(i).Condizione))
         return;
-    f.QueryAffiancata = false;
+    f.Stato().QueryAffiancata = false;
     for (int k = 0; k < g.Conta(); ++k)
         if (g.Riga(k).Mostra == Mostra::Comune) {
             RigaGriglia r = g.Riga(k);
@@ -601,8 +601,8 @@ void InstallaStrumentiAffiancate()
     // a stored query's missing answer: its chain run from the history
     ProduciRispostaCollegata() = [](TQueryForm &f, const VoceRQuery &voce, const QString &file) {
         try {
-            auto catena =
-                OttieniUltimaRisposta(&f, f.CartellaDati, f.CartellaLavoro, voce.Tabella, voce.Percorso, voce.Codice);
+            auto catena = OttieniUltimaRisposta(&f, f.Impostazioni().CartellaDati, f.Impostazioni().CartellaLavoro,
+                                                voce.Tabella, voce.Percorso, voce.Codice);
             if (!catena)
                 return false;
             catena->Motore->CopiaRisposta(file);
@@ -616,33 +616,38 @@ void InstallaStrumentiAffiancate()
     auto &s = TQueryForm::Strumenti();
     s[IdStrumento::QueryAffiancata] = [](TQueryForm &f) {
         const int riga = f.RigaCorrente();
-        f.DBGrid1->setEnabled(false);
-        const bool prima = f.TabIntTmp.ModificaInterna;
-        f.TabIntTmp.ModificaInterna = true;
-        if (!f.Paradox()) {
-            if (AggiungiUnioneQuery(f))
-                f.QueryAffiancata = true;
-        } else {
-            // at a successive level the main table is the previous level's answer
-            QString tabella = f.NomeTabella, cartella = f.CartellaTabella;
-            if (f.LivelloSuccessiva > 0) {
-                tabella = QStringLiteral("RSUCC%1.DB").arg(f.LivelloSuccessiva - 1, 2, 10, QLatin1Char('0'));
-                cartella = ConSeparatore(f.CartellaLavoro) + QStringLiteral("QUERY/RISPTMP/RISPSUCC/");
+        {
+            const TQueryForm::GriglieFerme ferme(f);
+            const bool prima = f.Griglia().ModificaInterna;
+            f.Griglia().ModificaInterna = true;
+            if (!f.Paradox()) {
+                if (AggiungiUnioneQuery(f))
+                    f.Stato().QueryAffiancata = true;
+            } else {
+                // at a successive level the main table is the previous level's answer
+                QString tabella = f.Impostazioni().NomeTabella, cartella = f.Impostazioni().CartellaTabella;
+                if (f.Stato().LivelloSuccessiva > 0) {
+                    tabella =
+                        QStringLiteral("RSUCC%1.DB").arg(f.Stato().LivelloSuccessiva - 1, 2, 10, QLatin1Char('0'));
+                    cartella =
+                        ConSeparatore(f.Impostazioni().CartellaLavoro) + QStringLiteral("QUERY/RISPTMP/RISPSUCC/");
+                }
+                TAffiancQForm d(&f, &f.Griglia(), tabella, cartella, f.Impostazioni().CartellaDati,
+                                f.Impostazioni().CartellaLavoro, f.Impostazioni().CartellaBin, f.Impostazioni().Ditta,
+                                &f.Stato().QueryAffiancata, f.Stato().Codice1Storico, f.Stato().Codice2Storico,
+                                f.Motore());
+                ExecModal(&d);
             }
-            TAffiancQForm d(&f, &f.TabIntTmp, tabella, cartella, f.CartellaDati, f.CartellaLavoro, f.CartellaBin,
-                            f.Ditta, &f.QueryAffiancata, f.Codice1Storico, f.Codice2Storico, f.Motore());
-            ExecModal(&d);
+            f.Griglia().ModificaInterna = prima;
         }
-        f.TabIntTmp.ModificaInterna = prima;
-        f.DBGrid1->setEnabled(true);
         if (riga >= 0)
-            f.VaiARiga(std::min(riga, f.TabIntTmp.Conta() - 1));
+            f.VaiARiga(std::min(riga, f.Griglia().Conta() - 1));
     };
     s[IdStrumento::TogliQueryAffiancata] = [](TQueryForm &f) {
-        const bool prima = f.TabIntTmp.ModificaInterna;
-        f.TabIntTmp.ModificaInterna = true;
+        const bool prima = f.Griglia().ModificaInterna;
+        f.Griglia().ModificaInterna = true;
         EliminaUltimaQueryAffiancata(f);
-        f.TabIntTmp.ModificaInterna = prima;
+        f.Griglia().ModificaInterna = prima;
     };
 }
 

@@ -57,11 +57,8 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
-        const auto &campi = f_->CampiRisposta();
-        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < int(campi.size())) {
-            const CampoRisposta &c = campi[size_t(section)];
-            return c.Larghezza < c.Nome.size() ? c.Nome.left(c.Larghezza) : c.Nome;
-        }
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < int(f_->CampiRisposta().size()))
+            return f_->TitoloColonna(section);
         return QIdentityProxyModel::headerData(section, o, role);
     }
     Qt::ItemFlags flags(const QModelIndex &index) const override
@@ -256,10 +253,13 @@ void TQueryForm::EseguiStrumento(IdStrumento id)
 
 TQueryForm::TQueryForm(QWidget *owner, Gemello gemello, const QString &ditta, const QString &cartellaBin,
                        const QString &cartellaLavoro)
-    : QDialog(owner), Ditta(ditta), CartellaLavoro(cartellaLavoro), CartellaBin(cartellaBin), gemello_(gemello)
+    : QDialog(owner), gemello_(gemello)
 {
+    imp_.Ditta = ditta;
+    imp_.CartellaLavoro = cartellaLavoro;
+    imp_.CartellaBin = cartellaBin;
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setWindowTitle(QStringLiteral("Query - Ditta: ") + Ditta);
+    setWindowTitle(QStringLiteral("Query - Ditta: ") + imp_.Ditta);
     QFont f = font();
     f.setBold(true);
     f.setPixelSize(12);
@@ -522,10 +522,11 @@ void TQueryForm::collegaSegnali()
         Collega(Inseriscisommaconraggruppamentocorrente1, &QAction::triggered, this,
                 [this] { EseguiStrumento(IdStrumento::InserisciSomma); });
     Collega(DBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) {
-        if (!QueryBloccata)
+        if (!stato_.QueryBloccata)
             SelezionaRigaInt();
     });
-    connect(DBGrid2->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { ProgettoReportAttuale = false; });
+    connect(DBGrid2->horizontalHeader(), &QHeaderView::sectionMoved, this,
+            [this] { stampa_.ProgettoReportAttuale = false; });
 }
 
 void TQueryForm::Inizializza(std::unique_ptr<TMotoreQuery> motore)
@@ -550,13 +551,13 @@ void TQueryForm::Inizializza(std::unique_ptr<TMotoreQuery> motore)
     DBGrid1->setColumnWidth(TModelloGriglia::ColNome, 21 * fontMetrics().averageCharWidth() + 8);
     DBGrid1->setColumnWidth(TModelloGriglia::ColMostra, fontMetrics().averageCharWidth() + 14);
     mostraLegenda(false);
-    F11Abilitato = F12Abilitato = false;
+    stato_.F11Abilitato = stato_.F12Abilitato = false;
     aggiornaLarghezze();
 }
 
 void TQueryForm::preparaTabelleParadox()
 {
-    const QString base = ConSeparatore(CartellaLavoro) + QStringLiteral("QUERY/");
+    const QString base = ConSeparatore(imp_.CartellaLavoro) + QStringLiteral("QUERY/");
     // the window's copies and answers, made again by the window
     TabellaParadox::SetCartellaDiLavoro(PercorsoParadox(base));
     inttmp_.Cartella = base + QStringLiteral("INTTMP");
@@ -619,7 +620,7 @@ void TQueryForm::applicaChiusura()
     if (motore_)
         motore_->ChiudiRisposta();
     chiudiTabelleParadox();
-    ContestoPrivato.reset();
+    contestoPrivato_.reset();
 }
 
 void TQueryForm::done(int r)
@@ -650,14 +651,19 @@ TIBLQueryForm::TIBLQueryForm(QWidget *owner, const QString &tabella, const QStri
     : TQueryForm(owner, Gemello::Firebird, ditta, cartellaBin, cartellaLavoro), db_(db)
 {
     setObjectName(QStringLiteral("IBLQueryForm"));
-    NomeTabella = tabella;
-    Inizializza(std::make_unique<TIBFQuerForm>(this, utente, db, &TabIntTmp, tabella, CartellaDati, CartellaLavoro,
-                                               Ditta, CartellaBin));
-    if (utente != 0) {
-        ContestoPrivato = std::make_unique<TTabXForm>();
-        MostraEsito(ContestoPrivato->Apertura());
-        ContestoPrivato->SetUserPerNum(utente);
-    }
+    Impostazioni().NomeTabella = tabella;
+    Inizializza(std::make_unique<TIBFQuerForm>(this, utente, db, &Griglia(), tabella, Impostazioni().CartellaDati,
+                                               Impostazioni().CartellaLavoro, Impostazioni().Ditta,
+                                               Impostazioni().CartellaBin));
+    if (utente != 0)
+        CreaContestoPrivato(utente);
+}
+
+void TQueryForm::CreaContestoPrivato(int utente)
+{
+    contestoPrivato_ = std::make_unique<TTabXForm>();
+    MostraEsito(contestoPrivato_->Apertura());
+    contestoPrivato_->SetUserPerNum(utente);
 }
 
 TQelQueryForm::TQelQueryForm(QWidget *owner, TabellaParadox *tabella, const QString &cartellaTemp,
@@ -668,11 +674,12 @@ TQelQueryForm::TQelQueryForm(QWidget *owner, TabellaParadox *tabella, const QStr
     tabellaParadox_ = tabella;
     if (tabella && tabella->Aperta()) {
         const QFileInfo fi(tabella->Percorso());
-        NomeTabella = fi.fileName();
-        CartellaTabella = fi.path() + '/';
+        Impostazioni().NomeTabella = fi.fileName();
+        Impostazioni().CartellaTabella = fi.path() + '/';
     }
-    Inizializza(
-        std::make_unique<TFunzQuerForm>(this, &TabIntTmp, tabella, CartellaDati, CartellaLavoro, Ditta, CartellaBin));
+    Inizializza(std::make_unique<TFunzQuerForm>(this, &Griglia(), tabella, Impostazioni().CartellaDati,
+                                                Impostazioni().CartellaLavoro, Impostazioni().Ditta,
+                                                Impostazioni().CartellaBin));
 }
 
 // ---- activation --------------------------------------------------------------------------
@@ -693,11 +700,11 @@ void TQueryForm::changeEvent(QEvent *e)
 
 void TQueryForm::FormActivate()
 {
-    if (!Paradox() && AttivazioneSospesa)
+    if (!Paradox() && stato_.AttivazioneSospesa)
         return;
     SettaggioControlli();
     if (Paradox()) {
-        const bool dati = !CartellaDati.isEmpty();
+        const bool dati = !imp_.CartellaDati.isEmpty();
         for (QPushButton *b : {ButtonAggiungiT, ButtonEliminaT, ButtonElabAvanzate}) {
             b->setVisible(dati);
             b->setEnabled(dati && Panel4->isVisibleTo(this));
@@ -707,24 +714,24 @@ void TQueryForm::FormActivate()
         return;
     // the presets act once: a later activation (a dialog of the window closing) leaves the view alone
     attivata_ = true;
-    motore_->CartellaDati = CartellaDati;
-    if (ModalitaStorico) {
+    motore_->CartellaDati = imp_.CartellaDati;
+    if (stato_.ModalitaStorico) {
         if (const Strumento &s = Strumenti()[IdStrumento::CheckArchiviStorico])
             s(*this);
     }
-    if (NumeroCampoCondizione > 0 && !CondizioneIniziale.isEmpty()) {
-        const int i = TabIntTmp.IndiceDiNumero(NumeroCampoCondizione);
+    if (imp_.NumeroCampoCondizione > 0 && !imp_.CondizioneIniziale.isEmpty()) {
+        const int i = TabIntTmp.IndiceDiNumero(imp_.NumeroCampoCondizione);
         if (i >= 0) {
             TabIntTmp.ModificaInterna = true;
-            TabIntTmp.ImpostaCondizione(i, CondizioneIniziale.left(ModelloGriglia->LunghezzaCondizione));
+            TabIntTmp.ImpostaCondizione(i, imp_.CondizioneIniziale.left(ModelloGriglia->LunghezzaCondizione));
             TabIntTmp.ModificaInterna = false;
         }
     }
-    if (EseguiAllApertura) {
+    if (imp_.EseguiAllApertura) {
         if (motore_->EseguiInterrogazione(PartiGriglia(TabIntTmp.Righe()).size() > 1))
             SettaFormRisposta();
         // without an answer there is no record to show
-        if (ApriSuUnRecord && RispostaAperta())
+        if (imp_.ApriSuUnRecord && RispostaAperta())
             MostraUnRecord();
     }
 }
@@ -739,15 +746,15 @@ void TQueryForm::SettaggioControlli()
     for (QPushButton *b : {ButtonEseguiInterrogazione, ButtonSelezionaTutto, ButtonDeselezionaTutto, ButtonAggiungiT,
                            ButtonEliminaT, ButtonElabAvanzate, ButtonChiudi})
         b->setEnabled(griglia);
-    if (Paradox() && CartellaDati.isEmpty())
+    if (Paradox() && imp_.CartellaDati.isEmpty())
         for (QPushButton *b : {ButtonAggiungiT, ButtonEliminaT, ButtonElabAvanzate})
             b->setEnabled(false);
 }
 
 void TQueryForm::MostraF11F12()
 {
-    LabelF11->setVisible(F11Abilitato);
-    LabelF12->setVisible(F12Abilitato);
+    LabelF11->setVisible(stato_.F11Abilitato);
+    LabelF12->setVisible(stato_.F12Abilitato);
 }
 
 void TQueryForm::mostraLegenda(bool visibili)
@@ -785,6 +792,38 @@ void TQueryForm::VaiARiga(int indice)
 {
     if (indice >= 0 && indice < TabIntTmp.Conta())
         DBGrid1->setCurrentIndex(ModelloGriglia->index(indice, TModelloGriglia::ColCondizione));
+}
+
+int TQueryForm::LunghezzaCondizione() const { return ModelloGriglia->LunghezzaCondizione; }
+
+bool TQueryForm::GrigliaCampiMostrata() const { return Panel4->isVisibleTo(this); }
+bool TQueryForm::F11Mostrato() const { return LabelF11->isVisibleTo(this); }
+bool TQueryForm::F12Mostrato() const { return LabelF12->isVisibleTo(this); }
+
+TQueryForm::DisegnoSospeso::DisegnoSospeso(TQueryForm &f)
+    : f_(f), griglia_(f.DBGrid1->updatesEnabled()), risposta_(f.DBGrid2->updatesEnabled())
+{
+    f_.DBGrid1->setUpdatesEnabled(false);
+    f_.DBGrid2->setUpdatesEnabled(false);
+}
+
+TQueryForm::DisegnoSospeso::~DisegnoSospeso()
+{
+    f_.DBGrid1->setUpdatesEnabled(griglia_);
+    f_.DBGrid2->setUpdatesEnabled(risposta_);
+}
+
+TQueryForm::GriglieFerme::GriglieFerme(TQueryForm &f)
+    : f_(f), griglia_(f.DBGrid1->isEnabled()), risposta_(f.DBGrid2->isEnabled())
+{
+    f_.DBGrid1->setEnabled(false);
+    f_.DBGrid2->setEnabled(false);
+}
+
+TQueryForm::GriglieFerme::~GriglieFerme()
+{
+    f_.DBGrid1->setEnabled(griglia_);
+    f_.DBGrid2->setEnabled(risposta_);
 }
 
 void TQueryForm::postaGriglia()
@@ -850,7 +889,7 @@ void TQueryForm::InserisciNomeCampo()
 
 void TQueryForm::SelezionaTutto()
 {
-    if (QueryBloccata) {
+    if (stato_.QueryBloccata) {
         MessageDlg(MsgQueryBloccata, TipoMsg::Warning, mbOK, this);
         return;
     }
@@ -863,7 +902,7 @@ void TQueryForm::SelezionaTutto()
 
 void TQueryForm::DeselezionaTutto()
 {
-    if (QueryBloccata) {
+    if (stato_.QueryBloccata) {
         MessageDlg(MsgQueryBloccata, TipoMsg::Warning, mbOK, this);
         return;
     }
@@ -895,7 +934,7 @@ void TQueryForm::TastoGriglia(int tasto)
 {
     const int i = RigaCorrente();
     if (tasto == Qt::Key_F9) {
-        if (!QueryBloccata)
+        if (!stato_.QueryBloccata)
             EseguiStrumento(IdStrumento::EditorCondizione);
         return;
     }
@@ -908,18 +947,18 @@ void TQueryForm::TastoGriglia(int tasto)
         return;
     switch (tasto) {
     case Qt::Key_F3:
-        if (!QueryBloccata)
+        if (!stato_.QueryBloccata)
             SelezionaRigaInt();
         break;
     case Qt::Key_F4: MettiParentesi(); break;
     case Qt::Key_F5: InserisciNomeCampo(); break;
     case Qt::Key_F6: EseguiStrumento(IdStrumento::InserisciRange); break;
     case Qt::Key_F7:
-        if (!QueryBloccata)
+        if (!stato_.QueryBloccata)
             EseguiStrumento(IdStrumento::InserisciFormule);
         break;
     case Qt::Key_F8:
-        if (!QueryBloccata)
+        if (!stato_.QueryBloccata)
             EseguiStrumento(IdStrumento::RaggruppaMesi);
         break;
     case Qt::Key_F10: EseguiStrumento(IdStrumento::InserisciValore); break;
@@ -984,13 +1023,13 @@ void TQueryForm::EseguiQuery()
 {
     postaGriglia();
     motore_->ModoCopiaSql = false;
-    motore_->CartellaDati = CartellaDati;
+    motore_->CartellaDati = imp_.CartellaDati;
     if (!motore_->TestQueryCollegate())
         return;
     if (motore_->EseguiInterrogazione(PartiGriglia(TabIntTmp.Righe()).size() > 1))
         SettaFormRisposta();
-    if (UnRecordDopoEsecuzione) {
-        UnRecordDopoEsecuzione = false;
+    if (unRecordDopoEsecuzione_) {
+        unRecordDopoEsecuzione_ = false;
         if (RispostaAperta())
             MostraUnRecord();
     }
@@ -998,7 +1037,7 @@ void TQueryForm::EseguiQuery()
 
 void TQueryForm::RitornaAQuery()
 {
-    if (ModalitaStorico && Codice1Storico != 1000) {
+    if (stato_.ModalitaStorico && stato_.Codice1Storico != 1000) {
         if (const Strumento &s = Strumenti()[IdStrumento::SalvaAspetto])
             s(*this);
     }
@@ -1014,7 +1053,7 @@ void TQueryForm::RitornaAQuery()
     aggiornaLarghezze();
     DBGrid2->hide();
     DBGrid1->setFocus();
-    if (ModalitaStorico && Codice1Storico != 1000 && !aspetto_.empty()) {
+    if (stato_.ModalitaStorico && stato_.Codice1Storico != 1000 && !aspetto_.empty()) {
         if (const Strumento &s = Strumenti()[IdStrumento::StoricoAspetto])
             s(*this);
     }
@@ -1023,15 +1062,15 @@ void TQueryForm::RitornaAQuery()
 void TQueryForm::Chiudi()
 {
     // the history's checks may keep the window open; without them it leaves at once
-    if (ModalitaStorico) {
+    if (stato_.ModalitaStorico) {
         if (const Strumento &s = Strumenti()[IdStrumento::ChiusuraStorico]) {
-            ProseguiChiusura = true;
+            stato_.ProseguiChiusura = true;
             s(*this);
-            if (!ProseguiChiusura)
+            if (!stato_.ProseguiChiusura)
                 return;
         }
     }
-    if (LivelloSuccessiva > 0) {
+    if (stato_.LivelloSuccessiva > 0) {
         EseguiStrumento(IdStrumento::PassaAQueryPrecedente);
         return;
     }
@@ -1039,6 +1078,15 @@ void TQueryForm::Chiudi()
 }
 
 void TQueryForm::uscita() { done(mrOk); }
+
+void TQueryForm::AggiungiRitorna(const QString &testoRitornaQuery, const std::function<void()> &ritorna)
+{
+    ButtonRitornaQuery->setText(testoRitornaQuery);
+    ButtonRitornaQuery->resize(67, ButtonRitornaQuery->height());
+    QPushButton *b = Pulsante(Panel3, QStringLiteral("ButtonRitorna"), QStringLiteral("&Ritorna"));
+    b->setGeometry(ButtonRitornaQuery->x() + ButtonRitornaQuery->width(), 4, 67, 25);
+    Collega(b, &QPushButton::clicked, this, ritorna);
+}
 
 QString TQueryForm::CaricaParametro(const QString &nome) { return LeggiParametroQuery(*this, nome); }
 
@@ -1051,12 +1099,82 @@ int TQueryForm::RigaCorrenteRisposta() const
 {
     if (!RispostaAperta())
         return -1;
-    if (VistaUnRecord)
+    if (vistaUnRecord_)
         return rigaUnRecord_;
     const QModelIndex i = DBGrid2->currentIndex();
     if (i.isValid() && DBGrid2->model() == modelloRisposta_)
         return i.row();
     return TabRispTmp()->rowCount() > 0 ? 0 : -1;
+}
+
+void TQueryForm::VaiARigaRisposta(int riga, int colonna)
+{
+    QAbstractItemModel *m = DBGrid2->model();
+    if (colonna < 0)
+        colonna = std::max(0, DBGrid2->currentIndex().column());
+    if (m && riga >= 0 && riga < m->rowCount())
+        DBGrid2->setCurrentIndex(m->index(riga, colonna));
+}
+
+TQueryForm::AspettoConservato::AspettoConservato(TQueryForm &f)
+    : f_(f), stato_(f.DBGrid2->horizontalHeader()->saveState())
+{
+}
+
+TQueryForm::AspettoConservato::~AspettoConservato()
+{
+    QTableView *g = f_.DBGrid2;
+    g->horizontalHeader()->restoreState(stato_);
+    g->viewport()->update();
+    if (g->model() && g->model()->rowCount() > 0 && !g->currentIndex().isValid())
+        g->setCurrentIndex(g->model()->index(0, 0));
+}
+
+std::vector<int> TQueryForm::ColonneMostrate() const
+{
+    std::vector<int> colonne;
+    const QHeaderView *h = DBGrid2->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (c >= 0 && c < int(campi_.size()) && !DBGrid2->isColumnHidden(c))
+            colonne.push_back(c);
+    }
+    return colonne;
+}
+
+QString TQueryForm::TitoloColonna(int campo) const
+{
+    if (campo < 0 || campo >= int(campi_.size()))
+        return {};
+    const CampoRisposta &c = campi_[size_t(campo)];
+    return c.Larghezza < c.Nome.size() ? c.Nome.left(c.Larghezza) : c.Nome;
+}
+
+QFont TQueryForm::FontRisposta() const { return DBGrid2->font(); }
+
+void TQueryForm::ImpostaFontRisposta(const QFont &font)
+{
+    DBGrid2->setFont(font);
+    DBGrid2->horizontalHeader()->setFont(font);
+    // rows as tall as the new font needs
+    QHeaderView *righe = DBGrid2->verticalHeader();
+    righe->setDefaultSectionSize(std::max(righe->minimumSectionSize(), QFontMetrics(font).height() + 6));
+}
+
+std::vector<RigaAspetto> TQueryForm::AspettoGriglia() const
+{
+    std::vector<RigaAspetto> righe;
+    const QHeaderView *h = DBGrid2->horizontalHeader();
+    for (int i = 0; i < int(campi_.size()); ++i) {
+        RigaAspetto r;
+        r.NCampo = i;
+        r.NomeCampo = campi_[size_t(i)].Nome;
+        r.Dim = campi_[size_t(i)].Larghezza;
+        r.Vis = DBGrid2->isColumnHidden(i) ? 0 : 1;
+        r.Pos = h->visualIndex(i);
+        righe.push_back(r);
+    }
+    return righe;
 }
 
 int TQueryForm::IndiceCampoRisposta(const QString &nome) const
@@ -1123,10 +1241,10 @@ void TQueryForm::SettaFormRisposta()
     mostraLegenda(true);
     DBGrid1->hide();
     DBGrid1->setContextMenuPolicy(Qt::NoContextMenu);
-    ProgettoReportAttuale = false;
-    MemoEstesi = false;
-    NumeraPagine = true;
-    TipoUltimoProgetto = 1;
+    stampa_.ProgettoReportAttuale = false;
+    stampa_.MemoEstesi = false;
+    stampa_.NumeraPagine = true;
+    stampa_.TipoUltimoProgetto = 1;
     // the answer in its base aspect
     leggiCampiRisposta();
     modelloRisposta_->setSourceModel(TabRispTmp());
@@ -1147,7 +1265,7 @@ void TQueryForm::SettaFormRisposta()
     DBGrid2->setFont(font());
     DBGrid2->horizontalHeader()->setFont(font());
     DBGrid2->show();
-    VistaUnRecord = false;
+    vistaUnRecord_ = false;
     if (StaticTotaleRecord)
         StaticTotaleRecord->setText(FormattaIntero(ContaRisposta()));
     if (modelloRisposta_->rowCount() > 0)
@@ -1178,9 +1296,9 @@ void TQueryForm::TastoRisposta(int tasto)
     case Qt::Key_F3: {
         int visibili = 0;
         for (int c = 0; c < int(campi_.size()); ++c)
-            if (!DBGrid2->isColumnHidden(c) || VistaUnRecord)
+            if (!DBGrid2->isColumnHidden(c) || vistaUnRecord_)
                 ++visibili;
-        if (!VistaUnRecord && visibili > 1 && colonna < int(campi_.size())) {
+        if (!vistaUnRecord_ && visibili > 1 && colonna < int(campi_.size())) {
             DBGrid2->setColumnHidden(colonna, true);
             // the cursor goes to the next visible column
             for (int v = 0; v < DBGrid2->horizontalHeader()->count(); ++v) {
@@ -1191,13 +1309,13 @@ void TQueryForm::TastoRisposta(int tasto)
                 }
             }
         }
-        ProgettoReportAttuale = false;
+        stampa_.ProgettoReportAttuale = false;
         break;
     }
     case Qt::Key_F4:
-        if (!VistaUnRecord)
+        if (!vistaUnRecord_)
             aspettoBase();
-        ProgettoReportAttuale = false;
+        stampa_.ProgettoReportAttuale = false;
         break;
     case Qt::Key_F5:
         if (colonna >= 0 && colonna < int(campi_.size())) {
@@ -1205,7 +1323,7 @@ void TQueryForm::TastoRisposta(int tasto)
             motore_->AggTipoRaggruppamento(colonna, QString::number(modo));
             DBGrid2->viewport()->update();
         }
-        ProgettoReportAttuale = false;
+        stampa_.ProgettoReportAttuale = false;
         break;
     case Qt::Key_F7: MostraUnRecord(); break;
     default: break;
@@ -1216,7 +1334,7 @@ bool TQueryForm::memoEstesi()
 {
     if (!Paradox())
         return true;
-    return LeggiIni(IniQueryPredefinito, Ditta, QStringLiteral("StampaMemoEstesi"), QStringLiteral("No"))
+    return LeggiIni(IniQueryPredefinito, imp_.Ditta, QStringLiteral("StampaMemoEstesi"), QStringLiteral("No"))
                .compare(QStringLiteral("Si"), Qt::CaseInsensitive) == 0;
 }
 
@@ -1237,7 +1355,7 @@ void TQueryForm::posizioniUnRecord(bool unRecord)
 
 void TQueryForm::MostraUnRecord()
 {
-    if (VistaUnRecord) {
+    if (vistaUnRecord_) {
         rimettiStrumentiRisposta(true);
         Panel1->show();
         Panel2->show();
@@ -1247,7 +1365,7 @@ void TQueryForm::MostraUnRecord()
         DBGrid2->horizontalHeader()->restoreState(statoRisposta_);
         if (rigaUnRecord_ >= 0 && rigaUnRecord_ < modelloRisposta_->rowCount())
             DBGrid2->setCurrentIndex(modelloRisposta_->index(rigaUnRecord_, 0));
-        VistaUnRecord = false;
+        vistaUnRecord_ = false;
         mostraLegenda(true);
         ButtonChiudi1->hide();
         ButtonChiudi1->setEnabled(false);
@@ -1256,7 +1374,7 @@ void TQueryForm::MostraUnRecord()
     }
     const int riga = RigaCorrenteRisposta();
     record_.clear();
-    LunghezzaMassimaDato = 0;
+    stampa_.LunghezzaMassimaDato = 0;
     const bool memo = memoEstesi();
     if (riga >= 0) {
         // the visible fields in the answer's order
@@ -1290,7 +1408,7 @@ void TQueryForm::MostraUnRecord()
                 ultimo = SostituisciACapo(TestoRisposta(riga, c).left(100));
                 record_.push_back({campo.Nome, ultimo});
             }
-            LunghezzaMassimaDato = std::max(LunghezzaMassimaDato, int(ultimo.size()));
+            stampa_.LunghezzaMassimaDato = std::max(stampa_.LunghezzaMassimaDato, int(ultimo.size()));
         }
     }
     rigaUnRecord_ = riga;
@@ -1298,7 +1416,7 @@ void TQueryForm::MostraUnRecord()
     scriviRecTmpParadox();
     modelloRecord_->Ricarica();
     DBGrid2->setModel(modelloRecord_);
-    VistaUnRecord = true;
+    vistaUnRecord_ = true;
     rimettiStrumentiRisposta(false);
     Panel1->show();
     Panel2->show();
@@ -1354,12 +1472,12 @@ void TQueryForm::ImpostaAspetto(std::vector<RigaAspetto> righe)
 
 void TQueryForm::ButtonCappottaClick()
 {
-    ProgettoReportAttuale = false;
-    if (!ApriSuUnRecord) {
+    stampa_.ProgettoReportAttuale = false;
+    if (!imp_.ApriSuUnRecord) {
         MostraUnRecord();
         return;
     }
-    UnRecordDopoEsecuzione = true;
+    unRecordDopoEsecuzione_ = true;
     MostraUnRecord();
     RitornaAQuery();
 }
@@ -1374,7 +1492,7 @@ void TQueryForm::CopiaSqlNelClipboard()
 {
     motore_->ModoCopiaSql = true;
     postaGriglia();
-    motore_->CartellaDati = CartellaDati;
+    motore_->CartellaDati = imp_.CartellaDati;
     if (!motore_->TestQueryCollegate())
         return;
     if (!motore_->EseguiInterrogazione(PartiGriglia(TabIntTmp.Righe()).size() > 1))
@@ -1394,7 +1512,7 @@ int TQueryForm::DeterminaNumeroMassimoRighe(int riga)
         const CampoRisposta &campo = campi_[size_t(c)];
         if (!(campo.Tipo == CampoRisposta::Memo || (!Paradox() && campo.Tipo == CampoRisposta::Blob)))
             continue;
-        int larghezza = VistaUnRecord && c == 1 ? LunghezzaMassimaDato : campo.Larghezza;
+        int larghezza = vistaUnRecord_ && c == 1 ? stampa_.LunghezzaMassimaDato : campo.Larghezza;
         larghezza = std::clamp(std::max(larghezza, int(campo.Nome.size())), 1, 255);
         const QVariant v = valore(riga, c);
         const QString testo = v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
@@ -1418,7 +1536,7 @@ void TQueryForm::aggiornaLarghezze()
     const int car = std::max(1, fontMetrics().averageCharWidth());
     const int condizione = (DBGrid1->width() - 230) / 8 + 1;
     DBGrid1->setColumnWidth(TModelloGriglia::ColCondizione, std::max(condizione, 10) * car);
-    if (VistaUnRecord) {
+    if (vistaUnRecord_) {
         const int dato = (DBGrid2->width() - 270) / 8 + 1;
         DBGrid2->setColumnWidth(0, 27 * car);
         DBGrid2->setColumnWidth(1, std::max(dato, 10) * car);

@@ -2,7 +2,9 @@
 // The query window: one class for both archives. It opens on one table with
 // a row per field in the field grid (DBGrid1), lets the user mark the fields
 // to show and write conditions, runs the grid through its engine and turns
-// to the answer face (DBGrid2), with the one-record view inside it.
+// to the answer face (DBGrid2), with the one-record view inside it. Its
+// widgets are its own, reached by their object names; the tools work on the
+// field grid, the answer, and the settings and state the window keeps.
 //
 // TIBLQueryForm works on a Firebird table through a private connection that
 // the entries of ApriQuery.h make; its work tables live in memory.
@@ -118,6 +120,50 @@ struct CampoRisposta {
     int Larghezza = 10; // display width, in characters
 };
 
+// What the caller sets between the window's creation and its showing; the
+// tools read it.
+struct ImpostazioniQuery {
+    QString Ditta, CartellaLavoro, CartellaBin, CartellaDati;
+    QString NomeTabella, CartellaTabella;
+    QString FileIni; // the INI kept for the export
+    // The opening: a condition written into the row of a field number, the
+    // query run at once, then shown one record at a time.
+    int NumeroCampoCondizione = 0;
+    QString CondizioneIniziale;
+    bool EseguiAllApertura = false;
+    bool ApriSuUnRecord = false;
+};
+
+// Where the query stands: its keys in the history, the level of a successive
+// query, its lock and side-by-side parts, the F11/F12 keys of the chain.
+struct StatoQuery {
+    bool ModalitaStorico = false;
+    int Codice1Storico = 0;
+    double Codice2Storico = 0;
+    int LivelloSuccessiva = 0;
+    double Codice2Successiva = 0;
+    bool QuerySuccessiva = false, QueryBloccata = false, QueryAffiancata = false;
+    bool F11Abilitato = false, F12Abilitato = false;
+    // Cleared by the closing checks of the history to keep the window open.
+    bool ProseguiChiusura = true;
+    // While set the Firebird window's activation changes nothing (a dialog of
+    // the export is closing over it).
+    bool AttivazioneSospesa = false;
+};
+
+// The print's choices remembered from the last print: its project, title,
+// note and font, and the text print's running totals by answer field.
+struct MemoriaStampa {
+    bool ProgettoReportAttuale = false;
+    bool MemoEstesi = false, NumeraPagine = true;
+    int TipoUltimoProgetto = 1;
+    QString TitoloStampa, NoteStampa;
+    QFont FontStampa;
+    std::vector<Importo> TotaliCampo;
+    // The one-record view's longest value: the room its print gives the values.
+    int LunghezzaMassimaDato = 100;
+};
+
 class TQueryForm : public QDialog {
     Q_OBJECT
 public:
@@ -127,56 +173,31 @@ public:
     Gemello Tipo() const { return gemello_; }
     bool Paradox() const { return gemello_ == Gemello::Paradox; }
 
-    // ---- settings (a caller may set them between creation and showing)
-    QString Ditta, CartellaLavoro, CartellaBin, CartellaDati;
-    QString NomeTabella, CartellaTabella;
-    QString FileIni; // the INI kept for the export
-    bool ModalitaStorico = false;
-    int Codice1Storico = 0;
-    double Codice2Storico = 0;
-    int LivelloSuccessiva = 0;
-    double Codice2Successiva = 0;
-    bool QuerySuccessiva = false, QueryBloccata = false, QueryAffiancata = false;
-    int NumeroCampoCondizione = 0;
-    QString CondizioneIniziale;
-    bool EseguiAllApertura = false;
-    bool ApriSuUnRecord = false;
-    bool VistaUnRecord = false, UnRecordDopoEsecuzione = false;
-    int LunghezzaMassimaDato = 100;
-    bool AttivazioneSospesa = false;
-    bool F11Abilitato = false, F12Abilitato = false;
-    // Cleared by the closing checks of the history to keep the window open.
-    bool ProseguiChiusura = true;
-    bool ProgettoReportAttuale = false;
-    // print choices remembered from the last print
-    bool MemoEstesi = false, NumeraPagine = true;
-    int TipoUltimoProgetto = 1;
-    // the last print's title, note and font, and the text print's running
-    // totals by answer field
-    QString TitoloStampa, NoteStampa;
-    QFont FontStampa;
-    std::vector<Importo> TotaliCampo;
+    ImpostazioniQuery &Impostazioni() { return imp_; }
+    const ImpostazioniQuery &Impostazioni() const { return imp_; }
+    StatoQuery &Stato() { return stato_; }
+    const StatoQuery &Stato() const { return stato_; }
+    MemoriaStampa &UltimaStampa() { return stampa_; }
+    const MemoriaStampa &UltimaStampa() const { return stampa_; }
+    // The window's own context, when it was opened for a user; null otherwise.
+    TTabXForm *ContestoPrivato() const { return contestoPrivato_.get(); }
 
-    std::unique_ptr<TTabXForm> ContestoPrivato;
-
-    // ---- components
-    TGrigliaCampi TabIntTmp;
-    TModelloGriglia *ModelloGriglia;
-    QTableView *DBGrid1, *DBGrid2;
-    QWidget *Panel1, *Panel2, *Panel3, *Panel4, *Panel5;
-    QPushButton *ButtonEseguiInterrogazione, *ButtonSelezionaTutto, *ButtonDeselezionaTutto, *ButtonAggiungiT,
-        *ButtonEliminaT, *ButtonElabAvanzate, *ButtonChiudi;
-    QPushButton *ButtonNumeroRecord = nullptr; // Firebird
-    QLabel *StaticTotaleRecord = nullptr;      // Paradox
-    QPushButton *ButtonFont, *ButtonCappotta, *ButtonSomma, *ButtonOrdina, *ButtonGrafico, *ButtonStampa,
-        *ButtonEsporta, *ButtonRitornaQuery, *ButtonChiudi1;
-    QLabel *LabelF3, *LabelF4, *LabelF5, *LabelF6, *LabelF11, *LabelF12;
-    // Shown while a query runs: what the window is doing, and its stop (Esc too).
-    QWidget *PanelEsecuzione;
-    QLabel *LabelEsecuzione;
-    QPushButton *ButtonInterrompi;
-    QMenu *PopupMenu1;
-    QAction *Precedente1, *Successiva1, *CopiaSqlnelclipboard1, *Inseriscisommaconraggruppamentocorrente1 = nullptr;
+    // ---- the field grid: the query the tools edit
+    TGrigliaCampi &Griglia() { return TabIntTmp; }
+    const TGrigliaCampi &Griglia() const { return TabIntTmp; }
+    // The longest condition a row takes in this archive.
+    int LunghezzaCondizione() const;
+    // A condition being typed is written into the grid first.
+    void PostaGriglia() { postaGriglia(); }
+    // The field grid's current row index, -1 when none.
+    int RigaCorrente() const;
+    void VaiARiga(int indice);
+    // The field grid's face is shown (not the answer's).
+    bool GrigliaCampiMostrata() const;
+    // The legends of F11 (back to the previous query) and F12 (the successive one) are shown.
+    bool F11Mostrato() const;
+    bool F12Mostrato() const;
+    void MostraF11F12();
 
     TMotoreQuery *Motore() const { return motore_.get(); }
     // The answer TabRispTmp: its model, fields and current row.
@@ -184,18 +205,29 @@ public:
     const std::vector<CampoRisposta> &CampiRisposta() const { return campi_; }
     bool RispostaAperta() const;
     int RigaCorrenteRisposta() const;
+    // The answer grid on that row, at that column (-1: the one it stands on).
+    void VaiARigaRisposta(int riga, int colonna = -1);
     int IndiceCampoRisposta(const QString &nome) const; // any case; -1 when absent
     // The value of a field at the current answer row; none without such a field or row.
     std::optional<QVariant> ValoreRisposta(const QString &campo) const;
     // The stored value of an answer cell.
     QVariant ValoreCella(int riga, int campo) const { return valore(riga, campo); }
-    // The visible text of an answer cell, as the grid paints it.
-    QString TestoRisposta(int riga, int campo) const;
     // The answer's rows (all of them fetched).
     int ContaRisposta();
     int RaggruppamentoCampo(int campo) const;
+    // The answer grid as the user arranged it: the fields it shows in its
+    // order, the title of a field's column, the font of its text.
+    std::vector<int> ColonneMostrate() const;
+    QString TitoloColonna(int campo) const;
+    QFont FontRisposta() const;
+    // The answer in that font, its rows as tall as the font needs.
+    void ImpostaFontRisposta(const QFont &font);
+    // The one-record view is shown in place of the answer.
+    bool VistaUnRecord() const { return vistaUnRecord_; }
 
     const std::vector<RigaAspetto> &TabAspRTmp() const { return aspetto_; }
+    // The answer grid's aspect as ASPRTMP keeps it (Raggruppa left 0).
+    std::vector<RigaAspetto> AspettoGriglia() const;
     // ASPRTMP replaced whole (the Paradox window writes its file too).
     void ImpostaAspetto(std::vector<RigaAspetto> righe);
     const std::vector<RigaRecord> &TabRecTmp() const { return record_; }
@@ -204,35 +236,55 @@ public:
     QString FileAspRTmp() const { return asprtmp_.Percorso(); }
     QString FileRecTmp() const { return rectmp_.Percorso(); }
 
-    // ---- operations used by the tools
-    void SettaggioControlli();
-    void SettaFormRisposta();
-    void MostraUnRecord();
-    void MostraF11F12();
     int DeterminaNumeroMassimoRighe();
     int DeterminaNumeroMassimoRighe(int riga); // at an answer row
-    QString CaricaParametro(const QString &nome);
     static QString EliminaInvio2(const QString &testo);
 
-    // field grid
-    void SelezionaRigaInt();
-    void MettiParentesi();
-    void InserisciNomeCampo();
-    void SelezionaTutto();
-    void DeselezionaTutto();
-    // Ctrl+Delete: the current row after the grid's confirmation, field rows only.
-    void EliminaRigaCorrente();
-
-    // window
-    void FormActivate();
+    // "Esegui Query" and "Chiudi".
     void EseguiQuery();
-    void RitornaAQuery();
     void Chiudi();
-    void CopiaSqlNelClipboard();
-    void NumeroRecord();
-    void ButtonCappottaClick();
-    void TastoRisposta(int tasto);
-    void TastoGriglia(int tasto);
+    // The picker's "&Ritorna" beside the answer's tools, the "Ritorna a Query"
+    // button narrowed to make room and given that text.
+    void AggiungiRitorna(const QString &testoRitornaQuery, const std::function<void()> &ritorna);
+
+    // While one lives the window's grids are not repainted: the program
+    // changes many rows at once.
+    class DisegnoSospeso {
+    public:
+        explicit DisegnoSospeso(TQueryForm &f);
+        ~DisegnoSospeso();
+        DisegnoSospeso(const DisegnoSospeso &) = delete;
+        DisegnoSospeso &operator=(const DisegnoSospeso &) = delete;
+
+    private:
+        TQueryForm &f_;
+        bool griglia_, risposta_;
+    };
+    // While one lives the answer may be read again: at its end the answer's
+    // columns are where the user left them, and the grid stands on a row.
+    class AspettoConservato {
+    public:
+        explicit AspettoConservato(TQueryForm &f);
+        ~AspettoConservato();
+        AspettoConservato(const AspettoConservato &) = delete;
+        AspettoConservato &operator=(const AspettoConservato &) = delete;
+
+    private:
+        TQueryForm &f_;
+        QByteArray stato_;
+    };
+    // While one lives the window's grids take no input: a tool is at work on them.
+    class GriglieFerme {
+    public:
+        explicit GriglieFerme(TQueryForm &f);
+        ~GriglieFerme();
+        GriglieFerme(const GriglieFerme &) = delete;
+        GriglieFerme &operator=(const GriglieFerme &) = delete;
+
+    private:
+        TQueryForm &f_;
+        bool griglia_, risposta_;
+    };
 
     // The later tools (IdStrumento), with the window they act on: until a tool is
     // installed its button or key says it is not available and changes nothing.
@@ -247,12 +299,6 @@ public:
     static TabellaStrumenti &Strumenti();
     void EseguiStrumento(IdStrumento id);
 
-    // A condition being typed is written into the grid first.
-    void PostaGriglia() { postaGriglia(); }
-    // The field grid's current row index, -1 when none.
-    int RigaCorrente() const;
-    void VaiARiga(int indice);
-
 protected:
     TQueryForm(QWidget *owner, Gemello gemello, const QString &ditta, const QString &cartellaBin,
                const QString &cartellaLavoro);
@@ -260,6 +306,8 @@ protected:
     void Inizializza(std::unique_ptr<TMotoreQuery> motore);
     // The table the Paradox engine reads.
     TabellaParadox *tabellaParadox_ = nullptr;
+    // The window's own context, for that user's number.
+    void CreaContestoPrivato(int utente);
 
     void done(int r) override;
     void showEvent(QShowEvent *e) override;
@@ -269,6 +317,32 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    friend class TModelloRisposta;
+
+    // ---- the window's operations, run by its buttons, keys and menu
+    void SettaggioControlli();
+    void SettaFormRisposta();
+    void MostraUnRecord();
+    QString CaricaParametro(const QString &nome);
+    // field grid
+    void SelezionaRigaInt();
+    void MettiParentesi();
+    void InserisciNomeCampo();
+    void SelezionaTutto();
+    void DeselezionaTutto();
+    // Ctrl+Delete: the current row after the grid's confirmation, field rows only.
+    void EliminaRigaCorrente();
+    // window
+    void FormActivate();
+    void RitornaAQuery();
+    void CopiaSqlNelClipboard();
+    void NumeroRecord();
+    void ButtonCappottaClick();
+    void TastoRisposta(int tasto);
+    void TastoGriglia(int tasto);
+    // The visible text of an answer cell, as the grid paints it.
+    QString TestoRisposta(int riga, int campo) const;
+
     void costruisci();
     void creaStrumentiRisposta();
     void creaGriglie();
@@ -294,7 +368,35 @@ private:
     void aspettoBase();
     QVariant valore(int riga, int campo) const;
 
+    // ---- components
+    TModelloGriglia *ModelloGriglia;
+    QTableView *DBGrid1, *DBGrid2;
+    QWidget *Panel1, *Panel2, *Panel3, *Panel4, *Panel5;
+    QPushButton *ButtonEseguiInterrogazione, *ButtonSelezionaTutto, *ButtonDeselezionaTutto, *ButtonAggiungiT,
+        *ButtonEliminaT, *ButtonElabAvanzate, *ButtonChiudi;
+    QPushButton *ButtonNumeroRecord = nullptr; // Firebird
+    QLabel *StaticTotaleRecord = nullptr;      // Paradox
+    QPushButton *ButtonFont, *ButtonCappotta, *ButtonSomma, *ButtonOrdina, *ButtonGrafico, *ButtonStampa,
+        *ButtonEsporta, *ButtonRitornaQuery, *ButtonChiudi1;
+    QLabel *LabelF3, *LabelF4, *LabelF5, *LabelF6, *LabelF11, *LabelF12;
+    // Shown while a query runs: what the window is doing, and its stop (Esc too).
+    QWidget *PanelEsecuzione;
+    QLabel *LabelEsecuzione;
+    QPushButton *ButtonInterrompi;
+    QMenu *PopupMenu1;
+    QAction *Precedente1, *Successiva1, *CopiaSqlnelclipboard1, *Inseriscisommaconraggruppamentocorrente1 = nullptr;
+
+    // ---- state
     Gemello gemello_;
+    ImpostazioniQuery imp_;
+    // the field grid
+    TGrigliaCampi TabIntTmp;
+    std::unique_ptr<TTabXForm> contestoPrivato_;
+    StatoQuery stato_;
+    MemoriaStampa stampa_;
+    bool vistaUnRecord_ = false;
+    // the one-record view after the next run ("1" of a window opened on one record)
+    bool unRecordDopoEsecuzione_ = false;
     std::unique_ptr<TMotoreQuery> motore_;
     TModelloRisposta *modelloRisposta_;
     TModelloRecTmp *modelloRecord_;

@@ -23,38 +23,34 @@ const QString MsgSoloUltima = QStringLiteral("Attenzione: Si può eliminare solt
 
 QString cartellaRisposte(const TQueryForm &f)
 {
-    const QString parziale = ConSeparatore(f.CartellaLavoro) + QStringLiteral("QUERY/RISPTMP/RISPSUCC/");
+    const QString parziale = ConSeparatore(f.Impostazioni().CartellaLavoro) + QStringLiteral("QUERY/RISPTMP/RISPSUCC/");
     return ConSeparatore(PercorsoParadox(parziale));
 }
 
 void azzeraStato(TQueryForm &f)
 {
-    f.QueryBloccata = f.QueryAffiancata = f.QuerySuccessiva = false;
-    f.F11Abilitato = f.F12Abilitato = false;
+    f.Stato().QueryBloccata = f.Stato().QueryAffiancata = f.Stato().QuerySuccessiva = false;
+    f.Stato().F11Abilitato = f.Stato().F12Abilitato = false;
 }
 
 // The grid's controls off and the program's own edits allowed while a passage runs.
 class Passaggio {
 public:
-    explicit Passaggio(TQueryForm &f) : f_(f), interna_(f.TabIntTmp.ModificaInterna)
+    explicit Passaggio(TQueryForm &f) : f_(f), disegno_(f), interna_(f.Griglia().ModificaInterna)
     {
-        f_.DBGrid1->setUpdatesEnabled(false);
-        f_.TabIntTmp.ModificaInterna = true;
+        f_.Griglia().ModificaInterna = true;
     }
-    ~Passaggio()
-    {
-        f_.TabIntTmp.ModificaInterna = interna_;
-        f_.DBGrid1->setUpdatesEnabled(true);
-    }
+    ~Passaggio() { f_.Griglia().ModificaInterna = interna_; }
 
 private:
     TQueryForm &f_;
+    TQueryForm::DisegnoSospeso disegno_;
     bool interna_;
 };
 
 const RigaGriglia *legameAvanti(const TQueryForm &f)
 {
-    const auto &righe = f.TabIntTmp.Righe();
+    const auto &righe = f.Griglia().Righe();
     for (auto it = righe.rbegin(); it != righe.rend(); ++it)
         if (it->Mostra == Mostra::Successiva && it->Nome == NomeQuerySuccessiva)
             return &*it;
@@ -85,7 +81,7 @@ bool esegui(TQueryForm &f)
 {
     const RispostaConservata conservata(f);
     TMotoreQuery *m = f.Motore();
-    return m->TestQueryCollegate() && m->EseguiInterrogazione(PartiGriglia(f.TabIntTmp.Righe()).size() > 1);
+    return m->TestQueryCollegate() && m->EseguiInterrogazione(PartiGriglia(f.Griglia().Righe()).size() > 1);
 }
 
 // The answer just run kept as the answer table of the present level.
@@ -95,13 +91,13 @@ void conservaRisposta(TQueryForm &f)
     if (!m)
         return;
     QDir().mkpath(cartellaRisposte(f));
-    m->CopiaRisposta(cartellaRisposte(f) + NomeRispostaSuccessiva(f.LivelloSuccessiva), true);
+    m->CopiaRisposta(cartellaRisposte(f) + NomeRispostaSuccessiva(f.Stato().LivelloSuccessiva), true);
 }
 
 void carica(TQueryForm &f, double numero)
 {
     RecuperaInterrogazionedaStorico(
-        f, {f.LivelloSuccessiva == 0 ? f.Codice1Storico : FamigliaStorico::Successiva, numero});
+        f, {f.Stato().LivelloSuccessiva == 0 ? f.Stato().Codice1Storico : FamigliaStorico::Successiva, numero});
 }
 
 void dire(const ParadoxError &e, TQueryForm &f) { MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK, &f); }
@@ -117,13 +113,16 @@ void protetto(TQueryForm &f, const std::function<void()> &azione)
 
 } // namespace
 
-double NumeroQuerySuccessiva(TQueryForm &f) { return ProssimoNumeroSuccessiva(FileStoInt(f.CartellaDati)); }
+double NumeroQuerySuccessiva(TQueryForm &f)
+{
+    return ProssimoNumeroSuccessiva(FileStoInt(f.Impostazioni().CartellaDati));
+}
 
 void PassaAQuerySuccessiva(TQueryForm &f)
 {
     f.PostaGriglia();
     Passaggio p(f);
-    if (f.LivelloSuccessiva == 0) {
+    if (f.Stato().LivelloSuccessiva == 0) {
         // a new chain: the answers of an earlier chain's levels go
         const QString cartella = cartellaRisposte(f);
         for (int n = 1; n <= LivelliPuliti; ++n) {
@@ -140,32 +139,32 @@ void PassaAQuerySuccessiva(TQueryForm &f)
         const double prossima = avanti->Condizione.toDouble();
         if (!esegui(f) || !f.Motore()->ValidazioneNuovaRisposta())
             return;
-        f.Codice2Successiva = prossima;
+        f.Stato().Codice2Successiva = prossima;
         if (!esegui(f))
             return;
         conservaRisposta(f);
         azzeraStato(f);
-        RecuperaInterrogazionedaStorico(f, {FamigliaStorico::Successiva, f.Codice2Successiva});
-        ++f.LivelloSuccessiva;
+        RecuperaInterrogazionedaStorico(f, {FamigliaStorico::Successiva, f.Stato().Codice2Successiva});
+        ++f.Stato().LivelloSuccessiva;
         return;
     }
     // a new successive query, run first: only a query that ran takes a number, and its number,
     // the forward link to it and its rows are stored in one write
     const ChiaveStorico chiave = ChiaveCorrente(f);
-    const double precedente = f.LivelloSuccessiva > 0 ? f.Codice2Successiva : f.Codice2Storico;
+    const double precedente = f.Stato().LivelloSuccessiva > 0 ? f.Stato().Codice2Successiva : f.Stato().Codice2Storico;
     if (!esegui(f))
         return;
     conservaRisposta(f);
     std::vector<RigaGriglia> righe{{1, NomeQueryPrecedente, Mostra::Successiva, QString::number(qint64(precedente))}};
     int n = 1;
     for (const CampoParadox &c :
-         TabellaParadox::Struttura(cartellaRisposte(f) + NomeRispostaSuccessiva(f.LivelloSuccessiva)))
+         TabellaParadox::Struttura(cartellaRisposte(f) + NomeRispostaSuccessiva(f.Stato().LivelloSuccessiva)))
         righe.push_back({++n, c.nome, Mostra::Mostrato, QString()});
     const double numero = PrenotaQuerySuccessiva(f, chiave, righe);
-    f.TabIntTmp.Imposta(std::move(righe));
+    f.Griglia().Imposta(std::move(righe));
     f.VaiARiga(0);
-    ++f.LivelloSuccessiva;
-    f.Codice2Successiva = numero;
+    ++f.Stato().LivelloSuccessiva;
+    f.Stato().Codice2Successiva = numero;
     azzeraStato(f);
     RecuperaInterrogazionedaStorico(f, {FamigliaStorico::Successiva, numero});
 }
@@ -174,15 +173,15 @@ void PassaAQueryPrecedente(TQueryForm &f, bool chiedi)
 {
     f.PostaGriglia();
     Passaggio p(f);
-    const ChiaveStorico k{FamigliaStorico::Successiva, f.Codice2Successiva};
+    const ChiaveStorico k{FamigliaStorico::Successiva, f.Stato().Codice2Successiva};
     if (chiedi && ControllaInterrogazioneSalvata(f, k) &&
         MessageDlg(MsgAggiornareStorico, TipoMsg::Confirmation, mbOKCancel, &f) == mrOk)
         SalvaInterrogazioneSuStorico(f, k);
-    if (f.TabIntTmp.Conta() == 0 || f.TabIntTmp.Riga(0).Mostra != Mostra::Successiva)
+    if (f.Griglia().Conta() == 0 || f.Griglia().Riga(0).Mostra != Mostra::Successiva)
         return;
-    const double numero = f.TabIntTmp.Riga(0).Condizione.toDouble();
-    f.Codice2Successiva = numero;
-    f.LivelloSuccessiva = std::max(0, f.LivelloSuccessiva - 1);
+    const double numero = f.Griglia().Riga(0).Condizione.toDouble();
+    f.Stato().Codice2Successiva = numero;
+    f.Stato().LivelloSuccessiva = std::max(0, f.Stato().LivelloSuccessiva - 1);
     azzeraStato(f);
     carica(f, numero);
 }
@@ -190,40 +189,40 @@ void PassaAQueryPrecedente(TQueryForm &f, bool chiedi)
 void EliminaUltimaQuerySuccessiva(TQueryForm &f)
 {
     f.PostaGriglia();
-    if (f.TabIntTmp.Conta() == 0)
+    if (f.Griglia().Conta() == 0)
         return;
-    if (f.TabIntTmp.Riga(f.TabIntTmp.Conta() - 1).Mostra == Mostra::Successiva) {
+    if (f.Griglia().Riga(f.Griglia().Conta() - 1).Mostra == Mostra::Successiva) {
         MessageDlg(MsgSoloUltima, TipoMsg::Warning, mbOK, &f);
         return;
     }
     Passaggio p(f);
-    const double precedente = f.TabIntTmp.Riga(0).Condizione.toDouble();
-    const ChiaveStorico eliminata{FamigliaStorico::Successiva, f.Codice2Successiva};
+    const double precedente = f.Griglia().Riga(0).Condizione.toDouble();
+    const ChiaveStorico eliminata{FamigliaStorico::Successiva, f.Stato().Codice2Successiva};
     EliminaInterrogazioneDaStorico(f, eliminata);
     EliminaAspettoDaStorico(f, eliminata);
-    f.LivelloSuccessiva = std::max(0, f.LivelloSuccessiva - 1);
-    f.Codice2Successiva = precedente;
+    f.Stato().LivelloSuccessiva = std::max(0, f.Stato().LivelloSuccessiva - 1);
+    f.Stato().Codice2Successiva = precedente;
     azzeraStato(f);
     carica(f, precedente);
-    const int ultima = f.TabIntTmp.Conta() - 1;
-    if (ultima >= 0 && f.TabIntTmp.Riga(ultima).Mostra == Mostra::Successiva)
-        f.TabIntTmp.Elimina(ultima);
-    if (f.LivelloSuccessiva == 0) {
-        f.QuerySuccessiva = false;
-        f.F11Abilitato = false;
+    const int ultima = f.Griglia().Conta() - 1;
+    if (ultima >= 0 && f.Griglia().Riga(ultima).Mostra == Mostra::Successiva)
+        f.Griglia().Elimina(ultima);
+    if (f.Stato().LivelloSuccessiva == 0) {
+        f.Stato().QuerySuccessiva = false;
+        f.Stato().F11Abilitato = false;
     }
-    f.F12Abilitato = false;
+    f.Stato().F12Abilitato = false;
     f.MostraF11F12();
-    SalvaInterrogazioneSuStorico(f, f.LivelloSuccessiva == 0
-                                        ? ChiaveStorico{f.Codice1Storico, f.Codice2Successiva}
-                                        : ChiaveStorico{FamigliaStorico::Successiva, f.Codice2Successiva});
+    SalvaInterrogazioneSuStorico(f, f.Stato().LivelloSuccessiva == 0
+                                        ? ChiaveStorico{f.Stato().Codice1Storico, f.Stato().Codice2Successiva}
+                                        : ChiaveStorico{FamigliaStorico::Successiva, f.Stato().Codice2Successiva});
 }
 
 void Precedente1Click(TQueryForm &f)
 {
-    if (!f.Panel4->isVisibleTo(&f))
+    if (!f.GrigliaCampiMostrata())
         return;
-    if (f.ModalitaStorico && f.QuerySuccessiva && f.LivelloSuccessiva > 0 && f.LabelF11->isVisibleTo(&f)) {
+    if (f.Stato().ModalitaStorico && f.Stato().QuerySuccessiva && f.Stato().LivelloSuccessiva > 0 && f.F11Mostrato()) {
         PassaAQueryPrecedente(f, true);
         return;
     }
@@ -232,12 +231,12 @@ void Precedente1Click(TQueryForm &f)
 
 void Successiva1Click(TQueryForm &f)
 {
-    if (!f.Panel4->isVisibleTo(&f))
+    if (!f.GrigliaCampiMostrata())
         return;
-    const auto &righe = f.TabIntTmp.Righe();
+    const auto &righe = f.Griglia().Righe();
     const bool legame =
         std::any_of(righe.begin(), righe.end(), [](const RigaGriglia &r) { return r.Mostra == Mostra::Successiva; });
-    if (f.ModalitaStorico && legame && f.LabelF12->isVisibleTo(&f)) {
+    if (f.Stato().ModalitaStorico && legame && f.F12Mostrato()) {
         PassaAQuerySuccessiva(f);
         return;
     }

@@ -167,7 +167,7 @@ public:
     {
         d_ = DescriviStampa(f, o.Orizzontale, o.Font);
         totali_ = curavel::TotaliPresenti(d_);
-        righe_ = f.VistaUnRecord ? int(f.TabRecTmp().size()) : f.ContaRisposta();
+        righe_ = f.VistaUnRecord() ? int(f.TabRecTmp().size()) : f.ContaRisposta();
         somme_.resize(d_.Campi.size());
         for (size_t i = 0; i < d_.Campi.size(); ++i)
             somme_[i].inVirgola = d_.Campi[i].Tipo == TipoCampo::Virgola;
@@ -226,7 +226,7 @@ public:
 private:
     QVariant valore(int riga, int campo) const
     {
-        if (f_.VistaUnRecord) {
+        if (f_.VistaUnRecord()) {
             const RigaRecord &r = f_.TabRecTmp()[size_t(riga)];
             return campo == 0 ? r.NomeCampo : r.Dato;
         }
@@ -315,8 +315,7 @@ void StampaReportLstAvanzato(TQueryForm &f, int opzioni, const QString &progetto
     Motore m;
     if (m.Pronto()) {
         Stampa s(f, m, o);
-        const bool bloccato = f.DBGrid2->updatesEnabled();
-        f.DBGrid2->setUpdatesEnabled(false);
+        const TQueryForm::DisegnoSospeso disegno(f);
         const int posizione = f.RigaCorrenteRisposta();
         int contatore = 1;
         s.Variabili();
@@ -338,14 +337,12 @@ void StampaReportLstAvanzato(TQueryForm &f, int opzioni, const QString &progetto
             if (!interrotta)
                 fineCampi(m);
             finePreview(m, progetto, opzioni, o);
-            if (posizione >= 0 && !f.VistaUnRecord && f.DBGrid2->model())
-                f.DBGrid2->setCurrentIndex(
-                    f.DBGrid2->model()->index(posizione, std::max(0, f.DBGrid2->currentIndex().column())));
+            if (posizione >= 0 && !f.VistaUnRecord())
+                f.VaiARigaRisposta(posizione);
         }
-        f.DBGrid2->setUpdatesEnabled(bloccato);
     }
-    QFile::remove(f.CartellaLavoro + "Stampe/RVMTemp.lst");
-    f.ProgettoReportAttuale = false;
+    QFile::remove(f.Impostazioni().CartellaLavoro + "Stampe/RVMTemp.lst");
+    f.UltimaStampa().ProgettoReportAttuale = false;
 }
 
 void StampaReportLSTStandard(TQueryForm &f, int opzioni, const QString &progettoDato, const std::vector<int> &pagine,
@@ -450,8 +447,8 @@ void StampaReportCrystal(TQueryForm &f, const QString &modello, const std::vecto
         FontStampa fisso = o.Font;
         fisso.Nome = QStringLiteral("Courier New");
         fisso.Punti = 8;
-        progetto = f.CartellaLavoro + "Stampe/TEXT.lst";
-        QDir().mkpath(f.CartellaLavoro + "Stampe");
+        progetto = f.Impostazioni().CartellaLavoro + "Stampe/TEXT.lst";
+        QDir().mkpath(f.Impostazioni().CartellaLavoro + "Stampe");
         QFile file(progetto);
         if (!file.open(QIODevice::WriteOnly) || file.write(TestoProgettoStandard(fisso).toUtf8()) < 0) {
             MessageDlg(MsgBinCrw, TipoMsg::Warning, mbOK);
@@ -475,9 +472,9 @@ bool stampaRisposta(QWidget *w, const RichiestaStampaQuery &r)
         return false;
     TQueryForm &f = *r.Finestra;
     OpzioniStampaLista o;
-    o.Titolo = f.TitoloStampa;
-    o.Note = f.NoteStampa;
-    o.NumeraPagine = f.NumeraPagine;
+    o.Titolo = f.UltimaStampa().TitoloStampa;
+    o.Note = f.UltimaStampa().NoteStampa;
+    o.NumeraPagine = f.UltimaStampa().NumeraPagine;
     o.Orizzontale = r.Opzioni->Orientamento() == 1;
     o.Font = FontDiStampa(r.Opzioni->FontStampa);
     o.Finestra = w;
@@ -522,17 +519,17 @@ void ButtonEditReportClick(TQueryForm &f, const QString &nomeReport, const Opzio
         return;
     QString progetto;
     if (nomeReport.isEmpty()) {
-        if (f.TipoUltimoProgetto != 0)
-            f.ProgettoReportAttuale = false;
-        progetto = FileSenzaMaiuscole(FileProgettoGenerato(f.CartellaBin));
-        if (!f.ProgettoReportAttuale && !CreaFileLSTAvanzato(f, progetto, o.Orizzontale, o.Font))
+        if (f.UltimaStampa().TipoUltimoProgetto != 0)
+            f.UltimaStampa().ProgettoReportAttuale = false;
+        progetto = FileSenzaMaiuscole(FileProgettoGenerato(f.Impostazioni().CartellaBin));
+        if (!f.UltimaStampa().ProgettoReportAttuale && !CreaFileLSTAvanzato(f, progetto, o.Orizzontale, o.Font))
             return;
     } else
-        progetto = FileSenzaMaiuscole(f.CartellaBin + "Report/" + nomeReport + ".lst");
+        progetto = FileSenzaMaiuscole(f.Impostazioni().CartellaBin + "Report/" + nomeReport + ".lst");
     Stampa s(f, m, o);
     s.Variabili();
     m.DefineFieldStart(m.Job());
-    if (f.TipoUltimoProgetto == 1)
+    if (f.UltimaStampa().TipoUltimoProgetto == 1)
         m.Campo(QStringLiteral("Descrizione"), QStringLiteral("Riga di prova"), TipoTesto);
     else
         s.Campi(std::min(0, s.Righe()));

@@ -193,11 +193,7 @@ std::vector<ColonnaStampa> colonneRisposta(TQueryForm &f)
 {
     std::vector<ColonnaStampa> colonne;
     const auto &campi = f.CampiRisposta();
-    QHeaderView *h = f.DBGrid2->horizontalHeader();
-    for (int v = 0; v < h->count(); ++v) {
-        const int c = h->logicalIndex(v);
-        if (c < 0 || c >= int(campi.size()) || f.DBGrid2->isColumnHidden(c))
-            continue;
+    for (int c : f.ColonneMostrate()) {
         const CampoRisposta &campo = campi[size_t(c)];
         ColonnaStampa col;
         col.campo = c;
@@ -246,14 +242,14 @@ std::vector<ColonnaStampa> colonneUnRecord(const TQueryForm &f)
     nome.larghezza = 27;
     dato.campo = 1;
     dato.nome = QStringLiteral("Dato");
-    dato.larghezza = std::max(f.LunghezzaMassimaDato, int(dato.nome.size()));
+    dato.larghezza = std::max(f.UltimaStampa().LunghezzaMassimaDato, int(dato.nome.size()));
     return {nome, dato};
 }
 
 // The printed columns that the text lines leave out whole: the line is full before their cell.
 QStringList colonneFuoriRiga(TQueryForm &f)
 {
-    const std::vector<ColonnaStampa> colonne = f.VistaUnRecord ? colonneUnRecord(f) : colonneRisposta(f);
+    const std::vector<ColonnaStampa> colonne = f.VistaUnRecord() ? colonneUnRecord(f) : colonneRisposta(f);
     QStringList fuori;
     QString titoli = QStringLiteral("|");
     for (const ColonnaStampa &c : colonne) {
@@ -293,7 +289,7 @@ QString cellaTotale(const ColonnaStampa &c, Importo totale)
 std::unique_ptr<TGenTabStForm> stampaTestoSuTabelle(TQueryForm &f, bool numeraPagine, bool memoEstesi,
                                                     int righePerPagina)
 {
-    DatiStampa dati{f, f.VistaUnRecord};
+    DatiStampa dati{f, f.VistaUnRecord()};
     if (!dati.unRecord)
         dati.risposta = rispostaCompleta(f);
     const std::vector<ColonnaStampa> colonne = dati.unRecord ? colonneUnRecord(f) : colonneRisposta(f);
@@ -306,14 +302,14 @@ std::unique_ptr<TGenTabStForm> stampaTestoSuTabelle(TQueryForm &f, bool numeraPa
         AggiungiCella(titoli, riempi(c.nome.left(c.larghezza), c.larghezza));
     const QString trattini(titoli.size(), QLatin1Char('-'));
     auto scrittore = std::make_unique<TGenTabStForm>(
-        QStringList{f.TitoloStampa, f.NoteStampa, QString(), titoli, trattini, QString()}, numeraPagine, f.Ditta,
-        f.CartellaLavoro, righePerPagina);
+        QStringList{f.UltimaStampa().TitoloStampa, f.UltimaStampa().NoteStampa, QString(), titoli, trattini, QString()},
+        numeraPagine, f.Impostazioni().Ditta, f.Impostazioni().CartellaLavoro, righePerPagina);
 
     // the answer's fields that add up: numbers whose code asks for a total, visible or not
     std::vector<int> sommati;
     const auto &campi = f.CampiRisposta();
     if (totali) {
-        f.TotaliCampo.assign(campi.size(), Importo());
+        f.UltimaStampa().TotaliCampo.assign(campi.size(), Importo());
         for (int c = 0; c < int(campi.size()); ++c)
             if (campoSommato(f, c))
                 sommati.push_back(c);
@@ -349,14 +345,14 @@ std::unique_ptr<TGenTabStForm> stampaTestoSuTabelle(TQueryForm &f, bool numeraPa
             scrittore->AggiungiRiga(riga);
             if (k == 0)
                 for (int c : sommati)
-                    f.TotaliCampo[size_t(c)] += importoDi(dati.Valore(r, c));
+                    f.UltimaStampa().TotaliCampo[size_t(c)] += importoDi(dati.Valore(r, c));
         }
     }
     if (totali) {
         scrittore->AggiungiRiga(trattini);
         QString riga = QStringLiteral("|");
         for (const ColonnaStampa &c : colonne)
-            AggiungiCella(riga, riempi(cellaTotale(c, f.TotaliCampo[size_t(c.campo)]), c.larghezza));
+            AggiungiCella(riga, riempi(cellaTotale(c, f.UltimaStampa().TotaliCampo[size_t(c.campo)]), c.larghezza));
         scrittore->AggiungiRiga(riga);
     }
     scrittore->TerminaUltimaPagina();
@@ -368,21 +364,21 @@ void collegaOpzioni(TQueryForm &f, TTitStForm &d)
 {
     TQueryForm *finestra = &f;
     TTitStForm *dialogo = &d;
-    auto superato = [finestra] { finestra->ProgettoReportAttuale = false; };
+    auto superato = [finestra] { finestra->UltimaStampa().ProgettoReportAttuale = false; };
     Collega(d.CheckStampaMemoEstesi, &QCheckBox::clicked, &d, superato);
     Collega(d.CheckNumeraPagine, &QCheckBox::clicked, &d, superato);
     Collega(d.RadioGroup2, &TGruppoRadio::Scelta, &d, [superato](int) { superato(); });
     Collega(d.ButtonFontStampa, &QPushButton::clicked, &d, [finestra, dialogo] {
         if (!ScegliFont(dialogo->FontStampa, QStringLiteral("FontDialog1"), dialogo))
             return;
-        finestra->ProgettoReportAttuale = false;
+        finestra->UltimaStampa().ProgettoReportAttuale = false;
     });
     Collega(d.ButtonEditReport, &QPushButton::clicked, &d, [finestra, dialogo] {
         RichiestaStampaQuery r;
         r.Cosa = RichiestaStampaQuery::Operazione::EditaReport;
         r.Tipo = dialogo->TipoReport();
         const QString nome = dialogo->EditNomeReport->text();
-        r.Progetto = percorsoReport(finestra->CartellaBin, QStringLiteral("Report"),
+        r.Progetto = percorsoReport(finestra->Impostazioni().CartellaBin, QStringLiteral("Report"),
                                     (nome.isEmpty() ? QStringLiteral("RVMTemp") : nome) + QStringLiteral(".lst"));
         r.Finestra = finestra;
         r.Opzioni = dialogo;
@@ -406,40 +402,41 @@ std::unique_ptr<TGenTabStForm> ScriviTabelleTesto(TQueryForm &f, bool numeraPagi
 
 void ButtonStampaClick(TQueryForm &f)
 {
-    f.CartellaBin = CartellaBinStampa(f.CartellaBin);
-    f.LunghezzaMassimaDato = std::clamp(f.LunghezzaMassimaDato, 45, 100);
-    f.TitoloStampa = QStringLiteral("Ditta: ") + f.Ditta + QStringLiteral(" Tabella: ") + f.NomeTabella +
-                     QStringLiteral("  Data: ") + FormatiLibreria().DateToStr(QDate::currentDate());
-    f.NoteStampa.clear();
+    f.Impostazioni().CartellaBin = CartellaBinStampa(f.Impostazioni().CartellaBin);
+    f.UltimaStampa().LunghezzaMassimaDato = std::clamp(f.UltimaStampa().LunghezzaMassimaDato, 45, 100);
+    f.UltimaStampa().TitoloStampa = QStringLiteral("Ditta: ") + f.Impostazioni().Ditta + QStringLiteral(" Tabella: ") +
+                                    f.Impostazioni().NomeTabella + QStringLiteral("  Data: ") +
+                                    FormatiLibreria().DateToStr(QDate::currentDate());
+    f.UltimaStampa().NoteStampa.clear();
     bool numeraPagine = true;
-    TTitStForm d(&f, f.TitoloStampa, numeraPagine, f.Ditta, f.NoteStampa);
+    TTitStForm d(&f, f.UltimaStampa().TitoloStampa, numeraPagine, f.Impostazioni().Ditta, f.UltimaStampa().NoteStampa);
     if (!f.Paradox())
         d.setFont(f.font());
     collegaOpzioni(f, d);
-    d.CartellaReport = f.CartellaBin + QStringLiteral("Report");
+    d.CartellaReport = f.Impostazioni().CartellaBin + QStringLiteral("Report");
     d.OpenDialog1->setDirectory(d.CartellaReport);
     // a font the user chose for the answer goes to the advanced print
-    const QFont scelto = f.DBGrid2->font();
+    const QFont scelto = f.FontRisposta();
     if (scelto.family() != f.font().family()) {
         d.FontBase = scelto;
         if (d.TipoReport() == TTitStForm::TipoAvanzato)
             d.FontStampa = scelto;
     }
-    f.FontStampa = d.FontStampa;
+    f.UltimaStampa().FontStampa = d.FontStampa;
     ExecModal(&d);
-    f.FontStampa = d.FontStampa;
+    f.UltimaStampa().FontStampa = d.FontStampa;
 
     const int tipo = d.TipoReport();
-    if (tipo != f.TipoUltimoProgetto) {
-        f.TipoUltimoProgetto = tipo;
-        f.ProgettoReportAttuale = false;
+    if (tipo != f.UltimaStampa().TipoUltimoProgetto) {
+        f.UltimaStampa().TipoUltimoProgetto = tipo;
+        f.UltimaStampa().ProgettoReportAttuale = false;
     }
-    f.NumeraPagine = d.CheckNumeraPagine->isChecked();
-    f.MemoEstesi = d.CheckStampaMemoEstesi->isChecked();
+    f.UltimaStampa().NumeraPagine = d.CheckNumeraPagine->isChecked();
+    f.UltimaStampa().MemoEstesi = d.CheckStampaMemoEstesi->isChecked();
     if (d.Esito != 1)
         return;
 
-    const QString bin = f.CartellaBin;
+    const QString bin = f.Impostazioni().CartellaBin;
     const QString nome = d.EditNomeReport->text();
     RichiestaStampaQuery r;
     r.Tipo = tipo;
@@ -470,7 +467,7 @@ void ButtonStampaClick(TQueryForm &f)
     const QString generato = percorsoReport(bin, QStringLiteral("Report"), QStringLiteral("RVMTemp.lst"));
     if (nome.isEmpty()) {
         r.Progetto = generato;
-        r.GeneraProgetto = !f.ProgettoReportAttuale;
+        r.GeneraProgetto = !f.UltimaStampa().ProgettoReportAttuale;
     } else {
         r.Progetto = percorsoReport(bin, QStringLiteral("Report"), nome + QStringLiteral(".lst"));
         if (!QFile::exists(r.Progetto)) {
@@ -494,15 +491,11 @@ void ButtonStampaClick(TQueryForm &f)
 
 void ButtonFontClick(TQueryForm &f)
 {
-    QFont scelto = f.DBGrid2->font();
+    QFont scelto = f.FontRisposta();
     if (!ScegliFont(scelto, QStringLiteral("FontDialog"), &f))
         return;
-    f.DBGrid2->setFont(scelto);
-    f.DBGrid2->horizontalHeader()->setFont(scelto);
-    // rows as tall as the new font needs
-    QHeaderView *righe = f.DBGrid2->verticalHeader();
-    righe->setDefaultSectionSize(std::max(righe->minimumSectionSize(), QFontMetrics(scelto).height() + 6));
-    f.ProgettoReportAttuale = false;
+    f.ImpostaFontRisposta(scelto);
+    f.UltimaStampa().ProgettoReportAttuale = false;
 }
 
 void InstallaStrumentiStampa()

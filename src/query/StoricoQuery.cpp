@@ -51,12 +51,12 @@ TabellaParadox &riapri(TabellaParadox &t, const QString &file, const ChiaveStori
 
 TabellaParadox &stoInt(TQueryForm &f, const ChiaveStorico &k)
 {
-    return riapri(tabelle(f).TabStoInt, FileStoInt(f.CartellaDati), k);
+    return riapri(tabelle(f).TabStoInt, FileStoInt(f.Impostazioni().CartellaDati), k);
 }
 
 TabellaParadox &stoAsp(TQueryForm &f, const ChiaveStorico &k)
 {
-    return riapri(tabelle(f).TabStoAsp, FileStoAsp(f.CartellaDati), k);
+    return riapri(tabelle(f).TabStoAsp, FileStoAsp(f.Impostazioni().CartellaDati), k);
 }
 
 // The key's rows replaced by `righe`, in one write under the table's lock.
@@ -172,14 +172,14 @@ double PrenotaQuerySuccessiva(TQueryForm &f, const ChiaveStorico &k, const std::
 {
     TabellaParadox &t = tabelle(f).TabStoInt;
     t.Chiudi();
-    t.Apri(FileStoInt(f.CartellaDati));
+    t.Apri(FileStoInt(f.Impostazioni().CartellaDati));
     TabellaParadox::SessioneScrittura sessione(t);
     // read under the lock: nobody stores a number between this read and the write below
     const double numero = prossimo(t);
-    const bool interna = f.TabIntTmp.ModificaInterna;
-    f.TabIntTmp.ModificaInterna = true;
-    f.TabIntTmp.Aggiungi(QuerySuccessivaNome, Mostra::Successiva, QString::number(qint64(numero)));
-    f.TabIntTmp.ModificaInterna = interna;
+    const bool interna = f.Griglia().ModificaInterna;
+    f.Griglia().ModificaInterna = true;
+    f.Griglia().Aggiungi(QuerySuccessivaNome, Mostra::Successiva, QString::number(qint64(numero)));
+    f.Griglia().ModificaInterna = interna;
     auto riscrivi = [&](const ChiaveStorico &chiave, const std::vector<RigaGriglia> &righe) {
         t.SetIndice();
         t.SetRange({chiave.Codice1, chiave.Codice2}, {chiave.Codice1, chiave.Codice2});
@@ -199,7 +199,7 @@ double PrenotaQuerySuccessiva(TQueryForm &f, const ChiaveStorico &k, const std::
         }
         t.CancelRange();
     };
-    riscrivi(k, f.TabIntTmp.Righe());
+    riscrivi(k, f.Griglia().Righe());
     riscrivi({FamigliaStorico::Successiva, numero}, nuova);
     sessione.Conferma();
     f.VaiARiga(0);
@@ -257,25 +257,26 @@ void CheckArchiviStorico(TQueryForm &f)
     // every run of the window's engine knows the level and the key of the query shown
     if (f.Motore())
         f.Motore()->Sincronizza = [&f](TMotoreQuery &m) {
-            m.Livello = f.LivelloSuccessiva;
-            m.Storico = f.ModalitaStorico;
-            m.Codice1 = f.Codice1Storico;
-            m.Codice2 = f.Codice2Storico;
-            m.Codice2Successiva = f.Codice2Successiva;
-            m.CartellaDati = f.CartellaDati;
+            m.Livello = f.Stato().LivelloSuccessiva;
+            m.Storico = f.Stato().ModalitaStorico;
+            m.Codice1 = f.Stato().Codice1Storico;
+            m.Codice2 = f.Stato().Codice2Storico;
+            m.Codice2Successiva = f.Stato().Codice2Successiva;
+            m.CartellaDati = f.Impostazioni().CartellaDati;
         };
     TTabelleStorico &t = tabelle(f);
     t.TabStoInt.Chiudi();
     t.TabStoAsp.Chiudi();
-    const QString stoint = FileStoInt(f.CartellaDati), stoasp = FileStoAsp(f.CartellaDati);
+    const QString stoint = FileStoInt(f.Impostazioni().CartellaDati),
+                  stoasp = FileStoAsp(f.Impostazioni().CartellaDati);
     if (!TabellaParadox::Esiste(stoint))
         CreaTabStoInt(stoint);
     if (!TabellaParadox::Esiste(stoasp))
         CreaTabStoAsp(stoasp);
     t.TabStoInt.Apri(stoint);
     t.TabStoAsp.Apri(stoasp);
-    f.F11Abilitato = f.F12Abilitato = false;
-    const ChiaveStorico k{f.Codice1Storico, f.Codice2Storico};
+    f.Stato().F11Abilitato = f.Stato().F12Abilitato = false;
+    const ChiaveStorico k{f.Stato().Codice1Storico, f.Stato().Codice2Storico};
     RecuperaInterrogazionedaStorico(f, k);
     InizializzaRaggruppa(f, k);
 }
@@ -289,26 +290,25 @@ void RecuperaInterrogazionedaStorico(TQueryForm &f, const ChiaveStorico &k)
         for (t.First(); !t.Eof(); t.Next()) {
             const RigaGriglia r = rigaStorico(t);
             if (primo && r.Mostra == Mostra::Successiva && r.Nome == QueryPrecedente)
-                f.F11Abilitato = true;
+                f.Stato().F11Abilitato = true;
             primo = false;
-            if (f.QueryBloccata && !f.QueryAffiancata && r.Mostra != Mostra::Successiva)
-                f.QueryAffiancata = true;
-            if (!f.QueryBloccata && r.Mostra == Mostra::Blocco)
-                f.QueryBloccata = true;
+            if (f.Stato().QueryBloccata && !f.Stato().QueryAffiancata && r.Mostra != Mostra::Successiva)
+                f.Stato().QueryAffiancata = true;
+            if (!f.Stato().QueryBloccata && r.Mostra == Mostra::Blocco)
+                f.Stato().QueryBloccata = true;
             if (r.Mostra == Mostra::Successiva) {
-                f.QuerySuccessiva = true;
+                f.Stato().QuerySuccessiva = true;
                 if (r.Nome == QuerySuccessivaNome)
-                    f.F12Abilitato = true;
+                    f.Stato().F12Abilitato = true;
             }
             righe.push_back(r);
         }
-        const bool interna = f.TabIntTmp.ModificaInterna;
-        f.DBGrid1->setUpdatesEnabled(false);
-        f.TabIntTmp.ModificaInterna = true;
-        f.TabIntTmp.Imposta(std::move(righe));
-        f.TabIntTmp.ModificaInterna = interna;
+        const bool interna = f.Griglia().ModificaInterna;
+        const TQueryForm::DisegnoSospeso disegno(f);
+        f.Griglia().ModificaInterna = true;
+        f.Griglia().Imposta(std::move(righe));
+        f.Griglia().ModificaInterna = interna;
         f.VaiARiga(0);
-        f.DBGrid1->setUpdatesEnabled(true);
     }
     f.MostraF11F12();
 }
@@ -316,7 +316,7 @@ void RecuperaInterrogazionedaStorico(TQueryForm &f, const ChiaveStorico &k)
 bool ControllaInterrogazioneSalvata(TQueryForm &f, const ChiaveStorico &k)
 {
     TabellaParadox &t = stoInt(f, k);
-    const auto &griglia = f.TabIntTmp.Righe();
+    const auto &griglia = f.Griglia().Righe();
     bool diversa = t.RecordCount() == 0 || t.RecordCount() != int(griglia.size());
     if (!diversa) {
         size_t i = 0;
@@ -336,7 +336,7 @@ void SalvaInterrogazioneSuStorico(TQueryForm &f, const ChiaveStorico &k)
 {
     TabellaParadox &t = stoInt(f, k);
     std::vector<std::vector<QVariant>> righe;
-    for (const RigaGriglia &r : f.TabIntTmp.Righe())
+    for (const RigaGriglia &r : f.Griglia().Righe())
         righe.push_back(valoriRiga(r));
     sostituisci(t, k, righe, CampiStoInt);
     f.VaiARiga(0);
@@ -347,19 +347,9 @@ void EliminaAspettoDaStorico(TQueryForm &f, const ChiaveStorico &k) { elimina(st
 
 void SalvaAspetto(TQueryForm &f)
 {
-    std::vector<RigaAspetto> righe;
-    const auto &campi = f.CampiRisposta();
-    QHeaderView *h = f.DBGrid2->horizontalHeader();
-    for (int i = 0; i < int(campi.size()); ++i) {
-        RigaAspetto r;
-        r.NCampo = i;
-        r.NomeCampo = campi[size_t(i)].Nome;
-        r.Dim = campi[size_t(i)].Larghezza;
-        r.Vis = f.DBGrid2->isColumnHidden(i) ? 0 : 1;
-        r.Pos = h->visualIndex(i);
-        r.Raggruppa = f.Motore() ? codice(f.Motore()->CodiciRaggruppa, i) : 0;
-        righe.push_back(r);
-    }
+    std::vector<RigaAspetto> righe = f.AspettoGriglia();
+    for (RigaAspetto &r : righe)
+        r.Raggruppa = f.Motore() ? codice(f.Motore()->CodiciRaggruppa, r.NCampo) : 0;
     f.ImpostaAspetto(std::move(righe));
 }
 
@@ -405,20 +395,20 @@ void InizializzaRaggruppa(TQueryForm &f, const ChiaveStorico &k)
 
 ChiaveStorico ChiaveCorrente(const TQueryForm &f)
 {
-    if (f.LivelloSuccessiva > 0)
-        return {FamigliaStorico::Successiva, f.Codice2Successiva};
-    return {f.Codice1Storico, f.Codice2Storico};
+    if (f.Stato().LivelloSuccessiva > 0)
+        return {FamigliaStorico::Successiva, f.Stato().Codice2Successiva};
+    return {f.Stato().Codice1Storico, f.Stato().Codice2Storico};
 }
 
 bool ChiusuraStorico(TQueryForm &f)
 {
     const ChiaveStorico k = ChiaveCorrente(f);
-    f.DBGrid1->setUpdatesEnabled(false);
-    f.TabIntTmp.ModificaInterna = true;
+    const TQueryForm::DisegnoSospeso disegno(f);
+    f.Griglia().ModificaInterna = true;
     bool prosegui = true;
     try {
         if (ControllaInterrogazioneSalvata(f, k)) {
-            const auto &righe = f.TabIntTmp.Righe();
+            const auto &righe = f.Griglia().Righe();
             const bool successiva = std::any_of(righe.rbegin(), righe.rend(), [](const RigaGriglia &r) {
                 return r.Mostra == Mostra::Successiva && r.Nome == QuerySuccessivaNome;
             });
@@ -438,8 +428,7 @@ bool ChiusuraStorico(TQueryForm &f)
         dire(e, f);
         prosegui = false;
     }
-    f.TabIntTmp.ModificaInterna = false;
-    f.DBGrid1->setUpdatesEnabled(true);
+    f.Griglia().ModificaInterna = false;
     return prosegui;
 }
 
@@ -470,7 +459,7 @@ void InstallaStrumentiStorico()
             dire(e, f);
         }
     };
-    s[IdStrumento::ChiusuraStorico] = [](TQueryForm &f) { f.ProseguiChiusura = ChiusuraStorico(f); };
+    s[IdStrumento::ChiusuraStorico] = [](TQueryForm &f) { f.Stato().ProseguiChiusura = ChiusuraStorico(f); };
 }
 
 } // namespace curavel

@@ -33,19 +33,19 @@ bool senzaApici(int tipo)
 // window's grid is refused with a message rather than cut.
 void scriviCondizione(TQueryForm &f, int i, const QString &condizione)
 {
-    if (condizione.size() > f.ModelloGriglia->LunghezzaCondizione) {
+    if (condizione.size() > f.LunghezzaCondizione()) {
         MessageDlg(QStringLiteral("La condizione supera i %1 caratteri che la griglia conserva: non viene scritta.")
-                       .arg(f.ModelloGriglia->LunghezzaCondizione),
+                       .arg(f.LunghezzaCondizione()),
                    TipoMsg::Warning, mbOK, &f);
         return;
     }
-    f.TabIntTmp.ImpostaCondizione(i, condizione);
+    f.Griglia().ImpostaCondizione(i, condizione);
     f.VaiARiga(i);
 }
 
 int tipoDelCampo(TQueryForm &f, const QString &nome)
 {
-    f.Motore()->CartellaDati = f.CartellaDati;
+    f.Motore()->CartellaDati = f.Impostazioni().CartellaDati;
     return f.Motore()->DeterminaTipoCampo(nome);
 }
 
@@ -55,7 +55,7 @@ void inserisciRange(TQueryForm &f)
     const int i = f.RigaCorrente();
     if (i < 0)
         return;
-    const QString nome = f.TabIntTmp.Riga(i).Nome;
+    const QString nome = f.Griglia().Riga(i).Nome;
     const int tipo = tipoDelCampo(f, nome);
     TRangeForm d(&f);
     d.TipoRange = data(tipo) ? QStringLiteral("Data") : QStringLiteral("Valore");
@@ -92,7 +92,7 @@ void inserisciValore(TQueryForm &f)
     const int i = f.RigaCorrente();
     if (i < 0)
         return;
-    const QString nome = f.TabIntTmp.Riga(i).Nome;
+    const QString nome = f.Griglia().Riga(i).Nome;
     const int tipo = tipoDelCampo(f, nome);
     QString valore;
     if (data(tipo)) {
@@ -120,13 +120,13 @@ void editorCondizione(TQueryForm &f)
     const int i = f.RigaCorrente();
     if (i < 0)
         return;
-    TEditCondForm d(&f, f.ModelloGriglia->LunghezzaCondizione);
-    d.Memo1->setPlainText(f.TabIntTmp.Riga(i).Condizione);
+    TEditCondForm d(&f, f.LunghezzaCondizione());
+    d.Memo1->setPlainText(f.Griglia().Riga(i).Condizione);
     ExecModal(&d);
     if (d.Esito != 1)
         return;
     // the grid's own rules refuse the rows the user may not edit
-    f.TabIntTmp.ImpostaCondizione(i, TQueryForm::EliminaInvio2(d.Memo1->toPlainText()));
+    f.Griglia().ImpostaCondizione(i, TQueryForm::EliminaInvio2(d.Memo1->toPlainText()));
     f.VaiARiga(i);
 }
 
@@ -136,7 +136,7 @@ void inserisciFormule(TQueryForm &f)
     const int i = f.RigaCorrente();
     if (i < 0)
         return;
-    TFormuleForm d(&f, &f.TabIntTmp, i);
+    TFormuleForm d(&f, &f.Griglia(), i);
     ExecModal(&d);
     if (d.Esito != 1)
         return;
@@ -153,7 +153,7 @@ void raggruppaMesi(TQueryForm &f)
     if (i < 0)
         return;
     QStringList nomi;
-    for (const RigaGriglia &r : f.TabIntTmp.Righe())
+    for (const RigaGriglia &r : f.Griglia().Righe())
         if ((r.Mostra == Mostra::Nascosto || r.Mostra == Mostra::Mostrato) && data(tipoDelCampo(f, r.Nome)))
             nomi << r.Nome;
     TRaggMesiForm d(&f, nomi);
@@ -170,11 +170,11 @@ void inserisciSomma(TQueryForm &f)
     auto *fb = dynamic_cast<TIBFQuerForm *>(f.Motore());
     if (!fb)
         return;
-    TCalcSommaForm d(&f, f.NomeTabella, fb);
+    TCalcSommaForm d(&f, f.Impostazioni().NomeTabella, fb);
     if (ExecModal(&d) != mrOk)
         return;
     const QString campo = d.ComboCampo->currentText();
-    const int i = f.TabIntTmp.IndiceDiNome(campo);
+    const int i = f.Griglia().IndiceDiNome(campo);
     if (i < 0)
         return;
     scriviCondizione(f, i,
@@ -185,7 +185,8 @@ void elabAvanzate(TQueryForm &f)
 {
     f.PostaGriglia();
     std::optional<IdStrumento> scelta;
-    TElabAvanForm d(&f, f.Ditta, &scelta, f.QueryBloccata, f.QueryAffiancata, f.QuerySuccessiva, f.LivelloSuccessiva);
+    TElabAvanForm d(&f, f.Impostazioni().Ditta, &scelta, f.Stato().QueryBloccata, f.Stato().QueryAffiancata,
+                    f.Stato().QuerySuccessiva, f.Stato().LivelloSuccessiva);
     if (!f.Paradox())
         d.ButtonQueryAffiancata->setText(QStringLiteral("Affiancamento tramite UNION"));
     ExecModal(&d);
@@ -193,30 +194,29 @@ void elabAvanzate(TQueryForm &f)
         return;
     const QString soloStorico = QStringLiteral("Operazione possibile solo in modalità Archivio Storico");
     if (scelta == IdStrumento::CampiVisibili) {
-        f.TabIntTmp.ModificaInterna = true;
+        f.Griglia().ModificaInterna = true;
         f.EseguiStrumento(*scelta);
-        f.TabIntTmp.ModificaInterna = false;
+        f.Griglia().ModificaInterna = false;
     } else if (scelta == IdStrumento::BloccaQuery) {
-        f.DBGrid1->setEnabled(false);
-        f.TabIntTmp.ModificaInterna = true;
+        const TQueryForm::GriglieFerme ferme(f);
+        f.Griglia().ModificaInterna = true;
         f.EseguiStrumento(*scelta);
-        f.TabIntTmp.ModificaInterna = false;
-        f.VaiARiga(f.TabIntTmp.Conta() - 1);
-        f.DBGrid1->setEnabled(true);
+        f.Griglia().ModificaInterna = false;
+        f.VaiARiga(f.Griglia().Conta() - 1);
     } else if (scelta == IdStrumento::TogliQueryAffiancata) {
         if (MessageDlg(QStringLiteral("Elimino l'ultima query affiancata?"), TipoMsg::Confirmation, mbOK | mbCancel,
                        &f) == mrOk)
             f.EseguiStrumento(*scelta);
     } else if (scelta == IdStrumento::PassaPrecedente || scelta == IdStrumento::PassaSuccessiva) {
-        if (!f.ModalitaStorico) {
+        if (!f.Stato().ModalitaStorico) {
             MessageDlg(soloStorico, TipoMsg::Information, mbOK, &f);
             return;
         }
-        f.TabIntTmp.ModificaInterna = true;
+        f.Griglia().ModificaInterna = true;
         f.EseguiStrumento(*scelta);
-        f.TabIntTmp.ModificaInterna = false;
+        f.Griglia().ModificaInterna = false;
     } else if (scelta == IdStrumento::EliminaSuccessiva) {
-        if (!f.ModalitaStorico) {
+        if (!f.Stato().ModalitaStorico) {
             MessageDlg(soloStorico, TipoMsg::Information, mbOK, &f);
             return;
         }
@@ -253,21 +253,16 @@ void ordina(TQueryForm &f)
     if (!f.RispostaAperta())
         return;
     // the answer's layout as the user left it: reopening gives its columns their defaults
-    const QByteArray aspetto = f.DBGrid2->horizontalHeader()->saveState();
+    const TQueryForm::AspettoConservato aspetto(f);
     TOrdETotForm d(&f, campiRisposta(f), f.Motore());
     if (!f.Paradox())
         d.setFont(f.font());
     ExecModal(&d);
     if (d.Esito == 1) {
-        f.ProgettoReportAttuale = false;
-        f.DBGrid2->setEnabled(false);
+        f.UltimaStampa().ProgettoReportAttuale = false;
+        const TQueryForm::GriglieFerme ferme(f);
         ApplicaOrdinamento(f);
-        f.DBGrid2->setEnabled(true);
     }
-    f.DBGrid2->horizontalHeader()->restoreState(aspetto);
-    f.DBGrid2->viewport()->update();
-    if (f.DBGrid2->model() && f.DBGrid2->model()->rowCount() > 0 && !f.DBGrid2->currentIndex().isValid())
-        f.DBGrid2->setCurrentIndex(f.DBGrid2->model()->index(0, 0));
 }
 
 } // namespace

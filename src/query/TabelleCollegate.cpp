@@ -519,40 +519,43 @@ void TEliminaForm::reject()
 
 void ButtonAggiungiTClick(TQueryForm &f)
 {
-    if (f.QueryBloccata) {
+    if (f.Stato().QueryBloccata) {
         MessageDlg(MsgQueryBloccata, TipoMsg::Warning, mbOK, &f);
         return;
     }
-    if (f.TabIntTmp.ProssimoIdentificatore().isEmpty()) {
+    if (f.Griglia().ProssimoIdentificatore().isEmpty()) {
         MessageDlg(MsgIdentificatoriEsauriti, TipoMsg::Warning, mbOK, &f);
         return;
     }
-    ModificaInterna m(f.TabIntTmp);
+    ModificaInterna m(f.Griglia());
     std::unique_ptr<TAggForm> d;
     if (f.Paradox())
-        d = std::make_unique<TAggiungiForm>(&f, f.Ditta, f.CartellaBin, f.CartellaLavoro, f.CartellaDati,
-                                            f.CartellaTabella + f.NomeTabella, &f.TabIntTmp);
+        d = std::make_unique<TAggiungiForm>(&f, f.Impostazioni().Ditta, f.Impostazioni().CartellaBin,
+                                            f.Impostazioni().CartellaLavoro, f.Impostazioni().CartellaDati,
+                                            f.Impostazioni().CartellaTabella + f.Impostazioni().NomeTabella,
+                                            &f.Griglia());
     else
-        d = std::make_unique<TIBAggForm>(&f, f.Ditta, f.CartellaBin, f.CartellaLavoro, QString(),
-                                         static_cast<TIBFQuerForm *>(f.Motore()), &f.TabIntTmp);
+        d = std::make_unique<TIBAggForm>(&f, f.Impostazioni().Ditta, f.Impostazioni().CartellaBin,
+                                         f.Impostazioni().CartellaLavoro, QString(),
+                                         static_cast<TIBFQuerForm *>(f.Motore()), &f.Griglia());
     ExecModal(d.get());
 }
 
 void ButtonEliminaTClick(TQueryForm &f)
 {
-    if (f.QueryBloccata) {
+    if (f.Stato().QueryBloccata) {
         MessageDlg(MsgQueryBloccata, TipoMsg::Warning, mbOK, &f);
         return;
     }
     QString scelta;
     {
-        TEliminaForm d(&f, &f.TabIntTmp);
+        TEliminaForm d(&f, &f.Griglia());
         ExecModal(&d);
         if (d.Esito != 1 || d.EditNomeTabella->currentIndex() < 0)
             return;
         scelta = d.EditNomeTabella->currentText();
     }
-    TGrigliaCampi &g = f.TabIntTmp;
+    TGrigliaCampi &g = f.Griglia();
     int indice = -1;
     for (int i = 0; i < g.Conta() && indice < 0; ++i)
         if (RigaTabellaCollegata(g.Riga(i).Mostra) && g.Riga(i).Nome == scelta)

@@ -39,6 +39,7 @@
 #include "../foundation/richieste/Sostituti.h"
 #include "FinestreQuery.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/DialoghiSchede.h"
 #include "agenda/FtCicloForm.h"
@@ -53,6 +54,9 @@
 #include "document_output/StFattureForm.h"
 #include "documents/DialoghiDocumenti.h"
 #include "documents/FattureForm.h"
+#include "documents/FrameFattureEdit1.h"
+#include "documents/FrameFattureEdit2.h"
+#include "documents/FrameFattureTestoButton.h"
 #include "documents/FrameFattureTestoEdit.h"
 #include "documents/ProfRipForm.h"
 #include "foundation/Avvio.h"
@@ -614,12 +618,13 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
                  auto &q = *static_cast<TQueryForm *>(d);
                  difetti << DifettiMostrata(&q, "query");
                  // on first open the conditions have the grid's room beside the names
-                 const int condizione = q.DBGrid1->columnWidth(TModelloGriglia::ColCondizione);
-                 const int resto = q.DBGrid1->viewport()->width() - q.DBGrid1->columnWidth(TModelloGriglia::ColNome) -
-                                   q.DBGrid1->columnWidth(TModelloGriglia::ColMostra);
+                 const int condizione = GrigliaCampi(q)->columnWidth(TModelloGriglia::ColCondizione);
+                 const int resto = GrigliaCampi(q)->viewport()->width() -
+                                   GrigliaCampi(q)->columnWidth(TModelloGriglia::ColNome) -
+                                   GrigliaCampi(q)->columnWidth(TModelloGriglia::ColMostra);
                  if (condizione < resto / 2)
                      difetti << QString("query: colonna Condizione larga %1 su %2").arg(condizione).arg(resto);
-                 clic(q.ButtonEseguiInterrogazione);
+                 clic(Parte<QPushButton>(q, "ButtonEseguiInterrogazione"));
                  copione->Modale("GraficoForm", [&](QDialog *d) {
                      auto &g = *static_cast<TGraficoForm *>(d);
                      difetti << DifettiMostrata(&g, "grafico");
@@ -635,11 +640,11 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
                      clic(g.ButtonVisualizza);
                      return int(mrCancel);
                  });
-                 clic(q.ButtonGrafico);
+                 clic(Parte<QPushButton>(q, "ButtonGrafico"));
                  copione->Modale("TitStForm", esamina("opzioni di stampa"));
-                 clic(q.ButtonStampa);
-                 clic(q.ButtonRitornaQuery);
-                 clic(q.ButtonChiudi);
+                 clic(Parte<QPushButton>(q, "ButtonStampa"));
+                 clic(Parte<QPushButton>(q, "ButtonRitornaQuery"));
+                 clic(Parte<QPushButton>(q, "ButtonChiudi"));
                  return int(mrOk);
              });
              QTest::keyPress(f.findChild<TRVMGrid *>("GridClienti"), Qt::Key_F8);
@@ -690,19 +695,21 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
         {"fattura", ShowFattureFormX,
          [&](TFormCuravel &f) {
              auto &ft = static_cast<TFattureForm &>(f);
-             ft.Edita();
+             TFrameFattureEdit1 *testata = Parte<TFrameFattureEdit1>(ft, "FrameFattureEdit1_1");
+             testata->ButtonEdit->click();
              EXPECT_EQ(ft.StatoEditazione(), StatoEdit::Editazione);
              difetti << DifettiMostrata(&ft, "fattura in modifica");
-             ft.Annulla();
-             ft.VaiAlTesto();
-             EXPECT_TRUE(ft.FrameFattureTestoEdit1->isVisible());
+             Parte<TFrameFattureEdit2>(ft, "FrameFattureEdit2_1")->ButtonAnnulla->click();
+             testata->ButtonTesto->click();
+             EXPECT_TRUE(Parte<TFrameFattureTestoEdit>(ft, "FrameFattureTestoEdit1")->isVisible());
              difetti << DifettiMostrata(&ft, "righe della fattura");
              copione->Messaggio("Nessuna modifica da annullare");
-             ft.AnnullaTesto();
+             Parte<TFrameFattureTestoButton>(ft, "FrameFattureTestoButton1")->ButtonAnnulla->click();
+             ft.CambiaPagina(0);
              copione->Modale("PersFattForm", esamina("nuovo documento"));
-             ft.NuovoPers();
+             testata->ButtonNuovoPers->click();
              {
-                 TProfRipForm d(&ft, ft.TipoDocumento, ft.IdCorrente(), ft.RifDataModule);
+                 TProfRipForm d(&ft, ft.Tipo()->tipo, ft.IdCorrente(), ft.RifDataModule);
                  difetti << DifettiMostrata(&d, "ripartizioni");
              }
              {
@@ -908,24 +915,24 @@ TEST_F(FinestreDemo, QueryDallaGrigliaDeiClienti)
         auto &q = *static_cast<TQueryForm *>(d);
         q.show();
         riga(q, "CODICE");
-        QTest::keyRelease(q.DBGrid1, Qt::Key_F8);
-        clic(q.ButtonEseguiInterrogazione);
+        QTest::keyRelease(GrigliaCampi(q), Qt::Key_F8);
+        clic(Parte<QPushButton>(q, "ButtonEseguiInterrogazione"));
         EXPECT_EQ(titoli(q).size(), campi);
         EXPECT_EQ(risposta(q).size(), clienti);
         copione->Messaggio(QStringLiteral("Numero record presenti: %1").arg(clienti));
-        clic(q.ButtonNumeroRecord);
+        clic(Parte<QPushButton>(q, "ButtonNumeroRecord"));
         for (const char *condizione : {"(CITTA='VICENZA')", "vicenza"}) {
             SCOPED_TRACE(condizione);
-            clic(q.ButtonRitornaQuery);
+            clic(Parte<QPushButton>(q, "ButtonRitornaQuery"));
             mostra(q, {"RAGSOC", "CITTA"});
             scrivi(q, "CITTA", QString::fromLatin1(condizione));
-            clic(q.ButtonEseguiInterrogazione);
+            clic(Parte<QPushButton>(q, "ButtonEseguiInterrogazione"));
             QStringList righe = risposta(q);
             righe.sort();
             EXPECT_EQ(righe, vicenza);
         }
-        clic(q.ButtonRitornaQuery);
-        clic(q.ButtonChiudi);
+        clic(Parte<QPushButton>(q, "ButtonRitornaQuery"));
+        clic(Parte<QPushButton>(q, "ButtonChiudi"));
         return mrOk;
     });
     QTest::keyPress(griglia, Qt::Key_F8);

@@ -16,6 +16,7 @@
 
 #include "../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
+#include "PartiQuery.h"
 #include "agenda/StApp1Form.h"
 #include "clinical/StTerapieForm.h"
 #include "document_data/TipiDocumento.h"
@@ -245,15 +246,15 @@ TEST_F(StampeDemo, QueryDiDueColonneSuPaginaVerticale)
     copione->Modale("IBLQueryForm", [&](QDialog *d) {
         auto *f = static_cast<TIBLQueryForm *>(d);
         f->show();
-        f->ButtonEseguiInterrogazione->click();
+        Parte<QPushButton>(f, "ButtonEseguiInterrogazione")->click();
         EXPECT_TRUE(f->RispostaAperta());
         for (int i = 0; i < int(f->CampiRisposta().size()); ++i) {
             const QString nome = f->CampiRisposta()[size_t(i)].Nome;
-            f->DBGrid2->setColumnHidden(i, nome != "RAGSOC" && nome != "CITTA");
+            Parte<QTableView>(f, "DBGrid2")->setColumnHidden(i, nome != "RAGSOC" && nome != "CITTA");
         }
         // nothing is left out of the page
         EXPECT_TRUE(ColonneFuoriPagina(DescriviStampa(*f, false, FontStampa{})).isEmpty());
-        const QString progetto = FileProgettoGenerato(f->CartellaBin);
+        const QString progetto = FileProgettoGenerato(f->Impostazioni().CartellaBin);
         EXPECT_TRUE(CreaFileLSTAvanzato(*f, progetto, false, FontStampa{}));
         copione->Modale("OpzioniStampaLista", [&](QDialog *o) {
             o->findChild<QRadioButton *>("RadioPDF")->setChecked(true);

@@ -7,32 +7,19 @@
 #include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
-#include <type_traits>
 
+#include "Parti.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/ModelloAgenda.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel::test {
 
-namespace agenda_dettaglio {
-template <typename P>
-const TAgendaForm *finestra(const P &f)
-{
-    if constexpr (std::is_pointer_v<P>)
-        return f;
-    else
-        return f.get();
-}
-} // namespace agenda_dettaglio
-
 // A child of the window by its object name; a missing one fails the test.
 template <typename T, typename P>
 T *ParteAgenda(const P &f, const char *nome)
 {
-    T *parte = agenda_dettaglio::finestra(f)->template findChild<T *>(QString::fromLatin1(nome));
-    EXPECT_NE(parte, nullptr) << nome;
-    return parte;
+    return Parte<T>(f, nome);
 }
 
 template <typename P>
@@ -96,7 +83,7 @@ IBQuery *ListaTuttiApp(const P &f)
 template <typename P>
 bool ScegliScheda(const P &f, const QString &professionista)
 {
-    IBQuery *schede = agenda_dettaglio::finestra(f)->QueryAppuntamenti;
+    IBQuery *schede = ModelloSchede(f)->Query();
     if (!schede->Locate({QStringLiteral("CODICEPROFESSIONISTA")}, {professionista}))
         return false;
     GrigliaSchede(f)->setCurrentIndex(ModelloSchede(f)->index(schede->RecNo() - 1, 0));

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "Installazione.h"
+#include "PartiQuery.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FinestraQuery.h"
 #include "foundation/RVMGrid.h"
@@ -37,35 +38,35 @@ inline void tasto(QWidget *w, int k) { QTest::keyClick(w, Qt::Key(k)); }
 // The current field-grid row moved to the named field.
 inline void riga(TQueryForm &f, const QString &nome)
 {
-    const int i = f.TabIntTmp.IndiceDiNome(nome);
+    const int i = f.Griglia().IndiceDiNome(nome);
     ASSERT_GE(i, 0) << nome.toStdString();
     f.VaiARiga(i);
 }
 
 inline QString condizione(const TQueryForm &f, const QString &nome)
 {
-    const int i = f.TabIntTmp.IndiceDiNome(nome);
-    return i < 0 ? QStringLiteral("(manca)") : f.TabIntTmp.Riga(i).Condizione;
+    const int i = f.Griglia().IndiceDiNome(nome);
+    return i < 0 ? QStringLiteral("(manca)") : f.Griglia().Riga(i).Condizione;
 }
 
 // Types a condition into a row's cell.
 inline void scrivi(TQueryForm &f, const QString &nome, const QString &testo)
 {
-    const int i = f.TabIntTmp.IndiceDiNome(nome);
+    const int i = f.Griglia().IndiceDiNome(nome);
     ASSERT_GE(i, 0) << nome.toStdString();
     f.VaiARiga(i);
-    ASSERT_TRUE(f.ModelloGriglia->setData(f.ModelloGriglia->index(i, TModelloGriglia::ColCondizione), testo));
+    ASSERT_TRUE(ModelloCampi(f)->setData(ModelloCampi(f)->index(i, TModelloGriglia::ColCondizione), testo));
 }
 
 // Only these fields shown, in the grid's order.
 inline void mostra(TQueryForm &f, const QStringList &campi)
 {
-    for (int i = 0; i < f.TabIntTmp.Conta(); ++i)
-        if (RigaCampo(f.TabIntTmp.Riga(i).Mostra)) {
+    for (int i = 0; i < f.Griglia().Conta(); ++i)
+        if (RigaCampo(f.Griglia().Riga(i).Mostra)) {
             f.VaiARiga(i);
-            const bool voluto = campi.contains(f.TabIntTmp.Riga(i).Nome);
-            if ((f.TabIntTmp.Riga(i).Mostra == Mostra::Mostrato) != voluto)
-                tasto(f.DBGrid1, Qt::Key_F3);
+            const bool voluto = campi.contains(f.Griglia().Riga(i).Nome);
+            if ((f.Griglia().Riga(i).Mostra == Mostra::Mostrato) != voluto)
+                tasto(GrigliaCampi(f), Qt::Key_F3);
         }
 }
 
@@ -73,14 +74,14 @@ inline void mostra(TQueryForm &f, const QStringList &campi)
 inline QStringList risposta(TQueryForm &f)
 {
     QStringList out;
-    QAbstractItemModel *m = f.DBGrid2->model();
+    QAbstractItemModel *m = GrigliaRisposta(f)->model();
     while (m->canFetchMore({}))
         m->fetchMore({});
     for (int r = 0; r < m->rowCount(); ++r) {
         QStringList riga;
         for (int v = 0; v < m->columnCount(); ++v) {
-            const int c = f.DBGrid2->horizontalHeader()->logicalIndex(v);
-            if (!f.DBGrid2->isColumnHidden(c))
+            const int c = GrigliaRisposta(f)->horizontalHeader()->logicalIndex(v);
+            if (!GrigliaRisposta(f)->isColumnHidden(c))
                 riga << m->index(r, c).data().toString();
         }
         out << riga.join('|');
@@ -91,9 +92,9 @@ inline QStringList risposta(TQueryForm &f)
 inline QStringList titoli(TQueryForm &f)
 {
     QStringList out;
-    for (int v = 0; v < f.DBGrid2->model()->columnCount(); ++v) {
-        const int c = f.DBGrid2->horizontalHeader()->logicalIndex(v);
-        if (!f.DBGrid2->isColumnHidden(c))
+    for (int v = 0; v < GrigliaRisposta(f)->model()->columnCount(); ++v) {
+        const int c = GrigliaRisposta(f)->horizontalHeader()->logicalIndex(v);
+        if (!GrigliaRisposta(f)->isColumnHidden(c))
             out << f.CampiRisposta()[size_t(c)].Nome;
     }
     return out;

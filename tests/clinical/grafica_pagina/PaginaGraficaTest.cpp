@@ -22,6 +22,7 @@
 #include "../../document_data/documents/Documenti.h"
 #include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "clinical/ApritoriGrafica.h"
 #include "clinical/DataModuleBrimo.h"
 #include "clinical/DisDentiForm.h"
@@ -144,10 +145,10 @@ protected:
         f = std::make_unique<TFattureForm>(nullptr, contesto->CellaDataModule, TipoPreFattura);
         f->show();
         ASSERT_TRUE(f->Posiziona("1"));
-        f->FrameFattureEdit1_1->ButtonMappaDentale->click();
+        Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonMappaDentale->click();
         g = f->findChild<TFrameFattureGrafica *>();
         ASSERT_NE(g, nullptr);
-        ASSERT_EQ(f->NotebookFatture->currentIndex(), 3);
+        ASSERT_EQ(Parte<QStackedWidget>(f, "NotebookFatture")->currentIndex(), 3);
         g->ImageGrafica->setFixedSize(Dimensione);
         g->CaricaGrafica();
         ASSERT_EQ(g->Immagine().size(), Dimensione);
@@ -345,13 +346,13 @@ TEST_F(PaginaGrafica, RifiutiESolaLettura)
     VerificaCopione();
     EXPECT_TRUE(righe().isEmpty());
     g->ButtonMain->click();
-    EXPECT_EQ(f->NotebookFatture->currentIndex(), 0);
+    EXPECT_EQ(Parte<QStackedWidget>(f, "NotebookFatture")->currentIndex(), 0);
 
     ASSERT_TRUE(MostraEsito(altro()->CheckLock(Blocco::PreFatt, {"1"}, true)));
     copione->MessaggioCon("già in uso");
-    f->FrameFattureEdit1_1->ButtonMappaDentale->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonMappaDentale->click();
     VerificaCopione();
-    ASSERT_EQ(f->NotebookFatture->currentIndex(), 3);
+    ASSERT_EQ(Parte<QStackedWidget>(f, "NotebookFatture")->currentIndex(), 3);
     EXPECT_EQ(g->LabelSolaLettura->text(), "DOCUMENTO OCCUPATO DA ALTRO UTENTE");
     EXPECT_TRUE(g->SolaLettura);
     codice("OTT");
@@ -366,7 +367,7 @@ TEST_F(PaginaGrafica, RifiutiESolaLettura)
     copione->MessaggioCon("già in uso");
     g->ButtonTesto->click();
     VerificaCopione();
-    EXPECT_EQ(f->NotebookFatture->currentIndex(), 1);
+    EXPECT_EQ(Parte<QStackedWidget>(f, "NotebookFatture")->currentIndex(), 1);
 }
 
 // A document whose rows have no dental columns: every row is generic, and an
@@ -382,7 +383,7 @@ TEST_F(PaginaGrafica, DocumentoSenzaColonneDentali)
     f = std::make_unique<TFattureForm>(nullptr, contesto->CellaDataModule, TipoFattura);
     f->show();
     ASSERT_TRUE(f->Posiziona("1"));
-    f->FrameFattureEdit1_1->ButtonMappaDentale->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonMappaDentale->click();
     g = f->findChild<TFrameFattureGrafica *>();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->TabellaRighe, "RIGHE");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "Parti.h"
 #include "clinical/ApritoriClinica4.h"
 #include "clinical/RitornaPrevBrimoForm.h"
 #include "document_data/TipiDocumento.h"
@@ -101,7 +102,7 @@ protected:
         });
         for (const QString &m : dopo)
             copione->MessaggioCon(m);
-        f->FrameFattureEdit1_1->ButtonRitornaBrimo->click();
+        Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonRitornaBrimo->click();
     }
     QList<QVariantList> cartella(const QString &cliente)
     {
@@ -213,13 +214,13 @@ TEST_F(AccettaPreventivo, Controlli)
     apri("C1", "20");
     ASSERT_TRUE(dm->TabX()->SettaValoreTabX("ModalitaOpBasic", "1", false));
     copione->Messaggio("Manca la durata piano");
-    f->FrameFattureEdit1_1->ButtonRitornaBrimo->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonRitornaBrimo->click();
     VerificaCopione();
     inst.SQLArchivio("UPDATE PREFATT SET DURATAPIANO=12 WHERE ID=20");
-    f->ApriLista();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonAggiorna->click();
     ASSERT_TRUE(f->Posiziona("20"));
     copione->Messaggio("Manca la periodicità controlli");
-    f->FrameFattureEdit1_1->ButtonRitornaBrimo->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonRitornaBrimo->click();
     VerificaCopione();
     EXPECT_TRUE(stato(20).isNull());
     EXPECT_EQ(cartella("C1").size(), 2);
@@ -227,7 +228,7 @@ TEST_F(AccettaPreventivo, Controlli)
     // an estimate without patient is refused before anything is read
     apri("", "23");
     copione->Messaggio("Il documento non è intestato");
-    f->FrameFattureEdit1_1->ButtonRitornaBrimo->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonRitornaBrimo->click();
     VerificaCopione();
     EXPECT_TRUE(stato(23).isNull());
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "Parti.h"
 #include "clinical/ApritoriClinica4.h"
 #include "clinical/FatturePianoTerapieForm.h"
 #include "documents/FinestreDocumento.h"
@@ -82,13 +83,13 @@ protected:
 // the plan's row made current, as a click on the grid does
 void scegli(TFatturePianoTerapieForm *f, const QString &id)
 {
-    TModelloQuery *m = f->GridTerapie->Modello();
+    TModelloQuery *m = Parte<TRVMGrid>(f, "GridTerapie")->Modello();
     while (m->canFetchMore({}))
         m->fetchMore({});
     const int c = m->ColonnaPerNome("ID");
     for (int r = 0; r < m->rowCount(); ++r)
         if (m->data(m->index(r, c)).toString() == id) {
-            f->GridTerapie->setCurrentIndex(m->index(r, c));
+            Parte<TRVMGrid>(f, "GridTerapie")->setCurrentIndex(m->index(r, c));
             return;
         }
     ADD_FAILURE() << "plan " << id.toStdString() << " not listed";
@@ -99,7 +100,7 @@ TEST_F(CollegamentoPiano, CollegaRifiutaEScollega)
     apri("10", [this](TFatturePianoTerapieForm *f) {
         EXPECT_EQ(f->windowTitle(), "Piani terapie collegati al paziente - Utente: " + dm->TabX()->GetNomeUser() +
                                         " - Ditta: " + dm->TabX()->Ditta);
-        EXPECT_EQ(f->QueryTerapie->RecordCount(), 4);
+        EXPECT_EQ(Parte<IBQuery>(f, "QueryTerapie")->RecordCount(), 4);
         EXPECT_TRUE(f->PianoCollegato().isEmpty());
         // the lines come only after the pause
         scegli(f, "1");
@@ -134,7 +135,7 @@ TEST_F(CollegamentoPiano, CollegaRifiutaEScollega)
         EXPECT_EQ(f->PianoCollegato(), "1");
         // the linked plan's row alone is lime
         {
-            TModelloQuery *m = f->GridTerapie->Modello();
+            TModelloQuery *m = Parte<TRVMGrid>(f, "GridTerapie")->Modello();
             const int id = m->ColonnaPerNome("ID");
             for (int r = 0; r < m->rowCount(); ++r) {
                 const QVariant sfondo = m->index(r, 1).data(Qt::BackgroundRole);
@@ -188,10 +189,10 @@ TEST_F(CollegamentoPiano, PianoRiapertoEClienteSenzaPiani)
     EXPECT_TRUE(piano(11).isNull());
 
     apri("12", [this](TFatturePianoTerapieForm *f) {
-        EXPECT_EQ(f->QueryTerapie->RecordCount(), 1);
-        f->QueryTerapie->First();
-        EXPECT_TRUE(f->QueryTerapie->FieldByName("ID").IsNull());
-        EXPECT_EQ(f->QueryTerapie->FieldByName("STATUS").AsString(), "DA DEFINIRE");
+        EXPECT_EQ(Parte<IBQuery>(f, "QueryTerapie")->RecordCount(), 1);
+        Parte<IBQuery>(f, "QueryTerapie")->First();
+        EXPECT_TRUE(Parte<IBQuery>(f, "QueryTerapie")->FieldByName("ID").IsNull());
+        EXPECT_EQ(Parte<IBQuery>(f, "QueryTerapie")->FieldByName("STATUS").AsString(), "DA DEFINIRE");
         copione->Messaggio(SoloChiusi);
         f->ButtonAssocia->click();
         f->ButtonCancel->click();

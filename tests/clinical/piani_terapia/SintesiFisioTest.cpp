@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "Parti.h"
 #include "agenda/DialoghiAgenda.h"
 #include "clinical/ApritoriClinica4.h"
 #include "clinical/FinestreTerapie.h"
@@ -72,7 +73,7 @@ protected:
         ApriContesto();
         f = std::make_unique<TTerapieForm>(nullptr, contesto->CellaDataModule);
         ASSERT_TRUE(f->Localizza("ID", 1));
-        f->ButtonListaTerapie1->click();
+        Parte<QPushButton>(f, "ButtonListaTerapie1")->click();
         ASSERT_TRUE(f->ListaAperta());
     }
     void TearDown() override
@@ -83,8 +84,8 @@ protected:
     // The line with the number, made current; then the popup's item.
     void su(int numero)
     {
-        for (int i = 0; i < int(f->TableLista.size()); ++i)
-            if (f->TableLista[size_t(i)].NumeroRiga == numero) {
+        for (int i = 0; i < int(f->Righe().size()); ++i)
+            if (f->Righe()[size_t(i)].NumeroRiga == numero) {
                 f->VaiARiga(i);
                 return;
             }
@@ -152,11 +153,11 @@ TEST_F(SintesiFisio, Giorno)
     EXPECT_TRUE(r[7].isNull() && r[8].isNull() && r[9].isNull());
     EXPECT_EQ(riga(5)[5].toDouble(), 40);
     EXPECT_EQ(riga(6)[3].toString(), "LAS");
-    ASSERT_EQ(f->TableLista.size(), 9u);
+    ASSERT_EQ(f->Righe().size(), 9u);
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(f->TableLista[size_t(i)].NumeroRiga, i + 1);
+        EXPECT_EQ(f->Righe()[size_t(i)].NumeroRiga, i + 1);
     EXPECT_EQ(f->RigaCorrente(), 1);
-    EXPECT_EQ(f->TableLista[1].DescrPers, "Fisio d´oggi");
+    EXPECT_EQ(f->Righe()[1].DescrPers, "Fisio d´oggi");
 }
 
 // Refusals in order, and the cancelled name: nothing written, no message.
@@ -233,7 +234,7 @@ TEST_F(SintesiFisio, Range)
     EXPECT_EQ(riga(5)[5].toDouble(), 40);
     EXPECT_EQ(riga(1)[3].toString(), "LAS");
     EXPECT_EQ(f->RigaCorrente(), 0);
-    EXPECT_EQ(f->TableLista.back().NumeroRiga, 8);
+    EXPECT_EQ(f->Righe().back().NumeroRiga, 8);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "Installazione.h"
+#include "Parti.h"
 #include "clinical/TerapieFissaAppForm.h"
 #include "clinical/TerapieForm.h"
 #include "foundation/Avvio.h"
@@ -93,7 +95,7 @@ protected:
         ApriContesto();
         f = std::make_unique<TTerapieForm>(nullptr, contesto->CellaDataModule);
         ASSERT_TRUE(f->Localizza("ID", 1));
-        f->ButtonListaTerapie1->click();
+        Parte<QPushButton>(f, "ButtonListaTerapie1")->click();
         ASSERT_TRUE(f->ListaAperta());
     }
     QVariantList agenda(int scheda, const QString &ora)
@@ -121,7 +123,7 @@ protected:
             fa->ButtonOk->click();
             return fa->result();
         });
-        f->ButtonFissaAppuntamenti->click();
+        Parte<QPushButton>(f, "ButtonFissaAppuntamenti")->click();
     }
 };
 
@@ -175,9 +177,29 @@ TEST_F(Appuntamenti, AbbinaEFissa)
     EXPECT_EQ(collegamento(2), QVariantList({10, QTime(9, 30), 1, QDate(2026, 3, 2), QTime(9, 30)}));
     EXPECT_TRUE(collegamento(3).value(0).isNull());
     // the page shows the lines again, under the plan's lock
-    EXPECT_EQ(f->TableLista.size(), 5u);
-    EXPECT_EQ(f->TableLista[1].Age_Ora.toTime(), QTime(9, 30));
+    EXPECT_EQ(f->Righe().size(), 5u);
+    EXPECT_EQ(f->Righe()[1].Age_Ora.toTime(), QTime(9, 30));
     EXPECT_THROW(LockEsterno(inst.archivio, "UPDATE TERAPIE SET ID=ID WHERE ID=1"), std::runtime_error);
+}
+
+// A duplicated line is another visit: the agenda slot stays with the original.
+TEST_F(Appuntamenti, DuplicataSenzaAppuntamento)
+{
+    riga(1, "'2026-03-03'", "'11:00'", "'MED'", "'VIS'", "11, '11:00', 2");
+    apri();
+    f->VaiARiga(0);
+    copione->Input("Inserire una data", FormatiLibreria().DateToStr(QDate(2026, 3, 10)));
+    Parte<QPushButton>(f, "ButtonDuplica")->click();
+    VerificaCopione();
+    ASSERT_EQ(f->Righe().size(), 2u);
+    EXPECT_EQ(f->Righe()[0].Age_IDScheda.toInt(), 11);
+    EXPECT_EQ(f->Righe()[0].Age_Ora.toTime(), QTime(11, 0));
+    const RigaTerapia &copia = f->Righe()[1];
+    EXPECT_EQ(copia.Data, QDate(2026, 3, 10));
+    EXPECT_EQ(copia.Professionista, "MED");
+    EXPECT_TRUE(copia.Age_IDScheda.isNull());
+    EXPECT_TRUE(copia.Age_Ora.isNull());
+    EXPECT_TRUE(copia.Age_CodiceStanza.isNull());
 }
 
 // The pairing dialog's refusals, by hand, by double click and by F3; closing
@@ -227,7 +249,7 @@ TEST_F(Appuntamenti, DialogoDiAbbinamento)
         fa->ButtonCancel->click();
         return fa->result();
     });
-    f->ButtonFissaAppuntamenti->click();
+    Parte<QPushButton>(f, "ButtonFissaAppuntamenti")->click();
     VerificaCopione();
     EXPECT_TRUE(agenda(10, "09:30").value(0).isNull());
     EXPECT_TRUE(collegamento(2).value(0).isNull());
@@ -239,11 +261,11 @@ TEST_F(Appuntamenti, DialogoDiAbbinamento)
     EXPECT_TRUE(collegamento(1).value(0).isNull());
 
     // a plan without dates
-    f->ButtonChiudiLista->click();
+    Parte<QPushButton>(f, "ButtonChiudiLista")->click();
     inst.SQLArchivio("UPDATE TERAPIE SET DATAFINALE=NULL WHERE ID=1");
-    f->ButtonListaTerapie1->click();
+    Parte<QPushButton>(f, "ButtonListaTerapie1")->click();
     copione->Messaggio("E' necessario specificare prima un range date per il ciclo di cura");
-    f->ButtonFissaAppuntamenti->click();
+    Parte<QPushButton>(f, "ButtonFissaAppuntamenti")->click();
     VerificaCopione();
 }
 
@@ -262,7 +284,7 @@ TEST_F(Appuntamenti, NessunPostoNelPassato)
         fa->ButtonCancel->click();
         return fa->result();
     });
-    f->ButtonFissaAppuntamenti->click();
+    Parte<QPushButton>(f, "ButtonFissaAppuntamenti")->click();
     VerificaCopione();
 }
 
@@ -305,7 +327,7 @@ TEST_F(Appuntamenti, CoppieNonFissate)
                        "l'assegnazione (riga ciclo di cura)\"");
     QElapsedTimer t;
     t.start();
-    f->ButtonFissaAppuntamenti->click();
+    Parte<QPushButton>(f, "ButtonFissaAppuntamenti")->click();
     EXPECT_LT(t.elapsed(), 15000);
     VerificaCopione();
     agendaAperta.reset();
@@ -368,7 +390,7 @@ TEST_F(Appuntamenti, Liberazione)
     });
     copione->MessaggioCon("Riga 2");
     copione->Messaggio("Appuntamenti liberati");
-    f->ButtonLiberaTutti->click();
+    Parte<QPushButton>(f, "ButtonLiberaTutti")->click();
     VerificaCopione();
     const QVariantList a = agenda(10, "09:00");
     for (const QVariant &v : a)
@@ -391,7 +413,7 @@ TEST_F(Appuntamenti, Liberazione)
         return l->result();
     });
     copione->Messaggio("Nessun appuntamento di tipo fisioterapia collegato alle righe del ciclo di cura");
-    f->ButtonLiberaTutti->click();
+    Parte<QPushButton>(f, "ButtonLiberaTutti")->click();
     VerificaCopione();
 
     // one slot, held by an agenda user, then free
@@ -400,22 +422,22 @@ TEST_F(Appuntamenti, Liberazione)
         LockEsterno altro(inst.archivio, "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=11");
         copione->Messaggio("Liberare l'appuntamento corrente?", mrYes);
         copione->Messaggio(RecordInUso);
-        f->ButtonLiberaApp->click();
+        Parte<QPushButton>(f, "ButtonLiberaApp")->click();
         VerificaCopione();
     }
     EXPECT_EQ(agenda(11, "11:00").value(0).toString(), "C1");
     copione->Messaggio("Liberare l'appuntamento corrente?", mrYes);
     copione->Messaggio("Appuntamento liberato");
-    f->ButtonLiberaApp->click();
+    Parte<QPushButton>(f, "ButtonLiberaApp")->click();
     VerificaCopione();
     EXPECT_TRUE(agenda(11, "11:00").value(0).isNull());
     EXPECT_TRUE(collegamento(3).value(0).isNull());
 
     f->VaiARiga(3);
     copione->Messaggio("La riga selezionata non è collegata ad appuntamenti");
-    f->ButtonLiberaApp->click();
+    Parte<QPushButton>(f, "ButtonLiberaApp")->click();
     copione->Messaggio("Nessun appuntamento collegato alle righe del ciclo di cura");
-    f->ButtonLiberaTutti->click();
+    Parte<QPushButton>(f, "ButtonLiberaTutti")->click();
     VerificaCopione();
 }
 
@@ -425,13 +447,13 @@ TEST_F(Appuntamenti, RigheSalvateAltrove)
 {
     riga(1, "'2026-03-02'", "'09:00'", "'FIS'", "'LAS'");
     apri();
-    f->ButtonChiudiLista->click();
+    Parte<QPushButton>(f, "ButtonChiudiLista")->click();
     inst.SQLArchivio("UPDATE RIGHTER SET NOTE='altrove' WHERE IDTERAPIA=1");
-    f->ButtonListaTerapie1->click();
-    ASSERT_EQ(f->TableLista.size(), 1u);
-    EXPECT_EQ(f->TableLista[0].Note, "altrove");
-    f->EditNoteRiga->setText("qui");
-    f->ButtonMemorizzaLista->click();
+    Parte<QPushButton>(f, "ButtonListaTerapie1")->click();
+    ASSERT_EQ(f->Righe().size(), 1u);
+    EXPECT_EQ(f->Righe()[0].Note, "altrove");
+    Parte<QLineEdit>(f, "EditNoteRiga")->setText("qui");
+    Parte<QPushButton>(f, "ButtonMemorizzaLista")->click();
     VerificaCopione();
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT NOTE FROM RIGHTER WHERE IDTERAPIA=1").toString(), "qui");
 }

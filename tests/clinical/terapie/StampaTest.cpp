@@ -13,6 +13,7 @@
 
 #include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "clinical/StTerapieForm.h"
 #include "clinical/TerapieForm.h"
 #include "foundation/Avvio.h"
@@ -205,7 +206,7 @@ TEST_F(StampaTerapie, VisualizzaLayoutA)
         s->ButtonChiudi->click();
         return s->result();
     });
-    f->ButtonVisualizza->click();
+    Parte<QPushButton>(f, "ButtonVisualizza")->click();
     VerificaCopione();
     EXPECT_EQ(tabelleStampa(), 0);
 
@@ -225,7 +226,7 @@ TEST_F(StampaTerapie, VisualizzaLayoutA)
         s->ButtonChiudi->click();
         return s->result();
     });
-    f->ButtonVisualizza->click();
+    Parte<QPushButton>(f, "ButtonVisualizza")->click();
     VerificaCopione();
     EXPECT_EQ(tabelleStampa(), 0);
 }
@@ -263,7 +264,7 @@ TEST_F(StampaTerapie, Stampa2EStampa3)
         s->ButtonChiudi->click();
         return s->result();
     });
-    f->ButtonStampa2->click();
+    Parte<QPushButton>(f, "ButtonStampa2")->click();
     VerificaCopione();
 
     copione->Modale("StTerapieForm", [this](QDialog *d) {
@@ -292,7 +293,7 @@ TEST_F(StampaTerapie, Stampa2EStampa3)
         s->ButtonChiudi->click();
         return s->result();
     });
-    f->ButtonStampa3->click();
+    Parte<QPushButton>(f, "ButtonStampa3")->click();
     VerificaCopione();
     EXPECT_EQ(tabelleStampa(), 0);
 }
@@ -302,11 +303,11 @@ TEST_F(StampaTerapie, StampaDiretta)
 {
     apri();
     copione->Messaggio("Avviare la stampa?", mrNo);
-    f->ButtonStampa->click();
+    Parte<QPushButton>(f, "ButtonStampa")->click();
     VerificaCopione();
     EXPECT_TRUE(plevon->Chiamate().isEmpty());
     copione->Messaggio("Avviare la stampa?", mrYes);
-    f->ButtonStampa->click();
+    Parte<QPushButton>(f, "ButtonStampa")->click();
     VerificaCopione();
     ASSERT_EQ(plevon->Chiamate().size(), 1);
     EXPECT_TRUE(plevon->Richiesta().contains("<StampaDiretta>1</StampaDiretta>"));

@@ -20,6 +20,7 @@
 
 #include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "clinical/StTerapieForm.h"
 #include "clinical/TerapieForm.h"
 #include "foundation/Avvio.h"
@@ -143,14 +144,14 @@ protected:
     QStringList numeri()
     {
         QStringList l;
-        for (const RigaTerapia &r : f->TableLista)
+        for (const RigaTerapia &r : f->Righe())
             l << QString::number(r.NumeroRiga);
         return l;
     }
     void lista(int id)
     {
         su(id);
-        f->ButtonListaTerapie1->click();
+        Parte<QPushButton>(f, "ButtonListaTerapie1")->click();
         ASSERT_TRUE(f->ListaAperta());
     }
     static void attendi(QTimer *t) { pausa(t); }
@@ -165,9 +166,9 @@ TEST_F(Terapie, NuovoAnnullaEMemorizza)
     f->ButtonNuovo->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(f->EditCodiceEditazione->text(), "3");
-    EXPECT_EQ(f->EditNumero2->text(), "00003");
-    EXPECT_EQ(f->EditData2->text(), data(QDate::currentDate()));
-    EXPECT_EQ(f->ComboStatus2->currentText(), "DA DEFINIRE");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditNumero2")->text(), "00003");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditData2")->text(), data(QDate::currentDate()));
+    EXPECT_EQ(Parte<QComboBox>(f, "ComboStatus2")->currentText(), "DA DEFINIRE");
     EXPECT_EQ(campo("NUMERO", 3).toString(), "00003");
     f->ButtonAnnulla->click();
     EXPECT_EQ(conta("SELECT * FROM TERAPIE WHERE ID=3"), 0);
@@ -175,19 +176,19 @@ TEST_F(Terapie, NuovoAnnullaEMemorizza)
     f->ButtonNuovo->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(f->EditCodiceEditazione->text(), "4");
-    EXPECT_EQ(f->EditNumero2->text(), "00003");
-    f->EditTitolo2->setText("Ginocchio dell'atleta");
-    f->ComboStatus2->setCurrentIndex(2);
-    f->EditCliente2->setText("C1");
-    attendi(f->TimerCliente2);
-    EXPECT_EQ(f->Cliente2.RagSoc->text(), "ROSSI MARIO");
-    EXPECT_EQ(f->Cliente2.Libretto->text(), "LIB1");
-    f->EditImpegnativaA2->setText("05'00");
-    f->EditDataImpegnativa2->setText(data(QDate(2026, 3, 1)));
-    f->EditDataIniziale2->setText(data(QDate(2026, 3, 2)));
-    f->EditDataFinale2->setText(data(QDate(2026, 4, 2)));
-    f->MemoDiagnosi2->setPlainText("Distorsione l'anno scorso\nrecidiva");
-    f->CheckSoloEseguito2->setChecked(true);
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditNumero2")->text(), "00003");
+    Parte<QLineEdit>(f, "EditTitolo2")->setText("Ginocchio dell'atleta");
+    Parte<QComboBox>(f, "ComboStatus2")->setCurrentIndex(2);
+    Parte<QLineEdit>(f, "EditCliente2")->setText("C1");
+    attendi(Parte<QTimer>(f, "TimerCliente2"));
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditRagSoc2")->text(), "ROSSI MARIO");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditLibretto2")->text(), "LIB1");
+    Parte<QLineEdit>(f, "EditImpegnativaA2")->setText("05'00");
+    Parte<QLineEdit>(f, "EditDataImpegnativa2")->setText(data(QDate(2026, 3, 1)));
+    Parte<QLineEdit>(f, "EditDataIniziale2")->setText(data(QDate(2026, 3, 2)));
+    Parte<QLineEdit>(f, "EditDataFinale2")->setText(data(QDate(2026, 4, 2)));
+    Parte<QPlainTextEdit>(f, "MemoDiagnosi2")->setPlainText("Distorsione l'anno scorso\nrecidiva");
+    Parte<QCheckBox>(f, "CheckSoloEseguito2")->setChecked(true);
     f->ButtonMemorizza->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(f->CodiceRiga(), "4");
@@ -201,16 +202,16 @@ TEST_F(Terapie, NuovoAnnullaEMemorizza)
     EXPECT_EQ(campo("DIAGNOSI", 4).toString(), "Distorsione l´anno scorso\nrecidiva");
     EXPECT_EQ(campo("SOLOESEGUITO", 4).toString(), "1");
     EXPECT_EQ(campo("NUMERO", 4).toString(), "00003");
-    EXPECT_EQ(f->EditStatus1->text(), "CHIUSO");
-    EXPECT_TRUE(f->CheckSoloEseguito1->isChecked());
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditStatus1")->text(), "CHIUSO");
+    EXPECT_TRUE(Parte<QCheckBox>(f, "CheckSoloEseguito1")->isChecked());
 
     // an unknown status reads as to be defined, and is saved as such
     su(2);
-    EXPECT_EQ(f->EditStatus1->text(), "DA DEFINIRE");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditStatus1")->text(), "DA DEFINIRE");
     f->ButtonEdit->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
-    EXPECT_EQ(f->ComboStatus2->currentIndex(), 0);
-    EXPECT_EQ(f->EditNumero2->text(), "00002");
+    EXPECT_EQ(Parte<QComboBox>(f, "ComboStatus2")->currentIndex(), 0);
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditNumero2")->text(), "00002");
     f->ButtonMemorizza->click();
     EXPECT_EQ(campo("STATUS", 2).toInt(), 0);
     EXPECT_EQ(campo("NUMERO", 2).toString(), "00002");
@@ -221,15 +222,14 @@ TEST_F(Terapie, ControlliDelSalvataggio)
 {
     struct Caso {
         const char *cliente, *impegnativa, *inizio, *fine, *messaggio;
-        QLineEdit *TTerapieForm::*rifiutato; // keeps its text
+        const char *rifiutato; // keeps its text
     };
     const Caso casi[] = {
         {"", "", "", "", "Attenzione: è necessario specificare un cliente", nullptr},
         {"ZZ", "31/02/2026", "", "", "Attenzione: il cliente inserito è inesistente", nullptr},
-        {"C2", "31/02/2026", "x", "", "Impostare una data valida per \"Data impegn.\"",
-         &TTerapieForm::EditDataImpegnativa2},
-        {"C2", "", "x", "", "Impostare una data valida per \"Data inizio\"", &TTerapieForm::EditDataIniziale2},
-        {"C2", "", "", "1/13/2026", "Impostare una data valida per \"Data fine\"", &TTerapieForm::EditDataFinale2},
+        {"C2", "31/02/2026", "x", "", "Impostare una data valida per \"Data impegn.\"", "EditDataImpegnativa2"},
+        {"C2", "", "x", "", "Impostare una data valida per \"Data inizio\"", "EditDataIniziale2"},
+        {"C2", "", "", "1/13/2026", "Impostare una data valida per \"Data fine\"", "EditDataFinale2"},
     };
     apri();
     for (const Caso &c : casi) {
@@ -237,19 +237,19 @@ TEST_F(Terapie, ControlliDelSalvataggio)
         su(2);
         f->ButtonEdit->click();
         ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
-        f->EditCliente2->setText(c.cliente);
-        f->EditDataImpegnativa2->setText(c.impegnativa);
-        f->EditDataIniziale2->setText(c.inizio);
-        f->EditDataFinale2->setText(c.fine);
+        Parte<QLineEdit>(f, "EditCliente2")->setText(c.cliente);
+        Parte<QLineEdit>(f, "EditDataImpegnativa2")->setText(c.impegnativa);
+        Parte<QLineEdit>(f, "EditDataIniziale2")->setText(c.inizio);
+        Parte<QLineEdit>(f, "EditDataFinale2")->setText(c.fine);
         copione->Messaggio(c.messaggio);
         f->ButtonMemorizza->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
         if (c.rifiutato) {
-            QLineEdit *e = f.get()->*c.rifiutato;
-            EXPECT_EQ(e->text(), e == f->EditDataImpegnativa2 ? c.impegnativa
-                                 : e == f->EditDataIniziale2  ? c.inizio
-                                                              : c.fine);
+            QLineEdit *e = Parte<QLineEdit>(f, c.rifiutato);
+            EXPECT_EQ(e->text(), e == Parte<QLineEdit>(f, "EditDataImpegnativa2") ? c.impegnativa
+                                 : e == Parte<QLineEdit>(f, "EditDataIniziale2")  ? c.inizio
+                                                                                  : c.fine);
             EXPECT_EQ(e->selectedText(), e->text());
         }
         f->ButtonAnnulla->click();
@@ -257,15 +257,15 @@ TEST_F(Terapie, ControlliDelSalvataggio)
     }
     // a client code with an apostrophe is stored with the acute accent
     f->ButtonEdit->click();
-    f->EditCliente2->setText("D'A");
+    Parte<QLineEdit>(f, "EditCliente2")->setText("D'A");
     f->ButtonMemorizza->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("CLIENTE", 2).toString(), "D´A");
 
     // a new plan refused at its start date keeps its key row while inserting
     f->ButtonNuovo->click();
-    f->EditCliente2->setText("C1");
-    f->EditDataIniziale2->setText("32/01/2026");
+    Parte<QLineEdit>(f, "EditCliente2")->setText("C1");
+    Parte<QLineEdit>(f, "EditDataIniziale2")->setText("32/01/2026");
     copione->Messaggio("Impostare una data valida per \"Data inizio\"");
     f->ButtonMemorizza->click();
     VerificaCopione();
@@ -288,7 +288,7 @@ TEST_F(Terapie, VoceEChiusura)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->AperturaAutonoma);
-    EXPECT_EQ(colonna(w->GridTerapie, "NUMERO"), QStringList({"00001", "00002"}));
+    EXPECT_EQ(colonna(Parte<TRVMGrid>(w, "GridTerapie"), "NUMERO"), QStringList({"00001", "00002"}));
 
     w->ButtonNuovo->click();
     copione->Messaggio(Chiusura);
@@ -325,10 +325,10 @@ TEST_F(Terapie, PianoCollegatoAFattura)
     collega(true);
     apri();
     su(2);
-    EXPECT_TRUE(f->EditTotaleFatturato->isVisibleTo(f.get()));
-    attendi(f->TimerTotali);
-    EXPECT_EQ(f->EditTotaleFatturato->text(), "1.244,50");
-    EXPECT_EQ(f->EditTotalePiano->text(), "0,00");
+    EXPECT_TRUE(Parte<QLineEdit>(f, "EditTotaleFatturato")->isVisibleTo(f.get()));
+    attendi(Parte<QTimer>(f, "TimerTotali"));
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditTotaleFatturato")->text(), "1.244,50");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditTotalePiano")->text(), "0,00");
     copione->Messaggio(Collegata);
     f->ButtonEdit->click();
     VerificaCopione();
@@ -339,14 +339,14 @@ TEST_F(Terapie, PianoCollegatoAFattura)
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM TERAPIE WHERE ID=2"), 1);
 
-    f->ButtonListaTerapie1->click();
+    Parte<QPushButton>(f, "ButtonListaTerapie1")->click();
     ASSERT_TRUE(f->ListaAperta());
     EXPECT_TRUE(f->ListaSolaLettura());
-    EXPECT_EQ(f->LabelSolaLettura->text(), "PIANO TERAPIA COLLEGATO A FATTURA");
-    EXPECT_FALSE(f->ButtonNuovaRiga->isEnabled());
-    EXPECT_FALSE(f->ButtonGenTerapie->isEnabled());
-    EXPECT_TRUE(f->ButtonChiudiLista->isEnabled());
-    f->ButtonChiudiLista->click();
+    EXPECT_EQ(Parte<QLabel>(f, "LabelSolaLettura")->text(), "PIANO TERAPIA COLLEGATO A FATTURA");
+    EXPECT_FALSE(Parte<QPushButton>(f, "ButtonNuovaRiga")->isEnabled());
+    EXPECT_FALSE(Parte<QPushButton>(f, "ButtonGenTerapie")->isEnabled());
+    EXPECT_TRUE(Parte<QPushButton>(f, "ButtonChiudiLista")->isEnabled());
+    Parte<QPushButton>(f, "ButtonChiudiLista")->click();
     EXPECT_FALSE(f->ListaAperta());
 }
 
@@ -356,7 +356,7 @@ TEST_F(Terapie, SenzaCollegamentoIlPianoFatturatoSiModifica)
                      "'00010', 2)");
     collega(false);
     apri();
-    EXPECT_FALSE(f->EditTotaleFatturato->isVisibleTo(f.get()));
+    EXPECT_FALSE(Parte<QLineEdit>(f, "EditTotaleFatturato")->isVisibleTo(f.get()));
     su(2);
     f->ButtonEdit->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
@@ -395,7 +395,7 @@ TEST_F(Terapie, Eliminazione)
     f->ButtonElimina->click();
     VerificaCopione();
     copione->Messaggio(GiaCancellato);
-    f->ButtonListaTerapie1->click();
+    Parte<QPushButton>(f, "ButtonListaTerapie1")->click();
     VerificaCopione();
     EXPECT_FALSE(f->ListaAperta());
 }
@@ -408,25 +408,25 @@ TEST_F(Terapie, Ricerche)
     inst.SQLArchivio("INSERT INTO TERAPIE (ID, DATA, NUMERO, CLIENTE) VALUES (13, '2026-02-11', '00012', 'C1')");
     apri();
     f->ButtonRicerche->click();
-    f->EditNumeroRic->setText("12");
-    f->EditIDRic->setText("abc");
-    f->EditDataRic->setText("99/99/2026");
+    Parte<QLineEdit>(f, "EditNumeroRic")->setText("12");
+    Parte<QLineEdit>(f, "EditIDRic")->setText("abc");
+    Parte<QLineEdit>(f, "EditDataRic")->setText("99/99/2026");
     f->ButtonAttivaSelez->click();
-    EXPECT_EQ(colonna(f->GridTerapie, "ID"), QStringList({"12", "13"}));
+    EXPECT_EQ(colonna(Parte<TRVMGrid>(f, "GridTerapie"), "ID"), QStringList({"12", "13"}));
     EXPECT_EQ(f->EditSelezione->text(), "UPPER(NUMERO) LIKE %12%;");
-    f->EditNumeroRic->setText("1'");
+    Parte<QLineEdit>(f, "EditNumeroRic")->setText("1'");
     f->ButtonAttivaSelez->click();
-    EXPECT_TRUE(colonna(f->GridTerapie, "ID").isEmpty());
+    EXPECT_TRUE(colonna(Parte<TRVMGrid>(f, "GridTerapie"), "ID").isEmpty());
     copione->Messaggio("Nessun record trovato");
     f->ButtonRitorna->click();
     VerificaCopione();
-    f->EditNumeroRic->clear();
-    f->EditIDRic->setText("13");
-    f->EditDataRic->setText(data(QDate(2026, 2, 11)));
+    Parte<QLineEdit>(f, "EditNumeroRic")->clear();
+    Parte<QLineEdit>(f, "EditIDRic")->setText("13");
+    Parte<QLineEdit>(f, "EditDataRic")->setText(data(QDate(2026, 2, 11)));
     f->ButtonAttivaSelez->click();
-    EXPECT_EQ(colonna(f->GridTerapie, "ID"), QStringList({"13"}));
+    EXPECT_EQ(colonna(Parte<TRVMGrid>(f, "GridTerapie"), "ID"), QStringList({"13"}));
     f->ButtonAnnullaSelez->click();
-    EXPECT_EQ(colonna(f->GridTerapie, "ID").size(), 4);
+    EXPECT_EQ(colonna(Parte<TRVMGrid>(f, "GridTerapie"), "ID").size(), 4);
     EXPECT_EQ(f->CodiceRiga(), "13");
 }
 
@@ -436,25 +436,25 @@ TEST_F(Terapie, RistrettoAUnCliente)
 {
     apri();
     f->SettaPerConsEstCli("C1");
-    EXPECT_EQ(colonna(f->GridTerapie, "ID"), QStringList({"1"}));
-    EXPECT_FALSE(f->ButtonConsultaCliente->isEnabled());
+    EXPECT_EQ(colonna(Parte<TRVMGrid>(f, "GridTerapie"), "ID"), QStringList({"1"}));
+    EXPECT_FALSE(Parte<QPushButton>(f, "ButtonConsultaCliente")->isEnabled());
     f->ButtonAggiorna->click();
-    EXPECT_EQ(colonna(f->GridTerapie, "ID"), QStringList({"1"}));
+    EXPECT_EQ(colonna(Parte<TRVMGrid>(f, "GridTerapie"), "ID"), QStringList({"1"}));
     f->ButtonNuovo->click();
-    EXPECT_TRUE(f->EditCliente2->text().isEmpty());
-    EXPECT_FALSE(f->ButtonEditaCliente->isEnabled());
-    EXPECT_TRUE(f->ButtonCliente2->isEnabled());
+    EXPECT_TRUE(Parte<QLineEdit>(f, "EditCliente2")->text().isEmpty());
+    EXPECT_FALSE(Parte<QPushButton>(f, "ButtonEditaCliente")->isEnabled());
+    EXPECT_TRUE(Parte<QPushButton>(f, "ButtonCliente2")->isEnabled());
     torvik->Risposta("C2;");
-    f->ButtonCliente2->click();
+    Parte<QPushButton>(f, "ButtonCliente2")->click();
     EXPECT_TRUE(torvik->Richiesta(0).contains("CLIENTI"));
-    EXPECT_EQ(f->EditCliente2->text(), "C2");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCliente2")->text(), "C2");
     f->ButtonMemorizza->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
-    EXPECT_EQ(colonna(f->GridTerapie, "ID"), QStringList({"1"}));
+    EXPECT_EQ(colonna(Parte<TRVMGrid>(f, "GridTerapie"), "ID"), QStringList({"1"}));
     EXPECT_EQ(campo("CLIENTE", 3).toString(), "C2");
     f->ButtonRicerche->click();
     f->ButtonChiudiRicerche->click();
-    EXPECT_EQ(colonna(f->GridTerapie, "ID"), QStringList({"1"}));
+    EXPECT_EQ(colonna(Parte<TRVMGrid>(f, "GridTerapie"), "ID"), QStringList({"1"}));
 }
 
 // The client buttons: a plan without client has nothing to consult; the
@@ -465,21 +465,21 @@ TEST_F(Terapie, PulsantiClienteEListaDallEditazione)
     apri();
     su(5);
     copione->Messaggio("Nessun cliente specificato. Per inserire un cliente premere Edit");
-    f->ButtonConsultaCliente->click();
+    Parte<QPushButton>(f, "ButtonConsultaCliente")->click();
     VerificaCopione();
     f->ButtonEdit->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     copione->Messaggio("Attenzione: è necessario specificare un cliente");
-    f->ButtonListaTerapie2->click();
+    Parte<QPushButton>(f, "ButtonListaTerapie2")->click();
     VerificaCopione();
     EXPECT_FALSE(f->ListaAperta());
-    f->EditCliente2->setText("C2");
-    f->ButtonListaTerapie2->click();
+    Parte<QLineEdit>(f, "EditCliente2")->setText("C2");
+    Parte<QPushButton>(f, "ButtonListaTerapie2")->click();
     ASSERT_TRUE(f->ListaAperta());
     EXPECT_EQ(f->IDTerapia(), "5");
     EXPECT_EQ(campo("CLIENTE", 5).toString(), "C2");
-    EXPECT_TRUE(f->LabelCliente->text().contains("BIANCHI ANNA"));
-    f->ButtonChiudiLista->click();
+    EXPECT_TRUE(Parte<QLabel>(f, "LabelCliente")->text().contains("BIANCHI ANNA"));
+    Parte<QPushButton>(f, "ButtonChiudiLista")->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
 }
 
@@ -490,7 +490,7 @@ TEST_F(Terapie, ApritoreDelRegistroClienti)
     bool visto = false;
     copione->Modale("TerapieForm", [&](QDialog *d) {
         auto *w = qobject_cast<TTerapieForm *>(d);
-        visto = w && colonna(w->GridTerapie, "ID") == QStringList({"2"});
+        visto = w && colonna(Parte<TRVMGrid>(w, "GridTerapie"), "ID") == QStringList({"2"});
         return int(mrCancel);
     });
     TerapieCliente()(nullptr, contesto->CellaDataModule, "C2");
@@ -506,21 +506,21 @@ TEST_F(Terapie, TotaliEDatiCliente)
                      "'LAS')");
     apri();
     su(1);
-    attendi(f->TimerTotali);
-    EXPECT_EQ(f->EditTotalePiano->text(), "1.030,50");
-    EXPECT_EQ(f->Cliente1.RagSoc->text(), "ROSSI MARIO");
-    EXPECT_EQ(f->Cliente1.CF->text(), "RSSMRA58C14L840X");
+    attendi(Parte<QTimer>(f, "TimerTotali"));
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditTotalePiano")->text(), "1.030,50");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditRagSoc1")->text(), "ROSSI MARIO");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCF1")->text(), "RSSMRA58C14L840X");
     su(2);
-    attendi(f->TimerTotali);
-    EXPECT_EQ(f->EditTotalePiano->text(), "0,00");
-    EXPECT_EQ(f->Cliente1.RagSoc->text(), "BIANCHI ANNA");
+    attendi(Parte<QTimer>(f, "TimerTotali"));
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditTotalePiano")->text(), "0,00");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditRagSoc1")->text(), "BIANCHI ANNA");
     // the view opens the plan's print window
     copione->Modale("StTerapieForm", [](QDialog *d) {
         auto *s = static_cast<TStTerapieForm *>(d);
         s->ButtonChiudi->click();
         return s->result();
     });
-    f->ButtonVisualizza->click();
+    Parte<QPushButton>(f, "ButtonVisualizza")->click();
     VerificaCopione();
 }
 
@@ -531,72 +531,70 @@ TEST_F(Terapie, RigheDellaLista)
     apri();
     lista(1);
     EXPECT_FALSE(f->ListaSolaLettura());
-    EXPECT_EQ(f->LabelSolaLettura->text(), "");
+    EXPECT_EQ(Parte<QLabel>(f, "LabelSolaLettura")->text(), "");
     EXPECT_EQ(numeri(), QStringList({"1", "2"}));
-    EXPECT_EQ(f->EditImportoPers->text(), "1000,50");
-    EXPECT_TRUE(f->LabelCliente->text().contains("ROSSI MARIO"));
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditImportoPers")->text(), "1000,50");
+    EXPECT_TRUE(Parte<QLabel>(f, "LabelCliente")->text().contains("ROSSI MARIO"));
     // the plan and its lines are held
     EXPECT_THROW(LockEsterno(inst.archivio, "UPDATE RIGHTER SET IDTERAPIA=IDTERAPIA WHERE IDTERAPIA=1"),
                  std::runtime_error);
 
     copione->Messaggio("Nessuna modifica da salvare");
-    f->ButtonMemorizzaLista->click();
+    Parte<QPushButton>(f, "ButtonMemorizzaLista")->click();
     VerificaCopione();
 
-    f->ButtonNuovaRiga->click();
+    Parte<QPushButton>(f, "ButtonNuovaRiga")->click();
     EXPECT_EQ(numeri(), QStringList({"1", "2", "3"}));
     EXPECT_EQ(f->RigaCorrente(), 2);
-    f->EditDataRiga->setText(data(QDate(2026, 1, 20)));
-    f->EditOraRiga->setText("08:30:45");
-    f->EditNoteRiga->setText("nota d'ultima");
-    f->EditProfessionista->setText("MED");
-    f->EditPrestazione->setText("VIS");
-    f->EditPC->setText("C");
-    f->EditImportoPers->setText("1.000,50");
-    f->EditDescrPers->setText("Visita d'ingresso");
-    attendi(f->TimerPrestazione);
-    EXPECT_EQ(f->EditDescrProf->text(), "Dott. Verdi");
-    EXPECT_EQ(f->EditDescrPrest1->text(), "Visita");
-    EXPECT_EQ(f->EditDescrPrest2->text(), "specialistica");
+    Parte<QLineEdit>(f, "EditDataRiga")->setText(data(QDate(2026, 1, 20)));
+    Parte<QLineEdit>(f, "EditOraRiga")->setText("08:30:45");
+    Parte<QLineEdit>(f, "EditNoteRiga")->setText("nota d'ultima");
+    Parte<QLineEdit>(f, "EditProfessionista")->setText("MED");
+    Parte<QLineEdit>(f, "EditPrestazione")->setText("VIS");
+    Parte<QLineEdit>(f, "EditPC")->setText("C");
+    Parte<QLineEdit>(f, "EditImportoPers")->setText("1.000,50");
+    Parte<QLineEdit>(f, "EditDescrPers")->setText("Visita d'ingresso");
+    attendi(Parte<QTimer>(f, "TimerPrestazione"));
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditDescrProf")->text(), "Dott. Verdi");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditDescrPrest1")->text(), "Visita");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditDescrPrest2")->text(), "specialistica");
     EXPECT_TRUE(f->ListaModificata());
 
     // inserted before line 2: 1, 2 (new), 3, 4
     f->VaiARiga(1);
-    f->ButtonInsRiga->click();
+    Parte<QPushButton>(f, "ButtonInsRiga")->click();
     EXPECT_EQ(numeri(), QStringList({"1", "2", "3", "4"}));
     EXPECT_EQ(f->RigaCorrente(), 1);
-    EXPECT_TRUE(f->TableLista[1].Professionista.isEmpty());
+    EXPECT_TRUE(f->Righe()[1].Professionista.isEmpty());
     // deleted again: 1, 2, 3
     copione->Messaggio("Eliminare la riga selezionata?", mrYes);
-    f->ButtonEliminaRiga->click();
+    Parte<QPushButton>(f, "ButtonEliminaRiga")->click();
     VerificaCopione();
     EXPECT_EQ(numeri(), QStringList({"1", "2", "3"}));
-    EXPECT_EQ(f->TableLista[1].Note, "seconda");
+    EXPECT_EQ(f->Righe()[1].Note, "seconda");
 
-    // duplication asks a date; the slot stays with the original
-    f->TableLista[2].Age_IDScheda = 7;
+    // duplication asks a date (the agenda slot stays with the original: AppuntamentiTest)
     f->VaiARiga(2);
     copione->Input("Inserire una data", "");
     copione->Messaggio("Per la duplicazione è necessario specificare una data");
-    f->ButtonDuplica->click();
+    Parte<QPushButton>(f, "ButtonDuplica")->click();
     copione->Input("Inserire una data", "31/02/2026");
     copione->Messaggio("Data indicata non valida");
-    f->ButtonDuplica->click();
+    Parte<QPushButton>(f, "ButtonDuplica")->click();
     copione->Input("Inserire una data", data(QDate(2026, 1, 27)));
-    f->ButtonDuplica->click();
+    Parte<QPushButton>(f, "ButtonDuplica")->click();
     VerificaCopione();
     ASSERT_EQ(numeri(), QStringList({"1", "2", "3", "4"}));
-    EXPECT_EQ(f->TableLista[3].Data, QDate(2026, 1, 27));
-    EXPECT_EQ(f->TableLista[3].Note, "nota d'ultima");
-    EXPECT_TRUE(f->TableLista[3].Age_IDScheda.isNull());
-    f->TableLista[2].Age_IDScheda = QVariant();
+    EXPECT_EQ(f->Righe()[3].Data, QDate(2026, 1, 27));
+    EXPECT_EQ(f->Righe()[3].Note, "nota d'ultima");
+    EXPECT_TRUE(f->Righe()[3].Age_IDScheda.isNull());
 
     copione->Messaggio("Eliminare tutte le righe?", mrNo);
-    f->ButtonAzzera->click();
+    Parte<QPushButton>(f, "ButtonAzzera")->click();
     VerificaCopione();
     EXPECT_EQ(numeri().size(), 4);
 
-    f->ButtonMemorizzaLista->click();
+    Parte<QPushButton>(f, "ButtonMemorizzaLista")->click();
     EXPECT_FALSE(f->ListaModificata());
     const QList<QVariantList> scritte = righe(1);
     ASSERT_EQ(scritte.size(), 4);
@@ -610,41 +608,41 @@ TEST_F(Terapie, RigheDellaLista)
     EXPECT_THROW(LockEsterno(inst.archivio, Blocco), std::runtime_error);
 
     // read back: the same lines
-    const std::vector<RigaTerapia> prima = f->TableLista;
-    f->ButtonChiudiLista->click();
+    const std::vector<RigaTerapia> prima = f->Righe();
+    Parte<QPushButton>(f, "ButtonChiudiLista")->click();
     lista(1);
-    ASSERT_EQ(f->TableLista.size(), prima.size());
+    ASSERT_EQ(f->Righe().size(), prima.size());
     for (size_t i = 0; i < prima.size(); ++i) {
-        EXPECT_EQ(f->TableLista[i].NumeroRiga, prima[i].NumeroRiga);
-        EXPECT_EQ(f->TableLista[i].Data, prima[i].Data);
-        EXPECT_EQ(f->TableLista[i].Note, i == 2 || i == 3 ? "nota d´ultima" : prima[i].Note);
-        EXPECT_EQ(f->TableLista[i].ImportoPers.has_value(), prima[i].ImportoPers.has_value());
+        EXPECT_EQ(f->Righe()[i].NumeroRiga, prima[i].NumeroRiga);
+        EXPECT_EQ(f->Righe()[i].Data, prima[i].Data);
+        EXPECT_EQ(f->Righe()[i].Note, i == 2 || i == 3 ? "nota d´ultima" : prima[i].Note);
+        EXPECT_EQ(f->Righe()[i].ImportoPers.has_value(), prima[i].ImportoPers.has_value());
     }
-    EXPECT_EQ(f->TableLista[2].Ora, QTime(8, 30));
+    EXPECT_EQ(f->Righe()[2].Ora, QTime(8, 30));
 
     // discarded changes come back from the archive
     copione->Messaggio("Nessuna modifica da annullare");
-    f->ButtonAnnullaLista->click();
+    Parte<QPushButton>(f, "ButtonAnnullaLista")->click();
     copione->Messaggio("Eliminare tutte le righe?", mrYes);
-    f->ButtonAzzera->click();
-    EXPECT_TRUE(f->TableLista.empty());
+    Parte<QPushButton>(f, "ButtonAzzera")->click();
+    EXPECT_TRUE(f->Righe().empty());
     copione->Messaggio("Nessuna riga presente");
-    f->ButtonEliminaRiga->click();
+    Parte<QPushButton>(f, "ButtonEliminaRiga")->click();
     copione->Messaggio("Annullare le modifiche apportate?", mrYes);
-    f->ButtonAnnullaLista->click();
+    Parte<QPushButton>(f, "ButtonAnnullaLista")->click();
     VerificaCopione();
-    EXPECT_EQ(f->TableLista.size(), 4u);
+    EXPECT_EQ(f->Righe().size(), 4u);
 
     // unsaved lines are not dropped by closing the window
-    f->ButtonNuovaRiga->click();
+    Parte<QPushButton>(f, "ButtonNuovaRiga")->click();
     copione->Messaggio(Chiusura);
     f->close();
     VerificaCopione();
     // Chiudi saves a changed list; an empty list deletes every line
     copione->Messaggio("Eliminare tutte le righe?", mrYes);
-    f->ButtonAzzera->click();
+    Parte<QPushButton>(f, "ButtonAzzera")->click();
     VerificaCopione();
-    f->ButtonChiudiLista->click();
+    Parte<QPushButton>(f, "ButtonChiudiLista")->click();
     EXPECT_FALSE(f->ListaAperta());
     EXPECT_EQ(conta("SELECT * FROM RIGHTER WHERE IDTERAPIA=1"), 0);
     EXPECT_EQ(f->CodiceRiga(), "1");
@@ -661,18 +659,18 @@ TEST_F(Terapie, ValoriDellaRigaLettiInteri)
     apri();
     lista(1);
     f->VaiARiga(0);
-    const RigaTerapia prima = f->TableLista[0];
+    const RigaTerapia prima = f->Righe()[0];
     const QList<QVariantList> archivio = righe(1);
     const struct {
         QLineEdit *campo;
         const char *tasti, *testo;
         QString avviso;
     } casi[] = {
-        {f->EditImportoPers, "1.234,56", "1,234,56",
+        {Parte<QLineEdit>(f, "EditImportoPers"), "1.234,56", "1,234,56",
          "Valore \"1,234,56\" non valido per Importo Pers.: scrivere un numero, per esempio 1234,50"},
-        {f->EditImportoPers, "0.125", "0,125",
+        {Parte<QLineEdit>(f, "EditImportoPers"), "0.125", "0,125",
          "Valore \"0,125\" non valido per Importo Pers.: sono ammessi al massimo 2 decimali"},
-        {f->EditDataRiga, "010120266", "01/01/20266", AvvisoDataNonValida("Data")},
+        {Parte<QLineEdit>(f, "EditDataRiga"), "010120266", "01/01/20266", AvvisoDataNonValida("Data")},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.tasti);
@@ -681,10 +679,10 @@ TEST_F(Terapie, ValoriDellaRigaLettiInteri)
         QTest::keyClick(c.campo, Qt::Key_Delete);
         QTest::keyClicks(c.campo, QString::fromUtf8(c.tasti));
         EXPECT_EQ(c.campo->text(), QString::fromUtf8(c.testo));
-        EXPECT_EQ(f->TableLista[0].ImportoPers, prima.ImportoPers);
-        EXPECT_EQ(f->TableLista[0].Data, prima.Data);
+        EXPECT_EQ(f->Righe()[0].ImportoPers, prima.ImportoPers);
+        EXPECT_EQ(f->Righe()[0].Data, prima.Data);
         copione->Messaggio(c.avviso);
-        f->ButtonMemorizzaLista->click();
+        Parte<QPushButton>(f, "ButtonMemorizzaLista")->click();
         VerificaCopione();
         EXPECT_EQ(c.campo->text(), QString::fromUtf8(c.testo));
         EXPECT_EQ(c.campo->selectedText(), c.campo->text());
@@ -699,34 +697,34 @@ TEST_F(Terapie, RicercheDellaRiga)
 {
     apri();
     lista(2);
-    f->ButtonNuovaRiga->click();
+    Parte<QPushButton>(f, "ButtonNuovaRiga")->click();
     copione->Messaggio("E' necessario specificare prima il professionista");
-    f->ButtonRicPrestazione->click();
+    Parte<QPushButton>(f, "ButtonRicPrestazione")->click();
     VerificaCopione();
-    f->EditProfessionista->setText("NN");
+    Parte<QLineEdit>(f, "EditProfessionista")->setText("NN");
     copione->Messaggio("Specificare un professionista esistente");
-    f->ButtonRicPrestazione->click();
+    Parte<QPushButton>(f, "ButtonRicPrestazione")->click();
     VerificaCopione();
     torvik->Risposta("FIS;");
-    f->ButtonRicProfessionista->click();
-    EXPECT_EQ(f->EditProfessionista->text(), "FIS");
-    EXPECT_EQ(f->TableLista[0].Professionista, "FIS");
+    Parte<QPushButton>(f, "ButtonRicProfessionista")->click();
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditProfessionista")->text(), "FIS");
+    EXPECT_EQ(f->Righe()[0].Professionista, "FIS");
     torvik->Risposta("LAS;");
-    f->ButtonRicPrestazione->click();
-    EXPECT_EQ(f->TableLista[0].Prestazione, "LAS");
+    Parte<QPushButton>(f, "ButtonRicPrestazione")->click();
+    EXPECT_EQ(f->Righe()[0].Prestazione, "LAS");
     EXPECT_TRUE(torvik->Richiesta(0).contains("PROFAPP"));
     EXPECT_TRUE(torvik->Richiesta(1).contains("PRESTAZ"));
     EXPECT_TRUE(torvik->Richiesta(1).contains("P1"));
-    f->EditProfessionista->setText("LIB");
+    Parte<QLineEdit>(f, "EditProfessionista")->setText("LIB");
     torvik->Risposta("STD;");
-    f->ButtonRicPrestazione->click();
+    Parte<QPushButton>(f, "ButtonRicPrestazione")->click();
     EXPECT_TRUE(torvik->Richiesta(2).contains("PRESTSTD"));
-    attendi(f->TimerPrestazione);
-    EXPECT_EQ(f->EditDescrPrest1->text(), "Standard");
+    attendi(Parte<QTimer>(f, "TimerPrestazione"));
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditDescrPrest1")->text(), "Standard");
     // a cancelled look-up keeps the code
     torvik->Risposta("");
-    f->ButtonRicPrestazione->click();
-    EXPECT_EQ(f->TableLista[0].Prestazione, "STD");
+    Parte<QPushButton>(f, "ButtonRicPrestazione")->click();
+    EXPECT_EQ(f->Righe()[0].Prestazione, "STD");
 }
 
 // Generation from the agenda: physiotherapy and other visits, with and without
@@ -753,27 +751,27 @@ TEST_F(Terapie, GenerazioneDallAgenda)
     lista(2);
     copione->Messaggio("Per effettuare la generazione automatica delle terapie è necessario specificare una data "
                        "iniziale");
-    f->ButtonGenTerapie->click();
+    Parte<QPushButton>(f, "ButtonGenTerapie")->click();
     VerificaCopione();
     // the plan's own header, changed while its lines are closed (they hold its lock)
     auto intestazione = [&](const QString &sql) {
-        f->ButtonChiudiLista->click();
+        Parte<QPushButton>(f, "ButtonChiudiLista")->click();
         inst.SQLArchivio(sql);
         lista(2);
     };
     intestazione("UPDATE TERAPIE SET DATAINIZIALE='2026-03-01' WHERE ID=2");
     copione->Messaggio("Per effettuare la generazione automatica delle altre visite è necessario specificare una "
                        "data finale");
-    f->ButtonGenVisite->click();
+    Parte<QPushButton>(f, "ButtonGenVisite")->click();
     VerificaCopione();
     intestazione("UPDATE TERAPIE SET DATAFINALE='2026-03-31' WHERE ID=2");
     copione->Messaggio("Effettuare la generazione automatica delle terapie?", mrNo);
-    f->ButtonGenTerapie->click();
+    Parte<QPushButton>(f, "ButtonGenTerapie")->click();
     VerificaCopione();
-    EXPECT_TRUE(f->TableLista.empty());
+    EXPECT_TRUE(f->Righe().empty());
 
     copione->Messaggio("Effettuare la generazione automatica delle terapie?", mrYes);
-    f->ButtonGenTerapie->click();
+    Parte<QPushButton>(f, "ButtonGenTerapie")->click();
     VerificaCopione();
     QList<QVariantList> r = righe(2);
     ASSERT_EQ(r.size(), 2);
@@ -795,7 +793,7 @@ TEST_F(Terapie, GenerazioneDallAgenda)
     EXPECT_THROW(LockEsterno(inst.archivio, "UPDATE TERAPIE SET ID=ID WHERE ID=2"), std::runtime_error);
 
     copione->Messaggio("Effettuare la generazione automatica delle altre visite?", mrYes);
-    f->ButtonGenVisite->click();
+    Parte<QPushButton>(f, "ButtonGenVisite")->click();
     VerificaCopione();
     r = righe(2);
     ASSERT_EQ(r.size(), 3);
@@ -806,7 +804,7 @@ TEST_F(Terapie, GenerazioneDallAgenda)
     // only performed appointments; a second generation appends them again
     intestazione("UPDATE TERAPIE SET SOLOESEGUITO='1' WHERE ID=2");
     copione->Messaggio("Effettuare la generazione automatica delle terapie?", mrYes);
-    f->ButtonGenTerapie->click();
+    Parte<QPushButton>(f, "ButtonGenTerapie")->click();
     VerificaCopione();
     r = righe(2);
     ASSERT_EQ(r.size(), 4);
@@ -825,20 +823,22 @@ TEST_F(Terapie, SecondaPostazione)
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     copione->Messaggio(RecordInUso);
-    f->ButtonListaTerapie1->click();
+    Parte<QPushButton>(f, "ButtonListaTerapie1")->click();
     VerificaCopione();
     ASSERT_TRUE(f->ListaAperta());
     EXPECT_TRUE(f->ListaSolaLettura());
-    EXPECT_EQ(f->LabelSolaLettura->text(), "LISTA OCCUPATA DA UN ALTRO UTENTE");
-    EXPECT_EQ(f->TableLista.size(), 2u);
-    for (QPushButton *b :
-         {f->ButtonMemorizzaLista, f->ButtonNuovaRiga, f->ButtonInsRiga, f->ButtonDuplica, f->ButtonEliminaRiga,
-          f->ButtonAnnullaLista, f->ButtonAzzera, f->ButtonGenTerapie, f->ButtonRicProfessionista})
+    EXPECT_EQ(Parte<QLabel>(f, "LabelSolaLettura")->text(), "LISTA OCCUPATA DA UN ALTRO UTENTE");
+    EXPECT_EQ(f->Righe().size(), 2u);
+    for (QPushButton *b : {Parte<QPushButton>(f, "ButtonMemorizzaLista"), Parte<QPushButton>(f, "ButtonNuovaRiga"),
+                           Parte<QPushButton>(f, "ButtonInsRiga"), Parte<QPushButton>(f, "ButtonDuplica"),
+                           Parte<QPushButton>(f, "ButtonEliminaRiga"), Parte<QPushButton>(f, "ButtonAnnullaLista"),
+                           Parte<QPushButton>(f, "ButtonAzzera"), Parte<QPushButton>(f, "ButtonGenTerapie"),
+                           Parte<QPushButton>(f, "ButtonRicProfessionista")})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_TRUE(f->EditNoteRiga->isReadOnly());
-    f->EditNoteRiga->setText("x");
+    EXPECT_TRUE(Parte<QLineEdit>(f, "EditNoteRiga")->isReadOnly());
+    Parte<QLineEdit>(f, "EditNoteRiga")->setText("x");
     EXPECT_FALSE(f->ListaModificata());
-    f->ButtonChiudiLista->click();
+    Parte<QPushButton>(f, "ButtonChiudiLista")->click();
     EXPECT_FALSE(f->ListaAperta());
     EXPECT_EQ(righe(1).size(), 2);
 }
@@ -855,12 +855,12 @@ TEST_F(DemoTerapie, PianiDeiPazienti)
     inst.CaricaDemo();
     ApriContesto();
     TTerapieForm f(nullptr, contesto->CellaDataModule);
-    EXPECT_EQ(colonna(f.GridTerapie, "NUMERO"), QStringList({"00001", "00002", "00003"}));
+    EXPECT_EQ(colonna(Parte<TRVMGrid>(f, "GridTerapie"), "NUMERO"), QStringList({"00001", "00002", "00003"}));
     ASSERT_TRUE(f.Localizza("ID", 1));
-    pausa(f.TimerTotali);
-    EXPECT_EQ(f.Cliente1.RagSoc->text(), "ROSSI MARIO");
+    pausa(Parte<QTimer>(f, "TimerTotali"));
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditRagSoc1")->text(), "ROSSI MARIO");
     // three amounts of their own and the posture session at its list price
-    EXPECT_EQ(f.EditTotalePiano->text(), "205,00");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditTotalePiano")->text(), "205,00");
     // the window as the operator sees it, kept for a look
     f.resize(1000, 720);
     f.show();
@@ -868,16 +868,16 @@ TEST_F(DemoTerapie, PianiDeiPazienti)
     const QImage immagine = f.grab().toImage();
     immagine.save(QDir::tempPath() + "/curavel-demo-terapie.png");
     EXPECT_FALSE(immagine.isNull());
-    f.ButtonListaTerapie1->click();
+    Parte<QPushButton>(f, "ButtonListaTerapie1")->click();
     ASSERT_TRUE(f.ListaAperta());
-    EXPECT_EQ(f.TableLista.size(), 4u);
+    EXPECT_EQ(f.Righe().size(), 4u);
     QApplication::processEvents();
     f.grab().save(QDir::tempPath() + "/curavel-demo-terapie-righe.png");
-    f.ButtonChiudiLista->click();
+    Parte<QPushButton>(f, "ButtonChiudiLista")->click();
     // the next plan follows the demo's
     f.ButtonNuovo->click();
     EXPECT_EQ(f.EditCodiceEditazione->text(), "4");
-    EXPECT_EQ(f.EditNumero2->text(), "00004");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditNumero2")->text(), "00004");
     f.ButtonAnnulla->click();
 }
 

@@ -14,6 +14,7 @@
 
 #include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/TipiDocumento.h"
 #include "documents/DialoghiDocumenti.h"
@@ -89,20 +90,20 @@ protected:
 TEST_F(ComandiFatture, NuovoAnnullaMemorizza)
 {
     apri();
-    f->FrameFattureEdit1_1->ButtonNuovo->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonNuovo->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
-    const QString id = f->CodiceCorrente;
+    const QString id = f->CodiceEditazione();
     EXPECT_EQ(id, "101");
     EXPECT_EQ(colonna("TIPOIVA", id), "0");
     EXPECT_FALSE(colonna("NFATTURA", id).isEmpty());
-    f->FrameFattureEdit2_1->ButtonAnnulla->click();
+    Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->ButtonAnnulla->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(documenti(), 5);
 
-    f->FrameFattureEdit1_1->ButtonNuovo->click();
-    const QString nuovo = f->CodiceCorrente;
-    f->FrameFattureEdit2_1->EditCodiceCliente->setText("C1");
-    f->FrameFattureEdit2_1->ButtonMemorizza->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonNuovo->click();
+    const QString nuovo = f->CodiceEditazione();
+    Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->EditCodiceCliente->setText("C1");
+    Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->ButtonMemorizza->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(f->IdCorrente(), nuovo);
     EXPECT_EQ(colonna("CODICECLIENTE", nuovo), "C1");
@@ -115,22 +116,22 @@ TEST_F(ComandiFatture, NuovoAnnullaMemorizza)
         p->ButtonOk->click();
         return p->result();
     });
-    f->FrameFattureEdit1_1->ButtonNuovoPers->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonNuovoPers->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
-    EXPECT_EQ(colonna("TIPOIVA", f->CodiceCorrente), "2");
-    f->FrameFattureEdit2_1->ButtonAnnulla->click();
+    EXPECT_EQ(colonna("TIPOIVA", f->CodiceEditazione()), "2");
+    Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->ButtonAnnulla->click();
     copione->Modale("PersFattForm", [](QDialog *) { return int(mrCancel); });
-    f->FrameFattureEdit1_1->ButtonNuovoPers->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonNuovoPers->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(documenti(), 6);
 
     // the professionals' window makes its professional's documents
     apri(TipoFatturaProf, "P1");
-    f->FrameFattureEdit1_1->ButtonNuovo->click();
-    EXPECT_EQ(colonna("CODICEPROFESSIONISTA", f->CodiceCorrente, "FTPROF"), "P1");
-    f->FrameFattureEdit2_1->ButtonAnnulla->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonNuovo->click();
+    EXPECT_EQ(colonna("CODICEPROFESSIONISTA", f->CodiceEditazione(), "FTPROF"), "P1");
+    Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->ButtonAnnulla->click();
     EXPECT_EQ(documenti("FTPROF"), 0);
 }
 
@@ -152,7 +153,7 @@ TEST_F(ComandiFatture, EditRifiutiEBlocco)
     for (const Caso &c : casi) {
         su(c.id);
         copione->Messaggio(c.avviso);
-        f->FrameFattureEdit1_1->ButtonEdit->click();
+        Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonEdit->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     }
@@ -162,19 +163,19 @@ TEST_F(ComandiFatture, EditRifiutiEBlocco)
     ASSERT_TRUE(MostraEsito(altro->CheckLock(Blocco::Fatture, {"1"}, true)));
     su("1");
     copione->Messaggio(AvvisoRecord);
-    f->FrameFattureEdit1_1->ButtonEdit->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonEdit->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     altro->RilasciaLock(Blocco::Fatture);
 
-    f->FrameFattureEdit1_1->ButtonEdit->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonEdit->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
-    EXPECT_EQ(f->FrameFattureEdit2_1->EditCodiceCliente->text(), "C1");
+    EXPECT_EQ(Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->EditCodiceCliente->text(), "C1");
     copione->Messaggio(AvvisoRecord);
     EXPECT_FALSE(MostraEsito(altro->CheckLock(Blocco::Fatture, {"1"}, true)));
     VerificaCopione();
-    f->FrameFattureEdit2_1->EditCodiceCliente->setText("ZZ");
-    f->FrameFattureEdit2_1->ButtonAnnulla->click();
+    Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->EditCodiceCliente->setText("ZZ");
+    Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->ButtonAnnulla->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(colonna("CODICECLIENTE", "1"), "C1");
     EXPECT_EQ(documenti(), 5);
@@ -184,7 +185,7 @@ TEST_F(ComandiFatture, EditRifiutiEBlocco)
     // an empty list
     apri(TipoFattura2);
     copione->Messaggio("Premere Nuovo per inserire un nuovo record");
-    f->FrameFattureEdit1_1->ButtonEdit->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonEdit->click();
     VerificaCopione();
 }
 
@@ -196,13 +197,13 @@ TEST_F(ComandiFatture, Elimina)
     // a text, even of descriptions only
     su("5");
     copione->Messaggio("Il documento selezionato contiene un testo");
-    f->FrameFattureEdit1_1->ButtonElimina->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonElimina->click();
     VerificaCopione();
     // deleted meanwhile by another user
     inst.SQLArchivio("DELETE FROM FATTURE WHERE ID=4");
     su("4");
     copione->Messaggio("Il record selezionato è già stato cancellato da un altro utente");
-    f->FrameFattureEdit1_1->ButtonElimina->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonElimina->click();
     VerificaCopione();
     // held by another workstation
     ContestoFinestra secondo(2);
@@ -210,24 +211,24 @@ TEST_F(ComandiFatture, Elimina)
     ASSERT_TRUE(MostraEsito(altro->CheckLock(Blocco::Fatture, {"1"}, true)));
     su("1");
     copione->Messaggio(AvvisoRecord);
-    f->FrameFattureEdit1_1->ButtonElimina->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonElimina->click();
     VerificaCopione();
     altro->RilasciaLock(Blocco::Fatture);
     // No keeps it
     copione->Messaggio("Eliminare il record selezionato?", mrNo);
-    f->FrameFattureEdit1_1->ButtonElimina->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonElimina->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM FATTURE WHERE ID=1"), 1);
     // Yes: gone, the list on the row that took its place
     copione->Messaggio("Eliminare il record selezionato?", mrYes);
-    f->FrameFattureEdit1_1->ButtonElimina->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonElimina->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM FATTURE WHERE ID=1"), 0);
     EXPECT_EQ(f->IdCorrente(), "2");
 
     apri(TipoFattura3);
     copione->Messaggio("La tabella è vuota");
-    f->FrameFattureEdit1_1->ButtonElimina->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonElimina->click();
     VerificaCopione();
 }
 
@@ -244,7 +245,7 @@ TEST_F(ComandiFatture, EliminaConScadenzeContabili)
     apri();
     su("1");
     copione->MessaggioCon("Impossibile leggere la tabella SCADCLI.DB della contabilità");
-    f->FrameFattureEdit1_1->ButtonElimina->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonElimina->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM FATTURE WHERE ID=1"), 1);
 
@@ -269,7 +270,7 @@ TEST_F(ComandiFatture, EliminaConScadenzeContabili)
             copione->Messaggio("Cancellazione impossibile: eliminare prima le scadenze associate");
         else
             copione->Messaggio("Eliminare il record selezionato?", mrNo);
-        f->FrameFattureEdit1_1->ButtonElimina->click();
+        Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonElimina->click();
         VerificaCopione();
         EXPECT_EQ(conta("SELECT * FROM FATTURE WHERE ID=1"), 1);
     }
@@ -284,19 +285,19 @@ TEST_F(ComandiFatture, RipartizioniERefertoDaDocumento)
     su("4");
     copione->Messaggio("OPERAZIONE IMPOSSIBILE:\r\nNon è possibile ripartire l'importo di una fattura interna.\r\n"
                        "La fattura deve essere Standard UNO oppure Standard MOLTI.");
-    f->FrameFattureEdit1_1->ButtonRipartizioni->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonRipartizioni->click();
     VerificaCopione();
     su("1");
     copione->Modale("ProfRipForm", [](QDialog *) { return int(mrCancel); });
-    f->FrameFattureEdit1_1->ButtonRipartizioni->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonRipartizioni->click();
     VerificaCopione();
     EXPECT_EQ(f->IdCorrente(), "1");
 
     copione->Messaggio("Confermare la generazione del referto?", mrNo);
-    f->FrameFattureEdit1_1->ButtonGeneroReferto->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonGeneroReferto->click();
     VerificaCopione();
     copione->Messaggio("Confermare la generazione del referto?", mrYes).Messaggio("Gestione referti non disponibile");
-    f->FrameFattureEdit1_1->ButtonGeneroReferto->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonGeneroReferto->click();
     VerificaCopione();
     QString chiesto;
     int tipoChiesto = -1;
@@ -305,13 +306,14 @@ TEST_F(ComandiFatture, RipartizioniERefertoDaDocumento)
         tipoChiesto = tipo;
     };
     copione->Messaggio("Confermare la generazione del referto?", mrYes);
-    f->FrameFattureEdit1_1->ButtonGeneroReferto->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonGeneroReferto->click();
     VerificaCopione();
     EXPECT_EQ(chiesto, "1");
     EXPECT_EQ(tipoChiesto, 0);
 
     apri(TipoFattura2);
-    for (QPushButton *b : {f->FrameFattureEdit1_1->ButtonRipartizioni, f->FrameFattureEdit1_1->ButtonGeneroReferto}) {
+    for (QPushButton *b : {Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonRipartizioni,
+                           Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonGeneroReferto}) {
         copione->Messaggio("Nessun record selezionato");
         b->click();
         VerificaCopione();
@@ -335,7 +337,7 @@ TEST_F(ComandiFatture, PrefatturaInFattura)
     apri();
     // nothing chosen: nothing done
     torvik.Risposta("");
-    f->FrameFattureEdit1_1->ButtonPreFatture->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonPreFatture->click();
     const QString richiesta = torvik.Richiesta();
     EXPECT_TRUE(richiesta.contains("<NomeTabella>PREFATT</NomeTabella>"));
     EXPECT_TRUE(richiesta.contains("<SituazioneForm>106</SituazioneForm>"));
@@ -351,12 +353,13 @@ TEST_F(ComandiFatture, PrefatturaInFattura)
         return e->result();
     });
     copione->Messaggio("Operazione effettuata");
-    f->FrameFattureEdit1_1->ButtonPreFatture->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonPreFatture->click();
     VerificaCopione();
     EXPECT_EQ(documenti(), 6);
-    EXPECT_EQ(f->IdCorrente(), f->CodiceCorrente);
-    EXPECT_EQ(colonna("IDPREFT", f->CodiceCorrente), "60");
-    EXPECT_EQ(conta("SELECT * FROM RIGHE WHERE IDFATTURA=" + f->CodiceCorrente), 1);
+    // the list on the invoice made of the estimate
+    const QString ribaltata = f->IdCorrente();
+    EXPECT_EQ(colonna("IDPREFT", ribaltata), "60");
+    EXPECT_EQ(conta("SELECT * FROM RIGHE WHERE IDFATTURA=" + ribaltata), 1);
     EXPECT_EQ(conta("SELECT * FROM PREFATT WHERE ID=60"), 0);
 
     // kept when the setting says so
@@ -368,7 +371,7 @@ TEST_F(ComandiFatture, PrefatturaInFattura)
         e->ButtonOk->click();
         return e->result();
     });
-    f->FrameFattureEdit1_1->ButtonPreFatture->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonPreFatture->click();
     VerificaCopione();
     EXPECT_EQ(documenti(), 7);
     EXPECT_EQ(conta("SELECT * FROM PREFATT WHERE ID=61"), 1);
@@ -390,7 +393,7 @@ TEST_F(ComandiFatture, PrefatturaNonRiversataDiceIlMotivoUnaVolta)
     const int prima = documenti();
     torvik.Risposta("61;");
     copione->Messaggio("Errore interno: impossibile inserire un nuovo record");
-    f->FrameFattureEdit1_1->ButtonPreFatture->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonPreFatture->click();
     // an empty message after it would be a dialog the script does not expect
     VerificaCopione();
     EXPECT_EQ(documenti(), prima);
@@ -403,18 +406,18 @@ TEST_F(ComandiFatture, PickerChiusoDaMemorizzaEAnnulla)
     apri();
     f->SettaPerRicerca("1");
     f->CambiaPagina(0);
-    f->FrameFattureEdit1_1->ButtonNuovo->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonNuovo->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
-    f->FrameFattureEdit2_1->ButtonAnnulla->click();
+    Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->ButtonAnnulla->click();
     EXPECT_FALSE(f->isVisible());
 
     apri();
     f->SettaPerRicerca("1");
     f->CambiaPagina(0);
     su("1");
-    f->FrameFattureEdit1_1->ButtonEdit->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonEdit->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
-    f->FrameFattureEdit2_1->ButtonMemorizza->click();
+    Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->ButtonMemorizza->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_FALSE(f->isVisible());
 }

@@ -19,11 +19,13 @@
 
 #include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "document_data/TipiDocumento.h"
 #include "documents/DialoghiDocumenti.h"
 #include "documents/FattureForm.h"
 #include "documents/FinestreDocumento.h"
 #include "documents/FrameFattureEdit1.h"
+#include "documents/FrameFattureEdit2.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
@@ -168,32 +170,32 @@ TEST_F(ComandiPopup, Rifiuti)
     apri();
     const QStringList prima = stato();
     struct Caso {
-        QAction *TFattureForm::*voce;
+        const char *voce;
         const char *nome;
         bool contabilizzato, interna;
     };
     const Caso casi[] = {
-        {&TFattureForm::FlagContabilizzato1, "contabilizzato", false, true},
-        {&TFattureForm::FlagSegnalazione1, "segnalazione", false, true},
-        {&TFattureForm::FlagBolloVirtuale1, "bollo virtuale", false, true},
-        {&TFattureForm::FlagMedicinaLavoro1, "medicina lavoro", false, true},
-        {&TFattureForm::CambiaConsenso7301, "consenso", true, true},
-        {&TFattureForm::CambiaTipoPagamento1, "pagamento", true, true},
-        {&TFattureForm::CambiaCliente1, "cliente", true, true},
-        {&TFattureForm::EditaAnagraficaCliente1, "anagrafica", true, false},
+        {"FlagContabilizzato1", "contabilizzato", false, true},
+        {"FlagSegnalazione1", "segnalazione", false, true},
+        {"FlagBolloVirtuale1", "bollo virtuale", false, true},
+        {"FlagMedicinaLavoro1", "medicina lavoro", false, true},
+        {"CambiaConsenso7301", "consenso", true, true},
+        {"CambiaTipoPagamento1", "pagamento", true, true},
+        {"CambiaCliente1", "cliente", true, true},
+        {"EditaAnagraficaCliente1", "anagrafica", true, false},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         if (c.contabilizzato) {
             su("2");
             copione->Messaggio(Contabilizzato);
-            (f.get()->*c.voce)->trigger();
+            Parte<QAction>(f, c.voce)->trigger();
             VerificaCopione();
         }
         if (c.interna) {
             su("4");
             copione->Messaggio(Interna);
-            (f.get()->*c.voce)->trigger();
+            Parte<QAction>(f, c.voce)->trigger();
             VerificaCopione();
         }
     }
@@ -204,11 +206,11 @@ TEST_F(ComandiPopup, Rifiuti)
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         copione->Messaggio(PremereNuovo);
-        (f.get()->*c.voce)->trigger();
+        Parte<QAction>(f, c.voce)->trigger();
         VerificaCopione();
     }
     copione->Messaggio("La tabella è vuota");
-    f->PianiTerapieCollegati();
+    Parte<QAction>(f, "PianiTerapieCollegati1")->trigger();
     VerificaCopione();
 }
 
@@ -218,43 +220,39 @@ TEST_F(ComandiPopup, Rifiuti)
 TEST_F(ComandiPopup, Flag)
 {
     apri();
-    EXPECT_EQ(f->PopupMenuFattureEdit1->actions().size(), 9);
+    EXPECT_EQ(Parte<QMenu>(f, "PopupMenuFattureEdit1")->actions().size(), 9);
     struct Caso {
-        QAction *TFattureForm::*voce;
+        const char *voce;
         const char *colonna, *metti, *togli;
         QStringList cambiati;
     };
     const Caso casi[] = {
-        {&TFattureForm::FlagContabilizzato1,
+        {"FlagContabilizzato1",
          "PUNTEGGIO",
          "Mettere il check Contabilizzato?",
          "Togliere il check Contabilizzato?",
          {"3"}},
-        {&TFattureForm::FlagSegnalazione1,
-         "FLAG3",
-         "Mettere il Flag segnalazione?",
-         "Togliere il Flag segnalazione?",
-         {"3"}},
-        {&TFattureForm::FlagBolloVirtuale1,
+        {"FlagSegnalazione1", "FLAG3", "Mettere il Flag segnalazione?", "Togliere il Flag segnalazione?", {"3"}},
+        {"FlagBolloVirtuale1",
          "BOLLOVIRTUALE",
          "Mettere il Flag Bollo assolto virt.?",
          "Togliere il Flag Bollo assolto virt.?",
          {"3"}},
-        {&TFattureForm::FlagMedicinaLavoro1, "FLAG2", "Mettere il Flag Medicina lavoro?",
-         "Togliere il Flag Medicina lavoro?", Famiglia},
+        {"FlagMedicinaLavoro1", "FLAG2", "Mettere il Flag Medicina lavoro?", "Togliere il Flag Medicina lavoro?",
+         Famiglia},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.colonna);
         const auto prima = tutti(c.colonna);
         su("3");
         copione->Messaggio(c.metti, mrYes).Messaggio("Operazione effettuata");
-        (f.get()->*c.voce)->trigger();
+        Parte<QAction>(f, c.voce)->trigger();
         VerificaCopione();
         EXPECT_EQ(tutti(c.colonna), con(prima, c.cambiati, "1"));
         EXPECT_EQ(f->IdCorrente(), "3");
         // the list shows it: the next question is the other one
         copione->Messaggio(c.togli, mrYes).Messaggio("Operazione effettuata");
-        (f.get()->*c.voce)->trigger();
+        Parte<QAction>(f, c.voce)->trigger();
         VerificaCopione();
         EXPECT_EQ(tutti(c.colonna), con(prima, c.cambiati, "0"));
     }
@@ -262,7 +260,7 @@ TEST_F(ComandiPopup, Flag)
     // an accounted document can be given back
     su("2");
     copione->Messaggio("Togliere il check Contabilizzato?", mrYes).Messaggio("Operazione effettuata");
-    f->FlagContabilizzato1->trigger();
+    Parte<QAction>(f, "FlagContabilizzato1")->trigger();
     VerificaCopione();
     EXPECT_EQ(tutti("PUNTEGGIO").value("2"), "0");
 }
@@ -277,13 +275,13 @@ TEST_F(ComandiPopup, FlagNoEBlocco)
     const QStringList prima = stato();
     su("1");
     copione->Messaggio("Mettere il Flag segnalazione?", mrNo);
-    f->FlagSegnalazione1->trigger();
+    Parte<QAction>(f, "FlagSegnalazione1")->trigger();
     VerificaCopione();
     EXPECT_EQ(stato(), prima);
     EXPECT_TRUE(MostraEsito(altro->CheckLock(Blocco::Fatture, {"1"}, true)));
 
     copione->Messaggio(AvvisoRecord);
-    f->FlagSegnalazione1->trigger();
+    Parte<QAction>(f, "FlagSegnalazione1")->trigger();
     VerificaCopione();
     EXPECT_EQ(stato(), prima);
     altro->RilasciaLock(Blocco::Fatture);
@@ -302,14 +300,14 @@ TEST_F(ComandiPopup, TipoPagamento)
         EXPECT_FALSE(p->RifIncassoInUso);
     });
     copione->Messaggio("Cambio pagamento effettuato");
-    f->CambiaTipoPagamento1->trigger();
+    Parte<QAction>(f, "CambiaTipoPagamento1")->trigger();
     VerificaCopione();
     EXPECT_EQ(tutti("PAGAMENTO"), con(prima, Famiglia, "2"));
     EXPECT_EQ(f->IdCorrente(), "3");
     // without the references "Altro" carries none
     pagamento(3);
     copione->Messaggio("Cambio pagamento effettuato");
-    f->CambiaTipoPagamento1->trigger();
+    Parte<QAction>(f, "CambiaTipoPagamento1")->trigger();
     VerificaCopione();
     EXPECT_EQ(tutti("PAGAMENTO"), con(prima, Famiglia, "3"));
     EXPECT_EQ(tutti("RIFINCASSO").value("3"), "");
@@ -320,7 +318,7 @@ TEST_F(ComandiPopup, TipoPagamento)
     const QStringList invariato = stato();
     // cancelled: nothing
     copione->Modale("TipoPagForm", [](QDialog *) { return int(mrCancel); });
-    f->CambiaTipoPagamento1->trigger();
+    Parte<QAction>(f, "CambiaTipoPagamento1")->trigger();
     VerificaCopione();
     EXPECT_EQ(stato(), invariato);
 
@@ -335,7 +333,7 @@ TEST_F(ComandiPopup, TipoPagamento)
         EXPECT_EQ(p->ComboRifIncasso->currentText(), "Pagamento con carta");
     });
     copione->Messaggio("Cambio pagamento effettuato");
-    f->CambiaTipoPagamento1->trigger();
+    Parte<QAction>(f, "CambiaTipoPagamento1")->trigger();
     VerificaCopione();
     EXPECT_EQ(tutti("PAGAMENTO").value("1"), "3");
     EXPECT_EQ(tutti("RIFINCASSO").value("1"), "POS");
@@ -346,7 +344,7 @@ TEST_F(ComandiPopup, TipoPagamento)
         EXPECT_EQ(p->ComboRifIncasso->currentText(), "Pagamento con carta");
     });
     copione->Messaggio("Cambio pagamento effettuato");
-    f->CambiaTipoPagamento1->trigger();
+    Parte<QAction>(f, "CambiaTipoPagamento1")->trigger();
     VerificaCopione();
     EXPECT_EQ(tutti("PAGAMENTO").value("1"), "3");
     EXPECT_TRUE(LeggiValore(inst.archivio, "SELECT RIFINCASSO FROM FATTURE WHERE ID=1").isNull());
@@ -356,7 +354,7 @@ TEST_F(ComandiPopup, TipoPagamento)
     su("3");
     pagamento(3, 0);
     copione->Messaggio("Cambio pagamento effettuato");
-    f->CambiaTipoPagamento1->trigger();
+    Parte<QAction>(f, "CambiaTipoPagamento1")->trigger();
     VerificaCopione();
     EXPECT_EQ(tutti("RIFINCASSO"), con(riferimenti, Famiglia, "BON"));
 }
@@ -376,7 +374,7 @@ TEST_F(ComandiPopup, ScritturaFallita)
     su("3");
     pagamento(1);
     copione->Messaggio(ErroreSalvataggio);
-    f->CambiaTipoPagamento1->trigger();
+    Parte<QAction>(f, "CambiaTipoPagamento1")->trigger();
     VerificaCopione();
     EXPECT_EQ(stato(), prima);
     EXPECT_EQ(f->IdCorrente(), "3");
@@ -388,13 +386,13 @@ TEST_F(ComandiPopup, ScritturaFallita)
     EXPECT_FALSE(testo.contains(":PREFISSO")) << testo.toStdString();
 
     copione->Messaggio("Mettere il Flag Medicina lavoro?", mrYes).Messaggio(ErroreSalvataggio);
-    f->FlagMedicinaLavoro1->trigger();
+    Parte<QAction>(f, "FlagMedicinaLavoro1")->trigger();
     VerificaCopione();
     EXPECT_EQ(stato(), prima);
 
     altro->RilasciaLock(Blocco::Fatture);
     copione->Messaggio("Mettere il Flag Medicina lavoro?", mrYes).Messaggio("Operazione effettuata");
-    f->FlagMedicinaLavoro1->trigger();
+    Parte<QAction>(f, "FlagMedicinaLavoro1")->trigger();
     VerificaCopione();
     EXPECT_EQ(tutti("FLAG2").value("5"), "1");
 }
@@ -410,7 +408,7 @@ TEST_F(ComandiPopup, CambiaCliente)
     const auto clienti = tutti("CODICECLIENTE");
     su("3");
     torvik.Risposta("");
-    f->CambiaCliente1->trigger();
+    Parte<QAction>(f, "CambiaCliente1")->trigger();
     VerificaCopione();
     EXPECT_EQ(stato(), prima);
     const QString richiesta = torvik.Richiesta();
@@ -430,22 +428,22 @@ TEST_F(ComandiPopup, CambiaCliente)
 
     torvik.Risposta("!eccezione");
     copione->Messaggio("Errore nell'accesso alla DLL Torvik");
-    f->CambiaCliente1->trigger();
+    Parte<QAction>(f, "CambiaCliente1")->trigger();
     VerificaCopione();
     EXPECT_EQ(stato(), prima);
 
     torvik.Risposta("C2;");
     copione->Messaggio("Cambio cliente effettuato");
-    f->CambiaCliente1->trigger();
+    Parte<QAction>(f, "CambiaCliente1")->trigger();
     VerificaCopione();
     EXPECT_EQ(tutti("CODICECLIENTE"), con(clienti, Famiglia, "C2"));
     EXPECT_EQ(f->IdCorrente(), "3");
-    EXPECT_EQ(f->QueryFatture->FieldByName("RAGSOC").AsString(), "BIANCHI LUCA");
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryFatture")->FieldByName("RAGSOC").AsString(), "BIANCHI LUCA");
 
     // a document without a client: the look-up opens on no position
     su("8");
     torvik.Risposta("");
-    f->CambiaCliente1->trigger();
+    Parte<QAction>(f, "CambiaCliente1")->trigger();
     EXPECT_FALSE(torvik.Richiesta(3).contains("PosizionaCampo"));
 }
 
@@ -455,15 +453,15 @@ TEST_F(ComandiPopup, CambiaCliente)
 TEST_F(ComandiPopup, Consenso730)
 {
     apri();
-    EXPECT_FALSE(f->CambiaConsenso7301->isVisible());
+    EXPECT_FALSE(Parte<QAction>(f, "CambiaConsenso7301")->isVisible());
     impostazione("AbilitaConsenso730", "1");
     apri();
-    EXPECT_TRUE(f->CambiaConsenso7301->isVisible());
+    EXPECT_TRUE(Parte<QAction>(f, "CambiaConsenso7301")->isVisible());
     const auto prima = tutti("CONSENSO730");
 
     su("3");
     copione->Modale("Consenso730Form", [](QDialog *) { return int(mrCancel); });
-    f->CambiaConsenso7301->trigger();
+    Parte<QAction>(f, "CambiaConsenso7301")->trigger();
     VerificaCopione();
     EXPECT_EQ(tutti("CONSENSO730"), prima);
 
@@ -488,7 +486,7 @@ TEST_F(ComandiPopup, Consenso730)
         if (!c.avviso.isEmpty())
             copione->Messaggio(c.avviso);
         copione->Messaggio("Cambio consenso 730 effettuato");
-        f->CambiaConsenso7301->trigger();
+        Parte<QAction>(f, "CambiaConsenso7301")->trigger();
         VerificaCopione();
         EXPECT_EQ(tutti("CONSENSO730").value(c.id), QString::number(c.dopo));
     }
@@ -510,20 +508,20 @@ TEST_F(ComandiPopup, AnagraficaCliente)
     };
     su("8");
     copione->Messaggio("Manca il codice cliente nel documento selezionato");
-    f->EditaAnagraficaCliente1->trigger();
+    Parte<QAction>(f, "EditaAnagraficaCliente1")->trigger();
     VerificaCopione();
     su("9");
     copione->Messaggio("Attenzione: codice cliente inesistente");
-    f->EditaAnagraficaCliente1->trigger();
+    Parte<QAction>(f, "EditaAnagraficaCliente1")->trigger();
     VerificaCopione();
     EXPECT_TRUE(aperti.isEmpty());
 
     su("1");
-    f->EditaAnagraficaCliente1->trigger();
+    Parte<QAction>(f, "EditaAnagraficaCliente1")->trigger();
     VerificaCopione();
     EXPECT_EQ(aperti, QStringList{QString::number(int(RichiestaRegistroClienti::Editazione)) + " C1"});
     EXPECT_EQ(f->IdCorrente(), "1");
-    EXPECT_EQ(f->QueryFatture->FieldByName("RAGSOC").AsString(), "ROSSI MARIO ALDO");
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryFatture")->FieldByName("RAGSOC").AsString(), "ROSSI MARIO ALDO");
 }
 
 // The therapy plans of an invoice: only where the link is on, refused while
@@ -533,33 +531,33 @@ TEST_F(ComandiPopup, PianiTerapie)
 {
     impostazione("CollegamentoFtTerapie", "1");
     apri(TipoFattura2);
-    EXPECT_FALSE(f->PianiTerapieCollegati1->isVisible());
+    EXPECT_FALSE(Parte<QAction>(f, "PianiTerapieCollegati1")->isVisible());
     apri();
-    EXPECT_TRUE(f->PianiTerapieCollegati1->isVisible());
+    EXPECT_TRUE(Parte<QAction>(f, "PianiTerapieCollegati1")->isVisible());
     su("1");
     copione->Messaggio("Collegamento ai piani terapie non disponibile");
-    f->PianiTerapieCollegati1->trigger();
+    Parte<QAction>(f, "PianiTerapieCollegati1")->trigger();
     VerificaCopione();
 
     QStringList aperti;
     PianoTerapieDocumento() = [&](QWidget *, TDataModuleCuravelF **, const QString &id, int tipo) {
         aperti << id + "/" + QString::number(tipo);
     };
-    f->PianiTerapieCollegati1->trigger();
+    Parte<QAction>(f, "PianiTerapieCollegati1")->trigger();
     EXPECT_EQ(aperti, QStringList{"1/0"});
     EXPECT_EQ(f->IdCorrente(), "1");
 
-    f->FrameFattureEdit1_1->ButtonEdit->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonEdit->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     copione->Messaggio("Memorizzare o annullare le modifiche");
-    f->PianiTerapieCollegati1->trigger();
+    Parte<QAction>(f, "PianiTerapieCollegati1")->trigger();
     VerificaCopione();
-    f->Annulla();
+    Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->ButtonAnnulla->click();
 
     inst.SQLArchivio("DELETE FROM FATTURE WHERE ID=8");
     su("8");
     copione->Messaggio("Il record selezionato è già stato cancellato da un altro utente");
-    f->PianiTerapieCollegati1->trigger();
+    Parte<QAction>(f, "PianiTerapieCollegati1")->trigger();
     VerificaCopione();
     EXPECT_EQ(aperti.size(), 1);
 }

@@ -4,6 +4,7 @@
 // invoice that may not be closed without an amount.
 #include <QApplication>
 #include <QDir>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "Parti.h"
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/TipiDocumento.h"
 #include "documents/ApritoriDocumenti.h"
@@ -94,7 +96,7 @@ protected:
     // The identifiers the list shows, in order.
     static QStringList elenco(TFattureForm *w)
     {
-        TModelloQuery *m = w->GridFatture->Modello();
+        TModelloQuery *m = Parte<TRVMGrid>(w, "GridFatture")->Modello();
         while (m->canFetchMore({}))
             m->fetchMore({});
         QStringList l;
@@ -141,7 +143,7 @@ TEST_F(FattureForm, VociDeiQuattroTipi)
         EXPECT_EQ(c.voce(1, 7), 0);
         TFattureForm *w = aperta();
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->TipoDocumento, c.tipo);
+        EXPECT_EQ(w->Tipo()->tipo, c.tipo);
         EXPECT_TRUE(w->AperturaAutonoma);
         EXPECT_TRUE(w->windowTitle().startsWith(QString::fromUtf8(c.titolo)));
         EXPECT_TRUE(w->windowTitle().contains(" - Ditta: "));
@@ -149,10 +151,10 @@ TEST_F(FattureForm, VociDeiQuattroTipi)
                       .toString(),
                   QString::number(qint64(w->winId())));
         EXPECT_EQ(elenco(w), (QStringList{"1", "2", "3", "4"}));
-        EXPECT_EQ(w->NotebookFatture->currentIndex(), 0);
-        EXPECT_EQ(w->NotebookFattureEdit->currentIndex(), 0);
+        EXPECT_EQ(Parte<QStackedWidget>(w, "NotebookFatture")->currentIndex(), 0);
+        EXPECT_EQ(Parte<QStackedWidget>(w, "NotebookFattureEdit")->currentIndex(), 0);
         w->resize(1300 + 10 * c.tipo, 900);
-        w->FrameFattureEdit1_1->ButtonChiudi->click();
+        Parte<TFrameFattureEdit1>(w, "FrameFattureEdit1_1")->ButtonChiudi->click();
         nienteVivo();
         EXPECT_EQ(conta(QString("SELECT * FROM STOPOS1 WHERE CODICESITUAZIONE=%1 AND CODICEUTENTE=1 AND "
                                 "CODICEPROGETTO=511 AND DIMX=%2")
@@ -217,16 +219,15 @@ TEST_F(FattureForm, VoceProfessionista)
     VerificaCopione();
     TFattureForm *w = aperta();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->TipoDocumento, 4);
-    EXPECT_EQ(w->ProfessionistaDocumenti, "P1");
+    EXPECT_EQ(w->Tipo()->tipo, 4);
     EXPECT_TRUE(w->windowTitle().startsWith("Gestione fatture professionisti - Utente: "));
     EXPECT_EQ(elenco(w), (QStringList{"1", "4"}));
     // a selection on the client keeps the professional
-    w->FrameFattureEdit1_1->ButtonRicerche->click();
-    w->FrameFattureRicerche1->EditCodiceCliente->setText("C2");
-    w->FrameFattureRicerche1->ButtonAttivaSel->click();
+    Parte<TFrameFattureEdit1>(w, "FrameFattureEdit1_1")->ButtonRicerche->click();
+    Parte<TFrameFattureRicerche>(w, "FrameFattureRicerche1")->EditCodiceCliente->setText("C2");
+    Parte<TFrameFattureRicerche>(w, "FrameFattureRicerche1")->ButtonAttivaSel->click();
     EXPECT_EQ(elenco(w), QStringList{"4"});
-    w->FrameFattureRicerche1->ButtonAnnullaSel->click();
+    Parte<TFrameFattureRicerche>(w, "FrameFattureRicerche1")->ButtonAnnullaSel->click();
     EXPECT_EQ(elenco(w), (QStringList{"1", "4"}));
     EXPECT_EQ(w->IdCorrente(), "4");
     w->close();
@@ -246,60 +247,60 @@ TEST_F(FattureForm, VoceProfessionista)
 TEST_F(FattureForm, PaginaRicerche)
 {
     apri(TipoFattura);
-    TFrameFattureRicerche *r = f->FrameFattureRicerche1;
+    TFrameFattureRicerche *r = Parte<TFrameFattureRicerche>(f, "FrameFattureRicerche1");
     ASSERT_TRUE(f->Posiziona("3"));
-    EXPECT_EQ(f->FrameFattureEdit1_1->EditID->text(), "3");
-    f->FrameFattureEdit1_1->ButtonRicerche->click();
-    EXPECT_EQ(f->NotebookFatture->currentIndex(), 2);
-    EXPECT_EQ(f->GridFatture->parentWidget(), f->PanelFattureGridRicerche);
+    EXPECT_EQ(Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->EditID->text(), "3");
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonRicerche->click();
+    EXPECT_EQ(Parte<QStackedWidget>(f, "NotebookFatture")->currentIndex(), 2);
+    EXPECT_EQ(Parte<TRVMGrid>(f, "GridFatture")->parentWidget(), Parte<QFrame>(f, "PanelFattureGridRicerche"));
     EXPECT_TRUE(r->ButtonAttivaSel->isEnabled());
-    EXPECT_FALSE(f->FrameFattureEdit1_1->ButtonNuovo->isEnabled());
+    EXPECT_FALSE(Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonNuovo->isEnabled());
 
     r->EditCodiceCliente->setText("C1");
     r->ButtonAttivaSel->click();
-    EXPECT_FALSE(f->PanelSelezione->isHidden());
-    EXPECT_FALSE(f->EditSelezione->text().isEmpty());
+    EXPECT_FALSE(Parte<QWidget>(f, "PanelSelezione")->isHidden());
+    EXPECT_FALSE(Parte<QLineEdit>(f, "EditSelezione")->text().isEmpty());
     EXPECT_EQ(elenco(f.get()), (QStringList{"1", "3"}));
     // the grid's own search works on the selection's statement
-    EXPECT_TRUE(f->GridFatture->SQLIniziale.join(' ').contains("%C1%"));
+    EXPECT_TRUE(Parte<TRVMGrid>(f, "GridFatture")->SQLIniziale.join(' ').contains("%C1%"));
 
     // Ritorna: back to the header page on the chosen document
     f->Posiziona("3");
     r->ButtonRitorna->click();
-    EXPECT_EQ(f->NotebookFatture->currentIndex(), 0);
-    EXPECT_EQ(f->GridFatture->parentWidget(), f->PanelFattureGridPagina1);
-    EXPECT_EQ(f->CodiceCorrente, "3");
-    EXPECT_FALSE(f->PanelSelezione->isHidden());
+    EXPECT_EQ(Parte<QStackedWidget>(f, "NotebookFatture")->currentIndex(), 0);
+    EXPECT_EQ(Parte<TRVMGrid>(f, "GridFatture")->parentWidget(), Parte<QFrame>(f, "PanelFattureGridPagina1"));
+    EXPECT_EQ(f->IdCorrente(), "3");
+    EXPECT_FALSE(Parte<QWidget>(f, "PanelSelezione")->isHidden());
 
     // the bottom panel's button cancels it, staying on the document
-    f->ButtonAnnullaSelez->click();
-    EXPECT_TRUE(f->PanelSelezione->isHidden());
-    EXPECT_TRUE(f->EditSelezione->text().isEmpty());
+    Parte<QPushButton>(f, "ButtonAnnullaSelez")->click();
+    EXPECT_TRUE(Parte<QWidget>(f, "PanelSelezione")->isHidden());
+    EXPECT_TRUE(Parte<QLineEdit>(f, "EditSelezione")->text().isEmpty());
     EXPECT_EQ(elenco(f.get()), (QStringList{"1", "2", "3", "4"}));
     EXPECT_EQ(f->IdCorrente(), "3");
 
     // nothing found: Ritorna says so and stays
-    f->FrameFattureEdit1_1->ButtonRicerche->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonRicerche->click();
     r->EditCodiceCliente->setText("NESSUNO");
     r->ButtonAttivaSel->click();
     EXPECT_TRUE(elenco(f.get()).isEmpty());
     copione->Messaggio("Nessun record trovato");
     r->ButtonRitorna->click();
     VerificaCopione();
-    EXPECT_EQ(f->NotebookFatture->currentIndex(), 2);
+    EXPECT_EQ(Parte<QStackedWidget>(f, "NotebookFatture")->currentIndex(), 2);
     // Chiudi cancels the selection and goes back
     r->ButtonChiudi->click();
-    EXPECT_EQ(f->NotebookFatture->currentIndex(), 0);
-    EXPECT_TRUE(f->PanelSelezione->isHidden());
+    EXPECT_EQ(Parte<QStackedWidget>(f, "NotebookFatture")->currentIndex(), 0);
+    EXPECT_TRUE(Parte<QWidget>(f, "PanelSelezione")->isHidden());
     EXPECT_EQ(elenco(f.get()).size(), 4);
 
     // the grid's keys while it has the focus
     QApplication::setActiveWindow(f.get());
-    f->GridFatture->setFocus();
-    const int colonna = f->GridFatture->currentIndex().column();
-    const int larghezza = f->GridFatture->columnWidth(colonna);
-    QTest::keyClick(f->GridFatture, Qt::Key_F9);
-    EXPECT_EQ(f->GridFatture->columnWidth(colonna), larghezza / 2);
+    Parte<TRVMGrid>(f, "GridFatture")->setFocus();
+    const int colonna = Parte<TRVMGrid>(f, "GridFatture")->currentIndex().column();
+    const int larghezza = Parte<TRVMGrid>(f, "GridFatture")->columnWidth(colonna);
+    QTest::keyClick(Parte<TRVMGrid>(f, "GridFatture"), Qt::Key_F9);
+    EXPECT_EQ(Parte<TRVMGrid>(f, "GridFatture")->columnWidth(colonna), larghezza / 2);
 }
 
 // Picker: the search page on the given document, or on the first one;
@@ -310,18 +311,17 @@ TEST_F(FattureForm, Picker)
     apri(TipoFattura);
     f->hide();
     f->SettaPerRicerca("2");
-    EXPECT_TRUE(f->ModalitaRitorno);
-    EXPECT_EQ(f->NotebookFatture->currentIndex(), 2);
+    EXPECT_EQ(Parte<QStackedWidget>(f, "NotebookFatture")->currentIndex(), 2);
     EXPECT_EQ(f->IdCorrente(), "2");
-    f->FrameFattureRicerche1->ButtonRitorna->click();
+    Parte<TFrameFattureRicerche>(f, "FrameFattureRicerche1")->ButtonRitorna->click();
     EXPECT_EQ(f->result(), mrOk);
-    EXPECT_EQ(f->QueryFatture->FieldByName("ID").AsString(), "2");
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryFatture")->FieldByName("ID").AsString(), "2");
     EXPECT_EQ(conta("SELECT * FROM STOPOS1 WHERE CODICESITUAZIONE=35 AND CODICEUTENTE=1"), 1);
 
     apri(TipoFattura);
     f->SettaPerRicerca("");
     EXPECT_EQ(f->IdCorrente(), "1");
-    f->FrameFattureRicerche1->ButtonChiudi->click();
+    Parte<TFrameFattureRicerche>(f, "FrameFattureRicerche1")->ButtonChiudi->click();
     EXPECT_EQ(f->result(), mrCancel);
 }
 
@@ -332,27 +332,28 @@ TEST_F(FattureForm, ClienteFisso)
 {
     apri(TipoPreFattura);
     f->ImpostaClienteDaBrimo("C2");
-    EXPECT_FALSE(f->FrameFattureEdit1_1->ButtonRitornaBrimo->isHidden());
-    EXPECT_FALSE(f->FrameFattureRicerche1->EditCodiceCliente->isEnabled());
-    f->FrameFattureEdit1_1->ButtonRicerche->click();
-    f->FrameFattureRicerche1->ButtonAttivaSel->click();
+    EXPECT_FALSE(Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonRitornaBrimo->isHidden());
+    EXPECT_FALSE(Parte<TFrameFattureRicerche>(f, "FrameFattureRicerche1")->EditCodiceCliente->isEnabled());
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonRicerche->click();
+    Parte<TFrameFattureRicerche>(f, "FrameFattureRicerche1")->ButtonAttivaSel->click();
     EXPECT_EQ(elenco(f.get()), (QStringList{"2", "4"}));
-    f->FrameFattureRicerche1->ButtonAnnullaSel->click();
-    EXPECT_FALSE(f->PanelSelezione->isHidden());
+    Parte<TFrameFattureRicerche>(f, "FrameFattureRicerche1")->ButtonAnnullaSel->click();
+    EXPECT_FALSE(Parte<QWidget>(f, "PanelSelezione")->isHidden());
     EXPECT_EQ(elenco(f.get()), (QStringList{"2", "4"}));
-    f->ButtonAnnullaSelez->click();
+    Parte<QPushButton>(f, "ButtonAnnullaSelez")->click();
     EXPECT_EQ(elenco(f.get()), (QStringList{"2", "4"}));
 
-    QString id;
-    ASSERT_TRUE(Documenti(dm).InserisciDocumento(TipoPreFattura, id, 0, QDate(2025, 4, 1), QString()));
-    f->CodiceCorrente = id;
-    f->SettaggioInterfaccia(StatoEdit::Inserimento);
-    EXPECT_EQ(f->FrameFattureEdit2_1->EditCodiceCliente->text(), "C2");
-    f->SettaggioInterfaccia(StatoEdit::Consultazione);
+    // a new document starts with the client
+    f->CambiaPagina(0);
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonNuovo->click();
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
+    EXPECT_EQ(Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->EditCodiceCliente->text(), "C2");
+    Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->ButtonAnnulla->click();
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
 
     apri(TipoFattura);
     f->ImpostaClienteDaBrimo("C1");
-    EXPECT_TRUE(f->FrameFattureEdit1_1->ButtonRitornaBrimo->isHidden());
+    EXPECT_TRUE(Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonRitornaBrimo->isHidden());
 }
 
 // States and pages: the header pages follow the state; the window is not
@@ -363,42 +364,45 @@ TEST_F(FattureForm, StatiPagineEChiusura)
     ApriContesto();
     impostazione("ModalitaOpBasic", "1");
     apri(TipoPreFattura);
-    EXPECT_TRUE(f->ModalitaBasic);
-    EXPECT_EQ(f->TableTesto->Campi(), int(TTableTesto::NumeroCampi));
+    EXPECT_EQ(Parte<TTableTesto>(f, "TableTesto")->Campi(), int(TTableTesto::NumeroCampi));
     QString id;
     ASSERT_TRUE(Documenti(dm).InserisciDocumento(TipoPreFattura, id, 0, QDate(2025, 4, 1), QString()));
-    for (int stato : {1, 2}) {
-        SCOPED_TRACE(stato);
-        f->ApriLista();
-        ASSERT_TRUE(f->Posiziona(id));
-        f->CodiceCorrente = id;
-        f->SettaggioInterfaccia(StatoEdit(stato));
-        EXPECT_EQ(f->NotebookFattureEdit->currentIndex(), 1);
-        EXPECT_FALSE(f->GridFatture->isEnabled());
-        EXPECT_TRUE(f->FrameFattureEdit2_1->ButtonMemorizza->isEnabled());
+    TFrameFattureEdit1 *e1 = Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1");
+    TFrameFattureEdit2 *e2 = Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1");
+    for (StatoEdit stato : {StatoEdit::Inserimento, StatoEdit::Editazione}) {
+        SCOPED_TRACE(int(stato));
+        if (stato == StatoEdit::Inserimento) {
+            e1->ButtonNuovo->click();
+        } else {
+            e1->ButtonAggiorna->click();
+            ASSERT_TRUE(f->Posiziona(id));
+            e1->ButtonEdit->click();
+        }
+        ASSERT_EQ(f->StatoEditazione(), stato);
+        EXPECT_EQ(Parte<QStackedWidget>(f, "NotebookFattureEdit")->currentIndex(), 1);
+        EXPECT_FALSE(Parte<TRVMGrid>(f, "GridFatture")->isEnabled());
+        EXPECT_TRUE(Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->ButtonMemorizza->isEnabled());
         copione->Messaggio(TFormRegistro::AvvisoChiusura);
         f->close();
         VerificaCopione();
         EXPECT_TRUE(f->isVisible());
-        f->SettaggioInterfaccia(StatoEdit::Consultazione);
-        EXPECT_EQ(f->NotebookFattureEdit->currentIndex(), 0);
-        EXPECT_TRUE(f->GridFatture->isEnabled());
+        e2->ButtonAnnulla->click();
+        ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
+        EXPECT_EQ(Parte<QStackedWidget>(f, "NotebookFattureEdit")->currentIndex(), 0);
+        EXPECT_TRUE(Parte<TRVMGrid>(f, "GridFatture")->isEnabled());
     }
     f->CambiaPagina(1);
-    EXPECT_EQ(f->TagTableTesto, 1);
-    EXPECT_NE(f->GridTesto->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_FALSE(f->FrameFattureEdit1_1->ButtonNuovo->isEnabled());
+    EXPECT_NE(Parte<QTableView>(f, "GridTesto")->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonNuovo->isEnabled());
     f->CambiaPagina(0);
-    EXPECT_EQ(f->TagTableTesto, 0);
-    EXPECT_EQ(f->GridTesto->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_TRUE(f->FrameFattureEdit1_1->ButtonNuovo->isEnabled());
+    EXPECT_EQ(Parte<QTableView>(f, "GridTesto")->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_TRUE(Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonNuovo->isEnabled());
     f->close();
     EXPECT_FALSE(f->isVisible());
 
     // other kinds: no dental columns
     apri(TipoFattura2);
-    EXPECT_FALSE(f->ModalitaBasic);
-    EXPECT_EQ(f->TableTesto->Campi(), int(TTableTesto::CampiBase));
+    EXPECT_EQ(Parte<TTableTesto>(f, "TableTesto")->Campi(), int(TTableTesto::CampiBase));
 }
 
 // The agenda's invoice: the window opened modally on it through the opener;
@@ -431,9 +435,8 @@ TEST_F(FattureForm, FatturaDaAgendaSenzaImporto)
         copione->Modale("FattureForm", [&](QDialog *d) {
             auto *w = static_cast<TFattureForm *>(d);
             visto = true;
-            EXPECT_TRUE(w->AperturaDaAgenda);
             EXPECT_EQ(w->IdCorrente(), "7");
-            EXPECT_TRUE(w->FrameFattureEdit1_1->ButtonAggiorna->isHidden());
+            EXPECT_TRUE(Parte<TFrameFattureEdit1>(w, "FrameFattureEdit1_1")->ButtonAggiorna->isHidden());
             w->show();
             if (!c.chiude)
                 copione->Messaggio(SenzaImporto);
@@ -456,8 +459,7 @@ TEST_F(FattureForm, FatturaDaAgendaSenzaImporto)
     // kind 4: the professional's window on his invoice
     copione->Modale("FattureForm", [](QDialog *d) {
         auto *w = static_cast<TFattureForm *>(d);
-        EXPECT_EQ(w->TipoDocumento, 4);
-        EXPECT_EQ(w->ProfessionistaDocumenti, "P2");
+        EXPECT_EQ(w->Tipo()->tipo, 4);
         EXPECT_EQ(elenco(w), (QStringList{"2", "3"}));
         EXPECT_EQ(w->IdCorrente(), "3");
         return int(mrCancel);

@@ -10,6 +10,7 @@
 
 #include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "document_data/TipiDocumento.h"
 #include "document_output/StFattureForm.h"
 #include "documents/FattureForm.h"
@@ -104,7 +105,7 @@ TEST_F(StampaDocumento, ControlliCheFermano)
     apri(TipoFattura);
     su("2");
     copione->Messaggio("Nel cliente mancano sia il codice fiscale che la partita IVA: impossibile stampare");
-    f->FrameFattureEdit1_1->ButtonStampa->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonStampa->click();
     VerificaCopione();
     EXPECT_EQ(f->IdCorrente(), "2");
     EXPECT_TRUE(plevon->Chiamate().isEmpty());
@@ -119,7 +120,7 @@ TEST_F(StampaDocumento, ControlliCheFermano)
          {std::pair{"1", "Manca la durata piano"}, {"2", "Manca la periodicità controlli"}}) {
         su(id);
         copione->Messaggio(QString::fromUtf8(avviso));
-        f->FrameFattureEdit1_1->ButtonVisualizza->click();
+        Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonVisualizza->click();
         VerificaCopione();
     }
     EXPECT_TRUE(plevon->Chiamate().isEmpty());
@@ -138,7 +139,7 @@ TEST_F(StampaDocumento, FraseConsenso730)
         EXPECT_TRUE(static_cast<TStFattureForm *>(d)->UnaSolaCopia);
         return int(mrCancel);
     });
-    f->FrameFattureEdit1_1->ButtonVisualizza->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonVisualizza->click();
     VerificaCopione();
     EXPECT_EQ(valore("SELECT COUNT(*) FROM RIGHE WHERE IDFATTURA=1 AND DESCRIZIONE STARTING WITH 'Il paziente non'"),
               "1");
@@ -146,16 +147,16 @@ TEST_F(StampaDocumento, FraseConsenso730)
     EXPECT_EQ(valore("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'TMP_ST_USER'"), "0");
     // a second print adds nothing
     copione->Modale("StFattureForm", [](QDialog *) { return int(mrCancel); });
-    f->FrameFattureEdit1_1->ButtonVisualizza->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonVisualizza->click();
     VerificaCopione();
     EXPECT_EQ(valore("SELECT COUNT(*) FROM RIGHE WHERE IDFATTURA=1 AND DESCRIZIONE STARTING WITH 'Il paziente non'"),
               "1");
     inst.SQLArchivio("UPDATE FATTURE SET CONSENSO730=1 WHERE ID=1");
-    f->Aggiorna();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonAggiorna->click();
     su("1");
     copione->Messaggio("Attenzione: bisogna rimuovere dal testo la frase di non consenso alla trasmissione dati al "
                        "sistema Tessera Sanitaria");
-    f->FrameFattureEdit1_1->ButtonStampa->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonStampa->click();
     VerificaCopione();
 }
 
@@ -172,11 +173,11 @@ TEST_F(StampaDocumento, CopieDelTipo)
     apri(TipoFattura);
     su("1");
     copie(3, 2, mrCancel);
-    f->FrameFattureEdit1_1->ButtonStampa->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonStampa->click();
     VerificaCopione();
     EXPECT_TRUE(plevon->Chiamate().isEmpty());
     copie(3, 2);
-    f->FrameFattureEdit1_1->ButtonStampa->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonStampa->click();
     VerificaCopione();
     EXPECT_EQ(dm->TabX()->CaricaParametro("NCopieFatture"), "2");
     EXPECT_EQ(plevon->Chiamate().size(), 2);
@@ -187,7 +188,7 @@ TEST_F(StampaDocumento, CopieDelTipo)
                      "VALUES (1, '2025-03-10', '00001', 'C1', 'STD UNO', 0)");
     apri(TipoFattura2);
     copie(1, 1, mrCancel);
-    f->FrameFattureEdit1_1->ButtonStampa->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonStampa->click();
     VerificaCopione();
 }
 
@@ -203,7 +204,7 @@ TEST_F(StampaDocumento, FatturaProfessionista)
     su("1");
     copione->Input("Inserire il numero", "0042");
     copie(3, 1);
-    f->FrameFattureEdit1_1->ButtonStampa->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonStampa->click();
     VerificaCopione();
     EXPECT_EQ(valore("SELECT LIST(ID || ':' || NFTPROF) FROM (SELECT ID, NFTPROF FROM FTPROF ORDER BY ID)"),
               "1:0042,2:0042,3:9,4:8");
@@ -214,7 +215,7 @@ TEST_F(StampaDocumento, FatturaProfessionista)
     su("4");
     copione->Input("Inserire il numero", "8");
     copie(2, 4);
-    f->FrameFattureEdit1_1->ButtonStampa->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonStampa->click();
     VerificaCopione();
     EXPECT_EQ(dm->TabX()->CaricaParametro("NCopieFattureProf"), "4");
 }
@@ -231,7 +232,7 @@ TEST_F(StampaDocumento, PrestazioniConsigliateEPianiTerapie)
     copione->Messaggio("Prestazioni consigliate non disponibili")
         .Messaggio("Collegamento ai piani terapie non disponibile")
         .Modale("StFattureForm", [](QDialog *) { return int(mrCancel); });
-    f->FrameFattureEdit1_1->ButtonVisualizza->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonVisualizza->click();
     VerificaCopione();
 
     QStringList chiamate;
@@ -242,15 +243,15 @@ TEST_F(StampaDocumento, PrestazioniConsigliateEPianiTerapie)
         chiamate << "piano " + id;
     };
     copione->Modale("StFattureForm", [](QDialog *) { return int(mrCancel); });
-    f->FrameFattureEdit1_1->ButtonVisualizza->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonVisualizza->click();
     VerificaCopione();
     EXPECT_EQ(chiamate, (QStringList{"consigliate 1/0", "piano 1"}));
     // a document linked to a plan is not offered one again
     inst.SQLArchivio("UPDATE FATTURE SET PIANOTERAPIE=1 WHERE ID=1");
-    f->Aggiorna();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonAggiorna->click();
     chiamate.clear();
     copione->Modale("StFattureForm", [](QDialog *) { return int(mrCancel); });
-    f->FrameFattureEdit1_1->ButtonVisualizza->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonVisualizza->click();
     VerificaCopione();
     EXPECT_EQ(chiamate, QStringList{"consigliate 1/0"});
 }

@@ -9,6 +9,7 @@
 #include "../../foundation/richieste/Sostituti.h"
 #include "Collegamento.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "document_data/TipiDocumento.h"
 #include "document_output/StFattureForm.h"
 #include "documents/FattureForm.h"
@@ -78,7 +79,7 @@ protected:
         });
         if (!avviso.isEmpty())
             copione->Messaggio(avviso);
-        f->FrameFattureEdit1_1->ButtonVisualizza->click();
+        Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonVisualizza->click();
         VerificaCopione();
         EXPECT_TRUE(spuntata);
     }

@@ -13,9 +13,11 @@
 #include "../../foundation/richieste/Sostituti.h"
 #include "Fatturazione.h"
 #include "FinestraAgenda.h"
+#include "Parti.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/InsRapForm.h"
+#include "document_data/TipiDocumento.h"
 #include "documents/ApritoriDocumenti.h"
 #include "documents/DlgFattForm.h"
 #include "documents/FattureForm.h"
@@ -445,9 +447,9 @@ TEST_F(F7Test, PrenotazioneFatturaEDocumento)
         auto *w = static_cast<TFattureForm *>(d);
         aperta = true;
         w->show();
-        EXPECT_EQ(w->TipoDocumento, TipoFattura);
+        EXPECT_EQ(w->Tipo()->tipo, TipoFattura);
         EXPECT_EQ(w->IdCorrente(), ultimo());
-        TFrameFattureEdit1 *e = w->FrameFattureEdit1_1;
+        TFrameFattureEdit1 *e = Parte<TFrameFattureEdit1>(w, "FrameFattureEdit1_1");
         EXPECT_EQ(e->EditCodiceCliente->text(), "C2");
         EXPECT_EQ(e->EditCodiceProfessionista->text(), "P1");
         EXPECT_EQ(e->EditCodicePrestazione->text(), "VIS");
@@ -510,7 +512,7 @@ TEST_F(F7Test, FatturaDaAgendaInContabilita)
         auto *w = static_cast<TFattureForm *>(d);
         w->show();
         copione->Modale("ConfStFtForm", [](QDialog *) { return int(mrOk); });
-        w->FrameFattureEdit1_1->ButtonStampa->click();
+        Parte<TFrameFattureEdit1>(w, "FrameFattureEdit1_1")->ButtonStampa->click();
         w->close();
         return w->result();
     });

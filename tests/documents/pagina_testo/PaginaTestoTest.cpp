@@ -3,6 +3,7 @@
 // duty), the three read-only reasons (one held by a second workstation),
 // descriptive rows and clearing with internal documents, phrases, the
 // percentage discount and the chart page with and without its frame.
+#include <QAction>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -14,6 +15,7 @@
 
 #include "../../document_data/documents/Documenti.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "document_data/TipiDocumento.h"
 #include "documents/FattureForm.h"
 #include "documents/FinestreDocumento.h"
@@ -94,8 +96,8 @@ protected:
     void apri()
     {
         f = std::make_unique<TFattureForm>(nullptr, contesto->CellaDataModule, TipoFattura);
-        t = f->TableTesto;
-        b = f->FrameFattureTestoButton1;
+        t = Parte<TTableTesto>(f, "TableTesto");
+        b = Parte<TFrameFattureTestoButton>(f, "FrameFattureTestoButton1");
         f->show();
         f->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
@@ -103,9 +105,16 @@ protected:
     void vaiAlTesto(const QString &id)
     {
         ASSERT_TRUE(f->Posiziona(id));
-        f->FrameFattureEdit1_1->ButtonTesto->click();
+        Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonTesto->click();
     }
-    int pagina() const { return f->NotebookFatture->currentIndex(); }
+    // Nothing left to store on the rows page: Memorizza says so.
+    void nienteDaSalvare()
+    {
+        copione->Messaggio("Nessuna modifica da salvare");
+        b->ButtonMemorizza->click();
+        VerificaCopione();
+    }
+    int pagina() const { return Parte<QStackedWidget>(f, "NotebookFatture")->currentIndex(); }
     TDataModuleCuravelF *altro()
     {
         if (!secondo)
@@ -167,7 +176,7 @@ TEST_F(PaginaTesto, RigheMemorizzateAnnullateELasciate)
     vaiAlTesto("1");
     ASSERT_EQ(pagina(), 1);
     EXPECT_EQ(t->Righe(), 3);
-    EXPECT_TRUE(f->FrameFattureTestoEdit1->LabelSolaLettura->text().isEmpty());
+    EXPECT_TRUE(Parte<TFrameFattureTestoEdit>(f, "FrameFattureTestoEdit1")->LabelSolaLettura->text().isEmpty());
     EXPECT_FALSE(libero("1"));
 
     copione->Messaggio("Nessuna modifica da salvare");
@@ -177,10 +186,10 @@ TEST_F(PaginaTesto, RigheMemorizzateAnnullateELasciate)
     VerificaCopione();
 
     b->ButtonNuovo->click();
-    scrivi(f->FrameFattureTestoEdit1->EditDescrizione, "in fondo");
+    scrivi(Parte<TFrameFattureTestoEdit>(f, "FrameFattureTestoEdit1")->EditDescrizione, "in fondo");
     t->Vai(1);
     b->ButtonInserisci->click();
-    scrivi(f->FrameFattureTestoEdit1->EditDescrizione, "inserita");
+    scrivi(Parte<TFrameFattureTestoEdit>(f, "FrameFattureTestoEdit1")->EditDescrizione, "inserita");
     EXPECT_EQ(numeri(), QStringList({"1", "2", "3", "4", "5"}));
     t->Vai(0);
     copione->Messaggio("Eliminare la riga selezionata?", mrNo);
@@ -192,14 +201,14 @@ TEST_F(PaginaTesto, RigheMemorizzateAnnullateELasciate)
     EXPECT_EQ(numeri(), QStringList({"1", "2", "3", "4"}));
 
     b->ButtonMemorizza->click();
-    EXPECT_FALSE(f->TestoModificato);
+    nienteDaSalvare();
     EXPECT_EQ(archivio(1), QStringList({"1|inserita|0.00||", "2|seconda|0.00||", "3|Controllo|20.00|CTR|0.00",
                                         "4|in fondo|0.00||"}));
     EXPECT_FALSE(libero("1"));
 
     // a change taken back: the stored rows again
     t->Vai(0);
-    scrivi(f->FrameFattureTestoEdit1->EditDescrizione, "cambiata");
+    scrivi(Parte<TFrameFattureTestoEdit>(f, "FrameFattureTestoEdit1")->EditDescrizione, "cambiata");
     copione->Messaggio("Annullare le modifiche apportate?", mrNo);
     b->ButtonAnnulla->click();
     EXPECT_EQ(t->ValoreRiga(0, T::Descrizione).toString(), "cambiata");
@@ -207,11 +216,11 @@ TEST_F(PaginaTesto, RigheMemorizzateAnnullateELasciate)
     b->ButtonAnnulla->click();
     VerificaCopione();
     EXPECT_EQ(t->ValoreRiga(0, T::Descrizione).toString(), "inserita");
-    EXPECT_FALSE(f->TestoModificato);
+    nienteDaSalvare();
 
     // left with a new row: stored, the stamp duty on the total, the list on the document
     b->ButtonNuovo->click();
-    scrivi(f->FrameFattureTestoEdit1->EditDescrizione, "ultima");
+    scrivi(Parte<TFrameFattureTestoEdit>(f, "FrameFattureTestoEdit1")->EditDescrizione, "ultima");
     b->ButtonChiudi->click();
     VerificaCopione();
     EXPECT_EQ(pagina(), 0);
@@ -234,7 +243,7 @@ TEST_F(PaginaTesto, BolloSottoIlMinimoChiestoAllUscita)
     vaiAlTesto("1");
     ASSERT_EQ(pagina(), 1);
     b->ButtonNuovo->click();
-    scrivi(f->FrameFattureTestoEdit1->EditDescrizione, "ultima");
+    scrivi(Parte<TFrameFattureTestoEdit>(f, "FrameFattureTestoEdit1")->EditDescrizione, "ultima");
     copione->Messaggio(
         "Attenzione: l'importo del documento non raggiunge il minimo per il bollo (500). Rimuovere il bollo?", mrYes);
     b->ButtonChiudi->click();
@@ -256,7 +265,7 @@ TEST_F(PaginaTesto, TotaliRifiutatiDopoIlBolloDettiUnaVolta)
     vaiAlTesto("1");
     ASSERT_EQ(pagina(), 1);
     b->ButtonNuovo->click();
-    scrivi(f->FrameFattureTestoEdit1->EditDescrizione, "ultima");
+    scrivi(Parte<TFrameFattureTestoEdit>(f, "FrameFattureTestoEdit1")->EditDescrizione, "ultima");
     copione->Messaggio(ErroreCalcolo);
     b->ButtonChiudi->click();
     VerificaCopione();
@@ -272,7 +281,7 @@ TEST_F(PaginaTesto, ImportoSenzaPrestazione)
     apri();
     vaiAlTesto("5");
     ASSERT_EQ(t->Righe(), 1); // an empty document opens on a first row
-    TFrameFattureTestoEdit *te = f->FrameFattureTestoEdit1;
+    TFrameFattureTestoEdit *te = Parte<TFrameFattureTestoEdit>(f, "FrameFattureTestoEdit1");
     scrivi(te->EditQuantita, "1");
     scrivi(te->EditPrezzoUnitario, "0,01");
     b->ButtonNuovo->click();
@@ -309,11 +318,11 @@ TEST_F(PaginaTesto, SolaLettura)
         vaiAlTesto(c.id);
         VerificaCopione();
         ASSERT_EQ(pagina(), 1);
-        EXPECT_EQ(f->FrameFattureTestoEdit1->LabelSolaLettura->text(), c.etichetta);
+        EXPECT_EQ(Parte<TFrameFattureTestoEdit>(f, "FrameFattureTestoEdit1")->LabelSolaLettura->text(), c.etichetta);
         EXPECT_TRUE(t->SolaLettura);
         EXPECT_FALSE(b->ButtonNuovo->isEnabled());
         EXPECT_FALSE(b->ButtonAzzeraTutto->isEnabled());
-        EXPECT_FALSE(f->FrameFattureTestoEdit1->EditDescrizione->isEnabled());
+        EXPECT_FALSE(Parte<TFrameFattureTestoEdit>(f, "FrameFattureTestoEdit1")->EditDescrizione->isEnabled());
         EXPECT_TRUE(b->ButtonChiudi->isEnabled());
         const QStringList prima = archivio(QString(c.id).toInt());
         b->ButtonChiudi->click();
@@ -335,9 +344,9 @@ TEST_F(PaginaTesto, RigheDescrittiveEAzzeraTutto)
 {
     apri();
     vaiAlTesto("3");
-    ASSERT_TRUE(f->BloccoRigheDescrittive);
-    EXPECT_TRUE(t->CampoSolaLettura(T::CodicePrestazione));
-    EXPECT_FALSE(f->FrameFattureTestoEdit1->EditQuantita->isEnabled());
+    // only descriptive rows: the service is read-only
+    ASSERT_TRUE(t->CampoSolaLettura(T::CodicePrestazione));
+    EXPECT_FALSE(Parte<TFrameFattureTestoEdit>(f, "FrameFattureTestoEdit1")->EditQuantita->isEnabled());
     t->Vai(0);
     copione->Messaggio("Eliminare la riga selezionata?", mrYes)
         .Messaggio("Non è possibile eliminare una riga con prestazione in questo documento");
@@ -353,7 +362,6 @@ TEST_F(PaginaTesto, RigheDescrittiveEAzzeraTutto)
     b->ButtonAzzeraTutto->click();
     VerificaCopione();
     EXPECT_TRUE(t->Vuota());
-    EXPECT_FALSE(f->BloccoRigheDescrittive);
     EXPECT_FALSE(t->CampoSolaLettura(T::CodicePrestazione));
     EXPECT_EQ(conta("SELECT * FROM FATTURE WHERE ID=4"), 0);
     EXPECT_EQ(conta("SELECT * FROM RIGHE WHERE IDFATTURA=4"), 0);
@@ -406,7 +414,7 @@ TEST_F(PaginaTesto, FraseEScontoPercentuale)
     copione->Input("Impostare un valore:", "dieci")
         .Messaggio("Attenzione: inserire una percentuale valida")
         .Input("Impostare un valore:", "10");
-    f->InserisciSconto1->trigger();
+    Parte<QAction>(f, "InserisciSconto1")->trigger();
     VerificaCopione();
     EXPECT_EQ(archivio(1), QStringList({"1|Visita|100.00|VIS|50.00", "2|Controllo|20.00|CTR|0.00", "3||0.00||",
                                         "4|Sconto 10%|-12.00|Sconto|41.67"}));
@@ -414,7 +422,7 @@ TEST_F(PaginaTesto, FraseEScontoPercentuale)
 
     // cancelled: nothing added
     copione->Input("Impostare un valore:", "", false);
-    f->InserisciSconto1->trigger();
+    Parte<QAction>(f, "InserisciSconto1")->trigger();
     VerificaCopione();
     EXPECT_EQ(t->Righe(), 4);
     b->ButtonChiudi->click();
@@ -424,10 +432,10 @@ TEST_F(PaginaTesto, FraseEScontoPercentuale)
            "VALUES (5, 3, 1, 'Acconto', 10, 10, 'VIS')");
     esegui("INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, CODICEPRESTAZIONE) "
            "VALUES (5, 4, 1, 'Storno', -10, -10, 'VIS')");
-    f->FrameFattureEdit1_1->ButtonAggiorna->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonAggiorna->click();
     vaiAlTesto("5");
     copione->Input("Impostare un valore:", "5").MessaggioCon("il totale delle righe è zero");
-    f->InserisciSconto1->trigger();
+    Parte<QAction>(f, "InserisciSconto1")->trigger();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM RIGHE WHERE IDFATTURA=5 AND CODICEPRESTAZIONE='Sconto'"), 0);
 }
@@ -459,7 +467,7 @@ TEST_F(PaginaTesto, PaginaGrafica)
     apri();
     ASSERT_TRUE(f->Posiziona("1"));
     copione->Messaggio("Mappa dentale non disponibile");
-    f->FrameFattureEdit1_1->ButtonMappaDentale->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonMappaDentale->click();
     VerificaCopione();
     EXPECT_EQ(pagina(), 0);
     EXPECT_TRUE(libero("1"));
@@ -470,7 +478,7 @@ TEST_F(PaginaTesto, PaginaGrafica)
         grafica = g.get();
         return std::unique_ptr<GraficaDocumento>(std::move(g));
     };
-    f->FrameFattureEdit1_1->ButtonMappaDentale->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonMappaDentale->click();
     ASSERT_TRUE(grafica);
     EXPECT_EQ(pagina(), 3);
     EXPECT_EQ(grafica->caricati, QStringList({"1"}));
@@ -481,7 +489,7 @@ TEST_F(PaginaTesto, PaginaGrafica)
     EXPECT_TRUE(libero("1"));
 
     ASSERT_TRUE(f->Posiziona("2"));
-    f->VaiAGrafica();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonMappaDentale->click();
     EXPECT_EQ(grafica->caricati.last(), "2|sola lettura|DOCUMENTO GIA' CONTABILIZZATO");
     grafica->Testo();
     EXPECT_EQ(pagina(), 1);
@@ -491,7 +499,7 @@ TEST_F(PaginaTesto, PaginaGrafica)
     b->ButtonChiudi->click();
     vaiAlTesto("1");
     b->ButtonNuovo->click();
-    f->FrameFattureTestoEdit1->ButtonMappaDentale->click();
+    Parte<TFrameFattureTestoEdit>(f, "FrameFattureTestoEdit1")->ButtonMappaDentale->click();
     EXPECT_EQ(pagina(), 3);
     EXPECT_EQ(archivio(1).size(), 4);
 }
@@ -501,10 +509,10 @@ TEST_F(PaginaTesto, TestoDallEditazione)
 {
     apri();
     ASSERT_TRUE(f->Posiziona("1"));
-    f->FrameFattureEdit1_1->ButtonEdit->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonEdit->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
-    f->FrameFattureEdit2_1->EditCodiceCliente->setText("C2");
-    f->FrameFattureEdit2_1->ButtonTesto->click();
+    Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->EditCodiceCliente->setText("C2");
+    Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->ButtonTesto->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(testo("SELECT CODICECLIENTE FROM FATTURE WHERE ID=1"), "C2");
     EXPECT_EQ(pagina(), 1);
@@ -598,7 +606,6 @@ TEST_F(TimbroDocumento, UnMedico)
                                          "12|Prestazione effettuata da: |0.00||", "13|VERDI ANNA|0.00||", "14||||"}));
     EXPECT_EQ(interne("00007"), 2);
     EXPECT_EQ(testo("SELECT TIPOFATT FROM FATTURE WHERE ID=7"), "STD MOLTI");
-    EXPECT_TRUE(f->BloccoRigheDescrittive);
     EXPECT_TRUE(t->CampoSolaLettura(T::CodicePrestazione));
 
     // applied in the descriptive-rows mode: its service row still written (after a

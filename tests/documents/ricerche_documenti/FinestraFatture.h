@@ -3,8 +3,11 @@
 // frames, the grid, the two pages they look at (0 browse, 1 search) and the
 // fixed client set as the clinical-chart link sets it, with its selection
 // active.
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 
+#include "Parti.h"
 #include "document_data/TipiDocumento.h"
 #include "documents/FattureForm.h"
 #include "documents/FrameFattureEdit1.h"
@@ -19,18 +22,24 @@ namespace curavel::test {
 class FinestraFatture : public TFattureForm {
 public:
     FinestraFatture(TDataModuleCuravelF **rifDataModule, int tipo, const QString &professionista = {})
-        : TFattureForm(nullptr, rifDataModule, tipo, professionista), Frame1(FrameFattureEdit1_1),
-          Ricerche(FrameFattureRicerche1), Griglia(GridFatture)
+        : TFattureForm(nullptr, rifDataModule, tipo, professionista),
+          Frame1(Parte<TFrameFattureEdit1>(this, "FrameFattureEdit1_1")),
+          Ricerche(Parte<TFrameFattureRicerche>(this, "FrameFattureRicerche1")),
+          Griglia(Parte<TRVMGrid>(this, "GridFatture")), Selezione(Parte<QLineEdit>(this, "EditSelezione"))
     {
     }
 
     void Pagina(int p) { CambiaPagina(p == 1 ? 2 : 0); }
-    int PaginaMostrata() const { return NotebookFatture->currentIndex() == 2 ? 1 : 0; }
-    void Riapri() { ApriLista(); }
+    int PaginaMostrata() const { return Parte<QStackedWidget>(this, "NotebookFatture")->currentIndex() == 2 ? 1 : 0; }
+    // the list read again, as "Aggiorna" does
+    void Riapri() { Frame1->ButtonAggiorna->click(); }
     void ImpostaClienteDaBrimo(const QString &codice)
     {
         TFattureForm::ImpostaClienteDaBrimo(codice);
-        AttivaSelezione();
+        // the selection activated from the search page, the window back on the header
+        CambiaPagina(2);
+        Ricerche->ButtonAttivaSel->click();
+        CambiaPagina(0);
     }
 
     // The identifiers the grid shows, in order.
@@ -49,6 +58,7 @@ public:
     TFrameFattureEdit1 *Frame1;
     TFrameFattureRicerche *Ricerche;
     TRVMGrid *Griglia;
+    QLineEdit *Selezione;
 };
 
 } // namespace curavel::test

@@ -334,7 +334,7 @@ TEST_F(RicercheDocumenti, Criteri)
         r->EditCodiceProfessionista->setText(c.prof);
         r->EditCodicePrestazione->setText(c.prest);
         EXPECT_EQ(trovati(*f), c.attesi);
-        EXPECT_EQ(f->EditSelezione->text(), QString::fromUtf8(c.descrizione));
+        EXPECT_EQ(f->Selezione->text(), QString::fromUtf8(c.descrizione));
     }
     // Enter in a criterion runs the selection
     r->ButtonAnnullaSel->click();
@@ -408,7 +408,7 @@ TEST_F(RicercheDocumenti, ClienteFisso)
     l = f->Id();
     std::sort(l.begin(), l.end());
     EXPECT_EQ(l, (QStringList{"1", "4"}));
-    EXPECT_EQ(f->EditSelezione->text(), "UPPER(CODICECLIENTE) LIKE %C1%;");
+    EXPECT_EQ(f->Selezione->text(), "UPPER(CODICECLIENTE) LIKE %C1%;");
     // the client look-up is not offered
     r->ButtonCodiceCliente->click();
     EXPECT_EQ(r->EditCodiceCliente->text(), "C1");

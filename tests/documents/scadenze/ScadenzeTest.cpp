@@ -13,6 +13,7 @@
 #include "../../foundation/richieste/Sostituti.h"
 #include "../../patients/contabilita/Contabilita.h"
 #include "Collegamento.h"
+#include "Parti.h"
 #include "document_data/TipiDocumento.h"
 #include "documents/FattureForm.h"
 #include "documents/FrameFattureEdit1.h"
@@ -106,7 +107,7 @@ TEST_F(Scadenze, ScadenzeDelDocumento)
         s->findChild<QPushButton *>("ButtonOk")->click();
         return s->result();
     });
-    f->FrameFattureEdit1_1->ButtonScadenze->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonScadenze->click();
     VerificaCopione();
     EXPECT_EQ(rate(QDate(2025, 3, 10), "00001"), (QStringList{"2025-04-10|100|0", "2025-05-10|200|1"}));
     // released once the window is closed
@@ -127,7 +128,7 @@ TEST_F(Scadenze, ScadenzeDelDocumento)
         s->findChild<QPushButton *>("ButtonOk")->click();
         return s->result();
     });
-    f->FrameFattureEdit1_1->ButtonScadenze->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonScadenze->click();
     VerificaCopione();
     EXPECT_EQ(rate(QDate(2025, 3, 10), "00001"), QStringList{"2025-05-10|200|1"});
 
@@ -138,7 +139,7 @@ TEST_F(Scadenze, ScadenzeDelDocumento)
         s->findChild<QPushButton *>("ButtonAnnulla")->click();
         return s->result();
     });
-    f->FrameFattureEdit1_1->ButtonScadenze->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonScadenze->click();
     VerificaCopione();
     EXPECT_TRUE(rate(QDate(2025, 3, 11), "00001/L2").isEmpty());
 }
@@ -150,7 +151,7 @@ TEST_F(Scadenze, ScadenzeRifiutate)
 {
     apri(TipoFattura3);
     copione->Messaggio("Premere Nuovo per inserire un nuovo record");
-    f->FrameFattureEdit1_1->ButtonScadenze->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonScadenze->click();
     VerificaCopione();
 
     apri();
@@ -158,42 +159,42 @@ TEST_F(Scadenze, ScadenzeRifiutate)
     TDataModuleCuravelF *altro = *secondo.CellaDataModule;
     ASSERT_TRUE(MostraEsito(altro->CheckLock(Blocco::Fatture, {"1"}, true)));
     copione->Messaggio(AvvisoRecord);
-    f->FrameFattureEdit1_1->ButtonScadenze->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonScadenze->click();
     VerificaCopione();
     altro->RilasciaLock(Blocco::Fatture);
 
     copione->Messaggio("DLL Orlen non trovata");
-    f->FrameFattureEdit1_1->ButtonScadenze->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonScadenze->click();
     VerificaCopione();
     EXPECT_TRUE(MostraEsito(altro->CheckLock(Blocco::Fatture, {"1"}, true)));
     altro->RilasciaLock(Blocco::Fatture);
 
     Sostituto senzaVoci(inst, "libOrlen.so");
     copione->Messaggio("Errore nell'accesso alla DLL Orlen");
-    f->FrameFattureEdit1_1->ButtonScadenze->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonScadenze->click();
     VerificaCopione();
     EXPECT_TRUE(MostraEsito(altro->CheckLock(Blocco::Fatture, {"1"}, true)));
     altro->RilasciaLock(Blocco::Fatture);
 
     inst.SQLArchivio("DELETE FROM FATTURE WHERE ID=1");
     copione->Messaggio("Il record selezionato è stato cancellato da un altro utente");
-    f->FrameFattureEdit1_1->ButtonScadenze->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonScadenze->click();
     VerificaCopione();
 
     // from the edit page: No stays, Yes saves and then opens the schedule
     inst.SQLArchivio("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TIPOFATT) "
                      "VALUES (2, '2025-03-12', '00002', 'C1', 'STD UNO')");
-    f->Aggiorna();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonAggiorna->click();
     ASSERT_TRUE(f->Posiziona("2"));
-    f->FrameFattureEdit1_1->ButtonEdit->click();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonEdit->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     const QString domanda = "Attenzione: per passare alla scadenze è necessario salvare prima le modifiche. Procedere?";
     copione->Messaggio(domanda, mrNo);
-    f->FrameFattureEdit2_1->ButtonScadenze->click();
+    Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->ButtonScadenze->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     copione->Messaggio(domanda, mrYes).Messaggio("Errore nell'accesso alla DLL Orlen");
-    f->FrameFattureEdit2_1->ButtonScadenze->click();
+    Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->ButtonScadenze->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
 }
@@ -232,7 +233,7 @@ TEST_F(Scadenze, ControlloRibaParadox)
                              c.scadenze ? std::vector<std::vector<QVariant>>{{QDate(2025, 3, 10), "00001", "C1", 1,
                                                                               QDate(2025, 4, 10), 300.0, false}}
                                         : std::vector<std::vector<QVariant>>{});
-        f->Aggiorna();
+        Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonAggiorna->click();
         if (c.avviso)
             copione->Messaggio(SenzaScadenze);
         f->ControlloScadenzeRiba();
@@ -249,7 +250,7 @@ TEST_F(Scadenze, ControlloRibaParadox)
     contesto.reset();
     apri();
     inst.SQLArchivio("UPDATE CLIENTI SET INVIATODA='0' WHERE CODICE='C1'");
-    f->Aggiorna();
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonAggiorna->click();
     try {
         f->ControlloScadenzeRiba();
         ADD_FAILURE() << "nessun errore";

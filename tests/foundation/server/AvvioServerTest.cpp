@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "PartiQuery.h"
 #include "ServerFirebird.h"
 #include "foundation/ApriDatabase.h"
 #include "foundation/Avvio.h"
@@ -323,7 +324,7 @@ TEST_F(AvvioSuServer, EsportazioneExcelSenzaIlFileDelServer)
             aperta = true;
             auto *f = static_cast<TIBLQueryForm *>(d);
             f->show();
-            f->ButtonEseguiInterrogazione->click();
+            Parte<QPushButton>(f, "ButtonEseguiInterrogazione")->click();
             EXPECT_TRUE(f->RispostaAperta());
             EXPECT_TRUE(QFile::remove(inst.archivio));
             copione->Modale("QIBEspForm", [&](QDialog *e) {
@@ -336,7 +337,7 @@ TEST_F(AvvioSuServer, EsportazioneExcelSenzaIlFileDelServer)
             });
             copione->MessaggioCon("Impossibile stabilire correttamente il percorso del database.");
             copione->Messaggio(MsgExportExcelErrore);
-            f->ButtonEsporta->click();
+            Parte<QPushButton>(f, "ButtonEsporta")->click();
             return int(mrOk);
         });
         ApriQueryIBConnessione("TABX", tx->IBTransaction1, tx->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {},

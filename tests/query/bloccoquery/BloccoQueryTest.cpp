@@ -23,7 +23,7 @@ struct Riga {
 std::vector<Riga> righe(const TQueryForm &f)
 {
     std::vector<Riga> out;
-    for (const RigaGriglia &r : f.TabIntTmp.Righe())
+    for (const RigaGriglia &r : f.Griglia().Righe())
         out.push_back({r.Nome, r.Mostra, r.Condizione});
     return out;
 }
@@ -31,7 +31,7 @@ std::vector<Riga> righe(const TQueryForm &f)
 QStringList blocchi(const TQueryForm &f)
 {
     QStringList out;
-    for (const RigaGriglia &r : f.TabIntTmp.Righe())
+    for (const RigaGriglia &r : f.Griglia().Righe())
         if (r.Mostra == Mostra::Blocco)
             out << QString("%1:%2:%3").arg(r.Numero).arg(r.Nome, r.Condizione);
     return out;
@@ -57,16 +57,16 @@ protected:
         copione->Modale("BloccaQForm", [&](QDialog *d) {
             auto *b = static_cast<TBloccaQForm *>(d);
             EXPECT_EQ(b->windowTitle(), "Elaborazione Blocco/Sblocco query - Ditta: " + inst.ditta);
-            EXPECT_TRUE(f.TabIntTmp.ModificaInterna);
-            EXPECT_FALSE(f.DBGrid1->isEnabled());
+            EXPECT_TRUE(f.Griglia().ModificaInterna);
+            EXPECT_FALSE(Parte<QTableView>(f, "DBGrid1")->isEnabled());
             azione(*b);
             return b->result();
         });
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         VerificaCopione();
-        EXPECT_FALSE(f.TabIntTmp.ModificaInterna);
-        EXPECT_TRUE(f.DBGrid1->isEnabled());
-        EXPECT_EQ(f.RigaCorrente(), f.TabIntTmp.Conta() - 1);
+        EXPECT_FALSE(f.Griglia().ModificaInterna);
+        EXPECT_TRUE(Parte<QTableView>(f, "DBGrid1")->isEnabled());
+        EXPECT_EQ(f.RigaCorrente(), f.Griglia().Conta() - 1);
     }
     void semplice(TQueryForm &f)
     {
@@ -225,8 +225,8 @@ TEST_F(Blocco, Transizioni)
                 semplice(f);
             else if (c.inizio == ConChiave)
                 conChiave(f, chiave);
-            ASSERT_EQ(f.QueryBloccata, c.inizio != Nessuno);
-            const int n = f.TabIntTmp.Conta();
+            ASSERT_EQ(f.Stato().QueryBloccata, c.inizio != Nessuno);
+            const int n = f.Griglia().Conta();
             blocca(f, [&](TBloccaQForm &b) {
                 for (const QString &m : c.messaggi)
                     copione->Messaggio(m);
@@ -234,27 +234,27 @@ TEST_F(Blocco, Transizioni)
             });
             if (c.condizione == "-") {
                 EXPECT_TRUE(blocchi(f).isEmpty()) << blocchi(f).join(' ').toStdString();
-                EXPECT_FALSE(f.QueryBloccata);
+                EXPECT_FALSE(f.Stato().QueryBloccata);
             } else {
                 ASSERT_EQ(blocchi(f).size(), 1);
-                const RigaGriglia &u = f.TabIntTmp.Riga(f.TabIntTmp.Conta() - 1);
+                const RigaGriglia &u = f.Griglia().Riga(f.Griglia().Conta() - 1);
                 EXPECT_EQ(u.Nome, "QUERY BLOCCATA");
                 EXPECT_EQ(u.Mostra, 7);
                 EXPECT_EQ(u.Condizione, c.condizione);
-                EXPECT_EQ(u.Numero, f.TabIntTmp.Riga(f.TabIntTmp.Conta() - 2).Numero + 1);
-                EXPECT_EQ(f.TabIntTmp.Conta(), c.inizio == Nessuno ? n + 1 : n);
-                EXPECT_TRUE(f.QueryBloccata);
+                EXPECT_EQ(u.Numero, f.Griglia().Riga(f.Griglia().Conta() - 2).Numero + 1);
+                EXPECT_EQ(f.Griglia().Conta(), c.inizio == Nessuno ? n + 1 : n);
+                EXPECT_TRUE(f.Stato().QueryBloccata);
             }
             // back to the query alone
-            f.TabIntTmp.ModificaInterna = true;
-            for (int i = f.TabIntTmp.Conta() - 1; i >= 0; --i)
-                if (f.TabIntTmp.Riga(i).Mostra == Mostra::Blocco)
-                    f.TabIntTmp.Elimina(i);
-            f.TabIntTmp.ModificaInterna = false;
-            f.QueryBloccata = false;
+            f.Griglia().ModificaInterna = true;
+            for (int i = f.Griglia().Conta() - 1; i >= 0; --i)
+                if (f.Griglia().Riga(i).Mostra == Mostra::Blocco)
+                    f.Griglia().Elimina(i);
+            f.Griglia().ModificaInterna = false;
+            f.Stato().QueryBloccata = false;
             ASSERT_EQ(righe(f).size(), query.size());
         }
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -279,7 +279,7 @@ TEST_F(Blocco, AccettaChiave)
         conChiave(f, "qwerty");
         for (const auto &c : casi) {
             SCOPED_TRACE(c.chiave.toStdString());
-            f.QueryBloccata = c.bloccata; // without the flag the dialog sees no lock
+            f.Stato().QueryBloccata = c.bloccata; // without the flag the dialog sees no lock
             blocca(f, [&](TBloccaQForm &b) {
                 if (!c.bloccata) {
                     spunta(b.ButtonQueryBloccata, true);
@@ -295,8 +295,8 @@ TEST_F(Blocco, AccettaChiave)
                 b.ButtonCancel->click();
             });
         }
-        f.QueryBloccata = true;
-        clic(f.ButtonChiudi);
+        f.Stato().QueryBloccata = true;
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -325,12 +325,12 @@ TEST_F(Blocco, RifiutiSeguonoIlBlocco)
 {
     apri([&](TQueryForm &f) {
         semplice(f);
-        ASSERT_TRUE(f.QueryBloccata);
+        ASSERT_TRUE(f.Stato().QueryBloccata);
         const auto prima = righe(f);
         copione->Messaggio(MsgQueryBloccata);
-        clic(f.ButtonSelezionaTutto);
+        clic(Parte<QPushButton>(f, "ButtonSelezionaTutto"));
         copione->Messaggio(MsgQueryBloccata);
-        clic(f.ButtonDeselezionaTutto);
+        clic(Parte<QPushButton>(f, "ButtonDeselezionaTutto"));
         copione->Modale("ElabAvanForm", [](QDialog *d) {
             auto *m = static_cast<TElabAvanForm *>(d);
             m->ButtonCampiVisibili->click();
@@ -338,7 +338,7 @@ TEST_F(Blocco, RifiutiSeguonoIlBlocco)
             return mrOk;
         });
         copione->Messaggio("Attenzione: operazione non possibile, la Query è bloccata!");
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         VerificaCopione();
         EXPECT_EQ(righe(f).size(), prima.size());
 
@@ -346,14 +346,14 @@ TEST_F(Blocco, RifiutiSeguonoIlBlocco)
             spunta(b.ButtonQueryBloccata, false);
             b.ButtonOK->click();
         });
-        EXPECT_FALSE(f.QueryBloccata);
-        clic(f.ButtonSelezionaTutto);
+        EXPECT_FALSE(f.Stato().QueryBloccata);
+        clic(Parte<QPushButton>(f, "ButtonSelezionaTutto"));
         VerificaCopione();
-        for (const RigaGriglia &r : f.TabIntTmp.Righe())
+        for (const RigaGriglia &r : f.Griglia().Righe())
             if (RigaCampo(r.Mostra)) {
                 EXPECT_EQ(r.Mostra, Mostra::Mostrato) << r.Nome.toStdString();
             }
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -364,10 +364,10 @@ TEST_F(Blocco, BloccoNonUltimaRiga)
 {
     apri([&](TQueryForm &f) {
         semplice(f);
-        const int numeroBlocco = f.TabIntTmp.Riga(f.TabIntTmp.Conta() - 1).Numero;
-        f.TabIntTmp.ModificaInterna = true;
-        f.TabIntTmp.Aggiungi("QUERY SUCCESSIVA", Mostra::Successiva, "2001");
-        f.TabIntTmp.ModificaInterna = false;
+        const int numeroBlocco = f.Griglia().Riga(f.Griglia().Conta() - 1).Numero;
+        f.Griglia().ModificaInterna = true;
+        f.Griglia().Aggiungi("QUERY SUCCESSIVA", Mostra::Successiva, "2001");
+        f.Griglia().ModificaInterna = false;
         blocca(f, [](TBloccaQForm &b) {
             spunta(b.ButtonBloccoConChiave, true);
             b.EditChiave->setText("abcdef");
@@ -381,8 +381,8 @@ TEST_F(Blocco, BloccoNonUltimaRiga)
         EXPECT_TRUE(blocchi(f).isEmpty());
         semplice(f);
         EXPECT_EQ(blocchi(f), QStringList{QString("%1:QUERY BLOCCATA:").arg(numeroBlocco + 2)});
-        EXPECT_EQ(f.TabIntTmp.IndiceDiNumero(numeroBlocco), -1);
-        clic(f.ButtonChiudi);
+        EXPECT_EQ(f.Griglia().IndiceDiNumero(numeroBlocco), -1);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -394,10 +394,10 @@ TEST_F(BloccoStorico, BloccoConservato)
 {
     auto finestra = [&](const std::function<void(TQueryForm &)> &azione) {
         TQelQueryForm f(nullptr, &fatture, lavoro(), cartella, "DITTA PROVA");
-        f.CartellaDati = cartella;
-        f.ModalitaStorico = true;
-        f.Codice1Storico = 0;
-        f.Codice2Storico = 5;
+        f.Impostazioni().CartellaDati = cartella;
+        f.Stato().ModalitaStorico = true;
+        f.Stato().Codice1Storico = 0;
+        f.Stato().Codice2Storico = 5;
         f.show();
         azione(f);
         VerificaCopione();
@@ -412,11 +412,11 @@ TEST_F(BloccoStorico, BloccoConservato)
             azione(*b);
             return b->result();
         });
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         VerificaCopione();
     };
     finestra([&](TQueryForm &f) {
-        EXPECT_FALSE(f.QueryBloccata);
+        EXPECT_FALSE(f.Stato().QueryBloccata);
         blocca(f, [](TBloccaQForm &b) {
             spunta(b.ButtonQueryBloccata, true);
             spunta(b.ButtonBloccoConChiave, true);
@@ -424,16 +424,16 @@ TEST_F(BloccoStorico, BloccoConservato)
             b.ButtonOK->click();
         });
         copione->Messaggio(MsgAggiornareStorico, mrOk);
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
     finestra([&](TQueryForm &f) {
-        EXPECT_TRUE(f.QueryBloccata);
+        EXPECT_TRUE(f.Stato().QueryBloccata);
         blocca(f, [](TBloccaQForm &b) {
             EXPECT_EQ(b.TipoCorrente(), TBloccaQForm::Tipo::ConChiave);
             EXPECT_TRUE(b.ValidaChiave("chiave"));
             b.ButtonCancel->click();
         });
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "../querysuccessive/Supporto.h"
+#include "PartiQuery.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -49,7 +50,7 @@ protected:
     std::unique_ptr<TQelQueryForm> affiancata(const QStringList &tabelle, const QString &modo)
     {
         auto f = std::make_unique<TQelQueryForm>(nullptr, p1.get(), lavoro(), lavoro(), "STUDIO");
-        f->CartellaDati = dati();
+        f->Impostazioni().CartellaDati = dati();
         f->show();
         std::vector<RigaGriglia> g = {{1, "CODICE", 6, ""}, {2, "VAL", 1, ""}, {3, "QUERY BLOCCATA", 7, ""}};
         for (int i = 0; i < tabelle.size(); ++i) {
@@ -61,9 +62,9 @@ protected:
             g.push_back({n + 3, "VAL", 1, ""});
             g.push_back({n + 4, "QUERY BLOCCATA", 7, i + 1 == tabelle.size() ? modo : QString()});
         }
-        f->TabIntTmp.ModificaInterna = true;
-        f->TabIntTmp.Imposta(g);
-        f->TabIntTmp.ModificaInterna = false;
+        f->Griglia().ModificaInterna = true;
+        f->Griglia().Imposta(g);
+        f->Griglia().ModificaInterna = false;
         return f;
     }
 };
@@ -93,9 +94,9 @@ TEST_F(Catena, TreModiRigaPerRiga)
     for (const Caso &c : casi) {
         SCOPED_TRACE((c.modo + " " + c.tabelle.join(',')).toStdString());
         auto f = affiancata(c.tabelle, c.modo);
-        clic(f->ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         VerificaCopione();
-        ASSERT_TRUE(f->DBGrid2->isVisible());
+        ASSERT_TRUE(Parte<QTableView>(f, "DBGrid2")->isVisible());
         QStringList nomi;
         for (const CampoRisposta &x : f->CampiRisposta())
             nomi << x.Nome;
@@ -115,17 +116,17 @@ TEST_F(Catena, ModiRifiutati)
 {
     auto f = affiancata({"ALTRA.DB"}, ModoAppendi);
     // the copied rows name the replacing table's own field
-    f->TabIntTmp.ModificaInterna = true;
-    f->TabIntTmp.SostituisciRiga(5, {6, "ALTRO", 1, ""});
-    f->TabIntTmp.ModificaInterna = false;
+    f->Griglia().ModificaInterna = true;
+    f->Griglia().SostituisciRiga(5, {6, "ALTRO", 1, ""});
+    f->Griglia().ModificaInterna = false;
     copione->Messaggio(MsgNonAppendibili);
-    clic(f->ButtonEseguiInterrogazione);
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     VerificaCopione();
-    EXPECT_FALSE(f->DBGrid2->isVisible());
+    EXPECT_FALSE(Parte<QTableView>(f, "DBGrid2")->isVisible());
     auto g = affiancata({"P2.DB"}, "AFFIANCA");
-    clic(g->ButtonEseguiInterrogazione);
+    clic(Parte<QPushButton>(g, "ButtonEseguiInterrogazione"));
     VerificaCopione();
-    EXPECT_FALSE(g->DBGrid2->isVisible());
+    EXPECT_FALSE(Parte<QTableView>(g, "DBGrid2")->isVisible());
 }
 
 // The stored aspect recalled after a run: every key sorted in its own
@@ -176,14 +177,15 @@ TEST_F(Catena, AspettoRichiamato)
             s.Conferma();
         }
         auto f = finestra(true, c.c1, 7);
-        clic(f->ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         EXPECT_EQ(risposta(*f, "CODICE"), c.codici);
         const int eta = f->IndiceCampoRisposta("ETA"), nome = f->IndiceCampoRisposta("NOME");
-        EXPECT_EQ(f->DBGrid2->isColumnHidden(eta), c.applicato);
-        EXPECT_EQ(f->DBGrid2->horizontalHeader()->visualIndex(nome), c.applicato ? 0 : 1);
+        EXPECT_EQ(Parte<QTableView>(f, "DBGrid2")->isColumnHidden(eta), c.applicato);
+        EXPECT_EQ(Parte<QTableView>(f, "DBGrid2")->horizontalHeader()->visualIndex(nome), c.applicato ? 0 : 1);
         EXPECT_EQ(f->Motore()->OrdinamentoApplicato, c.applicato);
         if (c.applicato) {
-            EXPECT_EQ(f->DBGrid2->columnWidth(nome), 22 * f->DBGrid2->fontMetrics().averageCharWidth() + 10);
+            EXPECT_EQ(Parte<QTableView>(f, "DBGrid2")->columnWidth(nome),
+                      22 * Parte<QTableView>(f, "DBGrid2")->fontMetrics().averageCharWidth() + 10);
         }
         // the window goes without its closing questions
         f->close();
@@ -223,7 +225,7 @@ TEST_F(Catena, QueryMemorizzateCollegate)
                    {4, "CITTA", 1, ""},
                    {5, "ETA", 1, "5"}});
     auto f = std::make_unique<TQelQueryForm>(nullptr, clienti.get(), lavoro(), lavoro(), "STUDIO");
-    f->CartellaDati = dati();
+    f->Impostazioni().CartellaDati = dati();
     f->show();
     auto blocco = [&](const QString &condizione) {
         std::vector<RigaGriglia> g = {{1, "CODICE", 6, ""},
@@ -237,16 +239,16 @@ TEST_F(Catena, QueryMemorizzateCollegate)
                                       {9, "CITTA", 1, ""},
                                       {10, "ETA", 1, ""},
                                       {11, "QUERY BLOCCATA", 7, ModoAppendi}};
-        f->TabIntTmp.ModificaInterna = true;
-        f->TabIntTmp.Imposta(g);
-        f->TabIntTmp.ModificaInterna = false;
+        f->Griglia().ModificaInterna = true;
+        f->Griglia().Imposta(g);
+        f->Griglia().ModificaInterna = false;
     };
     const QString catena = lavoro() + "QUERY/RISPTMP/QCATEN/", collegata = lavoro() + "QUERY/RISPTMP/QCOLLEG/0099.DB";
     blocco("0099 Nessuna");
     copione->Messaggio(MsgQueryMemorizzataAssente(99));
-    clic(f->ButtonEseguiInterrogazione);
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     VerificaCopione();
-    EXPECT_FALSE(f->DBGrid2->isVisible());
+    EXPECT_FALSE(Parte<QTableView>(f, "DBGrid2")->isVisible());
     EXPECT_FALSE(QFile::exists(collegata));
     EXPECT_FALSE(QFile::exists(catena + "RSUCC00.DB"));
     // a stored query that cannot run stops its chain and the window's run
@@ -254,24 +256,24 @@ TEST_F(Catena, QueryMemorizzateCollegate)
     copione->Messaggio(MsgSintassiQuery);
     copione->Messaggio(MsgErroreQueryCollegata);
     copione->Messaggio(MsgErroreQueryCollegate);
-    clic(f->ButtonEseguiInterrogazione);
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     VerificaCopione();
-    EXPECT_FALSE(f->DBGrid2->isVisible());
+    EXPECT_FALSE(Parte<QTableView>(f, "DBGrid2")->isVisible());
     EXPECT_FALSE(QFile::exists(lavoro() + "QUERY/RISPTMP/QCOLLEG/0013.DB"));
 
     blocco("0012 Romani");
-    clic(f->ButtonEseguiInterrogazione);
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     VerificaCopione();
     EXPECT_EQ(colonna(catena + "RSUCC00.DB", "CODICE"), QStringList({"001", "003", "004"}));
     EXPECT_EQ(colonna(catena + "RSUCC01.DB", "CODICE"), QStringList({"003", "004"}));
     EXPECT_EQ(colonna(catena + "RSUCC02.DB", "CODICE"), QStringList({"004"}));
     EXPECT_EQ(colonna(lavoro() + "QUERY/RISPTMP/QCOLLEG/0012.DB", "CODICE"), QStringList({"004"}));
-    ASSERT_TRUE(f->DBGrid2->isVisible());
+    ASSERT_TRUE(Parte<QTableView>(f, "DBGrid2")->isVisible());
     EXPECT_EQ(risposta(*f, "CODICE"), QStringList({"001", "002", "003", "004", "005", "004"}));
-    clic(f->ButtonRitornaQuery);
+    clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
     // made once: a changed stored query does not touch the answer already there
     scriviStorico(stoint(), 2000, 6, {{1, "QUERY PRECEDENTE", 4, "5"}, {2, "CODICE", 1, ""}});
-    clic(f->ButtonEseguiInterrogazione);
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     EXPECT_EQ(risposta(*f, "CODICE"), QStringList({"001", "002", "003", "004", "005", "004"}));
 }
 
@@ -329,10 +331,10 @@ TEST_F(Catena, CartelleScritte)
 
     QFile::copy(dati() + "P2.DB", lavoro() + "Altri/Sotto/P4.DB");
     auto f = affiancata({"P4.DB"}, ModoSenzaBuchi);
-    f->TabIntTmp.ModificaInterna = true;
-    f->TabIntTmp.SostituisciRiga(3, {4, "P4.DB", 9, "##ALTRI\\SOTTO\\"});
-    f->TabIntTmp.ModificaInterna = false;
-    clic(f->ButtonEseguiInterrogazione);
+    f->Griglia().ModificaInterna = true;
+    f->Griglia().SostituisciRiga(3, {4, "P4.DB", 9, "##ALTRI\\SOTTO\\"});
+    f->Griglia().ModificaInterna = false;
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     VerificaCopione();
     EXPECT_EQ(risposta(*f, "VAL_1"), QStringList({"", "b2"}));
 }

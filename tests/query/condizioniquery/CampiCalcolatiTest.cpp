@@ -119,19 +119,19 @@ const std::vector<Caso> &casi()
 // Sets the grid for the case, runs it and checks the answer; back to the grid.
 void esegui(CopioneDialoghi &copione, TQueryForm &f, const Caso &c)
 {
-    for (int i = 0; i < f.TabIntTmp.Conta(); ++i)
-        f.TabIntTmp.ImpostaCondizione(i, {});
+    for (int i = 0; i < f.Griglia().Conta(); ++i)
+        f.Griglia().ImpostaCondizione(i, {});
     mostra(f, c.campi);
     for (const auto &[campo, testo] : c.condizioni)
         scrivi(f, campo, testo);
     for (const QString &m : c.messaggi)
         copione.Messaggio(m);
-    clic(f.ButtonEseguiInterrogazione);
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     if (c.righe.isEmpty()) {
-        EXPECT_TRUE(f.Panel4->isVisible());
+        EXPECT_TRUE(Parte<QWidget>(f, "Panel4")->isVisible());
         return;
     }
-    ASSERT_TRUE(f.Panel2->isVisible());
+    ASSERT_TRUE(Parte<QWidget>(f, "Panel2")->isVisible());
     QStringList t = titoli(f);
     for (int i = 0; i < c.titoli.size() && i < t.size(); ++i)
         if (c.titoli[i] == "*")
@@ -144,7 +144,7 @@ void esegui(CopioneDialoghi &copione, TQueryForm &f, const Caso &c)
     if (c.ordina)
         r.sort();
     EXPECT_EQ(r, c.righe);
-    clic(f.ButtonRitornaQuery);
+    clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
 }
 
 } // namespace
@@ -157,7 +157,7 @@ TEST_F(FinestraFirebird, CampiCalcolatiRigaPerRiga)
             esegui(*copione, f, c);
             VerificaCopione();
         }
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -183,16 +183,16 @@ TEST_F(FinestraFirebird, SumNoGroupDiventaIlTotale)
         EXPECT_TRUE(sql.contains(" (105.5) AS TOTALE")) << sql.toStdString();
         EXPECT_FALSE(sql.contains("SUMNOGROUP", Qt::CaseInsensitive));
         // a total that cannot be read: the column is left out, the run goes on
-        for (int i = 0; i < f.TabIntTmp.Conta(); ++i)
-            f.TabIntTmp.ImpostaCondizione(i, {});
+        for (int i = 0; i < f.Griglia().Conta(); ++i)
+            f.Griglia().ImpostaCondizione(i, {});
         mostra(f, {"CODICE"});
         scrivi(f, "IMPORTO", "(CALC (SUMNOGROUP(SPARITO)) AS TOTALE)");
         copione->Messaggio(MsgErroreSumNoGroup);
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
         EXPECT_EQ(titoli(f), QStringList({"CODICE"}));
-        clic(f.ButtonRitornaQuery);
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 

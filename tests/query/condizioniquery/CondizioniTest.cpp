@@ -44,7 +44,7 @@ void range(CopioneDialoghi &copione, TQueryForm &f, const CasoRange &c)
     });
     if (!c.atteso)
         copione.Messaggio(MsgRangeNonValido);
-    tasto(f.DBGrid1, Qt::Key_F6);
+    tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F6);
 }
 
 const CasoRange g_rangeFirebird[] = {
@@ -101,22 +101,22 @@ TEST_F(FinestraFirebird, RangeScrittiNellaGriglia)
                 EXPECT_EQ(r->Esito, annulla ? 2 : 0);
                 return mrCancel;
             });
-            tasto(f.DBGrid1, Qt::Key_F6);
+            tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F6);
         }
         VerificaCopione();
         EXPECT_EQ(condizione(f, "CLIENTE"), "prima");
         scrivi(f, "CLIENTE", "");
 
         // a range written by F6 runs
-        for (int i = 0; i < f.TabIntTmp.Conta(); ++i)
-            f.TabIntTmp.ImpostaCondizione(i, {});
+        for (int i = 0; i < f.Griglia().Conta(); ++i)
+            f.Griglia().ImpostaCondizione(i, {});
         mostra(f, {"CODICE"});
         range(*copione, f, g_rangeFirebird[0]);
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
         EXPECT_EQ(risposta(f), QStringList({"F1", "F2", "F4"}));
-        clic(f.ButtonRitornaQuery);
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -140,15 +140,15 @@ TEST_F(FinestraParadox, RangeScrittiNellaGriglia)
             scrivi(f, c.campo, "");
         }
         // the two ranges together over the Paradox table
-        for (int i = 0; i < f.TabIntTmp.Conta(); ++i)
-            f.TabIntTmp.ImpostaCondizione(i, {});
+        for (int i = 0; i < f.Griglia().Conta(); ++i)
+            f.Griglia().ImpostaCondizione(i, {});
         mostra(f, {"CODICE"});
         range(*copione, f, casi[0]);
         range(*copione, f, {"PREZZO", "0", "", "(PREZZO>=0)"});
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
         EXPECT_EQ(risposta(f), QStringList({"F1", "F4"}));
-        clic(f.ButtonRitornaQuery);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
     });
 }
 
@@ -175,7 +175,7 @@ TEST_F(FinestraFirebird, ValoriEDateConF10)
                 v->OKBtn->click();
                 return mrOk;
             });
-            tasto(f.DBGrid1, Qt::Key_F10);
+            tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F10);
             VerificaCopione();
             EXPECT_EQ(condizione(f, c.campo), c.atteso);
         }
@@ -191,7 +191,7 @@ TEST_F(FinestraFirebird, ValoriEDateConF10)
                 EXPECT_EQ(v->Esito, 1);
                 return mrOk;
             });
-            tasto(f.DBGrid1, Qt::Key_F10);
+            tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F10);
             VerificaCopione();
             EXPECT_EQ(condizione(f, campo), QString("(%1='05/01/2020')").arg(campo));
         }
@@ -204,7 +204,7 @@ TEST_F(FinestraFirebird, ValoriEDateConF10)
             EXPECT_EQ(v->Risultato, 0);
             return mrCancel;
         });
-        tasto(f.DBGrid1, Qt::Key_F10);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F10);
         riga(f, "DATAFATTURA");
         copione->Modale("QelDataForm", [&](QDialog *d) {
             auto *v = static_cast<TQelDataForm *>(d);
@@ -213,7 +213,7 @@ TEST_F(FinestraFirebird, ValoriEDateConF10)
             EXPECT_EQ(v->Esito, 0);
             return mrCancel;
         });
-        tasto(f.DBGrid1, Qt::Key_F10);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F10);
         copione->Modale("QelDataForm", [&](QDialog *d) {
             auto *v = static_cast<TQelDataForm *>(d);
             v->EditData1->setText("01/01/2021");
@@ -221,14 +221,14 @@ TEST_F(FinestraFirebird, ValoriEDateConF10)
             EXPECT_EQ(v->Esito, 2);
             return mrCancel;
         });
-        tasto(f.DBGrid1, Qt::Key_F10);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F10);
         VerificaCopione();
         EXPECT_EQ(condizione(f, "CLIENTE"), "(CLIENTE='D''AMICO')");
         EXPECT_EQ(condizione(f, "DATAFATTURA"), "(DATAFATTURA='05/01/2020')");
 
         // the values written run as they read
-        for (int i = 0; i < f.TabIntTmp.Conta(); ++i)
-            f.TabIntTmp.ImpostaCondizione(i, {});
+        for (int i = 0; i < f.Griglia().Conta(); ++i)
+            f.Griglia().ImpostaCondizione(i, {});
         mostra(f, {"CODICE"});
         riga(f, "DATAFATTURA");
         copione->Modale("QelDataForm", [&](QDialog *d) {
@@ -236,11 +236,11 @@ TEST_F(FinestraFirebird, ValoriEDateConF10)
             static_cast<TQelDataForm *>(d)->OKBtn->click();
             return mrOk;
         });
-        tasto(f.DBGrid1, Qt::Key_F10);
-        clic(f.ButtonEseguiInterrogazione);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F10);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         EXPECT_EQ(risposta(f), QStringList({"F2"}));
-        clic(f.ButtonRitornaQuery);
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -261,7 +261,7 @@ TEST_F(FinestraFirebird, EditorDellaCondizione)
             e->ButtonOk->click();
             return mrOk;
         });
-        tasto(f.DBGrid1, Qt::Key_F9);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F9);
         VerificaCopione();
         EXPECT_EQ(condizione(f, "CLIENTE"), "(CLIENTE = 'ROSSI')OR(CLIENTE = 'VERDI')");
 
@@ -280,7 +280,7 @@ TEST_F(FinestraFirebird, EditorDellaCondizione)
                 EXPECT_EQ(e->Esito, 2);
                 return mrCancel;
             });
-            tasto(f.DBGrid1, Qt::Key_F9);
+            tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F9);
         }
         VerificaCopione();
         EXPECT_EQ(condizione(f, "CLIENTE"), "(CLIENTE = 'ROSSI')OR(CLIENTE = 'VERDI')");
@@ -294,14 +294,14 @@ TEST_F(FinestraFirebird, EditorDellaCondizione)
             e->ButtonOk->click();
             return mrOk;
         });
-        tasto(f.DBGrid1, Qt::Key_F9);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F9);
         EXPECT_EQ(condizione(f, "CLIENTE"), QString(1024, 'x'));
 
         // a join row: the editor opens, its OK is refused by the grid
-        f.TabIntTmp.ModificaInterna = true;
-        f.TabIntTmp.Aggiungi("QFATT = A", Mostra::TabellaLeft);
-        f.TabIntTmp.Aggiungi("A.CODICE", Mostra::Join, "CODICE");
-        f.TabIntTmp.ModificaInterna = false;
+        f.Griglia().ModificaInterna = true;
+        f.Griglia().Aggiungi("QFATT = A", Mostra::TabellaLeft);
+        f.Griglia().Aggiungi("A.CODICE", Mostra::Join, "CODICE");
+        f.Griglia().ModificaInterna = false;
         riga(f, "A.CODICE");
         copione->Modale("EditCondForm", [&](QDialog *d) {
             auto *e = static_cast<TEditCondForm *>(d);
@@ -309,18 +309,18 @@ TEST_F(FinestraFirebird, EditorDellaCondizione)
             e->ButtonOk->click();
             return mrOk;
         });
-        tasto(f.DBGrid1, Qt::Key_F9);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F9);
         VerificaCopione();
         EXPECT_EQ(condizione(f, "A.CODICE"), "CODICE");
 
         // a locked query: F7, F8 and F9 open nothing
-        f.QueryBloccata = true;
+        f.Stato().QueryBloccata = true;
         riga(f, "CLIENTE");
         for (int k : {Qt::Key_F7, Qt::Key_F8, Qt::Key_F9})
-            tasto(f.DBGrid1, k);
-        f.QueryBloccata = false;
+            tasto(Parte<QTableView>(f, "DBGrid1"), k);
+        f.Stato().QueryBloccata = false;
         VerificaCopione();
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -338,7 +338,7 @@ TEST_F(FinestraParadox, EditorPrende255Caratteri)
             e->ButtonOk->click();
             return mrOk;
         });
-        tasto(f.DBGrid1, Qt::Key_F9);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F9);
         EXPECT_EQ(condizione(f, "CLIENTE"), QString(255, 'y'));
         // a longer text handed to it is shortened before the user sees it
         scrivi(f, "CODICE", "corta");
@@ -351,7 +351,7 @@ TEST_F(FinestraParadox, EditorPrende255Caratteri)
             e->ButtonOk->click();
             return mrOk;
         });
-        tasto(f.DBGrid1, Qt::Key_F9);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F9);
         EXPECT_EQ(condizione(f, "CODICE"), QString(254, 'z'));
     });
 }
@@ -359,13 +359,13 @@ TEST_F(FinestraParadox, EditorPrende255Caratteri)
 TEST_F(FinestraFirebird, FormuleConF7)
 {
     apri([&](TQueryForm &f) {
-        f.TabIntTmp.ModificaInterna = true;
-        f.TabIntTmp.Aggiungi("QFATT = A", Mostra::TabellaLeft);
-        f.TabIntTmp.Aggiungi("A.CODICE", Mostra::Join, "CODICE");
-        f.TabIntTmp.Aggiungi("A.CLIENTE", Mostra::Mostrato);
-        f.TabIntTmp.ModificaInterna = false;
+        f.Griglia().ModificaInterna = true;
+        f.Griglia().Aggiungi("QFATT = A", Mostra::TabellaLeft);
+        f.Griglia().Aggiungi("A.CODICE", Mostra::Join, "CODICE");
+        f.Griglia().Aggiungi("A.CLIENTE", Mostra::Mostrato);
+        f.Griglia().ModificaInterna = false;
         riga(f, "QTA");
-        tasto(f.DBGrid1, Qt::Key_F3); // a hidden field is offered too
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F3); // a hidden field is offered too
         riga(f, "PREZZO");
         const struct {
             const char *formula, *nome;
@@ -396,7 +396,7 @@ TEST_F(FinestraFirebird, FormuleConF7)
             });
             if (!c.atteso)
                 copione->Messaggio(MsgFormulaNonImpostata);
-            tasto(f.DBGrid1, Qt::Key_F7);
+            tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F7);
             VerificaCopione();
             EXPECT_EQ(condizione(f, "PREZZO"), c.atteso ? QString(c.atteso) : QString("prima"));
         }
@@ -410,10 +410,10 @@ TEST_F(FinestraFirebird, FormuleConF7)
             m->CancelBtn->click();
             return mrCancel;
         });
-        tasto(f.DBGrid1, Qt::Key_F7);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F7);
         VerificaCopione();
         EXPECT_EQ(condizione(f, "PREZZO"), "prima");
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -423,7 +423,7 @@ TEST_F(FinestraFirebird, AnniEMesiConF8)
 {
     apri([&](TQueryForm &f) {
         riga(f, "ORAREG");
-        tasto(f.DBGrid1, Qt::Key_F3); // hidden, still offered
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F3); // hidden, still offered
         riga(f, "CLIENTE");
         auto dialogo = [&](const std::function<void(TRaggMesiForm &)> &azione) {
             copione->Modale("RaggMesiForm", [&](QDialog *d) {
@@ -432,7 +432,7 @@ TEST_F(FinestraFirebird, AnniEMesiConF8)
                 azione(*m);
                 return m->Esito == 1 ? mrOk : mrCancel;
             });
-            tasto(f.DBGrid1, Qt::Key_F8);
+            tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F8);
             VerificaCopione();
         };
         dialogo([&](TRaggMesiForm &m) {
@@ -476,12 +476,12 @@ TEST_F(FinestraFirebird, AnniEMesiConF8)
 
         // both run as answer columns
         mostra(f, {"CODICE"});
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
         EXPECT_EQ(titoli(f), QStringList({"CODICE", "ANNO", "MESE"}));
         EXPECT_EQ(risposta(f), QStringList({"F1|2020|3", "F2|2020|1", "F3|2021|2", "F4|2020|12"}));
-        clic(f.ButtonRitornaQuery);
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -496,7 +496,7 @@ TEST_F(FinestraParadox, AnniConF8)
             m->OKBtn->click();
             return mrOk;
         });
-        tasto(f.DBGrid1, Qt::Key_F8);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F8);
         VerificaCopione();
         EXPECT_EQ(condizione(f, "CODICE"), "(EXTRACT (YEAR from DATAFATTURA)) AS Anno");
     });
@@ -508,7 +508,7 @@ TEST_F(FinestraFirebird, SommaConRaggruppamento)
 {
     apri([&](TQueryForm &f) {
         riga(f, "CLIENTE");
-        ASSERT_NE(f.Inseriscisommaconraggruppamentocorrente1, nullptr);
+        ASSERT_NE(Parte<QAction>(f, "Inseriscisommaconraggruppamentocorrente1"), nullptr);
         copione->Modale("CalcSommaForm", [&](QDialog *d) {
             auto *s = static_cast<TCalcSommaForm *>(d);
             EXPECT_EQ(s->windowTitle(), "Inserimento somma");
@@ -526,19 +526,19 @@ TEST_F(FinestraFirebird, SommaConRaggruppamento)
             s->ButtonOk->click();
             return s->result();
         });
-        f.Inseriscisommaconraggruppamentocorrente1->trigger();
+        Parte<QAction>(f, "Inseriscisommaconraggruppamentocorrente1")->trigger();
         VerificaCopione();
         EXPECT_EQ(condizione(f, "IMPORTO"), "(Calc (Sum(IMPORTO)) as TOTALE)");
         EXPECT_EQ(condizione(f, "CLIENTE"), "");
 
         // one sum per client
         mostra(f, {"CLIENTE"});
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
         QStringList r = risposta(f);
         r.sort();
         EXPECT_EQ(r, QStringList({"BIANCHI|0,1", "ROSSI|105,5", "VERDI|20,25"}));
-        clic(f.ButtonRitornaQuery);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
 
         // Cancel writes nothing
         copione->Modale("CalcSommaForm", [&](QDialog *d) {
@@ -547,10 +547,10 @@ TEST_F(FinestraFirebird, SommaConRaggruppamento)
             s->ButtonCancel->click();
             return s->result();
         });
-        f.Inseriscisommaconraggruppamentocorrente1->trigger();
+        Parte<QAction>(f, "Inseriscisommaconraggruppamentocorrente1")->trigger();
         VerificaCopione();
         EXPECT_EQ(condizione(f, "QTA"), "");
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -591,21 +591,21 @@ TEST_F(FinestraFirebird, ElaborazioniAvanzate)
                                                                   {IdStrumento::PassaSuccessiva, "PassaSuccessiva"}};
         for (const auto &s : strumenti)
             TQueryForm::Strumenti()[s.first] = [&chiamati, nome = s.second](TQueryForm &q) {
-                chiamati << QString("%1/%2").arg(nome).arg(q.TabIntTmp.ModificaInterna);
+                chiamati << QString("%1/%2").arg(nome).arg(q.Griglia().ModificaInterna);
             };
         const QStringList prima = [&] {
             QStringList r;
-            for (const RigaGriglia &x : f.TabIntTmp.Righe())
+            for (const RigaGriglia &x : f.Griglia().Righe())
                 r << x.Nome + x.Condizione;
             return r;
         }();
         for (const auto &c : casi) {
             SCOPED_TRACE(std::string(c.pulsante) + " " + c.rifiuto.toStdString());
-            f.QueryBloccata = c.stato.bloccata;
-            f.QueryAffiancata = c.stato.affiancata;
-            f.QuerySuccessiva = c.stato.successiva;
-            f.LivelloSuccessiva = c.stato.livello;
-            f.ModalitaStorico = true;
+            f.Stato().QueryBloccata = c.stato.bloccata;
+            f.Stato().QueryAffiancata = c.stato.affiancata;
+            f.Stato().QuerySuccessiva = c.stato.successiva;
+            f.Stato().LivelloSuccessiva = c.stato.livello;
+            f.Stato().ModalitaStorico = true;
             chiamati.clear();
             copione->Modale("ElabAvanForm", [&](QDialog *d) {
                 auto *m = static_cast<TElabAvanForm *>(d);
@@ -620,7 +620,7 @@ TEST_F(FinestraFirebird, ElaborazioniAvanzate)
                     m->ButtonChiudi->click();
                 return mrOk;
             });
-            f.ButtonElabAvanzate->click();
+            Parte<QPushButton>(f, "ButtonElabAvanzate")->click();
             VerificaCopione();
             if (c.rifiuto.isEmpty()) {
                 ASSERT_EQ(chiamati.size(), 1);
@@ -638,37 +638,37 @@ TEST_F(FinestraFirebird, ElaborazioniAvanzate)
             TQueryForm::Strumenti()[s.first] = nullptr;
 
         // a tool not installed says so; outside history mode the history's choices are refused
-        f.QueryBloccata = f.QueryAffiancata = f.QuerySuccessiva = false;
-        f.LivelloSuccessiva = 0;
-        f.ModalitaStorico = false;
+        f.Stato().QueryBloccata = f.Stato().QueryAffiancata = f.Stato().QuerySuccessiva = false;
+        f.Stato().LivelloSuccessiva = 0;
+        f.Stato().ModalitaStorico = false;
         copione->Modale("ElabAvanForm", [&](QDialog *d) {
             static_cast<TElabAvanForm *>(d)->ButtonCampiVisibili->click();
             return mrOk;
         });
         copione->Messaggio(MsgStrumentoNonDisponibile);
-        f.ButtonElabAvanzate->click();
+        Parte<QPushButton>(f, "ButtonElabAvanzate")->click();
         copione->Modale("ElabAvanForm", [&](QDialog *d) {
             static_cast<TElabAvanForm *>(d)->ButtonPassaSuccessiva->click();
             return mrOk;
         });
         copione->Messaggio("Operazione possibile solo in modalità Archivio Storico");
-        f.ButtonElabAvanzate->click();
+        Parte<QPushButton>(f, "ButtonElabAvanzate")->click();
         // closing the menu, or its border, chooses nothing
         copione->Modale("ElabAvanForm", [&](QDialog *d) {
             static_cast<TElabAvanForm *>(d)->ButtonChiudi->click();
             return mrOk;
         });
-        f.ButtonElabAvanzate->click();
+        Parte<QPushButton>(f, "ButtonElabAvanzate")->click();
         copione->Modale("ElabAvanForm", [&](QDialog *d) {
             d->close();
             return mrCancel;
         });
-        f.ButtonElabAvanzate->click();
+        Parte<QPushButton>(f, "ButtonElabAvanzate")->click();
         VerificaCopione();
         QStringList dopo;
-        for (const RigaGriglia &x : f.TabIntTmp.Righe())
+        for (const RigaGriglia &x : f.Griglia().Righe())
             dopo << x.Nome + x.Condizione;
         EXPECT_EQ(dopo, prima);
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }

@@ -61,7 +61,7 @@ void ordina(CopioneDialoghi &copione, TQueryForm &f, const Ordine &o,
         (o.chiudi ? m->ButtonChiudi : m->ButtonAggiorna)->click();
         return o.chiudi ? mrCancel : mrOk;
     });
-    clic(f.ButtonOrdina);
+    clic(Parte<QPushButton>(f, "ButtonOrdina"));
 }
 
 QStringList coda(const QStringList &sql, int n) { return sql.mid(std::max<qsizetype>(0, sql.size() - n)); }
@@ -72,12 +72,12 @@ TEST_F(FinestraFirebird, OrdinamentoETotali)
 {
     apri([&](TQueryForm &f) {
         mostra(f, {"CODICE", "CLIENTE", "DATAFATTURA", "IMPORTO", "NOTE"});
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
         const QStringList base = f.Motore()->SQLRisposta();
         // the user's layout: NOTE hidden
-        f.DBGrid2->setCurrentIndex(f.DBGrid2->model()->index(0, 4));
-        tasto(f.DBGrid2, Qt::Key_F3);
+        Parte<QTableView>(f, "DBGrid2")->setCurrentIndex(Parte<QTableView>(f, "DBGrid2")->model()->index(0, 4));
+        tasto(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F3);
 
         // one key, ascending
         ordina(*copione, f, {{"DATAFATTURA"}}, [&](TOrdETotForm &m) {
@@ -91,7 +91,7 @@ TEST_F(FinestraFirebird, OrdinamentoETotali)
         EXPECT_EQ(coda(f.Motore()->SQLRisposta(), 2), QStringList({"ORDER BY", "3"}));
         EXPECT_EQ(risposta(f), QStringList({"F2|VERDI|05/01/2020|20,25", "F1|ROSSI|10/03/2020|100,5",
                                             "F4|BIANCHI|31/12/2020|0,1", "F3|ROSSI|01/02/2021|5"}));
-        EXPECT_TRUE(f.DBGrid2->isColumnHidden(4));
+        EXPECT_TRUE(Parte<QTableView>(f, "DBGrid2")->isColumnHidden(4));
 
         // two keys, descending: each key is descending
         ordina(*copione, f, {{"CLIENTE", "DATAFATTURA"}, true}, [&](TOrdETotForm &m) {
@@ -120,11 +120,11 @@ TEST_F(FinestraFirebird, OrdinamentoETotali)
             EXPECT_EQ(voci(m.ListBox3), QStringList());
         });
         EXPECT_EQ(f.Motore()->CodiciRaggruppa, codici);
-        EXPECT_TRUE(f.DBGrid2->isColumnHidden(4));
+        EXPECT_TRUE(Parte<QTableView>(f, "DBGrid2")->isColumnHidden(4));
 
         // F5 changes the digit grouping only
-        f.DBGrid2->setCurrentIndex(f.DBGrid2->model()->index(0, 3));
-        tasto(f.DBGrid2, Qt::Key_F5);
+        Parte<QTableView>(f, "DBGrid2")->setCurrentIndex(Parte<QTableView>(f, "DBGrid2")->model()->index(0, 3));
+        tasto(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F5);
         EXPECT_EQ(CifreCodice(f.Motore()->Codice(3)), "00011");
         EXPECT_EQ(risposta(f).first(), "F3|ROSSI|01/02/2021|5,00");
 
@@ -133,17 +133,17 @@ TEST_F(FinestraFirebird, OrdinamentoETotali)
         EXPECT_EQ(f.Motore()->SQLRisposta(), base);
         EXPECT_FALSE(f.Motore()->OrdinamentoApplicato);
         EXPECT_EQ(risposta(f).first(), "F1|ROSSI|10/03/2020|100,50");
-        EXPECT_TRUE(f.DBGrid2->isColumnHidden(4));
-        EXPECT_FALSE(f.ProgettoReportAttuale);
+        EXPECT_TRUE(Parte<QTableView>(f, "DBGrid2")->isColumnHidden(4));
+        EXPECT_FALSE(f.UltimaStampa().ProgettoReportAttuale);
 
         // a new run drops the sort's lines
         ordina(*copione, f, {{"CLIENTE"}});
-        clic(f.ButtonRitornaQuery);
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         EXPECT_EQ(f.Motore()->SQLRisposta(), base);
         EXPECT_FALSE(f.Motore()->OrdinamentoApplicato);
-        clic(f.ButtonRitornaQuery);
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -151,7 +151,7 @@ TEST_F(FinestraParadox, OrdinamentoPerNome)
 {
     apri([&](TQueryForm &f) {
         mostra(f, {"CODICE", "CLIENTE", "DATAFATTURA", "IMPORTO"});
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
         const QStringList base = f.Motore()->SQLRisposta();
         ordina(*copione, f, {{"CLIENTE", "DATAFATTURA"}, true});
@@ -165,7 +165,7 @@ TEST_F(FinestraParadox, OrdinamentoPerNome)
         ordina(*copione, f, {{}});
         EXPECT_EQ(f.Motore()->SQLRisposta(), base);
         EXPECT_EQ(risposta(f).first(), "F1|ROSSI|10/03/2020|100,5");
-        clic(f.ButtonRitornaQuery);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
     });
 }
 
@@ -176,15 +176,15 @@ TEST_F(FinestraFirebird, OrdinamentoDopoSommaProgressiva)
         mostra(f, {"CODICE", "IMPORTO", "DATAFATTURA"});
         riga(f, "DATAFATTURA");
         scrivi(f, "IMPORTO", "(CALC (SOMMAPROG(IMPORTO, DATAFATTURA)) AS PROG)");
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
         ordina(*copione, f, {{"PROG"}, true});
         EXPECT_EQ(risposta(f), QStringList({"F3|01/02/2021|5|125,85", "F4|31/12/2020|0,1|120,85",
                                             "F1|10/03/2020|100,5|120,75", "F2|05/01/2020|20,25|20,25"}));
         EXPECT_EQ(coda(f.Motore()->SQLRisposta(), 4),
                   QStringList({"SELECT *", "FROM \"SUMPROG\"", "ORDER BY", "4 DESCENDING"}));
-        clic(f.ButtonRitornaQuery);
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -194,12 +194,12 @@ TEST_F(FinestraParadox, OrdinamentoDopoSommaProgressiva)
         mostra(f, {"CODICE", "IMPORTO", "DATAFATTURA"});
         riga(f, "DATAFATTURA");
         scrivi(f, "IMPORTO", "(CALC (SOMMAPROG(IMPORTO, DATAFATTURA)) AS PROG)");
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
         ordina(*copione, f, {{"PROG"}, true});
         EXPECT_EQ(risposta(f), QStringList({"F3|01/02/2021|5|125,85", "F4|31/12/2020|0,1|120,85",
                                             "F1|10/03/2020|100,5|120,75", "F2|05/01/2020|20,25|20,25"}));
-        clic(f.ButtonRitornaQuery);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
     });
 }
 
@@ -231,7 +231,7 @@ TEST_F(FinestraFirebird, SommaDiUnaColonna)
 {
     apri([&](TQueryForm &f) {
         mostra(f, {"CODICE", "CLIENTE", "NUMERO", "QTA", "PREZZO", "IMPORTO"});
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
         copione->Modale("SommaForm", [&](QDialog *d) {
             auto *s = static_cast<TSommaForm *>(d);
@@ -250,23 +250,23 @@ TEST_F(FinestraFirebird, SommaDiUnaColonna)
             s->BitBtn1->click();
             return mrOk;
         });
-        clic(f.ButtonSomma);
+        clic(Parte<QPushButton>(f, "ButtonSomma"));
         VerificaCopione();
-        clic(f.ButtonRitornaQuery);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
 
         // a sum of nothing: an empty message
         scrivi(f, "CLIENTE", "nessuno");
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         copione->Modale("SommaForm", [&](QDialog *d) {
             auto *s = static_cast<TSommaForm *>(d);
             copione->Messaggio("");
             s->SpeedButton1->click();
             return mrOk;
         });
-        clic(f.ButtonSomma);
+        clic(Parte<QPushButton>(f, "ButtonSomma"));
         VerificaCopione();
-        clic(f.ButtonRitornaQuery);
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -274,7 +274,7 @@ TEST_F(FinestraParadox, SommaDiUnaColonna)
 {
     apri([&](TQueryForm &f) {
         mostra(f, {"CODICE", "IMPORTO"});
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         copione->Modale("SommaForm", [&](QDialog *d) {
             auto *s = static_cast<TSommaForm *>(d);
             EXPECT_EQ(s->EditCampi->count(), 1);
@@ -282,20 +282,20 @@ TEST_F(FinestraParadox, SommaDiUnaColonna)
             s->SpeedButton1->click();
             return mrOk;
         });
-        clic(f.ButtonSomma);
+        clic(Parte<QPushButton>(f, "ButtonSomma"));
         VerificaCopione();
         // an answer without numbers: nothing to add up
-        clic(f.ButtonRitornaQuery);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
         mostra(f, {"CODICE"});
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         copione->Modale("SommaForm", [&](QDialog *d) {
             auto *s = static_cast<TSommaForm *>(d);
             EXPECT_EQ(s->EditCampi->count(), 0);
             EXPECT_FALSE(s->SpeedButton1->isEnabled());
             return mrOk;
         });
-        clic(f.ButtonSomma);
-        clic(f.ButtonRitornaQuery);
+        clic(Parte<QPushButton>(f, "ButtonSomma"));
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
     });
 }
 
@@ -312,7 +312,7 @@ TEST_F(FinestraFirebird, ImmaginiDeiDialoghi)
 {
     apri([&](TQueryForm &f) {
         mostra(f, {"CODICE", "CLIENTE", "DATAFATTURA", "IMPORTO"});
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
         copione->Modale("OrdETotForm", [&](QDialog *d) {
             auto *m = static_cast<TOrdETotForm *>(d);
@@ -324,8 +324,8 @@ TEST_F(FinestraFirebird, ImmaginiDeiDialoghi)
             m->ButtonChiudi->click();
             return mrCancel;
         });
-        clic(f.ButtonOrdina);
-        clic(f.ButtonRitornaQuery);
+        clic(Parte<QPushButton>(f, "ButtonOrdina"));
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
         riga(f, "PREZZO");
         copione->Modale("FormuleForm", [&](QDialog *d) {
             d->show();
@@ -334,7 +334,7 @@ TEST_F(FinestraFirebird, ImmaginiDeiDialoghi)
             EXPECT_GT(QFile(file).size(), 2000);
             return mrCancel;
         });
-        tasto(f.DBGrid1, Qt::Key_F7);
-        clic(f.ButtonChiudi);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F7);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }

@@ -37,7 +37,7 @@ protected:
 // whether the events came while it ran and the stop was given then.
 bool eseguiEFerma(TQueryForm &f, Fermo fermo)
 {
-    ContaDisegni disegni(f.ButtonInterrompi);
+    ContaDisegni disegni(Parte<QPushButton>(f, "ButtonInterrompi"));
     bool fermata = false;
     // the guard only ends a query that a fault would never let stop
     const QDeadlineTimer limite(120000);
@@ -53,22 +53,22 @@ bool eseguiEFerma(TQueryForm &f, Fermo fermo)
         if (disegni.disegni == 0 && !limite.hasExpired())
             return;
         timer.stop();
-        EXPECT_TRUE(f.ButtonInterrompi->isVisible());
-        EXPECT_TRUE(f.ButtonInterrompi->isEnabled());
-        EXPECT_EQ(f.ButtonInterrompi->text(), "&Interrompi");
-        EXPECT_FALSE(f.ButtonEseguiInterrogazione->isEnabled());
-        EXPECT_FALSE(f.ButtonChiudi->isEnabled());
-        EXPECT_FALSE(f.DBGrid1->isEnabled());
+        EXPECT_TRUE(Parte<QPushButton>(f, "ButtonInterrompi")->isVisible());
+        EXPECT_TRUE(Parte<QPushButton>(f, "ButtonInterrompi")->isEnabled());
+        EXPECT_EQ(Parte<QPushButton>(f, "ButtonInterrompi")->text(), "&Interrompi");
+        EXPECT_FALSE(Parte<QPushButton>(f, "ButtonEseguiInterrogazione")->isEnabled());
+        EXPECT_FALSE(Parte<QPushButton>(f, "ButtonChiudi")->isEnabled());
+        EXPECT_FALSE(Parte<QTableView>(f, "DBGrid1")->isEnabled());
         EXPECT_GT(disegni.disegni, 0);
         fermata = true;
         switch (fermo) {
-        case Fermo::Pulsante: clic(f.ButtonInterrompi); break;
-        case Fermo::Esc: QTest::keyClick(f.ButtonInterrompi, Qt::Key_Escape); break;
+        case Fermo::Pulsante: clic(Parte<QPushButton>(f, "ButtonInterrompi")); break;
+        case Fermo::Esc: QTest::keyClick(Parte<QPushButton>(f, "ButtonInterrompi"), Qt::Key_Escape); break;
         case Fermo::Chiusura: EXPECT_FALSE(f.close()); break;
         }
     });
     timer.start();
-    clic(f.ButtonEseguiInterrogazione);
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     return fermata;
 }
 
@@ -77,11 +77,11 @@ void sullaGriglia(TQueryForm &f)
 {
     EXPECT_FALSE(f.Motore()->InEsecuzione());
     EXPECT_TRUE(f.isVisible());
-    EXPECT_TRUE(f.Panel4->isVisible());
-    EXPECT_FALSE(f.DBGrid2->isVisible());
-    EXPECT_FALSE(f.PanelEsecuzione->isVisible());
-    EXPECT_TRUE(f.ButtonEseguiInterrogazione->isEnabled());
-    EXPECT_TRUE(f.DBGrid1->isEnabled());
+    EXPECT_TRUE(Parte<QWidget>(f, "Panel4")->isVisible());
+    EXPECT_FALSE(Parte<QTableView>(f, "DBGrid2")->isVisible());
+    EXPECT_FALSE(Parte<QWidget>(f, "PanelEsecuzione")->isVisible());
+    EXPECT_TRUE(Parte<QPushButton>(f, "ButtonEseguiInterrogazione")->isEnabled());
+    EXPECT_TRUE(Parte<QTableView>(f, "DBGrid1")->isEnabled());
     EXPECT_FALSE(f.RispostaAperta());
     EXPECT_FALSE(QFile::exists("Errore.sql"));
 }
@@ -90,12 +90,12 @@ void sullaGriglia(TQueryForm &f)
 void rifiutataConMotivo(CopioneDialoghi &copione, TQueryForm &f, const QString &motivo)
 {
     copione.MessaggioCon(MsgSintassiQuery);
-    clic(f.ButtonEseguiInterrogazione);
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     ASSERT_FALSE(copione.Mostrati().isEmpty());
     const QString testo = copione.Mostrati().last();
     EXPECT_TRUE(testo.startsWith(MsgSintassiQuery + "\r\n\r\n")) << testo.toStdString();
     EXPECT_TRUE(testo.contains(motivo)) << testo.toStdString();
-    EXPECT_TRUE(f.Panel4->isVisible());
+    EXPECT_TRUE(Parte<QWidget>(f, "Panel4")->isVisible());
 }
 
 class EsecuzioneFirebird : public FinestraFirebird {
@@ -131,12 +131,12 @@ TEST_F(EsecuzioneFirebird, QueryLungaFermataDallUtente)
 
             // the next query runs on the same connection
             scrivi(f, "NUMERO", "(NUMERO > 2)");
-            clic(f.ButtonEseguiInterrogazione);
+            clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
             ASSERT_TRUE(f.RispostaAperta());
             EXPECT_EQ(risposta(f), QStringList({"F1|ROSSI", "F4|BIANCHI"}));
-            clic(f.ButtonRitornaQuery);
+            clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
         }
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -145,7 +145,7 @@ TEST_F(EsecuzioneFirebird, QueryRifiutataDiceIlMotivoDelMotore)
     apri([&](TQueryForm &f) {
         scrivi(f, "NUMERO", "(NUMERO = )");
         rifiutataConMotivo(*copione, f, "Token unknown");
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -170,12 +170,12 @@ TEST_F(EsecuzioneParadox, QueryLungaFermataDallUtente)
             sullaGriglia(f);
 
             scrivi(f, "NUMERO", "(NUMERO > 2)");
-            clic(f.ButtonEseguiInterrogazione);
+            clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
             ASSERT_TRUE(f.RispostaAperta());
             EXPECT_EQ(risposta(f), QStringList({"F1|ROSSI", "F4|BIANCHI"}));
-            clic(f.ButtonRitornaQuery);
+            clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
         }
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -184,7 +184,7 @@ TEST_F(EsecuzioneParadox, QueryRifiutataDiceIlMotivoDelMotore)
     apri([&](TQueryForm &f) {
         scrivi(f, "NUMERO", "(NUMERO = )");
         rifiutataConMotivo(*copione, f, "syntax error");
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 

@@ -21,6 +21,7 @@
 
 #include "../../patients/contabilita/Contabilita.h"
 #include "Installazione.h"
+#include "PartiQuery.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FinestraQuery.h"
 #include "foundation/KitForm.h"
@@ -146,7 +147,7 @@ protected:
 
     void esegui(TIBLQueryForm &f)
     {
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
     }
 };
@@ -203,9 +204,10 @@ TEST_F(EsportaFirebird, FileDiTesto)
         for (const Caso &c : casi) {
             SCOPED_TRACE(c.nome);
             const int prezzo = f.IndiceCampoRisposta("PREZZO");
-            f.DBGrid2->setCurrentIndex(f.DBGrid2->model()->index(0, prezzo));
+            Parte<QTableView>(f, "DBGrid2")
+                ->setCurrentIndex(Parte<QTableView>(f, "DBGrid2")->model()->index(0, prezzo));
             while (f.RaggruppamentoCampo(prezzo) != c.modo)
-                QTest::keyClick(f.DBGrid2, Qt::Key_F5);
+                QTest::keyClick(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F5);
             const QString nome = QString("T%1.TXT").arg(&c - casi.data());
             dialogo(*copione, [&](TQIBEspForm &e) {
                 EXPECT_EQ(e.windowTitle(), "Esporta - Ditta: " + inst.ditta);
@@ -223,10 +225,10 @@ TEST_F(EsportaFirebird, FileDiTesto)
                 return e.OKButton;
             });
             copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome));
-            clic(f.ButtonEsporta);
+            clic(Parte<QPushButton>(f, "ButtonEsporta"));
             VerificaCopione();
             EXPECT_EQ(leggi(cartella + nome), c.atteso);
-            EXPECT_FALSE(f.AttivazioneSospesa);
+            EXPECT_FALSE(f.Stato().AttivazioneSospesa);
         }
     });
     // the choices of the dialog are kept in the query INI of the company
@@ -264,7 +266,7 @@ TEST_F(EsportaFirebird, MemoRTFInChiaro)
             return e.OKButton;
         });
         copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "RTF.TXT"));
-        clic(f.ButtonEsporta);
+        clic(Parte<QPushButton>(f, "ButtonEsporta"));
     });
     EXPECT_TRUE(leggi(cartella + "RTF.TXT").startsWith("000012;ALFA;1234,5;uno|due, tre\r\n"));
 }
@@ -300,7 +302,7 @@ TEST_F(EsportaFirebird, RispostaLungaLettaInParteOTutta)
                 return e.OKButton;
             });
             copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome));
-            clic(f.ButtonEsporta);
+            clic(Parte<QPushButton>(f, "ButtonEsporta"));
             VerificaCopione();
             EXPECT_EQ(leggi(cartella + nome), atteso);
         }
@@ -324,7 +326,7 @@ TEST_F(EsportaFirebird, TabellaDellArchivio)
             return e.OKButton;
         });
         copione->Messaggio(MsgExportIBTerminato);
-        clic(f.ButtonEsporta);
+        clic(Parte<QPushButton>(f, "ButtonEsporta"));
         VerificaCopione();
 
         for (const QString &nome : {QString("ESP"), QString("A\";DROP TABLE ESP;--"), QString("x y")}) {
@@ -340,7 +342,7 @@ TEST_F(EsportaFirebird, TabellaDellArchivio)
                 EXPECT_EQ(e.RadioGroupTipo->ItemIndex(), 0);
                 return e.CancelButton;
             });
-            clic(f.ButtonEsporta);
+            clic(Parte<QPushButton>(f, "ButtonEsporta"));
             VerificaCopione();
         }
     });
@@ -361,11 +363,11 @@ TEST_F(EsportaFirebird, TabellaDellArchivioNonEseguiLaCondizioneInScrittura)
     inst.SQLArchivio("CREATE GENERATOR GEN_QPROVA");
     apri([&](TIBLQueryForm &f) {
         esegui(f);
-        ASSERT_TRUE(f.TabIntTmp.ImpostaCondizione(f.TabIntTmp.IndiceDiNome("CODICE"),
+        ASSERT_TRUE(f.Griglia().ImpostaCondizione(f.Griglia().IndiceDiNome("CODICE"),
                                                   "(CODICE = Q'{'}' OR CAST(GEN_ID(GEN_QPROVA, 1) AS VARCHAR(10)) = "
                                                   "'x' OR Q'{'}' = '')"));
         copione->Modale("IBFQuerForm", [](QDialog *) { return mrCancel; });
-        f.CopiaSqlnelclipboard1->trigger();
+        Parte<QAction>(f, "CopiaSqlnelclipboard1")->trigger();
         VerificaCopione();
         dialogo(*copione, [&](TQIBEspForm &e) {
             e.RadioGroupTipo->Voce(1)->click();
@@ -374,7 +376,7 @@ TEST_F(EsportaFirebird, TabellaDellArchivioNonEseguiLaCondizioneInScrittura)
         });
         copione->Messaggio(MsgGeneratoreQuery);
         dialogo(*copione, [&](TQIBEspForm &e) { return e.CancelButton; });
-        clic(f.ButtonEsporta);
+        clic(Parte<QPushButton>(f, "ButtonEsporta"));
         VerificaCopione();
     });
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT GEN_ID(GEN_QPROVA, 0) FROM RDB$DATABASE").toLongLong(), 0);
@@ -409,7 +411,7 @@ TEST_F(EsportaFirebird, CartellaDiLavoroEApriExcel)
             });
             const QString file = cartella + "ESP.xlsx";
             copione->Messaggio("EXPORT SU FILE EXCEL TERMINATO !!!\r\n" + file);
-            clic(f.ButtonEsporta);
+            clic(Parte<QPushButton>(f, "ButtonEsporta"));
             VerificaCopione();
             EXPECT_EQ(leggiCartella(file), "#sheet1.xml\nCODICE\tRAGSOC\tPREZZO\tNOTE\n"
                                            "000012\tALFA\t1234.5\tprima riga;\r\nseconda\n"
@@ -426,7 +428,7 @@ TEST_F(EsportaFirebird, CartellaDiLavoroEApriExcel)
             e.EditEseguibileExcel->setText(programma);
             return e.ButtonApriExcel;
         });
-        clic(f.ButtonEsporta);
+        clic(Parte<QPushButton>(f, "ButtonEsporta"));
         VerificaCopione();
     });
     // the program runs on its own: what it wrote is judged below
@@ -464,7 +466,7 @@ TEST_F(EsportaFirebird, CartellaSempreXlsx)
                 return e.OKButton;
             });
             copione->Messaggio(MsgFineEsportazione(MsgExportExcelTerminato, cartella + nome + "x"));
-            clic(f.ButtonEsporta);
+            clic(Parte<QPushButton>(f, "ButtonEsporta"));
             VerificaCopione();
             EXPECT_FALSE(QFileInfo::exists(cartella + nome));
             EXPECT_TRUE(leggiCartella(cartella + nome + "x").startsWith("#sheet1.xml\nCODICE\tRAGSOC"));
@@ -485,7 +487,7 @@ TEST_F(EsportaFirebird, CartellaPropostaSenzaImpostazioni)
             EXPECT_EQ(e.EditDirectory->text(), documenti);
             return e.CancelButton;
         });
-        clic(f.ButtonEsporta);
+        clic(Parte<QPushButton>(f, "ButtonEsporta"));
         VerificaCopione();
     });
     TQEsportaForm paradox(nullptr, inst.ditta, QString(), "ESPPX.DB");
@@ -506,14 +508,14 @@ TEST_F(EsportaFirebird, ChiaviNeiParametriDellaDitta)
                 e.EditTag->setText("##");
                 return e.CancelButton;
             });
-            clic(f.ButtonEsporta);
+            clic(Parte<QPushButton>(f, "ButtonEsporta"));
             VerificaCopione();
             dialogo(*copione, [&](TQIBEspForm &e) {
                 e.EditTag->setText("##");
                 return e.OKButton;
             });
             copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "ESP.TXT"));
-            clic(f.ButtonEsporta);
+            clic(Parte<QPushButton>(f, "ButtonEsporta"));
         },
         1);
     EXPECT_EQ(
@@ -542,8 +544,8 @@ TEST_F(EsportaFirebird, CartellaMancanteERipiego)
             return e.OKButton;
         });
         copione->Messaggio("EXPORT SU FILE TERMINATO !!!\r\n" + cartella + "VECCHIO.TXT");
-        f.DBGrid2->setColumnHidden(f.IndiceCampoRisposta("NOTE"), true);
-        clic(f.ButtonEsporta);
+        Parte<QTableView>(f, "DBGrid2")->setColumnHidden(f.IndiceCampoRisposta("NOTE"), true);
+        clic(Parte<QPushButton>(f, "ButtonEsporta"));
         VerificaCopione();
         EXPECT_FALSE(QFileInfo::exists(manca));
         // the answer grid's visible columns; the separator stays after the last visible one
@@ -559,7 +561,7 @@ TEST_F(EsportaFirebird, CartellaMancanteERipiego)
             return e.OKButton;
         });
         copione->MessaggioCon("Impossibile creare il file");
-        clic(f.ButtonEsporta);
+        clic(Parte<QPushButton>(f, "ButtonEsporta"));
         VerificaCopione();
         EXPECT_FALSE(QFileInfo::exists(manca));
     });
@@ -613,13 +615,13 @@ TEST_F(EsportaParadox, OgniFormato)
 {
     TQelQueryForm f(nullptr, &tabella, inst.temp, inst.bin, inst.ditta);
     f.show();
-    clic(f.ButtonEseguiInterrogazione);
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     ASSERT_TRUE(f.RispostaAperta());
 
     // text: a separator after every value; a memo by lines of its width
     dialogo(0, "M.TXT", true, false, inst.temp);
     copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, inst.temp + "M.TXT"));
-    clic(f.ButtonEsporta);
+    clic(Parte<QPushButton>(f, "ButtonEsporta"));
     VerificaCopione();
     EXPECT_EQ(QString::fromLatin1(leggi(inst.temp + "M.TXT")), QString::fromLatin1("Codice;Nome;Importo;Nota;\r\n"
                                                                                    "A1;Alfa;1234,5;uno due;\r\n"
@@ -634,7 +636,7 @@ TEST_F(EsportaParadox, OgniFormato)
     EXPECT_FALSE(QFileInfo::exists(cartella));
     dialogo(1, {});
     copione->Messaggio(MsgExportParadoxTerminato);
-    clic(f.ButtonEsporta);
+    clic(Parte<QPushButton>(f, "ButtonEsporta"));
     VerificaCopione();
     {
         TabellaParadox t;
@@ -651,7 +653,7 @@ TEST_F(EsportaParadox, OgniFormato)
     // dBase table
     dialogo(2, {});
     copione->Messaggio(MsgExportDBFTerminato);
-    clic(f.ButtonEsporta);
+    clic(Parte<QPushButton>(f, "ButtonEsporta"));
     VerificaCopione();
     {
         DBFHandle h = DBFOpen(QFile::encodeName(cartella + "EXPORT.DBF").constData(), "rb");
@@ -680,7 +682,7 @@ TEST_F(EsportaParadox, OgniFormato)
         return e->Esito;
     });
     copione->Messaggio(MsgFineEsportazione(MsgExportExcelTerminato, cartella + "EXPORT.XLSX"));
-    clic(f.ButtonEsporta);
+    clic(Parte<QPushButton>(f, "ButtonEsporta"));
     VerificaCopione();
     EXPECT_EQ(leggi(cartella + "EXPORT.DBF"), dbf);
     EXPECT_EQ(leggiCartella(cartella + "EXPORT.XLSX"),
@@ -693,7 +695,7 @@ TEST_F(EsportaParadox, OgniFormato)
         e->CancelButton->click();
         return int(mrCancel);
     });
-    clic(f.ButtonEsporta);
+    clic(Parte<QPushButton>(f, "ButtonEsporta"));
     VerificaCopione();
 }
 

@@ -20,6 +20,7 @@
 
 #include "../../patients/contabilita/Contabilita.h"
 #include "Installazione.h"
+#include "PartiQuery.h"
 #include "agenda/ColoriForm.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -35,6 +36,7 @@
 #include "platform/Paradox.h"
 #include "query/ApriQuery.h"
 #include "query/MotoreQuery.h"
+#include "query/ParametriQuery.h"
 #include "query/QueryForm.h"
 
 using namespace curavel;
@@ -61,7 +63,7 @@ void clic(QPushButton *b)
 QStringList righe(const TQueryForm &f)
 {
     QStringList out;
-    for (const RigaGriglia &r : f.TabIntTmp.Righe())
+    for (const RigaGriglia &r : f.Griglia().Righe())
         out << QStringLiteral("%1/%2/%3").arg(r.Nome).arg(r.Mostra).arg(r.Condizione);
     return out;
 }
@@ -70,14 +72,14 @@ QStringList righe(const TQueryForm &f)
 QStringList risposta(TQueryForm &f)
 {
     QStringList out;
-    QAbstractItemModel *m = f.DBGrid2->model();
+    QAbstractItemModel *m = Parte<QTableView>(f, "DBGrid2")->model();
     while (m->canFetchMore({}))
         m->fetchMore({});
     for (int r = 0; r < m->rowCount(); ++r) {
         QStringList riga;
         for (int v = 0; v < m->columnCount(); ++v) {
-            const int c = f.DBGrid2->horizontalHeader()->logicalIndex(v);
-            if (!f.DBGrid2->isColumnHidden(c))
+            const int c = Parte<QTableView>(f, "DBGrid2")->horizontalHeader()->logicalIndex(v);
+            if (!Parte<QTableView>(f, "DBGrid2")->isColumnHidden(c))
                 riga << m->index(r, c).data().toString();
         }
         out << riga.join('|');
@@ -88,9 +90,9 @@ QStringList risposta(TQueryForm &f)
 QStringList titoli(TQueryForm &f)
 {
     QStringList out;
-    for (int c = 0; c < f.DBGrid2->model()->columnCount(); ++c)
-        if (!f.DBGrid2->isColumnHidden(c))
-            out << f.DBGrid2->model()->headerData(c, Qt::Horizontal).toString();
+    for (int c = 0; c < Parte<QTableView>(f, "DBGrid2")->model()->columnCount(); ++c)
+        if (!Parte<QTableView>(f, "DBGrid2")->isColumnHidden(c))
+            out << Parte<QTableView>(f, "DBGrid2")->model()->headerData(c, Qt::Horizontal).toString();
     return out;
 }
 
@@ -99,15 +101,15 @@ void tasto(QWidget *w, int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest:
 // Types a condition into a row's cell, as the user's edit reaches the grid.
 void scrivi(TQueryForm &f, const QString &nome, const QString &condizione)
 {
-    const int i = f.TabIntTmp.IndiceDiNome(nome);
+    const int i = f.Griglia().IndiceDiNome(nome);
     ASSERT_GE(i, 0) << nome.toStdString();
     f.VaiARiga(i);
-    ASSERT_TRUE(f.ModelloGriglia->setData(f.ModelloGriglia->index(i, TModelloGriglia::ColCondizione), condizione));
+    ASSERT_TRUE(ModelloCampi(f)->setData(ModelloCampi(f)->index(i, TModelloGriglia::ColCondizione), condizione));
 }
 
 void riga(TQueryForm &f, const QString &nome)
 {
-    const int i = f.TabIntTmp.IndiceDiNome(nome);
+    const int i = f.Griglia().IndiceDiNome(nome);
     ASSERT_GE(i, 0) << nome.toStdString();
     f.VaiARiga(i);
 }
@@ -116,7 +118,7 @@ void colonna(TQueryForm &f, const QString &nome)
 {
     const int c = f.IndiceCampoRisposta(nome);
     ASSERT_GE(c, 0) << nome.toStdString();
-    f.DBGrid2->setCurrentIndex(f.DBGrid2->model()->index(0, c));
+    Parte<QTableView>(f, "DBGrid2")->setCurrentIndex(Parte<QTableView>(f, "DBGrid2")->model()->index(0, c));
 }
 
 // ---------------------------------------------------------------- Firebird window
@@ -171,59 +173,59 @@ TEST_F(FinestraFirebird, GrigliaDeiCampiTastiEPulsanti)
         EXPECT_TRUE(f.font().bold());
         EXPECT_EQ(righe(f),
                   QStringList({"CODICE/1/", "COGNOME/1/", "DESCRIZIONE1/1/", "PREZZO/1/", "IMPORTO/1/", "NOTE/1/"}));
-        EXPECT_TRUE(f.Panel4->isVisible());
-        EXPECT_FALSE(f.Panel2->isVisible());
-        EXPECT_FALSE(f.DBGrid2->isVisible());
-        EXPECT_FALSE(f.LabelF3->isVisible());
+        EXPECT_TRUE(Parte<QWidget>(f, "Panel4")->isVisible());
+        EXPECT_FALSE(Parte<QWidget>(f, "Panel2")->isVisible());
+        EXPECT_FALSE(Parte<QTableView>(f, "DBGrid2")->isVisible());
+        EXPECT_FALSE(Parte<QLabel>(f, "LabelF3")->isVisible());
 
         // a linked table's rows keep their codes through both buttons
-        f.TabIntTmp.ModificaInterna = true;
-        f.TabIntTmp.Aggiungi("QPAZ = A", Mostra::TabellaLeft);
-        f.TabIntTmp.Aggiungi("A.CODICE", Mostra::Join, "CODICE");
-        f.TabIntTmp.ModificaInterna = false;
-        clic(f.ButtonDeselezionaTutto);
+        f.Griglia().ModificaInterna = true;
+        f.Griglia().Aggiungi("QPAZ = A", Mostra::TabellaLeft);
+        f.Griglia().Aggiungi("A.CODICE", Mostra::Join, "CODICE");
+        f.Griglia().ModificaInterna = false;
+        clic(Parte<QPushButton>(f, "ButtonDeselezionaTutto"));
         EXPECT_EQ(righe(f).mid(0, 2), QStringList({"CODICE/0/", "COGNOME/0/"}));
         EXPECT_EQ(righe(f).mid(6), QStringList({"QPAZ = A/9/", "A.CODICE/8/CODICE"}));
         EXPECT_EQ(f.RigaCorrente(), 0);
-        clic(f.ButtonSelezionaTutto);
+        clic(Parte<QPushButton>(f, "ButtonSelezionaTutto"));
         EXPECT_EQ(righe(f).mid(0, 2), QStringList({"CODICE/1/", "COGNOME/1/"}));
         EXPECT_EQ(righe(f).mid(6), QStringList({"QPAZ = A/9/", "A.CODICE/8/CODICE"}));
 
         // F3 and the double click switch a field row; on a join row nothing happens
         riga(f, "COGNOME");
-        tasto(f.DBGrid1, Qt::Key_F3);
-        EXPECT_EQ(f.TabIntTmp.Riga(1).Mostra, 0);
-        const QPoint punto = f.DBGrid1->visualRect(f.ModelloGriglia->index(1, 0)).center();
-        QTest::mousePress(f.DBGrid1->viewport(), Qt::LeftButton, {}, punto);
-        QTest::mouseDClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, punto);
-        EXPECT_EQ(f.TabIntTmp.Riga(1).Mostra, 1);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F3);
+        EXPECT_EQ(f.Griglia().Riga(1).Mostra, 0);
+        const QPoint punto = Parte<QTableView>(f, "DBGrid1")->visualRect(ModelloCampi(f)->index(1, 0)).center();
+        QTest::mousePress(Parte<QTableView>(f, "DBGrid1")->viewport(), Qt::LeftButton, {}, punto);
+        QTest::mouseDClick(Parte<QTableView>(f, "DBGrid1")->viewport(), Qt::LeftButton, {}, punto);
+        EXPECT_EQ(f.Griglia().Riga(1).Mostra, 1);
         riga(f, "A.CODICE");
-        tasto(f.DBGrid1, Qt::Key_F3);
-        tasto(f.DBGrid1, Qt::Key_F4);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F3);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F4);
         EXPECT_EQ(righe(f).last(), "A.CODICE/8/CODICE");
 
         // F4 three times, F4 on a condition, F5
         riga(f, "COGNOME");
         for (const char *atteso : {"(", "()", "())"}) {
-            tasto(f.DBGrid1, Qt::Key_F4);
-            EXPECT_EQ(f.TabIntTmp.Riga(1).Condizione, QString(atteso));
+            tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F4);
+            EXPECT_EQ(f.Griglia().Riga(1).Condizione, QString(atteso));
         }
         scrivi(f, "PREZZO", "X=1");
-        tasto(f.DBGrid1, Qt::Key_F4);
-        EXPECT_EQ(f.TabIntTmp.Riga(3).Condizione, "(X=1");
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F4);
+        EXPECT_EQ(f.Griglia().Riga(3).Condizione, "(X=1");
         scrivi(f, "CODICE", "CODICE=");
-        tasto(f.DBGrid1, Qt::Key_F5);
-        EXPECT_EQ(f.TabIntTmp.Riga(0).Condizione, "CODICE=CODICE");
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F5);
+        EXPECT_EQ(f.Griglia().Riga(0).Condizione, "CODICE=CODICE");
 
         // the locked query refuses both buttons and F3
-        f.QueryBloccata = true;
+        f.Stato().QueryBloccata = true;
         copione->Messaggio(MsgQueryBloccata).Messaggio(MsgQueryBloccata);
-        clic(f.ButtonSelezionaTutto);
-        clic(f.ButtonDeselezionaTutto);
+        clic(Parte<QPushButton>(f, "ButtonSelezionaTutto"));
+        clic(Parte<QPushButton>(f, "ButtonDeselezionaTutto"));
         riga(f, "CODICE");
-        tasto(f.DBGrid1, Qt::Key_F3);
-        EXPECT_EQ(f.TabIntTmp.Riga(0).Mostra, 1);
-        f.QueryBloccata = false;
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F3);
+        EXPECT_EQ(f.Griglia().Riga(0).Mostra, 1);
+        f.Stato().QueryBloccata = false;
 
         // the later tools say so and change nothing
         const QStringList prima = righe(f);
@@ -231,16 +233,16 @@ TEST_F(FinestraFirebird, GrigliaDeiCampiTastiEPulsanti)
             const StrumentiSospesi sospesi;
             for (int k : {Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10}) {
                 copione->Messaggio(MsgStrumentoNonDisponibile);
-                tasto(f.DBGrid1, k);
+                tasto(Parte<QTableView>(f, "DBGrid1"), k);
             }
             copione->Messaggio(MsgStrumentoNonDisponibile);
-            clic(f.ButtonElabAvanzate);
+            clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         }
         // the linked tables' dialog, closed without a table, changes nothing either
         copione->Modale("IBAggForm", [](QDialog *) { return int(mrCancel); });
-        clic(f.ButtonAggiungiT);
+        clic(Parte<QPushButton>(f, "ButtonAggiungiT"));
         EXPECT_EQ(righe(f), prima);
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -250,29 +252,29 @@ TEST_F(FinestraFirebird, CondizioneDigitataNellaCella)
     apri("QPAZ", [&](TIBLQueryForm &f) {
         f.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        f.DBGrid1->setFocus();
+        Parte<QTableView>(f, "DBGrid1")->setFocus();
         riga(f, "CODICE");
-        QTest::keyClicks(f.DBGrid1, "2");
-        ASSERT_NE(QApplication::focusWidget(), f.DBGrid1); // the cell editor
-        clic(f.ButtonDeselezionaTutto);
+        QTest::keyClicks(Parte<QTableView>(f, "DBGrid1"), "2");
+        ASSERT_NE(QApplication::focusWidget(), Parte<QTableView>(f, "DBGrid1")); // the cell editor
+        clic(Parte<QPushButton>(f, "ButtonDeselezionaTutto"));
         riga(f, "COGNOME");
-        tasto(f.DBGrid1, Qt::Key_F3);
-        clic(f.ButtonEseguiInterrogazione);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F3);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
         EXPECT_EQ(risposta(f), QStringList({"D'AMICO"}));
-        clic(f.ButtonRitornaQuery);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
 
         // F4 opens the editor on "(", the typed text and a second F4 close it
         riga(f, "PREZZO");
-        tasto(f.DBGrid1, Qt::Key_F4);
-        ASSERT_NE(QApplication::focusWidget(), f.DBGrid1);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F4);
+        ASSERT_NE(QApplication::focusWidget(), Parte<QTableView>(f, "DBGrid1"));
         QTest::keyClicks(QApplication::focusWidget(), "PREZZO>5");
         tasto(QApplication::focusWidget(), Qt::Key_F4);
-        EXPECT_EQ(f.TabIntTmp.Riga(3).Condizione, "(PREZZO>5");
+        EXPECT_EQ(f.Griglia().Riga(3).Condizione, "(PREZZO>5");
         // the editor is open again on the new text: F4 closes the bracket
         tasto(QApplication::focusWidget(), Qt::Key_F4);
-        EXPECT_EQ(f.TabIntTmp.Riga(3).Condizione, "(PREZZO>5)");
-        clic(f.ButtonChiudi);
+        EXPECT_EQ(f.Griglia().Riga(3).Condizione, "(PREZZO>5)");
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -284,7 +286,7 @@ TEST_F(FinestraFirebird, OperatoriScrittiComeMostraLaLegenda)
     apri("QPAZ", [&](TIBLQueryForm &f) {
         const QString esempio = QString::fromUtf8(LegendaEsempioCondizione);
         bool mostrato = false;
-        for (QLabel *l : f.Panel4->findChildren<QLabel *>()) {
+        for (QLabel *l : Parte<QWidget>(f, "Panel4")->findChildren<QLabel *>()) {
             mostrato = mostrato || (l->text() == esempio && l->isVisible());
             // every line of the legend is whole within its panel
             EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width())
@@ -303,18 +305,18 @@ TEST_F(FinestraFirebird, OperatoriScrittiComeMostraLaLegenda)
             {"(NOT COGNOME like '%I')", {"D'AMICO"}},
             {"like 'B%'", {}},
         };
-        clic(f.ButtonDeselezionaTutto);
+        clic(Parte<QPushButton>(f, "ButtonDeselezionaTutto"));
         riga(f, "COGNOME");
-        tasto(f.DBGrid1, Qt::Key_F3);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F3);
         for (const Caso &c : casi) {
             SCOPED_TRACE(c.condizione.toStdString());
             scrivi(f, "COGNOME", c.condizione);
-            clic(f.ButtonEseguiInterrogazione);
+            clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
             ASSERT_TRUE(f.RispostaAperta());
             EXPECT_EQ(risposta(f), c.cognomi);
-            clic(f.ButtonRitornaQuery);
+            clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
         }
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -327,17 +329,17 @@ TEST_F(FinestraFirebird, FinestraIngrandibile)
         EXPECT_TRUE(f.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         EXPECT_TRUE(f.isSizeGripEnabled());
         f.layout()->activate();
-        const QSize campi = f.DBGrid1->size();
+        const QSize campi = Parte<QTableView>(f, "DBGrid1")->size();
         f.resize(1040, 780);
         f.layout()->activate();
-        EXPECT_GE(f.DBGrid1->width(), campi.width() + 400);
-        EXPECT_GE(f.DBGrid1->height(), campi.height() + 300);
-        clic(f.ButtonEseguiInterrogazione);
+        EXPECT_GE(Parte<QTableView>(f, "DBGrid1")->width(), campi.width() + 400);
+        EXPECT_GE(Parte<QTableView>(f, "DBGrid1")->height(), campi.height() + 300);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
         f.layout()->activate();
-        EXPECT_GE(f.DBGrid2->width(), 1000);
-        clic(f.ButtonRitornaQuery);
-        clic(f.ButtonChiudi);
+        EXPECT_GE(Parte<QTableView>(f, "DBGrid2")->width(), 1000);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -346,30 +348,30 @@ TEST_F(FinestraFirebird, FinestraIngrandibile)
 TEST_F(FinestraFirebird, CtrlCancRimuoveSoloLeRigheDeiCampi)
 {
     apri("QPAZ", [&](TIBLQueryForm &f) {
-        f.TabIntTmp.ModificaInterna = true;
-        f.TabIntTmp.Aggiungi("QPAZ = A", Mostra::TabellaLeft);
-        f.TabIntTmp.Aggiungi("A.CODICE", Mostra::Join, "CODICE");
-        f.TabIntTmp.Aggiungi("A.COGNOME", Mostra::Mostrato);
-        f.TabIntTmp.ModificaInterna = false;
+        f.Griglia().ModificaInterna = true;
+        f.Griglia().Aggiungi("QPAZ = A", Mostra::TabellaLeft);
+        f.Griglia().Aggiungi("A.CODICE", Mostra::Join, "CODICE");
+        f.Griglia().Aggiungi("A.COGNOME", Mostra::Mostrato);
+        f.Griglia().ModificaInterna = false;
         for (const char *nome : {"QPAZ = A", "A.CODICE"}) {
             riga(f, nome);
-            tasto(f.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+            tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_Delete, Qt::ControlModifier);
         }
-        EXPECT_EQ(f.TabIntTmp.Conta(), 9);
+        EXPECT_EQ(f.Griglia().Conta(), 9);
         // the query still runs with its link whole
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         EXPECT_TRUE(f.RispostaAperta());
-        clic(f.ButtonRitornaQuery);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
 
         riga(f, "A.COGNOME");
         copione->Messaggio("Eliminare il record?", mrCancel);
-        tasto(f.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
-        EXPECT_EQ(f.TabIntTmp.Conta(), 9);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(f.Griglia().Conta(), 9);
         copione->Messaggio("Eliminare il record?");
-        tasto(f.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
-        EXPECT_EQ(f.TabIntTmp.IndiceDiNome("A.COGNOME"), -1);
-        EXPECT_EQ(f.TabIntTmp.Conta(), 8);
-        clic(f.ButtonChiudi);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(f.Griglia().IndiceDiNome("A.COGNOME"), -1);
+        EXPECT_EQ(f.Griglia().Conta(), 8);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -377,18 +379,18 @@ TEST_F(FinestraFirebird, RispostaTastiUnRecordNumeroRecord)
 {
     apri("QPAZ", [&](TIBLQueryForm &f) {
         scrivi(f, "CODICE", "(CODICE <> '9')");
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
-        EXPECT_FALSE(f.Panel4->isVisible());
-        EXPECT_TRUE(f.Panel1->isVisible());
-        EXPECT_TRUE(f.Panel2->isVisible());
-        EXPECT_TRUE(f.DBGrid2->isVisible());
-        EXPECT_FALSE(f.DBGrid1->isVisible());
-        EXPECT_TRUE(f.LabelF3->isVisible());
-        EXPECT_FALSE(f.LabelF6->isVisible());
-        EXPECT_TRUE(f.ButtonStampa->isEnabled());
-        EXPECT_FALSE(f.ButtonEseguiInterrogazione->isEnabled());
-        EXPECT_FALSE(f.ButtonChiudi1->isVisible());
+        EXPECT_FALSE(Parte<QWidget>(f, "Panel4")->isVisible());
+        EXPECT_TRUE(Parte<QWidget>(f, "Panel1")->isVisible());
+        EXPECT_TRUE(Parte<QWidget>(f, "Panel2")->isVisible());
+        EXPECT_TRUE(Parte<QTableView>(f, "DBGrid2")->isVisible());
+        EXPECT_FALSE(Parte<QTableView>(f, "DBGrid1")->isVisible());
+        EXPECT_TRUE(Parte<QLabel>(f, "LabelF3")->isVisible());
+        EXPECT_FALSE(Parte<QLabel>(f, "LabelF6")->isVisible());
+        EXPECT_TRUE(Parte<QPushButton>(f, "ButtonStampa")->isEnabled());
+        EXPECT_FALSE(Parte<QPushButton>(f, "ButtonEseguiInterrogazione")->isEnabled());
+        EXPECT_FALSE(Parte<QPushButton>(f, "ButtonChiudi1")->isVisible());
         // the 12-character name in an 8-character column
         EXPECT_EQ(titoli(f), QStringList({"CODICE", "COGNOME", "DESCRIZI", "PREZZO", "IMPORTO", "NOTE"}));
 
@@ -397,50 +399,51 @@ TEST_F(FinestraFirebird, RispostaTastiUnRecordNumeroRecord)
             SCOPED_TRACE(campo);
             colonna(f, campo);
             const int c = f.IndiceCampoRisposta(campo);
-            EXPECT_EQ(f.TestoRisposta(0, c), "1234,25");
-            tasto(f.DBGrid2, Qt::Key_F5);
-            EXPECT_EQ(f.TestoRisposta(0, c), "1.234,25");
-            EXPECT_EQ(f.TestoRisposta(1, c), "");
-            EXPECT_EQ(f.DBGrid2->model()->index(0, c).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
+            EXPECT_EQ(TestoMostrato(f, 0, c), "1234,25");
+            tasto(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F5);
+            EXPECT_EQ(TestoMostrato(f, 0, c), "1.234,25");
+            EXPECT_EQ(TestoMostrato(f, 1, c), "");
+            EXPECT_EQ(Parte<QTableView>(f, "DBGrid2")->model()->index(0, c).data(Qt::TextAlignmentRole).toInt() &
+                          Qt::AlignRight,
                       Qt::AlignRight);
-            tasto(f.DBGrid2, Qt::Key_F5);
-            EXPECT_EQ(f.TestoRisposta(0, c), "1.234");
-            tasto(f.DBGrid2, Qt::Key_F5);
-            EXPECT_EQ(f.TestoRisposta(0, c), "1234,25");
+            tasto(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F5);
+            EXPECT_EQ(TestoMostrato(f, 0, c), "1.234");
+            tasto(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F5);
+            EXPECT_EQ(TestoMostrato(f, 0, c), "1234,25");
         }
         // on a text column the mode changes, the text does not
         colonna(f, "COGNOME");
-        tasto(f.DBGrid2, Qt::Key_F5);
+        tasto(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F5);
         EXPECT_EQ(f.RaggruppamentoCampo(1), 1);
-        EXPECT_EQ(f.TestoRisposta(0, 1), "ROSSI");
+        EXPECT_EQ(TestoMostrato(f, 0, 1), "ROSSI");
 
         // F3 hides down to the last visible column; F4 shows them all again
-        f.ProgettoReportAttuale = true;
+        f.UltimaStampa().ProgettoReportAttuale = true;
         for (int i = 0; i < 7; ++i) {
             // the first visible column
             int prima = 0;
             for (int v = 5; v >= 0; --v) {
-                const int c = f.DBGrid2->horizontalHeader()->logicalIndex(v);
-                if (!f.DBGrid2->isColumnHidden(c))
+                const int c = Parte<QTableView>(f, "DBGrid2")->horizontalHeader()->logicalIndex(v);
+                if (!Parte<QTableView>(f, "DBGrid2")->isColumnHidden(c))
                     prima = c;
             }
-            f.DBGrid2->setCurrentIndex(f.DBGrid2->model()->index(0, prima));
-            tasto(f.DBGrid2, Qt::Key_F3);
+            Parte<QTableView>(f, "DBGrid2")->setCurrentIndex(Parte<QTableView>(f, "DBGrid2")->model()->index(0, prima));
+            tasto(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F3);
         }
         EXPECT_EQ(titoli(f), QStringList({"NOTE"}));
-        EXPECT_FALSE(f.ProgettoReportAttuale);
-        tasto(f.DBGrid2, Qt::Key_F4);
+        EXPECT_FALSE(f.UltimaStampa().ProgettoReportAttuale);
+        tasto(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F4);
         EXPECT_EQ(titoli(f).size(), 6);
         EXPECT_EQ(risposta(f).size(), 3);
 
         // the record count
         copione->Messaggio("Numero record presenti: 3");
-        clic(f.ButtonNumeroRecord);
+        clic(Parte<QPushButton>(f, "ButtonNumeroRecord"));
 
         // F7: the first record as a list; the long memo in lines of at most 100 at blanks
         colonna(f, "CODICE");
-        tasto(f.DBGrid2, Qt::Key_F7);
-        ASSERT_TRUE(f.VistaUnRecord);
+        tasto(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F7);
+        ASSERT_TRUE(f.VistaUnRecord());
         const auto &rec = f.TabRecTmp();
         QStringList nomi;
         for (const RigaRecord &r : rec)
@@ -456,24 +459,24 @@ TEST_F(FinestraFirebird, RispostaTastiUnRecordNumeroRecord)
         EXPECT_EQ(rec.front().NomeCampo, "CODICE");
         EXPECT_EQ(rec.front().Dato, "1");
         EXPECT_EQ(rec[2].Dato, "AB");
-        EXPECT_EQ(f.DBGrid2->model()->rowCount(), int(rec.size()));
-        EXPECT_FALSE(f.ButtonRitornaQuery->isVisible());
-        EXPECT_FALSE(f.ButtonSomma->isVisible());
-        EXPECT_TRUE(f.ButtonChiudi1->isVisible());
-        EXPECT_EQ(f.ButtonChiudi1->geometry(), QRect(493, 4, 70, 25));
-        EXPECT_EQ(f.ButtonStampa->x(), 419);
-        EXPECT_FALSE(f.LabelF3->isVisible());
+        EXPECT_EQ(Parte<QTableView>(f, "DBGrid2")->model()->rowCount(), int(rec.size()));
+        EXPECT_FALSE(Parte<QPushButton>(f, "ButtonRitornaQuery")->isVisible());
+        EXPECT_FALSE(Parte<QPushButton>(f, "ButtonSomma")->isVisible());
+        EXPECT_TRUE(Parte<QPushButton>(f, "ButtonChiudi1")->isVisible());
+        EXPECT_EQ(Parte<QPushButton>(f, "ButtonChiudi1")->geometry(), QRect(493, 4, 70, 25));
+        EXPECT_EQ(Parte<QPushButton>(f, "ButtonStampa")->x(), 419);
+        EXPECT_FALSE(Parte<QLabel>(f, "LabelF3")->isVisible());
         EXPECT_GT(f.DeterminaNumeroMassimoRighe(), 2);
         // the record button toggles back
-        clic(f.ButtonCappotta);
-        EXPECT_FALSE(f.VistaUnRecord);
-        EXPECT_TRUE(f.ButtonRitornaQuery->isVisible());
-        EXPECT_EQ(f.ButtonStampa->x(), 278);
-        EXPECT_FALSE(f.ButtonChiudi1->isVisible());
+        clic(Parte<QPushButton>(f, "ButtonCappotta"));
+        EXPECT_FALSE(f.VistaUnRecord());
+        EXPECT_TRUE(Parte<QPushButton>(f, "ButtonRitornaQuery")->isVisible());
+        EXPECT_EQ(Parte<QPushButton>(f, "ButtonStampa")->x(), 278);
+        EXPECT_FALSE(Parte<QPushButton>(f, "ButtonChiudi1")->isVisible());
 
         // an empty memo gives one empty row
-        f.DBGrid2->setCurrentIndex(f.DBGrid2->model()->index(1, 0));
-        tasto(f.DBGrid2, Qt::Key_F7);
+        Parte<QTableView>(f, "DBGrid2")->setCurrentIndex(Parte<QTableView>(f, "DBGrid2")->model()->index(1, 0));
+        tasto(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F7);
         int note = 0;
         for (const RigaRecord &r : f.TabRecTmp())
             if (r.NomeCampo == "NOTE") {
@@ -481,24 +484,26 @@ TEST_F(FinestraFirebird, RispostaTastiUnRecordNumeroRecord)
                 EXPECT_EQ(r.Dato, "");
             }
         EXPECT_EQ(note, 1);
-        tasto(f.DBGrid2, Qt::Key_F7);
+        tasto(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F7);
 
         // the later tools of the answer
         {
             const StrumentiSospesi sospesi;
-            for (QPushButton *b : {f.ButtonSomma, f.ButtonStampa, f.ButtonEsporta, f.ButtonGrafico, f.ButtonOrdina}) {
+            for (QPushButton *b : {Parte<QPushButton>(f, "ButtonSomma"), Parte<QPushButton>(f, "ButtonStampa"),
+                                   Parte<QPushButton>(f, "ButtonEsporta"), Parte<QPushButton>(f, "ButtonGrafico"),
+                                   Parte<QPushButton>(f, "ButtonOrdina")}) {
                 copione->Messaggio(MsgStrumentoNonDisponibile);
                 clic(b);
             }
         }
 
         // back to the grid, which still holds the condition
-        clic(f.ButtonRitornaQuery);
-        EXPECT_TRUE(f.Panel4->isVisible());
-        EXPECT_TRUE(f.DBGrid1->isVisible());
-        EXPECT_FALSE(f.DBGrid2->isVisible());
-        EXPECT_EQ(f.TabIntTmp.Riga(0).Condizione, "(CODICE <> '9')");
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+        EXPECT_TRUE(Parte<QWidget>(f, "Panel4")->isVisible());
+        EXPECT_TRUE(Parte<QTableView>(f, "DBGrid1")->isVisible());
+        EXPECT_FALSE(Parte<QTableView>(f, "DBGrid2")->isVisible());
+        EXPECT_EQ(f.Griglia().Riga(0).Condizione, "(CODICE <> '9')");
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -509,7 +514,7 @@ TEST_F(FinestraFirebird, CopiaSqlEConsultazioneSenzaScritture)
         scrivi(f, "COGNOME", "(COGNOME = 'D''AMICO')");
         // closed without "Ok": nothing copied, nothing said
         copione->Modale("IBFQuerForm", [](QDialog *) { return mrCancel; });
-        f.CopiaSqlnelclipboard1->trigger();
+        Parte<QAction>(f, "CopiaSqlnelclipboard1")->trigger();
         VerificaCopione();
         EXPECT_EQ(QApplication::clipboard()->text(), "");
 
@@ -521,26 +526,26 @@ TEST_F(FinestraFirebird, CopiaSqlEConsultazioneSenzaScritture)
             return mrOk;
         });
         copione->Messaggio(MsgSqlCopiato);
-        f.CopiaSqlnelclipboard1->trigger();
+        Parte<QAction>(f, "CopiaSqlnelclipboard1")->trigger();
         VerificaCopione();
         EXPECT_TRUE(memo.contains("(XX.COGNOME = ''D''''AMICO'')")) << memo.toStdString();
         EXPECT_EQ(QApplication::clipboard()->text(), memo);
         EXPECT_FALSE(f.RispostaAperta());
 
         // the run afterwards leaves the copy mode
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
         EXPECT_EQ(risposta(f).size(), 1);
         EXPECT_FALSE(f.Motore()->ModoCopiaSql);
-        clic(f.ButtonRitornaQuery);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
 
         // a failing condition: the engine's message, the window stays on the grid
         scrivi(f, "COGNOME", "(COGNOME = )");
         copione->MessaggioCon(MsgSintassiQuery + "\r\n\r\nDynamic SQL Error");
-        clic(f.ButtonEseguiInterrogazione);
-        EXPECT_TRUE(f.Panel4->isVisible());
-        EXPECT_FALSE(f.DBGrid2->isVisible());
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
+        EXPECT_TRUE(Parte<QWidget>(f, "Panel4")->isVisible());
+        EXPECT_FALSE(Parte<QTableView>(f, "DBGrid2")->isVisible());
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -584,7 +589,7 @@ TEST_F(FinestraFirebird, AttaccoDellaFinestraSoloInLettura)
                 EXPECT_THROW(q.ExecSQL(), IBError);
             tr.Rollback();
         }
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT GEN_ID(GEN_QPROVA, 0) FROM RDB$DATABASE").toLongLong(), 0);
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM QPAZ"), 3);
@@ -594,7 +599,7 @@ TEST_F(FinestraFirebird, AttaccoDellaFinestraSoloInLettura)
     inst.SQLArchivio("INSERT INTO QDOPO VALUES (1)");
     apri("QDOPO", [&](TIBLQueryForm &f) {
         EXPECT_EQ(leggi(f.Database(), "SELECT COUNT(*) FROM QDOPO"), "1");
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -602,10 +607,10 @@ TEST_F(FinestraFirebird, AttaccoDellaFinestraSoloInLettura)
 TEST_F(FinestraFirebird, ImmagineDellaRisposta)
 {
     apri("QPAZ", [&](TIBLQueryForm &f) {
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
         colonna(f, "PREZZO");
-        tasto(f.DBGrid2, Qt::Key_F5);
+        tasto(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F5);
         EXPECT_EQ(f.size(), QSize(640, 480));
         const QImage img = f.grab().toImage();
         EXPECT_EQ(img.size(), f.size() * img.devicePixelRatio());
@@ -613,8 +618,8 @@ TEST_F(FinestraFirebird, ImmagineDellaRisposta)
         EXPECT_TRUE(img.save(file));
         // the painted answer is more than a blank
         EXPECT_GT(QFile(file).size(), 2000);
-        clic(f.ButtonRitornaQuery);
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -624,11 +629,11 @@ TEST_F(FinestraFirebird, ImmagineDellaRisposta)
 TEST_F(FinestraFirebird, CartelleDaIniEParametri)
 {
     apri("QPAZ", [&](TIBLQueryForm &f) {
-        EXPECT_EQ(f.CartellaLavoro, CartellaProgramma());
-        EXPECT_EQ(f.CartellaBin, inst.bin);
-        EXPECT_EQ(f.ContestoPrivato, nullptr);
-        EXPECT_EQ(f.CaricaParametro("StampaMemoEstesi"), "");
-        clic(f.ButtonChiudi);
+        EXPECT_EQ(f.Impostazioni().CartellaLavoro, CartellaProgramma());
+        EXPECT_EQ(f.Impostazioni().CartellaBin, inst.bin);
+        EXPECT_EQ(f.ContestoPrivato(), nullptr);
+        EXPECT_EQ(LeggiParametroQuery(f, "StampaMemoEstesi"), "");
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
     IniFile ini(CartellaProgramma() + "plimbar.ini");
     ASSERT_TRUE(ini.WriteString(inst.ditta, "Directory di lavoro", "C:\\WINDOWS\\LAVORO QUERY\\"));
@@ -637,9 +642,9 @@ TEST_F(FinestraFirebird, CartelleDaIniEParametri)
     copione->Modale("IBLQueryForm", [&](QDialog *d) {
         aperta = true;
         auto *f = static_cast<TIBLQueryForm *>(d);
-        EXPECT_EQ(f->CartellaLavoro, CartellaProgramma() + "LAVORO QUERY/");
-        EXPECT_EQ(f->CaricaParametro("Parametro Query"), "dal file");
-        EXPECT_EQ(f->FileIni, IniQueryPredefinito);
+        EXPECT_EQ(f->Impostazioni().CartellaLavoro, CartellaProgramma() + "LAVORO QUERY/");
+        EXPECT_EQ(LeggiParametroQuery(*f, "Parametro Query"), "dal file");
+        EXPECT_EQ(f->Impostazioni().FileIni, IniQueryPredefinito);
         return mrOk;
     });
     ApriQueryIB("QPAZ", dm->TabX()->IBTransaction1, dm->TabX()->IBDatabase1, inst.bin, {}, inst.ditta, false);
@@ -650,9 +655,9 @@ TEST_F(FinestraFirebird, CartelleDaIniEParametri)
     apri(
         "QPAZ",
         [&](TIBLQueryForm &f) {
-            ASSERT_NE(f.ContestoPrivato, nullptr);
-            EXPECT_EQ(f.CaricaParametro("Parametro Query"), "dal database");
-            clic(f.ButtonChiudi);
+            ASSERT_NE(f.ContestoPrivato(), nullptr);
+            EXPECT_EQ(LeggiParametroQuery(f, "Parametro Query"), "dal database");
+            clic(Parte<QPushButton>(f, "ButtonChiudi"));
         },
         1);
 }
@@ -668,18 +673,18 @@ TEST_F(FinestraFirebird, TabellaMancanteOVuota)
     // an empty table runs to an empty answer
     inst.SQLArchivio("CREATE TABLE QVUOTA (CODICE VARCHAR(10))");
     apri("QVUOTA", [&](TIBLQueryForm &f) {
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
         EXPECT_EQ(risposta(f), QStringList());
         copione->Messaggio("Numero record presenti: 0");
-        clic(f.ButtonNumeroRecord);
+        clic(Parte<QPushButton>(f, "ButtonNumeroRecord"));
         // no record to show: the view lists nothing
-        tasto(f.DBGrid2, Qt::Key_F7);
+        tasto(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F7);
         EXPECT_TRUE(f.TabRecTmp().empty());
-        tasto(f.DBGrid2, Qt::Key_F7);
-        clic(f.ButtonRitornaQuery);
+        tasto(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F7);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
         // the table dropped while the window is open: the engine says so
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -701,15 +706,15 @@ protected:
     // Runs a query on RAGSOC in the window, checks the answer and closes.
     void consulta(TIBLQueryForm &f, const QString &campo, const QString &condizione, const QStringList &attese)
     {
-        clic(f.ButtonDeselezionaTutto);
+        clic(Parte<QPushButton>(f, "ButtonDeselezionaTutto"));
         riga(f, campo);
-        tasto(f.DBGrid1, Qt::Key_F3);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F3);
         scrivi(f, campo, condizione);
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
         EXPECT_EQ(risposta(f), attese);
-        clic(f.ButtonRitornaQuery);
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     }
 };
 
@@ -729,9 +734,9 @@ TEST_F(Chiamanti, F8DalRegistroClientiLasciaListaELock)
         auto *f = static_cast<TIBLQueryForm *>(d);
         f->show();
         EXPECT_EQ(f->windowTitle(), "Query - Ditta: " + dm->TabX()->Ditta);
-        EXPECT_EQ(f->NomeTabella, "CLIENTI");
+        EXPECT_EQ(f->Impostazioni().NomeTabella, "CLIENTI");
         EXPECT_NE(f->Database(), dm->TabX()->IBDatabase1);
-        EXPECT_NE(f->ContestoPrivato, nullptr); // the grid hands its user
+        EXPECT_NE(f->ContestoPrivato(), nullptr); // the grid hands its user
         consulta(*f, "RAGSOC", "rossi", {"ROSSI MARIO"});
         return mrOk;
     });
@@ -759,10 +764,10 @@ TEST_F(Chiamanti, RilascioDiF8DallaGrigliaNonAgisceNellaFinestra)
         auto *f = static_cast<TIBLQueryForm *>(d);
         f->show();
         riga(*f, "CODICE");
-        QTest::keyRelease(f->DBGrid1, Qt::Key_F8);
+        QTest::keyRelease(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F8);
         EXPECT_EQ(copione->Mostrati(), QStringList({"IBLQueryForm"}));
         copione->Modale("RaggMesiForm", [](QDialog *) { return int(mrCancel); });
-        tasto(f->DBGrid1, Qt::Key_F8);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F8);
         consulta(*f, "RAGSOC", "rossi", {"ROSSI MARIO"});
         return mrOk;
     });
@@ -778,10 +783,10 @@ TEST_F(Chiamanti, StampaDelRegistroClienti)
     copione->Modale("IBLQueryForm", [&](QDialog *d) {
         auto *f = static_cast<TIBLQueryForm *>(d);
         f->show();
-        EXPECT_EQ(f->NomeTabella, "CLIENTI");
-        EXPECT_EQ(f->ContestoPrivato, nullptr);
-        EXPECT_EQ(f->FileIni, IniQueryPredefinito);
-        EXPECT_EQ(f->CartellaLavoro, dm->TabX()->GetV(ChiaveContesto::TabTempDir));
+        EXPECT_EQ(f->Impostazioni().NomeTabella, "CLIENTI");
+        EXPECT_EQ(f->ContestoPrivato(), nullptr);
+        EXPECT_EQ(f->Impostazioni().FileIni, IniQueryPredefinito);
+        EXPECT_EQ(f->Impostazioni().CartellaLavoro, dm->TabX()->GetV(ChiaveContesto::TabTempDir));
         consulta(*f, "RAGSOC", "(RAGSOC STARTING WITH 'B')", {"BIANCHI ANNA"});
         return mrOk;
     });
@@ -800,7 +805,7 @@ TEST_F(Chiamanti, F8DaUnaGrigliaDellAgenda)
     copione->Modale("IBLQueryForm", [&](QDialog *d) {
         auto *f = static_cast<TIBLQueryForm *>(d);
         f->show();
-        EXPECT_EQ(f->NomeTabella, "COLORI");
+        EXPECT_EQ(f->Impostazioni().NomeTabella, "COLORI");
         consulta(*f, "DESCRIZIONE", "urg", {"Urgenze"});
         return mrOk;
     });
@@ -838,23 +843,25 @@ TEST_F(FinestraParadox, PulsanteQueryRitornaIlCodice)
         f->show();
         EXPECT_EQ(f->windowTitle(), "Query - Ditta: " + b.TabX()->Ditta);
         EXPECT_EQ(f->size(), QSize(640, 473));
-        EXPECT_EQ(f->ButtonRitornaQuery->text(), "S&trutt.");
-        EXPECT_EQ(f->ButtonRitornaQuery->width(), 67);
-        auto *ritorna = f->Panel3->findChild<QPushButton *>("ButtonRitorna");
+        EXPECT_EQ(Parte<QPushButton>(f, "ButtonRitornaQuery")->text(), "S&trutt.");
+        EXPECT_EQ(Parte<QPushButton>(f, "ButtonRitornaQuery")->width(), 67);
+        auto *ritorna = Parte<QWidget>(f, "Panel3")->findChild<QPushButton *>("ButtonRitorna");
         EXPECT_NE(ritorna, nullptr);
         if (!ritorna)
             return mrCancel;
-        EXPECT_EQ(ritorna->geometry(), QRect(f->ButtonRitornaQuery->x() + f->ButtonRitornaQuery->width(), 4, 67, 25));
+        EXPECT_EQ(ritorna->geometry(), QRect(Parte<QPushButton>(f, "ButtonRitornaQuery")->x() +
+                                                 Parte<QPushButton>(f, "ButtonRitornaQuery")->width(),
+                                             4, 67, 25));
         EXPECT_EQ(ritorna->text(), "&Ritorna");
         // without a data folder the table tools are hidden
-        EXPECT_FALSE(f->ButtonAggiungiT->isVisible());
+        EXPECT_FALSE(Parte<QPushButton>(f, "ButtonAggiungiT")->isVisible());
         EXPECT_EQ(righe(*f).mid(0, 3), QStringList({"Codice/1/", "Conto/1/", "Descrizione/1/"}));
         scrivi(*f, "Descrizione", "(Descrizione LIKE '%Intesa%' OR Descrizione LIKE '%Valtellinese%')");
-        clic(f->ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         EXPECT_TRUE(f->RispostaAperta());
-        EXPECT_EQ(f->StaticTotaleRecord->text(), "2");
+        EXPECT_EQ(Parte<QLabel>(f, "StaticTotaleRecord")->text(), "2");
         // the user moves to the second row and hands it back
-        f->DBGrid2->setCurrentIndex(f->DBGrid2->model()->index(1, 0));
+        Parte<QTableView>(f, "DBGrid2")->setCurrentIndex(Parte<QTableView>(f, "DBGrid2")->model()->index(1, 0));
         const QString scelto = f->ValoreRisposta("Codice")->toString();
         EXPECT_TRUE(scelto == "00002" || scelto == "00003");
         clic(ritorna);
@@ -870,10 +877,10 @@ TEST_F(FinestraParadox, PulsanteQueryRitornaIlCodice)
         auto *f = static_cast<TQelQueryForm *>(d);
         f->show();
         riga(*f, "Codice");
-        tasto(f->DBGrid1, Qt::Key_F3);
-        clic(f->ButtonEseguiInterrogazione);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F3);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         EXPECT_EQ(f->IndiceCampoRisposta("Codice"), -1);
-        clic(f->Panel3->findChild<QPushButton *>("ButtonRitorna"));
+        clic(Parte<QWidget>(f, "Panel3")->findChild<QPushButton *>("ButtonRitorna"));
         return mrOk;
     });
     copione->Messaggio("Attenzione: Mancano i campi chiave per poter ritornare la banca selezionata!");
@@ -899,13 +906,13 @@ TEST_F(FinestraParadox, PulsanteRecordApreSuUnRecord)
             auto *f = static_cast<TQelQueryForm *>(d);
             f->show();
             EXPECT_EQ(f->size(), QSize(800, 600));
-            EXPECT_TRUE(f->ModalitaStorico);
-            EXPECT_EQ(f->Codice1Storico, 1000);
-            EXPECT_EQ(f->TabIntTmp.Riga(0).Condizione, "(Codice = " + LetteraleSQL(codice) + ")");
-            EXPECT_TRUE(f->VistaUnRecord);
+            EXPECT_TRUE(f->Stato().ModalitaStorico);
+            EXPECT_EQ(f->Stato().Codice1Storico, 1000);
+            EXPECT_EQ(f->Griglia().Riga(0).Condizione, "(Codice = " + LetteraleSQL(codice) + ")");
+            EXPECT_TRUE(f->VistaUnRecord());
             // with the data folder the table tools are shown
-            EXPECT_FALSE(f->ButtonAggiungiT->isHidden());
-            EXPECT_EQ(f->StaticTotaleRecord->text(), "1");
+            EXPECT_FALSE(Parte<QPushButton>(f, "ButtonAggiungiT")->isHidden());
+            EXPECT_EQ(Parte<QLabel>(f, "StaticTotaleRecord")->text(), "1");
             EXPECT_FALSE(f->TabRecTmp().empty());
             if (f->TabRecTmp().empty())
                 return mrCancel;
@@ -914,13 +921,13 @@ TEST_F(FinestraParadox, PulsanteRecordApreSuUnRecord)
             fileRecord = f->FileRecTmp();
             righeRecord = int(f->TabRecTmp().size());
             // the record button goes back to the grid; the next run opens on the record
-            clic(f->ButtonCappotta);
-            EXPECT_TRUE(f->Panel4->isVisible());
-            EXPECT_FALSE(f->VistaUnRecord);
-            clic(f->ButtonEseguiInterrogazione);
-            EXPECT_TRUE(f->VistaUnRecord);
+            clic(Parte<QPushButton>(f, "ButtonCappotta"));
+            EXPECT_TRUE(Parte<QWidget>(f, "Panel4")->isVisible());
+            EXPECT_FALSE(f->VistaUnRecord());
+            clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
+            EXPECT_TRUE(f->VistaUnRecord());
             copione->Messaggio("Aggiornare lo storico interrogazioni?", mrCancel);
-            clic(f->ButtonChiudi1);
+            clic(Parte<QPushButton>(f, "ButtonChiudi1"));
             return mrOk;
         });
         QTest::mouseClick(b.ButtonCappotta, Qt::LeftButton);
@@ -957,15 +964,15 @@ TEST_F(FinestraParadox, DueFinestreInUnaCartella)
         EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
     // both run on their own tables
     due->show();
-    clic(due->ButtonEseguiInterrogazione);
-    EXPECT_EQ(due->StaticTotaleRecord->text(), "3");
+    clic(Parte<QPushButton>(due, "ButtonEseguiInterrogazione"));
+    EXPECT_EQ(Parte<QLabel>(due, "StaticTotaleRecord")->text(), "3");
     const QStringList numerate = {due->FileIntTmp(), due->FileAspRTmp(), due->FileRecTmp()};
-    clic(due->ButtonRitornaQuery);
-    clic(due->ButtonChiudi);
+    clic(Parte<QPushButton>(due, "ButtonRitornaQuery"));
+    clic(Parte<QPushButton>(due, "ButtonChiudi"));
     due.reset();
     for (const QString &f : numerate)
         EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
-    const int campi = uno->TabIntTmp.Conta();
+    const int campi = uno->Griglia().Conta();
     uno.reset();
     EXPECT_TRUE(QFile::exists(base + "INTTMP/INTTMP.DB"));
     {
@@ -988,24 +995,24 @@ TEST_F(FinestraParadox, MemoEstesiSoloDaIni)
     TQelQueryForm f(nullptr, &t, lavoro(), inst.bin, inst.ditta);
     f.show();
     scrivi(f, "Codice", "B2");
-    clic(f.ButtonEseguiInterrogazione);
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     ASSERT_TRUE(f.RispostaAperta());
     colonna(f, "Codice");
-    tasto(f.DBGrid2, Qt::Key_F7);
+    tasto(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F7);
     QStringList note;
     for (const RigaRecord &r : f.TabRecTmp())
         if (r.NomeCampo == "Note")
             note << r.Dato;
     EXPECT_EQ(note, QStringList({"Scadenza a fine mese, salvo accordi"}));
-    tasto(f.DBGrid2, Qt::Key_F7);
-    clic(f.ButtonRitornaQuery);
+    tasto(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F7);
+    clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
     // an empty answer leaves the count label empty
     scrivi(f, "Codice", "ZZZ");
-    clic(f.ButtonEseguiInterrogazione);
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     ASSERT_TRUE(f.RispostaAperta());
-    EXPECT_EQ(f.StaticTotaleRecord->text(), "");
-    clic(f.ButtonRitornaQuery);
-    clic(f.ButtonChiudi);
+    EXPECT_EQ(Parte<QLabel>(f, "StaticTotaleRecord")->text(), "");
+    clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+    clic(Parte<QPushButton>(f, "ButtonChiudi"));
 }
 
 } // namespace

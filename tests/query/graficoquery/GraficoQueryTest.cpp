@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "PartiQuery.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
@@ -47,7 +48,7 @@ protected:
         copione->Modale("IBLQueryForm", [&](QDialog *d) {
             auto *f = static_cast<TIBLQueryForm *>(d);
             f->show();
-            f->ButtonEseguiInterrogazione->click();
+            Parte<QPushButton>(f, "ButtonEseguiInterrogazione")->click();
             EXPECT_TRUE(f->RispostaAperta());
             copione->Modale("GraficoForm", [&](QDialog *g) {
                 auto *form = static_cast<TGraficoForm *>(g);
@@ -55,7 +56,7 @@ protected:
                 azione(*form);
                 return int(QDialog::Rejected);
             });
-            f->ButtonGrafico->click();
+            Parte<QPushButton>(f, "ButtonGrafico")->click();
             return mrOk;
         });
         TTabXForm *t = dm->TabX();

@@ -23,8 +23,8 @@ namespace {
 QStringList griglia(const TQueryForm &f, int da = 0)
 {
     QStringList out;
-    for (int i = da; i < f.TabIntTmp.Conta(); ++i) {
-        const RigaGriglia &r = f.TabIntTmp.Riga(i);
+    for (int i = da; i < f.Griglia().Conta(); ++i) {
+        const RigaGriglia &r = f.Griglia().Riga(i);
         out << QString("%1|%2|%3").arg(r.Nome).arg(r.Mostra).arg(r.Condizione);
     }
     return out;
@@ -53,7 +53,7 @@ QStringList vista(QTableView *v)
 void scriviRiga(TQueryForm &f, int indice, const QString &testo)
 {
     f.VaiARiga(indice);
-    ASSERT_TRUE(f.ModelloGriglia->setData(f.ModelloGriglia->index(indice, TModelloGriglia::ColCondizione), testo));
+    ASSERT_TRUE(ModelloCampi(f)->setData(ModelloCampi(f)->index(indice, TModelloGriglia::ColCondizione), testo));
 }
 
 // A choice of the advanced menu, by its button's name.
@@ -106,15 +106,15 @@ protected:
     void unisci(TQueryForm &f)
     {
         menu(*copione, "ButtonQueryAffiancata");
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         VerificaCopione();
     }
     QStringList esegui(TQueryForm &f)
     {
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         VerificaCopione();
         const QStringList r = ordinata(risposta(f));
-        clic(f.ButtonRitornaQuery);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
         return r;
     }
 };
@@ -125,12 +125,12 @@ TEST_F(Unione, F12EseguiF11Chiudi)
 {
     apri([&](TQueryForm &f) {
         mostra(f, {"CODICE"});
-        tasto(f.DBGrid1, Qt::Key_F12);
-        ASSERT_TRUE(f.DBGrid2->isVisible());
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F12);
+        ASSERT_TRUE(Parte<QTableView>(f, "DBGrid2")->isVisible());
         EXPECT_EQ(f.ContaRisposta(), 4);
-        clic(f.ButtonRitornaQuery);
-        ASSERT_TRUE(f.DBGrid1->isVisible());
-        tasto(f.DBGrid1, Qt::Key_F11);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+        ASSERT_TRUE(Parte<QTableView>(f, "DBGrid1")->isVisible());
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F11);
         EXPECT_FALSE(f.isVisible());
     });
 }
@@ -142,14 +142,14 @@ TEST_F(Unione, BlocchiEseguitiERimossi)
     apri([&](TQueryForm &f) {
         mostra(f, {"CODICE", "CLIENTE"});
         bloccaSemplice(*copione);
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         VerificaCopione();
-        ASSERT_TRUE(f.QueryBloccata);
+        ASSERT_TRUE(f.Stato().QueryBloccata);
         const QStringList query = griglia(f);
-        const int n = f.TabIntTmp.Conta(); // the query with its lock row
+        const int n = f.Griglia().Conta(); // the query with its lock row
 
         unisci(f);
-        EXPECT_TRUE(f.QueryAffiancata);
+        EXPECT_TRUE(f.Stato().QueryAffiancata);
         QStringList attesa = query;
         for (QString &r : attesa)
             r.replace("|1|", "|6|");
@@ -158,34 +158,34 @@ TEST_F(Unione, BlocchiEseguitiERimossi)
             attesa << query[i];
         attesa << "QUERY BLOCCATA|7|UNION";
         EXPECT_EQ(griglia(f), attesa);
-        for (int i = 1; i < f.TabIntTmp.Conta(); ++i)
-            EXPECT_EQ(f.TabIntTmp.Riga(i).Numero, f.TabIntTmp.Riga(i - 1).Numero + 1);
+        for (int i = 1; i < f.Griglia().Conta(); ++i)
+            EXPECT_EQ(f.Griglia().Riga(i).Numero, f.Griglia().Riga(i - 1).Numero + 1);
 
-        const int cliente = f.TabIntTmp.IndiceDiNome("CLIENTE");
+        const int cliente = f.Griglia().IndiceDiNome("CLIENTE");
         scriviRiga(f, cliente, "ROSSI");
         scriviRiga(f, n + 1 + cliente, "VERDI");
         EXPECT_EQ(esegui(f), QStringList({"F1|ROSSI", "F2|VERDI", "F3|ROSSI"}));
 
         // a second block: three parts
         unisci(f);
-        EXPECT_EQ(f.TabIntTmp.Conta(), 3 * n + 2);
+        EXPECT_EQ(f.Griglia().Conta(), 3 * n + 2);
         scriviRiga(f, 2 * n + 2 + cliente, "BIANCHI");
         EXPECT_EQ(esegui(f), QStringList({"F1|ROSSI", "F2|VERDI", "F3|ROSSI", "F4|BIANCHI"}));
 
         // the second block goes, the first stays with its common fields
         togli(*copione);
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         VerificaCopione();
-        EXPECT_TRUE(f.QueryAffiancata);
-        EXPECT_EQ(f.TabIntTmp.Conta(), 2 * n + 1);
-        EXPECT_EQ(f.TabIntTmp.Riga(cliente).Mostra, Mostra::Comune);
+        EXPECT_TRUE(f.Stato().QueryAffiancata);
+        EXPECT_EQ(f.Griglia().Conta(), 2 * n + 1);
+        EXPECT_EQ(f.Griglia().Riga(cliente).Mostra, Mostra::Comune);
         EXPECT_EQ(esegui(f), QStringList({"F1|ROSSI", "F2|VERDI", "F3|ROSSI"}));
 
         // the last one: the query alone again, its fields shown as before
         togli(*copione);
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         VerificaCopione();
-        EXPECT_FALSE(f.QueryAffiancata);
+        EXPECT_FALSE(f.Stato().QueryAffiancata);
         QStringList sola = query;
         sola[cliente] = "CLIENTE|1|ROSSI";
         EXPECT_EQ(griglia(f), sola);
@@ -196,10 +196,10 @@ TEST_F(Unione, BlocchiEseguitiERimossi)
         const QStringList con = griglia(f);
         menu(*copione, "ButtonTogliQueryAffiancata");
         copione->Messaggio("Elimino l'ultima query affiancata?", mrCancel);
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         VerificaCopione();
         EXPECT_EQ(griglia(f), con);
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -209,23 +209,23 @@ TEST_F(Unione, TabellaCollegata)
 {
     apri([&](TQueryForm &f) {
         mostra(f, {"CODICE"});
-        f.TabIntTmp.ModificaInterna = true;
-        f.TabIntTmp.Aggiungi("QCLI = A", Mostra::TabellaLeft);
-        f.TabIntTmp.Aggiungi("A.CODICE", Mostra::Join, "CLIENTE");
-        f.TabIntTmp.Aggiungi("A.CITTA", Mostra::Mostrato);
-        f.TabIntTmp.ModificaInterna = false;
+        f.Griglia().ModificaInterna = true;
+        f.Griglia().Aggiungi("QCLI = A", Mostra::TabellaLeft);
+        f.Griglia().Aggiungi("A.CODICE", Mostra::Join, "CLIENTE");
+        f.Griglia().Aggiungi("A.CITTA", Mostra::Mostrato);
+        f.Griglia().ModificaInterna = false;
         bloccaSemplice(*copione);
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         VerificaCopione();
-        const int n = f.TabIntTmp.Conta();
+        const int n = f.Griglia().Conta();
         unisci(f);
-        const int collegata = f.TabIntTmp.IndiceDiNome("QCLI = A");
+        const int collegata = f.Griglia().IndiceDiNome("QCLI = A");
         EXPECT_EQ(griglia(f)[n + 1 + collegata], "UNION|9|");
-        const int cliente = f.TabIntTmp.IndiceDiNome("CLIENTE");
+        const int cliente = f.Griglia().IndiceDiNome("CLIENTE");
         scriviRiga(f, cliente, "ROSSI");
         scriviRiga(f, n + 1 + cliente, "VERDI");
         EXPECT_EQ(esegui(f), QStringList({"F1|ROMA", "F2|MILANO", "F3|ROMA"}));
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -236,23 +236,23 @@ TEST_F(Unione, SenzaCampiMostrati)
     apri([&](TQueryForm &f) {
         mostra(f, {});
         bloccaSemplice(*copione);
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         VerificaCopione();
         const QStringList prima = griglia(f);
         menu(*copione, "ButtonQueryAffiancata");
         copione->Messaggio("Selezionare almeno un campo da visualizzare!");
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         VerificaCopione();
         EXPECT_EQ(griglia(f), prima);
-        EXPECT_FALSE(f.QueryAffiancata);
+        EXPECT_FALSE(f.Stato().QueryAffiancata);
 
-        f.TabIntTmp.ModificaInterna = true;
-        f.TabIntTmp.Aggiungi("NUMERO", Mostra::Mostrato);
-        f.TabIntTmp.ModificaInterna = false;
+        f.Griglia().ModificaInterna = true;
+        f.Griglia().Aggiungi("NUMERO", Mostra::Mostrato);
+        f.Griglia().ModificaInterna = false;
         unisci(f);
-        EXPECT_TRUE(f.QueryAffiancata);
+        EXPECT_TRUE(f.Stato().QueryAffiancata);
         EXPECT_EQ(griglia(f).last(), "QUERY BLOCCATA|7|UNION");
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -304,9 +304,9 @@ protected:
     void apriAff(const std::function<void(TQueryForm &)> &azione, double codice2 = 0, int livello = 0)
     {
         TQelQueryForm f(nullptr, &fatture, lavoro(), cartella, "DITTA PROVA");
-        f.CartellaDati = cartella;
-        f.Codice2Storico = codice2;
-        f.LivelloSuccessiva = livello;
+        f.Impostazioni().CartellaDati = cartella;
+        f.Stato().Codice2Storico = codice2;
+        f.Stato().LivelloSuccessiva = livello;
         f.show();
         azione(f);
         VerificaCopione();
@@ -316,14 +316,14 @@ protected:
     {
         mostra(f, {"CODICE", "CLIENTE"});
         if (collegata) {
-            f.TabIntTmp.ModificaInterna = true;
-            f.TabIntTmp.Aggiungi("CLIENTI.DB = A", Mostra::TabellaLeft, "");
-            f.TabIntTmp.Aggiungi("A.CODICE", Mostra::Join, "\"FATTURE.DB\".\"CLIENTE\"");
-            f.TabIntTmp.Aggiungi("A.CITTA", Mostra::Mostrato);
-            f.TabIntTmp.ModificaInterna = false;
+            f.Griglia().ModificaInterna = true;
+            f.Griglia().Aggiungi("CLIENTI.DB = A", Mostra::TabellaLeft, "");
+            f.Griglia().Aggiungi("A.CODICE", Mostra::Join, "\"FATTURE.DB\".\"CLIENTE\"");
+            f.Griglia().Aggiungi("A.CITTA", Mostra::Mostrato);
+            f.Griglia().ModificaInterna = false;
         }
         bloccaSemplice(*copione);
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         VerificaCopione();
     }
     // "&Aggiungi query affiancata"; `azione` drives the dialog (shown).
@@ -333,16 +333,16 @@ protected:
         copione->Modale("AffiancQForm", [&](QDialog *d) {
             auto *a = static_cast<TAffiancQForm *>(d);
             EXPECT_EQ(a->windowTitle(), "Elaborazione Affiancamento Query - Ditta: DITTA PROVA");
-            EXPECT_TRUE(f.TabIntTmp.ModificaInterna);
-            EXPECT_FALSE(f.DBGrid1->isEnabled());
+            EXPECT_TRUE(f.Griglia().ModificaInterna);
+            EXPECT_FALSE(Parte<QTableView>(f, "DBGrid1")->isEnabled());
             a->show();
             azione(*a);
             return a->result();
         });
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         VerificaCopione();
-        EXPECT_FALSE(f.TabIntTmp.ModificaInterna);
-        EXPECT_TRUE(f.DBGrid1->isEnabled());
+        EXPECT_FALSE(f.Griglia().ModificaInterna);
+        EXPECT_TRUE(Parte<QTableView>(f, "DBGrid1")->isEnabled());
     }
     // The file chosen in the open dialog (empty: cancelled).
     void scegli(TAffiancQForm &a, int riga, const QString &file, const QString &messaggio = {})
@@ -380,8 +380,8 @@ TEST_F(Affiancate, BlocchiConTabelleSostitutive)
     apriAff([&](TQueryForm &f) {
         prepara(f);
         const QStringList query = griglia(f);
-        const int n = f.TabIntTmp.Conta();
-        const int cliente = f.TabIntTmp.IndiceDiNome("CLIENTE");
+        const int n = f.Griglia().Conta();
+        const int cliente = f.Griglia().IndiceDiNome("CLIENTE");
         for (const auto &m : modi) {
             SCOPED_TRACE(m.parola.toStdString());
             affianca(f, [&](TAffiancQForm &a) {
@@ -414,7 +414,7 @@ TEST_F(Affiancate, BlocchiConTabelleSostitutive)
                 a.RadioGroup1->SetItemIndex(m.modo);
                 clic(a.ButtonAggiorna);
             });
-            EXPECT_TRUE(f.QueryAffiancata);
+            EXPECT_TRUE(f.Stato().QueryAffiancata);
             QStringList attesa = query;
             attesa[cliente] = "CLIENTE|6|";
             attesa << "FATT2.DB|9|ALTRE\\";
@@ -436,20 +436,20 @@ TEST_F(Affiancate, BlocchiConTabelleSostitutive)
             });
             const QStringList secondo = griglia(f, 2 * n + 1);
             EXPECT_EQ(secondo.first(), "FATTURE.DB|9|");
-            EXPECT_EQ(secondo[1 + f.TabIntTmp.IndiceDiNome("CLIENTI.DB = A")], "CLI2.DB = A|9|ALTRE\\");
+            EXPECT_EQ(secondo[1 + f.Griglia().IndiceDiNome("CLIENTI.DB = A")], "CLI2.DB = A|9|ALTRE\\");
             EXPECT_EQ(secondo.last(), "QUERY BLOCCATA|7|" + m.parola);
             EXPECT_EQ(secondo.size(), n + 1);
 
             // removed one by one: the first block stays, then the query alone
             togli(*copione);
-            clic(f.ButtonElabAvanzate);
+            clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
             EXPECT_EQ(griglia(f), attesa);
-            EXPECT_TRUE(f.QueryAffiancata);
+            EXPECT_TRUE(f.Stato().QueryAffiancata);
             togli(*copione);
-            clic(f.ButtonElabAvanzate);
+            clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
             VerificaCopione();
             EXPECT_EQ(griglia(f), query);
-            EXPECT_FALSE(f.QueryAffiancata);
+            EXPECT_FALSE(f.Stato().QueryAffiancata);
         }
         // "Annulla e ch&iudi" changes nothing
         affianca(f, [&](TAffiancQForm &a) {
@@ -458,8 +458,8 @@ TEST_F(Affiancate, BlocchiConTabelleSostitutive)
             clic(a.ButtonChiudi);
         });
         EXPECT_EQ(griglia(f), query);
-        EXPECT_FALSE(f.QueryAffiancata);
-        clic(f.ButtonChiudi);
+        EXPECT_FALSE(f.Stato().QueryAffiancata);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -542,7 +542,7 @@ TEST_F(Affiancate, RisposteMemorizzate)
                 clic(a.ButtonAggiorna);
             });
             EXPECT_EQ(griglia(f, int(query.size())).first(), "XXXXXXXX.XXX|9|0007 Fatture 2021");
-            clic(f.ButtonChiudi);
+            clic(Parte<QPushButton>(f, "ButtonChiudi"));
         },
         5);
     // without a key of the window F5 does nothing and its labels are hidden
@@ -554,7 +554,7 @@ TEST_F(Affiancate, RisposteMemorizzate)
             EXPECT_EQ(vista(a.DBGrid1), QStringList({"FATTURE.DB||"}));
             clic(a.ButtonChiudi);
         });
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -575,21 +575,21 @@ TEST_F(Affiancate, BloccoAppendiEseguito)
             clic(a.ButtonAggiorna);
         });
         EXPECT_EQ(griglia(f).last(), "QUERY BLOCCATA|7|APPENDI");
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         VerificaCopione();
-        ASSERT_TRUE(f.DBGrid2->isVisible());
+        ASSERT_TRUE(Parte<QTableView>(f, "DBGrid2")->isVisible());
         QStringList codici, clienti;
         const int c = f.IndiceCampoRisposta("CODICE"), k = f.IndiceCampoRisposta("CLIENTE");
         ASSERT_GE(c, 0);
         ASSERT_GE(k, 0);
         for (int r = 0; r < f.ContaRisposta(); ++r) {
-            codici << f.TestoRisposta(r, c);
-            clienti << f.TestoRisposta(r, k);
+            codici << TestoMostrato(f, r, c);
+            clienti << TestoMostrato(f, r, k);
         }
         EXPECT_EQ(codici, QStringList({"F1", "F2", "F3", "F4", "G1", "G2"}));
         EXPECT_EQ(clienti, QStringList({"ROSSI", "VERDI", "ROSSI", "BIANCHI", "NERI", "ROSSI"}));
-        clic(f.ButtonRitornaQuery);
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -618,15 +618,16 @@ TEST_F(Affiancate, BlocchiCucitiEseguiti)
                 a.RadioGroup1->SetItemIndex(caso.modo);
                 clic(a.ButtonAggiorna);
             });
-            clic(f.ButtonEseguiInterrogazione);
+            clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
             VerificaCopione();
-            ASSERT_TRUE(f.DBGrid2->isVisible());
+            ASSERT_TRUE(Parte<QTableView>(f, "DBGrid2")->isVisible());
             QStringList righe;
             for (int r = 0; r < f.ContaRisposta(); ++r)
-                righe << QStringList({f.TestoRisposta(r, 0), f.TestoRisposta(r, 1), f.TestoRisposta(r, 2)}).join('|');
+                righe
+                    << QStringList({TestoMostrato(f, r, 0), TestoMostrato(f, r, 1), TestoMostrato(f, r, 2)}).join('|');
             EXPECT_EQ(righe, caso.righe);
-            clic(f.ButtonRitornaQuery);
-            clic(f.ButtonChiudi);
+            clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+            clic(Parte<QPushButton>(f, "ButtonChiudi"));
         });
     }
 }
@@ -660,7 +661,7 @@ TEST_F(Affiancate, RispostaMemorizzataProdotta)
                 EXPECT_EQ(r.RecordCount(), 2);
                 clic(a.ButtonChiudi);
             });
-            clic(f.ButtonChiudi);
+            clic(Parte<QPushButton>(f, "ButtonChiudi"));
         },
         5);
 }
@@ -692,10 +693,10 @@ TEST_F(Affiancate, LivelloSuccessivo)
                 EXPECT_TRUE(a.CampoComune("CODICE"));
                 clic(a.ButtonAggiorna);
             });
-            EXPECT_TRUE(f.QueryAffiancata);
-            EXPECT_EQ(griglia(f, f.TabIntTmp.Conta() - 9).first(), "FATT2.DB|9|ALTRE\\");
-            f.LivelloSuccessiva = 0; // closed as the first level: the way back is not under test
-            clic(f.ButtonChiudi);
+            EXPECT_TRUE(f.Stato().QueryAffiancata);
+            EXPECT_EQ(griglia(f, f.Griglia().Conta() - 9).first(), "FATT2.DB|9|ALTRE\\");
+            f.Stato().LivelloSuccessiva = 0; // closed as the first level: the way back is not under test
+            clic(Parte<QPushButton>(f, "ButtonChiudi"));
         },
         0, 1);
 }
@@ -737,10 +738,10 @@ TEST_F(Affiancate, RifiutiDelMenu)
         const QStringList sbloccata = griglia(f);
         menu(*copione, "ButtonQueryAffiancata");
         copione->Messaggio(pre + "la Query deve essere bloccata!");
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         menu(*copione, "ButtonTogliQueryAffiancata");
         copione->Messaggio(pre + "la Query deve avere almeno un affiancamento!");
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         VerificaCopione();
         EXPECT_EQ(griglia(f), sbloccata);
 
@@ -772,11 +773,11 @@ TEST_F(Affiancate, RifiutiDelMenu)
         // locking or unlocking is refused while a block exists
         menu(*copione, "ButtonBloccaQuery");
         copione->Messaggio(pre + "la Query è affiancata!");
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         VerificaCopione();
         EXPECT_EQ(griglia(f), affiancata);
-        EXPECT_TRUE(f.QueryBloccata);
-        clic(f.ButtonChiudi);
+        EXPECT_TRUE(f.Stato().QueryBloccata);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -810,11 +811,11 @@ TEST_F(Affiancate, TabellaDiLavoroOccupata)
             comune(a, 0);
             clic(a.ButtonAggiorna);
         });
-        EXPECT_TRUE(f.QueryAffiancata);
+        EXPECT_TRUE(f.Stato().QueryAffiancata);
         EXPECT_FALSE(QFile::exists(numerata));
         altra.Scrivi("FINE");
         EXPECT_TRUE(altra.Termina());
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -824,19 +825,19 @@ TEST_F(Unione, CollegamentoSuccessivoConservato)
     apri([&](TQueryForm &f) {
         mostra(f, {"CODICE"});
         bloccaSemplice(*copione);
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         VerificaCopione();
         const QStringList query = griglia(f);
         unisci(f);
-        f.TabIntTmp.ModificaInterna = true;
-        f.TabIntTmp.Aggiungi("QUERY SUCCESSIVA", Mostra::Successiva, "2001");
-        f.TabIntTmp.ModificaInterna = false;
+        f.Griglia().ModificaInterna = true;
+        f.Griglia().Aggiungi("QUERY SUCCESSIVA", Mostra::Successiva, "2001");
+        f.Griglia().ModificaInterna = false;
         togli(*copione);
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
         VerificaCopione();
         EXPECT_EQ(griglia(f), QStringList(query) << "QUERY SUCCESSIVA|4|2001");
-        EXPECT_FALSE(f.QueryAffiancata);
-        clic(f.ButtonChiudi);
+        EXPECT_FALSE(f.Stato().QueryAffiancata);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 

@@ -38,8 +38,8 @@ TEST_F(Successive, CatenaCreataPercorsaEliminata)
     scrivi(*f, "CITTA", "ROMA");
     menu(*f, "ButtonPassaSuccessiva");
     VerificaCopione();
-    EXPECT_EQ(f->LivelloSuccessiva, 1);
-    EXPECT_EQ(f->Codice2Successiva, 1);
+    EXPECT_EQ(f->Stato().LivelloSuccessiva, 1);
+    EXPECT_EQ(f->Stato().Codice2Successiva, 1);
     std::vector<Riga> base = campi(1, 1, "ROMA");
     base.push_back({5, "QUERY SUCCESSIVA", 4, "1"});
     EXPECT_EQ(storico(stoint(), 1000, 2), base);
@@ -49,78 +49,78 @@ TEST_F(Successive, CatenaCreataPercorsaEliminata)
     EXPECT_EQ(griglia(*f), prima);
     EXPECT_EQ(storico(stoint(), 2000, 1), prima);
     EXPECT_EQ(colonna(rispsucc(0), "CODICE"), QStringList({"001", "003", "004"}));
-    EXPECT_TRUE(f->LabelF11->isVisible());
-    EXPECT_FALSE(f->LabelF12->isVisible());
-    EXPECT_TRUE(f->QuerySuccessiva);
+    EXPECT_TRUE(Parte<QLabel>(f, "LabelF11")->isVisible());
+    EXPECT_FALSE(Parte<QLabel>(f, "LabelF12")->isVisible());
+    EXPECT_TRUE(f->Stato().QuerySuccessiva);
 
     // the second level reads the first's answer
     scrivi(*f, "NOME", "R");
     menu(*f, "ButtonPassaSuccessiva");
-    EXPECT_EQ(f->LivelloSuccessiva, 2);
-    EXPECT_EQ(f->Codice2Successiva, 2);
+    EXPECT_EQ(f->Stato().LivelloSuccessiva, 2);
+    EXPECT_EQ(f->Stato().Codice2Successiva, 2);
     EXPECT_EQ(storico(stoint(), 2000, 1).back(), (Riga{6, "QUERY SUCCESSIVA", 4, "2"}));
-    EXPECT_EQ(f->TabIntTmp.Riga(0), (RigaGriglia{1, "QUERY PRECEDENTE", 4, "1"}));
+    EXPECT_EQ(f->Griglia().Riga(0), (RigaGriglia{1, "QUERY PRECEDENTE", 4, "1"}));
     EXPECT_EQ(colonna(rispsucc(1), "CODICE"), QStringList({"001", "003", "004"}));
     scrivi(*f, "ETA", "3");
-    clic(f->ButtonEseguiInterrogazione);
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     EXPECT_EQ(risposta(*f, "CODICE"), QStringList({"003"}));
-    clic(f->ButtonRitornaQuery);
+    clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
 
     // F11 goes back, storing the changed grid after asking
     copione->Messaggio(MsgAggiornareStorico, mrOk);
-    tasto(f->DBGrid1, Qt::Key_F11);
+    tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F11);
     VerificaCopione();
-    EXPECT_EQ(f->LivelloSuccessiva, 1);
-    EXPECT_EQ(f->Codice2Successiva, 1);
+    EXPECT_EQ(f->Stato().LivelloSuccessiva, 1);
+    EXPECT_EQ(f->Stato().Codice2Successiva, 1);
     EXPECT_EQ(storico(stoint(), 2000, 2).back(), (Riga{5, "ETA", 1, "3"}));
-    EXPECT_TRUE(f->LabelF11->isVisible());
-    EXPECT_TRUE(f->LabelF12->isVisible());
+    EXPECT_TRUE(Parte<QLabel>(f, "LabelF11")->isVisible());
+    EXPECT_TRUE(Parte<QLabel>(f, "LabelF12")->isVisible());
     // F12 passes forward again: level 1 runs unchanged, asks nothing
-    tasto(f->DBGrid1, Qt::Key_F12);
+    tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F12);
     VerificaCopione();
-    EXPECT_EQ(f->LivelloSuccessiva, 2);
+    EXPECT_EQ(f->Stato().LivelloSuccessiva, 2);
     EXPECT_EQ(griglia(*f), storico(stoint(), 2000, 2));
 
     // deleting the last level removes its rows and the forward link before it
     menu(*f, "ButtonEliminaSuccessiva", {{Elimino, mrOk}});
     VerificaCopione();
-    EXPECT_EQ(f->LivelloSuccessiva, 1);
+    EXPECT_EQ(f->Stato().LivelloSuccessiva, 1);
     EXPECT_TRUE(storico(stoint(), 2000, 2).empty());
     EXPECT_NE(storico(stoint(), 2000, 1).back().nome, "QUERY SUCCESSIVA");
     EXPECT_EQ(griglia(*f), storico(stoint(), 2000, 1));
-    EXPECT_FALSE(f->LabelF12->isVisible());
+    EXPECT_FALSE(Parte<QLabel>(f, "LabelF12")->isVisible());
 
     // the highest number deleted is taken again; a level with a successor cannot be deleted
     menu(*f, "ButtonPassaSuccessiva");
-    EXPECT_EQ(f->Codice2Successiva, 2);
-    tasto(f->DBGrid1, Qt::Key_F11);
+    EXPECT_EQ(f->Stato().Codice2Successiva, 2);
+    tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F11);
     const auto uno = storico(stoint(), 2000, 1), due = storico(stoint(), 2000, 2);
     menu(*f, "ButtonEliminaSuccessiva",
          {{Elimino, mrOk}, {"Attenzione: Si può eliminare soltanto l'ultima query successiva!", mrOk}});
     VerificaCopione();
     EXPECT_EQ(storico(stoint(), 2000, 1), uno);
     EXPECT_EQ(storico(stoint(), 2000, 2), due);
-    EXPECT_EQ(f->LivelloSuccessiva, 1);
+    EXPECT_EQ(f->Stato().LivelloSuccessiva, 1);
 
     // back at the base query under the window's own key; closing keeps the chain
-    tasto(f->DBGrid1, Qt::Key_F11);
-    EXPECT_EQ(f->LivelloSuccessiva, 0);
+    tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F11);
+    EXPECT_EQ(f->Stato().LivelloSuccessiva, 0);
     EXPECT_EQ(griglia(*f), base);
-    EXPECT_FALSE(f->LabelF11->isVisible());
-    EXPECT_TRUE(f->LabelF12->isVisible());
-    clic(f->ButtonChiudi);
+    EXPECT_FALSE(Parte<QLabel>(f, "LabelF11")->isVisible());
+    EXPECT_TRUE(Parte<QLabel>(f, "LabelF12")->isVisible());
+    clic(Parte<QPushButton>(f, "ButtonChiudi"));
     VerificaCopione();
     EXPECT_FALSE(f->isVisible());
     auto g = finestra();
     EXPECT_EQ(griglia(*g), base);
-    EXPECT_TRUE(g->LabelF12->isVisible());
+    EXPECT_TRUE(Parte<QLabel>(g, "LabelF12")->isVisible());
     // F12 at level 0 over an existing link passes forward; F11 there closes back
-    tasto(g->DBGrid1, Qt::Key_F12);
-    EXPECT_EQ(g->LivelloSuccessiva, 1);
-    clic(g->ButtonChiudi);
-    EXPECT_EQ(g->LivelloSuccessiva, 0);
+    tasto(Parte<QTableView>(g, "DBGrid1"), Qt::Key_F12);
+    EXPECT_EQ(g->Stato().LivelloSuccessiva, 1);
+    clic(Parte<QPushButton>(g, "ButtonChiudi"));
+    EXPECT_EQ(g->Stato().LivelloSuccessiva, 0);
     EXPECT_TRUE(g->isVisible());
-    tasto(g->DBGrid1, Qt::Key_F11);
+    tasto(Parte<QTableView>(g, "DBGrid1"), Qt::Key_F11);
     EXPECT_FALSE(g->isVisible());
     VerificaCopione();
 }
@@ -146,13 +146,13 @@ TEST_F(Successive, RifiutiFuoriDallaCatena)
                 return mrOk;
             });
             copione->Messaggio(c.messaggio);
-            clic(f->ButtonElabAvanzate);
+            clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
             VerificaCopione();
         }
         EXPECT_EQ(storico(stoint(), 1000, 2), prima);
-        EXPECT_EQ(f->LivelloSuccessiva, 0);
+        EXPECT_EQ(f->Stato().LivelloSuccessiva, 0);
         copione->Messaggio(MsgAggiornareStorico, mrCancel);
-        clic(f->ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
         VerificaCopione();
     }
     auto f = finestra(false);
@@ -161,12 +161,12 @@ TEST_F(Successive, RifiutiFuoriDallaCatena)
     VerificaCopione();
     EXPECT_TRUE(storico(stoint(), 1000, 2).empty());
     EXPECT_TRUE(storico(stoint(), 2000, 1).empty());
-    EXPECT_EQ(f->LivelloSuccessiva, 0);
-    tasto(f->DBGrid1, Qt::Key_F12);
+    EXPECT_EQ(f->Stato().LivelloSuccessiva, 0);
+    tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F12);
     EXPECT_TRUE(f->RispostaAperta());
     EXPECT_EQ(f->ContaRisposta(), 5);
-    clic(f->ButtonRitornaQuery);
-    tasto(f->DBGrid1, Qt::Key_F11);
+    clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+    tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F11);
     EXPECT_FALSE(f->isVisible());
     VerificaCopione();
 }
@@ -176,13 +176,13 @@ TEST_F(Successive, TabellaDiRispostaMancante)
 {
     auto f = finestra();
     menu(*f, "ButtonPassaSuccessiva");
-    ASSERT_EQ(f->LivelloSuccessiva, 1);
+    ASSERT_EQ(f->Stato().LivelloSuccessiva, 1);
     TabellaParadox::Elimina(rispsucc(0));
     copione->MessaggioCon("RSUCC00.DB");
-    clic(f->ButtonEseguiInterrogazione);
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     VerificaCopione();
-    EXPECT_TRUE(f->DBGrid1->isVisible());
-    EXPECT_FALSE(f->DBGrid2->isVisible());
+    EXPECT_TRUE(Parte<QTableView>(f, "DBGrid1")->isVisible());
+    EXPECT_FALSE(Parte<QTableView>(f, "DBGrid2")->isVisible());
 
     // passing on from there runs nothing, so stores no link and takes no number
     const auto primo = storico(stoint(), 2000, 1);
@@ -191,9 +191,9 @@ TEST_F(Successive, TabellaDiRispostaMancante)
         return mrOk;
     });
     copione->MessaggioCon("RSUCC00.DB");
-    clic(f->ButtonElabAvanzate);
+    clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
     VerificaCopione();
-    EXPECT_EQ(f->LivelloSuccessiva, 1);
+    EXPECT_EQ(f->Stato().LivelloSuccessiva, 1);
     EXPECT_EQ(storico(stoint(), 2000, 1), primo);
     EXPECT_TRUE(storico(stoint(), 2000, 2).empty());
     EXPECT_EQ(griglia(*f), primo);
@@ -206,13 +206,13 @@ TEST_F(Successive, TabellaDiRispostaRiscrittaLettaComeSta)
     auto f = finestra();
     scrivi(*f, "CITTA", "ROMA");
     menu(*f, "ButtonPassaSuccessiva");
-    ASSERT_EQ(f->LivelloSuccessiva, 1);
+    ASSERT_EQ(f->Stato().LivelloSuccessiva, 1);
     CreaClienti(rispsucc(0), {{"009", "ESPOSITO ADA", "NAPOLI", 70}});
-    clic(f->ButtonEseguiInterrogazione);
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     EXPECT_EQ(risposta(*f, "CODICE"), QStringList({"009"}));
-    clic(f->ButtonRitornaQuery);
+    clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
     CreaClienti(rispsucc(0), {{"007", "ROSSI MARIO", "ROMA", 40}, {"008", "VERDI LUCA", "ROMA", 33}});
-    clic(f->ButtonEseguiInterrogazione);
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     EXPECT_EQ(risposta(*f, "CODICE"), QStringList({"007", "008"}));
 }
 
@@ -267,10 +267,10 @@ TEST_F(Successive, ValidazioneDellaQueryCambiata)
             menu(*f, "ButtonPassaSuccessiva");
             alterna(*f, "ETA");
             copione->Messaggio(MsgAggiornareStorico, mrOk);
-            tasto(f->DBGrid1, Qt::Key_F11);
+            tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F11);
             VerificaCopione();
-            ASSERT_EQ(f->LivelloSuccessiva, 0);
-            clic(f->ButtonChiudi);
+            ASSERT_EQ(f->Stato().LivelloSuccessiva, 0);
+            clic(Parte<QPushButton>(f, "ButtonChiudi"));
         }
         const auto base = storico(stoint(), 1000, 2);
         auto f = finestra();
@@ -279,7 +279,7 @@ TEST_F(Successive, ValidazioneDellaQueryCambiata)
         const auto cambiata = griglia(*f);
         for (const auto &[testo, risposta] : c.risposte)
             copione->Messaggio(testo, risposta);
-        clic(f->ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
         VerificaCopione();
         EXPECT_EQ(!f->isVisible(), c.chiude);
         std::vector<std::pair<QString, int>> succ;
@@ -303,7 +303,7 @@ TEST_F(Successive, ValidazioneDellaQueryCambiata)
                 copione->Messaggio(MsgValidazioneSuccessive, mrCancel);
                 copione->Messaggio(MsgSalvataggioSenzaValidazione, mrCancel);
             }
-            clic(f->ButtonChiudi);
+            clic(Parte<QPushButton>(f, "ButtonChiudi"));
             EXPECT_FALSE(f->isVisible());
             VerificaCopione();
         }
@@ -317,16 +317,16 @@ TEST_F(Successive, PassaggioAvantiRifiutato)
     {
         auto f = finestra();
         menu(*f, "ButtonPassaSuccessiva");
-        tasto(f->DBGrid1, Qt::Key_F11);
-        clic(f->ButtonChiudi);
+        tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F11);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     }
     const auto base = storico(stoint(), 1000, 2), succ = storico(stoint(), 2000, 1);
     auto f = finestra();
     alterna(*f, "NOME");
     copione->Messaggio(MsgRipristinoQuery, mrCancel);
-    tasto(f->DBGrid1, Qt::Key_F12);
+    tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F12);
     VerificaCopione();
-    EXPECT_EQ(f->LivelloSuccessiva, 0);
+    EXPECT_EQ(f->Stato().LivelloSuccessiva, 0);
     EXPECT_EQ(storico(stoint(), 1000, 2), base);
     EXPECT_EQ(storico(stoint(), 2000, 1), succ);
 }
@@ -339,13 +339,13 @@ TEST_F(Successive, NumeriGrandiSenzaSeparatori)
     auto f = finestra();
     EXPECT_EQ(NumeroQuerySuccessiva(*f), 1235);
     menu(*f, "ButtonPassaSuccessiva");
-    EXPECT_EQ(f->Codice2Successiva, 1235);
+    EXPECT_EQ(f->Stato().Codice2Successiva, 1235);
     EXPECT_EQ(storico(stoint(), 1000, 2).back().condizione, "1235");
     menu(*f, "ButtonPassaSuccessiva");
-    EXPECT_EQ(f->TabIntTmp.Riga(0).Condizione, "1235");
-    tasto(f->DBGrid1, Qt::Key_F11);
-    EXPECT_EQ(f->Codice2Successiva, 1235);
-    EXPECT_EQ(f->LivelloSuccessiva, 1);
+    EXPECT_EQ(f->Griglia().Riga(0).Condizione, "1235");
+    tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F11);
+    EXPECT_EQ(f->Stato().Codice2Successiva, 1235);
+    EXPECT_EQ(f->Stato().LivelloSuccessiva, 1);
 }
 
 // Two workstations making successive queries at once: every new query takes
@@ -356,17 +356,17 @@ const bool g_catena = RegistraModo("catena", [](CanalePostazione &c) {
     TabellaParadox t;
     t.Apri(c.argomenti.value(0));
     TQelQueryForm f(nullptr, &t, c.argomenti.value(1), c.argomenti.value(1), "STUDIO");
-    f.ModalitaStorico = true;
-    f.Codice1Storico = 1000;
-    f.Codice2Storico = 3;
-    f.CartellaDati = c.argomenti.value(2);
+    f.Stato().ModalitaStorico = true;
+    f.Stato().Codice1Storico = 1000;
+    f.Stato().Codice2Storico = 3;
+    f.Impostazioni().CartellaDati = c.argomenti.value(2);
     f.show();
     c.Rispondi("PRONTA");
     if (c.Leggi() != "VIA")
         return;
     for (int n = 0; n < 15; ++n)
         PassaAQuerySuccessiva(f);
-    c.Rispondi("FATTO", QString::number(f.LivelloSuccessiva));
+    c.Rispondi("FATTO", QString::number(f.Stato().LivelloSuccessiva));
 });
 
 TEST_F(Successive, DuePostazioniCreanoInsieme)
@@ -384,7 +384,7 @@ TEST_F(Successive, DuePostazioniCreanoInsieme)
         PassaAQuerySuccessiva(*f);
     ASSERT_EQ(altra.Attendi("FATTO", 120000), "15");
     EXPECT_TRUE(altra.Termina());
-    EXPECT_EQ(f->LivelloSuccessiva, 15);
+    EXPECT_EQ(f->Stato().LivelloSuccessiva, 15);
     // each chain walked from its base by the forward links: 15 numbers each, all different
     std::set<double> visti;
     for (double base : {2.0, 3.0}) {

@@ -46,24 +46,24 @@ TEST_F(CatenaRiusata, OgniLivelloLeggeLaRispostaConservata)
     menu(*f, "ButtonPassaSuccessiva");
     scrivi(*f, "ETA", "(ETA > '35')"); // compares as a number only in a column of whole numbers
     menu(*f, "ButtonPassaSuccessiva");
-    ASSERT_EQ(f->LivelloSuccessiva, 2);
+    ASSERT_EQ(f->Stato().LivelloSuccessiva, 2);
     EXPECT_EQ(colonna(rispsucc(1), "CODICE"), QStringList({"001", "004"}));
     scrivi(*f, "NOME", "R");
-    clic(f->ButtonEseguiInterrogazione);
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     EXPECT_EQ(risposta(*f, "CODICE"), QStringList({"001", "004"}));
     comeDaFile(*f, "livello 2");
-    clic(f->ButtonRitornaQuery);
+    clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
     VerificaCopione();
 
     // a third level, its table replaced after the passage wrote it: the run reads the new rows
     menu(*f, "ButtonPassaSuccessiva");
-    ASSERT_EQ(f->LivelloSuccessiva, 3);
+    ASSERT_EQ(f->Stato().LivelloSuccessiva, 3);
     const auto campiLivello = TabellaParadox::Struttura(rispsucc(2));
     std::vector<std::vector<QVariant>> righe;
     for (const char *c : {"004", "009"})
         righe.push_back({QString(c), "NUOVO " + QString(c), "ROMA", 70});
     TabellaParadox::Crea(rispsucc(2), campiLivello, righe);
-    clic(f->ButtonEseguiInterrogazione);
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     EXPECT_EQ(risposta(*f, "CODICE"), QStringList({"004", "009"}));
     auto *m = dynamic_cast<TFunzQuerForm *>(f->Motore());
     ASSERT_NE(m, nullptr);

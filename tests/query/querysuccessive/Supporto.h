@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "PartiQuery.h"
 #include "platform/Dialoghi.h"
 #include "platform/Paradox.h"
 #include "query/ApriQuery.h"
@@ -45,7 +46,7 @@ inline std::vector<Riga> storico(const QString &file, int c1, double c2)
 inline std::vector<Riga> griglia(const TQueryForm &f)
 {
     std::vector<Riga> out;
-    for (const RigaGriglia &r : f.TabIntTmp.Righe())
+    for (const RigaGriglia &r : f.Griglia().Righe())
         out.push_back({r.Numero, r.Nome, r.Mostra, r.Condizione});
     return out;
 }
@@ -83,19 +84,19 @@ inline void tasto(QWidget *w, int k) { QTest::keyClick(w, Qt::Key(k)); }
 // A condition typed into a row's cell.
 inline void scrivi(TQueryForm &f, const QString &nome, const QString &condizione)
 {
-    const int i = f.TabIntTmp.IndiceDiNome(nome);
+    const int i = f.Griglia().IndiceDiNome(nome);
     ASSERT_GE(i, 0) << nome.toStdString();
     f.VaiARiga(i);
-    ASSERT_TRUE(f.ModelloGriglia->setData(f.ModelloGriglia->index(i, TModelloGriglia::ColCondizione), condizione));
+    ASSERT_TRUE(ModelloCampi(f)->setData(ModelloCampi(f)->index(i, TModelloGriglia::ColCondizione), condizione));
 }
 
 // F3 on a field: shown becomes hidden and back.
 inline void alterna(TQueryForm &f, const QString &nome)
 {
-    const int i = f.TabIntTmp.IndiceDiNome(nome);
+    const int i = f.Griglia().IndiceDiNome(nome);
     ASSERT_GE(i, 0) << nome.toStdString();
     f.VaiARiga(i);
-    tasto(f.DBGrid1, Qt::Key_F3);
+    tasto(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F3);
 }
 
 // The answer's column, as text, row by row.
@@ -104,7 +105,7 @@ inline QStringList risposta(TQueryForm &f, const QString &campo)
     QStringList out;
     const int c = f.IndiceCampoRisposta(campo);
     for (int r = 0; r < f.ContaRisposta(); ++r)
-        out << (c < 0 ? QStringLiteral("?") : f.TestoRisposta(r, c));
+        out << (c < 0 ? QStringLiteral("?") : TestoMostrato(f, r, c));
     return out;
 }
 
@@ -165,10 +166,10 @@ protected:
     std::unique_ptr<TQelQueryForm> finestra(bool storico = true, int c1 = 1000, double c2 = 2)
     {
         auto f = std::make_unique<TQelQueryForm>(nullptr, clienti.get(), lavoro(), lavoro(), "STUDIO");
-        f->ModalitaStorico = storico;
-        f->Codice1Storico = c1;
-        f->Codice2Storico = c2;
-        f->CartellaDati = dati();
+        f->Stato().ModalitaStorico = storico;
+        f->Stato().Codice1Storico = c1;
+        f->Stato().Codice2Storico = c2;
+        f->Impostazioni().CartellaDati = dati();
         f->show();
         return f;
     }
@@ -186,7 +187,7 @@ protected:
         });
         for (const auto &[testo, risposta] : poi)
             copione->Messaggio(testo, risposta);
-        clic(f.ButtonElabAvanzate);
+        clic(Parte<QPushButton>(f, "ButtonElabAvanzate"));
     }
 };
 

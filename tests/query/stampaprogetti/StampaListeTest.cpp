@@ -21,6 +21,7 @@
 
 #include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
+#include "PartiQuery.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
@@ -55,10 +56,10 @@ protected:
         copione->Modale("IBLQueryForm", [&](QDialog *d) {
             auto *f = static_cast<TIBLQueryForm *>(d);
             f->show();
-            f->ButtonEseguiInterrogazione->click();
+            Parte<QPushButton>(f, "ButtonEseguiInterrogazione")->click();
             EXPECT_TRUE(f->RispostaAperta());
             f->Motore()->ImpostaCodice(f->IndiceCampoRisposta("IMPORTO"), 11);
-            f->ProgettoReportAttuale = false;
+            f->UltimaStampa().ProgettoReportAttuale = false;
             azione(*f);
             return mrOk;
         });
@@ -113,16 +114,16 @@ TEST_F(StampaListe, ChiamateDellaStampaAvanzata)
     Sostituto plevon(inst, "libPlevon.so");
     copioneSostituto(plevon, "righe=2");
     conRisposta([&](TIBLQueryForm &f) {
-        const QString progetto = FileProgettoGenerato(f.CartellaBin);
+        const QString progetto = FileProgettoGenerato(f.Impostazioni().CartellaBin);
         ASSERT_TRUE(CreaFileLSTAvanzato(f, progetto, false, FontStampa{}));
-        EXPECT_TRUE(f.ProgettoReportAttuale);
-        QDir().mkpath(f.CartellaLavoro + "Stampe");
-        QFile lavoro(f.CartellaLavoro + "Stampe/RVMTemp.lst");
+        EXPECT_TRUE(f.UltimaStampa().ProgettoReportAttuale);
+        QDir().mkpath(f.Impostazioni().CartellaLavoro + "Stampe");
+        QFile lavoro(f.Impostazioni().CartellaLavoro + "Stampe/RVMTemp.lst");
         ASSERT_TRUE(lavoro.open(QIODevice::WriteOnly));
         lavoro.close();
         StampaReportLstAvanzato(f, 512, progetto, opzioni());
-        EXPECT_FALSE(f.ProgettoReportAttuale);
-        EXPECT_FALSE(QFile::exists(f.CartellaLavoro + "Stampe/RVMTemp.lst"));
+        EXPECT_FALSE(f.UltimaStampa().ProgettoReportAttuale);
+        EXPECT_FALSE(QFile::exists(f.Impostazioni().CartellaLavoro + "Stampe/RVMTemp.lst"));
 
         const QStringList c = chiamate(plevon);
         const QString giorno1 = QString::number(QDate(1899, 12, 30).daysTo(QDate(2024, 1, 15)));
@@ -179,7 +180,7 @@ TEST_F(StampaListe, SenzaTotaliNienteRigaTotali)
     Sostituto plevon(inst, "libPlevon.so");
     conRisposta([&](TIBLQueryForm &f) {
         f.Motore()->ImpostaCodice(f.IndiceCampoRisposta("IMPORTO"), 0);
-        const QString progetto = FileProgettoGenerato(f.CartellaBin);
+        const QString progetto = FileProgettoGenerato(f.Impostazioni().CartellaBin);
         ASSERT_TRUE(CreaFileLSTAvanzato(f, progetto, false, FontStampa{}));
         StampaReportLstAvanzato(f, 512, progetto, opzioni());
         QStringList c = chiamate(plevon);
@@ -189,9 +190,9 @@ TEST_F(StampaListe, SenzaTotaliNienteRigaTotali)
 
         QFile::remove(plevon.file + ".liste");
         f.Motore()->ImpostaCodice(f.IndiceCampoRisposta("IMPORTO"), 11);
-        f.DBGrid2->setCurrentIndex(f.DBGrid2->model()->index(0, 0));
-        f.ButtonCappotta->click();
-        ASSERT_TRUE(f.VistaUnRecord);
+        Parte<QTableView>(f, "DBGrid2")->setCurrentIndex(Parte<QTableView>(f, "DBGrid2")->model()->index(0, 0));
+        Parte<QPushButton>(f, "ButtonCappotta")->click();
+        ASSERT_TRUE(f.VistaUnRecord());
         ASSERT_TRUE(CreaFileLSTAvanzato(f, progetto, false, FontStampa{}));
         StampaReportLstAvanzato(f, 512, progetto, opzioni());
         c = chiamate(plevon);
@@ -208,7 +209,7 @@ TEST_F(StampaListe, RecordPiuAltoDiUnaPagina)
     Sostituto plevon(inst, "libPlevon.so");
     copioneSostituto(plevon, "righe=0");
     conRisposta([&](TIBLQueryForm &f) {
-        const QString progetto = FileProgettoGenerato(f.CartellaBin);
+        const QString progetto = FileProgettoGenerato(f.Impostazioni().CartellaBin);
         ASSERT_TRUE(CreaFileLSTAvanzato(f, progetto, false, FontStampa{}));
         copione->Messaggio(MsgRecordTroppoAlto);
         StampaReportLstAvanzato(f, 512, progetto, opzioni());
@@ -217,7 +218,7 @@ TEST_F(StampaListe, RecordPiuAltoDiUnaPagina)
         EXPECT_EQ(soloNomi(c).count("LlPrint"), 2);
         EXPECT_EQ(c.last(), "LlJobClose|1");
         EXPECT_TRUE(soloNomi(c).contains("LlPrintEnd"));
-        EXPECT_FALSE(f.ProgettoReportAttuale);
+        EXPECT_FALSE(f.UltimaStampa().ProgettoReportAttuale);
     });
 }
 
@@ -229,7 +230,7 @@ TEST_F(StampaListe, ProgettoMancanteEOpzioniAnnullate)
     copioneSostituto(plevon, "annulla");
     conRisposta([&](TIBLQueryForm &f) {
         // a project the library refuses: two lines in this window
-        const QString generato = FileProgettoGenerato(f.CartellaBin);
+        const QString generato = FileProgettoGenerato(f.Impostazioni().CartellaBin);
         ASSERT_TRUE(CreaFileLSTAvanzato(f, generato, false, FontStampa{}));
         copioneSostituto(plevon, "avvio=-1\nannulla");
         copione->Messaggio("Attenzione: il file " + generato +
@@ -240,7 +241,7 @@ TEST_F(StampaListe, ProgettoMancanteEOpzioniAnnullate)
         QFile::remove(plevon.file + ".liste");
         copioneSostituto(plevon, "annulla");
 
-        const QString progetto = f.CartellaBin + "Report/Manca.lst";
+        const QString progetto = f.Impostazioni().CartellaBin + "Report/Manca.lst";
         copione->Messaggio("Attenzione: file " + progetto + " non trovato, impossibile continuare");
         StampaReportLstAvanzato(f, 512, progetto, opzioni(QString(300, 'x')));
         const QStringList c = chiamate(plevon);
@@ -262,7 +263,7 @@ TEST_F(StampaListe, SenzaStampanteAnteprimaEPdfNeiDocumenti)
     ASSERT_TRUE(QFile::copy(FileCompilato("libPlevon.so"), inst.host + "libPlevon.so"));
     const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     conRisposta([&](TIBLQueryForm &f) {
-        const QString progetto = FileProgettoGenerato(f.CartellaBin);
+        const QString progetto = FileProgettoGenerato(f.Impostazioni().CartellaBin);
         ASSERT_TRUE(CreaFileLSTAvanzato(f, progetto, false, FontStampa{}));
         copione->Modale("OpzioniStampaLista", [&](QDialog *d) {
             d->findChild<QRadioButton *>("RadioStampante")->setChecked(true);
@@ -294,7 +295,7 @@ TEST_F(StampaListe, PdfDellaStampaAvanzata)
     ASSERT_TRUE(QFile::copy(FileCompilato("libPlevon.so"), inst.host + "libPlevon.so"));
     const QString pdf = inst.temp + "risposta.pdf";
     conRisposta([&](TIBLQueryForm &f) {
-        const QString progetto = FileProgettoGenerato(f.CartellaBin);
+        const QString progetto = FileProgettoGenerato(f.Impostazioni().CartellaBin);
         ASSERT_TRUE(CreaFileLSTAvanzato(f, progetto, false, FontStampa{}));
         copione->Modale("OpzioniStampaLista", [&](QDialog *d) {
             d->findChild<QRadioButton *>("RadioPDF")->setChecked(true);
@@ -339,10 +340,10 @@ TEST_F(StampaListe, RigheDiTestoConIlModelloTEXT)
                           {1, 3.0, QVariant(), "|riga tre|"},
                           {2, 1.0, QVariant(), "|pagina due|"}});
     conRisposta([&](TIBLQueryForm &f) {
-        StampaReportCrystal(f, f.CartellaBin + "report/TEXT.rpt", testate, righe, opzioni());
+        StampaReportCrystal(f, f.Impostazioni().CartellaBin + "report/TEXT.rpt", testate, righe, opzioni());
         const QStringList c = chiamate(plevon);
         ASSERT_FALSE(c.isEmpty());
-        const QString progetto = f.CartellaLavoro + "Stampe/TEXT.lst";
+        const QString progetto = f.Impostazioni().CartellaLavoro + "Stampe/TEXT.lst";
         EXPECT_TRUE(c.contains("LlPrintWithBoxStartA|1|2|" + progetto + "|512|2|0|Stampa in corso..."))
             << c.join('\n').toStdString();
         QFile p(progetto);
@@ -358,7 +359,7 @@ TEST_F(StampaListe, RigheDiTestoConIlModelloTEXT)
         EXPECT_EQ(soloNomi(c).count("LlPrintFields"), 5);
 
         copione->Messaggio("ATTENZIONE: directory bin errata o CRW non inizializzato");
-        StampaReportCrystal(f, f.CartellaBin + "report/MANCA.rpt", testate, righe, opzioni());
+        StampaReportCrystal(f, f.Impostazioni().CartellaBin + "report/MANCA.rpt", testate, righe, opzioni());
     });
 }
 
@@ -369,23 +370,24 @@ TEST_F(StampaListe, EditaReportApreIlDesigner)
 {
     Sostituto plevon(inst, "libPlevon.so");
     conRisposta([&](TIBLQueryForm &f) {
-        const QString progetto = FileProgettoGenerato(f.CartellaBin);
-        f.TipoUltimoProgetto = 0;
+        const QString progetto = FileProgettoGenerato(f.Impostazioni().CartellaBin);
+        f.UltimaStampa().TipoUltimoProgetto = 0;
         ButtonEditReportClick(f, QString(), opzioni());
         EXPECT_TRUE(QFile::exists(progetto));
-        EXPECT_TRUE(f.ProgettoReportAttuale);
+        EXPECT_TRUE(f.UltimaStampa().ProgettoReportAttuale);
         QStringList c = chiamate(plevon);
         EXPECT_EQ(c.last(), "LlJobClose|1");
         EXPECT_TRUE(c.contains("LlDefineLayoutA|1|0|Design Lists|2|" + progetto));
         EXPECT_TRUE(c.contains("LlDefineFieldExtA|1|COGNOME|ROSSI|" + T + "|(null)"));
 
         QFile::remove(plevon.file + ".liste");
-        f.TipoUltimoProgetto = 1;
+        f.UltimaStampa().TipoUltimoProgetto = 1;
         ButtonEditReportClick(f, "Mio", opzioni());
         c = chiamate(plevon);
         EXPECT_TRUE(c.contains("LlDefineFieldExtA|1|Descrizione|Riga di prova|" + T + "|(null)"));
         EXPECT_FALSE(c.join('\n').contains("COGNOME"));
-        EXPECT_TRUE(c.contains("LlDefineLayoutA|1|0|Design Lists|2|" + f.CartellaBin + "Report/Mio.lst"));
+        EXPECT_TRUE(
+            c.contains("LlDefineLayoutA|1|0|Design Lists|2|" + f.Impostazioni().CartellaBin + "Report/Mio.lst"));
     });
 }
 
@@ -404,7 +406,7 @@ TEST_F(StampaListe, DalPulsanteStampaAiTreTipi)
                 t->OKBtn->click();
                 return t->result();
             });
-            f.ButtonStampa->click();
+            Parte<QPushButton>(f, "ButtonStampa")->click();
             const QStringList c = chiamate(plevon);
             EXPECT_TRUE(soloNomi(c).contains("LlPrintEnd")) << tipo;
             if (tipo == 0)
@@ -434,11 +436,11 @@ TEST_F(StampaListe, FinestraParadoxBCDComeTesto)
     tabella.Apri(cartella + "PXBCD.DB");
     TQelQueryForm f(nullptr, &tabella, inst.temp, inst.bin, inst.ditta);
     f.show();
-    f.ButtonEseguiInterrogazione->click();
+    Parte<QPushButton>(f, "ButtonEseguiInterrogazione")->click();
     ASSERT_TRUE(f.RispostaAperta());
     f.Motore()->ImpostaCodice(f.IndiceCampoRisposta("Importo"), 10);
     f.Motore()->ImpostaCodice(f.IndiceCampoRisposta("Prezzo"), 10);
-    const QString progetto = FileProgettoGenerato(f.CartellaBin);
+    const QString progetto = FileProgettoGenerato(f.Impostazioni().CartellaBin);
     ASSERT_TRUE(CreaFileLSTAvanzato(f, progetto, false, FontStampa{}));
     StampaReportLstAvanzato(f, 512, progetto, opzioni());
     const QStringList c = chiamate(plevon);

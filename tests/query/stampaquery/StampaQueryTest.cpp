@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "PartiQuery.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FinestraQuery.h"
 #include "foundation/KitForm.h"
@@ -176,11 +177,11 @@ protected:
     void esegui(TQueryForm &f, const QString &campo = {}, const QString &condizione = {})
     {
         if (!campo.isEmpty()) {
-            const int i = f.TabIntTmp.IndiceDiNome(campo);
+            const int i = f.Griglia().IndiceDiNome(campo);
             ASSERT_GE(i, 0);
-            f.TabIntTmp.ImpostaCondizione(i, condizione);
+            f.Griglia().ImpostaCondizione(i, condizione);
         }
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
     }
     // Records what the renderer is asked, reading the tables it is handed.
@@ -212,7 +213,7 @@ protected:
             clic(pulsante(*t));
             return t->result();
         });
-        clic(f.ButtonStampa);
+        clic(Parte<QPushButton>(f, "ButtonStampa"));
         VerificaCopione();
     }
     // The simple print at the given lines per page.
@@ -278,13 +279,13 @@ TEST_F(StampaQuery, OpzioniSenzaIniEChiusuraDallaCornice)
         t->close();
         return int(mrCancel);
     });
-    clic(f->ButtonStampa);
+    clic(Parte<QPushButton>(f, "ButtonStampa"));
     VerificaCopione();
     EXPECT_FALSE(QFile::exists(ini()));
     EXPECT_EQ(s.chiamate, 0);
     // the print font went to the window before and after
-    EXPECT_EQ(f->FontStampa.family(), "Arial");
-    EXPECT_TRUE(f->NumeraPagine);
+    EXPECT_EQ(f->UltimaStampa().FontStampa.family(), "Arial");
+    EXPECT_TRUE(f->UltimaStampa().NumeraPagine);
 }
 
 // Every key of the dialog written on OK in its order, and read back at the
@@ -307,10 +308,10 @@ TEST_F(StampaQuery, OgniChiaveScrittaERiletta)
                               "]\r\nRigheStampaQuery=30\r\nReportQuery=MIOREP\r\nNoteStampaDefault=Nota di prova\r\n"
                               "StampaMemoEstesi=Si\r\nTipoStampa=1\r\nOrientamentoStampa=0\r\n\r\n";
     EXPECT_EQ(testoIni(), atteso);
-    EXPECT_EQ(f->TitoloStampa, "Il mio titolo");
-    EXPECT_EQ(f->NoteStampa, "Nota di prova");
-    EXPECT_FALSE(f->NumeraPagine);
-    EXPECT_TRUE(f->MemoEstesi);
+    EXPECT_EQ(f->UltimaStampa().TitoloStampa, "Il mio titolo");
+    EXPECT_EQ(f->UltimaStampa().NoteStampa, "Nota di prova");
+    EXPECT_FALSE(f->UltimaStampa().NumeraPagine);
+    EXPECT_TRUE(f->UltimaStampa().MemoEstesi);
     ASSERT_EQ(s.chiamate, 1);
     EXPECT_EQ(s.richiesta.Tipo, 1);
     EXPECT_EQ(s.richiesta.Progetto, inst.bin + "Report/MIOREP.lst");
@@ -339,7 +340,7 @@ TEST_F(StampaQuery, OgniChiaveScrittaERiletta)
         },
         [](TTitStForm &t) -> QAbstractButton * { return t.CancelBtn; });
     EXPECT_EQ(testoIni(), atteso);
-    EXPECT_EQ(f->TitoloStampa, "Ditta: " + inst.ditta + " Tabella: QSTAMPA  Data: " + oggi());
+    EXPECT_EQ(f->UltimaStampa().TitoloStampa, "Ditta: " + inst.ditta + " Tabella: QSTAMPA  Data: " + oggi());
     EXPECT_EQ(s.chiamate, 1);
 
     // the advanced kind in landscape
@@ -452,7 +453,7 @@ TEST_F(StampaQuery, RighePerPaginaSenzaPostoPerIDatiRifiutate)
             }
             return t->result();
         });
-        clic(f->ButtonStampa);
+        clic(Parte<QPushButton>(f, "ButtonStampa"));
         VerificaCopione();
         if (c.accettato) {
             EXPECT_EQ(s.chiamate, chiamate + 1);
@@ -526,35 +527,35 @@ TEST_F(StampaQuery, OpzioniCheInvecchianoIlProgetto)
     esegui(*f);
     // a font chosen for the answer is the advanced print's
     QFont scelto("DejaVu Serif", 11);
-    f->DBGrid2->setFont(scelto);
+    Parte<QTableView>(f, "DBGrid2")->setFont(scelto);
     stampa(
         *f,
         [&](TTitStForm &t) {
             EXPECT_EQ(t.FontBase.family(), "DejaVu Serif");
             EXPECT_EQ(t.FontStampa.family(), "DejaVu Serif");
-            EXPECT_EQ(f->FontStampa.family(), "DejaVu Serif");
+            EXPECT_EQ(f->UltimaStampa().FontStampa.family(), "DejaVu Serif");
             for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
                      t.CheckStampaMemoEstesi, t.CheckNumeraPagine, t.RadioGroup2->Voce(1)}) {
-                f->ProgettoReportAttuale = true;
+                f->UltimaStampa().ProgettoReportAttuale = true;
                 clic(b);
-                EXPECT_FALSE(f->ProgettoReportAttuale) << b->objectName().toStdString();
+                EXPECT_FALSE(f->UltimaStampa().ProgettoReportAttuale) << b->objectName().toStdString();
             }
-            f->ProgettoReportAttuale = true;
+            f->UltimaStampa().ProgettoReportAttuale = true;
             copione->Modale("FontDialog1", [](QDialog *) { return int(mrCancel); });
             clic(t.ButtonFontStampa);
-            EXPECT_TRUE(f->ProgettoReportAttuale);
+            EXPECT_TRUE(f->UltimaStampa().ProgettoReportAttuale);
             copione->Modale("FontDialog1", [](QDialog *d) {
                 static_cast<QFontDialog *>(d)->setCurrentFont(QFont("DejaVu Sans Mono", 9));
                 return int(mrOk);
             });
             clic(t.ButtonFontStampa);
-            EXPECT_FALSE(f->ProgettoReportAttuale);
+            EXPECT_FALSE(f->UltimaStampa().ProgettoReportAttuale);
             EXPECT_EQ(t.FontStampa.pointSize(), 9);
             copione->Messaggio(MsgStampaNonDisponibile);
             clic(t.ButtonEditReport);
         },
         [](TTitStForm &t) -> QAbstractButton * { return t.CancelBtn; });
-    EXPECT_EQ(f->FontStampa.pointSize(), 9);
+    EXPECT_EQ(f->UltimaStampa().FontStampa.pointSize(), 9);
 }
 
 // The answer's font button: a cancelled choice changes nothing; a confirmed
@@ -565,13 +566,13 @@ TEST_F(StampaQuery, FontDellaRispostaFinoAllaStampa)
 {
     auto f = finestra("QSTAMPA");
     esegui(*f);
-    const QFont iniziale = f->DBGrid2->font();
-    f->ProgettoReportAttuale = true;
+    const QFont iniziale = Parte<QTableView>(f, "DBGrid2")->font();
+    f->UltimaStampa().ProgettoReportAttuale = true;
     copione->Modale("FontDialog", [](QDialog *) { return int(mrCancel); });
-    clic(f->ButtonFont);
+    clic(Parte<QPushButton>(f, "ButtonFont"));
     VerificaCopione();
-    EXPECT_EQ(f->DBGrid2->font(), iniziale);
-    EXPECT_TRUE(f->ProgettoReportAttuale);
+    EXPECT_EQ(Parte<QTableView>(f, "DBGrid2")->font(), iniziale);
+    EXPECT_TRUE(f->UltimaStampa().ProgettoReportAttuale);
 
     copione->Modale("FontDialog", [&](QDialog *d) {
         auto *dialogo = static_cast<QFontDialog *>(d);
@@ -579,12 +580,12 @@ TEST_F(StampaQuery, FontDellaRispostaFinoAllaStampa)
         dialogo->setCurrentFont(QFont("DejaVu Serif", 11));
         return int(mrOk);
     });
-    clic(f->ButtonFont);
+    clic(Parte<QPushButton>(f, "ButtonFont"));
     VerificaCopione();
-    EXPECT_EQ(f->DBGrid2->font().family(), "DejaVu Serif");
-    EXPECT_EQ(f->DBGrid2->horizontalHeader()->font().family(), "DejaVu Serif");
-    EXPECT_EQ(f->DBGrid2->font().pointSize(), 11);
-    EXPECT_FALSE(f->ProgettoReportAttuale);
+    EXPECT_EQ(Parte<QTableView>(f, "DBGrid2")->font().family(), "DejaVu Serif");
+    EXPECT_EQ(Parte<QTableView>(f, "DBGrid2")->horizontalHeader()->font().family(), "DejaVu Serif");
+    EXPECT_EQ(Parte<QTableView>(f, "DBGrid2")->font().pointSize(), 11);
+    EXPECT_FALSE(f->UltimaStampa().ProgettoReportAttuale);
     stampa(
         *f,
         [&](TTitStForm &t) {
@@ -594,9 +595,9 @@ TEST_F(StampaQuery, FontDellaRispostaFinoAllaStampa)
         },
         [](TTitStForm &t) -> QAbstractButton * { return t.CancelBtn; });
 
-    clic(f->ButtonRitornaQuery);
+    clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
     esegui(*f);
-    EXPECT_EQ(f->DBGrid2->font(), iniziale);
+    EXPECT_EQ(Parte<QTableView>(f, "DBGrid2")->font(), iniziale);
 }
 
 // Columns take the room their values need: long names push the columns
@@ -628,7 +629,7 @@ TEST_F(StampaQuery, ColonneOltreLaPaginaNominate)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        f->DBGrid2->setColumnHidden(f->IndiceCampoRisposta("NOME"), c.senzaNome);
+        Parte<QTableView>(f, "DBGrid2")->setColumnHidden(f->IndiceCampoRisposta("NOME"), c.senzaNome);
         const int prima = s.chiamate;
         stampa(*f, [&](TTitStForm &t) {
             clic(t.RadioGroup1->Voce(0));
@@ -640,7 +641,7 @@ TEST_F(StampaQuery, ColonneOltreLaPaginaNominate)
         EXPECT_EQ(s.chiamate, prima + 1);
     }
     // the text lines hold all four
-    f->DBGrid2->setColumnHidden(f->IndiceCampoRisposta("NOME"), false);
+    Parte<QTableView>(f, "DBGrid2")->setColumnHidden(f->IndiceCampoRisposta("NOME"), false);
     stampaTesto(*f, 20, true);
     EXPECT_TRUE(s.righe.value(3).contains("|DATANASCITA|"));
 }
@@ -683,17 +684,17 @@ TEST_F(StampaQuery, ProgettoConNomeEDomandaSeManca)
     EXPECT_TRUE(s.richiesta.GeneraProgetto);
 
     // without a name the generated project is written only while it is stale
-    f->ProgettoReportAttuale = false;
+    f->UltimaStampa().ProgettoReportAttuale = false;
     avanzata("");
     EXPECT_TRUE(s.richiesta.GeneraProgetto);
-    f->ProgettoReportAttuale = true;
+    f->UltimaStampa().ProgettoReportAttuale = true;
     avanzata("");
     EXPECT_FALSE(s.richiesta.GeneraProgetto);
     EXPECT_EQ(s.chiamate, 4);
     // another kind makes it stale
     stampaTesto(*f, 50, true);
-    EXPECT_FALSE(f->ProgettoReportAttuale);
-    EXPECT_EQ(f->TipoUltimoProgetto, 1);
+    EXPECT_FALSE(f->UltimaStampa().ProgettoReportAttuale);
+    EXPECT_EQ(f->UltimaStampa().TipoUltimoProgetto, 1);
     EXPECT_TRUE(s.richiesta.GeneraProgetto);
     EXPECT_EQ(s.richiesta.Progetto, inst.bin + "Report/RVMTemp.lst");
 
@@ -703,10 +704,10 @@ TEST_F(StampaQuery, ProgettoConNomeEDomandaSeManca)
     TabellaParadox righe;
     righe.Apri(inst.temp + "STAMPE/TEXT/RIGHET/RIGHET.DB");
     EXPECT_EQ(righe.RecordCount(), 50);
-    f->ProgettoReportAttuale = false;
+    f->UltimaStampa().ProgettoReportAttuale = false;
     avanzata("", MsgStampaNonDisponibile);
     // nothing generated, nothing marked
-    EXPECT_FALSE(f->ProgettoReportAttuale);
+    EXPECT_FALSE(f->UltimaStampa().ProgettoReportAttuale);
 }
 
 // An empty bin folder, or the old Windows folder, is the program's folder,
@@ -718,11 +719,11 @@ TEST_F(StampaQuery, CartellaBinMancanteEQuellaDelProgramma)
         SCOPED_TRACE(bin.toStdString());
         auto f = finestra("QSTAMPA");
         esegui(*f);
-        f->CartellaBin = bin;
+        f->Impostazioni().CartellaBin = bin;
         stampa(
             *f, [&](TTitStForm &t) { EXPECT_EQ(t.CartellaReport, CartellaProgramma() + "Report"); },
             [](TTitStForm &t) -> QAbstractButton * { return t.CancelBtn; });
-        EXPECT_EQ(f->CartellaBin, CartellaProgramma());
+        EXPECT_EQ(f->Impostazioni().CartellaBin, CartellaProgramma());
     }
 }
 
@@ -760,7 +761,7 @@ TEST_F(StampaQuery, PagineConESenzaNumerazione)
     EXPECT_EQ(s.righe.last(), "2/50:Pagina N° 2");
     EXPECT_EQ(s.fileTestata, inst.temp + "STAMPE/TEXT/TESTATT/TESTATT.DB");
     EXPECT_EQ(s.fileRighe, inst.temp + "STAMPE/TEXT/RIGHET/RIGHET.DB");
-    clic(f->ButtonRitornaQuery);
+    clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
 
     struct Caso {
         int righe, ultimo;
@@ -790,7 +791,7 @@ TEST_F(StampaQuery, PagineConESenzaNumerazione)
         }
         EXPECT_EQ(s.righe, attese.Righe());
         EXPECT_EQ(s.pagine, pagine);
-        clic(f->ButtonRitornaQuery);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
     }
 }
 
@@ -876,7 +877,7 @@ TEST_F(StampaQuery, RigheLargheETitoliLunghi)
     EXPECT_EQ(s.righe[4], "1/5:" + QString(136, '-'));
     EXPECT_TRUE(s.righe[3].startsWith("1/4:|C1" + QString(18, ' ') + "|C2"));
     EXPECT_EQ(s.righe[3].size(), 4 + 136);
-    clic(f->ButtonRitornaQuery);
+    clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
 }
 
 // Memos over several rows (extended memos on), their tags otherwise; the
@@ -892,7 +893,7 @@ TEST_F(StampaQuery, MemoSuPiuRigheETotali)
     m->ImpostaCodice(f->IndiceCampoRisposta("QUANTITA"), 12); // totalled, grouped without decimals
     // CODICE, COGNOME and DESCRIZIONE1 hidden: the rest fits in a line
     for (const char *campo : {"CODICE", "COGNOME"})
-        f->DBGrid2->setColumnHidden(f->IndiceCampoRisposta(campo), true);
+        Parte<QTableView>(f, "DBGrid2")->setColumnHidden(f->IndiceCampoRisposta(campo), true);
     // widths by what the columns show, not by the fields: DESCRIZIONE1 12, IMPORTO 7 and QUANTITA 8 (their
     // names), PREZZO 8 (its amounts); NOTE 10 and ALTRE 10, the memos' fields, at which they wrap.
     // QUANTITA is an integer: its grouping does not format it
@@ -922,8 +923,8 @@ TEST_F(StampaQuery, MemoSuPiuRigheETotali)
                          cornice,
                          cornice,
                      }));
-    EXPECT_EQ(f->TotaliCampo[size_t(f->IndiceCampoRisposta("PREZZO"))], Importo::DaInteri(1235));
-    EXPECT_EQ(f->TotaliCampo[size_t(f->IndiceCampoRisposta("QUANTITA"))], Importo::DaInteri(7));
+    EXPECT_EQ(f->UltimaStampa().TotaliCampo[size_t(f->IndiceCampoRisposta("PREZZO"))], Importo::DaInteri(1235));
+    EXPECT_EQ(f->UltimaStampa().TotaliCampo[size_t(f->IndiceCampoRisposta("QUANTITA"))], Importo::DaInteri(7));
 
     // memos off: one row a record, the tag in capitals when the memo holds text
     stampaTesto(*f, 20, true, false);
@@ -941,16 +942,16 @@ TEST_F(StampaQuery, VistaUnRecord)
     auto f = finestra("QSTAMPA");
     Stampata &s = registra();
     esegui(*f, "CODICE", "(CODICE = '2')");
-    clic(f->ButtonCappotta);
-    ASSERT_TRUE(f->VistaUnRecord);
+    clic(Parte<QPushButton>(f, "ButtonCappotta"));
+    ASSERT_TRUE(f->VistaUnRecord());
     stampaTesto(*f, 30, false);
     // the value column at least 45 wide
-    EXPECT_EQ(f->LunghezzaMassimaDato, 45);
+    EXPECT_EQ(f->UltimaStampa().LunghezzaMassimaDato, 45);
     ASSERT_GE(s.righe.size(), 8);
     EXPECT_EQ(s.righe[3], "1/4:|" + pad("NomeCampo", 27) + "|" + pad("Dato", 45) + "|");
     EXPECT_EQ(s.righe[5], "1/6:|" + pad("CODICE", 27) + "|" + pad("2", 45) + "|");
     EXPECT_EQ(s.righe[6], "1/7:|" + pad("COGNOME", 27) + "|" + pad("D'AMICO", 45) + "|");
-    clic(f->ButtonChiudi1);
+    clic(Parte<QPushButton>(f, "ButtonChiudi1"));
 }
 
 // A work table another window holds: the print takes a numbered copy and
@@ -996,13 +997,13 @@ TEST_F(StampaQuery, DoppioArchivioDeiParametri)
 {
     {
         auto f = finestra("QSTAMPA");
-        ASSERT_EQ(f->ContestoPrivato, nullptr);
+        ASSERT_EQ(f->ContestoPrivato(), nullptr);
         EXPECT_EQ(LeggiParametroQuery(*f, IniQuery::StampaMemoEstesi), "No");
         EXPECT_EQ(LeggiParametroQuery(*f, IniQuery::DirectoryExportQuery), "");
         EXPECT_TRUE(ScriviParametroQuery(*f, IniQuery::DirectoryExportQuery.Nome, "/export query/"));
         EXPECT_TRUE(ScriviParametroQuery(*f, IniQuery::StampaMemoEstesiTag.Nome, "<BR>"));
         EXPECT_EQ(LeggiParametroQuery(*f, IniQuery::DirectoryExportQuery), "/export query/");
-        EXPECT_EQ(f->CaricaParametro("Directory export Query"), "/export query/");
+        EXPECT_EQ(LeggiParametroQuery(*f, "Directory export Query"), "/export query/");
         EXPECT_TRUE(testoIni().contains("\r\nDirectory export Query=/export query/\r\nStampaMemoEstesiTag=<BR>\r\n"));
     }
     const QString utenti = inst.host + "user/user.fdb";
@@ -1011,7 +1012,7 @@ TEST_F(StampaQuery, DoppioArchivioDeiParametri)
                                       "' AND PARAMETRO='" + parametro + "'");
     };
     auto f = finestra("QSTAMPA", 1);
-    ASSERT_NE(f->ContestoPrivato, nullptr);
+    ASSERT_NE(f->ContestoPrivato(), nullptr);
     // the context's parameters, not the INI's
     EXPECT_EQ(LeggiParametroQuery(*f, IniQuery::DirectoryExportQuery), "");
     EXPECT_EQ(LeggiParametroQuery(*f, IniQuery::DirectoryBin), inst.bin);
@@ -1020,7 +1021,7 @@ TEST_F(StampaQuery, DoppioArchivioDeiParametri)
     ScriviParametroQuery(*f, IniQuery::ProgrammaRiferimentoExcel.Nome, "/usr/bin/altro foglio");
     EXPECT_EQ(conta("Programma riferimento Excel"), 1);
     EXPECT_EQ(LeggiParametroQuery(*f, IniQuery::ProgrammaRiferimentoExcel), "/usr/bin/altro foglio");
-    EXPECT_EQ(f->CaricaParametro("Programma riferimento Excel"), "/usr/bin/altro foglio");
+    EXPECT_EQ(LeggiParametroQuery(*f, "Programma riferimento Excel"), "/usr/bin/altro foglio");
     EXPECT_EQ(testoIni(), prima);
 
     // the print options of this window go to the INI all the same
@@ -1059,14 +1060,14 @@ TEST_F(StampaQuery, DallaFinestraApertaDallaVoce)
         aperta = true;
         auto *f = static_cast<TIBLQueryForm *>(d);
         f->show();
-        EXPECT_NE(f->ContestoPrivato, nullptr);
+        EXPECT_NE(f->ContestoPrivato(), nullptr);
         esegui(*f, "N", "(N = 7)");
         stampa(*f, [&](TTitStForm &t) {
             clic(t.RadioGroup1->Voce(2));
             digita(t.EditNumeroRigheStQuery, "8");
         });
-        clic(f->ButtonRitornaQuery);
-        clic(f->ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
         return int(mrOk);
     });
     ApriQueryIBConnessione("QPAGINE", dm->TabX()->IBTransaction1, dm->TabX()->IBDatabase1, inst.bin, inst.temp,
@@ -1147,12 +1148,12 @@ TEST_F(StampaParadox, MemoEBlobEFontDelDialogo)
                      }));
 
     // an empty bin folder is the program's here too
-    f.CartellaBin.clear();
+    f.Impostazioni().CartellaBin.clear();
     stampa(
         f, [&](TTitStForm &t) { EXPECT_EQ(t.CartellaReport, CartellaProgramma() + "Report"); },
         [](TTitStForm &t) -> QAbstractButton * { return t.CancelBtn; });
-    clic(f.ButtonRitornaQuery);
-    clic(f.ButtonChiudi);
+    clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+    clic(Parte<QPushButton>(f, "ButtonChiudi"));
 }
 
 } // namespace

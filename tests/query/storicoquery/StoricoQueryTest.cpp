@@ -3,7 +3,9 @@
 // on first use, a grid stored, loaded, compared and stored again, the state
 // flags of a loaded grid, the aspect, the catalogue read, and two
 // workstations storing one key at once.
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +16,7 @@
 
 #include "../../patients/contabilita/Contabilita.h"
 #include "Installazione.h"
+#include "PartiQuery.h"
 #include "Postazione.h"
 #include "foundation/FinestraQuery.h"
 #include "foundation/TabXForm.h"
@@ -58,7 +61,7 @@ std::vector<RigaStorico> storico(const QString &file, int c1, double c2)
 std::vector<RigaStorico> griglia(const TQueryForm &f)
 {
     std::vector<RigaStorico> out;
-    for (const RigaGriglia &r : f.TabIntTmp.Righe())
+    for (const RigaGriglia &r : f.Griglia().Righe())
         out.push_back({r.Numero, r.Nome, r.Mostra, r.Condizione});
     return out;
 }
@@ -128,10 +131,10 @@ TEST_F(Storico, PrimoUsoMemorizzaEConfronta)
     record(b, "00003", [&](TQelQueryForm &f) {
         EXPECT_TRUE(QFile::exists(stoint()));
         EXPECT_TRUE(QFile::exists(stoasp()));
-        EXPECT_FALSE(f.LabelF11->isVisible());
+        EXPECT_FALSE(Parte<QLabel>(f, "LabelF11")->isVisible());
         primo = griglia(f);
         copione->Messaggio(MsgAggiornareStorico, mrOk);
-        clic(f.ButtonChiudi1);
+        clic(Parte<QPushButton>(f, "ButtonChiudi1"));
         EXPECT_TRUE(f.isHidden());
     });
     VerificaCopione();
@@ -148,36 +151,36 @@ TEST_F(Storico, PrimoUsoMemorizzaEConfronta)
     // the same code: the grid loaded equals the stored one, no question
     record(b, "00003", [&](TQelQueryForm &f) {
         EXPECT_EQ(griglia(f), primo);
-        clic(f.ButtonChiudi1);
+        clic(Parte<QPushButton>(f, "ButtonChiudi1"));
     });
     VerificaCopione();
 
     // another code: field 1's condition differs; Cancel keeps the history
     record(b, "00002", [&](TQelQueryForm &f) {
-        EXPECT_EQ(f.TabIntTmp.Riga(0).Condizione, "(Codice = '00002')");
+        EXPECT_EQ(f.Griglia().Riga(0).Condizione, "(Codice = '00002')");
         copione->Messaggio(MsgAggiornareStorico, mrCancel);
-        clic(f.ButtonChiudi1);
+        clic(Parte<QPushButton>(f, "ButtonChiudi1"));
     });
     VerificaCopione();
     EXPECT_EQ(storico(stoint(), 1000, 2), primo);
 
     // a field hidden (F3 on the grid) and stored: the next window loads it
     record(b, "00003", [&](TQelQueryForm &f) {
-        clic(f.ButtonCappotta); // back to the field grid
-        const int i = f.TabIntTmp.IndiceDiNome("Descrizione");
+        clic(Parte<QPushButton>(f, "ButtonCappotta")); // back to the field grid
+        const int i = f.Griglia().IndiceDiNome("Descrizione");
         ASSERT_GE(i, 0);
         f.VaiARiga(i);
-        QTest::keyClick(f.DBGrid1, Qt::Key_F3);
-        EXPECT_EQ(f.TabIntTmp.Riga(i).Mostra, 0);
+        QTest::keyClick(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F3);
+        EXPECT_EQ(f.Griglia().Riga(i).Mostra, 0);
         copione->Messaggio(MsgAggiornareStorico, mrOk);
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
     VerificaCopione();
     const auto dopo = storico(stoint(), 1000, 2);
     ASSERT_EQ(dopo.size(), primo.size());
     record(b, "00003", [&](TQelQueryForm &f) {
         EXPECT_EQ(griglia(f), dopo);
-        clic(f.ButtonChiudi1);
+        clic(Parte<QPushButton>(f, "ButtonChiudi1"));
     });
     VerificaCopione();
 }
@@ -195,14 +198,14 @@ TEST_F(Storico, MemorizzareSostituisceLeRigheDellaChiave)
     ApriContesto();
     TRBancaForm b(nullptr, cella());
     record(b, "00003", [&](TQelQueryForm &f) {
-        ASSERT_EQ(f.TabIntTmp.Conta(), 4);
-        EXPECT_EQ(f.TabIntTmp.Riga(3).Mostra, 0);
-        clic(f.ButtonCappotta);
+        ASSERT_EQ(f.Griglia().Conta(), 4);
+        EXPECT_EQ(f.Griglia().Riga(3).Mostra, 0);
+        clic(Parte<QPushButton>(f, "ButtonCappotta"));
         f.VaiARiga(3);
         copione->Messaggio("Eliminare il record?", mrOk);
-        f.EliminaRigaCorrente();
+        QTest::keyClick(Parte<QTableView>(f, "DBGrid1"), Qt::Key_Delete, Qt::ControlModifier);
         copione->Messaggio(MsgAggiornareStorico, mrOk);
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
     VerificaCopione();
     const auto righe = storico(stoint(), 1000, 2);
@@ -252,23 +255,26 @@ TEST_F(Storico, StatoDaUnaGrigliaCaricata)
         chiave += 1;
         scriviStorico(stoint(), 0, chiave, c.righe);
         TQelQueryForm f(nullptr, &t, inst.temp, inst.bin, inst.ditta);
-        f.ModalitaStorico = true;
-        f.Codice1Storico = 0;
-        f.Codice2Storico = chiave;
-        f.CartellaDati = dati();
+        f.Stato().ModalitaStorico = true;
+        f.Stato().Codice1Storico = 0;
+        f.Stato().Codice2Storico = chiave;
+        f.Impostazioni().CartellaDati = dati();
         f.show();
         EXPECT_EQ(griglia(f), c.righe);
-        EXPECT_EQ(f.QueryBloccata, c.bloccata);
-        EXPECT_EQ(f.QueryAffiancata, c.affiancata);
-        EXPECT_EQ(f.QuerySuccessiva, c.successiva);
-        EXPECT_EQ(f.LabelF11->isVisible(), c.f11);
-        EXPECT_EQ(f.LabelF12->isVisible(), c.f12);
+        EXPECT_EQ(f.Stato().QueryBloccata, c.bloccata);
+        EXPECT_EQ(f.Stato().QueryAffiancata, c.affiancata);
+        EXPECT_EQ(f.Stato().QuerySuccessiva, c.successiva);
+        EXPECT_EQ(Parte<QLabel>(f, "LabelF11")->isVisible(), c.f11);
+        EXPECT_EQ(Parte<QLabel>(f, "LabelF12")->isVisible(), c.f12);
         // a later activation does not load the base query again
-        f.TabIntTmp.ModificaInterna = true;
-        f.TabIntTmp.ImpostaCondizione(0, "cambiata");
-        f.TabIntTmp.ModificaInterna = false;
-        f.FormActivate();
-        EXPECT_EQ(f.TabIntTmp.Riga(0).Condizione, "cambiata");
+        f.Griglia().ModificaInterna = true;
+        f.Griglia().ImpostaCondizione(0, "cambiata");
+        f.Griglia().ModificaInterna = false;
+        QApplication::setActiveWindow(&f);
+        ASSERT_TRUE(f.isActiveWindow());
+        QEvent attivazione(QEvent::ActivationChange);
+        QApplication::sendEvent(&f, &attivazione);
+        EXPECT_EQ(f.Griglia().Riga(0).Condizione, "cambiata");
         if (c.f12) {
             // a later query depends on this one: validation declined, stored without it
             copione->Messaggio(MsgValidazioneSuccessive, mrCancel);
@@ -292,18 +298,18 @@ TEST_F(Storico, AspettoCatturatoConfrontatoEMemorizzato)
     int righeAspetto = 0;
     {
         TQelQueryForm f(nullptr, &t, inst.temp, inst.bin, inst.ditta);
-        f.ModalitaStorico = true;
-        f.Codice1Storico = 0;
-        f.Codice2Storico = 7;
-        f.CartellaDati = dati();
+        f.Stato().ModalitaStorico = true;
+        f.Stato().Codice1Storico = 0;
+        f.Stato().Codice2Storico = 7;
+        f.Impostazioni().CartellaDati = dati();
         f.show();
-        clic(f.ButtonEseguiInterrogazione);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
         ASSERT_TRUE(f.RispostaAperta());
         // the second column hidden, the third moved first
-        f.DBGrid2->setColumnHidden(1, true);
-        f.DBGrid2->horizontalHeader()->moveSection(2, 0);
+        Parte<QTableView>(f, "DBGrid2")->setColumnHidden(1, true);
+        Parte<QTableView>(f, "DBGrid2")->horizontalHeader()->moveSection(2, 0);
         copione->Messaggio(MsgAggiornareAspetto, mrOk);
-        clic(f.ButtonRitornaQuery);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
         VerificaCopione();
         const auto &asp = f.TabAspRTmp();
         ASSERT_EQ(asp.size(), f.CampiRisposta().size());
@@ -319,10 +325,12 @@ TEST_F(Storico, AspettoCatturatoConfrontatoEMemorizzato)
         s.MoveTo(1);
         EXPECT_EQ(s.Valore("Vis").toInt(), 0);
         // the same layout again: no question
-        clic(f.ButtonEseguiInterrogazione);
-        f.DBGrid2->setColumnHidden(1, true);
-        f.DBGrid2->horizontalHeader()->moveSection(f.DBGrid2->horizontalHeader()->visualIndex(2), 0);
-        clic(f.ButtonRitornaQuery);
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
+        Parte<QTableView>(f, "DBGrid2")->setColumnHidden(1, true);
+        Parte<QTableView>(f, "DBGrid2")
+            ->horizontalHeader()
+            ->moveSection(Parte<QTableView>(f, "DBGrid2")->horizontalHeader()->visualIndex(2), 0);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
         VerificaCopione();
         copione->Messaggio(MsgAggiornareStorico, mrCancel);
         f.Chiudi();
@@ -345,10 +353,10 @@ TEST_F(Storico, AspettoCatturatoConfrontatoEMemorizzato)
         s.Post();
     }
     TQelQueryForm f(nullptr, &t, inst.temp, inst.bin, inst.ditta);
-    f.ModalitaStorico = true;
-    f.Codice1Storico = 0;
-    f.Codice2Storico = 7;
-    f.CartellaDati = dati();
+    f.Stato().ModalitaStorico = true;
+    f.Stato().Codice1Storico = 0;
+    f.Stato().Codice2Storico = 7;
+    f.Impostazioni().CartellaDati = dati();
     f.show();
     EXPECT_EQ(f.Motore()->Codice(0), 1);
     EXPECT_EQ(f.Motore()->Codice(1), 0);
@@ -388,10 +396,10 @@ TEST_F(Storico, TabellaOccupataDaUnAltraPostazione)
     TabellaParadox t;
     t.Apri(contab->Percorso("INITAB\\BANCHE", "BANCHE.DB"));
     TQelQueryForm f(nullptr, &t, inst.temp, inst.bin, inst.ditta);
-    f.ModalitaStorico = true;
-    f.Codice1Storico = 0;
-    f.Codice2Storico = 3;
-    f.CartellaDati = dati();
+    f.Stato().ModalitaStorico = true;
+    f.Stato().Codice1Storico = 0;
+    f.Stato().Codice2Storico = 3;
+    f.Impostazioni().CartellaDati = dati();
     f.show();
     Postazione altra("tienistorico", {stoint()});
     ASSERT_EQ(altra.Attendi("PRESA", 60000), "");
@@ -416,12 +424,12 @@ const bool g_memorizza = RegistraModo("memorizza", [](CanalePostazione &c) {
     TabellaParadox t;
     t.Apri(c.argomenti.value(0));
     TQelQueryForm f(nullptr, &t, c.argomenti.value(1), c.argomenti.value(1), "STUDIO");
-    f.CartellaDati = c.argomenti.value(2);
-    f.TabIntTmp.ModificaInterna = true;
-    for (int i = 0; i < f.TabIntTmp.Conta(); ++i)
-        f.TabIntTmp.ImpostaCondizione(i, "B");
-    f.TabIntTmp.Aggiungi("Extra", 0, "B");
-    f.TabIntTmp.ModificaInterna = false;
+    f.Impostazioni().CartellaDati = c.argomenti.value(2);
+    f.Griglia().ModificaInterna = true;
+    for (int i = 0; i < f.Griglia().Conta(); ++i)
+        f.Griglia().ImpostaCondizione(i, "B");
+    f.Griglia().Aggiungi("Extra", 0, "B");
+    f.Griglia().ModificaInterna = false;
     c.Rispondi("PRONTA");
     if (c.Leggi() != "VIA")
         return;
@@ -439,12 +447,12 @@ TEST_F(Storico, DuePostazioniMemorizzanoInsieme)
     TabellaParadox t;
     t.Apri(banche);
     TQelQueryForm f(nullptr, &t, inst.temp, inst.bin, inst.ditta);
-    f.CartellaDati = dati();
-    f.TabIntTmp.ModificaInterna = true;
-    for (int i = 0; i < f.TabIntTmp.Conta(); ++i)
-        f.TabIntTmp.ImpostaCondizione(i, "A");
-    f.TabIntTmp.ModificaInterna = false;
-    const size_t righeA = size_t(f.TabIntTmp.Conta()), righeB = righeA + 1;
+    f.Impostazioni().CartellaDati = dati();
+    f.Griglia().ModificaInterna = true;
+    for (int i = 0; i < f.Griglia().Conta(); ++i)
+        f.Griglia().ImpostaCondizione(i, "A");
+    f.Griglia().ModificaInterna = false;
+    const size_t righeA = size_t(f.Griglia().Conta()), righeB = righeA + 1;
     const QString lavoroAltra = inst.host + "ALTRA/";
     QDir().mkpath(lavoroAltra);
     Postazione altra("memorizza", {banche, lavoroAltra, dati()});

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "PartiQuery.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FinestraQuery.h"
 #include "foundation/KitForm.h"
@@ -48,7 +49,7 @@ void clic(QPushButton *b)
 QStringList righe(const TQueryForm &f)
 {
     QStringList out;
-    for (const RigaGriglia &r : f.TabIntTmp.Righe())
+    for (const RigaGriglia &r : f.Griglia().Righe())
         out << QStringLiteral("%1/%2/%3/%4").arg(r.Numero).arg(r.Nome).arg(r.Mostra).arg(r.Condizione);
     return out;
 }
@@ -57,13 +58,13 @@ QStringList righe(const TQueryForm &f)
 QStringList risposta(TQueryForm &f)
 {
     QStringList out;
-    QAbstractItemModel *m = f.DBGrid2->model();
+    QAbstractItemModel *m = Parte<QTableView>(f, "DBGrid2")->model();
     while (m->canFetchMore({}))
         m->fetchMore({});
     for (int r = 0; r < m->rowCount(); ++r) {
         QStringList riga;
         for (int c = 0; c < m->columnCount(); ++c)
-            if (!f.DBGrid2->isColumnHidden(c))
+            if (!Parte<QTableView>(f, "DBGrid2")->isColumnHidden(c))
                 riga << m->index(r, c).data().toString();
         out << riga.join('|');
     }
@@ -73,24 +74,24 @@ QStringList risposta(TQueryForm &f)
 
 void riga(TQueryForm &f, const QString &nome)
 {
-    const int i = f.TabIntTmp.IndiceDiNome(nome);
+    const int i = f.Griglia().IndiceDiNome(nome);
     ASSERT_GE(i, 0) << nome.toStdString();
     f.VaiARiga(i);
 }
 
 void scrivi(TQueryForm &f, const QString &nome, const QString &condizione)
 {
-    const int i = f.TabIntTmp.IndiceDiNome(nome);
+    const int i = f.Griglia().IndiceDiNome(nome);
     ASSERT_GE(i, 0) << nome.toStdString();
     f.VaiARiga(i);
-    ASSERT_TRUE(f.ModelloGriglia->setData(f.ModelloGriglia->index(i, TModelloGriglia::ColCondizione), condizione));
+    ASSERT_TRUE(ModelloCampi(f)->setData(ModelloCampi(f)->index(i, TModelloGriglia::ColCondizione), condizione));
 }
 
 // F3 on a row of the field grid.
 void f3Griglia(TQueryForm &f, const QString &nome)
 {
     riga(f, nome);
-    QTest::keyClick(f.DBGrid1, Qt::Key_F3);
+    QTest::keyClick(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F3);
 }
 
 // Runs the query and reads the answer; back to the field grid.
@@ -100,17 +101,17 @@ QStringList esegui(TQueryForm &f)
     if (!f.RispostaAperta())
         return {QStringLiteral("(nessuna risposta)")};
     const QStringList r = risposta(f);
-    f.RitornaAQuery();
+    clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
     return r;
 }
 
 // Only the named fields of the main table shown.
 void soloCampi(TQueryForm &f, const QStringList &campi)
 {
-    clic(f.ButtonDeselezionaTutto);
+    clic(Parte<QPushButton>(f, "ButtonDeselezionaTutto"));
     for (const QString &c : campi) {
         riga(f, c);
-        QTest::keyClick(f.DBGrid1, Qt::Key_F3);
+        QTest::keyClick(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F3);
     }
 }
 
@@ -251,7 +252,7 @@ protected:
             EXPECT_FALSE(a->isVisible());
             return a->result();
         });
-        clic(f.ButtonAggiungiT);
+        clic(Parte<QPushButton>(f, "ButtonAggiungiT"));
         EXPECT_TRUE(copione->Esaurito());
     }
     // The visible-fields dialog as the advanced menu opens it.
@@ -260,12 +261,12 @@ protected:
         copione->Modale("IBCamVisForm", [&](QDialog *d) {
             auto *v = static_cast<TIBCamVisForm *>(d);
             v->show();
-            EXPECT_TRUE(f.TabIntTmp.ModificaInterna);
+            EXPECT_TRUE(f.Griglia().ModificaInterna);
             azione(v);
             return v->result();
         });
         f.EseguiStrumento(IdStrumento::CampiVisibili);
-        EXPECT_FALSE(f.TabIntTmp.ModificaInterna);
+        EXPECT_FALSE(f.Griglia().ModificaInterna);
         EXPECT_TRUE(copione->Esaurito());
     }
 };
@@ -329,7 +330,7 @@ TEST_F(TabelleCollegateFirebird, UnaDueTreTabellePerOgniTipoDiJoin)
             EXPECT_EQ(esegui(f), ordinate(c.tre));
             scrivi(f, "A.NOME", "bianchi");
             EXPECT_EQ(esegui(f), ordinate(c.filtrata));
-            clic(f.ButtonChiudi);
+            clic(Parte<QPushButton>(f, "ButtonChiudi"));
         });
     }
 }
@@ -340,7 +341,7 @@ TEST_F(TabelleCollegateFirebird, DialogoEdErrori)
 {
     apri("PAZ", [&](TIBLQueryForm &f) {
         riga(f, "CITTA");
-        QTest::keyClick(f.DBGrid1, Qt::Key_F3);
+        QTest::keyClick(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F3);
         const QStringList prima = righe(f);
         copione->Modale("IBAggForm", [&](QDialog *d) {
             auto *a = static_cast<TIBAggForm *>(d);
@@ -454,7 +455,7 @@ TEST_F(TabelleCollegateFirebird, DialogoEdErrori)
             clic(a->ButtonChiudi);
             return a->result();
         });
-        clic(f.ButtonAggiungiT);
+        clic(Parte<QPushButton>(f, "ButtonAggiungiT"));
         EXPECT_EQ(righe(f), prima);
 
         // a field left out of the list is not written: only the marked one
@@ -476,18 +477,18 @@ TEST_F(TabelleCollegateFirebird, DialogoEdErrori)
             clic(a->ButtonChiudi);
             return a->result();
         });
-        clic(f.ButtonAggiungiT);
+        clic(Parte<QPushButton>(f, "ButtonAggiungiT"));
         EXPECT_EQ(righe(f), collegata);
 
         // a locked query opens neither dialog
-        f.QueryBloccata = true;
+        f.Stato().QueryBloccata = true;
         copione->Messaggio(MsgQueryBloccata).Messaggio(MsgQueryBloccata);
-        clic(f.ButtonAggiungiT);
-        clic(f.ButtonEliminaT);
-        f.QueryBloccata = false;
+        clic(Parte<QPushButton>(f, "ButtonAggiungiT"));
+        clic(Parte<QPushButton>(f, "ButtonEliminaT"));
+        f.Stato().QueryBloccata = false;
         EXPECT_EQ(righe(f), collegata);
         EXPECT_TRUE(copione->Esaurito());
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -510,27 +511,27 @@ TEST_F(TabelleCollegateFirebird, LetteraDopoRigaDiBloccoODiCollegamento)
             soloCampi(f, {"COGNOME"});
             aggiungi(f, {"MEDICI", {{"CODPROF", "CODICE"}}, {"NOME", "CODSEDE"}, 0});
             f3Griglia(f, "A.CODSEDE");
-            f.TabIntTmp.ModificaInterna = true;
-            f.TabIntTmp.Aggiungi(c.ultima.Nome, c.ultima.Mostra, c.ultima.Condizione);
-            f.TabIntTmp.ModificaInterna = false;
+            f.Griglia().ModificaInterna = true;
+            f.Griglia().Aggiungi(c.ultima.Nome, c.ultima.Mostra, c.ultima.Condizione);
+            f.Griglia().ModificaInterna = false;
             aggiungi(f, {"SEDI", {{"A.CODSEDE", "CODICE"}}, {"DESCR"}, 0});
             EXPECT_EQ(righe(f).mid(9), QStringList({"10/SEDI = B/9/", "11/B.CODICE/8/A.CODSEDE", "12/B.DESCR/1/"}));
             if (c.esegui) {
                 EXPECT_EQ(esegui(f), QStringList({"NERI||", "ROSSI|BIANCHI|MILANO", "VERDI|GIALLI|"}));
             }
-            clic(f.ButtonChiudi);
+            clic(Parte<QPushButton>(f, "ButtonChiudi"));
         });
     }
     apri("PAZ", [&](TIBLQueryForm &f) {
-        f.TabIntTmp.ModificaInterna = true;
-        f.TabIntTmp.Aggiungi("SEDI = Z", Mostra::TabellaLeft);
-        f.TabIntTmp.Aggiungi("Z.CODICE", Mostra::Join, "CODICE");
-        f.TabIntTmp.ModificaInterna = false;
+        f.Griglia().ModificaInterna = true;
+        f.Griglia().Aggiungi("SEDI = Z", Mostra::TabellaLeft);
+        f.Griglia().Aggiungi("Z.CODICE", Mostra::Join, "CODICE");
+        f.Griglia().ModificaInterna = false;
         const QStringList prima = righe(f);
         copione->Messaggio(MsgIdentificatoriEsauriti);
-        clic(f.ButtonAggiungiT);
+        clic(Parte<QPushButton>(f, "ButtonAggiungiT"));
         EXPECT_EQ(righe(f), prima);
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -568,7 +569,7 @@ TEST_F(TabelleCollegateFirebird, EliminaTabella)
             });
             if (!messaggio.isEmpty())
                 copione->Messaggio(messaggio, risposta);
-            clic(f.ButtonEliminaT);
+            clic(Parte<QPushButton>(f, "ButtonEliminaT"));
         };
         // Cancel, and OK with nothing chosen: nothing
         elimina("SEDI = B", false);
@@ -594,7 +595,7 @@ TEST_F(TabelleCollegateFirebird, EliminaTabella)
         aggiungi(f, {"SEDI", {{"CODPROF", "CODICE"}}, {"DESCR"}, 0});
         EXPECT_EQ(righe(f).mid(7, 1), QStringList({"15/SEDI = D/9/"}));
         EXPECT_TRUE(copione->Esaurito());
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -609,15 +610,15 @@ TEST_F(TabelleCollegateFirebird, CampiVisibiliRicostruisceLaGriglia)
         aggiungi(f, {"CITTA_DI_RESIDENZA_PAZIENTI", {{"CITTA", "CODICE"}}, {"NOMECITTA"}, 0});
         // the user's marks: hidden, conditioned, a stored 5, a side-by-side 6, a lock row at the end
         riga(f, "CODICE");
-        QTest::keyClick(f.DBGrid1, Qt::Key_F3);
+        QTest::keyClick(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F3);
         riga(f, "CITTA");
-        QTest::keyClick(f.DBGrid1, Qt::Key_F3);
+        QTest::keyClick(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F3);
         scrivi(f, "CITTA", "C");
-        f.TabIntTmp.ModificaInterna = true;
-        f.TabIntTmp.ImpostaMostra(f.TabIntTmp.IndiceDiNome("COGNOME"), Mostra::MostratoStorico);
-        f.TabIntTmp.ImpostaMostra(f.TabIntTmp.IndiceDiNome("CODPROF"), Mostra::Comune);
-        f.TabIntTmp.Aggiungi("QUERY BLOCCATA", Mostra::Blocco, "APPENDI");
-        f.TabIntTmp.ModificaInterna = false;
+        f.Griglia().ModificaInterna = true;
+        f.Griglia().ImpostaMostra(f.Griglia().IndiceDiNome("COGNOME"), Mostra::MostratoStorico);
+        f.Griglia().ImpostaMostra(f.Griglia().IndiceDiNome("CODPROF"), Mostra::Comune);
+        f.Griglia().Aggiungi("QUERY BLOCCATA", Mostra::Blocco, "APPENDI");
+        f.Griglia().ModificaInterna = false;
         // the grid's order is not the table's: the rebuild puts it back
         ASSERT_EQ(righe(f),
                   QStringList({"1/CODICE/0/", "2/COGNOME/5/", "3/CODPROF/6/", "4/CITTA/0/C", "5/MEDICI = A/3/",
@@ -714,9 +715,9 @@ TEST_F(TabelleCollegateFirebird, CampiVisibiliRicostruisceLaGriglia)
                                                   "8/CITTA_DI_RESIDENZA_PAZIENTI = B/9/", "9/B.CODICE/8/CITTA",
                                                   "10/B.NOMECITTA/1/", "11/QUERY BLOCCATA/7/APPENDI"}));
         scrivi(f, "B.NOMECITTA", "");
-        f.TabIntTmp.ModificaInterna = true;
-        f.TabIntTmp.ImpostaMostra(f.TabIntTmp.IndiceDiNome("B.NOMECITTA"), Mostra::Nascosto);
-        f.TabIntTmp.ModificaInterna = false;
+        f.Griglia().ModificaInterna = true;
+        f.Griglia().ImpostaMostra(f.Griglia().IndiceDiNome("B.NOMECITTA"), Mostra::Nascosto);
+        f.Griglia().ModificaInterna = false;
         campiVisibili(f, [&](TIBCamVisForm *v) {
             f3(v->DBGrid1, "CITTA_DI_RESIDENZA_PAZIENTI");
             clic(v->ButtonMostraCampi);
@@ -745,7 +746,7 @@ TEST_F(TabelleCollegateFirebird, CampiVisibiliRicostruisceLaGriglia)
         });
         EXPECT_EQ(righe(f).mid(7), QStringList({"8/CITTA_DI_RESIDENZA_PAZIENTI = B/9/", "9/B.CODICE/8/CITTA",
                                                 "10/B.NOMECITTA/0/", "11/QUERY BLOCCATA/7/APPENDI"}));
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 
     // after a rebuild the query runs: the right join of MEDICI with the shown fields
@@ -761,9 +762,9 @@ TEST_F(TabelleCollegateFirebird, CampiVisibiliRicostruisceLaGriglia)
         EXPECT_EQ(righe(f).mid(4),
                   QStringList({"5/MEDICI = A/3/", "6/A.CODICE/8/CODPROF", "7/A.NOME/1/", "8/A.CODSEDE/0/"}));
         riga(f, "A.CODSEDE");
-        QTest::keyClick(f.DBGrid1, Qt::Key_F3);
+        QTest::keyClick(Parte<QTableView>(f, "DBGrid1"), Qt::Key_F3);
         EXPECT_EQ(esegui(f), QStringList({"ROSSI|BIANCHI|S1", "VERDI|GIALLI|S9", "|BLU|S2"}));
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
 
@@ -805,10 +806,10 @@ protected:
     void apri(const std::function<void(TQelQueryForm &)> &azione)
     {
         TQelQueryForm f(nullptr, &principale, lavoro, lavoro, "STUDIO ROSSI");
-        f.CartellaDati = dati;
+        f.Impostazioni().CartellaDati = dati;
         f.show();
         azione(f);
-        clic(f.ButtonChiudi);
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
     }
     // Chooses a table file in the open-file dialog.
     void scegli(TAggForm *a, const QString &file, const QString &messaggio = {})
@@ -837,7 +838,7 @@ protected:
             compila(a, c);
             return a->result();
         });
-        clic(f.ButtonAggiungiT);
+        clic(Parte<QPushButton>(f, "ButtonAggiungiT"));
         EXPECT_TRUE(copione->Esaurito());
     }
     void campiVisibili(TQueryForm &f, const std::function<void(TCampiVisForm *)> &azione)
@@ -892,7 +893,7 @@ TEST_F(TabelleCollegateParadox, UnaDueTreTabelle)
             EXPECT_TRUE(QFile::exists(qutmp2));
             return a->result();
         });
-        clic(f.ButtonAggiungiT);
+        clic(Parte<QPushButton>(f, "ButtonAggiungiT"));
         f3Griglia(f, "A.CODSEDE");
         EXPECT_EQ(righe(f).mid(4),
                   QStringList({"5/PROFESS.DB = A/9/ANAG/", "6/A.CODICE/8/CODPROF", "7/A.NOME/1/", "8/A.CODSEDE/0/"}));
@@ -917,7 +918,7 @@ TEST_F(TabelleCollegateParadox, UnaDueTreTabelle)
             clic(a->ButtonChiudi);
             return a->result();
         });
-        clic(f.ButtonAggiungiT);
+        clic(Parte<QPushButton>(f, "ButtonAggiungiT"));
         EXPECT_EQ(righe(f), prima);
 
         // removal: B (joined to A) first refused for A, then B goes and the query runs
@@ -929,7 +930,7 @@ TEST_F(TabelleCollegateParadox, UnaDueTreTabelle)
                 return e->result();
             });
             copione->Messaggio(messaggio);
-            clic(f.ButtonEliminaT);
+            clic(Parte<QPushButton>(f, "ButtonEliminaT"));
         };
         elimina("PROFESS.DB = A", MsgCancellazioneImpossibile);
         elimina("SEDI.DB = B", MsgConfermaElimina);
@@ -948,9 +949,9 @@ TEST_F(TabelleCollegateParadox, CampiVisibili)
         soloCampi(f, {"COGNOME"});
         aggiungi(f, dati + "CITTADIRESIDENZAPAZ.DB", {"", {{"CITTA", "CODCITTA"}}, {"NOMECITTA"}});
         aggiungi(f, dati + "ANAG/PROFESS.DB", {"", {{"CODPROF", "CODICE"}}, {"NOME"}});
-        f.TabIntTmp.ModificaInterna = true;
-        f.TabIntTmp.ImpostaMostra(f.TabIntTmp.IndiceDiNome("A.NOMECITTA"), Mostra::MostratoStorico);
-        f.TabIntTmp.ModificaInterna = false;
+        f.Griglia().ModificaInterna = true;
+        f.Griglia().ImpostaMostra(f.Griglia().IndiceDiNome("A.NOMECITTA"), Mostra::MostratoStorico);
+        f.Griglia().ModificaInterna = false;
         campiVisibili(f, [&](TCampiVisForm *v) {
             EXPECT_EQ(colonna(v->TabCVTmp1(), "NomeTabella"),
                       QStringList({"PAZ.DB", "CITTADIRESIDENZAPAZ.DB", "PROFESS.DB"}));
