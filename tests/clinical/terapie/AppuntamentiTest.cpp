@@ -360,7 +360,7 @@ TEST_F(Appuntamenti, PrenotazioneRifiutataAlCommit)
     copione->Messaggio(Attenzione +
                        "\"Riga 1 : appuntamento alle ore 09:00:00 del 02/03/2026 (stanza 1) errore interno durante "
                        "l'assegnazione (riga appuntamento)\"");
-    f->ButtonFissaAppuntamenti->click();
+    Parte<QPushButton>(f, "ButtonFissaAppuntamenti")->click();
     VerificaCopione();
     EXPECT_TRUE(collegamento(1).value(0).isNull());
     EXPECT_TRUE(agenda(10, "09:00").value(0).isNull());

@@ -844,7 +844,7 @@ TEST_F(StampaQuery, ImportiAlCentesimo)
             celle << s.righe[i].section(':', 1).section('|', 2, 2).trimmed();
         EXPECT_EQ(celle.join(' '), c.celle);
         EXPECT_EQ(s.righe[5 + valori.size() + 1].section(':', 1).section('|', 2, 2).trimmed(), c.totale);
-        clic(f->ButtonRitornaQuery);
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
     }
 }
 
