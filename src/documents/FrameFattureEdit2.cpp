@@ -805,13 +805,12 @@ void TFrameFattureEdit2::scegliRifIncasso(const QString &codice)
         ComboRifIncasso->setCurrentIndex(i);
 }
 
-bool TFrameFattureEdit2::controllaImporto(QLineEdit *campo, const QString &didascalia, bool svuotaCampo)
+bool TFrameFattureEdit2::controllaImporto(QLineEdit *campo, const QString &didascalia, bool percentuale)
 {
-    if (campo->text().trimmed().isEmpty() || importoDi(campo))
-        return true;
-    if (svuotaCampo)
-        campo->clear();
-    return RifiutaCampo(campo, numeroValido(didascalia), this);
+    // read whole and held as typed: a refused text stays for the operator to mend
+    const RegolaNumero regola =
+        percentuale ? RegolaNumero::Percentuale(didascalia) : RegolaNumero::Colonna(didascalia, 15, 2);
+    return VerificaCampoNumero(campo, regola.ConAvviso(numeroValido(didascalia)), this);
 }
 
 bool TFrameFattureEdit2::Memorizza(const QString &id, StatoEdit stato)
@@ -833,7 +832,7 @@ bool TFrameFattureEdit2::Memorizza(const QString &id, StatoEdit stato)
         return rifiuta(AvvisoPrestazioneInesistente, EditCodicePrestazione);
 
     // every amount of the VAT mode's panel is written as a number, or not at all
-    if (QLineEdit *bollo = campoBollo(); bollo && !controllaImporto(bollo, QStringLiteral("Bollo"), true))
+    if (QLineEdit *bollo = campoBollo(); bollo && !controllaImporto(bollo, QStringLiteral("Bollo"), false))
         return false;
     if (tipoIva() == 1) {
         if (!controllaImporto(EditAliquotaT1, QStringLiteral("% IVA"), true))
@@ -844,7 +843,7 @@ bool TFrameFattureEdit2::Memorizza(const QString &id, StatoEdit stato)
             return false;
     } else if (tipoIva() == 2) {
         for (int i = 0; i < 3; ++i)
-            if (!controllaImporto(EditAliquotaT2[i], QStringLiteral("% IVA"), false) ||
+            if (!controllaImporto(EditAliquotaT2[i], QStringLiteral("% IVA"), true) ||
                 !controllaImporto(EditImponibileT2[i], QStringLiteral("Imponibile"), false) ||
                 !controllaImporto(EditImpostaT2[i], QStringLiteral("Imposta"), false))
                 return false;

@@ -157,7 +157,7 @@ private:
     void svuota();
     // A field that must be empty or an amount: false after the warning that
     // names its caption, with the focus on it (and the field emptied when asked).
-    bool controllaImporto(QLineEdit *campo, const QString &didascalia, bool svuotaCampo);
+    bool controllaImporto(QLineEdit *campo, const QString &didascalia, bool percentuale);
     // The header as the fields hold it, to be written.
     TestataDocumento testata() const;
     bool scriviTestata(const QString &id, StatoEdit stato);

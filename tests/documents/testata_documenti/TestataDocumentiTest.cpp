@@ -221,6 +221,12 @@ TEST_F(TestataDocumenti, Rifiuti)
          "Specificare un numero valido per \"Bollo\"", [](auto *f) { return f->EditValBolloT1; }},
         {"% IVA di lettere", 1, [](TFrameFattureEdit2 *f) { f->EditAliquotaT1->setText("22%'); --"); },
          "Specificare un numero valido per \"% IVA\"", [](auto *f) { return f->EditAliquotaT1; }},
+        {"% IVA oltre il cento", 1, [](TFrameFattureEdit2 *f) { f->EditAliquotaT1->setText("150"); },
+         "Valore \"150\" non valido per % IVA: sono ammessi valori da 0 a 100",
+         [](auto *f) { return f->EditAliquotaT1; }},
+        {"bollo con tre decimali", 0, [](TFrameFattureEdit2 *f) { f->EditValBolloT0->setText("2,005"); },
+         "Valore \"2,005\" non valido per Bollo: sono ammessi al massimo 2 decimali",
+         [](auto *f) { return f->EditValBolloT0; }},
         {"data e numero già usati", 0, [](TFrameFattureEdit2 *f) { f->EditNDocumento->setText("00007"); },
          ErroreMemorizza + "00007 in data 10/03/2025", [](auto *f) { return f->EditCodiceCliente; }},
         {"durata di 3,5", 0, [](TFrameFattureEdit2 *f) { f->EditDurataPiano->setText("3,5"); },
@@ -257,8 +263,9 @@ TEST_F(TestataDocumenti, Rifiuti)
                 QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("nessuno"));
         EXPECT_EQ(colonna(TipoPreFattura, "CODICECLIENTE", id), "NULL");
         EXPECT_EQ(righe(TipoPreFattura, id), 0);
-        if (QString(c.nome).startsWith("bollo")) {
-            EXPECT_TRUE(static_cast<QLineEdit *>(campo)->text().isEmpty());
+        // a refused number stays as typed, for the operator to mend
+        if (QString(c.nome).startsWith("bollo") || QString(c.nome).startsWith("% IVA")) {
+            EXPECT_FALSE(static_cast<QLineEdit *>(campo)->text().isEmpty());
         }
         finestra->Annulla();
     }
