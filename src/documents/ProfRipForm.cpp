@@ -66,6 +66,18 @@ bool decimale(int colonna)
            colonna == TModelloRipartizione::ColAliquotaIva;
 }
 
+// A typed decimal read whole under its column's rule: a share or a rate from
+// 0 to 100, an amount as its NUMERIC(15,2) column; the warning, empty when it is held.
+QString rifiutoNumero(const QAbstractItemModel *m, int colonna, const QString &testo)
+{
+    if (!decimale(colonna) || testo.isEmpty())
+        return {};
+    const QString titolo = m->headerData(colonna, Qt::Horizontal).toString();
+    const RegolaNumero regola = colonna == TModelloRipartizione::ColImporto ? RegolaNumero::Colonna(titolo, 15, 2)
+                                                                            : RegolaNumero::Percentuale(titolo);
+    return LeggiNumeroDigitato(testo, regola.ConAvviso(NonNumerico.arg(testo))).avviso;
+}
+
 // A focus lost to another control of the window, not to a message box or another window.
 bool uscitaDalCampo(QEvent *e)
 {
@@ -84,6 +96,10 @@ public:
         auto *campo = qobject_cast<QLineEdit *>(editor);
         if (!campo) {
             QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        if (const QString avviso = rifiutoNumero(model, index.column(), campo->text().trimmed()); !avviso.isEmpty()) {
+            MessageDlg(avviso, TipoMsg::Warning, mbOK, editor->window());
             return;
         }
         if (!model->setData(index, campo->text(), Qt::EditRole) && decimale(index.column()))
@@ -253,25 +269,22 @@ bool TProfRipForm::posta(QLineEdit *campo)
     if (colonna < 0 || campo->isReadOnly())
         return true;
     const QString testo = campo->text().trimmed();
+    // a refused number stays as typed, for the operator to mend
+    if (const QString avviso = rifiutoNumero(ModelloProfRip, colonna, testo); !avviso.isEmpty())
+        return RifiutaTesto(campo, avviso, this);
     int r = RigaCorrente();
     if (r < 0) {
         // typing into an empty split starts its first row
         if (testo.isEmpty())
             return true;
-        if (decimale(colonna) && !Importo::DaTesto(testo)) {
-            campo->clear();
-            return RifiutaCampo(campo, NonNumerico.arg(testo), this);
-        }
         r = ModelloProfRip->Aggiungi();
         vaiA(r);
     }
     const QModelIndex i = ModelloProfRip->index(r, colonna);
     if (ModelloProfRip->data(i).toString() == testo)
         return true;
-    if (!ModelloProfRip->setData(i, testo)) {
-        campo->setText(ModelloProfRip->data(i).toString());
-        return RifiutaCampo(campo, NonNumerico.arg(testo), this);
-    }
+    if (!ModelloProfRip->setData(i, testo))
+        return RifiutaTesto(campo, NonNumerico.arg(testo), this);
     return true;
 }
 

@@ -254,8 +254,20 @@ TEST_F(RipartizioneTest, NumeriNonValidiEStessoMedicoDuePrestazioni)
         copione->Messaggio("'quaranta' non è un valore numerico valido");
         digita(f.EditImporto, "quaranta");
         VerificaCopione();
-        EXPECT_EQ(f.EditImporto->text(), "40,00");
+        // the text stays as typed, the row keeps its value until it is mended
+        EXPECT_EQ(f.EditImporto->text(), "quaranta");
         EXPECT_TRUE(f.EditImporto->hasFocus());
+        EXPECT_EQ(f.ModelloProfRip->data(f.ModelloProfRip->index(1, TModelloRipartizione::ColImporto)).toString(),
+                  "40,00");
+        // a share beyond the whole, an amount with a third decimal
+        copione->Messaggio("Valore \"150\" non valido per Perc.: sono ammessi valori da 0 a 100");
+        digita(f.EditPerc, "150");
+        copione->Messaggio("Valore \"40,005\" non valido per Importo: sono ammessi al massimo 2 decimali");
+        digita(f.EditImporto, "40,005");
+        VerificaCopione();
+        EXPECT_EQ(f.EditImporto->text(), "40,005");
+        digita(f.EditImporto, "40,00");
+        digita(f.EditPerc, "40");
         // typed in the grid's cell
         const QModelIndex cella = f.ModelloProfRip->index(0, TModelloRipartizione::ColAliquotaIva);
         f.GridProfRip->setFocus();
