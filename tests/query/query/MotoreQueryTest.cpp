@@ -304,6 +304,26 @@ TEST_F(MotoreFirebird, IngressiSbagliati)
     EXPECT_FALSE(motore->EseguiInterrogazione());
 }
 
+// The engine shows nothing itself: its warnings go to the operator its caller
+// gives, and with none nothing is shown.
+TEST_F(MotoreFirebird, AvvisiAllOperatoreDelChiamante)
+{
+    QList<Segnalazione> avvisi;
+    motore->Operatore.Chiedi = nullptr;
+    motore->Operatore.Segnala = [&](const Segnalazione &s) { avvisi << s; };
+    condizione("IMPORTO", "(IMPORTO >>> 3)");
+    EXPECT_FALSE(motore->EseguiInterrogazione());
+    ASSERT_EQ(avvisi.size(), 1);
+    EXPECT_TRUE(avvisi[0].testo.startsWith(MsgSintassiQuery)) << avvisi[0].testo.toStdString();
+    EXPECT_EQ(avvisi[0].genere, Segnalazione::Genere::Avviso);
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
+
+    motore->Operatore = {};
+    EXPECT_FALSE(motore->EseguiInterrogazione());
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
+    EXPECT_FALSE(motore->Operatore.chiedi("domanda"));
+}
+
 TEST_F(MotoreFirebird, TipiDeiCampi)
 {
     collega("QPROF", "A", "CODICE", "CODICEPROF", {"COGNOME"});
