@@ -6,9 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "foundation/KitForm.h"
 #include "foundation/Utilita.h"
-#include "platform/Dialoghi.h"
 #include "platform/IniFile.h"
 #include "query/CostruzioneSQL.h"
 #include "query/SQLParadox.h"
@@ -119,7 +117,7 @@ QString IncrementaIdentificatore(const QString &identificatore)
     return s;
 }
 
-bool ConfrontaTracciati(const QString &file1, const QString &file2, QWidget *owner)
+bool ConfrontaTracciati(const QString &file1, const QString &file2, const std::function<bool(const QString &)> &chiedi)
 {
     TabellaParadox a, b;
     a.Apri(file1);
@@ -130,9 +128,9 @@ bool ConfrontaTracciati(const QString &file1, const QString &file2, QWidget *own
         const CampoParadox &x = a.Campi()[i], &y = b.Campi()[i];
         if (x.nome != y.nome || x.tipo != y.tipo)
             return false;
-        if (x.lunghezza != y.lunghezza && MessageDlg(QStringLiteral("Attenzione: il campo: ") + x.nome +
-                                                         QStringLiteral(" compare con lunghezze differenti; proseguo?"),
-                                                     TipoMsg::Confirmation, mbOKCancel, owner) != mrOk)
+        if (x.lunghezza != y.lunghezza &&
+            !(chiedi && chiedi(QStringLiteral("Attenzione: il campo: ") + x.nome +
+                               QStringLiteral(" compare con lunghezze differenti; proseguo?"))))
             return false;
     }
     return true;
@@ -276,7 +274,7 @@ bool TFunzQuerForm::eseguiParti(bool &segnalato)
         QString errore;
         if (apriRisposta(sqlRisposta(), errore))
             return true;
-        Avviso(testoFallimento(errore), parentWidget());
+        Operatore.avvisa(testoFallimento(errore));
         segnalato = true;
         return false;
     };
@@ -298,7 +296,7 @@ bool TFunzQuerForm::eseguiParti(bool &segnalato)
         }
         if (modo == ModoAppendi) {
             if (!AppendiTabelleCompatibili(fatte)) {
-                Avviso(MsgNonAppendibili, parentWidget());
+                Operatore.avvisa(MsgNonAppendibili);
                 segnalato = true;
                 return false;
             }
@@ -306,7 +304,7 @@ bool TFunzQuerForm::eseguiParti(bool &segnalato)
             return selezionaRtmp();
         }
     } catch (const ParadoxError &e) {
-        Avviso(e.Messaggio(), parentWidget());
+        Operatore.avvisa(e.Messaggio());
         segnalato = true;
         return false;
     }
@@ -375,7 +373,7 @@ bool TFunzQuerForm::CuciTabelleSenzaBuchi(int parti)
     QString errore;
     if (apriRisposta(sqlRisposta(), errore))
         return true;
-    Avviso(testoFallimento(errore), parentWidget());
+    Operatore.avvisa(testoFallimento(errore));
     return false;
 }
 
@@ -500,7 +498,7 @@ void TFunzQuerForm::richiamaAspetto()
         if (EsisteAspettoCompatibile(c1, c2))
             RecuperaAspettodaStorico(c1, c2);
     } catch (const ParadoxError &e) {
-        Avviso(e.Messaggio(), parentWidget());
+        Operatore.avvisa(e.Messaggio());
     }
 }
 
@@ -557,7 +555,7 @@ void TFunzQuerForm::RecuperaAspettodaStorico(int codice1, double codice2)
         if (RiapriRisposta(sql, errore)) {
             OrdinamentoApplicato = true;
         } else {
-            Avviso(testoFallimento(errore), parentWidget());
+            Operatore.avvisa(testoFallimento(errore));
             RiapriRisposta(sql.mid(0, sql.size() - posti.size() - 1), errore);
         }
     }
@@ -587,7 +585,7 @@ bool TFunzQuerForm::ValidazioneNuovaRisposta()
             break;
         }
     auto chiediESalva = [&] {
-        if (MessageDlg(MsgAggiornareStorico, TipoMsg::Confirmation, mbOKCancel, parentWidget()) == mrOk)
+        if (Operatore.chiedi(MsgAggiornareStorico))
             ScriviInterrogazione(file, k, griglia);
         return true;
     };
@@ -621,7 +619,7 @@ bool TFunzQuerForm::ValidazioneNuovaRisposta()
     if (!mancante && !nuovo)
         return chiediESalva();
     if (mancante && rifiutata) {
-        if (MessageDlg(MsgRipristinoQuery, TipoMsg::Confirmation, mbOKCancel, parentWidget()) == mrOk) {
+        if (Operatore.chiedi(MsgRipristinoQuery)) {
             const bool interna = Griglia()->ModificaInterna;
             Griglia()->ModificaInterna = true;
             Griglia()->Imposta(memorizzate);
@@ -677,15 +675,16 @@ void TFunzQuerForm::ModificaStoQuerySucc(double successiva)
 
 // ---- stored queries ---------------------------------------------------------------------
 
-std::unique_ptr<RispostaCatena> OttieniUltimaRisposta(QWidget *owner, const QString &cartellaDati,
+std::unique_ptr<RispostaCatena> OttieniUltimaRisposta(const InterlocutoreMotore &operatore, const QString &cartellaDati,
                                                       const QString &cartellaLavoro, const QString &tabella,
                                                       const QString &percorso, double codice)
 {
     auto c = std::make_unique<RispostaCatena>();
     const QString file = tabella.contains('.') ? tabella : tabella + QStringLiteral(".DB");
     c->Tabella.Apri(PercorsoParadox(CartellaScritta(percorso, cartellaDati, cartellaLavoro), QString(), file));
-    c->Motore = std::make_unique<TFunzQuerForm>(owner, &c->Griglia, &c->Tabella, cartellaDati, cartellaLavoro);
+    c->Motore = std::make_unique<TFunzQuerForm>(nullptr, &c->Griglia, &c->Tabella, cartellaDati, cartellaLavoro);
     TFunzQuerForm &m = *c->Motore;
+    m.Operatore = operatore;
     m.CartellaSuccessive = m.CartellaParti = CartellaCatena;
     m.Storico = true;
     m.Codice1 = FamigliaStorico::QueryMemorizzata;
@@ -712,7 +711,7 @@ std::unique_ptr<RispostaCatena> OttieniUltimaRisposta(QWidget *owner, const QStr
         m.Livello = n;
         m.Codice2Successiva = corrente;
         if (!m.EseguiInterrogazione(piuParti)) {
-            Avviso(MsgErroreQueryCollegata, owner);
+            operatore.avvisa(MsgErroreQueryCollegata);
             return nullptr;
         }
         m.CopiaRisposta(ConSeparatore(PercorsoParadox(ConSeparatore(cartellaLavoro) + CartellaCatena)) +
@@ -741,21 +740,21 @@ bool TFunzQuerForm::TestQueryCollegate()
             const auto voce = std::find_if(catalogo.begin(), catalogo.end(),
                                            [&](const VoceStoQuer &v) { return v.Codice == codice; });
             if (voce == catalogo.end()) {
-                Avviso(MsgQueryMemorizzataAssente(codice), parentWidget());
+                Operatore.avvisa(MsgQueryMemorizzataAssente(codice));
                 return false;
             }
-            auto catena = OttieniUltimaRisposta(parentWidget(), CartellaDati, CartellaLavoro, voce->Tabella,
-                                                voce->Percorso, codice);
+            auto catena =
+                OttieniUltimaRisposta(Operatore, CartellaDati, CartellaLavoro, voce->Tabella, voce->Percorso, codice);
             esito = catena != nullptr;
             if (esito)
                 catena->Motore->CopiaRisposta(file);
         }
     } catch (const ParadoxError &e) {
-        Avviso(e.Messaggio(), parentWidget());
+        Operatore.avvisa(e.Messaggio());
         esito = false;
     }
     if (!esito)
-        Avviso(MsgErroreQueryCollegate, parentWidget());
+        Operatore.avvisa(MsgErroreQueryCollegate);
     return esito;
 }
 

@@ -10,13 +10,12 @@
 // QCOLLEG (code 12: 0012.DB), the partial answers and RTMP.DB in the engine's
 // parts folder.
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/Paradox.h"
 #include "query/GrigliaCampi.h"
 #include "query/MotoreQuery.h"
-
-class QWidget;
 
 namespace curavel {
 
@@ -62,18 +61,21 @@ bool CampoComune(const QString &nome, const TGrigliaCampi &griglia);
 QString IncrementaIdentificatore(const QString &identificatore);
 
 // Two tables with the same fields, names and types position by position; a
-// field of the same name and type but another size asks whether to go on.
-bool ConfrontaTracciati(const QString &file1, const QString &file2, QWidget *owner = nullptr);
+// field of the same name and type but another size asks whether to go on
+// (the caller's question, OK to go on; with none it does not).
+bool ConfrontaTracciati(const QString &file1, const QString &file2,
+                        const std::function<bool(const QString &)> &chiedi = {});
 
 // A stored query run to the end of its chain of successive queries: the
 // engine holds the last step's answer; every step's answer is kept as
-// RSUCCnn.DB of QCATEN. None after a failure (told).
+// RSUCCnn.DB of QCATEN. None after a failure (told to the operator given,
+// who answers the chain's questions too).
 struct RispostaCatena {
     TGrigliaCampi Griglia;
     TabellaParadox Tabella;
     std::unique_ptr<TFunzQuerForm> Motore;
 };
-std::unique_ptr<RispostaCatena> OttieniUltimaRisposta(QWidget *owner, const QString &cartellaDati,
+std::unique_ptr<RispostaCatena> OttieniUltimaRisposta(const InterlocutoreMotore &operatore, const QString &cartellaDati,
                                                       const QString &cartellaLavoro, const QString &tabella,
                                                       const QString &percorso, double codice);
 

@@ -1,22 +1,14 @@
 #include "query/MotoreQuery.h"
 #include "query/CatenaRisposte.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
-#include "foundation/Comandi.h"
-#include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/TabelleLavoro.h"
 #include "foundation/Utilita.h"
-#include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
@@ -152,23 +144,11 @@ int TipoCampoFirebird(int tipo, int sottotipo, int scala)
 
 // ---- the engine -------------------------------------------------------------------
 
-TMotoreQuery::TMotoreQuery(QWidget *owner, TGrigliaCampi *griglia, const QString &cartellaDati,
+TMotoreQuery::TMotoreQuery(QObject *owner, TGrigliaCampi *griglia, const QString &cartellaDati,
                            const QString &cartellaLavoro)
-    : QDialog(owner), CartellaDati(cartellaDati), CartellaLavoro(cartellaLavoro), griglia_(griglia)
+    : QObject(owner), CartellaDati(cartellaDati), CartellaLavoro(cartellaLavoro), griglia_(griglia)
 {
     setObjectName(QStringLiteral("FunzQuerForm"));
-    setWindowTitle(QStringLiteral("Form di appoggio per funzioni query"));
-    auto *l = new QVBoxLayout(this);
-    MemoPerClipboard = new QPlainTextEdit(this);
-    MemoPerClipboard->setObjectName(QStringLiteral("MemoPerClipboard"));
-    MemoPerClipboard->setLineWrapMode(QPlainTextEdit::NoWrap);
-    MemoPerClipboard->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MemoPerClipboard->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ButtonOk = new QPushButton(QStringLiteral("Ok"), this);
-    ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
-    l->addWidget(MemoPerClipboard);
-    l->addWidget(ButtonOk, 0, Qt::AlignHCenter);
-    Collega(ButtonOk, &QPushButton::clicked, this, &TMotoreQuery::ButtonOkClick);
 }
 
 TMotoreQuery::~TMotoreQuery() = default;
@@ -271,13 +251,6 @@ QString TMotoreQuery::testoFallimento(const QString &errore) const
     return errore.isEmpty() ? MsgSintassiQuery : MsgSintassiQuery + QStringLiteral("\r\n\r\n") + errore;
 }
 
-void TMotoreQuery::ButtonOkClick()
-{
-    MemoPerClipboard->selectAll();
-    QApplication::clipboard()->setText(MemoPerClipboard->toPlainText());
-    done(mrOk);
-}
-
 bool TMotoreQuery::EseguiInterrogazione(bool piuParti)
 {
     if (Sincronizza)
@@ -288,7 +261,7 @@ bool TMotoreQuery::EseguiInterrogazione(bool piuParti)
     inizioEsecuzione();
     const QString tabella = verificaTabella();
     if (!tabella.isEmpty()) {
-        Avviso(tabella, parentWidget());
+        Operatore.avvisa(tabella);
         return false;
     }
     const auto &righe = griglia_->Righe();
@@ -303,7 +276,7 @@ bool TMotoreQuery::EseguiInterrogazione(bool piuParti)
         ok = eseguiParti(segnalato);
     }
     if (!ok && !segnalato)
-        Avviso(testoFallimento(errore_), parentWidget());
+        Operatore.avvisa(testoFallimento(errore_));
     if (ok && Storico && !ModoCopiaSql)
         richiamaAspetto();
     return ok;
@@ -322,7 +295,7 @@ bool TMotoreQuery::eseguiParti(bool &segnalato)
     ChiudiRisposta();
     sql_ = UnisciParti(parti);
     if (ModoCopiaSql) {
-        MemoPerClipboard->setPlainText(testoCopia(sql_).join('\n'));
+        TestoCopia = testoCopia(sql_).join('\n');
         return true;
     }
     return apriRisposta(sql_, errore_);
@@ -343,25 +316,25 @@ bool TMotoreQuery::interroga(int primo, int ultimo, bool &segnalato, bool calcol
         [this](const QStringList &sql) -> std::optional<QString> {
             if (!Rifiuto(sql).isEmpty()) {
                 scriviErrore(sql);
-                Avviso(MsgErroreSumNoGroup, parentWidget());
+                Operatore.avvisa(MsgErroreSumNoGroup);
                 return std::nullopt;
             }
             return totale(sql);
         });
     if (!s.Errore.isEmpty()) {
         sql_.clear();
-        Avviso(s.Errore, parentWidget());
+        Operatore.avvisa(s.Errore);
         segnalato = true;
         return false;
     }
     sql_ = s.Righe;
     if (ModoCopiaSql) {
-        MemoPerClipboard->setPlainText(testoCopia(sql_).join('\n'));
+        TestoCopia = testoCopia(sql_).join('\n');
         return true;
     }
     if (const QString r = Rifiuto(sql_); !r.isEmpty()) {
         scriviErrore(sql_);
-        Avviso(r, parentWidget());
+        Operatore.avvisa(r);
         segnalato = true;
         return false;
     }
@@ -385,7 +358,7 @@ bool TMotoreQuery::campiCalcolati(int primo, int ultimo, bool &segnalato)
             interi << c;
     }
     auto fallito = [&](const QString &testo) {
-        Avviso(testo, parentWidget());
+        Operatore.avvisa(testo);
         segnalato = true;
         return false;
     };
@@ -414,7 +387,7 @@ bool TMotoreQuery::campiCalcolati(int primo, int ultimo, bool &segnalato)
         for (const QString &c : somme)
             EstraiNomeCampoDaSommare(c, ordinamento, campo);
         if (!ordinamento.isEmpty() && !OrdinaTabellaCalcolata(t, ordinamento))
-            Avviso(MsgOrdinamentoSommaProg, parentWidget());
+            Operatore.avvisa(MsgOrdinamentoSommaProg);
         for (const QString &c : somme) {
             QString o;
             EstraiNomeCampoDaSommare(c, o, campo);
@@ -438,7 +411,7 @@ bool TMotoreQuery::campiCalcolati(int primo, int ultimo, bool &segnalato)
 
 // ---- Firebird ---------------------------------------------------------------------
 
-TIBFQuerForm::TIBFQuerForm(QWidget *owner, int utente, IBDatabase *db, TGrigliaCampi *griglia, const QString &tabella,
+TIBFQuerForm::TIBFQuerForm(QObject *owner, int utente, IBDatabase *db, TGrigliaCampi *griglia, const QString &tabella,
                            const QString &cartellaDati, const QString &cartellaLavoro, const QString &ditta,
                            const QString &cartellaBin)
     : TMotoreQuery(owner, griglia, cartellaDati, cartellaLavoro), utente_(utente), db_(db), tabella_(tabella),
@@ -527,7 +500,7 @@ std::optional<QString> TIBFQuerForm::totale(const QStringList &sql)
             return q.Fields(0).AsImporto().NumeroSQL();
         return Formati::NumeroSQL(q.Fields(0).AsFloat());
     } catch (const IBError &) {
-        Avviso(MsgErroreSumNoGroup, parentWidget());
+        Operatore.avvisa(MsgErroreSumNoGroup);
         return std::nullopt;
     }
 }
@@ -695,14 +668,11 @@ bool TIBFQuerForm::leggiTutta(QString &errore)
 
 // ---- Paradox ----------------------------------------------------------------------
 
-TFunzQuerForm::TFunzQuerForm(QWidget *owner, TGrigliaCampi *griglia, TabellaParadox *tabella,
+TFunzQuerForm::TFunzQuerForm(QObject *owner, TGrigliaCampi *griglia, TabellaParadox *tabella,
                              const QString &cartellaDati, const QString &cartellaLavoro, const QString &ditta,
                              const QString &cartellaBin)
     : TMotoreQuery(owner, griglia, cartellaDati, cartellaLavoro), tabella_(tabella), ditta_(ditta), bin_(cartellaBin)
 {
-    setObjectName(QStringLiteral("FunzQuerForm"));
-    ButtonOk->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOk->setText(QStringLiteral("OK"));
     risposta_ = std::make_unique<TRispostaParadox>();
 }
 
@@ -750,7 +720,7 @@ std::optional<QString> TFunzQuerForm::totale(const QStringList &sql)
     QString errore;
     if (!t.Apri(errore) || t.columnCount() < 1) {
         scriviErrore(sql);
-        Avviso(MsgErroreSumNoGroup, parentWidget());
+        Operatore.avvisa(MsgErroreSumNoGroup);
         return std::nullopt;
     }
     const QVariant v = t.Valore(0, 0);

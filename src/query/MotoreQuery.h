@@ -3,13 +3,14 @@
 // (or parts joined by UNION), runs it into the answer and says whether an
 // answer came. One engine with a dialect per archive: TIBFQuerForm over the
 // main archive, TFunzQuerForm over the accounting program's Paradox tables.
-// The engine is also the small form shown in the copy mode, whose memo holds
-// the statement for the clipboard.
+// In the copy mode a run only builds the statement, kept for the clipboard.
+// The engine shows no dialog: what it asks and tells the operator on the way
+// goes to the window that runs it (Operatore).
 //
 // A query only reads: the Firebird answer runs in a read-only transaction of
 // the engine's own, and a statement that asks a generator for a value is
 // refused before it reaches the archive.
-#include <QDialog>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -18,13 +19,13 @@
 #include <memory>
 
 #include "platform/IBDatabase.h"
+#include "platform/Segnalazione.h"
 #include "query/CostruzioneSQL.h"
 #include "query/GrigliaCampi.h"
 #include <optional>
 
 class QAbstractItemModel;
-class QPlainTextEdit;
-class QPushButton;
+class QWidget;
 
 namespace curavel {
 
@@ -56,14 +57,31 @@ struct LayoutCampo {
     int Dim = 0, Vis = 1, Pos = 0;
 };
 
-class TMotoreQuery : public QDialog {
+// The operator as the engine meets it on the way: a question answered OK
+// (true) or Cancel, and a message to read. Supplied by the window that runs
+// the engine, which asks and shows them through the dialogs service; with
+// none given nothing is asked (the answer is Cancel) and nothing shown.
+struct InterlocutoreMotore {
+    std::function<bool(const QString &domanda)> Chiedi;
+    std::function<void(const Segnalazione &)> Segnala;
+
+    bool chiedi(const QString &domanda) const { return Chiedi && Chiedi(domanda); }
+    void avvisa(const QString &testo) const
+    {
+        if (Segnala)
+            Segnala({testo, Segnalazione::Genere::Avviso});
+    }
+};
+
+class TMotoreQuery : public QObject {
     Q_OBJECT
 public:
-    TMotoreQuery(QWidget *owner, TGrigliaCampi *griglia, const QString &cartellaDati, const QString &cartellaLavoro);
+    TMotoreQuery(QObject *owner, TGrigliaCampi *griglia, const QString &cartellaDati, const QString &cartellaLavoro);
     ~TMotoreQuery() override;
 
-    QPlainTextEdit *MemoPerClipboard;
-    QPushButton *ButtonOk;
+    InterlocutoreMotore Operatore;
+    // The statement the last run built in the copy mode, for the clipboard.
+    QString TestoCopia;
 
     bool ModoCopiaSql = false;
     bool OrdinamentoApplicato = false;
@@ -150,8 +168,6 @@ public:
     virtual bool TestQueryCollegate() { return true; }
     virtual bool ValidazioneNuovaRisposta() { return true; }
 
-    void ButtonOkClick();
-
 protected:
     virtual Dialetto dialetto() const = 0;
     // The answer opened on these lines; false with the engine's reason. Its
@@ -213,7 +229,7 @@ class TIBFQuerForm : public TMotoreQuery {
 public:
     // Folders as the window gives them; the user number, company and bin
     // folder are taken for the window's tools.
-    TIBFQuerForm(QWidget *owner, int utente, IBDatabase *db, TGrigliaCampi *griglia, const QString &tabella,
+    TIBFQuerForm(QObject *owner, int utente, IBDatabase *db, TGrigliaCampi *griglia, const QString &tabella,
                  const QString &cartellaDati, const QString &cartellaLavoro, const QString &ditta = {},
                  const QString &cartellaBin = {});
     ~TIBFQuerForm() override;
@@ -270,7 +286,7 @@ class TFunzQuerForm : public TMotoreQuery {
     Q_OBJECT
 public:
     // `tabella` is the window's open table; the answer's folder is its folder.
-    TFunzQuerForm(QWidget *owner, TGrigliaCampi *griglia, TabellaParadox *tabella, const QString &cartellaDati,
+    TFunzQuerForm(QObject *owner, TGrigliaCampi *griglia, TabellaParadox *tabella, const QString &cartellaDati,
                   const QString &cartellaLavoro, const QString &ditta = {}, const QString &cartellaBin = {});
     ~TFunzQuerForm() override;
 

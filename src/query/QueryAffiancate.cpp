@@ -408,7 +408,7 @@ void TAffiancQForm::SelezionaTabella()
         Avviso(QStringLiteral("Attenzione: La tabella selezionata è la stessa tabella presente nella query"), this);
         return;
     }
-    if (!ConfrontaTracciati(presente, PercorsoParadox(cartella(nuova), {}, file), this)) {
+    if (!ConfrontaTracciati(presente, PercorsoParadox(cartella(nuova), {}, file), InterlocutoreFinestra(this).Chiedi)) {
         Avviso(QStringLiteral("Impossibile operare: la tabella selezionata non e compatibile con la tabella da "
                               "sostituire"),
                this);
@@ -449,7 +449,7 @@ void TAffiancQForm::SelezionaQueryCollegata()
     }
     const QString presente = nome == NomeQueryMemorizzata ? FileRispostaCollegata(lavoro_, percorso.left(4).toDouble())
                                                           : PercorsoParadox(cartella(percorso), {}, nome);
-    if (!ConfrontaTracciati(presente, file, this)) {
+    if (!ConfrontaTracciati(presente, file, InterlocutoreFinestra(this).Chiedi)) {
         Avviso(QStringLiteral("Attenzione le tabelle da affiancare non sono compatibili"), this);
         return;
     }
@@ -601,8 +601,9 @@ void InstallaStrumentiAffiancate()
     // a stored query's missing answer: its chain run from the history
     ProduciRispostaCollegata() = [](TQueryForm &f, const VoceRQuery &voce, const QString &file) {
         try {
-            auto catena = OttieniUltimaRisposta(&f, f.Impostazioni().CartellaDati, f.Impostazioni().CartellaLavoro,
-                                                voce.Tabella, voce.Percorso, voce.Codice);
+            auto catena =
+                OttieniUltimaRisposta(InterlocutoreFinestra(&f), f.Impostazioni().CartellaDati,
+                                      f.Impostazioni().CartellaLavoro, voce.Tabella, voce.Percorso, voce.Codice);
             if (!catena)
                 return false;
             catena->Motore->CopiaRisposta(file);

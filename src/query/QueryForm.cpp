@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
@@ -230,6 +232,16 @@ QString conSeparatori(qint64 n)
 }
 
 } // namespace
+
+InterlocutoreMotore InterlocutoreFinestra(QWidget *finestra)
+{
+    InterlocutoreMotore o;
+    o.Chiedi = [finestra](const QString &domanda) {
+        return MessageDlg(domanda, TipoMsg::Confirmation, mbOKCancel, finestra) == mrOk;
+    };
+    o.Segnala = [finestra](const Segnalazione &s) { MostraSegnalazione(s, finestra); };
+    return o;
+}
 
 // ---- the tools that later parts install ------------------------------------------------
 
@@ -533,6 +545,7 @@ void TQueryForm::Inizializza(std::unique_ptr<TMotoreQuery> motore)
 {
     motore_ = std::move(motore);
     motore_->CambioEsecuzione = [this](bool inCorso) { mostraEsecuzione(inCorso); };
+    motore_->Operatore = InterlocutoreFinestra(this);
     TabIntTmp.ModificaInterna = true;
     // the Paradox work tables: INTTMP by the engine's layout, RECTMP and ASPRTMP by the window's
     if (Paradox())
@@ -1497,7 +1510,27 @@ void TQueryForm::CopiaSqlNelClipboard()
         return;
     if (!motore_->EseguiInterrogazione(PartiGriglia(TabIntTmp.Righe()).size() > 1))
         return;
-    if (ExecModal(motore_.get()) == mrOk)
+    // the statement in a memo to read; Ok copies it
+    QDialog d(this);
+    d.setObjectName(Paradox() ? QStringLiteral("FunzQuerForm") : QStringLiteral("IBFQuerForm"));
+    d.setWindowTitle(QStringLiteral("Form di appoggio per funzioni query"));
+    auto *l = new QVBoxLayout(&d);
+    auto *memo = new QPlainTextEdit(&d);
+    memo->setObjectName(QStringLiteral("MemoPerClipboard"));
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setPlainText(motore_->TestoCopia);
+    auto *ok = new QPushButton(Paradox() ? QStringLiteral("OK") : QStringLiteral("Ok"), &d);
+    ok->setObjectName(Paradox() ? QStringLiteral("ButtonOK") : QStringLiteral("ButtonOk"));
+    l->addWidget(memo);
+    l->addWidget(ok, 0, Qt::AlignHCenter);
+    Collega(ok, &QPushButton::clicked, &d, [&d, memo] {
+        memo->selectAll();
+        QApplication::clipboard()->setText(memo->toPlainText());
+        d.done(mrOk);
+    });
+    if (ExecModal(&d) == mrOk)
         MessageDlg(MsgSqlCopiato, TipoMsg::Information, mbOK, this);
 }
 

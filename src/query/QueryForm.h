@@ -45,6 +45,11 @@ class TabellaParadox;
 class TMotoreQuery;
 class TTabXForm;
 class TModelloRisposta;
+struct InterlocutoreMotore;
+
+// The query engine's questions (OK/Cancel) and messages, asked and shown over
+// this window through the dialogs service.
+InterlocutoreMotore InterlocutoreFinestra(QWidget *finestra);
 class TModelloRecTmp;
 
 inline const QString MsgQueryBloccata = QStringLiteral("Attenzione: operazione non possibile, la Query è bloccata!");

@@ -303,7 +303,7 @@ TEST_F(Catena, ConfrontaTracciati)
         const QString altra = crea(QString("T%1.DB").arg(++n), c.campi);
         if (c.risposta)
             copione->Messaggio("Attenzione: il campo: CODICE compare con lunghezze differenti; proseguo?", c.risposta);
-        EXPECT_EQ(ConfrontaTracciati(base, altra), c.uguali);
+        EXPECT_EQ(ConfrontaTracciati(base, altra, InterlocutoreFinestra(nullptr).Chiedi), c.uguali);
         VerificaCopione();
     }
 }

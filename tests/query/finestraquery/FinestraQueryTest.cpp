@@ -520,9 +520,8 @@ TEST_F(FinestraFirebird, CopiaSqlEConsultazioneSenzaScritture)
 
         QString memo;
         copione->Modale("IBFQuerForm", [&](QDialog *d) {
-            auto *m = static_cast<TMotoreQuery *>(d);
-            memo = m->MemoPerClipboard->toPlainText();
-            m->ButtonOk->click();
+            memo = d->findChild<QPlainTextEdit *>("MemoPerClipboard")->toPlainText();
+            d->findChild<QPushButton *>("ButtonOk")->click();
             return mrOk;
         });
         copione->Messaggio(MsgSqlCopiato);

@@ -36,6 +36,7 @@ protected:
     {
         motore =
             std::make_unique<TIBFQuerForm>(nullptr, 1, dm->TabX()->IBDatabase1, &griglia, "TABX", QString(), inst.temp);
+        motore->Operatore = InterlocutoreFinestra(nullptr);
         griglia.Svuota();
         motore->RiempiTabIntTmp(griglia);
         for (int i = 0; i < griglia.Conta(); ++i)

@@ -3,7 +3,6 @@
 // that would move a generator or write, bad rows, missing tables).
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 #include "platform/IBDatabase.h"
 #include "platform/Paradox.h"
 #include "query/MotoreQuery.h"
+#include "query/QueryForm.h"
 #include "query/SQLParadox.h"
 
 using namespace curavel;
@@ -61,6 +61,7 @@ protected:
     {
         motore = std::make_unique<TIBFQuerForm>(nullptr, 1, dm->TabX()->IBDatabase1, &griglia, tabella, QString(),
                                                 inst.temp);
+        motore->Operatore = InterlocutoreFinestra(nullptr);
         griglia.Svuota();
         motore->RiempiTabIntTmp(griglia);
     }
@@ -195,7 +196,7 @@ TEST_F(MotoreFirebird, ModoCopiaNonEseguiNulla)
     motore->ModoCopiaSql = true;
     ASSERT_TRUE(motore->EseguiInterrogazione());
     EXPECT_FALSE(motore->RispostaAperta());
-    EXPECT_TRUE(motore->MemoPerClipboard->toPlainText().contains("(XX.NOME = ''MARIO'')"));
+    EXPECT_TRUE(motore->TestoCopia.contains("(XX.NOME = ''MARIO'')"));
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT GEN_ID(GEN_QPROVA, 0) FROM RDB$DATABASE").toLongLong(), 0);
 }
 
@@ -303,6 +304,26 @@ TEST_F(MotoreFirebird, IngressiSbagliati)
     EXPECT_FALSE(motore->EseguiInterrogazione());
 }
 
+// The engine shows nothing itself: its warnings go to the operator its caller
+// gives, and with none nothing is shown.
+TEST_F(MotoreFirebird, AvvisiAllOperatoreDelChiamante)
+{
+    QList<Segnalazione> avvisi;
+    motore->Operatore.Chiedi = nullptr;
+    motore->Operatore.Segnala = [&](const Segnalazione &s) { avvisi << s; };
+    condizione("IMPORTO", "(IMPORTO >>> 3)");
+    EXPECT_FALSE(motore->EseguiInterrogazione());
+    ASSERT_EQ(avvisi.size(), 1);
+    EXPECT_TRUE(avvisi[0].testo.startsWith(MsgSintassiQuery)) << avvisi[0].testo.toStdString();
+    EXPECT_EQ(avvisi[0].genere, Segnalazione::Genere::Avviso);
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
+
+    motore->Operatore = {};
+    EXPECT_FALSE(motore->EseguiInterrogazione());
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
+    EXPECT_FALSE(motore->Operatore.chiedi("domanda"));
+}
+
 TEST_F(MotoreFirebird, TipiDeiCampi)
 {
     collega("QPROF", "A", "CODICE", "CODICEPROF", {"COGNOME"});
@@ -358,6 +379,7 @@ protected:
         motore.reset();
         clienti.Apri(cartella + tabella);
         motore = std::make_unique<TFunzQuerForm>(nullptr, &griglia, &clienti, cartella, cartella + "TMP/");
+        motore->Operatore = InterlocutoreFinestra(nullptr);
         griglia.Svuota();
         motore->RiempiTabIntTmp(griglia);
     }
@@ -482,7 +504,7 @@ TEST_F(MotoreParadox, ModoCopiaETipi)
     motore->ModoCopiaSql = true;
     ASSERT_TRUE(motore->EseguiInterrogazione());
     EXPECT_FALSE(motore->RispostaAperta());
-    const QStringList memo = motore->MemoPerClipboard->toPlainText().split('\n');
+    const QStringList memo = motore->TestoCopia.split('\n');
     EXPECT_EQ(memo.at(1), "\"CLIENTI.DB\".\"CODICE\",");
     EXPECT_TRUE(memo.contains("LEFT JOIN \"INITAB\\BANCHE\"  A")) << memo.join('\n').toStdString();
     EXPECT_EQ(motore->DeterminaTipoCampo("DATANASC"), 9);
