@@ -14,9 +14,4 @@ namespace curavel {
 // The data layer's outcome (foundation/Esito.h), as the documents name it.
 using EsitoDocumento = Esito;
 
-// A yes/no asked of the operator on the way (the question's text): true for
-// yes. Supplied by the window, which asks it through the dialogs service; an
-// operation given none does not ask.
-using Domanda = std::function<bool(const QString &domanda)>;
-
 } // namespace curavel

@@ -5,6 +5,7 @@
 // through the dialogs service (MostraSegnalazione, or MostraEsito). The data
 // layer shows no dialog: a yes/no it needs on the way is asked by its caller.
 #include <QString>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -13,6 +14,11 @@
 class QWidget;
 
 namespace curavel {
+
+// A yes/no asked of the operator on the way (the question's text): true for
+// yes. Supplied by the window, which asks it through the dialogs service; an
+// operation given none does not ask.
+using Domanda = std::function<bool(const QString &domanda)>;
 
 class [[nodiscard]] Esito {
 public:

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 
+#include "foundation/Esito.h"
 #include "platform/IBDatabase.h"
 #include "platform/Segnalazione.h"
 #include "query/CostruzioneSQL.h"
@@ -62,7 +63,7 @@ struct LayoutCampo {
 // the engine, which asks and shows them through the dialogs service; with
 // none given nothing is asked (the answer is Cancel) and nothing shown.
 struct InterlocutoreMotore {
-    std::function<bool(const QString &domanda)> Chiedi;
+    Domanda Chiedi;
     std::function<void(const Segnalazione &)> Segnala;
 
     bool chiedi(const QString &domanda) const { return Chiedi && Chiedi(domanda); }
