@@ -728,24 +728,26 @@ def verifica_sql_finestre(radice):
 # operations of every area (DataModule*, Scritture*, Operazioni*, Letture*),
 # and any other .cpp of src/ that holds SQL and no window's code (told by what
 # the file does, as for the SQL in windows). A dialog is a call, not an
-# include: of the dialogs service (src/platform/Dialoghi.h), of the form kit's
-# questions and refusals, of MostraEsito and ScegliFont, or a box of Qt's own.
-# The one-line messages (ShowMessage, Avviso) are not counted yet: the opening
-# of an archive and the edit protocol still show theirs.
+# include: of the dialogs service (src/platform/Dialoghi.h: its boxes, its
+# one-line messages, its input boxes and modal windows), of the form kit's
+# warnings, questions and refusals (Avviso, Conferma, RifiutaCampo...) and the
+# dates' (VerificaCampoData), of MostraEsito, ScegliFont, the command wrapper
+# that shows a command's error (EseguiComando) and the message of an opener
+# not linked (ApritoreNonDisponibile), or a box of Qt's own. The opening of an archive
+# tells and asks through the DialoghiApertura its caller passes in.
 # The files that still show one, with the count of their dialogs: a list that
 # may only shrink.
 DIALOGHI_NEI_DATI = {
-    # asking is their job: the edit protocol of the windows (a row another user
-    # changed), and the opening of an archive or a query, which asks for what
-    # to open and says why it cannot
-    "src/foundation/ApriDatabase.cpp": 1,
+    # asking is their job: the edit protocol of the windows (its error box),
+    # and the opening of a query, which asks for what to open and says why it cannot
     "src/foundation/ProtocolloEditazione.cpp": 1,
     "src/migration/ArchivioVecchio.cpp": 2,
     "src/query/ApriQuery.cpp": 7,
 }
-DIALOGO = re.compile(r'(?<![\w.>:~])(MessageDlg|MostraSegnalazione|InputQuery|ExecModal|MostraEsito|ScegliFont|Conferma'
+DIALOGO = re.compile(r'(?<![\w.>:~])(MessageDlg|MostraSegnalazione|ShowMessage|Avviso|InputQuery|ExecModal|MostraEsito|ScegliFont|Conferma'
                      r'|RifiutaCampo|RifiutaTesto|CampoRichiesto|CampoEsistente|VerificaCampoNumero'
-                     r'|UscitaCodiceFiscale)\s*\(|\bQ(?:MessageBox|InputDialog|FileDialog|ColorDialog|FontDialog)::')
+                     r'|UscitaCodiceFiscale|ControlloNumero|VerificaCampoData|VerificaDate|EseguiComando'
+                     r'|ApritoreNonDisponibile)\s*\(|\bQ(?:MessageBox|InputDialog|FileDialog|ColorDialog|FontDialog)::')
 # the name declared or defined, not called: a return type before it
 DICHIARATO = re.compile(r'\b(?:void|bool|int|QString|auto)\s+$')
 

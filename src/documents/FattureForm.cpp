@@ -608,7 +608,7 @@ bool TFattureForm::fatturaAgendaSenzaImporto()
 bool TFattureForm::PuoChiudere()
 {
     // a new document would stay numbered and without rows
-    if (!protocollo_.PuoChiudere())
+    if (!MostraEsito(protocollo_.PuoChiudere(), this))
         return false;
     // a close is no command: a failed read is reported here, and does not hold the window
     bool senzaImporto = false;

@@ -706,7 +706,7 @@ void TTimbMulForm::chiudiConEsito(int esito)
 bool TTimbMulForm::PuoChiudere()
 {
     // a new preset would stay a bare key row, an edited one locked
-    if (!protocollo_.PuoChiudere())
+    if (!MostraEsito(protocollo_.PuoChiudere(), this))
         return false;
     salvaAspetto();
     return true;

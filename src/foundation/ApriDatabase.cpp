@@ -4,20 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
-#include <QLabel>
-#include <QLineEdit>
 #include <algorithm>
 #include <cerrno>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "foundation/QelIn2Form.h"
-#include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
 #include "platform/UtenteDatabase.h"
@@ -37,6 +31,12 @@ constexpr long kErroreApertura = 335544734L; // isc_io_open_err
 // mode, or, asked through a server, a process that opened it on its own.
 constexpr long kGiaAperto = 335545107L;     // isc_already_opened
 constexpr long kNonUnArchivio = 335544323L; // isc_bad_db_format
+
+void informa(const DialoghiApertura &dialoghi, const QString &testo)
+{
+    if (dialoghi.Informa)
+        dialoghi.Informa(testo);
+}
 
 // Creation only where no database can be lost: a local file that does not
 // exist in an existing folder, or a server that said it has no such file.
@@ -189,7 +189,7 @@ QString LocaleConUtentiSulServer(const QString &percorso)
 // One attempt, as ConnettiOCreaDatabase; the engine's answer to a failed one
 // is kept in errore.
 bool connetti(IBDatabase *database, const QString &percorso, const QString &server, const QString &lettera,
-              const QString &utente, const QString &password, QWidget *proprietario, bool crea,
+              const QString &utente, const QString &password, const DialoghiApertura &dialoghi, bool crea,
               std::optional<IBError> &errore)
 {
     database->Close();
@@ -224,17 +224,17 @@ bool connetti(IBDatabase *database, const QString &percorso, const QString &serv
         database->Close();
         return false;
     }
-    ShowMessage(QStringLiteral("Effettuata creazione data base"), proprietario);
+    informa(dialoghi, QStringLiteral("Effettuata creazione data base"));
     return true;
 }
 
 } // namespace
 
 bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const QString &server, const QString &lettera,
-                           const QString &utente, const QString &password, QWidget *proprietario, bool crea)
+                           const QString &utente, const QString &password, const DialoghiApertura &dialoghi, bool crea)
 {
     std::optional<IBError> errore;
-    return connetti(database, percorso, server, lettera, utente, password, proprietario, crea, errore);
+    return connetti(database, percorso, server, lettera, utente, password, dialoghi, crea, errore);
 }
 
 QString MotivoNonAperto(const IBError &errore, const QString &nome)
@@ -322,7 +322,7 @@ QString ArchivioDiAltroUtente(IBDatabase *database)
 }
 
 bool ConvertiPercorsoRete(const QString &cartella, const QString &percorsoNelServer, QString &percorso,
-                          bool &condivisioneConNome)
+                          bool &condivisioneConNome, const DialoghiApertura &dialoghi)
 {
     const int inizio = cartella.indexOf(kMarcaRete);
     const QString resto = inizio < 0 ? cartella : cartella.mid(inizio + 2);
@@ -343,35 +343,24 @@ bool ConvertiPercorsoRete(const QString &cartella, const QString &percorsoNelSer
         percorso = server + ":" + percorsoNelServer;
         return false;
     }
-    ShowMessage(QStringLiteral("Attenzione: il disco con gli archivi è stato condiviso in rete con un nome - ") +
-                condivisione +
-                QStringLiteral(" - e non con la lettera che lo identifica. Si consiglia di correggere la "
-                               "condivisione oppure ") +
-                QStringLiteral("di correggere manualmente la sezione Percorso Nel Server nel file Dati.ini "
-                               "accanto al database"));
+    informa(dialoghi, QStringLiteral("Attenzione: il disco con gli archivi è stato condiviso in rete con un nome - ") +
+                          condivisione +
+                          QStringLiteral(" - e non con la lettera che lo identifica. Si consiglia di correggere la "
+                                         "condivisione oppure ") +
+                          QStringLiteral("di correggere manualmente la sezione Percorso Nel Server nel file Dati.ini "
+                                         "accanto al database"));
     return true;
 }
 
-void LeggiServerDatabase(QString &server, QString &lettera, const QString &cartella, QWidget *proprietario,
+void LeggiServerDatabase(QString &server, QString &lettera, const QString &cartella, const DialoghiApertura &dialoghi,
                          QString &serverLetto)
 {
     IniFile ini(cartella + "dati.ini");
     server = ini.ReadString(kSezione, "Nome Server");
     lettera = ini.ReadString(kSezione, "Lettera Disco Server");
     if (server.isEmpty()) {
-        ShowMessage(QStringLiteral("Non trovato dati.ini"), proprietario);
-        auto dlg = std::make_unique<TQelIn2Form>(proprietario);
-        dlg->setWindowTitle(QStringLiteral("Non trovato dati.ini"));
-        dlg->Label1->setText(QStringLiteral("Inserire il nome del computer e la lettera della sua\r\nunità disco "
-                                            "dove risulta ospitato (o sarà ospitato) il database"));
-        dlg->Label1->setFont(QFont(QStringLiteral("Arial"), 8, QFont::Normal));
-        dlg->Label1->adjustSize();
-        dlg->Label1->move(dlg->Label1->x(), dlg->Label1->y() - 10);
-        dlg->Edit1->clear();
-        ExecModal(dlg.get());
-        if (dlg->Esito == 1) {
-            server = dlg->Edit1->text();
-            lettera = dlg->Edit2->text();
+        informa(dialoghi, QStringLiteral("Non trovato dati.ini"));
+        if (dialoghi.ChiediServer && dialoghi.ChiediServer(server, lettera)) {
             ini.WriteString(kSezione, "Nome Server", server);
             if (!lettera.isEmpty())
                 ini.WriteString(kSezione, "Lettera Disco Server", lettera);
@@ -390,7 +379,7 @@ using Tentativo =
 enum class Creazione { Ovunque, SoloQui, Mai };
 
 // ultimoErrore: the engine's answer to the last attempt that failed.
-bool apri(const QString &cartella, const QString &nomeFile, QWidget *proprietario, Creazione creazione,
+bool apri(const QString &cartella, const QString &nomeFile, const DialoghiApertura &dialoghi, Creazione creazione,
           const Tentativo &tenta, const std::optional<IBError> &ultimoErrore)
 {
     const bool soloApertura = creazione == Creazione::Mai;
@@ -423,7 +412,7 @@ bool apri(const QString &cartella, const QString &nomeFile, QWidget *proprietari
     bool condivisioneConNome = false;
     if (cartella.contains(kMarcaRete))
         ferma = ConvertiPercorsoRete(cartella, ini.ReadString(kSezione, "Percorso Nel Server"), percorso,
-                                     condivisioneConNome);
+                                     condivisioneConNome, dialoghi);
     if (ferma)
         return esito;
 
@@ -442,19 +431,18 @@ bool apri(const QString &cartella, const QString &nomeFile, QWidget *proprietari
     if (!NomeSuServer(percorso + file) && !ServerDegliUtenti().isEmpty())
         return false;
     if (condivisioneConNome) {
-        ShowMessage(QStringLiteral("Errore: nonostante le configurazioni, il particolare percorso di rete sta "
-                                   "rendendo impossibile l'attivazione del database"),
-                    proprietario);
+        informa(dialoghi, QStringLiteral("Errore: nonostante le configurazioni, il particolare percorso di rete sta "
+                                         "rendendo impossibile l'attivazione del database"));
         return false;
     }
 
     // a server holds the file: say so before asking for its name
     if (ultimoErrore && ultimoErrore->HaCodice(kGiaAperto))
-        ShowMessage(percorso + file + ": " + MotivoNonAperto(*ultimoErrore, percorso + file), proprietario);
+        informa(dialoghi, percorso + file + ": " + MotivoNonAperto(*ultimoErrore, percorso + file));
     QString server, lettera, serverLetto;
-    LeggiServerDatabase(server, lettera, cartella, proprietario, serverLetto);
+    LeggiServerDatabase(server, lettera, cartella, dialoghi, serverLetto);
     if (server.isEmpty()) {
-        ShowMessage(QStringLiteral("Apertura / creazione del database non riuscita!"), proprietario);
+        informa(dialoghi, QStringLiteral("Apertura / creazione del database non riuscita!"));
         return false;
     }
     return tenta(cartella + file, server, lettera, creaSulServer);
@@ -468,13 +456,12 @@ struct Primo {
 };
 
 bool apriArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile, const QString &utente,
-                  const QString &password, QWidget *proprietario, Creazione creazione, Primo &primo)
+                  const QString &password, const DialoghiApertura &dialoghi, Creazione creazione, Primo &primo)
 {
     std::optional<IBError> ultimoErrore;
     auto tenta = [&](const QString &percorso, const QString &server, const QString &lettera, bool creaQui) {
         std::optional<IBError> errore;
-        const bool aperto =
-            connetti(database, percorso, server, lettera, utente, password, proprietario, creaQui, errore);
+        const bool aperto = connetti(database, percorso, server, lettera, utente, password, dialoghi, creaQui, errore);
         if (!aperto && primo.nome.isEmpty()) {
             primo.nome = database->DatabaseName;
             primo.errore = errore;
@@ -482,7 +469,7 @@ bool apriArchivio(IBDatabase *database, const QString &cartella, const QString &
         ultimoErrore = errore;
         return aperto;
     };
-    const bool esito = apri(cartella, nomeFile, proprietario, creazione, tenta, ultimoErrore);
+    const bool esito = apri(cartella, nomeFile, dialoghi, creazione, tenta, ultimoErrore);
     if (primo.nome.isEmpty())
         primo.nome = database->DatabaseName;
     return esito;
@@ -496,10 +483,10 @@ QString motivoDi(const Primo &primo)
 } // namespace
 
 bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile, const QString &utente,
-                          const QString &password, QWidget *proprietario, bool soloApertura, QString *motivo)
+                          const QString &password, const DialoghiApertura &dialoghi, bool soloApertura, QString *motivo)
 {
     Primo primo;
-    const bool esito = apriArchivio(database, cartella, nomeFile, utente, password, proprietario,
+    const bool esito = apriArchivio(database, cartella, nomeFile, utente, password, dialoghi,
                                     soloApertura ? Creazione::Mai : Creazione::Ovunque, primo);
     if (!esito && motivo)
         *motivo = motivoDi(primo);
@@ -510,8 +497,8 @@ bool ApriDatabaseUtenti(IBDatabase *database, const QString &cartellaProgramma, 
 {
     const QString cartella = cartellaProgramma + "user/";
     Primo primo;
-    if (apriArchivio(database, cartella, QStringLiteral("user.fdb"), QString(), QString(), nullptr, Creazione::SoloQui,
-                     primo))
+    if (apriArchivio(database, cartella, QStringLiteral("user.fdb"), QString(), QString(), DialoghiApertura(nullptr),
+                     Creazione::SoloQui, primo))
         return true;
     if (!motivo)
         return false;

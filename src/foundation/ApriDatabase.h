@@ -3,6 +3,7 @@
 // system: through the dati.ini beside it to a server, by alias or share path,
 // or by converting a network folder; asking for the server when nothing works.
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -10,6 +11,19 @@ namespace curavel {
 
 class IBDatabase;
 class IBError;
+
+// What an opening tells the operator on the way (a database created, a share
+// named wrongly, why it stops) and the server it asks for when nothing works:
+// the caller's dialogs, so that the opening shows none of its own. From a
+// window (or none): the dialogs service's boxes and the server question over
+// it (QelIn2Form.cpp); built empty, it tells nobody and asks nothing.
+struct DialoghiApertura {
+    DialoghiApertura() = default;
+    DialoghiApertura(QWidget *proprietario);
+    std::function<void(const QString &testo)> Informa;
+    // The server's name and drive letter typed by the operator; false when not given.
+    std::function<bool(QString &server, QString &lettera)> ChiediServer;
+};
 
 // Password of the database server's administrator used when none is given:
 // the ISC_PASSWORD setting of the environment, else the server's usual default.
@@ -30,7 +44,7 @@ bool DatabaseRaggiungibile(const QString &percorso);
 // motivo, when given and the database is not connected: the name first asked
 // for (the server's alias when dati.ini has one) and why it was not opened.
 bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile, const QString &utente,
-                          const QString &password, QWidget *proprietario, bool soloApertura = false,
+                          const QString &password, const DialoghiApertura &dialoghi, bool soloApertura = false,
                           QString *motivo = nullptr);
 
 // Opens the users database, <cartellaProgramma>user/user.fdb. Without a server
@@ -58,7 +72,8 @@ QString ArchivioDiAltroUtente(IBDatabase *database);
 // by this process's own engine: the attempt fails saying which dati.ini must
 // name the server.
 bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const QString &server, const QString &lettera,
-                           const QString &utente, const QString &password, QWidget *proprietario, bool crea = true);
+                           const QString &utente, const QString &password, const DialoghiApertura &dialoghi,
+                           bool crea = true);
 
 // The name an attempt opens: server + ":" + path (the path's first character
 // replaced by the server's drive letter when one is given), or the path itself.
@@ -67,11 +82,11 @@ QString NomeDatabase(const QString &percorso, const QString &server, const QStri
 // Turns a network folder \\server\share\rest into a path on the server.
 // True means stop: make no local attempt.
 bool ConvertiPercorsoRete(const QString &cartella, const QString &percorsoNelServer, QString &percorso,
-                          bool &condivisioneConNome);
+                          bool &condivisioneConNome, const DialoghiApertura &dialoghi = DialoghiApertura(nullptr));
 
 // Reads "Nome Server" and "Lettera Disco Server" from cartella's dati.ini,
 // asking for them (and writing them there) when the server is missing.
-void LeggiServerDatabase(QString &server, QString &lettera, const QString &cartella, QWidget *proprietario,
+void LeggiServerDatabase(QString &server, QString &lettera, const QString &cartella, const DialoghiApertura &dialoghi,
                          QString &serverLetto);
 
 } // namespace curavel

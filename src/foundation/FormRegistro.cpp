@@ -654,7 +654,7 @@ bool TFormRegistro::Memorizzazione()
     // a new row whose key row went with a failed save gets it back with the UPDATE, in one commit
     const EsitoScrittura esito = scriviRiga(codice, protocollo_.RicreaRigaChiave());
     if (esito == EsitoScrittura::Sparita && protocollo_.Stato() == StatoEdit::Editazione) {
-        protocollo_.RigaSparita();
+        MostraEsito(protocollo_.RigaSparita(), this);
         SettaggioInterfaccia(StatoEdit::Consultazione);
         // the list's snapshot still holds the row
         Aggiorna();
@@ -846,7 +846,7 @@ void TFormRegistro::salvaAspetto()
 
 bool TFormRegistro::PuoChiudere()
 {
-    if (!protocollo_.PuoChiudere())
+    if (!MostraEsito(protocollo_.PuoChiudere(), this))
         return false;
     salvaAspetto();
     return true;

@@ -1,6 +1,5 @@
 #include "foundation/ProtocolloEditazione.h"
 
-#include "foundation/KitForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
@@ -151,10 +150,10 @@ void ProtocolloEditazione::Memorizzato()
     stato_ = StatoEdit::Consultazione;
 }
 
-void ProtocolloEditazione::RigaSparita()
+Esito ProtocolloEditazione::RigaSparita()
 {
-    Avviso(MessaggiEditazione::GiaCancellato, cfg_.Finestra);
     Memorizzato();
+    return Esito::Avviso(MessaggiEditazione::GiaCancellato);
 }
 
 void ProtocolloEditazione::Fallito(bool sparita)
@@ -186,12 +185,11 @@ void ProtocolloEditazione::Annulla()
     stato_ = StatoEdit::Consultazione;
 }
 
-bool ProtocolloEditazione::PuoChiudere() const
+Esito ProtocolloEditazione::PuoChiudere() const
 {
     if (!InCorso())
         return true;
-    Avviso(MessaggiEditazione::Chiusura, cfg_.Finestra);
-    return false;
+    return Esito::Avviso(MessaggiEditazione::Chiusura);
 }
 
 } // namespace curavel

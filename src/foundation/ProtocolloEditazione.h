@@ -100,15 +100,16 @@ public:
 
     // The save written: back to browse.
     void Memorizzato();
-    // The edited row deleted meanwhile by another user: reported, back to browse.
-    void RigaSparita();
+    // The edited row deleted meanwhile by another user: back to browse, with
+    // the warning the window shows (MostraEsito).
+    Esito RigaSparita();
     // The save failed: the error; while inserting the key row is deleted, or,
     // gone already (sparita), written again by the next save.
     void Fallito(bool sparita = false);
     // Annulla: the lock given back, a new row's key row deleted, back to browse.
     void Annulla();
-    // Closing: refused with the warning while inserting or editing.
-    bool PuoChiudere() const;
+    // Closing: refused while inserting or editing, with the warning the window shows (MostraEsito).
+    Esito PuoChiudere() const;
 
 private:
     bool cancellaRigaChiave();

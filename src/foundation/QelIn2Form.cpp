@@ -2,6 +2,7 @@
 #include "foundation/Comandi.h"
 
 #include <QCloseEvent>
+#include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "foundation/ApriDatabase.h"
 #include "platform/Dialoghi.h"
 
 namespace curavel {
@@ -85,6 +87,29 @@ bool TQelIn2Form::event(QEvent *e)
     if (e->type() == QEvent::WindowActivate)
         Edit1->setFocus();
     return QDialog::event(e);
+}
+
+// The opening of an archive from a window: its messages in plain boxes, and
+// the server asked for in this form when nothing else works.
+DialoghiApertura::DialoghiApertura(QWidget *proprietario)
+{
+    Informa = [proprietario](const QString &testo) { ShowMessage(testo, proprietario); };
+    ChiediServer = [proprietario](QString &server, QString &lettera) {
+        TQelIn2Form dlg(proprietario);
+        dlg.setWindowTitle(QStringLiteral("Non trovato dati.ini"));
+        dlg.Label1->setText(QStringLiteral("Inserire il nome del computer e la lettera della sua\r\nunità disco "
+                                           "dove risulta ospitato (o sarà ospitato) il database"));
+        dlg.Label1->setFont(QFont(QStringLiteral("Arial"), 8, QFont::Normal));
+        dlg.Label1->adjustSize();
+        dlg.Label1->move(dlg.Label1->x(), dlg.Label1->y() - 10);
+        dlg.Edit1->clear();
+        ExecModal(&dlg);
+        if (dlg.Esito != 1)
+            return false;
+        server = dlg.Edit1->text();
+        lettera = dlg.Edit2->text();
+        return true;
+    };
 }
 
 } // namespace curavel

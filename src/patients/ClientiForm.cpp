@@ -790,7 +790,7 @@ void TClientiForm::salvaAspetto()
 
 bool TClientiForm::PuoChiudere()
 {
-    if (!protocollo_.PuoChiudere())
+    if (!MostraEsito(protocollo_.PuoChiudere(), this))
         return false;
     if (Pagina2->StatoEditazionePagina2 != 0) {
         Avviso(MessaggiEditazione::Chiusura, this);
@@ -802,7 +802,7 @@ bool TClientiForm::PuoChiudere()
 
 void TClientiForm::chiudiConEsito(int esito)
 {
-    if (!protocollo_.PuoChiudere())
+    if (!MostraEsito(protocollo_.PuoChiudere(), this))
         return;
     if (Pagina2->StatoEditazionePagina2 != 0) {
         Avviso(MessaggiEditazione::Chiusura, this);

@@ -265,6 +265,21 @@ class VerificaAree(unittest.TestCase):
              lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"),
                                          'void avvisa() { QMessageBox::warning(nullptr, "", ""); }\n'),
              1, ["QMessageBox:: nello strato dei dati (1, ammessi 0;"]),
+            # the one-line messages of the dialogs service and of the form kit, the dates' refusals,
+            # the command wrapper that shows the error and an opener's message are dialogs too
+            *[(f"dialogo {chiamata.split('(')[0].split()[-1]}",
+               lambda a, chiamata=chiamata: aggiungi_in_fondo(agenda(a, "OperazioniAgenda.cpp"),
+                                                              f"void avvisa() {{ {chiamata}; }}\n"),
+               1, ["src/agenda/OperazioniAgenda.cpp:", f"{chiamata.split('(')[0].split()[-1]}( nello strato dei dati (1, ammessi 0;"])
+              for chiamata in ['ShowMessage(QStringLiteral("Fatto"))', 'Avviso(QStringLiteral("Attenzione"), nullptr)',
+                               "VerificaCampoData(campo, regola, nullptr)", "VerificaDate({da, a}, nullptr)",
+                               "auto c = ControlloNumero(campo, regola)", "EseguiComando(nullptr, [] {})",
+                               'ApritoreNonDisponibile(QStringLiteral("Agenda"), nullptr)']],
+            # ... but the warning an operation returns for its caller to show is none
+            ("avviso restituito",
+             lambda a: aggiungi_in_fondo(agenda(a, "OperazioniAgenda.cpp"),
+                                         'Esito avvisa() { return Esito::Avviso(QStringLiteral("Attenzione")); }\n'),
+             0, []),
             # a table named by the kinds' table of document_data, written from another area
             ("tabella d'un tipo di documento",
              lambda a: aggiungi_in_fondo(os.path.join(a, "src", "documents", "OperazioniTesto.cpp"),

@@ -264,6 +264,38 @@ TEST_F(ApriDatabaseTest, RisposteAllaDomandaServerScritteEUsate)
     EXPECT_EQ(Contenuto(cartella + "a.fdb"), prima);
 }
 
+// The opening shows no dialog of its own: what it tells and the server it
+// asks for go through the caller's DialoghiApertura, in their order; an empty
+// one tells nobody and asks nothing.
+TEST_F(ApriDatabaseTest, MessaggiEDomandaAttraversoIlChiamante)
+{
+    QStringList detti;
+    int domande = 0;
+    DialoghiApertura dialoghi;
+    dialoghi.Informa = [&](const QString &testo) { detti << testo; };
+    dialoghi.ChiediServer = [&](QString &server, QString &lettera) {
+        ++domande;
+        server = kServerAssente;
+        lettera.clear();
+        return true;
+    };
+    ASSERT_TRUE(ApriDatabaseArchivio(&db, cartella, "nuovo.fdb", "", "", dialoghi));
+    EXPECT_EQ(detti, QStringList{kMsgCreazione});
+    db.Close();
+
+    detti.clear();
+    ScriviSpazzatura(cartella + "a.fdb");
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "a.fdb", "", "", dialoghi));
+    EXPECT_EQ(detti, QStringList{kMsgNoIni});
+    EXPECT_EQ(domande, 1);
+    EXPECT_EQ(db.DatabaseName, kServerAssente + ":" + cartella + "a.fdb");
+    EXPECT_EQ(IniFile(cartella + "dati.ini").ReadString("CONFIG", "Nome Server"), kServerAssente);
+    QFile::remove(cartella + "dati.ini");
+
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "a.fdb", "", "", DialoghiApertura()));
+    EXPECT_TRUE(copione->Mostrati().isEmpty());
+}
+
 TEST_F(ApriDatabaseTest, DomandaServerConNomeVuotoNonRiesce)
 {
     ScriviSpazzatura(cartella + "a.fdb");

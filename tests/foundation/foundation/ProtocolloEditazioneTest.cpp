@@ -73,11 +73,16 @@ struct Scenario {
 TEST_F(Protocollo, Transizioni)
 {
     using S = StatoEdit;
-    auto chiusura = [](ProtocolloEditazione &q) { EXPECT_FALSE(q.PuoChiudere()); };
+    // closing refused: the warning is the window's to show
+    auto chiusura = [](ProtocolloEditazione &q) {
+        const Esito e = q.PuoChiudere();
+        EXPECT_FALSE(e);
+        EXPECT_EQ(e.Testo(), M::Chiusura);
+    };
     const Scenario scenari[] = {
         {"Nuovo, chiusura rifiutata, Annulla",
          {{"Nuovo", [](ProtocolloEditazione &q) { EXPECT_TRUE(q.Nuovo("X")); }, {}, S::Inserimento, 1, {}},
-          {"Chiudi", chiusura, {M::Chiusura}, S::Inserimento, 1, {}},
+          {"Chiudi", chiusura, {}, S::Inserimento, 1, {}},
           {"Annulla", [](ProtocolloEditazione &q) { q.Annulla(); }, {}, S::Consultazione, 0, {}},
           {"Chiudi", [](ProtocolloEditazione &q) { EXPECT_TRUE(q.PuoChiudere()); }, {}, S::Consultazione, 0, {}}}},
         {"Nuovo su un codice preso",
@@ -122,7 +127,7 @@ TEST_F(Protocollo, Transizioni)
            {}}}},
         {"Edit sotto il lock",
          {{"Edita", [](ProtocolloEditazione &q) { EXPECT_TRUE(q.Edita("R")); }, {}, S::Editazione, 0, false},
-          {"Chiudi", chiusura, {M::Chiusura}, S::Editazione, 0, false},
+          {"Chiudi", chiusura, {}, S::Editazione, 0, false},
           {"Rilascia", [](ProtocolloEditazione &q) { q.RilasciaBlocco(); }, {}, S::Editazione, 0, true},
           {"Riprendi", [](ProtocolloEditazione &q) { q.RiprendiBlocco(); }, {}, S::Editazione, 0, false},
           {"Annulla", [](ProtocolloEditazione &q) { q.Annulla(); }, {}, S::Consultazione, 0, true},
@@ -140,8 +145,12 @@ TEST_F(Protocollo, Transizioni)
         {"Riga cancellata da un altro utente",
          {{"Edita", [](ProtocolloEditazione &q) { EXPECT_TRUE(q.Edita("R")); }, {}, S::Editazione, 0, false},
           {"Sparita",
-           [](ProtocolloEditazione &q) { q.RigaSparita(); },
-           {M::GiaCancellato},
+           [](ProtocolloEditazione &q) {
+               const Esito e = q.RigaSparita();
+               EXPECT_EQ(e.Testo(), M::GiaCancellato);
+               EXPECT_EQ(e.Messaggio()->genere, Segnalazione::Genere::Avviso);
+           },
+           {},
            S::Consultazione,
            0,
            true}}},
