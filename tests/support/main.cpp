@@ -10,9 +10,9 @@
 #include "platform/IBDatabase.h"
 
 #include <csignal>
-#include <execinfo.h>
 #include <cstdio>
 #include <cstring>
+#include <execinfo.h>
 #include <iostream>
 #include <linux/magic.h>
 #include <string>
