@@ -124,9 +124,16 @@ void Postazione::Uccidi()
 bool Postazione::Termina(int ms)
 {
     p_.closeWriteChannel();
-    if (!p_.waitForFinished(ms))
-        return false;
-    return p_.exitStatus() == QProcess::NormalExit && p_.exitCode() == 0;
+    // one that has already ended gives false to waitForFinished
+    const bool finita = p_.state() == QProcess::NotRunning || p_.waitForFinished(ms);
+    if (finita && p_.exitStatus() == QProcess::NormalExit && p_.exitCode() == 0)
+        return true;
+    // why it did not end well, for the failed test's output
+    std::cerr << "postazione: " << (finita ? "uscita " + std::to_string(p_.exitCode()) : std::string("ancora attiva"))
+              << "\n"
+              << uscita_.toStdString() << p_.readAll().toStdString() << p_.readAllStandardError().toStdString()
+              << std::endl;
+    return false;
 }
 
 QString CanalePostazione::Leggi()
