@@ -11,8 +11,11 @@
 #include "foundation/ApriDatabase.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/TabXForm.h"
+#include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
+#include "platform/IniFile.h"
 #include "platform/Paradox.h"
+#include "platform/UtenteDatabase.h"
 
 using namespace curavel;
 
@@ -647,7 +650,172 @@ void scriviSegretiDemo(const QString &archivio, const QString &utenti)
             throw IBError(QStringLiteral("Segreto della demo non scritto: ") + Impostazione::Nome(chiave), 0, {});
 }
 
+// The name a new archive of cartella is created under: through the server
+// that the folder's dati.ini names (at its Alias, else at the same path),
+// else the file here.
+QString nomeNuovoArchivio(const QString &cartella, const QString &file)
+{
+    IniFile ini(cartella + "dati.ini");
+    const QString server = ini.ReadString("CONFIG", "Nome Server");
+    if (server.isEmpty())
+        return cartella + file;
+    const QString alias = ini.ReadString("CONFIG", "Alias");
+    return server + ":" + (alias.isEmpty() ? cartella + file : alias);
+}
+
+// Attachment and creation lines of the session's user: through a server the
+// clinic's user (ISC_USER, ISC_PASSWORD), whose the archive then is.
+void credenziali(IBDatabase &db, bool creazione)
+{
+    const QString utente = UtentePredefinito(db.DatabaseName), password = PasswordServerPredefinita();
+    db.Params = creazione ? QStringList{"USER \"" + utente + "\"", "PASSWORD \"" + password + "\"", "PAGE_SIZE 4096"}
+                          : QStringList{"user_name=" + utente, "password=" + password};
+}
+
+// The report projects the program carries, into the bin folder's Report/:
+// only those missing there, so that the practice's own are kept.
+bool copiaReport(const QString &programma, const QString &bin)
+{
+    QDir().mkpath(bin + "Report");
+    bool ok = true;
+    for (const QString &f : QDir(programma + "Report").entryList(QDir::Files))
+        if (!QFileInfo::exists(bin + "Report/" + f))
+            ok &= QFile::copy(programma + "Report/" + f, bin + "Report/" + f);
+    return ok;
+}
+
+// The checks before anything is written, then the archive, then the first user
+// and his parameters, then the folders.
+bool preparaInstallazione(const QString &programma, const NuovaInstallazione &nuova)
+{
+    const QString ditta = ApostrofoInAcuto(nuova.ditta.simplified());
+    const QString partitaIva = nuova.partitaIva.trimmed();
+    const QString nomeUtente = ApostrofoInAcuto(nuova.nomeUtente.simplified());
+    if (ditta.isEmpty() || ditta.size() > 100)
+        throw IBError(QStringLiteral("Il nome dello studio è vuoto o più lungo di 100 caratteri."), 0, {});
+    static const QRegularExpression undiciCifre(QStringLiteral("^[0-9]{11}$"));
+    if (!undiciCifre.match(partitaIva).hasMatch())
+        throw IBError(QStringLiteral("La partita IVA deve essere di 11 cifre."), 0, {});
+    if (nomeUtente.isEmpty() || nomeUtente.size() > 60)
+        throw IBError(QStringLiteral("Il nome del primo utente è vuoto o più lungo di 60 caratteri."), 0, {});
+    if (nuova.cartella.isEmpty())
+        throw IBError(QStringLiteral("Manca la cartella dell'installazione."), 0, {});
+    const QString cartella = ConSeparatore(QDir(nuova.cartella).absolutePath());
+    const QString dati = cartella + "dati/";
+    const QString archivio = dati + "archivio.fdb";
+    const QString bin = ConSeparatore(QDir(nuova.bin.isEmpty() ? cartella + "bin" : nuova.bin).absolutePath());
+    const QString temp = ConSeparatore(QDir(nuova.temp.isEmpty() ? cartella + "temp" : nuova.temp).absolutePath());
+
+    // the users database first: through a server it must be there already
+    QString errore;
+    if (!TabelleOspite(programma, &errore))
+        throw IBError(errore, 0, {});
+    IBDatabase utenti;
+    apriUtenti(utenti, programma);
+    {
+        IBTransaction tr(nullptr, &utenti);
+        IBQuery q(nullptr, &utenti, &tr);
+        q.SQL = {QStringLiteral("SELECT COUNT(*) FROM UTENTI")};
+        q.Open();
+        if (q.Fields(0).AsInteger() > 0)
+            throw IBError(QStringLiteral("Il database degli utenti %1 ha già degli utenti: l'installazione c'è già "
+                                         "e resta com'è.")
+                              .arg(utenti.DatabaseName),
+                          0, {});
+    }
+
+    if (!QDir().mkpath(dati))
+        throw IBError(QStringLiteral("Impossibile creare la cartella %1.").arg(dati), 0, {});
+    IBDatabase db;
+    db.DatabaseName = nomeNuovoArchivio(dati, QStringLiteral("archivio.fdb"));
+    if (!NomeSuServer(db.DatabaseName)) {
+        if (CartellaSuServer(programma + "user/"))
+            throw IBError(QStringLiteral("Il database degli utenti è sul server, ma il file %1dati.ini non lo nomina: "
+                                         "l'archivio va creato attraverso il server (righe [CONFIG] e Nome Server=).")
+                              .arg(dati),
+                          0, {});
+        if (QFileInfo::exists(archivio))
+            throw IBError(QStringLiteral("L'archivio %1 c'è già: l'installazione non viene preparata sopra un "
+                                         "archivio esistente.")
+                              .arg(archivio),
+                          0, {});
+    } else {
+        credenziali(db, false);
+        bool esiste = false;
+        try {
+            db.Open();
+            esiste = true;
+        } catch (const IBError &) {
+            // not there: it is created below, and a server that refused says why there
+        }
+        db.Close();
+        if (esiste)
+            throw IBError(QStringLiteral("L'archivio %1 c'è già: l'installazione non viene preparata sopra un "
+                                         "archivio esistente.")
+                              .arg(db.DatabaseName),
+                          0, {});
+    }
+    credenziali(db, true);
+    try {
+        db.CreateDatabase();
+    } catch (const IBError &e) {
+        throw IBError(
+            QStringLiteral("Archivio %1 non creato: %2").arg(db.DatabaseName, MotivoNonAperto(e, db.DatabaseName)),
+            e.SQLCode(), {});
+    }
+    try {
+        QStringList schemi = {QStringLiteral("archivio.sql")};
+        schemi << QDir(programma + "schema").entryList({"archivio-*.sql"}, QDir::Files, QDir::Name);
+        for (const QString &s : schemi)
+            EseguiScriptSQL(db, leggiFile(programma + "schema/" + s));
+    } catch (const IBError &e) {
+        throw IBError(QStringLiteral("Tabelle dell'archivio %1 non create (eliminarlo prima di riprovare): %2")
+                          .arg(db.DatabaseName, e.Messaggio()),
+                      e.SQLCode(), {});
+    }
+    db.Close();
+
+    // the first user of the practice, his company parameters and the practice's data
+    esegui(utenti, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, PWDUTENTE, DITTA) VALUES (1, :N, NULL, :D)",
+           {nomeUtente, ditta});
+    utenti.Close();
+    TTabXForm t(nullptr, 3);
+    QString motivo;
+    if (!ApriDatabaseUtenti(t.IBDatabaseUser, programma, &motivo))
+        throw IBError(motivo, 0, {});
+    t.IBDatabase1->DatabaseName = db.DatabaseName;
+    credenziali(*t.IBDatabase1, false);
+    t.IBDatabase1->Open();
+    t.SetUserPerNum(1);
+    const std::pair<const char *, QString> parametri[] = {
+        {"Archivio Curavel", archivio}, {"Directory bin", bin}, {"Directory tabelle temporanee", temp}};
+    for (const auto &[parametro, valore] : parametri)
+        if (const Esito e = t.ScriviParametroPlimbar(ditta, QString::fromUtf8(parametro), valore); !e)
+            throw IBError(e.Testo(), 0, {});
+    for (const auto &[chiave, valore] : {std::pair{Chiave::RagSocDitta, ditta}, {Chiave::PartitaIVADitta, partitaIva}})
+        if (!Impostazione::Scrivi(&t, chiave, valore))
+            throw IBError(QStringLiteral("Impostazione non scritta: ") + Impostazione::Nome(chiave), 0, {});
+
+    for (const QString &c : {bin, temp})
+        if (!QDir().mkpath(c))
+            throw IBError(QStringLiteral("Impossibile creare la cartella %1.").arg(c), 0, {});
+    if (!copiaReport(programma, bin))
+        throw IBError(QStringLiteral("Progetti di stampa non copiati in %1Report/.").arg(bin), 0, {});
+    return true;
+}
+
 } // namespace
+
+bool PreparaInstallazione(const QString &programma, const NuovaInstallazione &nuova, QString *errore)
+{
+    try {
+        return preparaInstallazione(programma, nuova);
+    } catch (const IBError &e) {
+        if (errore)
+            *errore = e.Messaggio();
+        return false;
+    }
+}
 
 bool TabelleOspite(const QString &cartella, QString *errore)
 {

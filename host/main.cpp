@@ -1,5 +1,6 @@
 // The host program: it stands where the clinic's own program stands. It keeps
-// the users database's own tables, can lay out a demo installation, and calls
+// the users database's own tables, can lay out a demo installation or a
+// clinic's own empty one (--installa, a terminal's command), and calls
 // the library's exported entries by name with a user number and a window slot,
 // running the event loop until the last window closes.
 #include <QApplication>
@@ -16,8 +17,12 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
+#include <iostream>
 #include <pthread.h>
+#include <string>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -277,12 +282,93 @@ int esegui(QApplication &app, const Chiamata &c)
     return esito;
 }
 
+// The options of a new clinic's installation, in both parsers: the window's
+// --help lists them too.
+struct OpzioniInstallazione {
+    QCommandLineOption installa{
+        "installa",
+        "Prepara l'installazione vuota di uno studio: l'archivio in <cartella>/dati/archivio.fdb, "
+        "il database degli utenti accanto al programma (o sul server che nomina il suo "
+        "user/dati.ini), il primo utente; poi esce.",
+        "cartella"};
+    QCommandLineOption ditta{"ditta", "Nome dello studio (chiesto se manca).", "nome"};
+    QCommandLineOption partitaIva{"partita-iva", "Partita IVA dello studio, 11 cifre (chiesta se manca).", "numero"};
+    QCommandLineOption nomeUtente{"nome-utente", "Nome del primo utente, il numero 1 (chiesto se manca).", "nome"};
+    QCommandLineOption bin{"bin", "Cartella bin, con i progetti di stampa (predefinita: <cartella>/bin).", "cartella"};
+    QCommandLineOption temp{"temp", "Cartella delle tabelle temporanee (predefinita: <cartella>/temp).", "cartella"};
+    QList<QCommandLineOption> tutte() const { return {installa, ditta, partitaIva, nomeUtente, bin, temp}; }
+};
+
+bool perInstallare(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--installa") == 0 || std::strncmp(argv[i], "--installa=", 11) == 0)
+            return true;
+    return false;
+}
+
+// A value missing from the command line, asked on the terminal; false when
+// there is no terminal to ask on or nothing was typed.
+bool chiedi(QString &valore, const char *domanda)
+{
+    if (!valore.trimmed().isEmpty())
+        return true;
+    if (!::isatty(STDIN_FILENO))
+        return false;
+    std::printf("%s: ", domanda);
+    std::fflush(stdout);
+    std::string riga;
+    if (!std::getline(std::cin, riga))
+        return false;
+    valore = QString::fromLocal8Bit(riga.c_str()).trimmed();
+    return !valore.isEmpty();
+}
+
+// A terminal's command, also where there is no screen (a server reached through ssh).
+int installa(QCoreApplication &app)
+{
+    const OpzioniInstallazione o;
+    QCommandLineParser p;
+    p.setApplicationDescription("Programma ospite della libreria Curavel: installazione di uno studio");
+    p.addHelpOption();
+    p.addOptions(o.tutte());
+    p.process(app);
+    Ospite::NuovaInstallazione n{p.value(o.installa),   p.value(o.ditta), p.value(o.partitaIva),
+                                 p.value(o.nomeUtente), p.value(o.bin),   p.value(o.temp)};
+    const std::pair<QString *, const char *> domande[] = {{&n.ditta, "Nome dello studio (--ditta)"},
+                                                          {&n.partitaIva, "Partita IVA (--partita-iva)"},
+                                                          {&n.nomeUtente, "Nome del primo utente (--nome-utente)"}};
+    for (const auto &[valore, domanda] : domande)
+        if (!chiedi(*valore, domanda)) {
+            std::fprintf(stderr, "Installazione non preparata: manca %s.\n", domanda);
+            return 1;
+        }
+    QString errore;
+    if (!Ospite::PreparaInstallazione(QCoreApplication::applicationDirPath() + "/", n, &errore)) {
+        std::fprintf(stderr, "Installazione non preparata: %s\n", errore.toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("Installazione dello studio %s preparata: archivio %s, utente 1 %s.\n",
+                n.ditta.simplified().toLocal8Bit().constData(),
+                QDir::cleanPath(QDir(n.cartella).absoluteFilePath("dati/archivio.fdb")).toLocal8Bit().constData(),
+                n.nomeUtente.simplified().toLocal8Bit().constData());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     trattieniSegnali();
     const bool ambiente = ImpostaAmbienteFirebird();
+    if (perInstallare(argc, argv)) {
+        // nothing to close: a signal ends it at once; without its lock folder it has said why
+        segnaliPredefiniti();
+        if (!ambiente)
+            return 1;
+        QCoreApplication app(argc, argv);
+        return installa(app);
+    }
     QApplication app(argc, argv);
     app.setApplicationName("Curavel");
     // without its lock folder the engine would share the system's: open nothing.
@@ -304,6 +390,7 @@ int main(int argc, char **argv)
     QCommandLineOption prof("professionista", "Professionista dell'agenda modale.", "codice");
     QCommandLineOption ora("ora", "Ora dell'agenda modale (hh:nn).", "ora");
     p.addOptions({demo, voce, utente, finestra, data, prof, ora});
+    p.addOptions(OpzioniInstallazione().tutte());
     p.process(app);
 
     Chiamata c{p.value(voce), p.value(utente).toInt(), p.value(finestra).toInt(),

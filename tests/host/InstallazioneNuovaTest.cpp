@@ -1,0 +1,454 @@
+// A clinic set up from nothing: the host lays out its own empty installation,
+// every exported entry opens on it, the first client, appointment and invoice
+// are made; the archives copied with gbak are restored onto a new server, as
+// its clinic user, where the invoices' numbering goes on.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <unistd.h>
+
+#include "Installazione.h"
+#include "Ospite.h"
+#include "agenda/DataModuleAgenda.h"
+#include "document_data/DataModuleDocumenti.h"
+#include "foundation/Avvio.h"
+#include "foundation/CatalogoImpostazioni.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/FormCuravel.h"
+#include "foundation/TabXForm.h"
+#include "patients/DataModuleClienti.h"
+#include "platform/Formati.h"
+#include "platform/IniFile.h"
+
+extern "C" {
+int ShowFatture3FormX(int utente, int finestra);
+int ShowIntInfFormX(int utente, int finestra);
+int ShowRegBrimoFormX(int utente, int finestra);
+int ShowSincCliFormX(int utente, int finestra);
+int ShowPrestStdFormX(int utente, int finestra);
+int ShowTerapieFormX(int utente, int finestra);
+int ShowPrestConsFormX(int utente, int finestra);
+int ShowRicCodFormX(int utente, int finestra);
+int ShowPersoneFormX(int utente, int finestra);
+int ShowMacchinFormX(int utente, int finestra);
+int ShowStanzeFormX(int utente, int finestra);
+int ShowProfAppFormX(int utente, int finestra);
+int ShowImpProfFormX(int utente, int finestra);
+int ShowProfessFormX(int utente, int finestra);
+int ShowFrasiFormX(int utente, int finestra);
+int ShowFattureProfFormX(int utente, int finestra);
+int ShowFatture2FormX(int utente, int finestra);
+int ShowPreFattureFormX(int utente, int finestra);
+int ShowFattureFormX(int utente, int finestra);
+int ShowSettBFormX(int utente, int finestra);
+int ShowStApp1FormX(int utente, int finestra);
+int ShowClientiFormX(int utente, int finestra);
+int ShowColoriFormX(int utente, int finestra);
+int ShowAgendaFormX(int utente, int finestra);
+int ShowRefertiFormX(int utente, int finestra);
+int ShowImpVarFormX(int utente, int finestra);
+int ShowOrarioLFormX(int utente, int finestra);
+int ShowDittaFormX(int utente, int finestra);
+int ShowPersonalFormX(int utente, int finestra);
+int ShowImpoMailFormX(int utente, int finestra);
+int ShowManutFormX(int utente, int finestra);
+int ShowSMSMultiFormX(int utente, int finestra);
+int ShowConfSmsFormX(int utente, int finestra);
+int ShowRichiamiFormX(int utente, int finestra);
+int ShowImportDatiFormX(int utente, int finestra);
+int ShowImportFTFormX(int utente, int finestra);
+int ShowRicAgeDaStoFormX(int utente, int finestra);
+int ShowPopolaNomiFormX(int utente, int finestra);
+int ShowSincroDatiFormX(int utente, int finestra);
+}
+
+using namespace curavel;
+using namespace curavel::test;
+
+namespace {
+
+const QString Studio = QStringLiteral("STUDIO MEDICO BERTI");
+const QString PartitaIva = QStringLiteral("01234567890");
+
+// The program's folder as a clinic installs it: the host itself, the
+// libraries, the engine's configuration, the schema and the report projects.
+// Only the host is copied (the program's folder is where it runs); the rest
+// are links to the build's.
+QString CartellaProgrammaNuova(const QString &radice)
+{
+    const QString build = QStringLiteral(CURAVEL_BUILD_DIR) + "/";
+    const QString programma = radice + "/programma/";
+    QDir().mkpath(programma);
+    if (!QFile::copy(build + "curavel-host", programma + "curavel-host"))
+        throw std::runtime_error("programma non copiato");
+    QFile::setPermissions(programma + "curavel-host", QFile::permissions(build + "curavel-host"));
+    QStringList voci = QDir(build).entryList({"lib*.so"}, QDir::Files);
+    voci << "firebird"
+         << "schema"
+         << "Report";
+    for (const QString &v : voci)
+        if (!QFile::link(build + v, programma + v))
+            throw std::runtime_error(("collegamento non creato: " + v).toStdString());
+    return programma;
+}
+
+struct Esecuzione {
+    int codice = -1;
+    QString uscita;
+};
+
+// The command as a technician types it, without a terminal to ask on.
+Esecuzione Comando(const QString &programma, const QStringList &argomenti)
+{
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.remove("DISPLAY");
+    ambiente.remove("WAYLAND_DISPLAY");
+    ambiente.remove("QT_QPA_PLATFORM");
+    p.setProcessEnvironment(ambiente);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(programma + "curavel-host", argomenti);
+    Esecuzione e;
+    if (!p.waitForFinished(180000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    e.uscita = QString::fromLocal8Bit(p.readAll());
+    if (p.exitStatus() == QProcess::NormalExit)
+        e.codice = p.exitCode();
+    return e;
+}
+
+Esecuzione Esegui(const QString &programma, const QStringList &argomenti, const QProcessEnvironment &ambiente)
+{
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programma, argomenti);
+    Esecuzione e;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    e.uscita = QString::fromLocal8Bit(p.readAll());
+    if (p.exitStatus() == QProcess::NormalExit)
+        e.codice = p.exitCode();
+    return e;
+}
+
+// A new server for the restored clinic (scripts/server-firebird.sh), with the
+// clinic's user STUDIO; stopped at the end, and with this program should it die.
+class NuovoServer {
+public:
+    explicit NuovoServer(const QString &cartella) : cartella_(cartella)
+    {
+        const QString chiave = QString::number(QRandomGenerator::system()->generate64(), 36);
+        amministratore_ = "Adm'" + chiave;
+        password_ = "Stu\"" + chiave.left(6) + "'x";
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("ISC_PASSWORD", amministratore_);
+        ambiente.insert("PASSWORD_UTENTE", password_);
+        const Esecuzione e = Esegui("bash",
+                                    {script(), "avvia", cartella_, "--legato-a",
+                                     QString::number(QCoreApplication::applicationPid()), "--utente", "STUDIO"},
+                                    ambiente);
+        QFile porta(cartella_ + "/porta");
+        if (e.codice != 0 || !porta.open(QIODevice::ReadOnly))
+            motivo_ = "server non avviato: " + e.uscita;
+        else
+            porta_ = QString::fromLatin1(porta.readAll()).trimmed().toInt();
+    }
+    ~NuovoServer()
+    {
+        if (porta_ > 0)
+            Esegui("bash", {script(), "ferma", cartella_}, QProcessEnvironment::systemEnvironment());
+    }
+    NuovoServer(const NuovoServer &) = delete;
+    NuovoServer &operator=(const NuovoServer &) = delete;
+
+    bool Avviato() const { return porta_ > 0; }
+    QString Motivo() const { return motivo_; }
+    QString Nome() const { return QStringLiteral("127.0.0.1/%1").arg(porta_); }
+    QString Password() const { return password_; }
+
+private:
+    static QString script() { return QStringLiteral(CURAVEL_SOURCE_DIR) + "/scripts/server-firebird.sh"; }
+    QString cartella_, amministratore_, password_, motivo_;
+    int porta_ = 0;
+};
+
+// The session of a workstation of that server: its clinic user and password.
+class SessioneStudio {
+public:
+    explicit SessioneStudio(const QString &password)
+        : utente_(qgetenv("ISC_USER")), password_(qgetenv("ISC_PASSWORD")),
+          utenteImpostato_(qEnvironmentVariableIsSet("ISC_USER")),
+          passwordImpostata_(qEnvironmentVariableIsSet("ISC_PASSWORD"))
+    {
+        qputenv("ISC_USER", "STUDIO");
+        qputenv("ISC_PASSWORD", password.toUtf8());
+    }
+    ~SessioneStudio()
+    {
+        if (utenteImpostato_)
+            qputenv("ISC_USER", utente_);
+        else
+            qunsetenv("ISC_USER");
+        if (passwordImpostata_)
+            qputenv("ISC_PASSWORD", password_);
+        else
+            qunsetenv("ISC_PASSWORD");
+    }
+    SessioneStudio(const SessioneStudio &) = delete;
+    SessioneStudio &operator=(const SessioneStudio &) = delete;
+
+private:
+    QByteArray utente_, password_;
+    bool utenteImpostato_, passwordImpostata_;
+};
+
+class InstallazioneNuova : public ConCopione {
+protected:
+    QTemporaryDir radice{QDir::tempPath() + "/curavel-studio-XXXXXX"};
+    QString programma, cartella, utenti, archivio;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(radice.isValid());
+        ASSERT_NO_THROW(programma = CartellaProgrammaNuova(radice.path()));
+        cartella = radice.path() + "/studio/";
+        utenti = programma + "user/user.fdb";
+        archivio = cartella + "dati/archivio.fdb";
+        ImpostaCartellaProgramma(programma);
+        FormatiLibreria().ImpostaFormatiLibreria();
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TFormCuravel *>(w))
+                f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ImpostaCartellaProgramma(QString());
+        ConCopione::TearDown();
+    }
+};
+
+// Every entry on the empty installation: a window, or the one refusal of a
+// part the practice has not turned on; never another dialog.
+QStringList DifettiDelleVoci(CopioneDialoghi &copione)
+{
+#define VOCE(n)                                                                                                        \
+    {                                                                                                                  \
+#n, n                                                                                                          \
+    }
+    const struct {
+        const char *nome;
+        int (*voce)(int, int);
+    } voci[] = {
+        VOCE(ShowFatture3FormX),    VOCE(ShowIntInfFormX),     VOCE(ShowRegBrimoFormX),   VOCE(ShowSincCliFormX),
+        VOCE(ShowPrestStdFormX),    VOCE(ShowTerapieFormX),    VOCE(ShowPrestConsFormX),  VOCE(ShowRicCodFormX),
+        VOCE(ShowPersoneFormX),     VOCE(ShowMacchinFormX),    VOCE(ShowStanzeFormX),     VOCE(ShowProfAppFormX),
+        VOCE(ShowImpProfFormX),     VOCE(ShowProfessFormX),    VOCE(ShowFrasiFormX),      VOCE(ShowFattureProfFormX),
+        VOCE(ShowFatture2FormX),    VOCE(ShowPreFattureFormX), VOCE(ShowFattureFormX),    VOCE(ShowSettBFormX),
+        VOCE(ShowStApp1FormX),      VOCE(ShowClientiFormX),    VOCE(ShowColoriFormX),     VOCE(ShowAgendaFormX),
+        VOCE(ShowRefertiFormX),     VOCE(ShowImpVarFormX),     VOCE(ShowOrarioLFormX),    VOCE(ShowDittaFormX),
+        VOCE(ShowPersonalFormX),    VOCE(ShowImpoMailFormX),   VOCE(ShowManutFormX),      VOCE(ShowSMSMultiFormX),
+        VOCE(ShowConfSmsFormX),     VOCE(ShowRichiamiFormX),   VOCE(ShowImportDatiFormX), VOCE(ShowImportFTFormX),
+        VOCE(ShowRicAgeDaStoFormX), VOCE(ShowPopolaNomiFormX), VOCE(ShowSincroDatiFormX)};
+#undef VOCE
+    // the parts off in a new installation say so, and open nothing
+    const std::map<QString, QString> rifiuti = {
+        {"ShowPrestConsFormX", "Gestione prestazioni consigliate non abilitata"},
+        {"ShowRegBrimoFormX", "Collegamento Brimo non attivo"},
+        {"ShowImpProfFormX", "Questa finestra è disponibile solo se è attivo il collegamento con la contabilità"},
+        {"ShowRicAgeDaStoFormX", "Lo storico agenda non è abilitato"},
+    };
+    QStringList difetti;
+    for (const auto &v : voci) {
+        const QString nome = QString::fromLatin1(v.nome);
+        const auto rifiuto = rifiuti.find(nome);
+        if (rifiuto != rifiuti.end())
+            copione.Messaggio(rifiuto->second);
+        // a professional's invoices ask for the professional first: none chosen, nothing opens
+        if (nome == "ShowFattureProfFormX")
+            copione.Modale("SelPrFtForm", [](QDialog *) { return int(mrCancel); });
+        // no previous installation named to import from: the window opens and says so
+        if (nome == "ShowImportFTFormX")
+            copione.Messaggio("Attenzione: impossibile effettuare l'import");
+        v.voce(1, 7);
+        bool aperta = false;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TFormCuravel *>(w); f && f->isVisible()) {
+                aperta = true;
+                f->close();
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (aperta == (rifiuto != rifiuti.end() || nome == "ShowFattureProfFormX"))
+            difetti << nome + (aperta ? ": finestra aperta" : ": nessuna finestra aperta");
+        for (const QString &e : copione.Errori())
+            difetti << nome + ": " + e;
+        copione.Azzera();
+    }
+    return difetti;
+}
+
+} // namespace
+
+// The command refuses what it lacks, lays out the installation, and refuses to
+// lay it out again over the one in use.
+TEST_F(InstallazioneNuova, ComandoDelProgramma)
+{
+    const QStringList base = {"--installa", cartella, "--ditta", Studio};
+    struct Caso {
+        const char *nome;
+        QStringList argomenti;
+        int codice;
+        QString uscita;
+    };
+    const Caso casi[] = {
+        {"senza partita IVA, nessun terminale a chiederla", base, 1,
+         "Installazione non preparata: manca Partita IVA (--partita-iva).\n"},
+        {"partita IVA corta", base + QStringList{"--partita-iva", "123", "--nome-utente", "ANNA"}, 1,
+         "Installazione non preparata: La partita IVA deve essere di 11 cifre.\n"},
+        {"completa", base + QStringList{"--partita-iva", PartitaIva, "--nome-utente", "ANNA"}, 0,
+         QStringLiteral("Installazione dello studio %1 preparata: archivio %2, utente 1 ANNA.\n")
+             .arg(Studio, archivio)},
+        {"di nuovo", base + QStringList{"--partita-iva", PartitaIva, "--nome-utente", "LUCA"}, 1,
+         QStringLiteral("Installazione non preparata: Il database degli utenti %1 ha già degli utenti: "
+                        "l'installazione c'è già e resta com'è.\n")
+             .arg(utenti)},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const Esecuzione e = Comando(programma, c.argomenti);
+        EXPECT_EQ(e.codice, c.codice);
+        EXPECT_EQ(e.uscita, c.uscita);
+    }
+    EXPECT_EQ(LeggiRighe(utenti, "SELECT CODICE, NOMEUTENTE, DITTA FROM UTENTI"),
+              (QList<QVariantList>{{1, "ANNA", Studio}}));
+    // nor in another folder, while the users database has its users
+    const QString altra = radice.path() + "/altra/";
+    const Esecuzione e = Comando(
+        programma, {"--installa", altra, "--ditta", "ALTRO", "--partita-iva", PartitaIva, "--nome-utente", "LUCA"});
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_FALSE(QFileInfo::exists(altra + "dati/archivio.fdb"));
+}
+
+// The clinic's life from its first day to a restore on a new server.
+TEST_F(InstallazioneNuova, DalPrimoGiornoAlRipristinoSuUnNuovoServer)
+{
+    if (!QFileInfo(QStringLiteral("/usr/sbin/firebird")).isExecutable() ||
+        QStandardPaths::findExecutable("gbak").isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "server Firebird o gbak assenti: installare firebird3.0-server e firebird3.0-utils";
+        GTEST_SKIP() << "server Firebird o gbak assenti";
+    }
+    QString errore;
+    ASSERT_TRUE(Ospite::PreparaInstallazione(programma, {cartella, Studio, PartitaIva, "ANNA", {}, {}}, &errore))
+        << errore.toStdString();
+    // the users database and the archive hold the practice and nothing else
+    EXPECT_EQ(LeggiRighe(utenti, "SELECT PARAMETRO, VALORE FROM TABPLIMBAR WHERE UTENTE='1' AND INTESTAZIONE='" +
+                                     Studio + "' ORDER BY PROGRESSIVO"),
+              (QList<QVariantList>{{"Archivio Curavel", archivio},
+                                   {"Directory bin", cartella + "bin/"},
+                                   {"Directory tabelle temporanee", cartella + "temp/"}}));
+    EXPECT_EQ(LeggiRighe(archivio, "SELECT NOME, TESTO FROM TABX ORDER BY NOME"),
+              (QList<QVariantList>{{"PartitaIVADitta", PartitaIva}, {"RagSocDitta", Studio}}));
+    for (const char *tabella : {"CLIENTI", "AGETEST", "AGERIG", "FATTURE", "PROFESS", "PRESTAZ"})
+        EXPECT_EQ(ContaRighe(archivio, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(tabella))), 0) << tabella;
+    EXPECT_TRUE(QFileInfo(cartella + "bin/Report").isDir());
+    EXPECT_FALSE(QDir(cartella + "bin/Report").isEmpty());
+    EXPECT_TRUE(QFileInfo(cartella + "temp").isDir());
+
+    const QStringList difetti = DifettiDelleVoci(*copione);
+    EXPECT_TRUE(difetti.isEmpty()) << difetti.join('\n').toStdString();
+
+    // the practice's first professional and service, as its registries write them
+    const QDate oggi = QDate::currentDate();
+    const QString giorno = QStringList{"LUN", "MAR", "MER", "GIO", "VEN", "SAB", "DOM"}.value(oggi.dayOfWeek() - 1);
+    for (const QString &s : {QStringLiteral("INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P1', 'DOTT. BERTI')"),
+                             QStringLiteral("INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO, CODICECOLLEGAMENTO) "
+                                            "VALUES ('BERTI', 'Dott. Berti', 30, 'P1')"),
+                             QStringLiteral("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, "
+                                            "DESCRIZIONE1, PREZZOUNITARIO) VALUES ('P1', 'VIS', 'Visita', 80)"),
+                             QStringLiteral("INSERT INTO SETTB VALUES ('BERTI', '%1', '09:00', 1, NULL)").arg(giorno)})
+        SQLSuFile(archivio, s);
+
+    {
+        ContestoFinestra contesto(1);
+        ASSERT_TRUE(contesto.Verifica(ControlloArchivio | ControlloCartelle));
+        TDataModuleCuravelF *dm = *contesto.CellaDataModule;
+        QString codice;
+        ASSERT_TRUE(MostraEsito(Clienti(dm).NuovoCodiceCliente(codice)));
+        ASSERT_TRUE(Clienti(dm).InserisciChiaveCliente(codice));
+        SQLSuFile(archivio, "UPDATE CLIENTI SET RAGSOC = 'VERDI LUCIA' WHERE CODICE = ?", {{codice}});
+        ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede(giorno, "BERTI", oggi, oggi, QString())));
+        const QString scheda = LeggiValore(archivio, "SELECT ID FROM AGETEST").toString();
+        ASSERT_FALSE(scheda.isEmpty());
+        ASSERT_TRUE(MostraEsito(Agenda(dm).Prenota(
+            {scheda, "09:00", "1"},
+            {{"CODICECLIENTE", codice, {}}, {"COGNOMENOME", "VERDI LUCIA", {}}, {"CODICEPRESTAZIONE", "VIS", {}}},
+            "Prenotazione non riuscita")));
+        QString id;
+        const EsitoDocumento fattura = Documenti(dm).InserisciFattura(id, 0, oggi);
+        ASSERT_TRUE(fattura) << fattura.Testo().toStdString();
+        VerificaCopione();
+    }
+    EXPECT_EQ(LeggiRighe(archivio, "SELECT CODICECLIENTE, CODICEPRESTAZIONE FROM AGERIG"),
+              (QList<QVariantList>{{LeggiValore(archivio, "SELECT CODICE FROM CLIENTI"), "VIS"}}));
+    EXPECT_EQ(LeggiValore(archivio, "SELECT LIST(NFATTURA) FROM FATTURE").toString(), QString("00001"));
+
+    // the evening's copies, then the machine is lost: the copies are all there is
+    const QString copie = radice.path() + "/copie/";
+    QDir().mkpath(copie);
+    const QString gbak = QStandardPaths::findExecutable("gbak");
+    const std::pair<QString, QString> archivi[] = {{utenti, copie + "user-user.fbk"},
+                                                   {archivio, copie + "dati-archivio.fbk"}};
+    for (const auto &[file, copia] : archivi) {
+        const Esecuzione e = Esegui(gbak, {"-b", "-g", file, copia}, QProcessEnvironment::systemEnvironment());
+        ASSERT_EQ(e.codice, 0) << e.uscita.toStdString();
+        ASSERT_TRUE(QFile::remove(file));
+    }
+
+    // the new server: one restore per archive, as the clinic's user, to its own path
+    NuovoServer server(radice.path() + "/server");
+    ASSERT_TRUE(server.Avviato()) << server.Motivo().toStdString();
+    QProcessEnvironment studio = QProcessEnvironment::systemEnvironment();
+    studio.insert("ISC_USER", "STUDIO");
+    studio.insert("ISC_PASSWORD", server.Password());
+    for (const auto &[file, copia] : archivi) {
+        const Esecuzione e = Esegui(gbak, {"-c", copia, server.Nome() + ":" + file}, studio);
+        ASSERT_EQ(e.codice, 0) << e.uscita.toStdString();
+    }
+    for (const QString &c : {programma + "user/", cartella + "dati/"})
+        ASSERT_TRUE(IniFile(c + "dati.ini").WriteString("CONFIG", "Nome Server", server.Nome()));
+
+    // the next day's work goes on through the server, numbering after the copy's last
+    SessioneStudio sessione(server.Password());
+    {
+        ContestoFinestra contesto(1);
+        ASSERT_TRUE(contesto.Verifica(ControlloArchivio | ControlloCartelle));
+        TDataModuleCuravelF *dm = *contesto.CellaDataModule;
+        EXPECT_EQ(Protocollo(dm->TabX()->IBDatabase1), QString("TCPv4"));
+        EXPECT_EQ(Impostazione::Testo(dm->TabX(), Chiave::RagSocDitta), Studio);
+        QString id;
+        const EsitoDocumento fattura = Documenti(dm).InserisciFattura(id, 0, oggi);
+        EXPECT_TRUE(fattura) << fattura.Testo().toStdString();
+        IBQuery q(nullptr, dm->TabX()->IBDatabase1, dm->TabX()->IBTransaction1);
+        dm->TabX()->IBTransaction1->Assicura();
+        q.SQL = {"SELECT LIST(NFATTURA, ' ') FROM (SELECT NFATTURA FROM FATTURE ORDER BY NFATTURA)"};
+        q.Open();
+        EXPECT_EQ(q.Fields(0).AsString(), QString("00001 00002"));
+        q.Close();
+        VerificaCopione();
+    }
+}
