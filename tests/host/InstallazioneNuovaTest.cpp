@@ -452,3 +452,57 @@ TEST_F(InstallazioneNuova, DalPrimoGiornoAlRipristinoSuUnNuovoServer)
         VerificaCopione();
     }
 }
+
+// A clinic that starts on the server, laid out from the server machine as a
+// workstation: the users database, made on the server beforehand as the
+// clinic's user, reached through the Alias of the program's user/dati.ini (the
+// program's folder is not the server's); the archive created through the
+// server as that user, and refused where its folder does not name the server.
+TEST_F(InstallazioneNuova, SulServer)
+{
+    if (!QFileInfo(QStringLiteral("/usr/sbin/firebird")).isExecutable()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "server Firebird assente: installare firebird3.0-server";
+        GTEST_SKIP() << "server Firebird assente";
+    }
+    NuovoServer server(radice.path() + "/server");
+    ASSERT_TRUE(server.Avviato()) << server.Motivo().toStdString();
+    SessioneStudio sessione(server.Password());
+    const QString suServer = radice.path() + "/srv/user/user.fdb";
+    QDir().mkpath(radice.path() + "/srv/user");
+    {
+        IBDatabase db;
+        db.DatabaseName = server.Nome() + ":" + suServer;
+        db.Params = {"USER \"STUDIO\"", "PASSWORD \"" + server.Password() + "\"", "PAGE_SIZE 4096"};
+        ASSERT_NO_THROW(db.CreateDatabase());
+    }
+    QDir().mkpath(programma + "user");
+    IniFile ini(programma + "user/dati.ini");
+    ASSERT_TRUE(ini.WriteString("CONFIG", "Nome Server", server.Nome()));
+    ASSERT_TRUE(ini.WriteString("CONFIG", "Alias", suServer));
+    const Ospite::NuovaInstallazione nuova{cartella, Studio, PartitaIva, "ANNA", {}, {}};
+
+    QString errore;
+    EXPECT_FALSE(Ospite::PreparaInstallazione(programma, nuova, &errore));
+    EXPECT_EQ(errore, "Il database degli utenti è sul server, ma il file " + cartella +
+                          "dati/dati.ini non lo nomina: l'archivio va creato attraverso il server (righe [CONFIG] e "
+                          "Nome Server=).");
+    EXPECT_FALSE(QFileInfo::exists(archivio));
+
+    ASSERT_TRUE(IniFile(cartella + "dati/dati.ini").WriteString("CONFIG", "Nome Server", server.Nome()));
+    ASSERT_TRUE(Ospite::PreparaInstallazione(programma, nuova, &errore)) << errore.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(utenti));
+    ContestoFinestra contesto(1);
+    ASSERT_TRUE(contesto.Verifica(ControlloArchivio | ControlloCartelle));
+    TTabXForm *t = *contesto.CellaTabX;
+    EXPECT_EQ(t->Ditta, Studio);
+    EXPECT_EQ(Impostazione::Testo(t, Chiave::PartitaIVADitta), PartitaIva);
+    EXPECT_EQ(Protocollo(t->IBDatabase1), QString("TCPv4"));
+    IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+    t->IBTransaction1->Assicura();
+    q.SQL = {"SELECT MON$OWNER FROM MON$DATABASE"};
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsString().trimmed(), QString("STUDIO"));
+    q.Close();
+    VerificaCopione();
+}
