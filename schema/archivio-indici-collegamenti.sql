@@ -1,0 +1,22 @@
+-- Main archive: the keys the linked tables join on, and the upper-case forms
+-- the searches compare. An archive made before them gets them at its opening
+-- (src/foundation/IndiciArchivio.cpp holds the same list).
+
+-- a client's and a professional's documents: without these a query joining
+-- the clients with their documents reads every document for each client
+CREATE INDEX FATTURE_CLIENTE ON FATTURE (CODICECLIENTE);
+CREATE INDEX FATTURE_PROFESSIONISTA ON FATTURE (CODICEPROFESSIONISTA);
+CREATE INDEX PREFATT_CLIENTE ON PREFATT (CODICECLIENTE);
+CREATE INDEX PREFATT_PROFESSIONISTA ON PREFATT (CODICEPROFESSIONISTA);
+CREATE INDEX FATTUR2_CLIENTE ON FATTUR2 (CODICECLIENTE);
+CREATE INDEX FATTUR2_PROFESSIONISTA ON FATTUR2 (CODICEPROFESSIONISTA);
+CREATE INDEX FATTUR3_CLIENTE ON FATTUR3 (CODICECLIENTE);
+CREATE INDEX FATTUR3_PROFESSIONISTA ON FATTUR3 (CODICEPROFESSIONISTA);
+CREATE INDEX FTPROF_CLIENTE ON FTPROF (CODICECLIENTE);
+CREATE INDEX FTPROF_PROFESSIONISTA ON FTPROF (CODICEPROFESSIONISTA);
+-- a plan's lines booked on an appointment (the rows of a document and of a
+-- sheet come through their primary keys)
+CREATE INDEX RIGHTER_APPUNTAMENTO ON RIGHTER (AGE_IDSCHEDA, AGE_ORA, AGE_CODICESTANZA);
+-- the look-ups and the grid's search compare names and fiscal codes in upper case
+CREATE INDEX CLIENTI_RAGSOC_MAIUSCOLE ON CLIENTI COMPUTED BY (UPPER(RAGSOC));
+CREATE INDEX CLIENTI_CF_MAIUSCOLE ON CLIENTI COMPUTED BY (UPPER(CF));
