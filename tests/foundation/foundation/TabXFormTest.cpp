@@ -303,7 +303,8 @@ QStringList indiciAttivi(const QString &archivio)
         nomi << "'" + QString::fromLatin1(i.nome) + "'";
     for (const QVariantList &r :
          LeggiRighe(archivio, "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$INDEX_INACTIVE, 0) = 0 "
-                              "AND RDB$INDEX_NAME IN (" + nomi.join(',') + ") ORDER BY 1"))
+                              "AND RDB$INDEX_NAME IN (" +
+                                  nomi.join(',') + ") ORDER BY 1"))
         presenti << r[0].toString();
     return presenti;
 }
