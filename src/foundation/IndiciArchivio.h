@@ -1,7 +1,8 @@
 #pragma once
 // The indexes of the main archive that came after its first schema: the keys
-// the linked tables join on (client, professional, appointment) and the
-// upper-case forms the searches compare. A new archive has them from
+// the linked tables join on (client, professional, appointment), the big
+// lists' keys descending (read backwards) and the upper-case forms the
+// searches compare. A new archive has them from
 // schema/archivio-indici-collegamenti.sql; one made before gets the missing
 // ones when it is opened.
 #include <QStringList>
