@@ -1689,7 +1689,16 @@ void IBQuery::apri(bool inAttesa, int righe)
             esegui();
         aperta_ = true;
         pos_ = -1;
+        // taken by this opening: a later one on other lines (a window
+        // reopening the list itself) reads no rows before of a statement
+        // that is not its own
         precedentiFiniti_ = SQLPrecedenti.isEmpty();
+        if (!precedentiFiniti_) {
+            if (!precedenti_)
+                precedenti_ = std::make_unique<IBQuery>(nullptr, db_, tr_);
+            precedenti_->SQL = SQLPrecedenti;
+            SQLPrecedenti.clear();
+        }
     } catch (const FbException &e) {
         Close();
         fallito(erroreDa(e));
@@ -1730,10 +1739,8 @@ unsigned char *IBQuery::copiaRiga(const IBQuery &da)
 
 int IBQuery::PreparaPrecedenti(int righe)
 {
-    if (!precedentiFiniti_ && (!precedenti_ || !precedenti_->Active())) {
-        if (!precedenti_)
-            precedenti_ = std::make_unique<IBQuery>(nullptr, db_, tr_);
-        precedenti_->SQL = SQLPrecedenti;
+    if (!precedentiFiniti_ && !precedenti_->Active()) {
+        precedenti_->SetTransaction(tr_);
         precedenti_->ParamCheck = ParamCheck;
         precedenti_->SoloAvanti = true;
         precedenti_->CartellaErrore = CartellaErrore;

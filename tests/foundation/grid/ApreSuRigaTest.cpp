@@ -133,6 +133,14 @@ TEST_F(ApreSuRiga, CtrlFineVaAllUltimaRigaSubito)
         EXPECT_EQ(codiceAttuale(o), c.prima);
         EXPECT_EQ(o.grid->currentIndex().row(), 0);
         EXPECT_FALSE(o.grid->Modello()->HaPrecedenti());
+        // the statement of the rows before belongs to the opening that took
+        // it: the list reopened by its window on other lines has none
+        premi(o.grid, Qt::Key_End, Qt::ControlModifier);
+        ASSERT_TRUE(o.q.HaPrecedenti());
+        o.q.SQL = o.base;
+        o.q.Open();
+        EXPECT_FALSE(o.q.HaPrecedenti());
+        o.grid->Modello()->RicaricaRighe();
     }
 }
 
