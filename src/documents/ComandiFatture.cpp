@@ -182,7 +182,12 @@ void TFattureForm::Elimina()
     if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return;
 
+    // the row that takes its place: the next one, or the one before at the end
     const int riga = QueryFatture->RecNo() - 1;
+    QString seguente;
+    if (QueryFatture->MoveTo(riga + 1) || (riga > 0 && QueryFatture->MoveTo(riga - 1)))
+        seguente = IdCorrente();
+    QueryFatture->MoveTo(riga);
     IBTransaction *tr = QueryAux1->Transaction();
     try {
         GuardiaScrittura g(tr);
@@ -193,7 +198,8 @@ void TFattureForm::Elimina()
         return;
     }
     ApriLista();
-    PosizionaRiga(riga);
+    if (!seguente.isEmpty())
+        Posiziona(seguente);
 }
 
 // ---------------------------------------------------------------- refresh, save, cancel

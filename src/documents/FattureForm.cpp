@@ -49,6 +49,17 @@ namespace {
 
 const QString Uno = QStringLiteral("1");
 
+// The list reads in a transaction of its own, each opening seeing what is
+// committed: "Aggiorna" restarting it ends no list of the window that opened
+// this one on the same archive transaction (the agenda's client).
+IBTransaction *transazioneLista(QObject *owner, IBDatabase *db)
+{
+    auto *lettura = new IBTransaction(owner, db);
+    lettura->Params = OpzioniTransazione{OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
+                                         OpzioneTransazione::Read, OpzioneTransazione::NoWait};
+    return lettura;
+}
+
 QFrame *pannello(QWidget *parent, const QString &nome)
 {
     auto *f = new QFrame(parent);
@@ -65,7 +76,7 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
 {
     setObjectName(QStringLiteral("FattureForm"));
     TTabXForm *t = TabX();
-    QueryFatture = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryFatture = new IBQuery(this, t->IBDatabase1, transazioneLista(this, t->IBDatabase1));
     QueryFatture->setObjectName(QStringLiteral("QueryFatture"));
     QueryAux1 = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
     ConfigurazioneEditazione protocollo;
@@ -372,9 +383,36 @@ bool TFattureForm::Posiziona(const QString &idDocumento)
     const std::optional<qint64> id = IdDocumento(idDocumento);
     if (!id || !QueryFatture->Active() || QueryFatture->IsEmpty())
         return false;
-    const int prima = QueryFatture->RecNo() - 1;
+    const QString prima = IdCorrente();
+    const int rigaPrima = QueryFatture->RecNo() - 1;
+    // among the rows read already: the list stays as it is
+    const int colonnaId = QueryFatture->IndiceCampo(QStringLiteral("ID"));
+    for (int r = 0; colonnaId >= 0 && r < QueryFatture->FetchedCount(); ++r)
+        if (QueryFatture->ValoreRiga(r, colonnaId).toLongLong() == *id) {
+            PosizionaRiga(r);
+            return true;
+        }
+    // else the list opened again on the document, read by its key: the same
+    // cost whatever the list's length and wherever the document lies in it
+    GridFatture->Chiudi();
+    QueryFatture->Transaction()->Assicura();
+    if (GridFatture->ApriSuChiave(*id)) {
+        if (IdCorrente() == QString::number(*id)) {
+            PosizionaRiga(QueryFatture->RecNo() - 1);
+            return true;
+        }
+        // not in the list (a selection leaves it out): back on the row it stood on
+        const std::optional<qint64> precedente = IdDocumento(prima);
+        if (precedente && *precedente != *id) {
+            GridFatture->Chiudi();
+            GridFatture->ApriSuChiave(*precedente);
+        }
+        PosizionaRiga(QueryFatture->RecNo() - 1);
+        return false;
+    }
+    // a list sorted on other columns: looked for row by row
     if (!QueryFatture->Locate({QStringLiteral("ID")}, {*id})) {
-        QueryFatture->MoveTo(std::max(0, prima));
+        QueryFatture->MoveTo(std::max(0, rigaPrima));
         return false;
     }
     PosizionaRiga(QueryFatture->RecNo() - 1);

@@ -35,6 +35,7 @@ bool EseguiComando(QWidget *finestra, const std::function<void()> &comando)
         return false;
     }
     try {
+        const CursoreOccupato occupato;
         comando();
         return true;
     } catch (const IBError &e) {

@@ -2,6 +2,7 @@
 #include "foundation/Comandi.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -76,6 +78,12 @@ void TInfoElabForm::reject()
 void TInfoElabForm::Mostra()
 {
     show();
+    // a window that says it works shows what it does before the work starts:
+    // the window system draws it only once it is exposed
+    QDeadlineTimer limite(500);
+    while (windowHandle() && !windowHandle()->isExposed() && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    repaint();
     QCoreApplication::processEvents();
 }
 

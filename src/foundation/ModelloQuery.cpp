@@ -313,6 +313,22 @@ Qt::ItemFlags TModelloQuery::flags(const QModelIndex &index) const
     return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
+bool TModelloQuery::HaPrecedenti() const { return !sospeso_ && q_ && q_->Active() && q_->HaPrecedenti(); }
+
+int TModelloQuery::PrelevaPrecedenti(int righe)
+{
+    if (!HaPrecedenti())
+        return 0;
+    const int n = q_->PreparaPrecedenti(righe);
+    if (n == 0)
+        return 0;
+    beginInsertRows({}, 0, n - 1);
+    q_->InserisciPrecedenti();
+    righe_ += n;
+    endInsertRows();
+    return n;
+}
+
 bool TModelloQuery::canFetchMore(const QModelIndex &parent) const
 {
     if (parent.isValid() || !q_ || !q_->Active())

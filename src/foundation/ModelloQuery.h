@@ -84,6 +84,13 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // A list opened on a row in its middle (IBQuery::SQLPrecedenti): whether
+    // rows before the first one shown may still come, and up to `righe` of
+    // them put above it; answers how many came. The rows shown keep their
+    // places in the views (their numbers grow).
+    bool HaPrecedenti() const;
+    int PrelevaPrecedenti(int righe = Blocco);
+
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
@@ -83,6 +84,11 @@ TRVMGrid::TRVMGrid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->viewport()->installEventFilter(this);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 
+    // a list opened on a row: the rows before come as the view reaches its top
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int valore) {
+        if (valore == verticalScrollBar()->minimum() && query_ && query_->Active())
+            righePrecedenti();
+    });
     Collega(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int sezione) { rieseguiSicuro([&] { OrdinaSuColonna(sezione, modificatoriTitolo_); }); });
     // A column dragged to another place moves its field, as the stored layouts expect.
@@ -245,21 +251,9 @@ void TRVMGrid::Apri()
 {
     if (!query_)
         return;
-    const int colonna = currentIndex().isValid() ? currentIndex().column() : 0;
+    query_->SQLPrecedenti.clear();
     primaAperturaDati();
-    try {
-        query_->Open();
-    } catch (...) {
-        modello_->Ricarica();
-        throw;
-    }
-    dopoAperturaDati();
-    if (modello_->rowCount() > 0 && modello_->columnCount() > 0) {
-        int c = std::min(colonna, modello_->columnCount() - 1);
-        if (!nomeRic_.isEmpty() && modello_->ColonnaPerNome(nomeRic_) >= 0)
-            c = modello_->ColonnaPerNome(nomeRic_);
-        setCurrentIndex(modello_->index(0, c));
-    }
+    apriPreparata(Posto::Inizio);
 }
 
 void TRVMGrid::Chiudi()
@@ -351,6 +345,9 @@ void TRVMGrid::primaAperturaDati()
         }
     }
 
+    ordine_.clear();
+    colonnaChiave_.clear();
+    righeSenzaOrdine_ = int(query_->SQL.size());
     if (!OrderBy || dialogo_)
         return;
     const bool ordinato = (modo_ == 1 && !nomeOrd_.isEmpty()) || (modo_ == 2 && !chiavi_.empty());
@@ -360,8 +357,10 @@ void TRVMGrid::primaAperturaDati()
             return CampiPersonalizzati.contains(nome) || (!espr.isEmpty() && origini.contains(espr));
         };
         if (modo_ == 1) {
-            if (valida(nomeOrd_, esprOrd_))
+            if (valida(nomeOrd_, esprOrd_)) {
                 query_->SQL << "ORDER BY " + esprOrd_ + (direzione_ == 2 ? QStringLiteral(" DESC") : QString());
+                ordine_.push_back({esprOrd_, direzione_ == 2});
+            }
         } else {
             bool primo = true;
             for (const auto &k : chiavi_) {
@@ -369,6 +368,7 @@ void TRVMGrid::primaAperturaDati()
                     continue;
                 query_->SQL << (primo ? QStringLiteral("ORDER BY ") : QStringLiteral(",")) + k.espressione +
                                    (k.direzione == 2 ? QStringLiteral(" DESC") : QString());
+                ordine_.push_back({k.espressione, k.direzione == 2});
                 primo = false;
             }
         }
@@ -378,7 +378,139 @@ void TRVMGrid::primaAperturaDati()
             colonne << NomeTabella + "." + TogliSpazi(campo);
         if (!colonne.isEmpty())
             query_->SQL << "ORDER BY " + colonne.join(',');
+        for (const QString &c : colonne)
+            ordine_.push_back({c, false});
+        if (colonne.size() == 1)
+            colonnaChiave_ = colonne.first();
     }
+}
+
+// ---------------------------------------------------------------- a list opened on a row
+
+namespace {
+
+// How a further condition joins the statement's own.
+QString connettivoDi(const QStringList &sql)
+{
+    for (const QString &riga : sql)
+        if (riga.contains(QLatin1String("WHERE"), Qt::CaseInsensitive))
+            return QStringLiteral("AND");
+    return QStringLiteral("WHERE");
+}
+
+} // namespace
+
+QStringList TRVMGrid::senzaOrdine() const { return query_->SQL.mid(0, righeSenzaOrdine_); }
+
+QString TRVMGrid::ordineSQL(bool rovesciato) const
+{
+    QStringList termini;
+    for (const TermineOrdine &t : ordine_)
+        termini << t.espressione + (t.discendente != rovesciato ? QStringLiteral(" DESC") : QString());
+    return "ORDER BY " + termini.join(',');
+}
+
+void TRVMGrid::apriPreparata(Posto posto, bool stesseColonne)
+{
+    const int colonna = currentIndex().isValid() ? currentIndex().column() : 0;
+    // the view brought back to its top by the new rows reads none before them:
+    // the opening reads the block it wants itself
+    struct Guardia {
+        bool &b, prima;
+        explicit Guardia(bool &x) : b(x), prima(x) { b = true; }
+        ~Guardia() { b = prima; }
+    } guardia(inPrecedenti_);
+    if (stesseColonne)
+        modello_->Sospendi();
+    try {
+        query_->Open();
+    } catch (...) {
+        query_->SQLPrecedenti.clear();
+        modello_->Ricarica();
+        throw;
+    }
+    if (stesseColonne)
+        modello_->RicaricaRighe();
+    else
+        dopoAperturaDati();
+    // a block of the rows before, so that the row is seen with those around it;
+    // the others come as the view climbs to them
+    const int prima = posto == Posto::Inizio ? 0 : modello_->PrelevaPrecedenti();
+    if (modello_->rowCount() > 0 && modello_->columnCount() > 0) {
+        int c = std::min(colonna, modello_->columnCount() - 1);
+        if (!nomeRic_.isEmpty() && modello_->ColonnaPerNome(nomeRic_) >= 0)
+            c = modello_->ColonnaPerNome(nomeRic_);
+        const int r = posto == Posto::Fine ? modello_->rowCount() - 1 : std::min(prima, modello_->rowCount() - 1);
+        setCurrentIndex(modello_->index(r, c));
+        if (posto != Posto::Inizio)
+            scrollTo(currentIndex(), posto == Posto::Fine ? PositionAtBottom : PositionAtCenter);
+    }
+}
+
+bool TRVMGrid::ApriSuChiave(const QVariant &chiave)
+{
+    if (!query_)
+        return false;
+    query_->SQLPrecedenti.clear();
+    primaAperturaDati();
+    if (colonnaChiave_.isEmpty() || chiave.isNull()) {
+        apriPreparata(Posto::Inizio);
+        return false;
+    }
+    // a number as the number it is, a text as a literal
+    bool numero = false;
+    const qint64 n = chiave.toLongLong(&numero);
+    const QString valore =
+        numero && chiave.typeId() != QMetaType::QString ? QString::number(n) : LetteraleSQL(chiave.toString());
+    const QStringList base = senzaOrdine();
+    const QString connettivo = connettivoDi(base);
+    query_->SQL = base;
+    query_->SQL << connettivo + "(" + colonnaChiave_ + " >= " + valore + ")" << ordineSQL(false);
+    query_->SQLPrecedenti = base;
+    query_->SQLPrecedenti << connettivo + "(" + colonnaChiave_ + " < " + valore + ")" << ordineSQL(true);
+    apriPreparata(Posto::Chiave);
+    return true;
+}
+
+void TRVMGrid::VaiAllUltimaRiga()
+{
+    if (!query_ || !query_->Active())
+        return;
+    const CursoreOccupato occupato;
+    if (ordine_.empty()) {
+        // no order to turn round: every row read
+        while (modello_->canFetchMore({}))
+            modello_->fetchMore({});
+        if (modello_->rowCount() > 0)
+            setCurrentIndex(modello_->index(modello_->rowCount() - 1, std::max(0, currentIndex().column())));
+        return;
+    }
+    // the list opened on its last row: the statement in the opposite order
+    // gives it first, and the rest after it, nearest first
+    const QStringList base = senzaOrdine();
+    query_->SQL = base;
+    query_->SQL << ordineSQL(true) << QStringLiteral("ROWS 1");
+    query_->SQLPrecedenti = base;
+    query_->SQLPrecedenti << ordineSQL(true) << QStringLiteral("OFFSET 1 ROWS");
+    apriPreparata(Posto::Fine, true);
+}
+
+void TRVMGrid::VaiAllaPrimaRiga()
+{
+    if (!query_ || !query_->Active())
+        return;
+    if (query_->HaPrecedenti()) {
+        // the list opened from its start again
+        const CursoreOccupato occupato;
+        query_->SQL = senzaOrdine();
+        if (!ordine_.empty())
+            query_->SQL << ordineSQL(false);
+        query_->SQLPrecedenti.clear();
+        apriPreparata(Posto::Inizio, true);
+        return;
+    }
+    if (modello_->rowCount() > 0)
+        setCurrentIndex(modello_->index(0, std::max(0, currentIndex().column())));
 }
 
 void TRVMGrid::dopoAperturaDati()
@@ -622,11 +754,33 @@ void TRVMGrid::contextMenuEvent(QContextMenuEvent *e)
     e->accept();
 }
 
+void TRVMGrid::righePrecedenti()
+{
+    if (inPrecedenti_ || !modello_->HaPrecedenti())
+        return;
+    inPrecedenti_ = true;
+    const QPersistentModelIndex inCima = indexAt(QPoint(0, 0));
+    rieseguiSicuro([this] { modello_->PrelevaPrecedenti(); });
+    if (inCima.isValid())
+        scrollTo(inCima, PositionAtTop);
+    inPrecedenti_ = false;
+}
+
 void TRVMGrid::keyPressEvent(QKeyEvent *e)
 {
+    const bool aperta = query_ && query_->Active();
+    const bool ctrl = e->modifiers().testFlag(Qt::ControlModifier);
+    if (aperta && ctrl && (e->key() == Qt::Key_End || e->key() == Qt::Key_Home)) {
+        rieseguiSicuro([&] { e->key() == Qt::Key_End ? VaiAllUltimaRiga() : VaiAllaPrimaRiga(); });
+        e->accept();
+        return;
+    }
+    // climbing above the rows read of a list opened on a row reads the ones before
+    if (aperta && (e->key() == Qt::Key_Up || e->key() == Qt::Key_PageUp) && modello_->HaPrecedenti() &&
+        currentIndex().row() <= std::max(1, viewport()->height() / std::max(1, rowHeight(0))))
+        righePrecedenti();
     // The keys act as the items do, except that F6 also mends a query that a
     // failed search left closed.
-    const bool aperta = query_ && query_->Active();
     switch (e->key()) {
     case Qt::Key_F5:
         if (AbilitaRicerca)

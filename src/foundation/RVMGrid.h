@@ -93,6 +93,19 @@ public:
     // Opens and closes the bound query through the hooks.
     void Apri();
     void Chiudi();
+    // Opens the bound query through the hooks on the row whose key is
+    // `chiave`, made current, when the list is ordered by its table's
+    // one-column key: the rows from it on as Apri reads them, a block of the
+    // ones before it, and the rest of those as the view climbs to them;
+    // whatever the list's length, the cost of reads by the key. False, the
+    // list opened from its start as Apri does, when it is ordered otherwise.
+    bool ApriSuChiave(const QVariant &chiave);
+    // Ctrl+End: the list's last row current at once; an ordered list is
+    // opened on it (its statement in the opposite order), an unordered one
+    // read whole. Ctrl+Home: the first row, the list opened from its start
+    // again when it was opened on a row.
+    void VaiAllUltimaRiga();
+    void VaiAllaPrimaRiga();
 
     // Layout (STOASP1).
     void SalvaAspettoGriglia();
@@ -175,6 +188,16 @@ private:
     void selezionaColonna(const QString &nome);
     void aspettoBaseGriglia(TPRVMGridForm *dlg);
     void rieseguiSicuro(const std::function<void()> &f);
+    // Where an opening leaves the current row.
+    enum class Posto { Inizio, Chiave, Fine };
+    // Opens the query on the statement set, the current row at `posto`;
+    // stesseColonne: the grid's columns, widths and layout kept.
+    void apriPreparata(Posto posto, bool stesseColonne = false);
+    QStringList senzaOrdine() const;
+    QString ordineSQL(bool rovesciato) const;
+    // The rows before the first shown, for a list opened on a row: a block
+    // put above, the rows on screen kept where they are.
+    void righePrecedenti();
     // search dialog
     void cambioStringaRicerca();
     void ricercaGenerica();
@@ -215,6 +238,16 @@ private:
 
     Qt::KeyboardModifiers modificatoriTitolo_;
     bool spostamentoInCorso_ = false;
+    // The list's sort as the last opening wrote it, the lines before it, and
+    // the key column when the sort is the table's one-column key.
+    struct TermineOrdine {
+        QString espressione;
+        bool discendente = false;
+    };
+    std::vector<TermineOrdine> ordine_;
+    int righeSenzaOrdine_ = 0;
+    QString colonnaChiave_;
+    bool inPrecedenti_ = false;
 };
 
 } // namespace curavel

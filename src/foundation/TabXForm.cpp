@@ -9,6 +9,7 @@
 
 #include "foundation/ApriDatabase.h"
 #include "foundation/CatalogoImpostazioni.h"
+#include "foundation/IndiciArchivio.h"
 #include "foundation/OperazioniUtenti.h"
 #include "foundation/RigheTabX.h"
 #include "foundation/SegretiArchivio.h"
@@ -222,8 +223,14 @@ Esito TTabXForm::ConnettiDatabase1(ChiaveContesto nome) { return connettiArchivi
 Esito TTabXForm::connettiArchivio(const QString &percorso)
 {
     Esito esito = connetti(IBDatabase1, percorso);
-    if (esito)
+    if (esito) {
         SpostaSegretiInChiaro();
+        try {
+            AssicuraIndiciArchivio(IBDatabase1);
+        } catch (const IBError &) {
+            // the catalogue unreadable now: the next opening looks again
+        }
+    }
     return esito;
 }
 Esito TTabXForm::ConnettiDatabase2(ChiaveContesto nome) { return connetti(IBDatabase2, GetV(nome)); }

@@ -2,11 +2,13 @@
 #include "platform/DialogoFont.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 
 namespace curavel {
 
@@ -20,10 +22,75 @@ QString testoVisibile(QString t)
 }
 
 QWidget *genitore(QWidget *parent) { return parent ? parent : QApplication::activeWindow(); }
+
+// The busy cursor's holders and the user's waits now open, on the application's thread.
+int g_occupato = 0, g_attesaUtente = 0;
+bool g_cursoreMostrato = false;
+
+bool threadApplicazione()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+void aggiornaCursore()
+{
+    const bool voluto = g_occupato > 0 && g_attesaUtente == 0;
+    if (voluto == g_cursoreMostrato)
+        return;
+    if (voluto)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+    g_cursoreMostrato = voluto;
+}
 } // namespace
+
+CursoreOccupato::CursoreOccupato() : attivo_(threadApplicazione())
+{
+    if (!attivo_)
+        return;
+    ++g_occupato;
+    aggiornaCursore();
+}
+
+CursoreOccupato::~CursoreOccupato()
+{
+    if (!attivo_)
+        return;
+    --g_occupato;
+    aggiornaCursore();
+}
+
+bool CursoreOccupato::Mostrato() { return g_cursoreMostrato; }
+
+AttesaUtente::AttesaUtente() : attivo_(threadApplicazione())
+{
+    if (!attivo_)
+        return;
+    ++g_attesaUtente;
+    aggiornaCursore();
+}
+
+AttesaUtente::~AttesaUtente()
+{
+    if (!attivo_)
+        return;
+    --g_attesaUtente;
+    const bool riprende = g_attesaUtente == 0 && g_occupato > 0;
+    aggiornaCursore();
+    // the work goes on: the windows the box covered are painted again first,
+    // or the box stays on screen until the work ends; painted, not given
+    // their events, which would run the window's handlers in mid-command
+    if (riprende)
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->repaint();
+}
 
 int MessageDlg(const QString &testo, TipoMsg tipo, unsigned pulsanti, QWidget *parent)
 {
+    const AttesaUtente utente;
     if (auto *c = CopioneDialoghi::Attivo())
         return c->RispondiMessaggio(testo);
 
@@ -90,6 +157,7 @@ void ShowMessage(const QString &testo, QWidget *parent) { MessageDlg(testo, Tipo
 
 bool InputQuery(const QString &titolo, const QString &prompt, QString &valore, QWidget *parent)
 {
+    const AttesaUtente utente;
     if (auto *c = CopioneDialoghi::Attivo())
         return c->RispondiInput(prompt, valore);
     bool ok = false;
@@ -101,6 +169,7 @@ bool InputQuery(const QString &titolo, const QString &prompt, QString &valore, Q
 
 int ExecModal(QDialog *dlg)
 {
+    const AttesaUtente utente;
     if (auto *c = CopioneDialoghi::Attivo())
         return c->RispondiModale(dlg);
     return dlg->exec();

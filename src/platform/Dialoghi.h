@@ -55,6 +55,37 @@ bool InputQuery(const QString &titolo, const QString &prompt, QString &valore, Q
 // Shows a dialog modally and answers its result (mr... values for our own dialogs).
 int ExecModal(QDialog *dlg);
 
+// The busy cursor: shown while one of these lives (the command wrapper holds
+// one for each command, the database layer for each wait on a worker), on
+// the application's thread only, lifted while the dialogs service waits for
+// the user (AttesaUtente).
+class CursoreOccupato {
+public:
+    CursoreOccupato();
+    ~CursoreOccupato();
+    CursoreOccupato(const CursoreOccupato &) = delete;
+    CursoreOccupato &operator=(const CursoreOccupato &) = delete;
+    // Whether the busy cursor shows now.
+    static bool Mostrato();
+
+private:
+    bool attivo_;
+};
+
+// The user is waited on (a box, a modal window): no busy cursor meanwhile.
+// When it ends inside work that goes on, the windows the box covered are
+// repainted before the work resumes.
+class AttesaUtente {
+public:
+    AttesaUtente();
+    ~AttesaUtente();
+    AttesaUtente(const AttesaUtente &) = delete;
+    AttesaUtente &operator=(const AttesaUtente &) = delete;
+
+private:
+    bool attivo_;
+};
+
 // A test's script of dialogs.
 class CopioneDialoghi {
 public:

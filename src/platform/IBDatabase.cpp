@@ -1689,6 +1689,16 @@ void IBQuery::apri(bool inAttesa, int righe)
             esegui();
         aperta_ = true;
         pos_ = -1;
+        // taken by this opening: a later one on other lines (a window
+        // reopening the list itself) reads no rows before of a statement
+        // that is not its own
+        precedentiFiniti_ = SQLPrecedenti.isEmpty();
+        if (!precedentiFiniti_) {
+            if (!precedenti_)
+                precedenti_ = std::make_unique<IBQuery>(nullptr, db_, tr_);
+            precedenti_->SQL = SQLPrecedenti;
+            SQLPrecedenti.clear();
+        }
     } catch (const FbException &e) {
         Close();
         fallito(erroreDa(e));
@@ -1697,6 +1707,86 @@ void IBQuery::apri(bool inAttesa, int righe)
         fallito(e);
     }
     First();
+}
+
+unsigned char *IBQuery::copiaRiga(const IBQuery &da)
+{
+    const unsigned char *r = da.righe_[da.posto(da.pos_)];
+    // the fixed part, then the texts' bytes, each after the one before
+    size_t dim = fisso_;
+    for (unsigned k : variabili_) {
+        if (r[k])
+            continue;
+        unsigned inizio, len;
+        std::memcpy(&inizio, r + colonne_[k].posto, sizeof inizio);
+        std::memcpy(&len, r + colonne_[k].posto + sizeof inizio, sizeof len);
+        dim = std::max(dim, size_t(inizio) + len);
+    }
+    unsigned char *copia = spazioRiga(dim);
+    std::memcpy(copia, r, dim);
+    liberoBlocco_ += dim;
+    for (size_t i = 0; i < colonne_.size(); ++i) {
+        if (colonne_[i].tipo != SQL_BLOB || copia[i])
+            continue;
+        unsigned indice;
+        std::memcpy(&indice, copia + colonne_[i].posto, sizeof indice);
+        blob_.push_back(da.blob_[indice]);
+        indice = unsigned(blob_.size() - 1);
+        std::memcpy(copia + colonne_[i].posto, &indice, sizeof indice);
+    }
+    return copia;
+}
+
+int IBQuery::PreparaPrecedenti(int righe)
+{
+    if (!precedentiFiniti_ && !precedenti_->Active()) {
+        precedenti_->SetTransaction(tr_);
+        precedenti_->ParamCheck = ParamCheck;
+        precedenti_->SoloAvanti = true;
+        precedenti_->CartellaErrore = CartellaErrore;
+        precedenti_->ClearParams();
+        const QStringList nomi = precedenti_->NomiParametri();
+        for (const auto &[nome, valore] : valoriParam_)
+            if (nomi.contains(nome, Qt::CaseInsensitive))
+                precedenti_->SetParam(nome, valore);
+        precedenti_->Open();
+        // the rows are copied as they lie: the two statements must lay them out alike
+        bool stesse = precedenti_->fisso_ == fisso_ && precedenti_->colonne_.size() == colonne_.size();
+        for (size_t i = 0; stesse && i < colonne_.size(); ++i) {
+            const Colonna &a = colonne_[i], &b = precedenti_->colonne_[i];
+            stesse = a.tipo == b.tipo && a.scala == b.scala && a.lunghezza == b.lunghezza && a.posto == b.posto &&
+                     a.charset == b.charset && a.sottotipo == b.sottotipo;
+        }
+        if (!stesse) {
+            precedenti_->Close();
+            precedentiFiniti_ = true;
+            throw IBError(QStringLiteral("Le righe precedenti non hanno le colonne della lista"), 0, {});
+        }
+    }
+    while (!precedentiFiniti_ && int(inAttesa_.size()) < righe) {
+        if (precedenti_->Eof()) {
+            precedenti_->Close();
+            precedentiFiniti_ = true;
+            break;
+        }
+        inAttesa_.push_back(copiaRiga(*precedenti_));
+        precedenti_->Next();
+    }
+    return int(inAttesa_.size());
+}
+
+void IBQuery::InserisciPrecedenti()
+{
+    const int n = int(inAttesa_.size());
+    if (n == 0)
+        return;
+    righe_.insert(righe_.begin(), inAttesa_.rbegin(), inAttesa_.rend());
+    inAttesa_.clear();
+    nRighe_ += n;
+    if (pos_ >= 0)
+        pos_ += n;
+    if (rigaCorrenti_ >= 0)
+        rigaCorrenti_ += n;
 }
 
 void IBQuery::PrelevaTuttoInAttesa()
@@ -1757,6 +1847,11 @@ void IBQuery::ExecSQL()
 
 void IBQuery::Close()
 {
+    // kept, closed: a transaction ending closes its queries from a list that holds it too
+    if (precedenti_)
+        precedenti_->Close();
+    inAttesa_.clear();
+    precedentiFiniti_ = true;
     if (cursore_) {
         try {
             cursore_->close(statoRiusato());
@@ -2028,6 +2123,7 @@ void AttendiLavoro(const std::function<void()> &lavoro)
         lavoro();
         return;
     }
+    const CursoreOccupato occupato;
     std::exception_ptr errore;
     QEventLoop ciclo;
     std::thread lavorante([&] {

@@ -254,6 +254,11 @@ public:
     bool SoloAvanti = false;
     // Where a failed statement leaves "Errore.sql"; empty: the current folder.
     QString CartellaErrore;
+    // A list opened on a row in its middle (the data grid's ApriSuChiave):
+    // a second statement over the same columns giving the rows that come
+    // before the first one's, nearest first. Run, on the query's transaction
+    // and with its parameters, by the first PreparaPrecedenti after Open.
+    QStringList SQLPrecedenti;
 
     void SetDatabase(IBDatabase *db);
     void SetTransaction(IBTransaction *tr);
@@ -308,6 +313,14 @@ public:
     int RecordCount();                     // fetches every row
     int FetchedCount() const { return nRighe_; }
     bool FetchedAll() const { return !cursore_; }
+    // Whether SQLPrecedenti may still give rows.
+    bool HaPrecedenti() const { return !precedentiFiniti_; }
+    // Reads up to `righe` rows of SQLPrecedenti and keeps them aside;
+    // answers how many are aside (fewer at the list's start).
+    int PreparaPrecedenti(int righe);
+    // Puts the rows kept aside before the rows held, in the list's order:
+    // the number of every row held, the current one's too, grows by as many.
+    void InserisciPrecedenti();
     // Finds the first row whose fields equal the values; case-insensitive and
     // partial (prefix) matching when asked. Moves there when found.
     bool Locate(const QStringList &campi, const QVariantList &valori, bool caseInsensitive = false,
@@ -362,6 +375,8 @@ private:
     };
     void preparaSeServe();
     void apri(bool inAttesa, int righe);
+    // A copy of the current row of `da` (a statement of the same columns) in this query's blocks.
+    unsigned char *copiaRiga(const IBQuery &da);
     void rilascia();
     Firebird::IMessageMetadata *bindParametri();
     void formaParametro(size_t i);
@@ -410,6 +425,11 @@ private:
     size_t liberoBlocco_ = 0, dimBlocco_ = 0;
     std::deque<QVariant> blob_;
     int nRighe_ = 0;
+    // SQLPrecedenti's statement, its rows read one at a time, and the rows
+    // copied from it not yet put before the others (nearest first)
+    std::unique_ptr<IBQuery> precedenti_;
+    std::vector<unsigned char *> inAttesa_;
+    bool precedentiFiniti_ = true;
     // The values of the current row made so far, for IBField's references.
     mutable std::vector<QVariant> correnti_;
     mutable std::vector<bool> fatti_;

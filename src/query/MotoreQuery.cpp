@@ -236,6 +236,16 @@ TMotoreQuery::Esecuzione::~Esecuzione()
         m_.CambioEsecuzione(false);
 }
 
+std::optional<int> TMotoreQuery::ContaRispostaTutta()
+{
+    QString errore;
+    if (!leggiTutta(errore)) {
+        Operatore.avvisa(testoFallimento(errore));
+        return std::nullopt;
+    }
+    return ContaRisposta();
+}
+
 void TMotoreQuery::Interrompi()
 {
     if (!InEsecuzione())

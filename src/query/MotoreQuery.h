@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "foundation/Esito.h"
 #include "platform/IBDatabase.h"
@@ -106,6 +107,10 @@ public:
     // The answer, whatever holds it: all its rows, their values by position,
     // the names and type codes (TipoCampo) of its columns.
     virtual int ContaRisposta() = 0;
+    // Every row counted, the rows not yet read fetched as the answer's opening
+    // is (in the worker, the window told, the stop possible); none, after
+    // telling the operator why, when that reading failed or was stopped.
+    std::optional<int> ContaRispostaTutta();
     virtual QVariant ValoreRisposta(int riga, int colonna) = 0;
     virtual QStringList NomiCampiRisposta() const = 0;
     virtual int TipoCampoRisposta(int colonna) = 0;

@@ -1497,8 +1497,11 @@ void TQueryForm::ButtonCappottaClick()
 
 void TQueryForm::NumeroRecord()
 {
-    MessageDlg(QStringLiteral("Numero record presenti: ") + conSeparatori(ContaRisposta()), TipoMsg::Information, mbOK,
-               this);
+    // a big answer is counted in the worker, stoppable, as its run
+    const std::optional<int> righe = motore_ ? motore_->ContaRispostaTutta() : std::optional<int>(0);
+    if (righe)
+        MessageDlg(QStringLiteral("Numero record presenti: ") + conSeparatori(*righe), TipoMsg::Information, mbOK,
+                   this);
 }
 
 void TQueryForm::CopiaSqlNelClipboard()

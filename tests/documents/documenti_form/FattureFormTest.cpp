@@ -356,6 +356,32 @@ TEST_F(FattureForm, ClienteFisso)
     EXPECT_TRUE(Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonRitornaBrimo->isHidden());
 }
 
+// The window opened on the data module of the window that opens it (the
+// agenda's invoice): refreshing its list ("Aggiorna", as after a print) ends
+// none of the opener's lists, which read in the archive's transaction (the
+// agenda's client card showed its name and address empty after it: its list
+// was closed under it, the client itself untouched); the list still shows
+// what another workstation committed meanwhile.
+TEST_F(FattureForm, AggiornaNonChiudeLeListeDiChiLHaAperta)
+{
+    apri(TipoFattura);
+    IBQuery scheda(nullptr, dm->TabX()->IBDatabase1, dm->TabX()->IBTransaction1);
+    scheda.SQL = {"SELECT RAGSOC FROM CLIENTI WHERE CODICE = 'C1'"};
+    scheda.Open();
+    ASSERT_FALSE(scheda.Eof());
+    inst.SQLArchivio("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CODICEPROFESSIONISTA, "
+                     "TOTALEFATTURA) VALUES (9, '2025-03-20', '00009', 'C1', 'P1', 10)");
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonAggiorna->click();
+    EXPECT_TRUE(scheda.Active());
+    EXPECT_EQ(scheda.FieldByName("RAGSOC").AsString(), "ROSSI MARIO");
+    EXPECT_EQ(elenco(f.get()), (QStringList{"1", "2", "3", "4", "9"}));
+    // and it came back to the document it stood on
+    f->Posiziona("3");
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonAggiorna->click();
+    EXPECT_EQ(Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->EditID->text(), "3");
+    EXPECT_TRUE(scheda.Active());
+}
+
 // States and pages: the header pages follow the state; the window is not
 // closed while a document is inserted or edited; the rows page makes the rows
 // grid editable; estimates in basic mode carry the dental columns.

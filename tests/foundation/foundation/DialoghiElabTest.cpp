@@ -1,13 +1,20 @@
-// The progress window and the two-field input dialog.
+// The progress window, the two-field input dialog and the busy cursor.
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <stdexcept>
 
 #include "Installazione.h"
+#include "foundation/Comandi.h"
 #include "foundation/InfoElabForm.h"
 #include "foundation/QelIn2Form.h"
+#include "platform/IBDatabase.h"
 
 using namespace curavel;
 using curavel::test::ConCopione;
@@ -33,6 +40,67 @@ TEST_F(InfoElabTest, AspettoIniziale)
     EXPECT_EQ(form.BarraProgresso->minimum(), 0);
     EXPECT_EQ(form.BarraProgresso->maximum(), 100);
     EXPECT_EQ(form.findChild<QPushButton *>("ButtonAnnulla")->text(), "Annulla");
+}
+
+// Shown, the window is painted before the job goes on: a window that says
+// it works shows what it does, not an empty frame.
+TEST_F(InfoElabTest, DipintaPrimaDelLavoro)
+{
+    int disegni = 0;
+    struct Conta : QObject {
+        int *n;
+        explicit Conta(int *c) : n(c) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++*n;
+            return false;
+        }
+    } conta(&disegni);
+    form.Label1->installEventFilter(&conta);
+    form.Label1->setText("Stampa del documento");
+    form.Mostra();
+    EXPECT_GT(disegni, 0);
+}
+
+// The busy cursor shows while a command works and while the database layer
+// waits on a worker, not while a box or a modal window waits for the user,
+// and never after, however the command ended.
+TEST_F(InfoElabTest, CursoreOccupatoDuranteIComandi)
+{
+    auto occupato = [] {
+        return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    };
+    EXPECT_FALSE(occupato());
+    struct Visto {
+        bool lavoro = false, domanda = true, finestra = true, dopo = false, attesa = false;
+    } visto;
+    copione->Messaggio("Procedere?", mrYes).Modale("Scelta", [&](QDialog *) {
+        visto.finestra = occupato();
+        return mrOk;
+    });
+    QDialog scelta;
+    scelta.setObjectName("Scelta");
+    EXPECT_TRUE(EseguiComando(&form, [&] {
+        visto.lavoro = occupato();
+        MessageDlg("Procedere?", TipoMsg::Confirmation, mbYesNo, &form);
+        ExecModal(&scelta);
+        visto.dopo = occupato();
+    }));
+    VerificaCopione();
+    EXPECT_TRUE(visto.lavoro);
+    EXPECT_FALSE(visto.finestra);
+    EXPECT_TRUE(visto.dopo);
+    EXPECT_FALSE(occupato());
+    // outside any command, a wait on a worker shows it too
+    QTimer::singleShot(0, [&] { visto.attesa = occupato(); });
+    AttendiLavoro([] { QThread::msleep(50); });
+    EXPECT_TRUE(visto.attesa);
+    EXPECT_FALSE(occupato());
+    // a failed command gives it back, its error box shown without it
+    copione->MessaggioCon("guasto");
+    EXPECT_FALSE(EseguiComando(&form, [] { throw std::runtime_error("guasto"); }));
+    EXPECT_FALSE(occupato());
 }
 
 TEST_F(InfoElabTest, AnnullaConfermatoSoloConSi)

@@ -7,6 +7,7 @@
 #include "ContestoSuArchivio.h"
 #include "Installazione.h"
 #include "foundation/CatalogoImpostazioni.h"
+#include "foundation/IndiciArchivio.h"
 #include "foundation/TabXForm.h"
 #include "platform/IniFile.h"
 
@@ -290,6 +291,54 @@ TEST_F(ContestoTest, ArchivioCheNonSiApreDaErrore)
     QFile g(inst.host + "dati/rotto.fdb");
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     EXPECT_EQ(g.readAll(), QByteArray(8192, 'z'));
+}
+
+namespace {
+
+// The names of IndiciArchivio() the archive holds, active.
+QStringList indiciAttivi(const QString &archivio)
+{
+    QStringList nomi, presenti;
+    for (const IndiceArchivio &i : IndiciArchivio())
+        nomi << "'" + QString::fromLatin1(i.nome) + "'";
+    for (const QVariantList &r :
+         LeggiRighe(archivio, "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$INDEX_INACTIVE, 0) = 0 "
+                              "AND RDB$INDEX_NAME IN (" +
+                                  nomi.join(',') + ") ORDER BY 1"))
+        presenti << r[0].toString();
+    return presenti;
+}
+
+QStringList nomiIndici()
+{
+    QStringList nomi;
+    for (const IndiceArchivio &i : IndiciArchivio())
+        nomi << QString::fromLatin1(i.nome);
+    nomi.sort();
+    return nomi;
+}
+
+} // namespace
+
+// A new archive has the join and search indexes from its schema; one made
+// before them (here: the same archive without them) gets them back when a
+// workstation opens it, and the next opening finds nothing to add.
+TEST_F(ContestoTest, IndiciDeiCollegamentiNelloSchemaEAggiuntiAllApertura)
+{
+    EXPECT_EQ(indiciAttivi(inst.archivio), nomiIndici());
+    for (const QString &nome : nomiIndici())
+        inst.SQLArchivio("DROP INDEX " + nome);
+    ASSERT_TRUE(indiciAttivi(inst.archivio).isEmpty());
+    {
+        auto t = contesto(1);
+        EXPECT_EQ(indiciAttivi(inst.archivio), nomiIndici());
+        EXPECT_TRUE(AssicuraIndiciArchivio(t->IBDatabase1).isEmpty());
+    }
+    // the upper-case forms are the ones the searches compare
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT TRIM(CAST(RDB$EXPRESSION_SOURCE AS VARCHAR(100))) FROM RDB$INDICES "
+                                         "WHERE RDB$INDEX_NAME = 'CLIENTI_CF_MAIUSCOLE'")
+                  .toString(),
+              "(UPPER(CF))");
 }
 
 // A window's script row: written when missing; then rewritten only when its

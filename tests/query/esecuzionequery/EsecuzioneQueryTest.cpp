@@ -35,7 +35,7 @@ protected:
 // Runs the grid's query and, from the window's own events while the query
 // runs, checks the window and stops the query as the user would. Answers
 // whether the events came while it ran and the stop was given then.
-bool eseguiEFerma(TQueryForm &f, Fermo fermo)
+bool eseguiEFerma(TQueryForm &f, Fermo fermo, const char *avvio = "ButtonEseguiInterrogazione")
 {
     ContaDisegni disegni(Parte<QPushButton>(f, "ButtonInterrompi"));
     bool fermata = false;
@@ -56,7 +56,7 @@ bool eseguiEFerma(TQueryForm &f, Fermo fermo)
         EXPECT_TRUE(Parte<QPushButton>(f, "ButtonInterrompi")->isVisible());
         EXPECT_TRUE(Parte<QPushButton>(f, "ButtonInterrompi")->isEnabled());
         EXPECT_EQ(Parte<QPushButton>(f, "ButtonInterrompi")->text(), "&Interrompi");
-        EXPECT_FALSE(Parte<QPushButton>(f, "ButtonEseguiInterrogazione")->isEnabled());
+        EXPECT_FALSE(Parte<QPushButton>(f, avvio)->isEnabled());
         EXPECT_FALSE(Parte<QPushButton>(f, "ButtonChiudi")->isEnabled());
         EXPECT_FALSE(Parte<QTableView>(f, "DBGrid1")->isEnabled());
         EXPECT_GT(disegni.disegni, 0);
@@ -68,7 +68,7 @@ bool eseguiEFerma(TQueryForm &f, Fermo fermo)
         }
     });
     timer.start();
-    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
+    clic(Parte<QPushButton>(f, avvio));
     return fermata;
 }
 
@@ -136,6 +136,39 @@ TEST_F(EsecuzioneFirebird, QueryLungaFermataDallUtente)
             EXPECT_EQ(risposta(f), QStringList({"F1|ROSSI", "F4|BIANCHI"}));
             clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
         }
+        clic(Parte<QPushButton>(f, "ButtonChiudi"));
+    });
+}
+
+// "N.Rec." on an answer whose later rows are slow: they are read as the run
+// reads its answer, the window alive and the count stoppable; a count let
+// run to its end tells every row.
+TEST_F(EsecuzioneFirebird, NumeroRecordContaComeLEsecuzione)
+{
+    QList<QVariantList> righe;
+    for (int i = 1; i <= 300; ++i)
+        righe << QVariantList{QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'))};
+    SQLSuFile(inst.archivio, "INSERT INTO QFATT (CODICE, CLIENTE, NUMERO) VALUES (?, 'LENTO', 0)", righe);
+    apri([&](TQueryForm &f) {
+        mostra(f, {"CODICE", "CLIENTE"});
+        // the first screen of rows comes at once; the 290th waits on the subquery
+        scrivi(f, "NUMERO", QStringLiteral("(XX.NUMERO = 0 AND (XX.CODICE < 'R290' OR %1))").arg(g_condizioneLunga));
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
+        ASSERT_TRUE(f.RispostaAperta());
+        copione->Messaggio(MsgQueryInterrotta);
+        EXPECT_TRUE(eseguiEFerma(f, Fermo::Pulsante, "ButtonNumeroRecord"));
+        VerificaCopione();
+        EXPECT_FALSE(f.Motore()->InEsecuzione());
+        EXPECT_TRUE(f.Motore()->Interrotta());
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+
+        scrivi(f, "NUMERO", "(XX.NUMERO = 0)");
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
+        ASSERT_TRUE(f.RispostaAperta());
+        copione->Messaggio("Numero record presenti: 300");
+        clic(Parte<QPushButton>(f, "ButtonNumeroRecord"));
+        VerificaCopione();
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
         clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }

@@ -1,0 +1,343 @@
+// The demo archive grown to ten years of a busy clinic (the schema, the demo
+// rows, then bench/archivio-cresciuto.sql: 60,000 clients, 150,000 invoices
+// with 386,000 rows), and the steps a receptionist found slow on it, each
+// beside a read by the primary key of the same rows, so that a list that
+// scans again shows as a ratio:
+// - the invoices window coming back to a document (after F7, a print, a save,
+//   "Annulla Selez."): the newest one and one in the middle of the list;
+// - Ctrl+End in the invoices list;
+// - the query tool's clients of one town joined with their invoices;
+// - the grid's search on the fiscal code, in upper case, and the look-up's
+//   surname search (UPPER(RAGSOC) STARTING WITH).
+// Each the minimum of 9 rounds, on the archive with forced writes.
+//
+//   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_archivio_cresciuto
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "AvvioBench.h"
+#include "FirebirdNudo.h"
+
+#include "documents/FattureForm.h"
+#include "foundation/Avvio.h"
+#include "foundation/DataModuleCuravelF.h"
+#include "foundation/ModelloQuery.h"
+#include "foundation/RVMGrid.h"
+#include "foundation/TabXForm.h"
+#include "platform/IBDatabase.h"
+
+using namespace curavel;
+
+namespace {
+
+const int clienti = Dimensione(60000);
+const int fatture = Dimensione(150000);
+// the town of the join and the start of the searches
+const QString comune = QStringLiteral("COMUNE 7");
+const QString inizioCF = QStringLiteral("RSSMRA000500000");
+const QString cognome = QStringLiteral("COGNOME123");
+
+QString testoFile(const QString &percorso)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("file mancante: " + percorso.toStdString());
+    return QString::fromUtf8(f.readAll());
+}
+
+// One value of the first row.
+QVariant valore(IBDatabase &db, const QString &sql)
+{
+    LetturaIsolata l(&db);
+    IBQuery &q = l.Apri({sql});
+    return q.Eof() ? QVariant() : q.Fields(0).Value();
+}
+
+struct Ambiente {
+    QTemporaryDir dir;
+    QString archivio;
+    std::unique_ptr<ContestoFinestra> contesto;
+    std::unique_ptr<TFattureForm> finestra;
+    qint64 nuova = 0, mezzo = 0; // the newest invoice and one in the middle
+
+    Ambiente()
+    {
+        const QString c = dir.path() + "/";
+        for (const char *s : {"dati", "bin", "temp", "user"})
+            QDir().mkpath(c + s);
+        archivio = c + "dati/archivio.fdb";
+        IBDatabase db;
+        CreaArchivio(db, archivio);
+        db.Close();
+        nudo::ScrittureForzate(archivio, false); // laid out without, measured with
+        db.Open();
+        for (const QString &s :
+             QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"demo*.sql"}, QDir::Files, QDir::Name))
+            EseguiScriptSQL(db, schema(s));
+        QString crescita = testoFile(QStringLiteral(CURAVEL_BENCH_DIR) + "/archivio-cresciuto.sql");
+        crescita.replace("%CLIENTI%", QString::number(clienti)).replace("%FATTURE%", QString::number(fatture));
+        EseguiScriptSQL(db, crescita);
+        // indexes made on empty tables keep their empty-table statistics until recomputed
+        QStringList indici;
+        {
+            LetturaIsolata l(&db);
+            IBQuery &q = l.Apri({"SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
+                                 "('FATTURE', 'CLIENTI', 'RIGHE')"});
+            for (; !q.Eof(); q.Next())
+                indici << q.Fields(0).AsString();
+        }
+        for (const QString &i : indici)
+            esegui(db, "SET STATISTICS INDEX " + i);
+        nuova = valore(db, "SELECT MAX(ID) FROM FATTURE").toLongLong();
+        mezzo = (valore(db, "SELECT MIN(ID) FROM FATTURE").toLongLong() + nuova) / 2;
+        db.Close();
+        nudo::ScrittureForzate(archivio, true);
+        PreparaUtenti(c, archivio);
+        contesto = std::make_unique<ContestoFinestra>(1);
+        finestra = std::make_unique<TFattureForm>(nullptr, contesto->CellaDataModule, 0);
+        finestra->show();
+        QCoreApplication::processEvents();
+    }
+    ~Ambiente()
+    {
+        finestra.reset();
+        contesto.reset();
+    }
+    IBDatabase *db() const { return (*contesto->CellaDataModule)->TabX()->IBDatabase1; }
+};
+
+std::unique_ptr<Ambiente> g_ambiente;
+
+TRVMGrid *grigliaFatture(const TFattureForm &f) { return f.findChild<TRVMGrid *>(QStringLiteral("GridFatture")); }
+IBQuery *listaFatture(const TFattureForm &f) { return f.findChild<IBQuery *>(QStringLiteral("QueryFatture")); }
+
+// The IDs (or codes) of the rows a list holds now, as its key column gives them.
+std::vector<QVariant> chiaviTenute(IBQuery &q, const QString &colonna)
+{
+    std::vector<QVariant> chiavi;
+    const int c = q.IndiceCampo(colonna);
+    for (int r = 0; r < q.FetchedCount(); ++r)
+        chiavi.push_back(q.ValoreRiga(r, c));
+    return chiavi;
+}
+
+// The same rows read one by one by their primary key, every field read: the
+// reference a list that finds its rows by their keys keeps close to.
+double letturaPerChiave(IBDatabase *db, const QStringList &sql, const std::vector<QVariant> &chiavi)
+{
+    QElapsedTimer t;
+    t.start();
+    IBTransaction tr(nullptr, db);
+    IBQuery q(nullptr, db, &tr);
+    q.SQL = sql;
+    int lette = 0;
+    for (const QVariant &k : chiavi) {
+        q.SetParam(QStringLiteral("K"), k);
+        for (q.Open(); !q.Eof(); q.Next(), ++lette)
+            for (int c = 0; c < q.FieldCount(); ++c)
+                benchmark::DoNotOptimize(q.Fields(c).Value());
+    }
+    q.Close();
+    tr.Commit();
+    if (lette != int(chiavi.size()))
+        throw std::runtime_error("righe lette per chiave mancanti");
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The list's own statement for one invoice by its key.
+QStringList fatturaPerChiave()
+{
+    return {"SELECT FATTURE.*, CLIENTI.RAGSOC FROM FATTURE LEFT JOIN CLIENTI ON (FATTURE.CODICECLIENTE=CLIENTI.CODICE)",
+            "WHERE FATTURE.ID = :K"};
+}
+
+void tasto(QWidget *w, int tasto, Qt::KeyboardModifiers m)
+{
+    QKeyEvent giu(QEvent::KeyPress, tasto, m);
+    QApplication::sendEvent(w, &giu);
+    QKeyEvent su(QEvent::KeyRelease, tasto, m);
+    QApplication::sendEvent(w, &su);
+    QCoreApplication::processEvents();
+}
+
+// Arg 0: the newest invoice; 1: one in the middle of the list.
+qint64 fatturaDelCaso(const benchmark::State &state)
+{
+    return state.range(0) == 0 ? g_ambiente->nuova : g_ambiente->mezzo;
+}
+
+// The window, its list opened from the start, back on a document as after
+// F7, a print, a save or "Annulla Selez.".
+void BM_Cresciuto_FatturaRitrovata(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    const qint64 id = fatturaDelCaso(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        grigliaFatture(*a.finestra)->Chiudi();
+        grigliaFatture(*a.finestra)->Apri();
+        state.ResumeTiming();
+        const bool trovata = a.finestra->Posiziona(QString::number(id));
+        state.PauseTiming();
+        if (!trovata || listaFatture(*a.finestra)->FieldByName("ID").AsInt64() != id) {
+            state.SkipWithError("documento non ritrovato");
+            break;
+        }
+        state.counters["righeLette"] = listaFatture(*a.finestra)->FetchedCount();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Cresciuto_FatturaRitrovata)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// The rows the window held after coming back to the document, each read by its key.
+void BM_Cresciuto_FatturaPerChiave(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    a.finestra->Posiziona(QString::number(fatturaDelCaso(state)));
+    const std::vector<QVariant> chiavi = chiaviTenute(*listaFatture(*a.finestra), QStringLiteral("ID"));
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(letturaPerChiave(a.db(), fatturaPerChiave(), chiavi));
+        } catch (const std::exception &e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    state.counters["righe"] = double(chiavi.size());
+}
+BENCHMARK(BM_Cresciuto_FatturaPerChiave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// Ctrl+End in the invoices list opened from its start.
+void BM_Cresciuto_CtrlFine(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    TRVMGrid *g = grigliaFatture(*a.finestra);
+    for (auto _ : state) {
+        state.PauseTiming();
+        g->Chiudi();
+        g->Apri();
+        g->setFocus();
+        state.ResumeTiming();
+        tasto(g, Qt::Key_End, Qt::ControlModifier);
+        state.PauseTiming();
+        if (listaFatture(*a.finestra)->FieldByName("ID").AsInt64() != a.nuova) {
+            state.SkipWithError("Ctrl+Fine non sull'ultima fattura");
+            break;
+        }
+        state.counters["righeLette"] = listaFatture(*a.finestra)->FetchedCount();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Cresciuto_CtrlFine)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+void BM_Cresciuto_CtrlFinePerChiave(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    TRVMGrid *g = grigliaFatture(*a.finestra);
+    g->Chiudi();
+    g->Apri();
+    tasto(g, Qt::Key_End, Qt::ControlModifier);
+    const std::vector<QVariant> chiavi = chiaviTenute(*listaFatture(*a.finestra), QStringLiteral("ID"));
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(letturaPerChiave(a.db(), fatturaPerChiave(), chiavi));
+        } catch (const std::exception &e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    state.counters["righe"] = double(chiavi.size());
+}
+BENCHMARK(BM_Cresciuto_CtrlFinePerChiave)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// A statement run and read whole, every field read; answers its rows' keys (column 0).
+std::vector<QVariant> leggiTutta(IBDatabase *db, const QStringList &sql, int righeMassime = 0)
+{
+    IBTransaction tr(nullptr, db);
+    IBQuery q(nullptr, db, &tr);
+    q.SQL = sql;
+    std::vector<QVariant> chiavi;
+    for (q.Open(); !q.Eof() && (righeMassime == 0 || int(chiavi.size()) < righeMassime); q.Next()) {
+        chiavi.push_back(q.Fields(0).Value());
+        for (int c = 1; c < q.FieldCount(); ++c)
+            benchmark::DoNotOptimize(q.Fields(c).Value());
+    }
+    q.Close();
+    tr.Commit();
+    return chiavi;
+}
+
+// A statement as a window writes it, read (up to a screen when righe is
+// given) and, as its reference, the same rows read one by one by their key.
+struct Ricerca {
+    QStringList sql, perChiave;
+    int righe = 0;
+};
+
+Ricerca ricerca(int caso)
+{
+    switch (caso) {
+    case 0: // the query tool: one town's clients with their invoices
+        return {{"SELECT A.ID, XX.CODICE, XX.RAGSOC, A.NFATTURA, A.DATAFATTURA, A.TOTALEFATTURA",
+                 "FROM CLIENTI XX LEFT JOIN FATTURE A ON (XX.CODICE = A.CODICECLIENTE)",
+                 "WHERE (XX.CITTA = '" + comune + "') AND A.ID IS NOT NULL"},
+                {"SELECT A.ID, XX.CODICE, XX.RAGSOC, A.NFATTURA, A.DATAFATTURA, A.TOTALEFATTURA",
+                 "FROM FATTURE A JOIN CLIENTI XX ON (XX.CODICE = A.CODICECLIENTE) WHERE A.ID = :K"},
+                0};
+    case 1: // the grid's search on the fiscal code, in upper case, a screen of it
+        return {{"SELECT CLIENTI.CODICE, CLIENTI.RAGSOC, CLIENTI.CF FROM CLIENTI",
+                 "WHERE (UPPER(CLIENTI.CF) >= '" + inizioCF + "')", "ORDER BY UPPER(CLIENTI.CF)"},
+                {"SELECT CODICE, RAGSOC, CF FROM CLIENTI WHERE CODICE = :K"},
+                TModelloQuery::Blocco};
+    default: // the look-up's surname search, a screen of it
+        return {
+            {"SELECT CODICE, RAGSOC, CF FROM CLIENTI", "WHERE (UPPER(RAGSOC) STARTING WITH UPPER('" + cognome + "'))"},
+            {"SELECT CODICE, RAGSOC, CF FROM CLIENTI WHERE CODICE = :K"},
+            TModelloQuery::Blocco};
+    }
+}
+
+// Arg 0: the join; 1: the fiscal code; 2: the surname.
+void BM_Cresciuto_Ricerca(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    const Ricerca r = ricerca(int(state.range(0)));
+    size_t righe = 0;
+    for (auto _ : state)
+        righe = leggiTutta(a.db(), r.sql, r.righe).size();
+    state.counters["righe"] = double(righe);
+    if (righe == 0)
+        state.SkipWithError("nessuna riga");
+}
+BENCHMARK(BM_Cresciuto_Ricerca)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+void BM_Cresciuto_RicercaPerChiave(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    const Ricerca r = ricerca(int(state.range(0)));
+    const std::vector<QVariant> chiavi = leggiTutta(a.db(), r.sql, r.righe);
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(letturaPerChiave(a.db(), r.perChiave, chiavi));
+        } catch (const std::exception &e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    state.counters["righe"] = double(chiavi.size());
+}
+BENCHMARK(BM_Cresciuto_RicercaPerChiave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return EseguiBenchmark(
+        argc, argv, [] { g_ambiente = std::make_unique<Ambiente>(); }, [] { g_ambiente.reset(); });
+}

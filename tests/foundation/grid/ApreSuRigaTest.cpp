@@ -1,0 +1,160 @@
+// The data grid opened on one row of a long list (a document found again by
+// its key) and on its last row (Ctrl+End): the row current at once, only the
+// rows around it read, the rows before it coming in order as the view climbs.
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include "Ambiente.h"
+#include "foundation/ModelloQuery.h"
+
+using namespace curavel;
+using namespace curavel::test;
+
+namespace {
+
+const QStringList listaPazienti = {"SELECT * FROM \"PAZIENTI\""};
+
+class ApreSuRiga : public Archivio {
+protected:
+    void SetUp() override
+    {
+        Archivio::SetUp();
+        // 3006 rows: 000001..000006 and 000100..003099
+        EseguiScriptSQL(db, "SET TERM ^ ;\n"
+                            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
+                            "  WHILE (I < 3000) DO BEGIN\n"
+                            "    INSERT INTO PAZIENTI (CODICE, NOME) VALUES (LPAD(:I + 100, 6, '0'), 'P' || :I);\n"
+                            "    I = I + 1; END END^\n"
+                            "SET TERM ; ^\n");
+    }
+};
+
+QString codiceAttuale(Ospite &o) { return o.q.FieldByName("CODICE").AsString(); }
+
+QString codiceAllaRiga(Ospite &o, int riga)
+{
+    return o.grid->Modello()->data(o.grid->Modello()->index(riga, o.Colonna("CODICE"))).toString();
+}
+
+void premi(QWidget *w, int tasto, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QKeyEvent giu(QEvent::KeyPress, tasto, m);
+    QApplication::sendEvent(w, &giu);
+    QKeyEvent su(QEvent::KeyRelease, tasto, m);
+    QApplication::sendEvent(w, &su);
+}
+
+// Every row of the list as the model shows it, the rows before read to its start.
+QStringList codiciDellaLista(Ospite &o)
+{
+    while (o.grid->Modello()->PrelevaPrecedenti() > 0) {
+    }
+    while (o.grid->Modello()->canFetchMore({}))
+        o.grid->Modello()->fetchMore({});
+    QStringList codici;
+    for (int r = 0; r < o.grid->Modello()->rowCount(); ++r)
+        codici << codiceAllaRiga(o, r);
+    return codici;
+}
+
+// Wherever the row lies, it is current at once and only the rows around it
+// are read; read up to the start, the list is the one opened from its start,
+// each row once, in order, its values whole (the BLOB of a row before too).
+TEST_F(ApreSuRiga, ApertaSullaChiaveLeggeSoloLeRigheIntorno)
+{
+    QStringList intera;
+    {
+        Ospite o(db, 1, listaPazienti);
+        intera = codiciDellaLista(o);
+    }
+    ASSERT_EQ(intera.size(), 3006);
+    for (const QString chiave : {"000001", "000003", "000100", "001500", "003099"}) {
+        SCOPED_TRACE(chiave.toStdString());
+        Ospite o(db, 1, listaPazienti);
+        o.grid->Chiudi();
+        EXPECT_TRUE(o.grid->ApriSuChiave(chiave));
+        EXPECT_EQ(codiceAttuale(o), chiave);
+        EXPECT_EQ(codiceAllaRiga(o, o.grid->currentIndex().row()), chiave);
+        EXPECT_LE(o.q.FetchedCount(), 3 * TModelloQuery::Blocco);
+        EXPECT_EQ(codiciDellaLista(o), intera);
+        // the current row followed the rows put before it
+        EXPECT_EQ(codiceAttuale(o), chiave);
+        EXPECT_EQ(codiceAllaRiga(o, o.grid->currentIndex().row()), chiave);
+        EXPECT_EQ(o.q.ValoreRiga(2, o.q.IndiceCampo("NOTE")).toString(), "nota breve");
+    }
+}
+
+// A key the list does not hold opens it on the next row; a list sorted on
+// another column cannot be opened on a key: it opens from its start.
+TEST_F(ApreSuRiga, ChiaveAssenteOListaOrdinataAltrimenti)
+{
+    Ospite o(db, 1, listaPazienti);
+    o.grid->Chiudi();
+    EXPECT_TRUE(o.grid->ApriSuChiave(QString("000050")));
+    EXPECT_EQ(codiceAttuale(o), "000100");
+    EXPECT_EQ(codiceAllaRiga(o, o.grid->currentIndex().row() - 1), "000006");
+
+    o.DoppioClicTitolo("NOME");
+    ASSERT_EQ(o.grid->CampoOrdinato(), "NOME");
+    o.grid->Chiudi();
+    EXPECT_FALSE(o.grid->ApriSuChiave(QString("001500")));
+    EXPECT_EQ(o.grid->currentIndex().row(), 0);
+    EXPECT_FALSE(o.grid->Modello()->HaPrecedenti());
+}
+
+// Ctrl+End makes the last row current at once, on the list's own order,
+// reading only the rows at its end; climbing from it goes through the rows
+// before in order; Ctrl+Home goes back to the first.
+TEST_F(ApreSuRiga, CtrlFineVaAllUltimaRigaSubito)
+{
+    struct Caso {
+        const char *titolo; // double clicks on it before, none when empty
+        int clic;
+        const char *ultima, *penultima, *prima;
+    };
+    const Caso casi[] = {
+        {"", 0, "003099", "003098", "000001"}, {"CODICE", 2, "000001", "000002", "003099"}, // descending
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.ultima);
+        Ospite o(db, 1, listaPazienti);
+        for (int i = 0; i < c.clic; ++i)
+            o.DoppioClicTitolo(c.titolo);
+        premi(o.grid, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(codiceAttuale(o), c.ultima);
+        EXPECT_LE(o.q.FetchedCount(), 3 * TModelloQuery::Blocco);
+        EXPECT_FALSE(o.grid->Modello()->canFetchMore({}));
+        premi(o.grid, Qt::Key_Up);
+        EXPECT_EQ(codiceAttuale(o), c.penultima);
+        for (int i = 0; i < 300; ++i)
+            premi(o.grid, Qt::Key_Up);
+        EXPECT_EQ(o.grid->currentIndex().row(), o.grid->Modello()->rowCount() - 302);
+        premi(o.grid, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(codiceAttuale(o), c.prima);
+        EXPECT_EQ(o.grid->currentIndex().row(), 0);
+        EXPECT_FALSE(o.grid->Modello()->HaPrecedenti());
+        // the statement of the rows before belongs to the opening that took
+        // it: the list reopened by its window on other lines has none
+        premi(o.grid, Qt::Key_End, Qt::ControlModifier);
+        ASSERT_TRUE(o.q.HaPrecedenti());
+        o.q.SQL = o.base;
+        o.q.Open();
+        EXPECT_FALSE(o.q.HaPrecedenti());
+        o.grid->Modello()->RicaricaRighe();
+    }
+}
+
+// The view scrolled to its top reads the rows before, the rows on screen staying in place.
+TEST_F(ApreSuRiga, ScorrereInCimaLeggeLeRighePrecedenti)
+{
+    Ospite o(db, 1, listaPazienti);
+    o.grid->Chiudi();
+    ASSERT_TRUE(o.grid->ApriSuChiave(QString("002000")));
+    const int prima = o.grid->Modello()->rowCount();
+    o.grid->verticalScrollBar()->setValue(o.grid->verticalScrollBar()->minimum());
+    EXPECT_GT(o.grid->Modello()->rowCount(), prima);
+    EXPECT_GT(o.grid->verticalScrollBar()->value(), o.grid->verticalScrollBar()->minimum());
+    EXPECT_EQ(codiceAttuale(o), "002000");
+}
+
+} // namespace
