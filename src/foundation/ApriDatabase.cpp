@@ -38,16 +38,23 @@ void informa(const DialoghiApertura &dialoghi, const QString &testo)
         dialoghi.Informa(testo);
 }
 
-// Creation only where no database can be lost: a local file that does not
-// exist in an existing folder, or a server that said it has no such file.
-// A wrong password, a server down, a corrupt or unreadable file (one the
-// server may not read is there all the same), a missing folder are failures,
-// never a reason to lay down an empty archive.
-bool SiPuoCreare(const QString &nome, const IBError &errore)
+// The server answered that it has no file of that name.
+bool MancaSulServer(const QString &nome, const IBError &errore)
 {
-    if (NomeSuServer(nome))
-        return errore.HaCodice(kErroreIO) && errore.HaCodice(kErroreApertura) && errore.ErroreSistema() == ENOENT;
-    if (nome.startsWith(kMarcaRete))
+    return NomeSuServer(nome) && errore.HaCodice(kErroreIO) && errore.HaCodice(kErroreApertura) &&
+           errore.ErroreSistema() == ENOENT;
+}
+
+// Creation only where no database can be lost: a local file that does not
+// exist in an existing folder. A wrong password, a server down, a corrupt or
+// unreadable file, a missing folder are failures, never a reason to lay down
+// an empty archive; and so is a file a server lacks, far more often a wrong
+// Nome Server= or Alias= than a new installation: an archive made empty
+// there has none of the installation's tables, and the first window would
+// fail on them.
+bool SiPuoCreare(const QString &nome)
+{
+    if (NomeSuServer(nome) || nome.startsWith(kMarcaRete))
         return false; // a Windows share: the engine here cannot reach it
     const QFileInfo info(nome);
     return !info.exists() && !info.isSymLink() && info.dir().exists();
@@ -211,7 +218,7 @@ bool connetti(IBDatabase *database, const QString &percorso, const QString &serv
         return true;
     } catch (const IBError &e) {
         errore = e;
-        if (!crea || !SiPuoCreare(database->DatabaseName, e))
+        if (!crea || !SiPuoCreare(database->DatabaseName))
             return false;
     }
     database->Params = QStringList{"USER \"" + Utente(utente, database->DatabaseName) + "\"",
@@ -374,19 +381,13 @@ namespace {
 using Tentativo =
     std::function<bool(const QString &percorso, const QString &server, const QString &lettera, bool crea)>;
 
-// Where a missing database may be created: by the server or this machine's
-// engine, by this machine's engine only (the users database), nowhere.
-enum class Creazione { Ovunque, SoloQui, Mai };
-
 // ultimoErrore: the engine's answer to the last attempt that failed.
-bool apri(const QString &cartella, const QString &nomeFile, const DialoghiApertura &dialoghi, Creazione creazione,
+// soloApertura: nothing is created, not even by this machine's engine.
+bool apri(const QString &cartella, const QString &nomeFile, const DialoghiApertura &dialoghi, bool soloApertura,
           const Tentativo &tenta, const std::optional<IBError> &ultimoErrore)
 {
-    const bool soloApertura = creazione == Creazione::Mai;
-    const bool creaSulServer = creazione == Creazione::Ovunque;
-    const bool creaQui = creazione != Creazione::Mai;
-    // a name the settings give as server:path is the server's
-    auto crea = [&](const QString &nome) { return NomeSuServer(nome) ? creaSulServer : creaQui; };
+    // a server never creates one (SiPuoCreare): the flag is this machine's engine's
+    const bool creaQui = !soloApertura;
     const QString file = nomeFile.isEmpty() ? kArchivioPredefinito : nomeFile;
     IniFile ini(cartella + "dati.ini");
     const QString nomeServer = ini.ReadString(kSezione, "Nome Server");
@@ -394,7 +395,7 @@ bool apri(const QString &cartella, const QString &nomeFile, const DialoghiApertu
     bool esito = false;
 
     if (!nomeServer.isEmpty() && !alias.isEmpty()) {
-        esito = tenta(nomeServer + ":" + alias, QString(), QString(), creaSulServer);
+        esito = tenta(nomeServer + ":" + alias, QString(), QString(), false);
         if (esito)
             return true;
     }
@@ -417,14 +418,14 @@ bool apri(const QString &cartella, const QString &nomeFile, const DialoghiApertu
         return esito;
 
     // A folder whose dati.ini names a server is that server's: its files are
-    // opened, or created, by the server alone. The engine of this process
-    // would lay down an empty archive of its own where the file lives only on
-    // the server or the server is down, and a file it opened would be locked
-    // against the server and every other workstation.
+    // opened by the server alone. The engine of this process would lay down
+    // an empty archive of its own where the file lives only on the server or
+    // the server is down, and a file it opened would be locked against the
+    // server and every other workstation.
     if (!nomeServer.isEmpty() && !cartella.contains(kMarcaRete))
-        return tenta(percorso + file, nomeServer, ini.ReadString(kSezione, "Lettera Disco Server"), creaSulServer);
+        return tenta(percorso + file, nomeServer, ini.ReadString(kSezione, "Lettera Disco Server"), false);
 
-    esito = tenta(percorso + file, QString(), QString(), crea(percorso + file));
+    esito = tenta(percorso + file, QString(), QString(), creaQui);
     if (esito || soloApertura)
         return esito;
     // refused because the users are on a server: the reason names the dati.ini to write
@@ -445,7 +446,7 @@ bool apri(const QString &cartella, const QString &nomeFile, const DialoghiApertu
         informa(dialoghi, QStringLiteral("Apertura / creazione del database non riuscita!"));
         return false;
     }
-    return tenta(cartella + file, server, lettera, creaSulServer);
+    return tenta(cartella + file, server, lettera, false);
 }
 
 // The first failed attempt is the one reported: the name asked for first
@@ -456,7 +457,7 @@ struct Primo {
 };
 
 bool apriArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile, const QString &utente,
-                  const QString &password, const DialoghiApertura &dialoghi, Creazione creazione, Primo &primo)
+                  const QString &password, const DialoghiApertura &dialoghi, bool soloApertura, Primo &primo)
 {
     std::optional<IBError> ultimoErrore;
     auto tenta = [&](const QString &percorso, const QString &server, const QString &lettera, bool creaQui) {
@@ -469,15 +470,22 @@ bool apriArchivio(IBDatabase *database, const QString &cartella, const QString &
         ultimoErrore = errore;
         return aperto;
     };
-    const bool esito = apri(cartella, nomeFile, dialoghi, creazione, tenta, ultimoErrore);
+    const bool esito = apri(cartella, nomeFile, dialoghi, soloApertura, tenta, ultimoErrore);
     if (primo.nome.isEmpty())
         primo.nome = database->DatabaseName;
     return esito;
 }
 
-QString motivoDi(const Primo &primo)
+// Why the first attempt failed. For a file the server lacks, `manca` when
+// given (its arguments: the server, the path asked for, the folder of the
+// dati.ini to check).
+QString motivoDi(const Primo &primo, const QString &cartella, const QString &manca = {})
 {
-    return primo.errore ? primo.nome + ": " + MotivoNonAperto(*primo.errore, primo.nome) : primo.nome;
+    if (!primo.errore)
+        return primo.nome;
+    if (manca.isEmpty() || !MancaSulServer(primo.nome, *primo.errore))
+        return primo.nome + ": " + MotivoNonAperto(*primo.errore, primo.nome);
+    return primo.nome + ": " + manca.arg(primo.nome.left(primo.nome.indexOf(':')), PercorsoDi(primo.nome), cartella);
 }
 
 } // namespace
@@ -486,10 +494,17 @@ bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const Q
                           const QString &password, const DialoghiApertura &dialoghi, bool soloApertura, QString *motivo)
 {
     Primo primo;
-    const bool esito = apriArchivio(database, cartella, nomeFile, utente, password, dialoghi,
-                                    soloApertura ? Creazione::Mai : Creazione::Ovunque, primo);
-    if (!esito && motivo)
-        *motivo = motivoDi(primo);
+    const bool esito = apriArchivio(database, cartella, nomeFile, utente, password, dialoghi, soloApertura, primo);
+    // an archive that must exist already is only said missing
+    if (!esito && motivo && soloApertura)
+        *motivo = motivoDi(primo, cartella);
+    else if (!esito && motivo)
+        *motivo =
+            motivoDi(primo, cartella,
+                     QStringLiteral("il server %1 non ha l'archivio %2. Controllare Nome Server e Alias nel "
+                                    "file %3dati.ini (Alias= è il percorso dell'archivio sul server). Il "
+                                    "programma non crea archivi attraverso il server: uno vuoto non avrebbe le "
+                                    "tabelle dell'installazione, che vi si portano quando si prepara il server."));
     return esito;
 }
 
@@ -498,21 +513,15 @@ bool ApriDatabaseUtenti(IBDatabase *database, const QString &cartellaProgramma, 
     const QString cartella = cartellaProgramma + "user/";
     Primo primo;
     if (apriArchivio(database, cartella, QStringLiteral("user.fdb"), QString(), QString(), DialoghiApertura(nullptr),
-                     Creazione::SoloQui, primo))
+                     false, primo))
         return true;
-    if (!motivo)
-        return false;
-    if (primo.errore && NomeSuServer(primo.nome) && SiPuoCreare(primo.nome, *primo.errore)) {
-        const QString server = primo.nome.left(primo.nome.indexOf(':'));
-        *motivo = primo.nome +
-                  QStringLiteral(": il server %1 non ha il database degli utenti %2. Controllare Nome Server e Alias "
-                                 "nel file %3dati.ini (Alias= è il percorso del database degli utenti sul server). Il "
-                                 "programma non crea il database degli utenti attraverso il server: se non c'è "
-                                 "ancora, va creato sul server una volta, quando lo si prepara.")
-                      .arg(server, PercorsoDi(primo.nome), cartella);
-    } else {
-        *motivo = motivoDi(primo);
-    }
+    if (motivo)
+        *motivo = motivoDi(primo, cartella,
+                           QStringLiteral("il server %1 non ha il database degli utenti %2. Controllare Nome Server e "
+                                          "Alias nel file %3dati.ini (Alias= è il percorso del database degli utenti "
+                                          "sul server). Il programma non crea il database degli utenti attraverso il "
+                                          "server: se non c'è ancora, va creato sul server una volta, quando lo si "
+                                          "prepara."));
     return false;
 }
 

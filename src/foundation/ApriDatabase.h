@@ -1,7 +1,8 @@
 #pragma once
-// Opening (and, where the file is missing, creating) every database of the
-// system: through the dati.ini beside it to a server, by alias or share path,
-// or by converting a network folder; asking for the server when nothing works.
+// Opening (and, where a file of this machine is missing, creating) every
+// database of the system: through the dati.ini beside it to a server, by alias
+// or share path, or by converting a network folder; asking for the server when
+// nothing works. A server is never asked to create one.
 #include <QString>
 #include <functional>
 
@@ -39,10 +40,16 @@ bool DatabaseRaggiungibile(const QString &percorso);
 
 // Opens database on cartella + nomeFile ("archivio.fdb" when empty); cartella
 // ends with its separator. True when the database is connected at the end.
+// A file missing on this machine is created empty by its engine; one a
+// server lacks is never created there: an empty archive has none of the
+// installation's tables, and the file is far more often a wrong Nome Server
+// or Alias than a new one.
 // soloApertura: an archive that must already exist (a reference, a peer's):
-// nothing is created, locally or by the server, and no server is asked for.
+// nothing is created, and no server is asked for.
 // motivo, when given and the database is not connected: the name first asked
-// for (the server's alias when dati.ini has one) and why it was not opened.
+// for (the server's alias when dati.ini has one) and why it was not opened;
+// for a file the server lacks (but soloApertura's), the server, the path asked
+// for and the dati.ini to check.
 bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile, const QString &utente,
                           const QString &password, const DialoghiApertura &dialoghi, bool soloApertura = false,
                           QString *motivo = nullptr);
@@ -66,8 +73,8 @@ QString MotivoNonAperto(const IBError &errore, const QString &nome);
 // and how to make it the clinic user's.
 QString ArchivioDiAltroUtente(IBDatabase *database);
 
-// One connection attempt; the database is created when its file does not
-// exist, unless crea is false. While the users database is on a server (the
+// One connection attempt; a file of this machine is created when it does not
+// exist, unless crea is false (through a server, never). While the users database is on a server (the
 // dati.ini beside the program names one) a file is never opened, nor created,
 // by this process's own engine: the attempt fails saying which dati.ini must
 // name the server.

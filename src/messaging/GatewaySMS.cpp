@@ -56,6 +56,11 @@ const QByteArray SegnoStato = "\n#CURAVEL-HTTP:";
 QString nonInviato(int codice)
 {
     switch (codice) {
+    case 1: // a protocol other than https: refused before any connection
+        return QStringLiteral("Indirizzo del gateway SMS non sicuro (%1): è ammesso solo https. SMS non inviato")
+            .arg(IndirizzoGatewaySMS());
+    case 3: // the address cannot be read as one
+        return QStringLiteral("Indirizzo del gateway SMS non valido (%1): SMS non inviato").arg(IndirizzoGatewaySMS());
     case 6: // host not resolved
         return QStringLiteral("Gateway SMS non trovato: SMS non inviato");
     case 7: // connection refused, or no route

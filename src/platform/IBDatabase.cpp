@@ -1,7 +1,9 @@
 #include "platform/IBDatabase.h"
 
+#include "platform/CartellaBlocchi.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
+#include "platform/IniFile.h"
 #include "platform/UtenteDatabase.h"
 #include "platform/ValoriRiservati.h"
 
@@ -20,6 +22,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <firebird/Interface.h>
+#include <grp.h>
 #include <ibase.h>
 #include <locale.h>
 #include <pwd.h>
@@ -139,12 +142,61 @@ QString cartellaLibreria()
     return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
 }
 
-bool creaCartella(const QString &cartella)
+// aperta: the installation's own folder, used by every account that runs
+// the program from there: open to all (sticky, as /tmp), so that the first
+// account's run never leaves it closed to the others.
+bool creaCartella(const QString &cartella, bool aperta)
 {
-    if (!QFileInfo::exists(cartella))
-        QDir().mkpath(cartella);
+    if (!QFileInfo::exists(cartella) && QDir().mkpath(cartella) && aperta)
+        ::chmod(QFile::encodeName(cartella).constData(), 01777);
     const QFileInfo fi(cartella);
     return fi.isDir() && fi.isWritable();
+}
+
+QString nomeUtente(uid_t uid)
+{
+    const passwd *pw = ::getpwuid(uid);
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
+}
+
+// The engine keeps fb_init in its lock folder between runs, readable and
+// writable by its maker and the group firebird only: made by another account
+// (root, above all) it closes every archive to this one, in the engine's
+// English. Said here, with who made it and what to do.
+QString fileMotoreAltrui(const QString &cartella)
+{
+    const QString init = cartella + QStringLiteral("/fb_init");
+    struct stat st {};
+    if (::stat(QFile::encodeName(init).constData(), &st) != 0 ||
+        ::access(QFile::encodeName(init).constData(), R_OK | W_OK) == 0)
+        return {};
+    const group *gr = ::getgrgid(st.st_gid);
+    return QStringLiteral("Il file %1 della cartella dei blocchi del database è dell'utente %2 (gruppo %3), e "
+                          "l'utente %4 non può usarlo: finché c'è, nessun archivio si apre. È rimasto da un avvio del "
+                          "programma con un altro utente (di solito root, con cui il programma non va avviato). Con "
+                          "il programma chiuso su questa macchina, toglierlo come amministratore (rm %1); perché più "
+                          "utenti usino la stessa cartella, metterli tutti nel gruppo firebird (adduser %4 "
+                          "firebird, e così per gli altri).")
+        .arg(init, nomeUtente(st.st_uid), gr ? QString::fromLocal8Bit(gr->gr_name) : QString::number(st.st_gid),
+             nomeUtente(::geteuid()));
+}
+
+// Root's run would leave the installation's own lock folder, and the engine's
+// files in it, root's: every staff account would then be shut out. Where the
+// users database is on a server (user/dati.ini beside the program names
+// one), the program has no archive of its own to open as root either.
+QString rootSulServer(const QString &cartella, const QString &installazione)
+{
+    if (::geteuid() != 0)
+        return {};
+    const QString ini = installazione + QStringLiteral("/user/dati.ini");
+    const QString server = IniFile(ini).ReadString(QStringLiteral("CONFIG"), QStringLiteral("Nome Server"));
+    if (server.isEmpty())
+        return {};
+    return QStringLiteral("Il programma non va avviato come root: il file %1 nomina il server degli archivi %2, e "
+                          "la cartella dei blocchi del database %3 e i file che il motore vi lascia resterebbero di "
+                          "root, chiusi agli utenti del personale. Avviarlo dall'account di chi lo usa.")
+        .arg(ini, server, cartella);
 }
 
 QString testoCartellaBlocchi(const QString &cartella)
@@ -220,11 +272,22 @@ bool IBError::Annullata() const { return HaCodice(isc_cancelled); }
 
 // ---------------------------------------------------------------- environment
 
+QString PreparaBlocchi(const QString &cartella, const QString &installazione)
+{
+    if (!installazione.isEmpty())
+        if (QString rifiuto = rootSulServer(cartella, installazione); !rifiuto.isEmpty())
+            return rifiuto;
+    if (!creaCartella(cartella, !installazione.isEmpty()))
+        return testoCartellaBlocchi(cartella);
+    return fileMotoreAltrui(cartella);
+}
+
 bool PreparaCartellaBlocchi(const QString &cartella)
 {
-    if (creaCartella(cartella))
+    const QString rifiuto = PreparaBlocchi(cartella, {});
+    if (rifiuto.isEmpty())
         return true;
-    avvisa(testoCartellaBlocchi(cartella));
+    avvisa(rifiuto);
     return false;
 }
 
@@ -245,15 +308,15 @@ bool ImpostaAmbienteFirebird()
     // all the same: the engine does not make it): the system-wide one in the
     // shared temporary folder may hold a stale lock, or belong to someone else
     const bool nominata = !qEnvironmentVariableIsEmpty("FIREBIRD_LOCK");
-    const QString blocchi = nominata
-                                ? QFile::decodeName(qgetenv("FIREBIRD_LOCK"))
-                                : (libreria.isEmpty() ? QDir::currentPath() : libreria) + QStringLiteral("/fblock");
-    if (!creaCartella(blocchi)) {
+    const QString installazione = libreria.isEmpty() ? QDir::currentPath() : libreria;
+    const QString blocchi =
+        nominata ? QFile::decodeName(qgetenv("FIREBIRD_LOCK")) : installazione + QStringLiteral("/fblock");
+    if (const QString rifiuto = PreparaBlocchi(blocchi, nominata ? QString() : installazione); !rifiuto.isEmpty()) {
         // said once in a window, however many times the start-up asks
         static bool detto = false;
         if (!detto)
-            detto = avvisa(testoCartellaBlocchi(blocchi));
-        g_erroreAmbiente = testoCartellaBlocchi(blocchi);
+            detto = avvisa(rifiuto);
+        g_erroreAmbiente = rifiuto;
         return false;
     }
     if (!nominata)

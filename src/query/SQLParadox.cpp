@@ -34,6 +34,55 @@ using Stmt = std::unique_ptr<sqlite3_stmt, ChiudiStmt>;
 
 QString erroreSqlite(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
+// A typed query only reads: its tables, SQLite's functions, a recursive
+// WITH. Anything else (ATTACH and VACUUM INTO writing files anywhere, a
+// pragma, a write, a new table) is refused while it is compiled.
+int soloLettura(void *, int azione, const char *, const char *, const char *, const char *)
+{
+    switch (azione) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE: return SQLITE_OK;
+    default: return SQLITE_DENY;
+    }
+}
+
+// The typed statement compiled under soloLettura; null, with the reason, when
+// it is refused, does not compile or is followed by another statement (never
+// left out unseen: the whole text runs, or nothing).
+Stmt preparaLettura(sqlite3 *db, const QByteArray &sql, QString &errore)
+{
+    sqlite3_set_authorizer(db, soloLettura, nullptr);
+    sqlite3_stmt *s = nullptr;
+    const char *coda = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &s, &coda);
+    Stmt st(s);
+    bool rifiutata = rc == SQLITE_AUTH;
+    bool altra = false;
+    // what follows may be only blanks, semicolons and comments, which compile to no statement
+    while (rc == SQLITE_OK && st && coda && *coda && !altra) {
+        sqlite3_stmt *dopo = nullptr;
+        const int rcDopo = sqlite3_prepare_v2(db, coda, -1, &dopo, &coda);
+        altra = rcDopo != SQLITE_OK || dopo;
+        rifiutata = rcDopo == SQLITE_AUTH || (dopo && !sqlite3_stmt_readonly(dopo));
+        sqlite3_finalize(dopo);
+    }
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    // VACUUM, which writes a file of its own with INTO, is never shown to the authorizer:
+    // a statement that writes says so too
+    rifiutata = rifiutata || (rc == SQLITE_OK && st && !sqlite3_stmt_readonly(st.get()));
+    if (rifiutata)
+        errore = MsgScritturaParadox;
+    else if (rc != SQLITE_OK || !st)
+        errore = erroreSqlite(db);
+    else if (altra)
+        errore = MsgPiuIstruzioniParadox;
+    else
+        return st;
+    return {};
+}
+
 // Each Paradox type declares a name of its own, which keeps SQLite's
 // affinity and lets the answer tell its columns' types again.
 const std::pair<TipoCampoParadox, const char *> g_tipi[] = {
@@ -497,14 +546,10 @@ bool TRispostaParadox::apri(QString &errore, bool inAttesa)
         errore = e.Messaggio();
         return false;
     }
-    sqlite3_stmt *s = nullptr;
-    const QByteArray sql = riscritto.toUtf8();
-    if (sqlite3_prepare_v2(db.get(), sql.constData(), -1, &s, nullptr) != SQLITE_OK || !s) {
-        errore = erroreSqlite(db.get());
-        sqlite3_finalize(s);
+    Stmt st = preparaLettura(db.get(), riscritto.toUtf8(), errore);
+    if (!st)
         return false;
-    }
-    Stmt st(s);
+    sqlite3_stmt *s = st.get();
     const int n = sqlite3_column_count(s);
     QStringList campi;
     std::vector<QString> tipi;

@@ -21,6 +21,12 @@ struct sqlite3;
 
 namespace curavel {
 
+inline const QString MsgScritturaParadox =
+    QStringLiteral("La query chiede di scrivere (dati, tabelle, file: ATTACH, VACUUM, PRAGMA...): una consultazione "
+                   "delle tabelle può solo leggere, la query non viene eseguita.");
+inline const QString MsgPiuIstruzioniParadox =
+    QStringLiteral("La query contiene più di un'istruzione (altro testo dopo il \";\"): la query non viene eseguita.");
+
 class TRispostaParadox : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -35,7 +41,8 @@ public:
     bool ConservaInSql = false;
 
     // Runs SQL; false with the reason when a table cannot be read or the
-    // statement is refused (the answer is then closed). The table linked by
+    // statement is refused (the answer is then closed): it may only read, and
+    // be one statement. The table linked by
     // LegaTabella, when the SQL names it and its file is unchanged, is the
     // kept answer rather than the file loaded again.
     bool Apri(QString &errore);

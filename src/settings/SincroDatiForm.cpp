@@ -203,8 +203,10 @@ void TSincroDatiForm::closeEvent(QCloseEvent *e)
     }
     if (RifTabX) {
         svuotaRisultati();
-        // also an empty path: the next opening then proposes none
-        Impostazione::Scrivi(TabX(), Chiave::DatabaseRifSincroDati, EditDatabaseRif->text());
+        // the setting is every workstation's: an archive out of reach for a
+        // moment, or a pick refused, leaves it as it was
+        if (rifScelto_)
+            Impostazione::Scrivi(TabX(), Chiave::DatabaseRifSincroDati, EditDatabaseRif->text());
     }
     TFormCuravel::closeEvent(e);
 }
@@ -278,7 +280,9 @@ void TSincroDatiForm::ButtonDatabaseRifClick()
     if (ExecModal(&d) != mrOk || d.selectedFiles().isEmpty())
         return;
     EditDatabaseRif->setText(d.selectedFiles().first());
-    if (!ConnettiDatabaseRif(EditDatabaseRif->text()))
+    if (ConnettiDatabaseRif(EditDatabaseRif->text()))
+        rifScelto_ = true;
+    else
         EditDatabaseRif->clear();
 }
 

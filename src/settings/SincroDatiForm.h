@@ -112,6 +112,7 @@ private:
     bool modificaAppuntamento(SincroAgenda &a);
 
     int tagAnalizza_ = 0;
+    bool rifScelto_ = false; // a reference picked and connected: written to the setting at closing
     bool occupato_ = false;
     QString ultimoCodiceNuovo_;
     QHash<QString, QString> traduzione_;

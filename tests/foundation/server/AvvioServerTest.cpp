@@ -233,6 +233,65 @@ TEST_F(AvvioSuServer, UtentiMaiCreatiAttraversoIlServer)
         1);
 }
 
+// Nor is an archive ever created through the server: a mistyped Alias= (or
+// a folder the server lacks at the workstation's path) would leave an empty
+// one without the installation's tables, and the window would fail on them.
+// The window's opening names the server, the path asked for and the dati.ini
+// to check; nothing is created on the server, nor in this process.
+TEST_F(AvvioSuServer, ArchiviMaiCreatiAttraversoIlServer)
+{
+    Installazione inst;
+    ServiInstallazione(inst);
+    QTemporaryDir dir;
+    const QString sulServer = dir.path() + "/srv/curavel/dati/";
+    QDir().mkpath(sulServer);
+    const QString cartella = inst.host + "dati/";
+    struct Caso {
+        const char *nome;
+        QString alias;     // empty: Nome Server= alone
+        QString richiesto; // the path asked of the server first
+    };
+    const Caso casi[] = {{"alias sbagliato", sulServer + "archivo.fdb", sulServer + "archivo.fdb"},
+                         {"senza alias, altro file", QString(), cartella + "archivo.fdb"}};
+    FormatiLibreria().ImpostaFormatiLibreria();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(cartella + "dati.ini");
+        NominaServer(cartella, srv().Nome());
+        if (!c.alias.isEmpty())
+            IniFile(cartella + "dati.ini").WriteString("CONFIG", "Alias", c.alias);
+        // with an alias the workstation's own path is tried after it: here it is missing too
+        inst.SQLUtenti("UPDATE TABPLIMBAR SET VALORE='" + cartella + "archivo.fdb' WHERE PARAMETRO='Archivio Curavel'");
+        copione->Messaggio(kErroreArchivio + ":\r\n" + srv().NomeDatabase(c.richiesto) +
+                           QStringLiteral(": il server %1 non ha l'archivio %2. Controllare Nome Server e Alias nel "
+                                          "file %3dati.ini (Alias= è il percorso dell'archivio sul server). Il "
+                                          "programma non crea archivi attraverso il server: uno vuoto non avrebbe le "
+                                          "tabelle dell'installazione, che vi si portano quando si prepara il server.")
+                               .arg(srv().Nome(), c.richiesto, cartella));
+        {
+            ContestoFinestra contesto(1);
+            TTabXForm *tx = *contesto.CellaTabX;
+            ASSERT_TRUE(tx->IBDatabaseUser->Connected());
+            EXPECT_FALSE(tx->IBDatabase1->Connected());
+        }
+        VerificaCopione();
+        EXPECT_TRUE(fileIn(sulServer).isEmpty());
+        EXPECT_EQ(fileIn(cartella), (QStringList{"archivio.fdb", "dati.ini"}));
+        EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
+    }
+
+    // the path mended, the same start opens the installation's archive
+    inst.SQLUtenti("UPDATE TABPLIMBAR SET VALORE='" + inst.archivio + "' WHERE PARAMETRO='Archivio Curavel'");
+    IniFile(cartella + "dati.ini").WriteString("CONFIG", "Alias", inst.archivio);
+    {
+        ContestoFinestra contesto(1);
+        TTabXForm *tx = *contesto.CellaTabX;
+        ASSERT_TRUE(tx->IBDatabase1->Connected());
+        EXPECT_EQ(tx->IBDatabase1->DatabaseName, srv().NomeDatabase(inst.archivio));
+    }
+    EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
+}
+
 // No dati.ini and a file this process cannot open (the server holds it): why,
 // then the server question, answered with the server; from then on the folder's
 // dati.ini names it and the archive opens through it without a question.

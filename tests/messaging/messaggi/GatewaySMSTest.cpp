@@ -241,6 +241,36 @@ TEST_F(GatewaySMS, LoStatoHttpPrimaDelCorpo)
     EXPECT_EQ(esito.Testo(), rifiutata);
 }
 
+// An address that is no https one: the real tool sends nothing (a plain http
+// gateway listening there receives no request), and the verdict is a failure
+// that says why, never an unknown outcome.
+TEST_F(GatewaySMS, IndirizzoNonHttpsNonInvia)
+{
+    ServerWeb gateway(inst.temp, false);
+    gateway.Risposta(R"({"id":"1"})");
+    TParametriSMS p{"/usr/bin/", "chiave", "segreto", "M", "39"};
+    const QString inChiaro = "http://127.0.0.1:" + QString::number(gateway.server->porta);
+    const struct {
+        QString indirizzo, motivo;
+    } casi[] = {
+        {inChiaro, "Indirizzo del gateway SMS non sicuro (" + inChiaro + "): è ammesso solo https. SMS non inviato"},
+        {"ftp://127.0.0.1:1", "Indirizzo del gateway SMS non sicuro (ftp://127.0.0.1:1): è ammesso solo https. SMS "
+                              "non inviato"},
+        {"https://[::1", "Indirizzo del gateway SMS non valido (https://[::1): SMS non inviato"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.indirizzo.toStdString());
+        IndirizzoGatewaySMS() = c.indirizzo;
+        QString risposta = "vecchia";
+        EsitoInvioSMS esito;
+        EXPECT_EQ(SMS(dm).InvioSMSHttp(p, "333", "t", risposta, &esito), c.motivo);
+        EXPECT_EQ(risposta, QString());
+        EXPECT_EQ(esito.genere, EsitoInvioSMS::Fallito);
+        EXPECT_EQ(esito.Testo(), c.motivo);
+    }
+    EXPECT_TRUE(gateway.Richieste().isEmpty());
+}
+
 // A gateway that takes the connection and never answers: the real tool gives
 // up within the time limits and the reason says so; nothing else reported.
 TEST_F(GatewaySMS, GatewayMutoEntroITempiLimite)

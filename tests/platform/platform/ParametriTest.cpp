@@ -12,9 +12,11 @@
 
 #include "AccountPersonale.h"
 #include "Installazione.h"
+#include "platform/CartellaBlocchi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 #include "platform/Importo.h"
+#include "platform/IniFile.h"
 
 using namespace curavel;
 
@@ -548,4 +550,80 @@ TEST(CartellaBlocchiSessione, CreataPerIlPersonale)
                 << uscita.toStdString();
         }
     }
+}
+
+// The installation's own lock folder (no FIREBIRD_LOCK in the session) is
+// every account's: made by root, it stays open to the staff. The file the
+// engine keeps there between runs, made by root's run, shuts a staff account
+// out until removed: the start says so, whose it is and what to do, instead
+// of the engine's English at every archive. Where the users database is on a
+// server, root is refused before anything is made.
+TEST(CartellaBlocchiPropria, RootNonLaChiudeAlPersonale)
+{
+    test::AccountPersonale account;
+    if (!account.Valido())
+        GTEST_SKIP() << account.Motivo().toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::ExeOther));
+    const QString installazione = dir.filePath("curavel");
+    const QString blocchi = installazione + "/fblock";
+    QDir().mkpath(installazione);
+    ASSERT_EQ(PreparaBlocchi(blocchi, installazione), QString());
+    const QString casaRoot = dir.filePath("root");
+    QDir().mkpath(casaRoot);
+    // the engine run on that folder by root, or by the account, in a process of its own
+    auto avvia = [&](bool comeAccount) {
+        QProcessEnvironment ambiente = comeAccount ? account.Sessione(QProcessEnvironment::systemEnvironment())
+                                                   : QProcessEnvironment::systemEnvironment();
+        if (!comeAccount)
+            ambiente.insert("HOME", casaRoot);
+        ambiente.insert("FIREBIRD_LOCK", blocchi);
+        ambiente.insert("TMPDIR", "/tmp");
+        QProcess p;
+        p.setProcessEnvironment(ambiente);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        if (comeAccount)
+            p.setChildProcessModifier([&account] {
+                if (!account.Diventa())
+                    ::_exit(127);
+            });
+        p.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_SessioneDelPersonale.*"});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return std::make_pair(p.exitCode(), QString::fromLocal8Bit(p.readAll()));
+    };
+
+    const auto [esitoRoot, uscitaRoot] = avvia(false);
+    ASSERT_EQ(esitoRoot, 0) << uscitaRoot.toStdString();
+    const QString init = blocchi + "/fb_init";
+    ASSERT_TRUE(QFileInfo::exists(init));
+    const QFileInfo infoInit(init);
+    const auto [esito, uscita] = avvia(true);
+    EXPECT_NE(esito, 0);
+    EXPECT_TRUE(uscita.contains(QStringLiteral("Il file %1 della cartella dei blocchi del database è dell'utente %2 "
+                                               "(gruppo %3), e l'utente %4 non può usarlo: finché c'è, nessun archivio "
+                                               "si apre.")
+                                    .arg(init, infoInit.owner(), infoInit.group(), account.Nome())))
+        << uscita.toStdString();
+    EXPECT_FALSE(uscita.contains("lock files")) << uscita.toStdString();
+
+    // removed as the message says: the folder root made lets the account in
+    ASSERT_TRUE(QFile::remove(init));
+    const auto [dopo, uscitaDopo] = avvia(true);
+    EXPECT_EQ(dopo, 0) << uscitaDopo.toStdString();
+
+    // the users database on a server: root is refused, and nothing is made
+    const QString sulServer = dir.filePath("postazione");
+    QDir().mkpath(sulServer + "/user");
+    IniFile(sulServer + "/user/dati.ini").WriteString("CONFIG", "Nome Server", "server-studio");
+    EXPECT_EQ(PreparaBlocchi(sulServer + "/fblock", sulServer),
+              QStringLiteral("Il programma non va avviato come root: il file %1 nomina il server degli archivi "
+                             "server-studio, e la cartella dei blocchi del database %2 e i file che il motore vi "
+                             "lascia resterebbero di root, chiusi agli utenti del personale. Avviarlo dall'account di "
+                             "chi lo usa.")
+                  .arg(sulServer + "/user/dati.ini", sulServer + "/fblock"));
+    EXPECT_FALSE(QFileInfo::exists(sulServer + "/fblock"));
+    // named by the session, the folder is that session's own: made as asked
+    EXPECT_EQ(PreparaBlocchi(sulServer + "/fblock", QString()), QString());
 }

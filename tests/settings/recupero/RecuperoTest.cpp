@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -197,8 +198,62 @@ TEST_F(Recupero, RiferimentoMancanteSoloAperto)
     EXPECT_EQ(f->ButtonAnalizza->text(), "&Analizza");
     EXPECT_FALSE(f->ButtonSincronizza->isEnabled());
     chiudi();
-    EXPECT_EQ(valoreUff("SELECT TESTO FROM TABX WHERE NOME='DatabaseRifSincroDati'").toString(), "");
+    // the setting is every workstation's: one that cannot reach the file leaves it as it was
+    EXPECT_EQ(valoreUff("SELECT TESTO FROM TABX WHERE NOME='DatabaseRifSincroDati'").toString(), perso);
     EXPECT_FALSE(QFileInfo::exists(perso));
+}
+
+// The stored reference changes only when a file picked in the window
+// connects: neither one out of reach at the opening (its server down for a
+// moment, here the file moved away) nor a file refused by the engine empties
+// it when the window closes.
+TEST_F(Recupero, RiferimentoMemorizzatoCambiaSoloConUnaSceltaRiuscita)
+{
+    const QString via = inst.host + "rif/via.fdb";
+    const QString rotto = inst.host + "rif/rotto.fdb";
+    const QString nuovo = inst.host + "rif/nuovo.fdb";
+    {
+        QFile f(rotto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    Dimentica(rif);
+    ASSERT_TRUE(QFile::copy(rif, nuovo));
+    metti("DatabaseRifSincroDati", rif);
+    auto memorizzato = [this] {
+        return valoreUff("SELECT TESTO FROM TABX WHERE NOME='DatabaseRifSincroDati'").toString();
+    };
+
+    ASSERT_TRUE(QFile::rename(rif, via));
+    copione->MessaggioCon("Impossibile connettersi al database di riferimento:\r\n" + rif + ": ");
+    ASSERT_NE(apri(), nullptr);
+    VerificaCopione();
+    EXPECT_TRUE(f->EditDatabaseRif->text().isEmpty());
+    chiudi();
+    EXPECT_EQ(memorizzato(), rif);
+    ASSERT_TRUE(QFile::rename(via, rif));
+
+    ASSERT_NE(apri(), nullptr);
+    EXPECT_TRUE(f->DatabaseRif->Connected());
+    copione
+        ->Modale("DialogDatabaseRif",
+                 [rotto](QDialog *d) {
+                     static_cast<QFileDialog *>(d)->selectFile(rotto);
+                     return int(mrOk);
+                 })
+        .MessaggioCon("Impossibile connettersi al database di riferimento:\r\n" + rotto + ": ");
+    QTest::mouseClick(f->ButtonDatabaseRif, Qt::LeftButton);
+    VerificaCopione();
+    EXPECT_TRUE(f->EditDatabaseRif->text().isEmpty());
+    chiudi();
+    EXPECT_EQ(memorizzato(), rif);
+
+    ASSERT_NE(apri(), nullptr);
+    scegli(nuovo);
+    EXPECT_TRUE(f->DatabaseRif->Connected());
+    chiudi();
+    EXPECT_EQ(memorizzato(), nuovo);
+    VerificaCopione();
 }
 
 // The archive chosen in the file dialog is connected, kept on closing and

@@ -1,0 +1,17 @@
+#pragma once
+// The engine's lock folder, as the start prepares it (ImpostaAmbienteFirebird,
+// PreparaCartellaBlocchi): made when missing and usable by this account.
+#include <QString>
+
+namespace curavel {
+
+// Empty when the folder `cartella` is usable, else why not, telling nobody:
+// it cannot be made or written, or the engine's file fb_init in it is
+// another account's and closed to this one. installazione, when given, is
+// the folder of libCuravelF.so whose own lock folder this is (no
+// FIREBIRD_LOCK in the session): made open to every account (sticky, as
+// /tmp), and refused to root where user/dati.ini there names a server (the
+// files root's engine leaves would shut the staff out).
+QString PreparaBlocchi(const QString &cartella, const QString &installazione);
+
+} // namespace curavel
