@@ -502,7 +502,7 @@ FINI_A_MANO = {
     "src/documents/FattureForm.cpp": 1,  # ended before its database and options are set again
     "src/documents/FrameFattureEdit2.cpp": 1,  # a failed update is not rolled back: the half-made document is deleted
     "src/documents/FrameFattureTestoEdit.cpp": 1,  # ended before its database and options are set again
-    "src/documents/FrameTimbMulEdit2.cpp": 2,  # ended before its database and options are set again; a failed update is not rolled back
+    "src/documents/FrameTimbMulEdit2.cpp": 1,  # ended before its database and options are set again
     "src/foundation/DataModuleCuravelF.cpp": 1,  # the data module's lock transactions, released without a restart
     "src/foundation/PersonalizzaGrigliaForm.cpp": 4,  # the window's session: edits posted as made, kept or dropped when it closes
     "src/foundation/ProtocolloEditazione.cpp": 1,  # the edit protocol drops a failed save written by its caller

@@ -618,6 +618,11 @@ void TTerapieForm::configuraRegistro()
     c.CalcolaCodice = [this] {
         try {
             return TabX()->ValoreGeneratore(QStringLiteral("IDTERAPIECOUNTER"));
+        } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
+            MessageDlg(MessaggiEditazione::ErroreInserimento, TipoMsg::Error, mbOK, this);
+            return QString();
         } catch (const std::exception &) {
             MessageDlg(MessaggiEditazione::ErroreInserimento, TipoMsg::Error, mbOK, this);
             return QString();
@@ -811,7 +816,10 @@ void TTerapieForm::DopoSettaggio(StatoEdit stato)
             const DataNumeroPiano letti = LeggiDataNumeroPiano(tr, id.toLongLong());
             EditData2->setText(letti.data);
             EditNumero2->setText(letti.numero);
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            // a lost server: the window's command wrapper says it, and closes the window at the next command
+            if (const auto *ib = dynamic_cast<const IBError *>(&e); ib && ib->ServerNonRaggiungibile())
+                throw;
             MessageDlg(MessaggiEditazione::ErroreInserimento, TipoMsg::Error, mbOK, this);
             // the key row goes once the interface has settled in inserting
             QTimer::singleShot(0, this, [this] { Annulla(); });
@@ -834,6 +842,14 @@ void TTerapieForm::DopoCambioPagina(int pagina)
     for (QPushButton *b : {ButtonListaTerapie2, ButtonCliente2})
         b->setEnabled(editazione);
     ButtonEditaCliente->setEnabled(editazione && !restrizione_);
+}
+
+bool TTerapieForm::AbbandonaModifiche()
+{
+    const bool righe = ListaAperta() && modificata_ && !solaLettura_;
+    modificata_ = false;
+    bloccoLista_.Rilascia();
+    return TFormRegistro::AbbandonaModifiche() || righe;
 }
 
 bool TTerapieForm::PuoChiudere()

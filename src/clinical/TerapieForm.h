@@ -65,6 +65,7 @@ protected:
     void DopoSettaggio(StatoEdit stato) override;
     void DopoCambioPagina(int pagina) override;
     bool PuoChiudere() override;
+    bool AbbandonaModifiche() override;
 
 private:
     // Whether the current plan is billed by an invoice (only while plans are linked).

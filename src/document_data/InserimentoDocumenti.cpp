@@ -404,7 +404,9 @@ TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(const Descri
                 return EsitoNumerazione::Fallito;
             if (professionista && !numeroProfessionista(*professionista, anno, nftprof, errore))
                 return EsitoNumerazione::Fallito;
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
             // told as numbers that could not be read; a failed statement is in "Errore.sql"
             return EsitoNumerazione::Fallito;
         }
@@ -508,7 +510,9 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
         try {
             if (d->numeroProfessionista && !numeroProfessionista(codiceProfessionista, anno, nftprof, errore))
                 return EsitoDocumento::Avviso(errore);
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
             return EsitoDocumento::Errore(ErroreInserimento);
         }
     }
@@ -516,7 +520,9 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
     try {
         if (!prendiSerie(*d, anno))
             return EsitoDocumento::Avviso(serieTenuta(*d));
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         return EsitoDocumento::Errore(ErroreInserimento);
     }
 
@@ -577,8 +583,10 @@ EsitoDocumento TDataModuleDocumenti::ChiudiDocumento(bool totali)
             }
         }
         confermaNumerato();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
         AnnullaDocumento();
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         return EsitoDocumento::Errore(ErroreInserimento);
     }
     aperto_.reset();

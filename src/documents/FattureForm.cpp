@@ -89,6 +89,7 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     protocollo.Lock = [this](const QString &id, bool blocca) {
         return DataModule()->CheckLock(tipo_->blocco, {id}, blocca);
     };
+    protocollo.Rileggi = [this](const QString &id) { return comeOra(id); };
     protocollo_.Configura(std::move(protocollo));
     Transazione2 = new IBTransaction(this, t->IBDatabase1);
     QueryAux2 = new IBQuery(this, t->IBDatabase1, Transazione2);
@@ -371,6 +372,13 @@ void TFattureForm::ApriLista()
     GridFatture->Apri();
 }
 
+// The list shares the writes' transaction: refreshed, it shows the document as committed now.
+bool TFattureForm::comeOra(const QString &idDocumento)
+{
+    Aggiorna();
+    return Posiziona(idDocumento);
+}
+
 QString TFattureForm::IdCorrente() const
 {
     if (!QueryFatture->Active() || QueryFatture->IsEmpty() || QueryFatture->Eof())
@@ -642,6 +650,8 @@ bool TFattureForm::fatturaAgendaSenzaImporto()
         Avviso(testo, this);
     return senzaImporto;
 }
+
+bool TFattureForm::AbbandonaModifiche() { return protocollo_.Abbandona(); }
 
 bool TFattureForm::PuoChiudere()
 {

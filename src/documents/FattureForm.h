@@ -73,6 +73,7 @@ public:
 
 protected:
     bool PuoChiudere() override;
+    bool AbbandonaModifiche() override;
     int SituazioneForm() const override;
 
 private:
@@ -87,6 +88,8 @@ private:
 
     // The document list closed and opened again (its SQL is rebuilt on opening).
     void ApriLista();
+    // The edit's row read again as committed now (the edit protocol's Rileggi).
+    bool comeOra(const QString &idDocumento);
     // The list on the row at that position (the last one past the end).
     void PosizionaRiga(int riga);
 

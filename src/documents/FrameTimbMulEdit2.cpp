@@ -269,10 +269,16 @@ bool TFrameTimbMulEdit2::Memorizza(const QString &codice, StatoEdit stato)
 
     TTabXForm *t = tabX();
     try {
+        GuardiaScrittura g(t->IBTransaction1);
         ScriviTimbro(t->IBDatabase1, t->IBTransaction1, codice, v);
-        t->IBTransaction1->CommitRetaining();
+        g.Conferma();
         return true;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
+        // an edited preset that met another's save: its window shows it as it is now
+        if (e.ConflittoLock() && stato == StatoEdit::Editazione && codice != QLatin1String("0"))
+            throw;
         // told below as a failed save; a failed statement is in "Errore.sql"
     }
     // the key row of a new preset goes again; the temporary preset "0" stays, as an edited one

@@ -186,6 +186,16 @@ void TTimbMulForm::Inizializzazione()
     protocollo.Lock = [dm](const QString &codice, bool blocca) {
         return dm->CheckLock(Blocco::TimbMul, {codice}, blocca);
     };
+    // the list shares the writes' transaction: started again, the list shows
+    // the preset as committed now; on its caller's context it keeps the caller's snapshot
+    protocollo.Rileggi = [this](const QString &codice) {
+        if (AperturaAutonoma) {
+            GridTimbMul->Chiudi();
+            RiavviaTransazione(QueryTimbMul->Transaction());
+        }
+        ApriLista();
+        return Localizza(codice);
+    };
     protocollo_.Configura(std::move(protocollo));
 
     // 2. the grid
@@ -451,7 +461,18 @@ bool TTimbMulForm::Memorizzazione()
             return false;
         rigaChiaveDaRiscrivere_ = false;
     }
-    if (!FrameTimbMulEdit2_1->Memorizza(codice, stato)) {
+    bool scritto = false;
+    try {
+        scritto = FrameTimbMulEdit2_1->Memorizza(codice, stato);
+    } catch (const IBError &e) {
+        if (!e.ConflittoLock())
+            throw;
+        // another operator saved the preset meanwhile: shown as it is now
+        MostraEsito(protocollo_.Conflitto(), this);
+        SettaggioInterfaccia(protocollo_.Stato());
+        return false;
+    }
+    if (!scritto) {
         if (stato == StatoEdit::Inserimento)
             rigaChiaveDaRiscrivere_ = !rigaPresente(codice);
         return false;
@@ -702,6 +723,8 @@ void TTimbMulForm::chiudiConEsito(int esito)
     }
     done(esito);
 }
+
+bool TTimbMulForm::AbbandonaModifiche() { return protocollo_.Abbandona(); }
 
 bool TTimbMulForm::PuoChiudere()
 {

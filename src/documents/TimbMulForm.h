@@ -92,6 +92,7 @@ public:
 
 protected:
     bool PuoChiudere() override;
+    bool AbbandonaModifiche() override;
     int SituazioneForm() const override;
 
 private:

@@ -1,7 +1,9 @@
 #include "foundation/Comandi.h"
 
+#include <QCoreApplication>
 #include <exception>
 
+#include "foundation/FormCuravel.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 
@@ -14,37 +16,130 @@ const QString Intestazione = QStringLiteral("Errore interno durante l'esecuzione
 const QString CollegamentoPerso =
     QStringLiteral("Il collegamento con il server degli archivi si è interrotto (il server è stato riavviato o la "
                    "rete non risponde).\r\nChiudere questa finestra e riaprirla.");
+const QString ModifichePerse = QStringLiteral("Le modifiche non salvate sono andate perse.");
 // Set on a window once its connection was found lost; "in chiusura" while the
-// wrapper closes it, so that the closing's own commands still run.
+// wrapper closes it.
 const char *const Perso = "curavelCollegamentoPerso";
 const char *const InChiusura = "curavelChiusuraDopoCollegamentoPerso";
+
+// The user's actions and the timers the application has delivered: the
+// commands that one action runs (each slot of a signal, a signal that sets
+// off another, a click's press and its release) run under one number, so a
+// loss said at one number is not said again at the same number.
+class ContaEventi : public QObject {
+public:
+    quint64 numero = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride: // a key a shortcut takes reaches no filter as a press
+        case QEvent::Wheel:
+        case QEvent::Timer:
+        case QEvent::MetaCall: ++numero; break;
+        default: break;
+        }
+        return false;
+    }
+};
+
+quint64 numeroEvento()
+{
+    static ContaEventi *conta = nullptr;
+    if (!conta && QCoreApplication::instance()) {
+        conta = new ContaEventi;
+        QCoreApplication::instance()->installEventFilter(conta);
+    }
+    return conta ? conta->numero : 0;
+}
+
+// The commands running now, one inside the other (a dialog's check inside
+// the command that showed it), and whether the loss was said in them.
+int g_profondita = 0;
+bool g_dettoNelComando = false;
+// The event at which a loss was last said.
+bool g_detto = false;
+quint64 g_eventoDetto = 0;
+
+bool giaDetto() { return g_dettoNelComando || (g_detto && g_eventoDetto == numeroEvento()); }
+
+void dici(const QString &testo, QWidget *finestra)
+{
+    MessageDlg(testo, TipoMsg::Error, mbOK, finestra);
+    g_dettoNelComando = true;
+    g_detto = true;
+    g_eventoDetto = numeroEvento(); // after the box, whose own events do not count
+}
+
+void segnaPerso(QWidget *finestra)
+{
+    if (finestra)
+        finestra->setProperty(Perso, true);
+}
+
+struct Livello {
+    Livello()
+    {
+        if (g_profondita++ == 0)
+            g_dettoNelComando = false;
+    }
+    ~Livello() { --g_profondita; }
+    Livello(const Livello &) = delete;
+    Livello &operator=(const Livello &) = delete;
+};
 } // namespace
+
+bool CollegamentoPersoIn(const QWidget *finestra) { return finestra && finestra->property(Perso).toBool(); }
+
+void AvvisaModifichePerse(QWidget *finestra) { MessageDlg(ModifichePerse, TipoMsg::Warning, mbOK, finestra); }
 
 bool EseguiComando(QWidget *finestra, const std::function<void()> &comando)
 {
+    numeroEvento();
+    const Livello livello;
     // A command of a window whose connection died would find its lists
-    // emptied and its locks gone, and end doing nothing: each says so again,
-    // and the window is closed, its own "Chiudi" included. What runs while it
-    // is hidden or going (focus leaving its fields) is no user's command.
-    if (finestra && finestra->property(Perso).toBool() && finestra->isVisible() &&
-        !finestra->property(InChiusura).toBool()) {
-        MessageDlg(CollegamentoPerso, TipoMsg::Error, mbOK, finestra);
+    // emptied and its locks gone, and end doing nothing. A user's command
+    // says so again and closes the window, its edit given up; what runs
+    // while it is hidden or going (focus leaving its fields, its other
+    // frames following the same click) runs no more.
+    if (CollegamentoPersoIn(finestra)) {
+        if (!finestra->isVisible() || finestra->property(InChiusura).toBool() || giaDetto())
+            return false;
+        auto *form = qobject_cast<TFormCuravel *>(finestra);
+        const bool perse = form && form->AbbandonaModifiche();
+        dici(perse ? CollegamentoPerso + "\r\n" + ModifichePerse : CollegamentoPerso, finestra);
         finestra->setProperty(InChiusura, true);
         finestra->close(); // a window that frees itself on closing goes later, not here
         finestra->setProperty(InChiusura, false);
         return false;
     }
+    const int persi = CollegamentiPersi();
+    // a loss that a routine inside swallowed (its error told in its own
+    // words, or only logged) is found all the same; a window this command
+    // closed (its close could not store its layout) needs no word
+    auto perso = [&] {
+        segnaPerso(finestra);
+        if (!giaDetto() && (!finestra || finestra->isVisible()))
+            dici(CollegamentoPerso, finestra);
+    };
     try {
         const CursoreOccupato occupato;
         comando();
-        return true;
+        if (CollegamentiPersi() == persi)
+            return true;
+        perso();
     } catch (const IBError &e) {
-        if (e.ServerNonRaggiungibile() && finestra)
-            finestra->setProperty(Perso, true);
-        MessageDlg(e.ServerNonRaggiungibile() ? CollegamentoPerso : Intestazione + e.Messaggio(), TipoMsg::Error, mbOK,
-                   finestra);
+        if (e.ServerNonRaggiungibile() || CollegamentiPersi() != persi)
+            perso();
+        else
+            MessageDlg(Intestazione + e.Messaggio(), TipoMsg::Error, mbOK, finestra);
     } catch (const std::exception &e) {
-        MessageDlg(Intestazione + QString::fromUtf8(e.what()), TipoMsg::Error, mbOK, finestra);
+        if (CollegamentiPersi() != persi)
+            perso();
+        else
+            MessageDlg(Intestazione + QString::fromUtf8(e.what()), TipoMsg::Error, mbOK, finestra);
     }
     return false;
 }

@@ -4,8 +4,8 @@
 // with "Errore interno durante l'esecuzione del comando" and the engine's text,
 // instead of leaving through the event loop and ending the host program. A
 // lost connection to the server says so, and that the window must be opened
-// again, instead of the engine's text; from then on every command of that
-// window says the same instead of running, and closes the window.
+// again, instead of the engine's text; the next command of that window says
+// the same instead of running, and closes the window.
 #include <QObject>
 #include <QWidget>
 #include <functional>
@@ -16,7 +16,20 @@
 namespace curavel {
 
 // Runs one command; false when it failed and the message has been shown.
+// A lost connection is found whether the command let its error out or a
+// routine inside swallowed it (CollegamentiPersi); it is said once per user
+// action, however many commands that action runs (a grid's click moves the
+// row for several frames). The next command of the window says it again,
+// gives up the window's edit in progress (TFormCuravel::AbbandonaModifiche,
+// said so) and closes it; what the window runs while hidden or closing no
+// longer runs at all.
 bool EseguiComando(QWidget *finestra, const std::function<void()> &comando);
+
+// A command of the window found its connection with the server lost: it
+// closes without its own checks, nothing written.
+bool CollegamentoPersoIn(const QWidget *finestra);
+// Tells that an edit in progress was given up with the lost connection.
+void AvvisaModifichePerse(QWidget *finestra);
 
 namespace dettaglio {
 // Calls f (after the leading fixed arguments) with as many leading arguments

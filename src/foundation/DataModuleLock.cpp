@@ -135,6 +135,8 @@ Risposta esegui(IBTransaction *tr, const Istruzione &istr)
         q.ExecSQL();
         return istr.unaRiga && q.RowsAffected() == 0 ? Risposta::Sparito : Risposta::Bloccato;
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         // told as a row in use; any other reason goes to the log
         if (!e.ConflittoLock())
             qWarning().noquote() << "Blocco di un record non preso:" << e.Messaggio();
@@ -158,7 +160,10 @@ Esito blocca(IBTransaction *tr, bool bloccare, const Istruzione &testata, const 
 {
     try {
         RiavviaTransazione(tr);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        // a lock asked of a lost server is no row in use: the window's command wrapper says it
+        if (bloccare && e.ServerNonRaggiungibile())
+            throw;
         // nothing can be held on a transaction that does not run
         return bloccare ? Esito::Avviso(avviso) : Esito();
     }
@@ -314,8 +319,8 @@ bool TDataModuleCuravelF::VerificaEsistenza(Blocco tipo, const QStringList &chia
         parametri.emplace_back(QLatin1String(t.parametri[i]), chiaveN(chiave, i));
     try {
         return esiste(TabX()->IBDatabase1, QLatin1String(t.esistenza), parametri);
-    } catch (const IBError &) {
-        if (t.esistenzaPropagaErrori)
+    } catch (const IBError &e) {
+        if (t.esistenzaPropagaErrori || e.ServerNonRaggiungibile())
             throw;
         return false;
     }
@@ -332,7 +337,9 @@ Esito TDataModuleCuravelF::NuovoCodicePersone(QString &codice)
     Esito esito;
     try {
         max = massimo(TabX()->IBDatabase1, "SELECT MAX(CODICE) AS MAX_CODICE FROM PERSONE");
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw;     // the window's command wrapper says it
         letto = false; // answered like a code that is not a number: no proposal
     }
     if (!letto || !max.isEmpty()) {

@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/PosizioneForm.h"
@@ -189,12 +190,18 @@ void TFormCuravel::CaricaPosizione(IBTransaction *transazione)
 
 void TFormCuravel::closeEvent(QCloseEvent *e)
 {
-    if (!PuoChiudere()) {
+    // a window whose connection is lost always closes: its checks would
+    // refuse for an edit nobody can save, and its position cannot be stored
+    const bool perso = CollegamentoPersoIn(this);
+    if (perso) {
+        if (AbbandonaModifiche())
+            AvvisaModifichePerse(this);
+    } else if (!PuoChiudere()) {
         e->ignore();
         return;
     }
     const int situazione = SituazioneForm();
-    if (situazione > 0 && TabX()->IBDatabase1->Connected()) {
+    if (!perso && situazione > 0 && TabX()->IBDatabase1->Connected()) {
         try {
             SalvaPosizioneForm(this, TabX()->GetNumUser(), situazione, DataModule()->CodiceProgetto,
                                TabX()->IBDatabase1);

@@ -50,6 +50,11 @@ public:
     // Live windows, for the checks that nothing survives a closed window.
     static int Vive();
 
+    // The connection with the server lost: the edit in progress given up
+    // without a write (its lock and key row went with the connection), so
+    // that the window closes; true when there was one.
+    virtual bool AbbandonaModifiche() { return false; }
+
 protected:
     // A window that must not close yet answers false after its own message.
     virtual bool PuoChiudere() { return true; }

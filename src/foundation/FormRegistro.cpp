@@ -368,6 +368,11 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
     protocollo.Tabella.CancellazioneCollegata = cfg_.CancellazioneCollegata;
     protocollo.ErroreInserimento = cfg_.ErroreInserimento;
     protocollo.Lock = cfg_.Lock;
+    // the list shares the writes' transaction: refreshed, it shows the row as committed now
+    protocollo.Rileggi = [this](const QString &codice) {
+        Aggiorna();
+        return Localizza(cfg_.ColonnaChiave, codice);
+    };
     protocollo_.Configura(std::move(protocollo));
     ImpostaTitolo(cfg_.Titolo);
     ButtonAggiorna->setVisible(cfg_.PulsanteAggiorna);
@@ -539,7 +544,9 @@ TFormRegistro::EsitoScrittura TFormRegistro::scriviRiga(const QString &codice, b
         g.emplace(tr);
         if (ricrea)
             ScriviRigaChiave(protocollo_.Configurazione().Tabella, codice);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         // told by the save as its failure; a failed statement is in "Errore.sql"
         return EsitoScrittura::Fallita;
     }
@@ -570,11 +577,16 @@ TFormRegistro::EsitoScrittura TFormRegistro::scriviRiga(const QString &codice, b
         }
         g->Conferma();
         return EsitoScrittura::Scritta;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         g.reset();
         // a row deleted by another user since this snapshot began fails as a conflict
         if (cfg_.Esiste && !cfg_.Esiste(codice))
             return EsitoScrittura::Sparita;
+        // changed by another operator since the edit's snapshot began
+        if (e.ConflittoLock() && protocollo_.Stato() == StatoEdit::Editazione)
+            return EsitoScrittura::Conflitto;
         return EsitoScrittura::Fallita;
     }
 }
@@ -662,6 +674,13 @@ bool TFormRegistro::Memorizzazione()
     }
     if (esito == EsitoScrittura::Rinunciata)
         return false;
+    if (esito == EsitoScrittura::Conflitto) {
+        MostraEsito(protocollo_.Conflitto(), this);
+        SettaggioInterfaccia(protocollo_.Stato());
+        if (!protocollo_.InCorso())
+            FineEditazione();
+        return false;
+    }
     if (esito != EsitoScrittura::Scritta) {
         const bool sparita = esito == EsitoScrittura::Sparita;
         protocollo_.Fallito(sparita);
@@ -718,7 +737,9 @@ void TFormRegistro::Elimina()
         esegui(QueryAux1, QStringLiteral("DELETE FROM %1 WHERE %2=:CHIAVE").arg(cfg_.Tabella, cfg_.ColonnaChiave),
                codice);
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         errore(MessaggiEditazione::ErroreEliminazione, this);
         return;
     }
@@ -749,7 +770,9 @@ QString TFormRegistro::MassimoPiuUno()
         q.SQL = {QStringLiteral("SELECT MAX(%1) AS MAX_COD FROM %2").arg(cfg_.ColonnaChiave, cfg_.Tabella)};
         q.Open();
         return q.Fields(0).IsNull() ? QStringLiteral("1") : QString::number(q.Fields(0).AsInt64() + 1);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         errore(cfg_.ErroreInserimento, this);
         return {};
     }
@@ -843,6 +866,8 @@ void TFormRegistro::salvaAspetto()
                              << "non salvato:" << e.Messaggio();
     }
 }
+
+bool TFormRegistro::AbbandonaModifiche() { return protocollo_.Abbandona(); }
 
 bool TFormRegistro::PuoChiudere()
 {

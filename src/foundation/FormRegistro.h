@@ -237,12 +237,13 @@ protected:
     void ChiudiConEsito(int esito) { chiudiConEsito(esito); }
 
     bool PuoChiudere() override;
+    bool AbbandonaModifiche() override;
     int SituazioneForm() const override { return cfg_.SituazioneForm; }
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     QLineEdit *criterio(const QString &etichetta, QLineEdit *e);
-    enum class EsitoScrittura { Scritta, Fallita, Sparita, Rinunciata };
+    enum class EsitoScrittura { Scritta, Fallita, Sparita, Rinunciata, Conflitto };
     // ricrea: the key row, gone with a failed first save, is written again in
     // the UPDATE's transaction.
     EsitoScrittura scriviRiga(const QString &codice, bool ricrea);

@@ -14,6 +14,10 @@ inline const QString ErroreEliminazione = QStringLiteral("Errore interno: imposs
 inline const QString GiaCancellato = QStringLiteral("Il record selezionato è già stato cancellato da un altro utente");
 // a row gone when the window opens its edit
 inline const QString Cancellato = QStringLiteral("Il record selezionato è stato cancellato da un altro utente");
+// a save that met another operator's change: the row is shown as it is now
+inline const QString ModificatoDaAltri =
+    QStringLiteral("Il record è stato modificato da un altro operatore mentre lo si modificava: ora è mostrato "
+                   "com'è adesso. Ripetere le modifiche e memorizzare di nuovo.");
 // a row lock another workstation holds
 inline const QString RecordInUso =
     QStringLiteral("Attenzione: il record corrente è già in uso da parte di un altro operatore");

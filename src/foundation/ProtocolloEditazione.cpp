@@ -8,7 +8,10 @@ namespace curavel {
 
 namespace {
 
-void erroreEditazione(const QString &testo, QWidget *finestra) { MessageDlg(testo, TipoMsg::Error, mbOK, finestra); }
+void erroreEditazione(const QString &testo, QWidget *finestra, TipoMsg tipo = TipoMsg::Error)
+{
+    MessageDlg(testo, tipo, mbOK, finestra);
+}
 
 void annullaRetaining(IBTransaction *tr)
 {
@@ -61,7 +64,9 @@ bool InserisciRigaChiave(const TabellaEditazione &t, const QString &codice, cons
         ScriviRigaChiave(t, codice);
         g.Conferma();
         return true;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         erroreEditazione(testo, finestra);
         return false;
     }
@@ -80,7 +85,9 @@ bool CancellaRigaChiave(const TabellaEditazione &t, const QString &codice, QWidg
         q.ExecSQL();
         g.Conferma();
         return true;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         erroreEditazione(MessaggiEditazione::CancellareManualmente(t.ColonnaChiave, codice), finestra);
         return false;
     }
@@ -129,8 +136,29 @@ bool ProtocolloEditazione::Edita(const QString &codice)
     blocco_ = BloccoRiga::Prendi([lock, codice](bool b) { return lock(codice, b); });
     if (!blocco_)
         return false;
+    // the list was read before the lock: another operator may have saved since
+    if (!rileggi()) {
+        blocco_.Rilascia();
+        erroreEditazione(MessaggiEditazione::GiaCancellato, cfg_.Finestra, TipoMsg::Warning);
+        return false;
+    }
     stato_ = StatoEdit::Editazione;
     return true;
+}
+
+bool ProtocolloEditazione::rileggi()
+{
+    if (!cfg_.Rileggi)
+        return true;
+    return cfg_.Rileggi(codice_);
+}
+
+Esito ProtocolloEditazione::Conflitto()
+{
+    RiprendiBlocco();
+    if (!rileggi())
+        return RigaSparita();
+    return Esito::Avviso(MessaggiEditazione::ModificatoDaAltri);
 }
 
 void ProtocolloEditazione::RiprendiBlocco()
@@ -183,6 +211,15 @@ void ProtocolloEditazione::Annulla()
         cancellaRigaChiave();
     rigaChiave_ = false;
     stato_ = StatoEdit::Consultazione;
+}
+
+bool ProtocolloEditazione::Abbandona()
+{
+    const bool aperta = InCorso();
+    blocco_.Rilascia();
+    rigaChiave_ = false;
+    stato_ = StatoEdit::Consultazione;
+    return aperta;
 }
 
 Esito ProtocolloEditazione::PuoChiudere() const

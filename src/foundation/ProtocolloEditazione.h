@@ -5,7 +5,9 @@
 // keeps its fields, checks and UPDATE; the protocol keeps the state, the key
 // row, the lock and the standard messages, so that a failed first save
 // deletes the key row, Annulla gives the row or the lock back and closing is
-// refused while an edit is open.
+// refused while an edit is open. An edit starts from the row as committed
+// when its lock was taken, and a save that meets another's change shows the
+// row as it is then, so that the next save writes over it.
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -66,6 +68,13 @@ struct ConfigurazioneEditazione {
     // The key row written and removed by routines of their own (the data
     // module's), each with its messages, in place of the table's statements.
     std::function<bool(const QString &codice)> InserisciChiave, CancellaChiave;
+    // The row read again as committed now and shown in the edit's fields,
+    // once its lock is taken and after a save that met another operator's
+    // change; false when the row is gone (the protocol says so). The window
+    // reads it as its refresh does, in a new snapshot of the writes'
+    // transaction, so that the save does not meet as a conflict what was
+    // read here (a window on its caller's context keeps its caller's snapshot).
+    std::function<bool(const QString &codice)> Rileggi;
 };
 
 class ProtocolloEditazione {
@@ -91,7 +100,8 @@ public:
     bool Nuovo(const QString &codice);
     // Nuovo on a key row the caller made and committed (a numbered document).
     void Inserito(const QString &codice);
-    // Edit: the row lock taken and held, editing; false after the lock's own warning.
+    // Edit: the row lock taken and held, the row read again as committed
+    // now, editing; false after the lock's own warning, or the row's gone.
     bool Edita(const QString &codice);
     // Before the checks of a save: a refused save goes on without the lock.
     void RilasciaBlocco() { blocco_.Rilascia(); }
@@ -103,6 +113,11 @@ public:
     // The edited row deleted meanwhile by another user: back to browse, with
     // the warning the window shows (MostraEsito).
     Esito RigaSparita();
+    // The save met another operator's change to the row (an update
+    // conflict), rolled back: the lock taken again, the row shown as it is
+    // now, the edit going on; the warning the window shows (MostraEsito).
+    // The row gone meanwhile: as RigaSparita.
+    Esito Conflitto();
     // The save failed: the error; while inserting the key row is deleted, or,
     // gone already (sparita), written again by the next save.
     void Fallito(bool sparita = false);
@@ -110,9 +125,14 @@ public:
     void Annulla();
     // Closing: refused while inserting or editing, with the warning the window shows (MostraEsito).
     Esito PuoChiudere() const;
+    // The connection lost: the edit given up, nothing written (the lock and
+    // a new row's key row cannot be reached to release or delete), back to
+    // browse; true when one was open.
+    bool Abbandona();
 
 private:
     bool cancellaRigaChiave();
+    bool rileggi();
 
     ConfigurazioneEditazione cfg_;
     StatoEdit stato_ = StatoEdit::Consultazione;

@@ -226,6 +226,17 @@ void TClientiForm::inizializzazione()
     protocollo.CancellaChiave = [this](const QString &codice) {
         return Clienti(DataModule()).CancellaChiaveCliente(codice, this);
     };
+    // the card saves in the list's transaction: started again, the list shows
+    // the client as committed now; a window on its caller's context keeps the
+    // snapshot its caller's lists read through, as its refresh does
+    protocollo.Rileggi = [this](const QString &codice) {
+        if (AperturaAutonoma) {
+            GridClienti->Chiudi();
+            RiavviaTransazione(QueryClienti->Transaction());
+        }
+        apriLista();
+        return Localizza(codice);
+    };
     protocollo_.Configura(std::move(protocollo));
 
     apriLista();
@@ -470,7 +481,18 @@ bool TClientiForm::Memorizzazione()
     // released before the checks; a refused save takes it again, so that
     // nobody changes the client while the edit goes on
     protocollo_.RilasciaBlocco();
-    if (!FrameClientiPagina1Edit2_1->Memorizza(CodiceCorrente, protocollo_.Stato())) {
+    bool scritto = false;
+    try {
+        scritto = FrameClientiPagina1Edit2_1->Memorizza(CodiceCorrente, protocollo_.Stato());
+    } catch (const IBError &e) {
+        if (!e.ConflittoLock())
+            throw;
+        // another operator saved the client meanwhile: the card shows it as it is now
+        MostraEsito(protocollo_.Conflitto(), this);
+        SettaggioInterfacciaPagina1(protocollo_.Stato());
+        return false;
+    }
+    if (!scritto) {
         protocollo_.RiprendiBlocco();
         return false;
     }
@@ -532,7 +554,9 @@ void TClientiForm::Elimina()
         GuardiaScrittura g(tr);
         EliminaCliente(tr, codice);
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         errore(MessaggiEditazione::ErroreEliminazione, this);
         return;
     }
@@ -695,6 +719,8 @@ void TClientiForm::ProponiCF()
         ScriviDatiFiscali(tr, codice, dati);
         g.Conferma();
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         errore("Errore interno durante il salvataggio delle modifiche\r\n" + e.Messaggio(), this);
         return;
     }
@@ -786,6 +812,13 @@ void TClientiForm::salvaAspetto()
         qWarning().noquote() << "Aspetto della griglia della finestra" << objectName()
                              << "non salvato:" << e.Messaggio();
     }
+}
+
+bool TClientiForm::AbbandonaModifiche()
+{
+    const bool pagina2 = Pagina2->StatoEditazionePagina2 != 0;
+    Pagina2->StatoEditazionePagina2 = 0;
+    return protocollo_.Abbandona() || pagina2;
 }
 
 bool TClientiForm::PuoChiudere()

@@ -93,6 +93,7 @@ public:
 
 protected:
     bool PuoChiudere() override;
+    bool AbbandonaModifiche() override;
     int SituazioneForm() const override;
     void showEvent(QShowEvent *e) override;
 

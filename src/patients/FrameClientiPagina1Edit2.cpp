@@ -748,7 +748,12 @@ bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, StatoEdit stato)
         riuscito = AggiornaSchedaCliente(t->IBTransaction1, codice, valori, senzaRiga);
         if (riuscito)
             g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
+        // an edited card that met another's save: its window shows the client as it is now
+        if (e.ConflittoLock() && stato == StatoEdit::Editazione)
+            throw;
         riuscito = false;
     }
     if (riuscito)

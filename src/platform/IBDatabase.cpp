@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -97,7 +98,10 @@ int erroreDaTesto(const char *testo)
     return 0;
 }
 
-IBError erroreDa(const FbException &ex)
+std::atomic<int> g_collegamentiPersi{0};
+
+// attacco: the error of an attachment being made, which loses no connection
+IBError erroreDa(const FbException &ex, bool attacco = false)
 {
     IStatus *st = ex.getStatus();
     char buf[2048];
@@ -127,7 +131,10 @@ IBError erroreDa(const FbException &ex)
     }
     legacy[n] = isc_arg_end;
     int sqlcode = codici.empty() ? 0 : int(isc_sqlcode(legacy));
-    return IBError(QString::fromUtf8(buf), sqlcode, codici, erroreSistema);
+    IBError errore(QString::fromUtf8(buf), sqlcode, codici, erroreSistema);
+    if (!attacco && errore.ServerNonRaggiungibile())
+        ++g_collegamentiPersi;
+    return errore;
 }
 
 QByteArray utf8(const QString &s) { return s.toUtf8(); }
@@ -353,6 +360,8 @@ int g_attachment = 0;
 }
 int IBDatabase::AttachmentAperti() { return g_attachment; }
 
+int CollegamentiPersi() { return g_collegamentiPersi.load(); }
+
 IBDatabase::IBDatabase(QObject *owner) : QObject(owner) {}
 
 IBDatabase::~IBDatabase()
@@ -416,7 +425,7 @@ void IBDatabase::attacca(bool crea)
                         : prov->attachDatabase(&st, nome.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
         ++g_attachment;
     } catch (const FbException &e) {
-        throw erroreDa(e);
+        throw erroreDa(e, true);
     }
 }
 

@@ -52,6 +52,12 @@ private:
     int erroreSistema_ = 0;
 };
 
+// How many times a call on an open attachment of this process found its
+// server gone (IBError::ServerNonRaggiungibile), caught or not: whoever runs
+// a piece of work compares it before and after, to learn of a loss that a
+// routine inside swallowed.
+int CollegamentiPersi();
+
 // Points the client at the installation's files unless the environment already
 // names them: FIREBIRD at the folder firebird/ beside libCuravelF.so (our
 // firebird.conf, Classic mode), FIREBIRD_LOCK at fblock/ beside it; the lock

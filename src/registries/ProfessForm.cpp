@@ -633,6 +633,14 @@ void TProfessForm::lasciaPrestazioni()
     codicePrestaz_.clear();
 }
 
+bool TProfessForm::AbbandonaModifiche()
+{
+    const bool lista = PaginaPrestazioniAperta() && PrestazModificate;
+    if (PaginaPrestazioniAperta())
+        lasciaPrestazioni();
+    return TFormRegistro::AbbandonaModifiche() || lista;
+}
+
 bool TProfessForm::PuoChiudere()
 {
     // closing the window from the page drops the unsaved list

@@ -92,6 +92,7 @@ protected:
     void FineEditazione() override;
     bool eventFilter(QObject *o, QEvent *e) override;
     bool PuoChiudere() override;
+    bool AbbandonaModifiche() override;
 
 private:
     // the window's regions, built in this order

@@ -246,22 +246,31 @@ TEST_F(ArchivioConteso, ServerRiavviatoConLaFinestraAperta)
         ContestoFinestra contesto(1);
         ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1->Connected());
         TColoriForm finestra(nullptr, contesto.CellaDataModule);
-        finestra.ButtonAggiorna->click();
+        finestra.ButtonAggiorna->show();
+        finestra.show();
+        QTest::mouseClick(finestra.ButtonAggiorna, Qt::LeftButton);
         EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
 
         ASSERT_TRUE(FermaServer(proprio));
         proprio = AvviaServer(cartella.path(), PasswordAmministratore(), QCoreApplication::applicationPid(),
                               UtenteServer(), PasswordServer(), proprio.porta);
-        copione->Messaggio(perso).Messaggio(perso);
-        finestra.ButtonAggiorna->click();
-        finestra.ButtonAggiorna->click();
+        // the first click says it; the second says it again and closes the window
+        copione->Messaggio(perso);
+        QTest::mouseClick(finestra.ButtonAggiorna, Qt::LeftButton);
         VerificaCopione();
+        EXPECT_TRUE(finestra.isVisible());
+        copione->Messaggio(perso);
+        QTest::mouseClick(finestra.ButtonAggiorna, Qt::LeftButton);
+        VerificaCopione();
+        EXPECT_FALSE(finestra.isVisible());
     }
     {
         ContestoFinestra contesto(1);
         ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1->Connected());
         TColoriForm finestra(nullptr, contesto.CellaDataModule);
-        finestra.ButtonAggiorna->click();
+        finestra.ButtonAggiorna->show();
+        finestra.show();
+        QTest::mouseClick(finestra.ButtonAggiorna, Qt::LeftButton);
     }
     EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
     EXPECT_TRUE(FermaServer(proprio));
