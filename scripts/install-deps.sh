@@ -22,6 +22,7 @@ PKGS=(
   libsqlite3-dev       # SQL over the accounting program's Paradox tables
   qt6-charts-dev libqt6opengl6-dev   # charts of the answers (Qt Charts' CMake files need Qt OpenGL)
   python3-aiosmtpd python3-pyftpdlib python3-openssl   # the SMTP and FTP (and FTPS) servers the tests start
+  python3-dbfread python3-openpyxl   # readers not ours of the exported dBase tables and workbooks
   xvfb xauth           # the demo on a virtual screen (xvfb-run) where there is no desktop
   openbox              # the window manager the windows' fit test starts on its own virtual screen
   clang-format clang-tidy   # the house style (scripts/verifica-stile.py)

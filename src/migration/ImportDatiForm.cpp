@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -582,6 +583,7 @@ const QString kErroreSQL = QStringLiteral("Errore interno esecuzione script SQL:
 struct TImportDatiForm::Importazione {
     Importazione(TImportDatiForm &f, const MembroImport &m);
     void sqlFallito(IBQuery *q);
+    void rigaRifiutata(int r, const IBError &e);
     template <class Azione>
     void prova(Azione azione);
     void esegui(const QStringList &sql);
@@ -620,6 +622,33 @@ void TImportDatiForm::Importazione::sqlFallito(IBQuery *q)
 {
     // the layer has written the statement, values included, to "Errore.sql"
     f.fallimento(QStringList{kErroreSQL} + q->TestoConValori().split(QStringLiteral("\r\n")));
+    esito = false;
+}
+
+// The record r the archive refused: the line names the old table, the
+// record, its field and the layer's reason, as a value's own check does;
+// the statement with its values follows. The layer names a value by its
+// parameter (:V1...), the engine by the target's column.
+void TImportDatiForm::Importazione::rigaRifiutata(int r, const IBError &e)
+{
+    QString motivo = e.Messaggio().simplified();
+    const QStringList destinazione = ColonneDestinazione(m);
+    qsizetype i = -1;
+    static const QRegularExpression parametro(QStringLiteral("\\bV(\\d+)\\b"));
+    if (const QRegularExpressionMatch p = parametro.match(motivo); p.hasMatch()) {
+        i = p.captured(1).toInt() - 1;
+        if (i >= 0 && i < destinazione.size())
+            motivo.replace(p.capturedStart(), p.capturedLength(), destinazione[i]);
+    } else {
+        for (qsizetype k = 0; k < destinazione.size() && i < 0; ++k)
+            if (motivo.contains('"' + destinazione[k] + '"', Qt::CaseInsensitive))
+                i = k;
+    }
+    QString riga = "Tabella " + f.inImport_.Nome + ", record " + QString::number(r + 1);
+    if (i >= 0 && size_t(i) < campi.size() && campi[size_t(i)] >= 0)
+        riga += ", campo " + sorgente->NomeCampo(campi[size_t(i)]);
+    f.fallimento(QStringList{riga + ": " + motivo, kErroreSQL} +
+                 f.QueryFDB1->TestoConValori().split(QStringLiteral("\r\n")));
     esito = false;
 }
 
@@ -784,8 +813,8 @@ void TImportDatiForm::Importazione::riversa()
         try {
             f.QueryFDB1->ExecSQL();
             ++scritti;
-        } catch (const IBError &) {
-            sqlFallito(f.QueryFDB1);
+        } catch (const IBError &e) {
+            rigaRifiutata(r, e);
         }
     }
     f.QueryFDB1->Close();

@@ -645,8 +645,9 @@ bool TImportFTForm::fase1(const std::vector<int> &righe, bool &corsa)
                 dentro = false;
                 ++contatore;
             }
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
             annullaFattura(dentro);
+            Riga("Fattura " + nFattura + " del " + dFattura + ": " + e.Messaggio().simplified());
             fallimento(corrente ? corrente->TestoConValori() : punto,
                        "Fattura " + nFattura + " del " + dFattura + " non importata");
             esito = false;
@@ -779,7 +780,8 @@ bool TImportFTForm::fase2(const std::vector<int> &righe, bool &corsa)
                     ++contatore;
                 }
             }
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
+            Riga("Cliente " + codice + ": " + e.Messaggio().simplified());
             fallimento(corrente, "Cliente " + codice + " non importato");
             esito = false;
         } catch (const ParadoxError &e) {

@@ -12,14 +12,19 @@ namespace curavel {
 
 namespace {
 
-QDate dataDaTesto(const QString &t)
+// A two-digit year is read in 1950-2049; for a date that can only be past
+// (`passata`), in the century that keeps it on or before today.
+QDate dataDaTesto(const QString &t, bool passata)
 {
     for (const char *f : {"dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy", "d/M/yy", "yyyy-MM-dd", "dd-MM-yyyy", "dd.MM.yyyy"}) {
         QDate d = QDate::fromString(t, QString::fromLatin1(f));
         if (d.isValid()) {
             if (QString::fromLatin1(f).endsWith(QLatin1String("yy")) &&
-                !QString::fromLatin1(f).endsWith(QLatin1String("yyyy")))
-                d = d.addYears(d.year() < 1950 ? 100 : 0);
+                !QString::fromLatin1(f).endsWith(QLatin1String("yyyy"))) {
+                // Qt reads it in the 1900s
+                const QDate duemila = d.addYears(100);
+                d = passata ? (duemila <= QDate::currentDate() ? duemila : d) : (d.year() < 1950 ? duemila : d);
+            }
             return d;
         }
     }
@@ -60,7 +65,8 @@ ValoreImport ValoreDaRegola(Regola regola, const QVariant &grezzo, const QString
         if (vuoto)
             return {TestoONull(fissa), {}};
         return {ApostrofoInAcuto(testo), {}};
-    case Regola::Data: {
+    case Regola::Data:
+    case Regola::DataPassata: {
         if (vuoto)
             return {QVariant(), {}};
         QDate d;
@@ -69,7 +75,7 @@ ValoreImport ValoreDaRegola(Regola regola, const QVariant &grezzo, const QString
         else if (grezzo.typeId() == QMetaType::QDateTime)
             d = grezzo.toDateTime().date();
         else
-            d = dataDaTesto(testo);
+            d = dataDaTesto(testo, regola == Regola::DataPassata);
         if (!d.isValid())
             return {{}, "data non valida \"" + testo + "\""};
         return {d, {}};
@@ -145,7 +151,7 @@ ValoreImport ValoreDaRegola(Regola regola, const QVariant &grezzo, const std::fu
                             const QString &fissa)
 {
     // a migration reads millions of them: the text of a date is made for nothing
-    if (regola == Regola::Data && grezzo.typeId() == QMetaType::QDate) {
+    if ((regola == Regola::Data || regola == Regola::DataPassata) && grezzo.typeId() == QMetaType::QDate) {
         const QDate d = grezzo.toDate();
         return {d.isValid() ? QVariant(d) : QVariant(), {}};
     }
@@ -164,6 +170,18 @@ QStringList IstruzioneMembro(const MembroImport &m)
         sql << (c.regola == Regola::Fissa ? c.fissa : ":V" + QString::number(i + 1)) + fine;
     }
     return sql;
+}
+
+QStringList ColonneDestinazione(const MembroImport &m)
+{
+    const QString testa = m.testa.join(' ');
+    const qsizetype apre = testa.indexOf('('), chiude = testa.indexOf(')', apre + 1);
+    if (apre < 0 || chiude < 0)
+        return {};
+    QStringList colonne = testa.mid(apre + 1, chiude - apre - 1).split(',');
+    for (QString &c : colonne)
+        c = c.trimmed().toUpper();
+    return colonne;
 }
 
 namespace {
@@ -303,7 +321,7 @@ MembroImport clienti(bool paradox)
                                {"NOTE", "Note", A, false},
                                {"INVIATODA", "InviatoDa", A, false},
                                {"MEDICOCURANTE", "MedicoCurante", A, false},
-                               {"DATANASCITA", "DataNascita", Regola::Data, false},
+                               {"DATANASCITA", "DataNascita", Regola::DataPassata, false},
                                {"LUOGONASCITA", "LuogoNascita", A, false},
                                {"DATIINCOMPLETI", "DatiIncompleti", Regola::DatiIncompleti, false},
                                {"STATUS", "Status", A, false},
@@ -336,7 +354,8 @@ MembroImport clienti(bool paradox)
         } else {
             // the older archive's values as they stand
             k.regola = c.px == Regola::ChiaveAcuto ? Regola::Chiave
-                       : c.px == Regola::Data || c.px == Regola::DatiIncompleti || c.px == Regola::Classificazione1
+                       : c.px == Regola::Data || c.px == Regola::DataPassata || c.px == Regola::DatiIncompleti ||
+                               c.px == Regola::Classificazione1
                            ? c.px
                            : T;
             k.altrimenti = T;
@@ -560,7 +579,7 @@ const MembroImport &MembroPROFESS()
             p.colonne.push_back({"T" + QString::fromLatin1(c), Regola::Testo, {}, false, Regola::Testo});
         }
         p.colonne.push_back(col("Note", Regola::TestoAcuto));
-        p.colonne.push_back(col("DataNascita", Regola::Data));
+        p.colonne.push_back(col("DataNascita", Regola::DataPassata));
         p.colonne.push_back(col("LuogoNascita", Regola::TestoAcuto));
         return p;
     }();
@@ -645,7 +664,7 @@ const MembroImport &MembroPERSONE()
         for (const char *c : {"RagSoc", "Titolo", "Pi", "Cf", "Indirizzo", "Cap", "Citta", "Provincia", "Telefono",
                               "TelAb", "TelUff", "TelCel", "TelFax", "Note"})
             p.colonne.push_back(col(c, Regola::TestoAcuto));
-        p.colonne.push_back(col("DataNascita", Regola::Data));
+        p.colonne.push_back(col("DataNascita", Regola::DataPassata));
         p.colonne.push_back(col("LuogoNascita", Regola::TestoAcuto));
         return p;
     }();

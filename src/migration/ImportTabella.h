@@ -22,6 +22,7 @@ enum class Regola {
     Testo,        // the field's text; NULL when empty
     TestoAcuto,   // the same, apostrophes as "´"
     Data,         // the field's date; NULL when empty
+    DataPassata,  // the same for a date never in the future (a birth): a two-digit year in the century that says so
     Ora,          // the field's time as hh:nn; 00:00 when empty
     OraONull,     // the same, NULL when empty
     Decimale,     // the field's number, exactly; NULL when empty
@@ -89,6 +90,8 @@ ValoreImport ValoreDaRegola(Regola regola, const QVariant &grezzo, const std::fu
 // The statement lines of a member: its head, then one line per value (a
 // parameter, or the fixed text), each ending with "," and the last with ")".
 QStringList IstruzioneMembro(const MembroImport &m);
+// The target's columns, in the order of the statement's values (read from its head).
+QStringList ColonneDestinazione(const MembroImport &m);
 
 // The members of the agenda family.
 const MembroImport &MembroAGETEST();

@@ -350,10 +350,11 @@ void TImportDatiForm::Integrazione(int gruppo)
                     case Integratore::Esito::Assente: break;
                     case Integratore::Esito::ValoreErrato: ++fallite; break;
                     }
-                } catch (const IBError &) {
-                    // the layer has written the statement to "Errore.sql"
+                } catch (const IBError &e) {
+                    // the layer has written the statement to "Errore.sql": the record and the reason are told
                     ++fallite;
                     erroreSQL = true;
+                    motivo = "il record " + QString::number(r + 1) + ": " + e.Messaggio().simplified();
                 }
                 annullata = info.Annullato;
             }
@@ -383,7 +384,9 @@ void TImportDatiForm::Integrazione(int gruppo)
     }
     bloccaControlli(false);
     if (erroreSQL)
-        MessageDlg(QStringLiteral("Errore interno durante l'elaborazione"), TipoMsg::Error, mbOK, this);
+        MessageDlg(QStringLiteral("Errore interno durante l'elaborazione") +
+                       (motivo.isEmpty() ? QString() : "\r\nNella tabella " + file + " " + motivo),
+                   TipoMsg::Error, mbOK, this);
     else if (fallite > 0)
         MessageDlg("Errore durante l'elaborazione: nella tabella " + file + " " + motivo +
                        ".\r\nNessuna fattura è stata integrata",

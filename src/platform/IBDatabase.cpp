@@ -1279,6 +1279,26 @@ void IBQuery::formaParametro(size_t i)
     const int scalaOrig = info.scala;
     auto campo = [&] { return nome.isEmpty() ? QString::number(i + 1) : nome; };
     auto interoScalato = [&](int scala) { f = {SQL_INT64, 8, 0, scala}; };
+    // A whole number, a date or a key's text its column cannot take is
+    // refused here, naming the column: the engine's refusal names none.
+    auto fuori = [&] {
+        return IBError(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo consentito.").arg(campo()), -303,
+                       {isc_arith_except, isc_numeric_out_of_range});
+    };
+    auto verificaIntero = [&](qint64 x) {
+        const qint64 massimo = scalaOrig != 0          ? 0
+                               : tipoOrig == SQL_SHORT ? 32767
+                               : tipoOrig == SQL_LONG  ? 2147483647
+                                                       : 0;
+        if (massimo && (x > massimo || x < -massimo - 1))
+            throw fuori();
+    };
+    auto verificaData = [&](const QDate &d) {
+        if (d.isValid() && (d.year() < 1 || d.year() > 9999))
+            throw IBError(QStringLiteral("La data del campo %1 è fuori dall'intervallo consentito (anni da 1 a 9999).")
+                              .arg(campo()),
+                          -833, {isc_date_range_exceeded});
+    };
     auto doppio = [&] { f = {SQL_DOUBLE, 8, 0, 0}; };
     auto testo = [&](QByteArray t, bool binario) {
         verificaLunghezza(campo(), t, binario, tipoOrig, info.lunghezza, info.charset);
@@ -1315,6 +1335,7 @@ void IBQuery::formaParametro(size_t i)
     case QMetaType::Short:
     case QMetaType::UShort:
         p.intero = v.toLongLong();
+        verificaIntero(p.intero);
         interoScalato(0);
         break;
     case QMetaType::Bool:
@@ -1340,11 +1361,36 @@ void IBQuery::formaParametro(size_t i)
             doppio();
         }
         break;
-    case QMetaType::QDate: f = {SQL_TYPE_DATE, sizeof(ISC_DATE), 0, 0}; break;
+    case QMetaType::QDate:
+        verificaData(v.toDate());
+        f = {SQL_TYPE_DATE, sizeof(ISC_DATE), 0, 0};
+        break;
     case QMetaType::QTime: f = {SQL_TYPE_TIME, sizeof(ISC_TIME), 0, 0}; break;
-    case QMetaType::QDateTime: f = {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0, 0}; break;
+    case QMetaType::QDateTime:
+        verificaData(v.toDateTime().date());
+        f = {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0, 0};
+        break;
     case QMetaType::QByteArray: testo(v.toByteArray(), true); break;
-    default: testo(utf8(v.toString()), false); break;
+    default: {
+        const QString t = v.toString();
+        if (eIntero(tipoOrig) && scalaOrig == 0) {
+            // a whole number's text: the engine converts it, and would refuse it without a name
+            const QString cifre = t.trimmed();
+            if (cifre.isEmpty())
+                throw IBError(QStringLiteral("Il valore del campo %1 è vuoto: serve un numero intero.").arg(campo()),
+                              -413, {isc_convert_error});
+            bool ok = false;
+            const qint64 x = cifre.toLongLong(&ok);
+            if (ok)
+                verificaIntero(x);
+            const qsizetype segno = cifre[0] == '-' || cifre[0] == '+' ? 1 : 0;
+            if (!ok && cifre.size() > segno &&
+                std::all_of(cifre.begin() + segno, cifre.end(), [](QChar c) { return c >= '0' && c <= '9'; }))
+                throw fuori(); // digits only, beyond 64 bits
+        }
+        testo(utf8(t), false);
+        break;
+    }
     }
 }
 

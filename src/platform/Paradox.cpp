@@ -1,6 +1,7 @@
 #include "platform/Paradox.h"
 
 #include <QDataStream>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -136,7 +137,7 @@ private:
     iconv_t cd_;
 };
 
-QByteArray nomeCodepage(int codepage)
+bool codepageNota(int codepage)
 {
     switch (codepage) {
     case 437:
@@ -144,10 +145,12 @@ QByteArray nomeCodepage(int codepage)
     case 852:
     case 858:
     case 1250:
-    case 1252: return "CP" + QByteArray::number(codepage);
-    default: return "CP1252";
+    case 1252: return true;
+    default: return false;
     }
 }
+
+QByteArray nomeCodepage(int codepage) { return "CP" + QByteArray::number(codepageNota(codepage) ? codepage : 1252); }
 
 // -- file lock ------------------------------------------------------------------
 
@@ -429,12 +432,20 @@ void verificaTabella(const QString &percorso, const QString &tabella)
     if (testa.size() < 0x58 || (u[4] != pxfFileTypIndexDB && u[4] != pxfFileTypNonIndexDB))
         throw ParadoxError("La tabella " + tabella + " è danneggiata o non è una tabella Paradox: " + percorso);
     const int versione = u[0x39];
+    const auto versioneIgnota = [&] {
+        return ParadoxError("La tabella " + tabella + " ha una versione del file sconosciuta o non supportata (" +
+                            QString::number(versione) + ")");
+    };
     if (versione < 3 || versione > 12)
-        throw danneggiata(tabella, "versione del file sconosciuta");
+        throw versioneIgnota();
     const bool conDati = versione >= 5; // the data header at 0x58
     if (conDati && testa.size() < 0x78)
         throw danneggiata(tabella, "intestazione incompleta");
     const quint32 cifra = le32(u + 0x25);
+    // 0xFF00FF00 sends the password to the data header, which only version 5
+    // and later have: an older version byte with it is no version we know
+    if (!conDati && cifra == 0xFF00FF00u)
+        throw versioneIgnota();
     if (conDati ? (cifra == 0xFF00FF00u ? le32(u + 0x5C) != 0 : cifra != 0) : cifra != 0)
         throw ParadoxError("La tabella " + tabella + " è protetta da password: non può essere usata");
     const int dimRec = le16(u), dimTesta = le16(u + 2), k = u[5];
@@ -1239,6 +1250,9 @@ void TabellaParadox::Dati::leggiFile()
     }
     const int nuoveChiavi = h->px_primarykeyfields;
     const int cp = h->px_doscodepage > 0 ? h->px_doscodepage : 1252;
+    if (!codepageNota(cp))
+        qWarning().noquote() << "La tabella" << tabella() << "indica la code page" << cp
+                             << "che non è conosciuta: i suoi testi sono letti come code page 1252";
     const Conversione inUtf8("UTF-8", nomeCodepage(cp).constData());
     const int dimRec = PX_get_recordsize(px.doc);
     std::optional<FileMemo> memo;

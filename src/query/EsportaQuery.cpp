@@ -111,6 +111,60 @@ QString testoMemo(const QVariant &v)
 
 bool memoOBlob(CampoRisposta::Genere g) { return g == CampoRisposta::Memo || g == CampoRisposta::Blob; }
 
+// Code page 1252 has no byte for some characters: the encoder writes 0x1A
+// (SUB) for each. The count of those in `byte`, made from a text that held
+// no U+001A of its own.
+qsizetype sostituiti(QByteArrayView byte) { return byte.count('\x1a'); }
+
+// What an export changed of the values it wrote, by column, told at its end:
+// texts cut to what their place holds, characters code page 1252 lacks.
+class Alterazioni {
+public:
+    void Troncato(const QString &colonna) { conta(troncati_, colonna); }
+    void Sostituito(const QString &colonna) { conta(sostituiti_, colonna); }
+    // The end message with the note of what was changed, when anything was.
+    QString Messaggio(const QString &messaggio) const
+    {
+        QString nota;
+        if (!troncati_.empty())
+            nota += QStringLiteral("\r\nValori troncati: ") + elenco(troncati_);
+        if (!sostituiti_.empty())
+            nota += QStringLiteral("\r\nValori con caratteri che la code page 1252 non ha, scritti come byte 0x1A: ") +
+                    elenco(sostituiti_);
+        return nota.isEmpty() ? messaggio : messaggio + QStringLiteral("\r\n\r\nAttenzione:") + nota;
+    }
+
+private:
+    using Conteggi = std::vector<std::pair<QString, qint64>>;
+    static void conta(Conteggi &c, const QString &colonna)
+    {
+        for (auto &[nome, n] : c)
+            if (nome == colonna) {
+                ++n;
+                return;
+            }
+        c.emplace_back(colonna, 1);
+    }
+    static QString elenco(const Conteggi &c)
+    {
+        qint64 totale = 0;
+        QStringList colonne;
+        for (const auto &[nome, n] : c) {
+            totale += n;
+            colonne << nome + QStringLiteral(" (") + QString::number(n) + ')';
+        }
+        return QString::number(totale) + QStringLiteral(", nelle colonne ") + colonne.join(QStringLiteral(", "));
+    }
+    Conteggi troncati_, sostituiti_;
+};
+
+// An export's end message, with what it changed: a warning then.
+void fine(QWidget *f, const Alterazioni &alterazioni, const QString &messaggio)
+{
+    const QString testo = alterazioni.Messaggio(messaggio);
+    MessageDlg(testo, testo == messaggio ? TipoMsg::Information : TipoMsg::Warning, mbOK, f);
+}
+
 // ---- the text format -------------------------------------------------------------------
 
 struct ColonnaTesto {
@@ -142,28 +196,6 @@ QString chiudiValore(const QString &testo, int larghezza, bool fissa)
     return fissa ? testo.leftJustified(larghezza, ' ') : TogliSpaziFinali(testo);
 }
 
-// The text cut to the column, line breaks made blanks, then padded or
-// stripped of its trailing blanks, written straight into the line.
-template <typename Vista>
-void aggiungiTesto(QString &riga, const ColonnaTesto &c, Vista t, const OpzioniTesto &o)
-{
-    const qsizetype inizio = riga.size();
-    riga += t.left(c.larghezza);
-    QChar *d = riga.data();
-    for (qsizetype i = inizio; i < riga.size(); ++i)
-        if (d[i] == u'\r' || d[i] == u'\n')
-            d[i] = u' ';
-    if (o.fissa) {
-        if (riga.size() - inizio < c.larghezza)
-            riga.resize(inizio + c.larghezza, u' ');
-        return;
-    }
-    qsizetype fine = riga.size();
-    while (fine > inizio && d[fine - 1] == u' ')
-        --fine;
-    riga.truncate(fine);
-}
-
 // A whole number's decimal digits, written in `cifre`.
 template <typename Intero>
 QLatin1StringView intero(char (&cifre)[24], Intero n)
@@ -171,27 +203,18 @@ QLatin1StringView intero(char (&cifre)[24], Intero n)
     return QLatin1StringView(cifre, std::to_chars(cifre, cifre + sizeof cifre, n).ptr);
 }
 
-// A line of the text format made as text: the older exports' rows, a Paradox
-// row's lines.
-struct RigaTesto {
-    QString &riga;
-    template <typename Vista>
-    void Valore(const ColonnaTesto &c, Vista t, const OpzioniTesto &o)
-    {
-        aggiungiTesto(riga, c, t, o);
-    }
-    void Chiuso(const QString &t) { riga += t; }
-    void Separatore(const OpzioniTesto &o) { riga += o.separatore; }
-};
-
-// One value of the text format, made and padded or stripped, added to the line.
+// One value of the text format, made and handed to the line being written
+// (or measured). A text is cut to its column; a number, a date or a time is
+// never cut (`intero`): the fixed format's column is as wide as its widest
+// value (Misura).
 template <typename Riga>
 void aggiungiValore(Riga &riga, const ColonnaTesto &c, const QVariant &v, const OpzioniTesto &o)
 {
     if (c.numero && (c.modo == 1 || c.modo == 2)) {
         const QString n = formattaNumero(c, v);
         // right-aligned: the leading blanks stay, an empty value is empty unless fixed
-        riga.Chiuso(chiudiValore(o.paradox ? n : AllineaDestra(n, c.larghezza), c.larghezza, o.fissa));
+        const QString allineato = o.paradox || n.size() >= c.larghezza ? n : AllineaDestra(n, c.larghezza);
+        riga.Chiuso(c, chiudiValore(allineato, c.larghezza, o.fissa), true);
         return;
     }
     if (!o.paradox && memoOBlob(c.tipo) && o.memoEstesi) {
@@ -201,37 +224,31 @@ void aggiungiValore(Riga &riga, const ColonnaTesto &c, const QVariant &v, const 
         t.replace(';', ',');
         if (!o.tag.isEmpty())
             t.replace(QStringLiteral("\r\n"), o.tag);
-        riga.Chiuso(chiudiValore(t, c.larghezza, o.fissa));
+        riga.Chiuso(c, chiudiValore(t, c.larghezza, o.fissa), false);
         return;
     }
     if (memoOBlob(c.tipo)) {
-        riga.Valore(c, QStringView(testoMemo(v)), o);
+        riga.Valore(c, QStringView(testoMemo(v)), o, false);
         return;
     }
     // the kinds an answer mostly holds made text without a string of their own
     // (as TModelloQuery::Testo makes them); a text read as it is kept, uncopied
     char cifre[24];
     switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
-    case QMetaType::QString: riga.Valore(c, QStringView(*static_cast<const QString *>(v.constData())), o); return;
+    case QMetaType::QString:
+        riga.Valore(c, QStringView(*static_cast<const QString *>(v.constData())), o, false);
+        return;
     case QMetaType::Int: riga.Valore(c, intero(cifre, *static_cast<const int *>(v.constData())), o); return;
     case QMetaType::LongLong: riga.Valore(c, intero(cifre, *static_cast<const qlonglong *>(v.constData())), o); return;
     case QMetaType::Short: riga.Valore(c, intero(cifre, *static_cast<const short *>(v.constData())), o); return;
     case QMetaType::Double:
-        riga.Valore(c, QStringView(o.formati->FloatToStr(*static_cast<const double *>(v.constData()))), o);
+        riga.Valore(c, QStringView(o.formati->FloatToStr(*static_cast<const double *>(v.constData()))), o, true);
         return;
     case QMetaType::QDate:
-        riga.Valore(c, QStringView(o.formati->DateToStr(*static_cast<const QDate *>(v.constData()))), o);
+        riga.Valore(c, QStringView(o.formati->DateToStr(*static_cast<const QDate *>(v.constData()))), o, true);
         return;
-    default: riga.Valore(c, QStringView(TModelloQuery::Testo(v)), o);
+    default: riga.Valore(c, QStringView(TModelloQuery::Testo(v)), o, true);
     }
-}
-
-QString valoreTesto(const ColonnaTesto &c, const QVariant &v, const OpzioniTesto &o)
-{
-    QString t;
-    RigaTesto r{t};
-    aggiungiValore(r, c, v, o);
-    return t;
 }
 
 QString intestazione(const std::vector<ColonnaTesto> &colonne, const OpzioniTesto &o, int ultimaRisposta)
@@ -253,8 +270,8 @@ struct NessunDiretto {
     bool operator()(const ColonnaTesto &) const { return false; }
 };
 
-// One row of the text format added to `riga`; `valore(i)` gives the value of
-// the answer's column i, unless `diretto(c)` has already written it.
+// One row of the text format handed to `riga`; `valore(i)` gives the value
+// of the answer's column i, unless `diretto(c)` has already written it.
 template <typename Riga, typename Valore, typename Diretto = NessunDiretto>
 void aggiungiRiga(Riga &riga, const std::vector<ColonnaTesto> &colonne, const Valore &valore, const OpzioniTesto &o,
                   int ultimaRisposta, const Diretto &diretto = {})
@@ -267,21 +284,56 @@ void aggiungiRiga(Riga &riga, const std::vector<ColonnaTesto> &colonne, const Va
     }
 }
 
-QString rigaTesto(const std::vector<ColonnaTesto> &colonne, const std::function<QVariant(int)> &valore,
-                  const OpzioniTesto &o, int ultimaRisposta)
-{
-    QString riga;
-    RigaTesto r{riga};
-    aggiungiRiga(r, colonne, valore, o, ultimaRisposta);
-    return riga;
-}
+// The widths of the fixed format: the rows handed to it as to the file, it
+// widens each column that holds a number, a date or a time longer than the
+// column to its widest value.
+class Misura {
+public:
+    explicit Misura(const std::vector<ColonnaTesto> &colonne) : colonne_(colonne)
+    {
+        for (const ColonnaTesto &c : colonne)
+            larghezze_.push_back(c.larghezza);
+    }
+    void Valore(const ColonnaTesto &c, QStringView t, const OpzioniTesto &, bool intero)
+    {
+        if (intero)
+            allarga(c, t.size());
+    }
+    void Valore(const ColonnaTesto &c, QLatin1StringView cifre, const OpzioniTesto &) { allarga(c, cifre.size()); }
+    void Chiuso(const ColonnaTesto &c, const QString &t, bool numero)
+    {
+        if (numero)
+            allarga(c, t.size());
+    }
+    void Separatore(const OpzioniTesto &) {}
+    void FineRiga() {}
+    void Applica(std::vector<ColonnaTesto> &colonne) const
+    {
+        for (size_t i = 0; i < colonne.size() && i < larghezze_.size(); ++i)
+            colonne[i].larghezza = larghezze_[i];
+    }
+
+private:
+    // `c` is one of the columns the rows are made of
+    void allarga(const ColonnaTesto &c, qsizetype n)
+    {
+        int &l = larghezze_[size_t(&c - colonne_.data())];
+        l = std::max(l, int(n));
+    }
+    const std::vector<ColonnaTesto> &colonne_;
+    std::vector<int> larghezze_;
+};
 
 // The Paradox window's row: as many lines as its longest memo needs.
-QStringList righeParadox(const std::vector<ColonnaTesto> &colonne, const std::function<QVariant(int)> &valore,
-                         const OpzioniTesto &o)
+template <typename Riga>
+void righeParadox(Riga &file, const std::vector<ColonnaTesto> &colonne, const std::function<QVariant(int)> &valore,
+                  const OpzioniTesto &o)
 {
-    if (!o.memoEstesi)
-        return {rigaTesto(colonne, valore, o, -1)};
+    if (!o.memoEstesi) {
+        aggiungiRiga(file, colonne, valore, o, -1);
+        file.FineRiga();
+        return;
+    }
     std::vector<QStringList> linee(colonne.size());
     size_t massimo = 1;
     for (size_t i = 0; i < colonne.size(); ++i) {
@@ -299,31 +351,31 @@ QStringList righeParadox(const std::vector<ColonnaTesto> &colonne, const std::fu
         }
         massimo = std::max(massimo, size_t(linee[i].size()));
     }
-    QStringList out;
     for (size_t n = 0; n < massimo; ++n) {
-        QString riga;
         for (size_t i = 0; i < colonne.size(); ++i) {
             const ColonnaTesto &c = colonne[i];
-            QString t;
             if (c.tipo == CampoRisposta::Memo)
-                t = n < size_t(linee[i].size()) ? chiudiValore(linee[i][qsizetype(n)], c.larghezza, o.fissa)
-                                                : chiudiValore({}, c.larghezza, o.fissa);
+                file.Chiuso(c,
+                            chiudiValore(n < size_t(linee[i].size()) ? linee[i][qsizetype(n)] : QString(), c.larghezza,
+                                         o.fissa),
+                            false);
+            else if (n == 0)
+                aggiungiValore(file, c, valore(c.indice), o);
             else
-                t = n == 0 ? valoreTesto(c, valore(c.indice), o) : chiudiValore({}, c.larghezza, o.fissa);
-            riga += t + o.separatore;
+                file.Chiuso(c, chiudiValore({}, c.larghezza, o.fissa), false);
+            file.Separatore(o);
         }
-        out << riga;
+        file.FineRiga();
     }
-    return out;
 }
 
 // A file written whole or not at all: removed when the export fails. Its lines
 // are made straight in single bytes (code page 1252) and written a block at a
-// time; a row's values go in as the line of text would take them.
+// time; the values it cuts or cannot write as they are go into `alterazioni`.
 class FileTesto {
 public:
-    explicit FileTesto(const QString &percorso)
-        : f_(percorso), codifica_("windows-1252", QStringConverter::Flag::Stateless)
+    FileTesto(const QString &percorso, Alterazioni &alterazioni)
+        : f_(percorso), codifica_("windows-1252", QStringConverter::Flag::Stateless), alterazioni_(alterazioni)
     {
         if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error(
@@ -339,17 +391,22 @@ public:
     }
     void Riga(const QString &testo)
     {
-        codifica(testo, false);
+        codifica(testo, false, nullptr);
         FineRiga();
     }
-    // A value of the line being made, as aggiungiTesto adds it to a line of
-    // text: cut to the column, line breaks made blanks, padded (lengths in
-    // UTF-16 units, as the text counts them) or stripped of its trailing blanks.
-    void Valore(const ColonnaTesto &c, QStringView t, const OpzioniTesto &o)
+    // A value of the line being made: cut to the column unless `intero`, line
+    // breaks made blanks, padded (lengths in UTF-16 units, as the text counts
+    // them) or stripped of its trailing blanks. A memo is cut as its option
+    // says; any other text cut is told.
+    void Valore(const ColonnaTesto &c, QStringView t, const OpzioniTesto &o, bool intero)
     {
-        t = t.left(c.larghezza);
+        if (!intero && t.size() > c.larghezza) {
+            if (!memoOBlob(c.tipo))
+                alterazioni_.Troncato(c.nome);
+            t = t.left(c.larghezza);
+        }
         const qsizetype inizio = byte_.size();
-        codifica(t, true);
+        codifica(t, true, &c);
         chiudi(inizio, c.larghezza - t.size(), o);
     }
     // A text as the answer's row holds it (UTF-8), written as Valore would
@@ -357,12 +414,15 @@ public:
     // UTF-16 units count alike. False, and nothing written, otherwise.
     bool ValoreAscii(const ColonnaTesto &c, QByteArrayView t, const OpzioniTesto &o)
     {
+        const bool lungo = t.size() > c.larghezza;
         t = t.first(std::clamp<qsizetype>(c.larghezza, 0, t.size()));
         const char *p = t.data();
         const qsizetype n = t.size();
         for (qsizetype i = 0; i < n; ++i)
             if (static_cast<unsigned char>(p[i]) >= 0x80)
                 return false;
+        if (lungo)
+            alterazioni_.Troncato(c.nome);
         const qsizetype inizio = byte_.size();
         byte_.resize(inizio + n);
         char *d = byte_.data() + inizio;
@@ -371,16 +431,15 @@ public:
         chiudi(inizio, c.larghezza - n, o);
         return true;
     }
-    // A whole number's digits (ASCII only).
+    // A whole number's digits (ASCII only), never cut.
     void Valore(const ColonnaTesto &c, QLatin1StringView cifre, const OpzioniTesto &o)
     {
-        cifre = cifre.left(c.larghezza);
         const qsizetype inizio = byte_.size();
         aggiungi(cifre.data(), cifre.size());
         chiudi(inizio, c.larghezza - cifre.size(), o);
     }
     // A value already padded or stripped.
-    void Chiuso(const QString &t) { codifica(t, false); }
+    void Chiuso(const ColonnaTesto &c, const QString &t, bool) { codifica(t, false, &c); }
     void Separatore(const OpzioniTesto &o) { aggiungi(o.separatoreAnsi.constData(), o.separatoreAnsi.size()); }
     void FineRiga()
     {
@@ -429,8 +488,9 @@ private:
     }
     // Code page 1252 keeps ASCII and Latin-1's upper half as they are: those
     // characters are copied; any other run goes through the encoder.
+    // The characters the code page lacks are told against `colonna`'s value.
     static bool diretto(char16_t c) { return c < 0x80 || (c >= 0xA0 && c <= 0xFF); }
-    void codifica(QStringView t, bool righeInSpazi)
+    void codifica(QStringView t, bool righeInSpazi, const ColonnaTesto *colonna)
     {
         const char16_t *p = t.utf16();
         const qsizetype n = t.size();
@@ -444,6 +504,7 @@ private:
             d[i] = righeInSpazi && (b == '\r' || b == '\n') ? ' ' : b;
         }
         byte_.truncate(base + i);
+        qsizetype mancanti = 0;
         while (i < n) {
             qsizetype j = i;
             while (j < n && diretto(p[j]))
@@ -462,10 +523,14 @@ private:
                 ++j;
             if (j > i) {
                 const QStringView resto = t.sliced(i, j - i);
-                byte_ += codifica_.isValid() ? QByteArray(codifica_.encode(resto)) : resto.toLatin1();
+                const QByteArray b = codifica_.isValid() ? QByteArray(codifica_.encode(resto)) : resto.toLatin1();
+                mancanti += sostituiti(b);
+                byte_ += b;
                 i = j;
             }
         }
+        if (mancanti > 0 && colonna)
+            alterazioni_.Sostituito(colonna->nome);
     }
     void svuota()
     {
@@ -480,6 +545,7 @@ private:
     QFile f_;
     QStringEncoder codifica_;
     QByteArray byte_;
+    Alterazioni &alterazioni_;
     bool chiuso_ = false;
 };
 
@@ -514,6 +580,18 @@ QVariant valoreRisposta(TQueryForm &f, int riga, int campo) { return f.ValoreCel
 
 // Every row of the answer fetched; their number.
 int tuttaLaRisposta(TQueryForm &f) { return f.ContaRisposta(); }
+
+// The fixed format's widths over the answer the window holds.
+void allargaFisse(TQueryForm &f, std::vector<ColonnaTesto> &colonne, const OpzioniTesto &o, int righe, int ultima)
+{
+    if (!o.fissa)
+        return;
+    Misura misura(colonne);
+    for (int r = 0; r < righe; ++r)
+        aggiungiRiga(
+            misura, colonne, [&](int c) { return valoreRisposta(f, r, c); }, o, ultima);
+    misura.Applica(colonne);
+}
 
 // The older text export, over the answer grid.
 void EsportaVecchio(TIBLQueryForm &f);
@@ -683,6 +761,14 @@ public:
         format_set_font_name(data_, "Arial");
         format_set_font_size(data_, 10);
         format_set_num_format(data_, "dd/mm/yyyy");
+        dataOra_ = workbook_add_format(wb_);
+        format_set_font_name(dataOra_, "Arial");
+        format_set_font_size(dataOra_, 10);
+        format_set_num_format(dataOra_, "dd/mm/yyyy hh:mm:ss");
+        ora_ = workbook_add_format(wb_);
+        format_set_font_name(ora_, "Arial");
+        format_set_font_size(ora_, 10);
+        format_set_num_format(ora_, "hh:mm:ss");
     }
     ~CartellaXlsx()
     {
@@ -732,6 +818,7 @@ private:
         }
         riga_ = 1;
     }
+    static double secondi(const QTime &t) { return t.second() + t.msec() / 1000.0; }
     void cella(lxw_row_t r, lxw_col_t c, const QVariant &v)
     {
         if (v.isNull())
@@ -752,8 +839,15 @@ private:
         case QMetaType::QDateTime: {
             const QDateTime d = v.toDateTime();
             lxw_datetime dt{d.date().year(), d.date().month(),  d.date().day(),
-                            d.time().hour(), d.time().minute(), double(d.time().second())};
-            worksheet_write_datetime(ws_, r, c, &dt, data_);
+                            d.time().hour(), d.time().minute(), secondi(d.time())};
+            worksheet_write_datetime(ws_, r, c, &dt, dataOra_);
+            return;
+        }
+        case QMetaType::QTime: {
+            // a time alone: no date part
+            const QTime t = v.toTime();
+            lxw_datetime dt{0, 0, 0, t.hour(), t.minute(), secondi(t)};
+            worksheet_write_datetime(ws_, r, c, &dt, ora_);
             return;
         }
         default: {
@@ -769,7 +863,7 @@ private:
     QString file_;
     lxw_workbook *wb_ = nullptr;
     lxw_worksheet *ws_ = nullptr;
-    lxw_format *grassetto_ = nullptr, *normale_ = nullptr, *data_ = nullptr;
+    lxw_format *grassetto_ = nullptr, *normale_ = nullptr, *data_ = nullptr, *dataOra_ = nullptr, *ora_ = nullptr;
     QStringList titoli_;
     int riga_ = 0, massimo_ = 1048575;
 };
@@ -866,6 +960,15 @@ qint64 righeGiaLette(TIBFQuerForm &m)
     return r && r->Active() && r->FetchedAll() ? r->FetchedCount() : -1;
 }
 
+// The text export's end: its message with what was changed; "Apri Excel"
+// shows no end message, but never leaves a change untold.
+void fineTesto(TQueryForm &f, const ScelteEsporta &s, const Alterazioni &alterazioni)
+{
+    const QString fatto = MsgFineEsportazione(MsgExportFileTerminato, s.percorso);
+    if (s.esito == mrOk || alterazioni.Messaggio(fatto) != fatto)
+        fine(&f, alterazioni, fatto);
+}
+
 void esportaTesto(TIBLQueryForm &f, const ScelteEsporta &s)
 {
     auto *motore = dynamic_cast<TIBFQuerForm *>(f.Motore());
@@ -881,11 +984,26 @@ void esportaTesto(TIBLQueryForm &f, const ScelteEsporta &s)
     for (int i = 0; i < n; ++i)
         colonne.push_back(colonnaDi(f, i, q.Colonne()[size_t(i)].nome));
     const OpzioniTesto o = opzioni(s);
+    if (o.fissa) {
+        // the widths first, over the answer read once more
+        IBQuery m(nullptr, f.Database(), motore->TransazioneLettura());
+        m.ParamCheck = false;
+        m.SoloAvanti = true;
+        m.SQL = q.SQL;
+        m.Open();
+        Misura misura(colonne);
+        const auto valore = [&m](int c) -> const QVariant & { return m.valoreCorrente(c); };
+        for (m.First(); !m.Eof(); m.Next())
+            aggiungiRiga(misura, colonne, valore, o, n - 1);
+        m.Close();
+        misura.Applica(colonne);
+    }
     TAvanzamentoForm avanzamento(&f);
     if (totale <= 0)
         avanzamento.ProgressBar1->setRange(0, 0); // no total: the bar only shows it is working
     avanzamento.show();
-    FileTesto file(PercorsoLocale(s.percorso));
+    Alterazioni alterazioni;
+    FileTesto file(PercorsoLocale(s.percorso), alterazioni);
     if (o.intestazioni)
         file.Riga(intestazione(colonne, o, n - 1));
     // a percentage takes a few milliseconds here: the bar moved every 50 at most
@@ -910,8 +1028,7 @@ void esportaTesto(TIBLQueryForm &f, const ScelteEsporta &s)
     file.Chiudi();
     avanzamento.close();
     q.Close();
-    if (s.esito == mrOk)
-        MessageDlg(MsgFineEsportazione(MsgExportFileTerminato, s.percorso), TipoMsg::Information, mbOK, &f);
+    fineTesto(f, s, alterazioni);
 }
 
 bool esportaExcel(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
@@ -994,20 +1111,23 @@ void EsportaVecchio(TIBLQueryForm &f)
     if ((s.esito != mrOk && s.esito != 8) || s.tipo != QStringLiteral("Testo"))
         return;
     const int righe = tuttaLaRisposta(f);
-    const std::vector<ColonnaTesto> colonne = colonneGriglia(f);
+    std::vector<ColonnaTesto> colonne = colonneGriglia(f);
     OpzioniTesto o = opzioni(s);
     const int ultima = int(f.CampiRisposta().size()) - 1;
-    FileTesto file(PercorsoLocale(s.percorso));
+    allargaFisse(f, colonne, o, righe, ultima);
+    Alterazioni alterazioni;
+    FileTesto file(PercorsoLocale(s.percorso), alterazioni);
     if (o.intestazioni)
         file.Riga(intestazione(colonne, o, ultima));
-    for (int r = 0; r < righe; ++r)
-        file.Riga(rigaTesto(
-            colonne, [&](int c) { return valoreRisposta(f, r, c); }, o, ultima));
+    for (int r = 0; r < righe; ++r) {
+        aggiungiRiga(
+            file, colonne, [&](int c) { return valoreRisposta(f, r, c); }, o, ultima);
+        file.FineRiga();
+    }
     file.Chiudi();
     if (righe > 0)
         f.VaiARigaRisposta(0, 0);
-    if (s.esito == mrOk)
-        MessageDlg(MsgFineEsportazione(MsgExportFileTerminato, s.percorso), TipoMsg::Information, mbOK, &f);
+    fineTesto(f, s, alterazioni);
 }
 
 // ---- the Paradox window's tables ------------------------------------------------------------
@@ -1059,7 +1179,7 @@ void preparaCartella(const QString &cartella)
         CreaDirectoryCorrente(cartella);
 }
 
-void esportaTabellaParadox(TQueryForm &f, const QString &percorso)
+void esportaTabellaParadox(TQueryForm &f, const QString &percorso, Alterazioni &alterazioni)
 {
     const int n = tuttaLaRisposta(f);
     const std::vector<CampoUscita> struttura = strutturaRisposta(f);
@@ -1074,9 +1194,12 @@ void esportaTabellaParadox(TQueryForm &f, const QString &percorso)
         std::vector<QVariant> riga;
         for (int c = 0; c < int(struttura.size()); ++c) {
             QVariant v = valoreRisposta(f, r, c);
-            if (struttura[size_t(c)].tipo == TipoCampoParadox::Alfa && !v.isNull())
-                v = TModelloQuery::Testo(v).left(struttura[size_t(c)].lunghezza);
-            else if (struttura[size_t(c)].tipo == TipoCampoParadox::Memo && !v.isNull())
+            if (struttura[size_t(c)].tipo == TipoCampoParadox::Alfa && !v.isNull()) {
+                const QString t = TModelloQuery::Testo(v);
+                if (t.size() > struttura[size_t(c)].lunghezza)
+                    alterazioni.Troncato(struttura[size_t(c)].nome);
+                v = t.left(struttura[size_t(c)].lunghezza);
+            } else if (struttura[size_t(c)].tipo == TipoCampoParadox::Memo && !v.isNull())
                 v = testoMemo(v);
             riga.push_back(v);
         }
@@ -1085,7 +1208,7 @@ void esportaTabellaParadox(TQueryForm &f, const QString &percorso)
     TabellaParadox::Crea(percorso, campi, 0, std::move(righe));
 }
 
-void esportaTabellaDBF(TQueryForm &f, const QString &percorso)
+void esportaTabellaDBF(TQueryForm &f, const QString &percorso, Alterazioni &alterazioni)
 {
     const int n = tuttaLaRisposta(f);
     const std::vector<CampoUscita> struttura = strutturaRisposta(f);
@@ -1108,6 +1231,7 @@ void esportaTabellaDBF(TQueryForm &f, const QString &percorso)
     } chiusura{h, false, percorso};
     QStringList usati;
     std::vector<DBFFieldType> tipi;
+    std::vector<int> larghezze;
     for (const CampoUscita &c : struttura) {
         // ten characters a name, each name once
         QString nome = c.nome.toUpper().left(10);
@@ -1135,12 +1259,22 @@ void esportaTabellaDBF(TQueryForm &f, const QString &percorso)
             campo = DBFAddField(h, n.constData(), FTLogical, 1, 0);
             break;
         case TipoCampoParadox::Memo: campo = DBFAddField(h, n.constData(), FTString, 254, 0); break;
+        // dBase has no time: a timestamp or a time as its text, whole
+        case TipoCampoParadox::DataOra:
+            campo = DBFAddField(h, n.constData(), FTString, std::clamp(c.lunghezza, 19, 254), 0);
+            break;
+        case TipoCampoParadox::Ora:
+            campo = DBFAddField(h, n.constData(), FTString, std::clamp(c.lunghezza, 8, 254), 0);
+            break;
         default: campo = DBFAddField(h, n.constData(), FTString, std::clamp(c.lunghezza, 1, 254), 0); break;
         }
         if (campo < 0)
             throw std::runtime_error(
                 QStringLiteral("Impossibile creare il campo %1 in %2").arg(nome, percorso).toStdString());
         tipi.push_back(tipo);
+        int larghezza = 254;
+        DBFGetFieldInfo(h, campo, nullptr, &larghezza, nullptr);
+        larghezze.push_back(larghezza);
     }
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < int(struttura.size()); ++c) {
@@ -1153,13 +1287,21 @@ void esportaTabellaDBF(TQueryForm &f, const QString &percorso)
             } else if (tipi[size_t(c)] == FTInteger) {
                 ok = DBFWriteIntegerAttribute(h, r, c, v.toInt());
             } else if (tipi[size_t(c)] == FTDate) {
-                ok = DBFWriteStringAttribute(h, r, c,
-                                             v.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1().constData());
+                // the eight digits dBase keeps: shapelib's string call would write them as a number
+                const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+                QByteArray cifre = d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+                ok = d.isValid() ? DBFWriteAttributeDirectly(h, r, c, cifre.data()) : DBFWriteNULLAttribute(h, r, c);
             } else if (tipi[size_t(c)] == FTLogical) {
                 ok = DBFWriteLogicalAttribute(h, r, c, v.toBool() ? 'T' : 'F');
             } else {
                 const QString t = memoOBlob(f.CampiRisposta()[size_t(c)].Tipo) ? testoMemo(v) : TModelloQuery::Testo(v);
-                ok = DBFWriteStringAttribute(h, r, c, ansi(t.left(254)).constData());
+                const int larghezza = larghezze[size_t(c)];
+                if (t.size() > larghezza)
+                    alterazioni.Troncato(struttura[size_t(c)].nome);
+                const QByteArray b = ansi(t.left(larghezza));
+                if (sostituiti(b) > t.left(larghezza).count(QChar(0x1a)))
+                    alterazioni.Sostituito(struttura[size_t(c)].nome);
+                ok = DBFWriteStringAttribute(h, r, c, b.constData());
             }
             if (!ok)
                 throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1").arg(percorso).toStdString());
@@ -1721,7 +1863,7 @@ void ExportQuerySuFileExcel(TQueryForm &f, const QString &file)
     const int righe = tuttaLaRisposta(f);
     QStringList titoli;
     for (const CampoRisposta &c : f.CampiRisposta())
-        titoli << c.Nome.left(std::max(c.Larghezza, 1));
+        titoli << c.Nome;
     CartellaXlsx wb(PercorsoLocale(file));
     wb.Intestazione(titoli, 65535);
     for (int r = 0; r < righe; ++r)
@@ -1736,6 +1878,7 @@ void EsportaParadox(TQelQueryForm &f)
     if (d.Esito != mrOk)
         return;
     const QString percorso = PercorsoLocale(d.PercorsoFile);
+    Alterazioni alterazioni;
     switch (d.Tipo) {
     case 0: {
         const int righe = tuttaLaRisposta(f);
@@ -1745,26 +1888,26 @@ void EsportaParadox(TQelQueryForm &f)
         o.fissa = d.LunghezzaFissa;
         o.memoEstesi = d.MemoEstesi;
         o.paradox = true;
-        const std::vector<ColonnaTesto> colonne = colonneGriglia(f);
-        FileTesto file(percorso);
+        std::vector<ColonnaTesto> colonne = colonneGriglia(f);
+        allargaFisse(f, colonne, o, righe, -1);
+        FileTesto file(percorso, alterazioni);
         file.Riga(intestazione(colonne, o, -1));
         for (int r = 0; r < righe; ++r)
-            for (const QString &riga : righeParadox(
-                     colonne, [&](int c) { return valoreRisposta(f, r, c); }, o))
-                file.Riga(riga);
+            righeParadox(
+                file, colonne, [&](int c) { return valoreRisposta(f, r, c); }, o);
         file.Chiudi();
-        MessageDlg(MsgFineEsportazione(MsgExportFileTerminato, percorso), TipoMsg::Information, mbOK, &f);
+        fine(&f, alterazioni, MsgFineEsportazione(MsgExportFileTerminato, percorso));
         break;
     }
     case 1:
         preparaCartella(PercorsoLocale(d.Cartella));
-        esportaTabellaParadox(f, percorso);
-        MessageDlg(MsgExportParadoxTerminato, TipoMsg::Information, mbOK, &f);
+        esportaTabellaParadox(f, percorso, alterazioni);
+        fine(&f, alterazioni, MsgExportParadoxTerminato);
         break;
     case 2:
         preparaCartella(PercorsoLocale(d.Cartella));
-        esportaTabellaDBF(f, percorso);
-        MessageDlg(MsgExportDBFTerminato, TipoMsg::Information, mbOK, &f);
+        esportaTabellaDBF(f, percorso, alterazioni);
+        fine(&f, alterazioni, MsgExportDBFTerminato);
         break;
     default:
         ExportQuerySuFileExcel(f, percorso);

@@ -12,7 +12,10 @@
 //
 // Text files are single-byte Windows text (code page 1252), lines ended by
 // CR LF; values are written as stored (the acute accent stays), separators
-// inside values are not escaped.
+// inside values are not escaped. A text is cut to its column; a number, a
+// date or a time never is: in the fixed format its column is as wide as its
+// widest value. The end message of each export says how many values it cut
+// or could not write in code page 1252 (byte 0x1A), and in which columns.
 #include <QDialog>
 #include <QString>
 #include <QStringList>

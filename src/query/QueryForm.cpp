@@ -180,7 +180,7 @@ CampoRisposta campoFirebird(const IBQuery::Colonna &c)
         break;
     case SqlDate: r.Larghezza = 10; break;
     case SqlTime: r.Larghezza = 10; break;
-    case SqlTimestamp: r.Larghezza = 18; break;
+    case SqlTimestamp: r.Larghezza = 19; break; // dd/mm/yyyy hh:mm:ss
     default: r.Larghezza = 10;
     }
     return r;

@@ -159,7 +159,12 @@ TEST_F(Integrazione, FallimentoAllOttantesimoAnnullaTutto)
     apri();
     Terzo altro(inst.archivio);
     ASSERT_TRUE(altro.Esegui("UPDATE FATTUR2 SET ID=ID WHERE ID=80"));
-    elabora(f->ButtonIntegrazione3, {"Errore interno durante l'elaborazione"});
+    // the record that stopped the run, with the layer's reason
+    f->TabSetImportDati->setCurrentIndex(1);
+    copione->Messaggio("Avviare l'integrazione?", mrYes);
+    copione->MessaggioCon("Errore interno durante l'elaborazione\r\nNella tabella FATTUR2.DB il record 80: ");
+    f->ButtonIntegrazione3->click();
+    VerificaCopione();
     altro.tr.Rollback();
     EXPECT_EQ(numero("SELECT COUNT(*) FROM FATTUR2 WHERE FLAG3 IS NOT NULL OR PAGAMENTO IS NOT NULL"), 0);
     EXPECT_EQ(righe("SELECT ID, OP1 FROM FATTUR2 WHERE OP1 IS NOT NULL"), (QList<QVariantList>{{3, 5}}));

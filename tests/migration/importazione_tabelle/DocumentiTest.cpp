@@ -195,4 +195,79 @@ TEST_F(ImportDocumenti, ValoriImpossibiliNominatiNelRiepilogo)
     EXPECT_EQ(righe("SELECT IDFATTURA FROM RIGHE"), (QList<QVariantList>{{800}}));
 }
 
+// A record the archive refuses ends the table with a line naming table,
+// record, field and the reason, before the statement with its values: the
+// user knows which record to mend.
+TEST_F(ImportDocumenti, RecordRifiutatiDallArchivioNominatiNelRiepilogo)
+{
+    struct Caso {
+        const char *nome;
+        QString tabella; // RIGHE or FATTURE
+        std::vector<CampoParadox> campi;
+        Riga riga;
+        QString riga_memo;
+    };
+    std::vector<CampoParadox> codiceTesto = CampiRighe();
+    codiceTesto[0] = {"CodiceFattura", TipoCampoParadox::Alfa, 12};
+    std::vector<CampoParadox> nrigaLungo = CampiRighe();
+    nrigaLungo[1].tipo = TipoCampoParadox::Lungo;
+    std::vector<CampoParadox> descrizioneLunga = CampiRighe();
+    descrizioneLunga[3].lunghezza = 60;
+    const Riga buona{1, 1, 1.0, "x", 1.0, 1.0, "V", 0.0, 22.0};
+    const std::vector<Caso> casi{
+        {"codice vuoto",
+         "RIGHE",
+         codiceTesto,
+         {"", 2, 1.0, "x", 1.0, 1.0, "V", 0.0, 22.0},
+         "Tabella RIGHE.DB, record 2, campo CodiceFattura: Il valore del campo IDFATTURA è vuoto: serve un numero "
+         "intero."},
+        {"codice oltre INTEGER",
+         "RIGHE",
+         codiceTesto,
+         {"3000000000", 2, 1.0, "x", 1.0, 1.0, "V", 0.0, 22.0},
+         "Tabella RIGHE.DB, record 2, campo CodiceFattura: Il valore del campo IDFATTURA è fuori dall'intervallo "
+         "consentito."},
+        {"riga oltre SMALLINT",
+         "RIGHE",
+         nrigaLungo,
+         {1, 70000, 1.0, "x", 1.0, 1.0, "V", 0.0, 22.0},
+         "Tabella RIGHE.DB, record 2, campo NRiga: Il valore del campo NRIGA è fuori dall'intervallo consentito."},
+        {"descrizione troppo lunga",
+         "RIGHE",
+         descrizioneLunga,
+         {1, 2, 1.0, QString(55, 'd'), 1.0, 1.0, "V", 0.0, 22.0},
+         "Tabella RIGHE.DB, record 2, campo Descrizione: Il testo del campo DESCRIZIONE è troppo lungo: 55 "
+         "caratteri, al massimo 50."},
+        {"anno 12000", "FATTURE", CampiTestata(),
+         [] {
+             Riga r = testata(2, "00002", 10);
+             r[1] = d(12000, 1, 1);
+             return r;
+         }(),
+         "Tabella FATTURE.DB, record 2, campo DataFattura: La data del campo DATAFATTURA è fuori dall'intervallo "
+         "consentito (anni da 1 a 9999)."},
+    };
+    inst.SQLArchivio("INSERT INTO RIGHE (IDFATTURA, NRIGA) VALUES (800, 1)");
+    inst.SQLArchivio("INSERT INTO FATTURE (ID, NFATTURA) VALUES (700, 'VECCHIA')");
+    righeFatture({});
+    fatture({});
+    apri();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const bool righeDoc = c.tabella == "RIGHE";
+        if (righeDoc)
+            vecchia->Tabella("FATTURE\\RIGHE\\", "RIGHE.DB", c.campi, 0, {buona, c.riga});
+        else
+            vecchia->Tabella("FATTURE\\", "FATTURE.DB", c.campi, 0, {testata(1, "00001", 10), c.riga});
+        scegli({c.tabella + ".DB"});
+        importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"},
+                {righeDoc ? "RIGHE: 1 riga" : "FATTURE: 1 riga"});
+        const QStringList m = memo();
+        const qsizetype dove = m.indexOf(c.riga_memo);
+        ASSERT_GE(dove, 0) << m.join('\n').toStdString();
+        EXPECT_EQ(m.value(dove + 1), "Errore interno esecuzione script SQL:");
+        EXPECT_EQ(righe("SELECT COUNT(*) FROM " + c.tabella), (QList<QVariantList>{{1}}));
+    }
+}
+
 } // namespace

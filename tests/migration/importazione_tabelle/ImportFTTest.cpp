@@ -2,6 +2,7 @@
 // phases driven from the window, whole invoices only on a failure or a
 // cancellation, and the deletion of a range.
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -248,6 +249,10 @@ TEST_F(ImportFT, FallimentoNelleRigheLasciaLeFattureIntere)
     const QStringList m = memo();
     EXPECT_TRUE(m.contains("Errore interno esecuzione script SQL:"));
     EXPECT_TRUE(m.contains("Fattura 3 del 12/01/2020 non importata"));
+    // the layer's reason, with the invoice it stops
+    const QRegularExpression motivo("^Fattura 3 del 12/01/2020: Il testo del campo \\w+ è troppo lungo: 70 caratteri, "
+                                    "al massimo \\d+\\.$");
+    EXPECT_EQ(m.filter(motivo).size(), 1) << m.join('\n').toStdString();
     EXPECT_TRUE(m.join('\n').contains("'" + lunga + "'")) << "the statement with its values";
     EXPECT_EQ(m.mid(m.size() - 2), (QStringList{"Fine importazione fatture", "Importate 2 fatture su 4 rilevate"}));
     EXPECT_FALSE(m.contains("Inizio importazione clienti"));

@@ -33,6 +33,7 @@ TEST_F(ImportDati, OgniMembroParadoxScriveLaSuaRiga)
                 continue;
             switch (c.regola) {
             case Regola::Data:
+            case Regola::DataPassata:
                 campi.push_back({c.campo, TipoCampoParadox::Data, 0});
                 riga.push_back(QDate(2020, 1, 2));
                 break;

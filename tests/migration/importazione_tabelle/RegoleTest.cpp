@@ -85,6 +85,16 @@ TEST(RegoleValori, TabellaDeiCasi)
         {Regola::Data, QDate(), "", {}, null},
         {Regola::Data, "31/02/2020", "31/02/2020", {}, null, true},
         {Regola::Data, "domani", "domani", {}, null, true},
+        // a two-digit year: 1950-2049, but a date of birth is never in the future
+        {Regola::Data, "01/01/30", "01/01/30", {}, QDate(2030, 1, 1)},
+        {Regola::Data, "01/01/50", "01/01/50", {}, QDate(1950, 1, 1)},
+        {Regola::DataPassata, "01/01/30", "01/01/30", {}, QDate(1930, 1, 1)},
+        {Regola::DataPassata, "1/1/49", "1/1/49", {}, QDate(1949, 1, 1)},
+        {Regola::DataPassata, "01/01/20", "01/01/20", {}, QDate(2020, 1, 1)},
+        {Regola::DataPassata, "31/12/99", "31/12/99", {}, QDate(1999, 12, 31)},
+        {Regola::DataPassata, "01/01/2030", "01/01/2030", {}, QDate(2030, 1, 1)},
+        {Regola::DataPassata, QDate(1930, 1, 1), "01/01/1930", {}, QDate(1930, 1, 1)},
+        {Regola::DataPassata, "", "", {}, null},
         {Regola::Ora, QTime(14, 5, 30), "14:05:30", {}, "14:05"},
         {Regola::Ora, "8:30", "8:30", {}, "08:30"},
         {Regola::Ora, "14:05:30", "14:05:30", {}, "14:05"},
@@ -122,6 +132,23 @@ TEST(RegoleValori, TabellaDeiCasi)
         } else {
             EXPECT_EQ(v.valore, c.atteso) << "caso " << k << ": " << v.valore.toString().toStdString();
         }
+    }
+}
+
+// A date of birth with a two-digit year around today: today in this
+// century, tomorrow's day of a year to come in the last one.
+TEST(RegoleValori, DataDiNascitaMaiNelFuturo)
+{
+    const QDate oggi = QDate::currentDate();
+    const QDate domani = oggi.addDays(1);
+    const QDate annoProssimo = oggi.addYears(1);
+    struct Caso {
+        QDate data, attesa;
+    };
+    for (const Caso &c :
+         {Caso{oggi, oggi}, Caso{domani, domani.addYears(-100)}, Caso{annoProssimo, annoProssimo.addYears(-100)}}) {
+        const QString testo = c.data.toString("dd/MM/yy");
+        EXPECT_EQ(ValoreDaRegola(Regola::DataPassata, testo, testo).valore, QVariant(c.attesa)) << testo.toStdString();
     }
 }
 

@@ -91,7 +91,13 @@ const Danno danni[] = {
     {"tipo sconosciuto", false, [](QByteArray &b, int, int) { b[0x78 + 6] = char(0x30); },
      "tipo del campo 4 sconosciuto"},
     {"non è una tabella", false, [](QByteArray &b, int, int) { b[0x04] = 5; }, "non è una tabella Paradox"},
-    {"versione sconosciuta", false, [](QByteArray &b, int, int) { b[0x39] = char(0x40); }, "versione del file"},
+    {"versione sconosciuta", false, [](QByteArray &b, int, int) { b[0x39] = char(0x40); },
+     "versione del file sconosciuta o non supportata (64)"},
+    // the header of a later version under the version byte of Paradox 3: no password
+    {"versione 3", false, [](QByteArray &b, int, int) { b[0x39] = char(0x03); },
+     "versione del file sconosciuta o non supportata (3)"},
+    {"versione 4", false, [](QByteArray &b, int, int) { b[0x39] = char(0x04); },
+     "versione del file sconosciuta o non supportata (4)"},
     {"blocchi di 5 KB", false, [](QByteArray &b, int, int) { b[0x05] = 5; }, "dimensione dei blocchi"},
     {"blocchi troncati", false, [](QByteArray &b, int, int) { b.chop(100); }, "file troncato"},
     {"blocchi in più", false, [](QByteArray &b, int, int) { Scrivi16(b, 0x0C, 200); }, "file troncato"},
@@ -250,6 +256,37 @@ TEST_F(DanniTest, MutatedTablesAreRefusedOrReadAsTheyAreNeverChanged)
               << std::endl;
     EXPECT_GT(rifiutate, 0);
     EXPECT_GT(aperte, 0);
+}
+
+QStringList avvisi;
+void raccogliAvvisi(QtMsgType tipo, const QMessageLogContext &, const QString &testo)
+{
+    if (tipo == QtWarningMsg)
+        avvisi << testo;
+}
+
+// A header naming a code page the layer does not know is read as 1252, and
+// the log says so; a known one says nothing.
+TEST_F(DanniTest, CodePageSconosciutaNelLog)
+{
+    for (const int codepage : {866, 1252, 850}) {
+        SCOPED_TRACE(codepage);
+        const QString file = cartella + QString("/CP%1.DB").arg(codepage);
+        TabellaParadox::Crea(file, {{"Nome", TipoCampoParadox::Alfa, 10}}, 0, {{"abc"}}, codepage);
+        avvisi.clear();
+        const QtMessageHandler prima = qInstallMessageHandler(raccogliAvvisi);
+        TabellaParadox t;
+        t.Apri(file);
+        qInstallMessageHandler(prima);
+        ASSERT_EQ(t.RecordCount(), 1);
+        t.First();
+        EXPECT_EQ(t.Testo("Nome"), "abc");
+        if (codepage == 866)
+            EXPECT_EQ(avvisi, QStringList{QString("La tabella CP866.DB indica la code page 866 che non è conosciuta: i "
+                                                  "suoi testi sono letti come code page 1252")});
+        else
+            EXPECT_TRUE(avvisi.isEmpty()) << avvisi.join('\n').toStdString();
+    }
 }
 
 } // namespace

@@ -224,6 +224,51 @@ TEST_F(ConTabella, TestoPiuLungoDellaColonnaRifiutatoPrimaDiInviarlo)
     }
 }
 
+// A whole number beyond its SMALLINT or INTEGER column, an empty text or
+// digits past 64 bits for a whole-number column, and a date outside the
+// years 1 to 9999 are refused before the statement leaves, naming the
+// parameter (the engine's own refusal names none); the limits themselves go.
+TEST_F(ConTabella, InteriEDateFuoriDallaColonnaRifiutatiPrimaDiInviarli)
+{
+    crea("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, S SMALLINT, I INTEGER, B BIGINT, D DATE);\n");
+    const QString fuori = QString::fromUtf8("Il valore del campo %1 è fuori dall'intervallo consentito.");
+    struct Caso {
+        const char *cosa;
+        QVariant s, i, b, d;
+        QString errore;
+    } casi[] = {
+        {"limiti", 32767, 2147483647, QString("9223372036854775807"), QDate(9999, 12, 31), ""},
+        {"limiti negativi", -32768, QString("-2147483648"), qint64(-9223372036854775807LL), QDate(1, 1, 1), ""},
+        {"testo con spazi", QString(" 12 "), QString("+7"), 1, QVariant(), ""},
+        {"70000 in SMALLINT", 70000, 1, 1, QVariant(), fuori.arg("S")},
+        {"testo 3000000000 in INTEGER", 1, QString("3000000000"), 1, QVariant(), fuori.arg("I")},
+        {"testo vuoto in INTEGER", 1, QString("  "), 1, QVariant(),
+         QString::fromUtf8("Il valore del campo I è vuoto: serve un numero intero.")},
+        {"cifre oltre 64 bit", 1, 1, QString("99999999999999999999"), QVariant(), fuori.arg("B")},
+        {"anno 12000", 1, 1, 1, QDate(12000, 1, 1),
+         QString::fromUtf8("La data del campo D è fuori dall'intervallo consentito (anni da 1 a 9999).")},
+    };
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"INSERT INTO T (ID, S, I, B, D) VALUES (:ID, :S, :I, :B, :D)"};
+    int id = 0;
+    for (const auto &c : casi) {
+        q.SetParam("ID", ++id);
+        q.SetParam("S", c.s);
+        q.SetParam("I", c.i);
+        q.SetParam("B", c.b);
+        q.SetParam("D", c.d);
+        try {
+            q.ExecSQL();
+            EXPECT_TRUE(c.errore.isEmpty()) << c.cosa << ": atteso un errore";
+        } catch (const IBError &e) {
+            EXPECT_EQ(e.Messaggio(), c.errore) << c.cosa;
+        }
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = %1").arg(id)), c.errore.isEmpty() ? 1 : 0)
+            << c.cosa;
+    }
+    tr.Commit();
+}
+
 // The same limits hold for a parameter compared with a column, and a refused
 // text leaves the transaction and the statement usable.
 TEST_F(ConTabella, TestoTroppoLungoInUnaCondizione)

@@ -84,6 +84,43 @@ sys.stdout.write('\n'.join(righe))
     return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
 }
 
+// What a Python program of Debian's own readers (dbfread, openpyxl) prints of `file`.
+QString leggiConPython(const char *programma, const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(programma), file});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+}
+
+// A dBase table's fields (name, type, width) and records, a line each, as dbfread reads them.
+QString leggiDBF(const QString &file)
+{
+    return leggiConPython(R"(
+import sys
+from dbfread import DBF
+t = DBF(sys.argv[1], encoding='cp1252')
+print(' '.join('%s:%s%d' % (f.name, f.type, f.length) for f in t.fields))
+for r in t:
+    print('\t'.join('' if v is None else v.isoformat() if hasattr(v, 'isoformat') else str(v) for v in r.values()))
+)",
+                          file);
+}
+
+// A workbook's cells with their number formats, as openpyxl reads them.
+QString leggiXlsx(const QString &file)
+{
+    return leggiConPython(R"(
+import sys
+from openpyxl import load_workbook
+for riga in load_workbook(sys.argv[1]).active.iter_rows():
+    print('\t'.join('' if c.value is None else
+                    (c.value.isoformat() if hasattr(c.value, 'isoformat') else str(c.value)) + '@' + c.number_format
+                    for c in riga))
+)",
+                          file);
+}
+
 void clic(QPushButton *b)
 {
     ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
@@ -114,7 +151,7 @@ protected:
     }
     QString cartella;
 
-    void apri(const std::function<void(TIBLQueryForm &)> &azione, int utente = 0)
+    void apri(const std::function<void(TIBLQueryForm &)> &azione, int utente = 0, const QString &tabella = "ESP")
     {
         bool aperta = false;
         copione->Modale("IBLQueryForm", [&](QDialog *d) {
@@ -125,7 +162,7 @@ protected:
             return mrOk;
         });
         TTabXForm *t = dm->TabX();
-        ApriQueryIBConnessione("ESP", t->IBTransaction1, t->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {},
+        ApriQueryIBConnessione(tabella, t->IBTransaction1, t->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {},
                                utente);
         EXPECT_TRUE(aperta);
         VerificaCopione();
@@ -235,6 +272,56 @@ TEST_F(EsportaFirebird, FileDiTesto)
     IniFile ini(PercorsoLocale(IniQueryPredefinito));
     EXPECT_EQ(ini.ReadString(inst.ditta, "StampaMemoEstesi"), "No");
     EXPECT_TRUE(ini.SectionExists(inst.ditta));
+}
+
+// A number, a date or a time is written whole in both text formats (the
+// fixed one widens its column to the widest value); a character code page
+// 1252 lacks is written as byte 0x1A, and the end of the export says so.
+TEST_F(EsportaFirebird, NumeriDateEOreMaiTroncati)
+{
+    inst.SQLArchivio("CREATE TABLE NUM (ID INTEGER NOT NULL PRIMARY KEY, VALORE DOUBLE PRECISION, ISTANTE TIMESTAMP, "
+                     "GIORNO DATE, ORA TIME, NOME VARCHAR(5))");
+    inst.SQLArchivio("INSERT INTO NUM VALUES (1, 123456789.123, '2099-12-31 23:59:59', '2099-12-31', '23:59:59', "
+                     "'Ωmega')");
+    inst.SQLArchivio("INSERT INTO NUM VALUES (2, 1.5, '2024-02-29 08:05:00', '1900-01-01', '00:00:01', 'abc')");
+    auto pad = [](const QByteArray &t, int n) { return t + QByteArray(n - t.size(), ' '); };
+    struct Caso {
+        const char *nome;
+        bool fissa;
+        QByteArray atteso;
+    };
+    const std::vector<Caso> casi = {
+        {"separato", false,
+         "ID;VALORE;ISTANTE;GIORNO;ORA;NOME\r\n"
+         "1;123456789,123;31/12/2099 23:59:59;31/12/2099;23:59:59;\x1a"
+         "mega\r\n"
+         "2;1,5;29/02/2024 08:05:00;01/01/1900;00:00:01;abc\r\n"},
+        {"lunghezza fissa", true,
+         pad("ID", 11) + "|" + pad("VALORE", 13) + "|" + pad("ISTANTE", 19) + "|GIORNO    |ORA       |NOME \r\n" +
+             pad("1", 11) + "|123456789,123|31/12/2099 23:59:59|31/12/2099|23:59:59  |\x1a" + "mega\r\n" +
+             pad("2", 11) + "|" + pad("1,5", 13) + "|29/02/2024 08:05:00|01/01/1900|00:00:01  |abc  \r\n"},
+    };
+    apri(
+        [&](TIBLQueryForm &f) {
+            esegui(f);
+            for (const Caso &c : casi) {
+                SCOPED_TRACE(c.nome);
+                const QString nome = QString("N%1.TXT").arg(&c - casi.data());
+                dialogo(*copione, [&](TQIBEspForm &e) {
+                    e.EditNomeFile->setText(nome);
+                    e.EditDirectory->setText(cartella);
+                    e.CheckLunghezzaFissa->setChecked(c.fissa);
+                    return e.OKButton;
+                });
+                copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome) +
+                                   "\r\n\r\nAttenzione:\r\nValori con caratteri che la code page 1252 non ha, "
+                                   "scritti come byte 0x1A: 1, nelle colonne NOME (1)");
+                clic(Parte<QPushButton>(f, "ButtonEsporta"));
+                VerificaCopione();
+                EXPECT_EQ(leggi(cartella + nome), c.atteso);
+            }
+        },
+        0, "NUM");
 }
 
 // RTF memos made plain before they are written.
@@ -610,6 +697,64 @@ protected:
         });
     }
 };
+
+// Dates, timestamps and times of the Paradox window's dBase table and
+// workbook read back by readers that are not ours: dates as dates, a
+// timestamp with its time, a time as a time, headers whole; a text longer
+// than dBase's 254 characters is cut and the end message says where.
+TEST_F(EsportaParadox, DateOreETestiLunghiLettiDaAltri)
+{
+    const QString file = inst.temp + "PROVA/DATE.DB";
+    const QString lungo(255, 'x');
+    TabellaParadox::Crea(file,
+                         {{"Codice", TipoCampoParadox::Alfa, 4},
+                          {"DescrizioneLunga", TipoCampoParadox::Alfa, 4},
+                          {"Giorno", TipoCampoParadox::Data, 0},
+                          {"Istante", TipoCampoParadox::DataOra, 0},
+                          {"Ora", TipoCampoParadox::Ora, 0},
+                          {"Lungo", TipoCampoParadox::Alfa, 255}},
+                         1,
+                         {{"A1", "abcd", QDate(2024, 2, 29), QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)),
+                           QTime(23, 59, 58), lungo},
+                          {"B2", "ef", QDate(1900, 1, 1), QVariant(), QVariant(), "breve"}});
+    TabellaParadox date;
+    date.Apri(file);
+    TQelQueryForm f(nullptr, &date, inst.temp, inst.bin, inst.ditta);
+    f.show();
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
+    ASSERT_TRUE(f.RispostaAperta());
+    auto esporta = [&](int tipo, const QString &nome, const QString &messaggio) {
+        copione->Modale("QEsportaForm", [&](QDialog *d) {
+            auto *e = static_cast<TQEsportaForm *>(d);
+            e->RadioGroupTipo->Voce(tipo)->click();
+            e->EditNomeFile->setText(nome);
+            e->EditDirectory->setText(cartella);
+            e->OKButton->click();
+            return e->Esito;
+        });
+        copione->Messaggio(messaggio);
+        clic(Parte<QPushButton>(f, "ButtonEsporta"));
+        VerificaCopione();
+    };
+
+    esporta(2, "DATE.DBF",
+            MsgExportDBFTerminato + "\r\n\r\nAttenzione:\r\nValori troncati: 1, nelle colonne Lungo (1)");
+    EXPECT_EQ(leggiDBF(cartella + "DATE.DBF"), "CODICE:C4 DESCRIZION:C4 GIORNO:D8 ISTANTE:C19 ORA:C10 LUNGO:C254\n"
+                                               "A1\tabcd\t2024-02-29\t31/12/2099 23:59:59\t23:59:58\t" +
+                                                   QString(254, 'x') +
+                                                   "\n"
+                                                   "B2\tef\t1900-01-01\t\t\tbreve\n");
+
+    esporta(3, "DATE.XLSX", MsgFineEsportazione(MsgExportExcelTerminato, cartella + "DATE.XLSX"));
+    EXPECT_EQ(leggiXlsx(cartella + "DATE.XLSX"),
+              "Codice@General\tDescrizioneLunga@General\tGiorno@General\tIstante@General\tOra@General\t"
+              "Lungo@General\n"
+              "A1@General\tabcd@General\t2024-02-29T00:00:00@dd/mm/yyyy\t2099-12-31T23:59:59@dd/mm/yyyy "
+              "hh:mm:ss\t23:59:58@hh:mm:ss\t" +
+                  lungo +
+                  "@General\n"
+                  "B2@General\tef@General\t1900-01-01T00:00:00@dd/mm/yyyy\t\t\tbreve@General\n");
+}
 
 TEST_F(EsportaParadox, OgniFormato)
 {
