@@ -24,6 +24,7 @@ PKGS=(
   python3-aiosmtpd python3-pyftpdlib python3-openssl   # the SMTP and FTP (and FTPS) servers the tests start
   xvfb xauth           # the demo on a virtual screen (xvfb-run) where there is no desktop
   openbox              # the window manager the windows' fit test starts on its own virtual screen
+  iproute2 nftables    # the vanished workstation's test: network namespaces of its own, its packets dropped
   clang-format clang-tidy   # the house style (scripts/verifica-stile.py)
 )
 missing=()
