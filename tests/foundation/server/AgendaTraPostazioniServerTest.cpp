@@ -256,6 +256,35 @@ TEST_F(AgendaTraPostazioni, RigaNonToccataSiPrenota)
     EXPECT_EQ(Nome("09:00"), "BIANCHI LUCA");
 }
 
+// The quick entry's save meeting the other workstation's booking (its lock let
+// go just before the write, as every write does, and the row taken in that
+// instant): the plain warning, the entry closed, since a second try would read
+// the same old row, and the agenda on the row as the other booked it.
+TEST_F(AgendaTraPostazioni, RiportaSuUnaRigaPresaInQuellIstante)
+{
+    Cella("09:00");
+    copione->Modale("InsRapForm", [this](QDialog *d) {
+        auto *r = static_cast<TInsRapForm *>(d);
+        r->show();
+        r->EditPrestaz->setText("VIS");
+        r->EditCodiceCliente->setText("0000007");
+        r->EditCognomeNome->setText("NERI ANNA");
+        (*contesto->CellaDataModule)->RilasciaLock(Blocco::AgeRig);
+        altra->Scrivi("PRENOTA|09:00|0000008|BIANCHI LUCA|VIS");
+        EXPECT_EQ(altra->Attendi("FATTO"), "");
+        copione->Messaggio(RigaContesa);
+        r->ButtonRiporta->click();
+        EXPECT_FALSE(r->isVisible());
+        EXPECT_TRUE(r->Conteso());
+        return r->result();
+    });
+    VoceAgenda(f, "Inserimentoappuntamento1")->trigger();
+    VerificaCopione();
+    EXPECT_EQ(Nome("09:00"), "BIANCHI LUCA");
+    EXPECT_EQ(ListaRighe(f)->FieldByName("ORA").AsTime(), QTime(9, 0));
+    EXPECT_EQ(ListaRighe(f)->FieldByName("COGNOMENOME").AsString(), "BIANCHI LUCA");
+}
+
 // Writes of the agenda from a snapshot older than the other workstation's
 // change of the row: refused with the plain warning, never "Errore interno",
 // and the other's change stays.
