@@ -25,6 +25,7 @@ PKGS=(
   python3-dbfread python3-openpyxl   # readers not ours of the exported dBase tables and workbooks
   xvfb xauth           # the demo on a virtual screen (xvfb-run) where there is no desktop
   openbox              # the window manager the windows' fit test starts on its own virtual screen
+  iproute2 nftables    # the vanished workstation's test: network namespaces of its own, its packets dropped
   clang-format clang-tidy   # the house style (scripts/verifica-stile.py)
 )
 missing=()

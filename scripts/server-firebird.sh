@@ -5,7 +5,7 @@
 # system service, configuration or database is touched; root or any user.
 #
 #   ISC_PASSWORD=... [PASSWORD_UTENTE=...] bash scripts/server-firebird.sh avvia <cartella>
-#        [--porta N] [--legato-a PID] [--utente NOME]
+#        [--porta N] [--legato-a PID] [--utente NOME] [--indirizzo IP]
 #   bash scripts/server-firebird.sh ferma <cartella>
 #
 # avvia  gives SYSDBA the password in ISC_PASSWORD (never printed), starts the
@@ -15,7 +15,9 @@
 #        also stopped when process PID ends (a test program that died). With
 #        --utente it also creates the clinic's own user NOME, password in
 #        PASSWORD_UTENTE (never printed): no administrator, allowed to create
-#        databases, so that the archives it creates are its own.
+#        databases, so that the archives it creates are its own. With
+#        --indirizzo it listens on that address of its network namespace
+#        instead of 127.0.0.1 (a test's own namespace).
 # ferma  stops the server and whatever avvia left running for it.
 #
 # Debian's build writes the engine's own messages to /var/log/firebird/
@@ -37,7 +39,7 @@ SCHEMA_SICUREZZA=/usr/share/firebird/3.0/security.sql
 errore() { echo "server-firebird: $*" >&2; exit 1; }
 
 uso() {
-  echo "uso: ISC_PASSWORD=... [PASSWORD_UTENTE=...] $0 avvia <cartella> [--porta N] [--legato-a PID] [--utente NOME] | $0 ferma <cartella>" >&2
+  echo "uso: ISC_PASSWORD=... [PASSWORD_UTENTE=...] $0 avvia <cartella> [--porta N] [--legato-a PID] [--utente NOME] [--indirizzo IP] | $0 ferma <cartella>" >&2
   exit 2
 }
 
@@ -58,10 +60,17 @@ vivo() {
 
 leggi() { [ -f "$1" ] && cat "$1" || true; }
 
-# True when process $1 holds the socket listening on 127.0.0.1:$2.
+# The address in /proc/net/tcp's form: the bytes in the host's (little-endian) order.
+esadecimale_ip() {
+  local a b c d
+  IFS=. read -r a b c d <<<"$1"
+  printf '%02X%02X%02X%02X' "$d" "$c" "$b" "$a"
+}
+
+# True when process $1 holds the socket listening on the server's address, port $2.
 in_ascolto() {
   local pid=$1 esadecimale inode fd
-  esadecimale=$(printf '0100007F:%04X' "$2")
+  esadecimale=$(printf '%s:%04X' "$(esadecimale_ip "$indirizzo")" "$2")
   inode=$(awk -v locale="$esadecimale" '$2 == locale && $4 == "0A" {print $10; exit}' /proc/net/tcp)
   [ -n "$inode" ] || return 1
   for fd in /proc/"$pid"/fd/*; do
@@ -91,7 +100,7 @@ scrivi_configurazione() {
 # any other process is refused them instead of sharing them unseen.
 ServerMode = Super
 RemoteServicePort = $porta
-RemoteBindAddress = 127.0.0.1
+RemoteBindAddress = $indirizzo
 SecurityDatabase = $cartella/security3.fdb
 TempDirectories = $cartella/tmp
 UdfAccess = None
@@ -175,9 +184,11 @@ avvia() {
       --porta) porta=${2:?}; shift 2 ;;
       --legato-a) legato=${2:?}; shift 2 ;;
       --utente) utente=${2:?}; shift 2 ;;
+      --indirizzo) indirizzo=${2:?}; shift 2 ;;
       *) uso ;;
     esac
   done
+  [[ "$indirizzo" =~ ^([0-9]{1,3}\.){3}[0-9]{1,3}$ ]] || errore "indirizzo non valido: $indirizzo"
   [ -x "$SERVER" ] && [ -n "$FB" ] || errore "$SERVER assente: installare firebird3.0-server"
   [ -x "$ISQL" ] || errore "$ISQL assente: installare firebird3.0-utils"
   [ -n "${ISC_PASSWORD-}" ] || errore "impostare la password di SYSDBA in ISC_PASSWORD"
@@ -267,6 +278,7 @@ ferma() {
 }
 
 (($# >= 2)) || uso
+indirizzo=127.0.0.1
 comando=$1
 cartella=$2
 shift 2

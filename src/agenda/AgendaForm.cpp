@@ -1338,16 +1338,17 @@ void TAgendaForm::digitazione(bool pagina1, const QString &testo)
         return;
     const QString id = RigaIdScheda, stanza = RigaStanza;
     QString ora = RigaOra;
+    IBQuery *lista = pagina1 ? QueryDettagli : QueryTuttiApp;
     bool scritto = false;
     if (colonna == "TIPOPRESTAZIONE") {
         // held until right before the write: another user holding the row stops here
-        BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+        BloccoRiga blocco = BloccaRigaVista(lista, id, ora, stanza);
         if (!blocco)
             return;
         scritto = AssegnaValorePC(DataModule(), id, ora, stanza, testo);
     } else {
-        // another user holding the row stops here
-        if (!BloccoAgeRig(DataModule(), id, ora, stanza))
+        // another user holding the row, or one who changed it meanwhile, stops here
+        if (!BloccaRigaVista(lista, id, ora, stanza))
             return;
         scritto = colonna == "ORA" && AssegnaOrario(this, DataModule(), id, stanza, ora);
     }

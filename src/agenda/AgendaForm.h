@@ -16,6 +16,7 @@
 #include "agenda/ColonneAgenda.h"
 #include "agenda/ModelloAgenda.h"
 #include "agenda/OperazioniAgenda.h"
+#include "foundation/BloccoRiga.h"
 #include "foundation/FormCuravel.h"
 #include "foundation/ScrittureAgenda.h"
 
@@ -144,6 +145,14 @@ private:
     bool RiempiSlotCorrente();
     // Reopens the list of the current page and finds the slot again.
     void RiapriERiposiziona(const QString &idScheda, const QString &ora, const QString &stanza);
+    // The lock of the slot the page's list shows (lista, on the slot), taken
+    // before anything is asked or typed. Once held, the list is read again
+    // as committed now; a slot another workstation booked, changed, freed or
+    // moved since the list was read is told as it is now and not held, and
+    // so is one another workstation holds.
+    BloccoRiga BloccaRigaVista(IBQuery *lista, const QString &idScheda, const QString &ora, const QString &stanza);
+    // The list's current row is that slot.
+    bool suRiga(IBQuery *lista, const QString &idScheda, const QString &ora, const QString &stanza) const;
     // A key released (the key map, true when it acted) or a character typed on a row grid.
     bool tasto(bool pagina1, int tasto, Qt::KeyboardModifiers modificatori);
     void digitazione(bool pagina1, const QString &testo);

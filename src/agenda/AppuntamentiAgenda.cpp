@@ -18,6 +18,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
+#include "foundation/MessaggiEditazione.h"
 #include "foundation/RegistroClienti.h"
 #include "foundation/RicercheAnagrafiche.h"
 #include "foundation/RichiestaRicerca.h"
@@ -78,6 +79,107 @@ void fuocoColonna(QTableView *g, TModelloQuery *m, IBQuery *q, const QString &co
 
 } // namespace
 
+// ---------------------------------------------------------------- the row as it is now
+
+AppuntamentoVisto AppuntamentoDi(IBQuery *lista)
+{
+    if (!lista->Active() || lista->IsEmpty())
+        return {};
+    return {campo(lista, "CODICECLIENTE"),
+            campo(lista, "COGNOMENOME"),
+            campo(lista, "CODICEPRESTAZIONE"),
+            campo(lista, "TIPOPRESTAZIONE"),
+            campo(lista, "NOTE"),
+            campo(lista, "NOTE1"),
+            campo(lista, "TEL"),
+            campo(lista, "CODCOLORE")};
+}
+
+namespace {
+
+// Who or what the row holds: the name (else the client's code), the service.
+QString descrizione(const AppuntamentoVisto &a)
+{
+    QStringList parti;
+    if (!a.nome.trimmed().isEmpty())
+        parti << AcutoInApostrofo(a.nome.trimmed());
+    else if (!a.cliente.isEmpty())
+        parti << QStringLiteral("cliente ") + AcutoInApostrofo(a.cliente);
+    if (!a.prestazione.isEmpty())
+        parti << QStringLiteral("prestazione ") + AcutoInApostrofo(a.prestazione);
+    return parti.join(QStringLiteral(", "));
+}
+
+const QString ListaAggiornata = QStringLiteral("\rLa lista è stata aggiornata.");
+
+} // namespace
+
+QString CambioDellaRiga(const AppuntamentoVisto &prima, const std::optional<AppuntamentoVisto> &adesso)
+{
+    if (!adesso)
+        return QStringLiteral("Attenzione: nel frattempo un'altra postazione ha spostato o eliminato questo orario.") +
+               ListaAggiornata;
+    if (*adesso == prima)
+        return {};
+    if (adesso->Libero())
+        return (prima.Libero() ? QStringLiteral("Attenzione: nel frattempo un'altra postazione ha modificato questo "
+                                                "orario, che resta libero.")
+                               : QStringLiteral("Attenzione: nel frattempo un'altra postazione ha liberato questo "
+                                                "orario.")) +
+               ListaAggiornata;
+    return (prima.Libero() ? QStringLiteral("Attenzione: nel frattempo un'altra postazione ha occupato questo orario: "
+                                            "ora c'è ")
+                           : QStringLiteral("Attenzione: nel frattempo un'altra postazione ha modificato questo "
+                                            "appuntamento: ora c'è ")) +
+           descrizione(*adesso) + QStringLiteral(".") + ListaAggiornata;
+}
+
+bool TAgendaForm::suRiga(IBQuery *lista, const QString &idScheda, const QString &ora, const QString &stanza) const
+{
+    const std::optional<QTime> t = FormatiLibreria().StrToTime(ora);
+    if (!t || !lista->Active() || lista->IsEmpty() || lista->FieldByName(QStringLiteral("ORA")).IsNull())
+        return false;
+    IBQuery *scheda = lista == QueryTuttiApp ? QueryTuttiApp : QueryAppuntamenti;
+    if (!scheda->Active() || scheda->IsEmpty() || campo(scheda, "ID") != idScheda)
+        return false;
+    const QTime riga = lista->FieldByName(QStringLiteral("ORA")).AsTime();
+    return riga.hour() == t->hour() && riga.minute() == t->minute() && campo(lista, "CODICESTANZA") == stanza;
+}
+
+BloccoRiga TAgendaForm::BloccaRigaVista(IBQuery *lista, const QString &idScheda, const QString &ora,
+                                        const QString &stanza)
+{
+    const AppuntamentoVisto prima = AppuntamentoDi(lista);
+    BloccoRiga blocco = BloccoAgeRig(DataModule(), idScheda, ora, stanza, true);
+    // The list's snapshot may be older than another workstation's change:
+    // read again now that the row is held, it sees every change committed
+    // before the lock, and the row cannot change after it, so that what the
+    // command then reads and writes in the list's transaction is the row as
+    // it stands.
+    QTableView *g = lista == QueryTuttiApp ? GridTuttiApp : GridDettagli;
+    auto *m = static_cast<TModelloAgenda *>(g->model());
+    const QString colonna = m->NomeCampo(g->currentIndex().column());
+    RiapriERiposiziona(idScheda, ora, stanza);
+    // the operator's column, as before the list was read again
+    if (const int c = colonna.isEmpty() ? -1 : m->ColonnaPerNome(colonna);
+        c >= 0 && lista->Active() && !lista->IsEmpty()) {
+        sincronizzando_ = true;
+        g->setCurrentIndex(m->index(lista->RecNo() - 1, c));
+        sincronizzando_ = false;
+    }
+    const bool presente = suRiga(lista, idScheda, ora, stanza);
+    if (!blocco) {
+        Avviso(presente ? MessaggiEditazione::RecordInUso : CambioDellaRiga(prima, std::nullopt));
+        return blocco;
+    }
+    if (const QString cambio = CambioDellaRiga(prima, presente ? std::optional(AppuntamentoDi(lista)) : std::nullopt);
+        !cambio.isEmpty()) {
+        Avviso(cambio);
+        return {};
+    }
+    return blocco;
+}
+
 // ---------------------------------------------------------------- booking through the quick entry
 
 bool TAgendaForm::InserimentoAppuntamento(const QString &idScheda, const QString &ora, const QString &stanza)
@@ -90,6 +192,8 @@ bool TAgendaForm::InserimentoAppuntamento(const QString &idScheda, const QString
     // it may have moved the appointment to another time
     if (ExecModal(&dlg) == mrOk)
         RiapriERiposiziona(idScheda, dlg.EditOra->text(), stanza);
+    else if (dlg.Conteso())
+        RiapriERiposiziona(idScheda, ora, stanza);
     return true;
 }
 
@@ -323,7 +427,7 @@ void TAgendaForm::ricercaPerColonna(IBQuery *schede, IBQuery *righe, QTableView 
     const QString prestazione = campo(righe, "CODICEPRESTAZIONE");
     const QString cliente = campo(righe, "CODICECLIENTE");
     const QString colore = campo(righe, "CODCOLORE");
-    BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+    BloccoRiga blocco = BloccaRigaVista(righe, id, ora, stanza);
     if (!blocco)
         return;
     bool scritto = true;
@@ -390,7 +494,7 @@ void TAgendaForm::ButtonEditaClienteF5_Pagina1Click()
             return;
         const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
         const QString cliente = campo(QueryDettagli, "CODICECLIENTE");
-        BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+        BloccoRiga blocco = BloccaRigaVista(QueryDettagli, id, ora, stanza);
         if (!blocco)
             return;
         const bool scritto = EditaCliente(this, RifDataModule, id, ora, stanza, cliente);
@@ -410,7 +514,7 @@ void TAgendaForm::ButtonEditaClienteF5_Pagina2Click()
             return;
         const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
         const QString cliente = campo(QueryTuttiApp, "CODICECLIENTE");
-        BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+        BloccoRiga blocco = BloccaRigaVista(QueryTuttiApp, id, ora, stanza);
         if (!blocco)
             return;
         const bool scritto = EditaCliente(this, RifDataModule, id, ora, stanza, cliente);
@@ -423,9 +527,9 @@ void TAgendaForm::ButtonEditaClienteF5_Pagina2Click()
 namespace {
 
 // "Libera riga da appuntamento" on either page: the list of the page's rows is q.
-template <typename Aggiorna, typename Riempi, typename Elimina>
-void liberaRiga(TDataModuleCuravelF *dm, IBQuery *q, Aggiorna aggiorna, Riempi riempi, Elimina elimina,
-                const QString *id, const QString *ora, const QString *stanza)
+template <typename Aggiorna, typename Riempi, typename Prendi, typename Elimina>
+void liberaRiga(IBQuery *q, Aggiorna aggiorna, Riempi riempi, Prendi prendi, Elimina elimina, const QString *id,
+                const QString *ora, const QString *stanza)
 {
     aggiorna();
     if (!q->Active() || q->IsEmpty() || q->FieldByName(QStringLiteral("ORA")).IsNull())
@@ -437,7 +541,7 @@ void liberaRiga(TDataModuleCuravelF *dm, IBQuery *q, Aggiorna aggiorna, Riempi r
     if (!riempi())
         return;
     const QString i = *id, o = *ora, s = *stanza;
-    BloccoRiga blocco = BloccoAgeRig(dm, i, o, s);
+    BloccoRiga blocco = prendi(i, o, s);
     if (!blocco)
         return;
     if (!Conferma(QStringLiteral("Liberare la riga?")))
@@ -451,7 +555,10 @@ void TAgendaForm::Liberarigadaapp1Click()
 {
     EseguiComando(nullptr, [this] {
         liberaRiga(
-            DataModule(), QueryDettagli, [this] { AggiornaGriglia(); }, [this] { return RiempiSlotCorrente(); },
+            QueryDettagli, [this] { AggiornaGriglia(); }, [this] { return RiempiSlotCorrente(); },
+            [this](const QString &i, const QString &o, const QString &s) {
+                return BloccaRigaVista(QueryDettagli, i, o, s);
+            },
             [this](const QString &i, const QString &o, const QString &s) { EliminaAppuntamento(i, o, s, true); },
             &RigaIdScheda, &RigaOra, &RigaStanza);
     });
@@ -461,7 +568,10 @@ void TAgendaForm::Liberarigadaappuntamento1Click()
 {
     EseguiComando(nullptr, [this] {
         liberaRiga(
-            DataModule(), QueryTuttiApp, [this] { AggiornaGrigliaTuttiApp(); }, [this] { return RiempiSlotCorrente(); },
+            QueryTuttiApp, [this] { AggiornaGrigliaTuttiApp(); }, [this] { return RiempiSlotCorrente(); },
+            [this](const QString &i, const QString &o, const QString &s) {
+                return BloccaRigaVista(QueryTuttiApp, i, o, s);
+            },
             [this](const QString &i, const QString &o, const QString &s) { EliminaAppuntamento(i, o, s, true); },
             &RigaIdScheda, &RigaOra, &RigaStanza);
     });
@@ -482,7 +592,7 @@ void TAgendaForm::Assegnacoloreapp1Click()
         const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
         const QString prestazione = campo(QueryDettagli, "CODICEPRESTAZIONE");
         const QString colore = campo(QueryDettagli, "CODCOLORE");
-        BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+        BloccoRiga blocco = BloccaRigaVista(QueryDettagli, id, ora, stanza);
         if (!blocco)
             return;
         const bool scritto =

@@ -6,6 +6,7 @@
 // holds right before it writes and commits; each answers false when nothing
 // was written (cancelled, or the failure shown).
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -14,6 +15,20 @@ namespace curavel {
 class IBDatabase;
 class IBTransaction;
 class TDataModuleCuravelF;
+class IBQuery;
+
+// An appointment as a list showed it: the columns the agenda's commands act on.
+struct AppuntamentoVisto {
+    QString cliente, nome, prestazione, tipo, note, note1, tel, colore;
+    bool Libero() const { return cliente.isEmpty() && nome.isEmpty() && prestazione.isEmpty(); }
+    bool operator==(const AppuntamentoVisto &) const = default;
+};
+// The current row of a list of time rows (the columns it lacks read empty).
+AppuntamentoVisto AppuntamentoDi(IBQuery *lista);
+// What changed in a row since the operator saw it as prima, now read as
+// adesso (none: no row at that time any more), as the operator is told it;
+// empty when nothing changed.
+QString CambioDellaRiga(const AppuntamentoVisto &prima, const std::optional<AppuntamentoVisto> &adesso);
 
 // The client chosen in the clients registry (opened on codiceCliente): its
 // code, name and telephones, the classifications the settings carry into

@@ -98,7 +98,7 @@ void TAgendaForm::riportaRadiografia(bool pagina1)
         return;
     const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
     // the slot stays the operator's while the register entry is open
-    BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+    BloccoRiga blocco = BloccaRigaVista(lista, id, ora, stanza);
     if (!blocco)
         return;
     RiportaRadiografia(id, ora, stanza);

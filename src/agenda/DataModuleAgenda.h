@@ -83,7 +83,8 @@ public:
     void AggiornaAppuntamenti(const std::vector<RigaAgenda> &righe, const ValoriAppuntamento &valori);
     // The caller's row lock released, the row written and committed retaining;
     // on failure rolled back (when annulla) and refused with errore, an error
-    // for the window to show (silently when empty).
+    // for the window to show (silently when empty), or else with RigaContesa
+    // when another workstation holds or changed the row.
     Esito ScriviAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori, const QString &errore,
                              bool annulla = true);
     // The same values over several rows (a series) in one statement; the lock released is the first row's.
@@ -91,7 +92,8 @@ public:
                              const QString &errore, bool annulla = true);
     // The same between the history routines (ScriviRigaConStorico); a failed
     // write is refused with errore, the engine's text after it when dettaglio
-    // (a failed history step with its own); tentata tells whether the
+    // (a failed history step with its own), RigaContesa when another
+    // workstation holds or changed the row; tentata tells whether the
     // write was tried (a failed history copy stops before it).
     Esito ScriviAppuntamentoConStorico(const RigaAgenda &r, const ValoriAppuntamento &valori, quint8 operazione,
                                        const QString &oraDopo, quint8 operazioneDopo, const QString &errore,
@@ -111,6 +113,12 @@ public:
 private:
     TDataModuleCuravelF *dm_;
 };
+
+// A write of a time row refused because another workstation holds the row,
+// or changed it after this one read it: nothing was written.
+inline const QString RigaContesa =
+    QStringLiteral("Attenzione: un'altra postazione sta modificando questo orario, o lo ha appena modificato: "
+                   "la modifica non è stata salvata.\rAggiornare la lista e ripetere l'operazione.");
 
 // The agenda's operations of a data module.
 inline TDataModuleAgenda &Agenda(TDataModuleCuravelF *dm) { return dm->Estensione<TDataModuleAgenda>(); }

@@ -1111,11 +1111,17 @@ bool TInsRapForm::SalvaModifiche()
     metti("FATTURATA", CheckFatturata->isChecked() ? 1 : 0);
     metti("INCASSATA", CheckIncassata->isChecked() ? 1 : 0);
     metti("CHIUSA", CheckChiusa->isChecked() ? 1 : 0);
-    return MostraEsito(
+    const Esito esito =
         Agenda(dm).ScriviAppuntamentoConStorico({idScheda_, ora_, stanza_}, v, operazione, oraNuova,
                                                 cambioOra ? quint8(TDataModuleAgenda::StoCambioOra) : operazione,
-                                                QStringLiteral("Errore interno durante il salvataggio dei dati"), true),
-        this);
+                                                QStringLiteral("Errore interno durante il salvataggio dei dati"), true);
+    // this dialog's read of the row is older than the other workstation's
+    // change: a second try would fail the same way
+    conteso_ = !esito && esito.Testo() == RigaContesa;
+    const bool fatto = MostraEsito(esito, this);
+    if (conteso_)
+        done(mrCancel);
+    return fatto;
 }
 
 void TInsRapForm::FormClose()

@@ -76,6 +76,9 @@ public:
     // Takes the current row of the practice's clients query into the fields.
     void CaricaCliente();
     bool SalvaModifiche();
+    // The save found the row taken by another workstation: the dialog closed
+    // without saving, and the agenda reads the row again.
+    bool Conteso() const { return conteso_; }
     // false, after the warning, when the sheet already has a row at that time in that room.
     bool VerificaCambioOra(const QString &ora);
     bool EditaCliente(QString &codice);
@@ -145,7 +148,7 @@ private:
     QString noteDaCliente_, note1DaCliente_;
     // the client code and name as the row brought them or as taken last
     QString codicePreso_, nomePreso_;
-    bool alternativo_ = false, nuovo_ = true, chiuso_ = false, mostrato_ = false;
+    bool alternativo_ = false, nuovo_ = true, chiuso_ = false, mostrato_ = false, conteso_ = false;
     QWidget *campoFocus_ = nullptr;
     QLabel *dettagliClienti_[3][6] = {};
 };

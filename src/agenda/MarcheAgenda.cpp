@@ -197,7 +197,7 @@ void TAgendaForm::segnaRiga(bool pagina1, GenereSegno genere)
         return;
     const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
     const QString nota = campo(lista, "NOTE"), tipo = campo(lista, "TIPOPRESTAZIONE");
-    BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+    BloccoRiga blocco = BloccaRigaVista(lista, id, ora, stanza);
     if (!blocco)
         return;
     TDataModuleCuravelF *dm = DataModule();
@@ -244,8 +244,8 @@ void TAgendaForm::ButtonFatturazF7_Pagina1Click()
         ContieneSegno(nota, SegnoNota::Fatturato)) {
         fatto = AvviaFatturazione(this, RifDataModule, id, ora, stanza, profColl);
     } else {
-        // a row another user holds is refused before the choice
-        BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+        // a row another user holds, or changed meanwhile, is refused before the choice
+        BloccoRiga blocco = BloccaRigaVista(QueryDettagli, id, ora, stanza);
         if (!blocco)
             return;
         TPersF7Form scelta(this);

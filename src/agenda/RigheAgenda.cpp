@@ -251,7 +251,7 @@ bool TAgendaForm::EliminaRiga()
         return false;
     }
     TDataModuleCuravelF *dm = DataModule();
-    BloccoRiga lock = BloccoAgeRig(dm, c.id, c.ora, c.stanza);
+    BloccoRiga lock = BloccaRigaVista(QueryDettagli, c.id, c.ora, c.stanza);
     if (!lock)
         return false;
     if (!Agenda(dm).VerificaEsistenzaRecordAgeRig(c.id, c.ora, c.stanza)) {
@@ -299,6 +299,9 @@ bool TAgendaForm::spostaDiMinuti(int minuti)
     if (!t)
         return false;
     const QString nuova = oraTesto(t->addSecs(60 * minuti));
+    // the row as it stands: one another workstation changed meanwhile is told, not moved
+    if (!BloccaRigaVista(QueryDettagli, c.id, c.ora, c.stanza))
+        return false;
     if (!AggiornaOrario(DataModule(), c.id, c.ora, c.stanza, nuova))
         return false;
     RiapriERiposiziona(c.id, nuova, c.stanza);
@@ -440,7 +443,7 @@ void TAgendaForm::Cambiocoloreorario1Click()
     }
     bool fatto = false;
     {
-        BloccoRiga lock = BloccoAgeRig(DataModule(), c.id, c.ora, c.stanza);
+        BloccoRiga lock = BloccaRigaVista(QueryDettagli, c.id, c.ora, c.stanza);
         if (!lock)
             return;
         fatto = RicercaAssegnaColore(this, RifDataModule, imp_.ColoreGiroDaAgenda, c.id, c.ora, c.stanza, c.prestazione,

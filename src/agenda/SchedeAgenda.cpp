@@ -190,7 +190,8 @@ bool TAgendaForm::GestioneScheda()
     const bool libera = testo(lista, "CODICECLIENTE").isEmpty() && testo(lista, "COGNOMENOME").isEmpty() &&
                         testo(lista, "CODICEPRESTAZIONE").isEmpty();
 
-    const BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+    // free or booked as the row stands once held, not as the list showed it
+    const BloccoRiga blocco = BloccaRigaVista(lista, id, ora, stanza);
     if (!blocco)
         return false;
     bool esito = true;

@@ -116,10 +116,12 @@ Esito TDataModuleAgenda::ScriviAppuntamenti(const std::vector<RigaAgenda> &righe
         AggiornaAppuntamenti(righe, valori);
         tr->CommitRetaining();
         return {};
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
         if (annulla)
             annullaRitenendo(tr);
-        return errore.isEmpty() ? Esito(false) : Esito::Errore(errore);
+        if (errore.isEmpty())
+            return Esito(false);
+        return e.ConflittoLock() ? Esito::Avviso(RigaContesa) : Esito::Errore(errore);
     }
 }
 
@@ -140,7 +142,11 @@ Esito TDataModuleAgenda::ScriviAppuntamentoConStorico(const RigaAgenda &r, const
                 AggiornaAppuntamento(r, valori);
                 return true;
             } catch (const IBError &e) {
-                esito = Esito::Errore(dettaglio ? errore + QStringLiteral("\r\n\r\n") + e.Messaggio() : errore);
+                // another workstation's row is no fault of this one: said plainly, never as an internal error
+                if (e.ConflittoLock())
+                    esito = Esito::Avviso(RigaContesa);
+                else
+                    esito = Esito::Errore(dettaglio ? errore + QStringLiteral("\r\n\r\n") + e.Messaggio() : errore);
                 return false;
             }
         });

@@ -157,7 +157,7 @@ void TAgendaForm::riempiComeRigaSopra(bool pagina1)
     if (!RiempiSlotCorrente())
         return;
     const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
-    BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+    BloccoRiga blocco = BloccaRigaVista(lista, id, ora, stanza);
     if (!blocco)
         return;
     const int sopra = lista->RecNo() - 2;
@@ -222,7 +222,7 @@ bool TAgendaForm::EditazioneLibera()
     const QDate data = QueryAppuntamenti->FieldByName(QStringLiteral("DATA")).AsDate();
     QString testo;
     {
-        BloccoRiga blocco = BloccoAgeRig(DataModule(), id, ora, stanza);
+        BloccoRiga blocco = BloccaRigaVista(lista, id, ora, stanza);
         if (!blocco)
             return false;
         TEditLiberaForm d(this);
@@ -335,10 +335,13 @@ bool TAgendaForm::EditazioneRapida()
     if (!RiempiSlotCorrente())
         return false;
     EditEditazioneRapida->Chiudi();
-    if (!EditEditazioneRapida->Blocca(BloccoAgeRig(DataModule(), RigaIdScheda, RigaOra, RigaStanza)))
+    const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
+    if (!EditEditazioneRapida->Blocca(BloccaRigaVista(lista, id, ora, stanza)))
         return false;
+    // the list read again: the slot's cell where it is now
+    const QModelIndex adesso = GridDettagli->currentIndex();
     EditEditazioneRapida->Apri(lista->IndiceCampo(colonna), limite, campo(lista, colonna.toLatin1().constData()),
-                               GridDettagli->visualRect(cella));
+                               GridDettagli->visualRect(adesso));
     return true;
 }
 

@@ -47,7 +47,7 @@ std::map<QString, ModoPostazione> &modi()
 
 bool SonoPostazione() { return qEnvironmentVariableIsSet(kModo); }
 
-Postazione::Postazione(const QString &modo, const QStringList &argomenti)
+Postazione::Postazione(const QString &modo, const QStringList &argomenti, const QStringList &avvio)
 {
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     // gtest's own settings belong to this run (shards, XML output), not to the workstation's
@@ -57,8 +57,12 @@ Postazione::Postazione(const QString &modo, const QStringList &argomenti)
     ambiente.insert(kModo, modo);
     ambiente.insert(kArgomenti, argomenti.join(QChar(0x1f)));
     p_.setProcessEnvironment(ambiente);
-    p_.start(QCoreApplication::applicationFilePath(),
-             {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_Postazione.Esegui"});
+    const QStringList programma = {QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
+                                   "--gtest_filter=DISABLED_Postazione.Esegui"};
+    if (avvio.isEmpty())
+        p_.start(programma.first(), programma.mid(1));
+    else
+        p_.start(avvio.first(), avvio.mid(1) + programma);
     if (!p_.waitForStarted(10000))
         throw std::runtime_error("seconda postazione non avviata");
 }

@@ -12,7 +12,9 @@ namespace curavel::test {
 
 class Postazione {
 public:
-    Postazione(const QString &modo, const QStringList &argomenti);
+    // avvio: the command the process is started through, when any (e.g.
+    // "ip netns exec NAME", which runs it in place: the same process).
+    Postazione(const QString &modo, const QStringList &argomenti, const QStringList &avvio = {});
     ~Postazione();
     // The text after "POSTAZIONE:<chiave> " of the next answer; throws when
     // another answer comes, the process ends or the time runs out.

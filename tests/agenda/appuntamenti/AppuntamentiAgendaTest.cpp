@@ -642,7 +642,8 @@ TEST_F(Appuntamenti, LiberaRigaCheNonSiPuoScrivere)
     apri();
     LockEsterno altro(inst.archivio, "UPDATE AGERIG SET NOTE=NOTE WHERE IDSCHEDA=1 AND ORA='09:20'");
     QFile::remove("Errore.sql");
-    copione->MessaggioCon("Errore interno durante l'eliminazione dell'appuntamento\r\n\r\n");
+    // another workstation's row, not an internal error
+    copione->Messaggio(RigaContesa);
     EXPECT_FALSE(MostraEsito(Agenda(f->DataModule()).Libera({"1", "09:20", "0"}, true)));
     VerificaCopione();
     EXPECT_TRUE(QFile::exists("Errore.sql"));
@@ -650,7 +651,8 @@ TEST_F(Appuntamenti, LiberaRigaCheNonSiPuoScrivere)
 }
 
 // Each routine, its row held by another workstation's uncommitted change:
-// the write fails, leaves its text in Errore.sql and says so.
+// the write fails, leaves its text in Errore.sql and says that another
+// workstation has the row, never as an internal error.
 TEST_F(Appuntamenti, UnaScritturaFallitaLoDice)
 {
     Sostituto torvik(inst, "libTorvik.so");
@@ -664,18 +666,16 @@ TEST_F(Appuntamenti, UnaScritturaFallitaLoDice)
         const char *nome;
         std::function<void()> copione;
         std::function<bool()> routine;
-        QString errore;
     };
     const Caso casi[] = {
         {"cliente dal registro", [] {},
-         [this] { return EditaCliente(f.get(), contesto->CellaDataModule, "1", "09:20", "0", "C3"); },
-         "Errore interno durante l'assegnazione del nuovo cliente all'appuntamento"},
+         [this] { return EditaCliente(f.get(), contesto->CellaDataModule, "1", "09:20", "0", "C3"); }},
         {"cliente dalla ricerca", [&] { torvik.Risposta("C1"); },
-         [this] { return RicercaAssegnaCliente(f.get(), contesto->CellaDataModule, "1", "09:20", "0", "C3"); },
-         ErroreSalvataggio},
+         [this] { return RicercaAssegnaCliente(f.get(), contesto->CellaDataModule, "1", "09:20", "0", "C3"); }},
         {"prestazione", [&] { torvik.Risposta("RX"); },
-         [this] { return RicercaAssegnaPrestazione(f.get(), contesto->CellaDataModule, "1", "09:20", "0", "", "ECO"); },
-         ErroreSalvataggio},
+         [this] {
+             return RicercaAssegnaPrestazione(f.get(), contesto->CellaDataModule, "1", "09:20", "0", "", "ECO");
+         }},
         {"stanza",
          [this] {
              copione->Modale("RStanzeForm", [](QDialog *d) {
@@ -690,21 +690,19 @@ TEST_F(Appuntamenti, UnaScritturaFallitaLoDice)
              const bool ok = RicercaAssegnaStanza(f.get(), contesto->CellaDataModule, "1", "09:20", stanza);
              EXPECT_EQ(stanza, "0");
              return ok;
-         },
-         ErroreSalvataggio},
+         }},
         {"colore", [this] { sceltaColore("R", "G"); },
          [this] {
              return RicercaAssegnaColore(f.get(), contesto->CellaDataModule,
                                          ImpostazioniAgenda::Leggi(f->TabX()).ColoreGiroDaAgenda, "1", "09:20", "0",
                                          "ECO", "R");
-         },
-         ErroreSalvataggio},
+         }},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         QFile::remove("Errore.sql");
         c.copione();
-        copione->Messaggio(c.errore);
+        copione->Messaggio(RigaContesa);
         EXPECT_FALSE(c.routine());
         VerificaCopione();
         EXPECT_TRUE(QFile::exists("Errore.sql"));

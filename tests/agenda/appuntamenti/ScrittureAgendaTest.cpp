@@ -126,8 +126,9 @@ TEST_F(ScrittureAgendaTest, OgniScritturaConStorico)
     }
 }
 
-// The row held by another workstation: false, the message of the write (the
-// invoice mark leaves it to the invoicing), nothing written, no history.
+// The row held by another workstation: false, said as another workstation's
+// row, never as an internal error (the invoice mark leaves it to the
+// invoicing), nothing written, no history.
 TEST_F(ScrittureAgendaTest, RigaTenutaDaAltri)
 {
     ASSERT_TRUE(dm->TabX()->SettaValoreTabX(QStringLiteral("AbStoricoAge"), QStringLiteral("1"), false));
@@ -135,11 +136,11 @@ TEST_F(ScrittureAgendaTest, RigaTenutaDaAltri)
     for (const Caso &c : Casi) {
         SCOPED_TRACE(c.nome);
         if (!c.errore.isEmpty())
-            copione->MessaggioCon(c.errore);
+            copione->Messaggio(RigaContesa);
         const Esito e = c.chiamata(ScrittureAppuntamenti(), dm, riga);
         if (!c.errore.isEmpty()) {
             ASSERT_TRUE(e.Messaggio());
-            EXPECT_EQ(e.Messaggio()->genere, Segnalazione::Genere::Errore);
+            EXPECT_EQ(e.Messaggio()->genere, Segnalazione::Genere::Avviso);
         }
         EXPECT_FALSE(MostraEsito(e));
         VerificaCopione();
