@@ -842,6 +842,28 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
                                       << ancoraNoti.join(", ").toStdString();
 }
 
+// The registries of many fields keep half their height for the list: at
+// least as many rows in sight as a registry of few fields shows.
+TEST_F(FinestreDemo, RegistriConElencoInVista)
+{
+    const auto righe = [](int (*voce)(int, int)) {
+        voce(1, 7);
+        TFormCuravel *f = Aperta();
+        if (!f)
+            return 0;
+        QCoreApplication::processEvents();
+        auto *g = static_cast<TFormRegistro *>(f)->Griglia;
+        const int n = g->viewport()->height() / g->verticalHeader()->defaultSectionSize();
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return n;
+    };
+    const int poche = std::min(righe(ShowStanzeFormX), 12);
+    EXPECT_GE(poche, 10);
+    EXPECT_GE(righe(ShowPersoneFormX), poche);
+    EXPECT_GE(righe(ShowProfessFormX), poche);
+}
+
 // Each entry's window moved, closed and opened again comes back where it was
 // left, frame and size, when it keeps its place (a row of its own in the
 // user's positions); one that keeps none opens centred on the screen, never
