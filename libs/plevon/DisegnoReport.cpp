@@ -68,6 +68,28 @@ void testoCella(QPainter &p, QPaintDevice *dispositivo, const QRectF &r, const Q
     p.setFont(base);
 }
 
+// A wrapping cell's lines: the text alone when it fits, drawn smaller down to
+// two thirds; else its words on as many lines of the column's width as they need.
+QStringList LineeCella(const QFont &f, QPaintDevice *dispositivo, double larghezza, const QString &testo)
+{
+    const QFontMetricsF fm(f, dispositivo);
+    if (fm.horizontalAdvance(testo) * 2 / 3 <= larghezza)
+        return {testo};
+    QStringList linee;
+    QString linea;
+    for (const QString &parola : testo.split(' ', Qt::SkipEmptyParts)) {
+        const QString prova = linea.isEmpty() ? parola : linea + ' ' + parola;
+        if (linea.isEmpty() || fm.horizontalAdvance(prova) <= larghezza)
+            linea = prova;
+        else {
+            linee << linea;
+            linea = parola;
+        }
+    }
+    linee << linea;
+    return linee;
+}
+
 // The font of one cell of a row and whether a rule goes over it, by the row styles.
 QFont fontCella(const ProgettoReport &progetto, const DatiReport &dati, const std::vector<QString> &riga,
                 const QString &colonna, const QFont &base, bool *linea)
@@ -315,7 +337,7 @@ private:
     void intestazioni(bool complete);
     void intestazioneTabella();
     void nuovaPagina();
-    void spazio(double altezza);
+    void spazio(double altezza, bool celle = true);
     void rigaConNota(const std::vector<QString> &riga);
     void rigaDiCelle(const std::vector<QString> &riga);
     void totali();
@@ -493,8 +515,9 @@ void Tabellare::nuovaPagina()
     y = 0;
 }
 
-// Room for the height on this page, else a new page with the heads.
-void Tabellare::spazio(double altezza)
+// Room for the height on this page, else a new page with the heads, and the
+// columns' titles when cells follow (not over a note's text).
+void Tabellare::spazio(double altezza, bool celle)
 {
     if (y + altezza <= pagina.height() - piede)
         return;
@@ -502,7 +525,8 @@ void Tabellare::spazio(double altezza)
     // a day's sheet that runs over keeps its heads on the next page
     if (progetto.saltoPagina)
         intestazioni(false);
-    intestazioneTabella();
+    if (celle)
+        intestazioneTabella();
 }
 
 // A row with a note: its own cells first, when it has any, then the note
@@ -542,7 +566,7 @@ void Tabellare::rigaConNota(const std::vector<QString> &riga)
         }
         righeNota << linea;
         for (const QString &l : std::as_const(righeNota)) {
-            spazio(alto);
+            spazio(alto, false);
             p.drawText(QRectF(margine, y, larghezza, alto), Qt::AlignLeft | Qt::AlignVCenter, l);
             y += alto;
         }
@@ -550,31 +574,43 @@ void Tabellare::rigaConNota(const std::vector<QString> &riga)
     y += alto / 4;
 }
 
-// A row of cells, shaded where a highlight matches, styled by the row styles.
+// A row of cells, shaded where a highlight matches, styled by the row styles;
+// as tall as the lines of its wrapping cells.
 void Tabellare::rigaDiCelle(const std::vector<QString> &riga)
 {
-    spazio(alto);
+    std::vector<QStringList> linee(visibili.size());
+    int quante = 1;
+    for (size_t k = 0; k < visibili.size(); ++k) {
+        const QString testo = indici[k] >= 0 ? riga[size_t(indici[k])] : QString();
+        linee[k] = progetto.colonne[visibili[k]].aCapo
+                       ? LineeCella(normale, dispositivo, bordi[k + 1] - bordi[k] - 2 * margine, testo)
+                       : QStringList{testo};
+        quante = std::max(quante, int(linee[k].size()));
+    }
+    const double altezza = alto * quante;
+    spazio(altezza);
     for (const auto &e : progetto.evidenze) {
         const int c = dati.IndiceColonna(e.campo);
         if (c < 0 || riga[size_t(c)].trimmed() != e.valore)
             continue;
         if (e.colonne.isEmpty())
-            p.fillRect(QRectF(0, y, pagina.width(), alto), ombra);
+            p.fillRect(QRectF(0, y, pagina.width(), altezza), ombra);
         else
             for (size_t k = 0; k < visibili.size(); ++k)
                 if (e.colonne.contains(progetto.colonne[visibili[k]].campo, Qt::CaseInsensitive))
-                    p.fillRect(QRectF(bordi[k], y, bordi[k + 1] - bordi[k], alto), ombra);
+                    p.fillRect(QRectF(bordi[k], y, bordi[k + 1] - bordi[k], altezza), ombra);
     }
     for (size_t k = 0; k < visibili.size(); ++k) {
         bool linea = false;
         p.setFont(fontCella(progetto, dati, riga, progetto.colonne[visibili[k]].campo, normale, &linea));
         if (indici[k] >= 0)
-            cella(k, y, riga[size_t(indici[k])], progetto.colonne[visibili[k]].destra);
+            for (int i = 0; i < int(linee[k].size()); ++i)
+                cella(k, y + alto * i, linee[k][i], progetto.colonne[visibili[k]].destra);
         if (linea)
             p.drawLine(QPointF(bordi[k] + margine, y), QPointF(bordi[k + 1] - margine, y));
     }
     p.setFont(normale);
-    y += alto;
+    y += altezza;
     if (progetto.griglia) {
         const QPen penna = p.pen();
         p.setPen(QPen(QColor(160, 160, 160), 0));

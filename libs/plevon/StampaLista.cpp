@@ -28,6 +28,7 @@
 
 #include "DesignReportForm.h"
 #include "DisegnoReport.h"
+#include "foundation/FormCuravel.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/InterfacciaListe.h"
@@ -446,6 +447,8 @@ int dialogoOpzioni(Job &j, QWidget *finestra, const QString &titolo)
     QObject::connect(bottoni, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     for (QWidget *w : std::initializer_list<QWidget *>{anteprima, stampante, pdf, file, bottoni})
         l->addWidget(w);
+    // its few controls would make it narrower than its title
+    TitoloInteroNellaCornice(&d);
     if (ExecModal(&d) != QDialog::Accepted)
         return Annullato;
     j.destinazione = pdf->isChecked()         ? Destinazione::PDF

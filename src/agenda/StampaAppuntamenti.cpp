@@ -59,8 +59,8 @@ QVariant testoRiga(const IBQuery &leggi, const StampaProfessionista &s)
 }
 
 // The mode-2 print tables, filled step by step on the caller's transaction: the
-// times at which the day's five professionals have appointments, 30 to a page;
-// each time's cells; the notes professional's notes.
+// times of the day's five professionals (booked or free), 30 to a page; each
+// time's cells; the notes professional's notes, each with its time and patient.
 class RiversamentoGiornata {
 public:
     RiversamentoGiornata(IBQuery &q, IBQuery &scrivi, const QString &tabellaTestate, const QString &tabellaRighe,
@@ -81,13 +81,23 @@ public:
                       QStringLiteral("AND(B.CODICECLIENTE IS NOT NULL)")};
     }
 
-    // 1. every time at which one of the five has a booked appointment
-    std::vector<QTime> OreConAppuntamenti()
+    // 1. every time of the day of the five: booked, a free row of a sheet of
+    // theirs, or a slot of their weekly templates on that weekday
+    std::vector<QTime> OreDellaGiornata()
     {
         std::vector<QTime> ore;
-        q_.SQL = {QStringLiteral("SELECT DISTINCT B.ORA")};
-        q_.SQL << prenotati_ << condizioneProfessionisti(p_, QStringLiteral("A")) << QStringLiteral("ORDER BY B.ORA");
+        q_.SQL = {QStringLiteral("SELECT B.ORA"),
+                  QStringLiteral("FROM AGETEST A JOIN AGERIG B ON"),
+                  QStringLiteral("(A.ID=B.IDSCHEDA)"),
+                  QStringLiteral("WHERE (A.DATA=:GIORNO)"),
+                  condizioneProfessionisti(p_, QStringLiteral("A")),
+                  QStringLiteral("UNION"),
+                  QStringLiteral("SELECT A.ORA FROM SETTB A"),
+                  QStringLiteral("WHERE (A.GIORNO=:GIORNOSETT)"),
+                  condizioneProfessionisti(p_, QStringLiteral("A")),
+                  QStringLiteral("ORDER BY 1")};
         q_.SetParam(QStringLiteral("GIORNO"), giorno_);
+        q_.SetParam(QStringLiteral("GIORNOSETT"), codiceGiorno_);
         legaProfessionisti(q_, p_);
         q_.Open();
         for (; !q_.Eof(); q_.Next())
@@ -144,7 +154,7 @@ public:
     {
         if (professionistaNote_.isEmpty() || pagina_ <= 0)
             return;
-        q_.SQL = {QStringLiteral("SELECT B.NOTE"),
+        q_.SQL = {QStringLiteral("SELECT B.NOTE,B.ORA,B.COGNOMENOME"),
                   QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
                   QStringLiteral("(A.ID=B.IDSCHEDA)"),
                   QStringLiteral("WHERE (A.DATA=:GIORNO)"),
@@ -157,11 +167,14 @@ public:
         q_.SetParam(QStringLiteral("GIORNO"), giorno_);
         q_.SetParam(QStringLiteral("CODICE"), professionistaNote_);
         q_.Open();
+        // each note under the time and patient it belongs to, after the professional's name
         QString testo;
         for (; !q_.Eof(); q_.Next())
-            testo += "\r" + q_.Fields(0).AsString();
+            testo +=
+                "\r" + oraStampa(q_.Fields(1).Value()) + " " + q_.Fields(2).AsString() + ": " + q_.Fields(0).AsString();
         q_.Close();
         if (!testo.isEmpty()) {
+            testo.prepend("\rNote di " + professionistaNote_ + ":");
             scrivi_.SQL = {"INSERT INTO " + tabellaRighe_ + " (NPAGINA,NRIGA,NOTE) VALUES(",
                            QStringLiteral(":NPAGINA,:NRIGA,:NOTE)")};
             scrivi_.SetParam(QStringLiteral("NPAGINA"), pagina_);
@@ -172,8 +185,9 @@ public:
     }
 
 private:
-    // The n-th professional's cell at a time: booked (status 1), working there
-    // that weekday (2), or neither (3).
+    // The n-th professional's cell at a time: booked (status 1), a free slot
+    // (2: a free row of the day's sheet, or of the weekly template on that
+    // weekday), or neither (3).
     void cellaProfessionista(const QString &ora, const QTime &tempo, int n)
     {
         const QString d = QString::number(n);
@@ -200,7 +214,28 @@ private:
             return;
         }
         q_.Close();
-        // not booked: does the professional work at that time on that weekday?
+        // not booked: a free row of the day's sheet, or a slot of the weekly template on that weekday
+        q_.SQL = {QStringLiteral("SELECT"),
+                  stanza_,
+                  QStringLiteral("FROM AGETEST A JOIN AGERIG B ON"),
+                  QStringLiteral("(A.ID=B.IDSCHEDA)"),
+                  QStringLiteral("LEFT JOIN STANZE C ON"),
+                  QStringLiteral("(B.CODICESTANZA=C.CODICE)"),
+                  QStringLiteral("WHERE (A.DATA=:GIORNO)"),
+                  QStringLiteral("AND(A.CODICEPROFESSIONISTA=:CODICE)"),
+                  QStringLiteral("AND(B.ORA=:ORA)"),
+                  QStringLiteral("ORDER BY B.CODICESTANZA")};
+        q_.SetParam(QStringLiteral("GIORNO"), giorno_);
+        q_.SetParam(QStringLiteral("CODICE"), p_[n - 1]);
+        q_.SetParam(QStringLiteral("ORA"), tempo);
+        q_.Open();
+        if (!q_.Eof()) {
+            const QString st = q_.Fields(0).AsString();
+            q_.Close();
+            aggiorna({"STANZA" + d + "=:STANZA", "STATUS" + d + "=2"}, ora, {{QStringLiteral("STANZA"), st}});
+            return;
+        }
+        q_.Close();
         q_.SQL = {QStringLiteral("SELECT"),
                   coloriSuSt_ ? QStringLiteral("COALESCE(B.LETTERAST,A.CODICESTANZA) AS STANZA")
                               : QStringLiteral("A.CODICESTANZA AS STANZA"),
@@ -460,7 +495,7 @@ void RiversaStampaGiornata(IBDatabase *db, IBTransaction *tr, const TabelleStamp
     IBQuery scrivi(nullptr, db, tr);
     RiversamentoGiornata r(q, scrivi, tabelle.testate, tabelle.righe, s.giorno, s.professionisti, s.professionistaNote,
                            s.letteraStanza);
-    r.ScriviGriglia(r.OreConAppuntamenti());
+    r.ScriviGriglia(r.OreDellaGiornata());
     r.RiempiCelle();
     r.ScriviNote();
 }

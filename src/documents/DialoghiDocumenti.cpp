@@ -24,6 +24,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/Decodifiche.h"
+#include "foundation/Desktop.h"
 #include "foundation/EditData.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
@@ -42,11 +43,7 @@ namespace {
 
 const QString AvvisoProfessionistaInesistente = QStringLiteral("Attenzione: il professionista inserito è inesistente");
 
-void Centra(QWidget *w)
-{
-    if (const QScreen *s = w->screen())
-        w->move(s->availableGeometry().center() - w->rect().center());
-}
+void Centra(QWidget *w) { CentraSulloSchermo(w, w->parentWidget()); }
 
 bool TastoInvio(QEvent *e)
 {

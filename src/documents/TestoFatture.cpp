@@ -97,7 +97,10 @@ void TFattureForm::collegaComandiTesto()
         const Importo importo = t->Numero(T::Importo);
         if ((importo > Importo::DaDecimillesimi(100) || importo < Importo::DaDecimillesimi(-100)) &&
             t->Testo(T::CodicePrestazione).isEmpty()) {
-            Avviso(QStringLiteral("Attenzione: ad ogni importo deve risultare associata una prestazione"), this);
+            // the operator is told that what he typed is gone
+            Avviso(QStringLiteral("Attenzione: ad ogni importo deve risultare associata una prestazione\r\n"
+                                  "Prezzo e importo della riga sono stati azzerati"),
+                   this);
             t->Imposta(T::Importo, QVariant::fromValue(Importo()));
             t->Imposta(T::PrezzoUnitario, QVariant::fromValue(Importo()));
         }

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLayout>
@@ -16,6 +17,7 @@
 
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Desktop.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/PosizioneForm.h"
 #include "platform/IniFile.h"
@@ -39,11 +41,11 @@ QMargins CorniceStimata(const QWidget *esclusa)
     return {8, 40, 8, 8};
 }
 
-// The free area of the window's screen; false for a window that fills it by
-// itself (maximised, full screen) or has no screen.
+// The free area of the screen the window lands on; false for a window that
+// fills it by itself (maximised, full screen) or has no screen.
 bool AreaLibera(const QWidget *finestra, QRect &libera)
 {
-    const QScreen *schermo = finestra->screen();
+    const QScreen *schermo = SchermoDi(finestra);
     if (!schermo || (finestra->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return false;
     libera = schermo->availableGeometry();
@@ -58,14 +60,32 @@ int Dentro(int inizio, int lunghezza, int minimo, int massimo)
 }
 
 // The size a window takes on the free area: within it, frame included, down
-// to the window's minimum; as wide as its title when there is room.
-QSize DimensioneAdatta(const QWidget *finestra, const QRect &libera, const QMargins &cornice)
+// to the window's minimum; as wide as its title when there is room and
+// `titolo` asks for it.
+QSize DimensioneAdatta(const QWidget *finestra, const QRect &libera, const QMargins &cornice, bool titolo = true)
 {
     const QSize massima(libera.width() - cornice.left() - cornice.right(),
                         libera.height() - cornice.top() - cornice.bottom());
     QSize dimensione = finestra->size();
-    dimensione.setWidth(std::max(dimensione.width(), std::min(LarghezzaTitolo(finestra), massima.width())));
+    if (titolo)
+        dimensione.setWidth(std::max(dimensione.width(), std::min(LarghezzaTitolo(finestra), massima.width())));
     return dimensione.boundedTo(massima).expandedTo(finestra->minimumSize()).boundedTo(finestra->maximumSize());
+}
+
+// Set on a window that opens centred on its screen, not where it was left.
+constexpr const char *CentrataNelloSchermo = "curavelCentrata";
+
+// The window's frame centred on the free area of its screen (its top left
+// corner kept inside); explicit, so that the window manager does not place it.
+void CentraCornice(QWidget *finestra, const QMargins &cornice)
+{
+    QRect libera;
+    if (!AreaLibera(finestra, libera))
+        return;
+    const QSize esterna = finestra->size().grownBy(cornice);
+    const QPoint angolo(libera.left() + std::max(0, (libera.width() - esterna.width()) / 2),
+                        libera.top() + std::max(0, (libera.height() - esterna.height()) / 2));
+    finestra->setGeometry(QRect(angolo + QPoint(cornice.left(), cornice.top()), finestra->size()));
 }
 
 // The empty item of a fixed dialog's layout that holds the dialog as wide as
@@ -131,12 +151,38 @@ void TitoloInteroNellaCornice(QDialog *finestra)
         new SpazioTitolo(finestra);
 }
 
-void CollocaNelloSchermo(QWidget *finestra, const QMargins &cornice)
+QScreen *SchermoDi(const QWidget *finestra)
+{
+    // the screen holding most of the window's frame
+    const QRect area = finestra->frameGeometry();
+    QScreen *scelto = nullptr;
+    qint64 massima = 0;
+    for (QScreen *s : QGuiApplication::screens()) {
+        const QRect comune = s->geometry() & area;
+        if (const qint64 quanta = qint64(comune.width()) * comune.height(); comune.isValid() && quanta > massima) {
+            massima = quanta;
+            scelto = s;
+        }
+    }
+    return scelto ? scelto : QGuiApplication::primaryScreen();
+}
+
+void CentraSulloSchermo(QWidget *finestra, const QWidget *proprietario)
+{
+    const QScreen *schermo = SchermoDi(proprietario ? proprietario->window() : finestra);
+    if (!schermo)
+        return;
+    finestra->move(schermo->availableGeometry().center() - finestra->rect().center());
+}
+
+void CollocaNelloSchermo(QWidget *finestra, const QMargins &cornice) { CollocaNelloSchermo(finestra, cornice, true); }
+
+void CollocaNelloSchermo(QWidget *finestra, const QMargins &cornice, bool adattaTitolo)
 {
     QRect libera;
     if (!AreaLibera(finestra, libera))
         return;
-    const QSize dimensione = DimensioneAdatta(finestra, libera, cornice);
+    const QSize dimensione = DimensioneAdatta(finestra, libera, cornice, adattaTitolo);
     // the frame moved inside the free area as little as it can; a window
     // still larger than the area keeps its title bar in reach
     const QRect fuori = QRect(finestra->geometry().topLeft(), dimensione).marginsAdded(cornice);
@@ -154,6 +200,7 @@ TFormCuravel::TFormCuravel(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     ++g_vive;
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     CaricaIconaCuravel(this);
+    TabFraIControlliInOgniGriglia();
 }
 
 TFormCuravel::~TFormCuravel()
@@ -249,7 +296,8 @@ void TFormCuravel::reject()
 
 void TFormCuravel::showEvent(QShowEvent *e)
 {
-    // a stored position is applied as stored
+    // a stored position is applied as stored, then brought whole into the
+    // free area of the screen it lands on (a monitor taken away, a smaller one)
     const bool prima = !mostrata_ && !e->spontaneous();
     const bool salvata = posizioneSalvata_;
     QRect libera;
@@ -266,8 +314,16 @@ void TFormCuravel::showEvent(QShowEvent *e)
         }
     }
     QDialog::showEvent(e);
-    if (prima && !salvata) {
-        CollocaNelloSchermo(this, CorniceStimata(this));
+    if (prima) {
+        // one with no place of its own, stored or given by its code, is centred
+        // by us, not left to the window manager's placement (a corner)
+        const bool centrata = !salvata && !testAttribute(Qt::WA_Moved) && !parentWidget();
+        setProperty(CentrataNelloSchermo, centrata);
+        if (centrata)
+            CentraCornice(this, CorniceStimata(this));
+        // a stored place is judged by its client area until the real frame is
+        // known, so that one left at the screen's edge stays where it was
+        CollocaNelloSchermo(this, salvata ? QMargins() : CorniceStimata(this), !salvata);
         daCollocare_ = true;
     }
 }
@@ -282,7 +338,9 @@ bool TFormCuravel::event(QEvent *e)
         (t == QEvent::Move || t == QEvent::Resize || t == QEvent::WindowActivate || t == QEvent::Paint)) {
         if (QWindow *w = windowHandle(); w && w->frameMargins().top() > 0) {
             daCollocare_ = false;
-            CollocaNelloSchermo(this, w->frameMargins());
+            if (property(CentrataNelloSchermo).toBool())
+                CentraCornice(this, w->frameMargins());
+            CollocaNelloSchermo(this, w->frameMargins(), !posizioneSalvata_);
         }
     } else if (t == QEvent::Resize && isVisible()) {
         // grown by its contents (another page, a longer list): brought back

@@ -1,5 +1,6 @@
 #include "foundation/InfoElabForm.h"
 #include "foundation/Comandi.h"
+#include "foundation/Desktop.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -60,8 +61,7 @@ TInfoElabForm::TInfoElabForm(QWidget *owner) : QDialog(owner)
 
     Collega(ButtonAnnulla, &QPushButton::clicked, this, &TInfoElabForm::annulla);
 
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    CentraSulloSchermo(this, parentWidget());
 }
 
 void TInfoElabForm::annulla()

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "foundation/Desktop.h"
 #include "foundation/Utilita.h"
 
 namespace curavel {
@@ -22,11 +23,13 @@ void CaricaPosizioneForm(QWidget *controllo, int utente, int situazione, int pro
         LeggiPosizioneFinestra(db, utente, situazione, progetto, transazione, tenuta);
     if (!limiti)
         return;
-    // Applied as stored: a monitor that is gone leaves the window out of sight.
-    controllo->move(limiti->x, controllo->y());
-    controllo->move(controllo->x(), limiti->y);
-    controllo->resize(limiti->larghezza, controllo->height());
-    controllo->resize(controllo->width(), limiti->altezza);
+    controllo->move(limiti->x, limiti->y);
+    controllo->resize(limiti->larghezza, limiti->altezza);
+    // a place left on a monitor that is gone, or on a larger one, is brought
+    // whole into the screen it lands on; the frame is judged again once the
+    // window manager has drawn it (TFormCuravel)
+    if (controllo->isWindow())
+        CollocaNelloSchermo(controllo, QMargins(), false);
 }
 
 } // namespace curavel

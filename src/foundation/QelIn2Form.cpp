@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "foundation/ApriDatabase.h"
+#include "foundation/Desktop.h"
 #include "platform/Dialoghi.h"
 
 namespace curavel {
@@ -77,8 +78,7 @@ void TQelIn2Form::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (!parentWidget())
-        if (QScreen *s = QGuiApplication::primaryScreen())
-            move(s->availableGeometry().center() - rect().center());
+        CentraSulloSchermo(this, parentWidget());
     Edit1->setFocus();
 }
 

@@ -12,9 +12,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
@@ -23,6 +25,7 @@
 #include <optional>
 
 #include "foundation/AspettoGriglia.h"
+#include "foundation/Desktop.h"
 #include "foundation/PersonalizzaGrigliaForm.h"
 #include "foundation/PosizioneForm.h"
 #include "foundation/RicercaGrigliaForm.h"
@@ -54,7 +57,35 @@ QString maiuscoleAZ(const QString &s)
 
 QString tra(const QString &nome) { return "\"" + nome + "\""; }
 
+// Takes the cell-to-cell Tab from every table view, and the typed tab from
+// every multi-line field, as each is first shown.
+class TabFraIControlli : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Polish)
+            return false;
+        if (auto *v = qobject_cast<QAbstractItemView *>(o))
+            v->setTabKeyNavigation(false);
+        else if (auto *t = qobject_cast<QPlainTextEdit *>(o))
+            t->setTabChangesFocus(true);
+        else if (auto *t = qobject_cast<QTextEdit *>(o))
+            t->setTabChangesFocus(true);
+        return false;
+    }
+};
+
 } // namespace
+
+void TabFraIControlliInOgniGriglia()
+{
+    static QPointer<TabFraIControlli> filtro;
+    if (filtro || !QCoreApplication::instance())
+        return;
+    filtro = new TabFraIControlli(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filtro);
+}
 
 QString EstraiNomeTabella(const QStringList &sql)
 {
@@ -77,6 +108,8 @@ TRVMGrid::TRVMGrid(QWidget *parent) : QTableView(parent)
 {
     modello_ = new TModelloQuery(this);
     setModel(modello_);
+    setTabKeyNavigation(false);
+    TabFraIControlliInOgniGriglia();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -219,6 +219,9 @@ void TImportDatiForm::Inizializzazione()
     CaricaIconaCuravel(this);
     AperturaAutonoma = false;
     setWindowTitle("Import dati paradox - Utente: " + TabX()->GetNomeUser() + " - Ditta: " + TabX()->Ditta);
+    // read before the progress window gives this one its native window: a
+    // place applied afterwards would move the client area, not the frame
+    CaricaPosizione();
     apriArchivioVecchio();
 
     TInfoElabForm info(this);
@@ -233,7 +236,6 @@ void TImportDatiForm::Inizializzazione()
     cambioPagina(0);
     InizializzaElencoImport();
     info.hide();
-    CaricaPosizione();
 }
 
 bool TImportDatiForm::apriArchivioVecchio() { return ApriArchivioVecchio(TabX(), this); }

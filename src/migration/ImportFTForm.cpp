@@ -194,6 +194,9 @@ void TImportFTForm::Inizializzazione()
 {
     CaricaIconaCuravel(this);
     setWindowTitle("Import fatture - Utente: " + TabX()->GetNomeUser() + " - Ditta: " + TabX()->Ditta);
+    // read before the progress window gives this one its native window: a
+    // place applied afterwards would move the client area, not the frame
+    CaricaPosizione();
     apriArchivioVecchio();
     {
         TInfoElabForm info(this);
@@ -248,7 +251,6 @@ void TImportFTForm::Inizializzazione()
         MessageDlg(QStringLiteral("Attenzione: impossibile effettuare l'import"), TipoMsg::Warning, mbOK, this);
     TabBDE1.Chiudi();
     TabFatture.Chiudi();
-    CaricaPosizione();
 }
 
 bool TImportFTForm::CheckTabellaPX(const QString &cartella, const QString &file)

@@ -19,6 +19,7 @@
 
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Desktop.h"
 #include "foundation/EditData.h"
 #include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
@@ -194,8 +195,7 @@ TProponiCFForm::TProponiCFForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
     adjustSize();
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    CentraSulloSchermo(this, parentWidget());
 }
 
 // ---------------------------------------------------------------- cadastral table

@@ -13,6 +13,7 @@
 
 #include "foundation/Avvio.h"
 #include "foundation/Comandi.h"
+#include "foundation/Desktop.h"
 #include "foundation/InfoElabForm.h"
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
@@ -60,6 +61,9 @@ TSincCliForm::TSincCliForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     Collega(ButtonAggiorna, &QPushButton::clicked, this, [this] { ControllaStatus(); });
     Collega(ButtonChiudi, &QPushButton::clicked, this, [this] { close(); });
     Inizializzazione();
+    // centred on the screen by itself: the progress window of the opening has
+    // already given it a native window, which the window manager would place
+    CentraSulloSchermo(this, owner);
 }
 
 TSincCliForm::~TSincCliForm() = default;

@@ -9,7 +9,9 @@
 //                                       the value taken from the heads table
 //   COLONNA|FIELD|heading[|width[|D]]   a column of the rows table; the width is
 //                                       relative to the other columns' (10 when
-//                                       omitted), D aligns it right, S left
+//                                       omitted), D aligns it right, S left, A
+//                                       left with a text too long for the column
+//                                       on more lines, its row growing
 //   TOTALE|FIELD[|label]                the sum of that column under its last row;
 //                                       the label goes in the first column
 //
@@ -236,9 +238,10 @@ bool ProgettoReport::Leggi(const QString &testo, ProgettoReport &progetto, QStri
                     return rifiuta("larghezza non valida");
             }
             if (c.size() >= 5) {
-                if (c[4] != QLatin1String("D") && c[4] != QLatin1String("S"))
+                if (c[4] != QLatin1String("D") && c[4] != QLatin1String("S") && c[4] != QLatin1String("A"))
                     return rifiuta("allineamento non valido");
                 col.destra = c[4] == QLatin1String("D");
+                col.aCapo = c[4] == QLatin1String("A");
             }
             if (c.size() == 6)
                 col.condizione = c[5];
@@ -378,7 +381,9 @@ QString ProgettoReport::Testo() const
         r << QStringLiteral("COLONNA|%1|%2|%3|%4")
                      .arg(c.campo, c.intestazione)
                      .arg(c.larghezza)
-                     .arg(c.destra ? "D" : "S") +
+                     .arg(c.destra  ? "D"
+                          : c.aCapo ? "A"
+                                    : "S") +
                  (c.condizione.isEmpty() ? QString() : "|" + c.condizione);
     for (const auto &[campo, etichetta] : totali)
         r << "TOTALE|" + campo + (etichetta.isEmpty() ? QString() : "|" + etichetta);

@@ -40,6 +40,7 @@ struct ProgettoReport {
         int larghezza = 10; // relative width
         bool destra = false;
         QString condizione; // head field that must be set for the column to print
+        bool aCapo = false; // a text too long for the column goes on over more lines of its row
     };
     struct Intestazione {
         QString testo;            // with {FIELD} taken from the page's head row

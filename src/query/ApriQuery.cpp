@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "foundation/Comandi.h"
+#include "foundation/Desktop.h"
 #include "foundation/FinestraQuery.h"
 #include "foundation/KitForm.h"
 #include "foundation/RVMGrid.h"
@@ -229,13 +230,12 @@ RispostaFinestraQuery finestraQuery(QWidget *owner, const RichiestaFinestraQuery
     f.Impostazioni().CartellaDati = r.CartellaTabelle;
     if (r.Dimensioni.isValid() && !r.Dimensioni.isEmpty()) {
         QSize dimensione = r.Dimensioni;
-        if (QScreen *s = QGuiApplication::primaryScreen())
+        if (QScreen *s = SchermoDi(f.parentWidget() ? f.parentWidget()->window() : &f))
             dimensione = dimensione.boundedTo(s->availableSize());
         f.resize(dimensione);
     }
     if (r.Centrata)
-        if (QScreen *s = QGuiApplication::primaryScreen())
-            f.move(s->availableGeometry().center() - f.rect().center());
+        CentraSulloSchermo(&f, f.parentWidget());
     ExecModal(&f);
     return risposta;
 }

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/Comandi.h"
+#include "foundation/Desktop.h"
 #include "foundation/KitForm.h"
 #include "platform/Dialoghi.h"
 #include "query/GrigliaCampi.h"
@@ -26,11 +27,7 @@ namespace {
 // Two fixed masks, the same for a new key and for a typed one.
 constexpr unsigned MascheraA = 0xB4, MascheraB = 0x4B;
 
-void centra(QWidget *w)
-{
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        w->move(s->availableGeometry().center() - w->rect().center());
-}
+void centra(QWidget *w) { CentraSulloSchermo(w, w->parentWidget()); }
 
 } // namespace
 

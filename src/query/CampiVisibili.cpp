@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/Comandi.h"
+#include "foundation/Desktop.h"
 #include "foundation/KitForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/IniFile.h"
@@ -32,12 +33,10 @@ const QString NomeCampo = QStringLiteral("NomeCampo");
 void centra(QWidget *w)
 {
     w->adjustSize();
-    const QWidget *sopra = w->parentWidget();
-    const QRect area =
-        sopra ? sopra->window()->frameGeometry()
-              : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect());
-    if (area.isValid())
-        w->move(area.center() - w->rect().center());
+    if (const QWidget *sopra = w->parentWidget())
+        w->move(sopra->window()->frameGeometry().center() - w->rect().center());
+    else
+        CentraSulloSchermo(w, nullptr);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/Comandi.h"
+#include "foundation/Desktop.h"
 #include "foundation/EditData.h"
 #include "foundation/KitForm.h"
 #include "platform/Dialoghi.h"
@@ -25,11 +26,7 @@ namespace curavel {
 
 namespace {
 
-void centra(QWidget *w)
-{
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        w->move(s->availableGeometry().center() - w->rect().center());
-}
+void centra(QWidget *w) { CentraSulloSchermo(w, w->parentWidget()); }
 
 QPushButton *pulsanteIn(QWidget *d, const QString &nome, const QString &testo, const QRect &r)
 {
@@ -386,8 +383,7 @@ TElabAvanForm::TElabAvanForm(QWidget *owner, const QString &ditta, std::optional
     ButtonEliminaSuccessiva =
         pulsante(QStringLiteral("ButtonEliminaSuccessiva"), QStringLiteral("&Elimina query successiva"));
     ButtonChiudi = pulsante(QStringLiteral("ButtonChiudi"), QStringLiteral("Ch&iudi"));
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    CentraSulloSchermo(this, parentWidget());
     if (scelta_)
         scelta_->reset();
 

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "foundation/Comandi.h"
+#include "foundation/Desktop.h"
 #include "foundation/KitForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
@@ -24,11 +25,7 @@ namespace curavel {
 
 namespace {
 
-void centra(QWidget *w)
-{
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        w->move(s->availableGeometry().center() - w->rect().center());
-}
+void centra(QWidget *w) { CentraSulloSchermo(w, w->parentWidget()); }
 
 QListWidget *lista(QWidget *parent, const QString &nome)
 {

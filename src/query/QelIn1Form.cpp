@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "foundation/Comandi.h"
+#include "foundation/Desktop.h"
 #include "platform/Dialoghi.h"
 
 namespace curavel {
@@ -101,8 +102,7 @@ void TQelIn1Form::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (!parentWidget())
-        if (QScreen *s = QGuiApplication::primaryScreen())
-            move(s->availableGeometry().center() - rect().center());
+        CentraSulloSchermo(this, parentWidget());
     Edit1->setFocus();
 }
 

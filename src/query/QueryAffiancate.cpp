@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/Comandi.h"
+#include "foundation/Desktop.h"
 #include "foundation/KitForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/IniFile.h"
@@ -588,8 +589,7 @@ THelpCuciForm::THelpCuciForm(QWidget *owner) : QDialog(owner)
     }
     BitBtn1 = Pulsante(this, QStringLiteral("BitBtn1"), QStringLiteral("OK"));
     l->addWidget(BitBtn1, 0, Qt::AlignHCenter);
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    CentraSulloSchermo(this, parentWidget());
     Collega(BitBtn1, &QPushButton::clicked, this, [this] { done(mrOk); });
 }
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "foundation/Comandi.h"
+#include "foundation/Desktop.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/TabXForm.h"
@@ -280,11 +281,10 @@ TQueryForm::TQueryForm(QWidget *owner, Gemello gemello, const QString &ditta, co
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setSizeGripEnabled(true);
     QSize dimensione(640, Paradox() ? 473 : 480);
-    if (QScreen *s = QGuiApplication::primaryScreen())
+    if (QScreen *s = SchermoDi(parentWidget() ? parentWidget()->window() : this))
         dimensione = dimensione.boundedTo(s->availableSize());
     resize(dimensione);
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    CentraSulloSchermo(this, parentWidget());
     costruisci();
 }
 

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/Comandi.h"
+#include "foundation/Desktop.h"
 #include "foundation/KitForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/IniFile.h"
@@ -242,8 +243,7 @@ void TTitStForm::FormActivate() { EditTitolo->setFocus(); }
 void TTitStForm::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    CentraSulloSchermo(this, parentWidget());
     FormActivate();
 }
 

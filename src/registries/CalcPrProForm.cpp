@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "foundation/Comandi.h"
+#include "foundation/Desktop.h"
 #include "foundation/FormRegistro.h"
 #include "foundation/KitForm.h"
 #include "platform/CalcoliImporto.h"
@@ -81,8 +82,7 @@ TCalcPrProForm::TCalcPrProForm(QWidget *owner, std::optional<Importo> prezzo, st
     Collega(ButtonOk, &QPushButton::clicked, this, [this] { Conferma(); });
 
     adjustSize();
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    CentraSulloSchermo(this, parentWidget());
 }
 
 void TCalcPrProForm::Calcola()

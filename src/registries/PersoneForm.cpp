@@ -66,8 +66,9 @@ const Colonna Colonne[] = {
 TPersoneForm::TPersoneForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TFormRegistro(owner, rifDataModule, QStringLiteral("PersoneForm"))
 {
-    // the fields scroll; the rest of a laptop's screen goes to the list
+    // the many fields scroll in half the height; the list has the other half
     resize(820, 700);
+    SpazioCampi(1);
     QueryPersone = QueryLista;
     QueryPersone->setObjectName(QStringLiteral("QueryPersone"));
     GridPersone = Griglia;

@@ -77,6 +77,8 @@ TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     FrameEditazione->setObjectName(QStringLiteral("FrameProfessEdit2"));
     FrameRicerche->setObjectName(QStringLiteral("FrameProfessRicerche"));
     resize(820, 700);
+    // the many fields scroll in half the height; the list has the other half
+    SpazioCampi(1);
 
     CollegamentoContabilita = TabX()->CaricaParametro(QStringLiteral("Attiva contabilità")) == QStringLiteral("Si");
     PercorsoReport = ConSeparatore(TabX()->GetV(ChiaveContesto::BinDir)) + QStringLiteral("Report/PROFESS1.LST");

@@ -13,6 +13,7 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Desktop.h"
 #include "foundation/KitForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -20,12 +21,6 @@
 namespace curavel {
 
 namespace {
-
-void centra(QWidget *w)
-{
-    if (QScreen *schermo = QGuiApplication::primaryScreen())
-        w->move(schermo->availableGeometry().center() - w->rect().center());
-}
 
 // A typed time, or none for an empty text or one that is no time.
 std::optional<QTime> ora(const QLineEdit *campo)
@@ -60,7 +55,8 @@ TOrarioLForm::TOrarioLForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     Collega(ButtonCancel, &QPushButton::clicked, this, [this] { close(); });
     Inizializzazione();
     adjustSize();
-    centra(this);
+    // where it was left; the first time centred on the screen
+    CaricaPosizione();
 }
 
 int TOrarioLForm::SituazioneForm() const { return DataModule()->Situazioni().FormOrarioL; }
@@ -108,7 +104,7 @@ TOpzAgeForm::TOpzAgeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
     CheckAbBloccoAge->setChecked(Impostazione::Attiva(TabX(), Chiave::AbBloccoAge));
     CheckAbStoricoAge->setChecked(Impostazione::Attiva(TabX(), Chiave::AbStoricoAge));
     adjustSize();
-    centra(this);
+    CentraSulloSchermo(this, owner);
 }
 
 void TOpzAgeForm::ButtonOkClick()

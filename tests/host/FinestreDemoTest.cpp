@@ -342,6 +342,43 @@ QStringList Difetti(QWidget *f)
     return d;
 }
 
+// Where Tab, pressed from the window's first control, fails to go: it must
+// reach the window's default button (any button when it has none) within a
+// turn of its controls, through its grids too, and Shift+Tab must come back.
+QStringList DifettiTab(QWidget *f)
+{
+    QList<QWidget *> catena;
+    for (QWidget *w : f->findChildren<QWidget *>())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && w->window() == f)
+            catena << w;
+    QPushButton *meta = nullptr;
+    for (QPushButton *b : f->findChildren<QPushButton *>())
+        if (catena.contains(b) && (!meta || (b->isDefault() && !meta->isDefault())))
+            meta = b;
+    if (!meta)
+        return {};
+    f->activateWindow();
+    (void)QTest::qWaitForWindowActive(f, 1000);
+    QWidget *inizio = f->focusWidget() ? f->focusWidget() : catena.first();
+    inizio->setFocus(Qt::TabFocusReason);
+    QWidget *corrente = inizio;
+    QStringList passi;
+    for (int i = 0; i <= catena.size() + 1 && corrente != meta; ++i) {
+        QTest::keyClick(corrente, Qt::Key_Tab);
+        QWidget *dopo = f->focusWidget();
+        if (!dopo || dopo == corrente)
+            return {QString("Tab fermo su %1").arg(NomeWidget(corrente))};
+        corrente = dopo;
+        passi << NomeWidget(corrente);
+    }
+    if (corrente != meta)
+        return {QString("Tab non raggiunge %1: %2").arg(NomeWidget(meta), passi.join(" > "))};
+    QTest::keyClick(meta, Qt::Key_Backtab);
+    if (f->focusWidget() == meta)
+        return {QString("Maiusc+Tab fermo su %1").arg(NomeWidget(meta))};
+    return {};
+}
+
 // A registry's fields that its frame shows only by scrolling, on the laptop.
 QStringList CampiNascosti(QWidget *frame, const QString &nome)
 {
@@ -369,6 +406,27 @@ QStringList DifettiMostrata(QWidget *w, const QString &nome)
         e.prepend(nome + ": ");
     return d;
 }
+
+// Every exported entry that opens a window.
+#define VOCE(n)                                                                                                        \
+    {                                                                                                                  \
+#n, n                                                                                                          \
+    }
+const struct VoceFinestra {
+    const char *nome;
+    int (*voce)(int, int);
+} VociFinestre[] = {
+    VOCE(ShowFatture3FormX),    VOCE(ShowIntInfFormX),     VOCE(ShowRegBrimoFormX),   VOCE(ShowSincCliFormX),
+    VOCE(ShowPrestStdFormX),    VOCE(ShowTerapieFormX),    VOCE(ShowPrestConsFormX),  VOCE(ShowRicCodFormX),
+    VOCE(ShowPersoneFormX),     VOCE(ShowMacchinFormX),    VOCE(ShowStanzeFormX),     VOCE(ShowProfAppFormX),
+    VOCE(ShowImpProfFormX),     VOCE(ShowProfessFormX),    VOCE(ShowFrasiFormX),      VOCE(ShowFattureProfFormX),
+    VOCE(ShowFatture2FormX),    VOCE(ShowPreFattureFormX), VOCE(ShowFattureFormX),    VOCE(ShowSettBFormX),
+    VOCE(ShowStApp1FormX),      VOCE(ShowClientiFormX),    VOCE(ShowColoriFormX),     VOCE(ShowAgendaFormX),
+    VOCE(ShowRefertiFormX),     VOCE(ShowImpVarFormX),     VOCE(ShowOrarioLFormX),    VOCE(ShowDittaFormX),
+    VOCE(ShowPersonalFormX),    VOCE(ShowImpoMailFormX),   VOCE(ShowManutFormX),      VOCE(ShowSMSMultiFormX),
+    VOCE(ShowConfSmsFormX),     VOCE(ShowRichiamiFormX),   VOCE(ShowImportDatiFormX), VOCE(ShowImportFTFormX),
+    VOCE(ShowRicAgeDaStoFormX), VOCE(ShowPopolaNomiFormX), VOCE(ShowSincroDatiFormX)};
+#undef VOCE
 
 class FinestreDemo : public ConCopione {
 protected:
@@ -439,25 +497,7 @@ TEST_F(FinestreDemo, TitoliLeggibiliEFinestreCheStannoSulloSchermo)
 // longer does must leave it.
 TEST_F(FinestreDemo, OgniFinestraSulloSchermoDiUnPortatile)
 {
-#define VOCE(n)                                                                                                        \
-    {                                                                                                                  \
-#n, n                                                                                                          \
-    }
-    const struct {
-        const char *nome;
-        int (*voce)(int, int);
-    } voci[] = {
-        VOCE(ShowFatture3FormX),    VOCE(ShowIntInfFormX),     VOCE(ShowRegBrimoFormX),   VOCE(ShowSincCliFormX),
-        VOCE(ShowPrestStdFormX),    VOCE(ShowTerapieFormX),    VOCE(ShowPrestConsFormX),  VOCE(ShowRicCodFormX),
-        VOCE(ShowPersoneFormX),     VOCE(ShowMacchinFormX),    VOCE(ShowStanzeFormX),     VOCE(ShowProfAppFormX),
-        VOCE(ShowImpProfFormX),     VOCE(ShowProfessFormX),    VOCE(ShowFrasiFormX),      VOCE(ShowFattureProfFormX),
-        VOCE(ShowFatture2FormX),    VOCE(ShowPreFattureFormX), VOCE(ShowFattureFormX),    VOCE(ShowSettBFormX),
-        VOCE(ShowStApp1FormX),      VOCE(ShowClientiFormX),    VOCE(ShowColoriFormX),     VOCE(ShowAgendaFormX),
-        VOCE(ShowRefertiFormX),     VOCE(ShowImpVarFormX),     VOCE(ShowOrarioLFormX),    VOCE(ShowDittaFormX),
-        VOCE(ShowPersonalFormX),    VOCE(ShowImpoMailFormX),   VOCE(ShowManutFormX),      VOCE(ShowSMSMultiFormX),
-        VOCE(ShowConfSmsFormX),     VOCE(ShowRichiamiFormX),   VOCE(ShowImportDatiFormX), VOCE(ShowImportFTFormX),
-        VOCE(ShowRicAgeDaStoFormX), VOCE(ShowPopolaNomiFormX), VOCE(ShowSincroDatiFormX)};
-#undef VOCE
+    const auto &voci = VociFinestre;
     // what an entry asks before its window, answered as the operator would; a
     // dialog met on the way is looked at too
     QStringList suoi;
@@ -496,7 +536,7 @@ TEST_F(FinestreDemo, OgniFinestraSulloSchermoDiUnPortatile)
         v.voce(1, 7);
         const bool rifiutata = QString::fromLatin1(v.nome).contains(QRegularExpression("PrestCons|RegBrimo|ImpProf"));
         if (TFormCuravel *f = Aperta()) {
-            suoi << Difetti(f);
+            suoi << Difetti(f) << DifettiTab(f);
             if (qEnvironmentVariableIsSet("CURAVEL_SCHERMATE"))
                 f->grab().save(qEnvironmentVariable("CURAVEL_SCHERMATE") + "/" + QString::fromLatin1(v.nome) + ".png");
         } else if (!rifiutata)
@@ -802,6 +842,142 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
                                       << ancoraNoti.join(", ").toStdString();
 }
 
+// The registries of many fields keep half their height for the list: at
+// least as many rows in sight as a registry of few fields shows.
+TEST_F(FinestreDemo, RegistriConElencoInVista)
+{
+    const auto righe = [](int (*voce)(int, int)) {
+        voce(1, 7);
+        TFormCuravel *f = Aperta();
+        if (!f)
+            return 0;
+        QCoreApplication::processEvents();
+        auto *g = static_cast<TFormRegistro *>(f)->Griglia;
+        const int n = g->viewport()->height() / g->verticalHeader()->defaultSectionSize();
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return n;
+    };
+    const int poche = std::min(righe(ShowStanzeFormX), 12);
+    EXPECT_GE(poche, 10);
+    EXPECT_GE(righe(ShowPersoneFormX), poche);
+    EXPECT_GE(righe(ShowProfessFormX), poche);
+}
+
+// Each entry's window moved, closed and opened again comes back where it was
+// left, frame and size, when it keeps its place (a row of its own in the
+// user's positions); one that keeps none opens centred on the screen, never
+// in a corner. A place kept off the screen (a monitor taken away) brings the
+// window back whole into the screen's free area.
+TEST_F(FinestreDemo, OgniFinestraTornaDoveLasciata)
+{
+    const QString professionista =
+        LeggiValore(inst.archivio, "SELECT FIRST 1 CODICE FROM PROFESS ORDER BY CODICE").toString();
+    const auto posizioni = [&] {
+        std::map<QString, QString> p;
+        for (const QVariantList &r :
+             LeggiRighe(inst.archivio, "SELECT CODICESITUAZIONE, CODICEPROGETTO, POSX, POSY, DIMX, DIMY FROM STOPOS1 "
+                                       "WHERE CODICEUTENTE = 1"))
+            p[r[0].toString() + "|" + r[1].toString()] =
+                QStringList{r[2].toString(), r[3].toString(), r[4].toString(), r[5].toString()}.join(',');
+        return p;
+    };
+    // an entry's window shown and, under the window manager, decorated
+    const auto apri = [&](const VoceFinestra &v) -> TFormCuravel * {
+        const QString nome = QString::fromLatin1(v.nome);
+        if (nome == "ShowFattureProfFormX")
+            copione->Modale("SelPrFtForm", [&](QDialog *d) {
+                d->findChild<QLineEdit *>("EditCodiceProfessionista")->setText(professionista);
+                return int(mrOk);
+            });
+        else if (nome == "ShowImportFTFormX")
+            copione->Messaggio("Attenzione: impossibile effettuare l'import");
+        v.voce(1, 7);
+        TFormCuravel *f = Aperta();
+        if (f && SottoGestore())
+            (void)QTest::qWaitFor([f] { return f->windowHandle() && f->windowHandle()->frameMargins().top() > 0; },
+                                  3000);
+        QCoreApplication::processEvents();
+        return f;
+    };
+    const auto chiudi = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *t = qobject_cast<TFormCuravel *>(w))
+                t->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto testo = [](const QRect &r) {
+        return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QStringList difetti;
+    for (const VoceFinestra &v : VociFinestre) {
+        const QString nome = QString::fromLatin1(v.nome);
+        if (nome.contains(QRegularExpression("PrestCons|RegBrimo|ImpProf")))
+            continue; // refused on the demo
+        const auto prima = posizioni();
+        TFormCuravel *f = apri(v);
+        if (!f) {
+            difetti << nome + ": nessuna finestra aperta";
+            continue;
+        }
+        const QRect libera = f->screen()->availableGeometry();
+        const QRect aperta = Cornice(f);
+        // somewhere else on the screen, whole
+        const QPoint voluta(libera.left() + std::max(0, (libera.width() - aperta.width()) / 3),
+                            libera.top() + std::max(0, (libera.height() - aperta.height()) / 4));
+        f->move(voluta);
+        (void)QTest::qWaitFor([&] { return Cornice(f).topLeft() == voluta; }, 3000);
+        const QRect lasciata = Cornice(f);
+        const QSize dimensione = f->size();
+        chiudi();
+        const auto dopo = posizioni();
+        QString chiave;
+        for (const auto &[k, valore] : dopo)
+            if (auto p = prima.find(k); p == prima.end() || p->second != valore)
+                chiave = k;
+        f = apri(v);
+        if (!f) {
+            difetti << nome + ": non riaperta";
+            continue;
+        }
+        if (!chiave.isEmpty()) {
+            if (Cornice(f) != lasciata || f->size() != dimensione)
+                difetti << QString("%1: lasciata a %2, riaperta a %3").arg(nome, testo(lasciata), testo(Cornice(f)));
+        } else {
+            // centred within the frame's thickness: a window may centre itself before its frame is known
+            const QMargins c = f->windowHandle() ? f->windowHandle()->frameMargins() : QMargins();
+            const int tolleranza = std::max({c.left(), c.top(), c.right(), c.bottom()}) + 2;
+            const QPoint scarto = Cornice(f).center() - libera.center();
+            if (std::abs(scarto.x()) > tolleranza || std::abs(scarto.y()) > tolleranza)
+                difetti << QString("%1: senza posizione propria, aperta a %2 e non al centro dello schermo")
+                               .arg(nome, testo(Cornice(f)));
+        }
+        chiudi();
+        if (chiave.isEmpty())
+            continue;
+        // a place kept on a monitor that is gone, to the right of and below this screen
+        const QStringList k = chiave.split('|');
+        inst.SQLArchivio(QString("UPDATE STOPOS1 SET POSX = %1, POSY = %2 WHERE CODICEUTENTE = 1 AND "
+                                 "CODICESITUAZIONE = %3 AND CODICEPROGETTO = %4")
+                             .arg(libera.right() - 40)
+                             .arg(libera.bottom() - 30)
+                             .arg(k[0], k[1]));
+        f = apri(v);
+        if (!f) {
+            difetti << nome + ": non riaperta fuori schermo";
+            continue;
+        }
+        (void)QTest::qWaitFor([&] { return libera.contains(Cornice(f)); }, 3000);
+        if (!libera.contains(Cornice(f)))
+            difetti << QString("%1: posizione fuori schermo, aperta a %2").arg(nome, testo(Cornice(f)));
+        chiudi();
+        for (const QString &e : copione->Errori())
+            difetti << nome + ": dialogo: " + e;
+        copione->Azzera();
+    }
+    EXPECT_TRUE(difetti.isEmpty()) << difetti.join('\n').toStdString();
+}
+
 // The demo's invoice of 2025 printed with the practice's fiscal data: its
 // service in the body, the practice's name and own lines, the patient's
 // address and fiscal code.
@@ -1021,14 +1197,15 @@ TEST(FinestreSottoGestore, CorniciDentroLoSchermo)
     prova.setProcessChannelMode(QProcess::MergedChannels);
     prova.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=FinestreDemo.OgniFinestraSulloSchermoDiUnPortatile:"
-                                "FinestreDemo.DialoghiDelleFinestreSulloSchermoDiUnPortatile")});
+                                "FinestreDemo.DialoghiDelleFinestreSulloSchermoDiUnPortatile:"
+                                "FinestreDemo.OgniFinestraTornaDoveLasciata")});
     ASSERT_TRUE(prova.waitForStarted()) << prova.errorString().toStdString();
     // the run's own time limit bounds the wait
     prova.waitForFinished(-1);
     const QString uscita = QString::fromUtf8(prova.readAll());
     EXPECT_EQ(prova.exitStatus(), QProcess::NormalExit) << uscita.toStdString();
     EXPECT_EQ(prova.exitCode(), 0) << uscita.toStdString();
-    EXPECT_TRUE(uscita.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << uscita.toStdString();
+    EXPECT_TRUE(uscita.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << uscita.toStdString();
 }
 
 } // namespace

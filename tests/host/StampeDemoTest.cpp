@@ -193,9 +193,10 @@ TEST_F(StampeDemo, TrePianiTerapiaUnTotale)
     }
 }
 
-// The day's print of the five professionals on today's sheets: every
-// patient's name and service code whole, the professionals without a room
-// that day (neither booked nor working) left out.
+// The day's print of the five professionals on today's sheets: all five
+// named, those without a room that day too; every patient's name and service
+// code whole; every time of their sheets there, the free ones too; the notes
+// professional's notes each under its time and patient.
 TEST_F(StampeDemo, GiornataConNomiECodiciInteri)
 {
     const QDate oggi = QDate::currentDate();
@@ -230,7 +231,58 @@ TEST_F(StampeDemo, GiornataConNomiECodiciInteri)
     f.EliminaTabelle();
     ASSERT_FALSE(pagine.isEmpty());
     const QString testo = pagine.join('\f');
-    contiene(testo, nomi + codici + conSchede, QStringList{Tagliato} + senza);
+    contiene(testo, nomi + codici + conSchede + senza, QStringList{Tagliato});
+    // the free rows of the sheets, at times nobody else has booked too
+    const QStringList libere =
+        colonna("SELECT DISTINCT SUBSTRING(CAST(B.ORA AS VARCHAR(13)) FROM 1 FOR 5) FROM AGETEST A JOIN AGERIG B ON "
+                "B.IDSCHEDA=A.ID WHERE A.DATA='" +
+                giorno +
+                "' AND B.CODICECLIENTE IS NULL AND A.CODICEPROFESSIONISTA IN (SELECT TESTO FROM TABX WHERE NOME LIKE "
+                "'Prof_StApp')");
+    ASSERT_FALSE(libere.isEmpty());
+    contiene(testo, libere);
+    const QStringList note =
+        colonna("SELECT SUBSTRING(CAST(B.ORA AS VARCHAR(13)) FROM 1 FOR 5) || ' ' || TRIM(B.COGNOMENOME) || ': ' || "
+                "TRIM(B.NOTE) "
+                "FROM AGETEST A JOIN AGERIG B ON B.IDSCHEDA=A.ID WHERE A.DATA='" +
+                giorno +
+                "' AND B.NOTE IS NOT NULL AND B.CODICECLIENTE IS NOT NULL AND B.CODICEPRESTAZIONE IS NOT NULL AND "
+                "A.CODICEPROFESSIONISTA = (SELECT TESTO FROM TABX WHERE NOME = 'ProfNoteStApp')");
+    ASSERT_FALSE(note.isEmpty());
+    contiene(testo, QStringList{"Note di FISIO1:"} + note);
+}
+
+// One professional's day (mod. 1) with phone and notes asked for: no room for
+// a "PC" column none of the rows fills, and each row's phone and notes whole,
+// on more lines where they need them.
+TEST_F(StampeDemo, GiornataDiUnProfessionistaConNoteIntere)
+{
+    ASSERT_TRUE(QFile::copy(FileCompilato("Report/StAppPr.LST"), inst.bin + "Report/StAppPr.LST"));
+    const QDate oggi = QDate::currentDate();
+    const QString giorno = oggi.toString("yyyy-MM-dd");
+    // a long note, as a receptionist writes one
+    inst.SQLArchivio("UPDATE AGERIG B SET NOTE = 'Portare gli esami precedenti e la lettera del medico curante' "
+                     "WHERE B.IDSCHEDA = (SELECT ID FROM AGETEST WHERE DATA='" +
+                     giorno + "' AND CODICEPROFESSIONISTA='VERDI') AND B.CODICECLIENTE IS NOT NULL");
+    inst.SQLArchivio("UPDATE AGERIG SET TIPOPRESTAZIONE = NULL");
+    ContestoFinestra contesto(1);
+    TStApp1Form f(nullptr, contesto.CellaDataModule);
+    f.EditProfessionista->setText("VERDI");
+    f.EditDataIniziale->setDate(oggi);
+    f.RadioGroupTelefono->SetItemIndex(1);
+    f.RadioGroupNote->SetItemIndex(1);
+    ASSERT_TRUE(f.ControlliPreStampa());
+    ASSERT_TRUE(f.CreaTabelleStampaModo1());
+    ASSERT_TRUE(f.PopolaTabelleStampaModo1());
+    const QStringList pagine =
+        stampa(inst.bin + "Report/StAppPr.LST", "Stampa appuntamenti professionista", f.TabellaTestate, f.TabellaRighe);
+    f.EliminaTabelle();
+    ASSERT_FALSE(pagine.isEmpty());
+    const QString testo = pagine.join('\f');
+    // the words of the note, in order, wherever its lines break
+    const QString parole = QString(testo).replace(QRegularExpression("\\s+"), " ");
+    contiene(parole, {"Portare gli esami precedenti e la lettera"}, {Tagliato});
+    EXPECT_FALSE(testo.contains(QRegularExpression("\\bPC\\b"))) << testo.toStdString();
 }
 
 // The README's first query: the clients' name and town only, printed on a

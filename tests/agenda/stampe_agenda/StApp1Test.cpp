@@ -267,9 +267,9 @@ TEST_F(StApp1, Modo1Tabelle)
 }
 
 // Mode 2 with more times than a page holds, the three statuses, the two
-// further professionals, a two-digit room and the notes row; on paper a
-// long name and code whole, and no room for the two professionals with
-// nothing that day.
+// further professionals, a two-digit room and the notes row, each note under
+// its time and patient; on paper a long name and code whole, and all five
+// professionals, those with nothing that day too.
 TEST_F(StApp1, Modo2GrigliaDellaGiornata)
 {
     const char *prof[] = {"A1", "A2", "A3", "A4", "A5", "NT", "X1", "X2", "X3"};
@@ -320,32 +320,71 @@ TEST_F(StApp1, Modo2GrigliaDellaGiornata)
     EXPECT_EQ(r[30].mid(0, 3), QVariantList({2, 1, "13:00"}));
     // the notes: one more row of the last page, each note after a carriage return
     EXPECT_EQ(r[31].mid(0, 3), QVariantList({2, 2, QVariant()}));
-    EXPECT_EQ(QString::fromUtf8(r[31][17].toByteArray()), "\rChiamare il laboratorio\rPortare i referti");
+    EXPECT_EQ(QString::fromUtf8(r[31][17].toByteArray()),
+              "\rNote di NT:\r08:00 X: Chiamare il laboratorio\r08:20 Y: Portare i referti");
     EXPECT_TRUE(f->EliminaTabelle());
 
-    // the same day on paper: two landscape pages under the codes of the
-    // professionals with a room that day, the others left out
+    // the same day on paper: landscape pages under the codes of the five, the
+    // second page of times on a sheet of its own; a long name goes on over a
+    // second line of its row rather than being cut
     const QString testo = anteprima("giornata.pdf");
-    EXPECT_EQ(pagine(inst.temp + "giornata.pdf"), 2);
-    QFile::remove("/tmp/stampe_agenda_modo2.pdf");
-    QFile::copy(inst.temp + "giornata.pdf", "/tmp/stampe_agenda_modo2.pdf");
-    const QStringList fogli = testo.split('\f');
+    QStringList fogli = testo.split('\f');
+    if (!fogli.isEmpty() && fogli.last().trimmed().isEmpty())
+        fogli.removeLast();
     ASSERT_GE(fogli.size(), 2);
-    for (const QString &foglio : fogli.mid(0, 2)) {
+    for (const QString &foglio : fogli) {
         EXPECT_TRUE(foglio.contains(QString::fromUtf8("Lunedì 11 Marzo 2024"))) << foglio.toStdString();
-        for (const char *p : {"A1", "A2", "A3"})
+        for (const char *p : {"A1", "A2", "A3", "A4", "A5"})
             EXPECT_TRUE(foglio.contains(p)) << p;
-        for (const char *p : {"A4", "A5"})
-            EXPECT_FALSE(foglio.contains(p)) << p;
     }
     for (const char *atteso :
-         {"PAZIENTE 1", "VERDI LUCA", "ECO", "X1", "X2", "PAZIENTE 30", "ESPOSITO GIULIANA MARIA", "ECOADDOME"})
+         {"08:00", "PAZIENTE 1", "VERDI LUCA", "ECO", "X1", "X2", "ESPOSITO", "GIULIANA", "MARIA", "ECOADDOME"})
         EXPECT_TRUE(fogli[0].contains(atteso)) << atteso << "\n" << fogli[0].toStdString();
     EXPECT_FALSE(testo.contains(QString::fromUtf8("…"))) << testo.toStdString();
     EXPECT_FALSE(testo.contains("ALTRO"));
-    EXPECT_FALSE(fogli[0].contains("PAZIENTE 31"));
-    for (const char *atteso : {"PAZIENTE 31", "13:00", "Note", "Chiamare il laboratorio", "Portare i referti"})
-        EXPECT_TRUE(fogli[1].contains(atteso)) << atteso << "\n" << fogli[1].toStdString();
+    EXPECT_FALSE(fogli.mid(0, fogli.size() - 1).join('\f').contains("PAZIENTE 31"));
+    for (const char *atteso :
+         {"PAZIENTE 31", "13:00", "Note di NT:", "08:00 X: Chiamare il laboratorio", "08:20 Y: Portare i referti"})
+        EXPECT_TRUE(fogli.last().contains(atteso)) << atteso << "\n" << fogli.last().toStdString();
+}
+
+// Mode 2 lays out every time of the five, not only the booked ones: a free
+// row of a professional's sheet and a slot of a weekly template bring their
+// time, where each professional's cell tells booked (1), a free slot with its
+// room (2) or not working (3).
+TEST_F(StApp1, Modo2OreLibereDeiCinque)
+{
+    const char *prof[] = {"A1", "A2", "A3", "A4", "A5"};
+    for (int i = 0; i < 5; ++i) {
+        inst.SQLArchivio(
+            QStringLiteral("INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('%1', 'Prof. %1', 10)")
+                .arg(prof[i]));
+        impostazione(QStringLiteral("Prof%1StApp").arg(i + 1), prof[i]);
+    }
+    scheda(20, "A1", "2024-03-11");
+    scheda(21, "A2", "2024-03-11");
+    riga(20, "09:00", 1, "000001", "ROSSI MARIO", "VIS");
+    riga(20, "09:20", 1);                                                         // A1 free on his sheet
+    riga(21, "09:40", 3);                                                         // A2 free on his sheet
+    inst.SQLArchivio("INSERT INTO SETTB VALUES ('A3', 'LUN', '10:00', 5, NULL)"); // A3's template, no sheet
+    apri();
+    f->RadioModoStampa->SetItemIndex(1);
+    f->EditDataIniziale->setDate(QDate(2024, 3, 11));
+    ASSERT_TRUE(f->ControlliPreStampa());
+    ASSERT_TRUE(f->CreaTabelleStampaModo2());
+    ASSERT_TRUE(f->PopolaTabelleStampaModo2());
+    const auto r = righe("SELECT ORA, STANZA1, PAZIENTE1, STATUS1, STANZA2, STATUS2, STANZA3, STATUS3, STATUS4, "
+                         "STATUS5 FROM " +
+                         f->TabellaRighe + " ORDER BY NPAGINA, NRIGA");
+    const QVariant n;
+    const QList<QVariantList> attese = {
+        {"09:00", "1", "ROSSI MARIO", 1, n, 3, n, 3, 3, 3},
+        {"09:20", "1", n, 2, n, 3, n, 3, 3, 3},
+        {"09:40", n, n, 3, "3", 2, n, 3, 3, 3},
+        {"10:00", n, n, 3, n, 3, "5", 2, 3, 3},
+    };
+    EXPECT_EQ(r, attese);
+    EXPECT_TRUE(f->EliminaTabelle());
 }
 
 // The checks, each with its message; nothing is created and nothing called.

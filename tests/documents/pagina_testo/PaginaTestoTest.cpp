@@ -275,7 +275,8 @@ TEST_F(PaginaTesto, TotaliRifiutatiDopoIlBolloDettiUnaVolta)
 }
 
 // A row's amount follows its quantity and price when the row is left; an
-// amount above a cent without a service is zeroed with the warning.
+// amount above a cent without a service is zeroed with the warning, which
+// says so.
 TEST_F(PaginaTesto, ImportoSenzaPrestazione)
 {
     apri();
@@ -289,7 +290,8 @@ TEST_F(PaginaTesto, ImportoSenzaPrestazione)
     EXPECT_EQ(t->ValoreRiga(0, T::Importo).value<Importo>(), Importo::DaDecimillesimi(100));
     scrivi(te->EditQuantita, "2");
     scrivi(te->EditPrezzoUnitario, "5");
-    copione->Messaggio("Attenzione: ad ogni importo deve risultare associata una prestazione");
+    copione->Messaggio("Attenzione: ad ogni importo deve risultare associata una prestazione\r\n"
+                       "Prezzo e importo della riga sono stati azzerati");
     t->Vai(0);
     VerificaCopione();
     EXPECT_TRUE(t->ValoreRiga(1, T::Importo).value<Importo>().Zero());

@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -168,19 +170,34 @@ TEST_F(PosizioneForm, CaricaSenzaRigaNonCambiaNulla)
 
 TEST_F(PosizioneForm, CaricaApplicaIValoriComeSonoSalvati)
 {
-    // Stored on a second monitor that is no longer there: reopened out of sight all the same.
-    Esegui("INSERT INTO STOPOS1 (CODICEPROGETTO, CODICESITUAZIONE, CODICEUTENTE, POSX, POSY, DIMX, DIMY)"
-           " VALUES (511, 5, 1, 5000, -3000, 640, 480)");
-    QWidget form;
-    form.resize(100, 100);
-    CaricaPosizioneForm(&form, 1, 5, progetto, &db);
-    EXPECT_EQ(form.x(), 5000);
-    EXPECT_EQ(form.y(), -3000);
-    EXPECT_EQ(form.size(), QSize(640, 480));
-    // Saved back unchanged: nothing is written.
-    const int prima = Scritture();
-    SalvaPosizioneForm(&form, 1, 5, progetto, &db);
-    EXPECT_EQ(Scritture(), prima);
+    // Stored inside the screen: applied as stored, and saved back unchanged.
+    // Stored on a second monitor that is no longer there: brought whole into
+    // the screen's free area, its size kept.
+    const struct {
+        int x, y;
+        bool dentro;
+    } casi[] = {{120, 80, true}, {5000, -3000, false}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.x);
+        Esegui("DELETE FROM STOPOS1");
+        Esegui(QString("INSERT INTO STOPOS1 (CODICEPROGETTO, CODICESITUAZIONE, CODICEUTENTE, POSX, POSY, DIMX, DIMY)"
+                       " VALUES (511, 5, 1, %1, %2, 640, 480)")
+                   .arg(c.x)
+                   .arg(c.y));
+        QWidget form;
+        form.resize(100, 100);
+        CaricaPosizioneForm(&form, 1, 5, progetto, &db);
+        EXPECT_EQ(form.size(), QSize(640, 480));
+        if (c.dentro) {
+            EXPECT_EQ(form.pos(), QPoint(c.x, c.y));
+            const int prima = Scritture();
+            SalvaPosizioneForm(&form, 1, 5, progetto, &db);
+            EXPECT_EQ(Scritture(), prima);
+        } else {
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(form.geometry()))
+                << form.x() << "," << form.y();
+        }
+    }
 }
 
 TEST_F(PosizioneForm, ErroriDelDatabaseArrivanoAlChiamante)
