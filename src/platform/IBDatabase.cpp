@@ -13,7 +13,9 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -22,6 +24,7 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 #include <locale.h>
+#include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
@@ -447,7 +450,11 @@ void IBDatabase::Attendi(const std::function<void()> &lavoro)
     });
     ancora.start();
     try {
-        AttendiLavoro(lavoro);
+        AttendiLavoro(lavoro, [this] {
+            fermo_ = true;
+            if (att_)
+                inviaFermo();
+        });
     } catch (...) {
         --attese_;
         throw;
@@ -2030,16 +2037,38 @@ void AttendiLavoro(const std::function<void()> &lavoro)
     }
     std::exception_ptr errore;
     QEventLoop ciclo;
+    std::mutex m;
+    std::condition_variable fatto;
+    bool finito = false;
     std::thread lavorante([&] {
         try {
             lavoro();
         } catch (...) {
             errore = std::current_exception();
         }
+        {
+            std::lock_guard<std::mutex> l(m);
+            finito = true;
+        }
+        fatto.notify_one();
         // the loop lives in the waiting thread: the quit reaches it as an event
         QMetaObject::invokeMethod(&ciclo, &QEventLoop::quit, Qt::QueuedConnection);
     });
     ciclo.exec();
+    // The application quitting leaves every loop of this thread, this one
+    // too, before the work ends, and no event comes any more: the work is
+    // stopped from here, again until it ends (a stop may find it between
+    // two calls of the engine).
+    std::unique_lock<std::mutex> l(m);
+    while (!finito) {
+        if (ferma) {
+            l.unlock();
+            ferma();
+            l.lock();
+        }
+        fatto.wait_for(l, std::chrono::milliseconds(50), [&] { return finito; });
+    }
+    l.unlock();
     lavorante.join();
     if (errore)
         std::rethrow_exception(errore);

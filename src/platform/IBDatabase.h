@@ -144,7 +144,8 @@ public:
     void AnnullaIstruzione();
     bool IstruzioneInAttesa() const { return attese_ > 0; }
     // Used by the queries: `lavoro`, the engine's calls of one statement, run
-    // through AttendiLavoro, AnnullaIstruzione stopping it meanwhile.
+    // through AttendiLavoro, AnnullaIstruzione stopping it meanwhile, and so
+    // does the application quitting.
     void Attendi(const std::function<void()> &lavoro);
 
     // Used by the components.
@@ -496,8 +497,10 @@ void RiavviaTransazione(IBTransaction *tr);
 // ends. The work only waits on an engine: it touches no widget and nothing
 // that this thread may use meanwhile, and the caller keeps its window from
 // starting anything else on what the work uses until this returns. Without
-// an application the work runs here.
-void AttendiLavoro(const std::function<void()> &lavoro);
+// an application the work runs here. When the application quits meanwhile
+// (its exit leaves this loop too) `ferma` stops the work, called again until
+// the work ends; without it the wait lasts as long as the work.
+void AttendiLavoro(const std::function<void()> &lavoro, const std::function<void()> &ferma = {});
 
 // Runs a DDL script: statements end with ";" (or the terminator set by SET TERM),
 // comments are skipped; each statement commits on its own.

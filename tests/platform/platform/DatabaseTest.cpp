@@ -706,6 +706,44 @@ TEST_F(ConArchivio, FermoPrimaDellInizioFermaLIstruzione)
     }
 }
 
+// The application quitting while a statement is waited on (its exit leaves
+// the wait's loop, and no timer fires any more) stops the statement: the
+// wait ends at once, failed as stopped, instead of when the statement would.
+TEST_F(ConArchivio, UscitaDalProgrammaFermaLIstruzioneInAttesa)
+{
+    creaNumeri(db);
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"SELECT COUNT(*) FROM G A, G B, G C WHERE A.N + B.N + C.N >= 0"};
+    bool uscito = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!db.IstruzioneInAttesa())
+            return;
+        timer.stop();
+        uscito = true;
+        QCoreApplication::exit(3);
+    });
+    timer.start();
+    try {
+        q.OpenInAttesa();
+        ADD_FAILURE() << "the statement ended by itself";
+    } catch (const IBError &e) {
+        EXPECT_TRUE(e.Annullata()) << e.Messaggio().toStdString();
+    }
+    EXPECT_TRUE(uscito);
+    EXPECT_FALSE(db.IstruzioneInAttesa());
+    EXPECT_EQ(errore(), "");
+    // the application's own loop ends the quit, as the host's would: the
+    // thread's loops run again for what comes after
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    q.SQL = {"SELECT COUNT(*) FROM G"};
+    q.OpenInAttesa();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 2000);
+}
+
 // The worker's failure comes back to the waiting thread as it was thrown.
 TEST(Attesa, EccezioneDelLavoroTornaAChiAttende)
 {
