@@ -599,7 +599,44 @@ void IBTransaction::chiudiQuery()
         q->transazioneChiusa();
 }
 
+void IBTransaction::fineAMano(bool conferma)
+{
+    if (guardie_ == 0)
+        return;
+    // a write guard still open owns the end: what it may yet drop is not
+    // committed behind it, and what is dropped here is not committed by it
+    condannata_ = true;
+    if (conferma)
+        throw IBError(QStringLiteral("Conferma rifiutata: una scrittura in corso sulla transazione non è terminata, "
+                                     "quindi nulla è stato salvato"),
+                      0, {});
+}
+
 void IBTransaction::Commit()
+{
+    fineAMano(true);
+    commit();
+}
+
+void IBTransaction::CommitRetaining()
+{
+    fineAMano(true);
+    commitRetaining();
+}
+
+void IBTransaction::Rollback()
+{
+    fineAMano(false);
+    rollback();
+}
+
+void IBTransaction::RollbackRetaining()
+{
+    fineAMano(false);
+    rollbackRetaining();
+}
+
+void IBTransaction::commit()
 {
     if (!tra_)
         return;
@@ -613,7 +650,7 @@ void IBTransaction::Commit()
     }
 }
 
-void IBTransaction::CommitRetaining()
+void IBTransaction::commitRetaining()
 {
     if (!tra_)
         return;
@@ -625,7 +662,7 @@ void IBTransaction::CommitRetaining()
     }
 }
 
-void IBTransaction::Rollback()
+void IBTransaction::rollback()
 {
     if (!tra_)
         return;
@@ -641,7 +678,7 @@ void IBTransaction::Rollback()
     }
 }
 
-void IBTransaction::RollbackRetaining()
+void IBTransaction::rollbackRetaining()
 {
     if (!tra_)
         return;
@@ -1999,9 +2036,9 @@ void GuardiaScrittura::Conferma()
     // the outer guard commits the whole
     if (!interna_) {
         if (fine_ == Fine::Trattenendo)
-            tr_->CommitRetaining();
+            tr_->commitRetaining();
         else
-            tr_->Commit();
+            tr_->commit();
     }
     finisci();
 }
@@ -2015,9 +2052,9 @@ void GuardiaScrittura::Annulla()
     if (!tr_->InTransaction())
         return;
     if (fine_ == Fine::Trattenendo)
-        tr_->RollbackRetaining();
+        tr_->rollbackRetaining();
     else
-        tr_->Rollback();
+        tr_->rollback();
 }
 
 void RiavviaTransazione(IBTransaction *tr)
@@ -2029,7 +2066,7 @@ void RiavviaTransazione(IBTransaction *tr)
 
 // ---------------------------------------------------------------- waits
 
-void AttendiLavoro(const std::function<void()> &lavoro)
+void AttendiLavoro(const std::function<void()> &lavoro, const std::function<void()> &ferma)
 {
     if (!QCoreApplication::instance()) {
         lavoro();

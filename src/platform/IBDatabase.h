@@ -181,11 +181,16 @@ public:
     IBDatabase *DefaultDatabase() const { return db_; }
 
     void StartTransaction();
+    // While a GuardiaScrittura is open on the transaction its end is the
+    // guard's: a commit by hand is refused (IBError), and both dooms the
+    // guard, which then only rolls back.
     void Commit();
     void CommitRetaining();
     void Rollback();
     void RollbackRetaining();
     bool InTransaction() const { return tra_.get() != nullptr; }
+    // A GuardiaScrittura open on it: a write not yet ended.
+    bool InScrittura() const { return guardie_ > 0; }
     bool Active() const { return InTransaction(); }
     // Starts the transaction when it is not running.
     void Assicura();
@@ -202,6 +207,11 @@ public:
 
 private:
     friend class GuardiaScrittura;
+    void fineAMano(bool conferma);
+    void commit();
+    void commitRetaining();
+    void rollback();
+    void rollbackRetaining();
     void chiudiQuery();
     void istruzione(const QByteArray &sql);
     IBDatabase *db_ = nullptr;
