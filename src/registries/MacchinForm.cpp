@@ -235,8 +235,8 @@ void TMacchinForm::EliminaPrestazione()
     // a failed read (a lost connection among them) is the command's error,
     // told as such: only rows not found were deleted by another user
     RiavviaTransazione(Transazione2);
-    const bool presenti = PrestazioneCollegata(Transazione2, macchina, prestazione) &&
-                          dm->VerificaEsistenza(Blocco::Macchin, {macchina});
+    const bool presenti =
+        PrestazioneCollegata(Transazione2, macchina, prestazione) && dm->VerificaEsistenza(Blocco::Macchin, {macchina});
     if (!presenti) {
         Avviso(AvvisoCancellato, this);
         return;

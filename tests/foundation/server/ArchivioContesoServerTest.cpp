@@ -25,8 +25,8 @@
 #include "foundation/Avvio.h"
 #include "foundation/QelIn2Form.h"
 #include "foundation/TabXForm.h"
-#include "registries/MacchinForm.h"
 #include "platform/Formati.h"
+#include "registries/MacchinForm.h"
 
 using namespace curavel;
 using namespace curavel::test;
