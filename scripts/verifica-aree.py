@@ -493,12 +493,11 @@ FINI_A_MANO = {
     "src/clinical/RitornaPrevBrimoForm.cpp": 1,  # the restart commits the documents' second transaction, which also writes
     "src/clinical/StRefertiForm.cpp": 2,  # restarts commit the second transaction, which also writes
     "src/clinical/TerapieAppuntamenti.cpp": 2,  # reads ended before the dialogs they lead to
-    "src/document_data/FattureInterne.cpp": 1,  # the internal documents' deletion and insertion undo a write their caller commits
     "src/document_output/BolloDocumenti.cpp": 1,  # a failed write is not rolled back: the shared transaction keeps the rest
     "src/document_output/StFattureForm.cpp": 1,  # the print tables' restart commits what they hold
     "src/document_output/TabelleStampaFatture.cpp": 1,  # a deleted document ends the retaining write closed
     "src/document_output/TrasferimentoContabilita.cpp": 2,  # the snapshot of the reads, several queries on it, ends with the transfer
-    "src/documents/ComandiFatture.cpp": 1,  # the list's refresh commits the shared transaction, not a rollback
+    "src/documents/ComandiFatture.cpp": 1,  # the list's refresh commits the shared transaction when nothing of it is pending
     "src/documents/FattureForm.cpp": 1,  # ended before its database and options are set again
     "src/documents/FrameFattureEdit2.cpp": 1,  # a failed update is not rolled back: the half-made document is deleted
     "src/documents/FrameFattureTestoEdit.cpp": 1,  # ended before its database and options are set again
@@ -506,7 +505,6 @@ FINI_A_MANO = {
     "src/foundation/DataModuleCuravelF.cpp": 1,  # the data module's lock transactions, released without a restart
     "src/foundation/PersonalizzaGrigliaForm.cpp": 4,  # the window's session: edits posted as made, kept or dropped when it closes
     "src/foundation/ProtocolloEditazione.cpp": 1,  # the edit protocol drops a failed save written by its caller
-    "src/messaging/InvioRichiami.cpp": 3,  # a refused lock lets the rows go before the warning; the caller's guard ends the rest
     "src/messaging/SMSMultiForm.cpp": 1,  # the log's commit: a failed one is not rolled back
     "src/messaging/SMSSingoloForm.cpp": 1,  # the log's commit: a failed one is not rolled back
     "src/migration/ImportDatiForm.cpp": 4,  # a table's import ends as it went, a failed closing commit rolled back retaining; the old archive's read ends

@@ -114,19 +114,33 @@ def chiave(voce, comune, radice):
     return h.hexdigest()
 
 
+# the headers whose findings are shown: the product's, as the compiler reaches
+# them, through the tree or through the build's linked include folders
+FILTRO_INTESTAZIONI = "/(src|host|libs)/|/aree/"
+
+
 def argomenti_tidy(radice, compilazioni):
     # the tree's own configuration, whatever a folder below may hold; the
     # compiler's own warnings are the -Werror build's, and clang does not know
     # every g++ option the commands carry
     return ["clang-tidy", "--quiet", f"--config-file={radice / '.clang-tidy'}", "-p", str(compilazioni),
+            f"--header-filter={FILTRO_INTESTAZIONI}",
             "--extra-arg=-Wno-error", "--extra-arg=-Wno-unknown-warning-option"]
 
 
 def tidy(voce, argomenti):
     r = subprocess.run(argomenti + [voce["file"]],
                        capture_output=True, text=True)
-    avvisi = [riga for riga in r.stdout.splitlines() if ": warning:" in riga or ": error:" in riga]
+    avvisi = [reale(riga, voce["directory"]) for riga in r.stdout.splitlines()
+              if ": warning:" in riga or ": error:" in riga]
     return avvisi if (avvisi or r.returncode) else [], r
+
+
+def reale(riga, cartella):
+    """The finding under the file's own path: a header is reached through the
+    build's linked include folders (<build>/aree/<area>/<area>/...)."""
+    file, sep, resto = riga.partition(":")
+    return os.path.realpath(os.path.join(cartella, file)) + sep + resto if sep and file else riga
 
 
 def propri(radice, file):
@@ -151,36 +165,70 @@ def letti_al_rilascio(radice):
 
 
 def registra_rilascio(radice):
-    righe = [f"{impronta(radice / f)}  {f}\n" for f in file_prodotto(radice)]
+    """The files read clean: every .cpp, and every header one of them reaches
+    (a header no file includes was never read)."""
+    file = file_prodotto(radice)
+    sorgenti = {f for f in file if f.endswith(".cpp")}
+    chi = inclusori(radice, file)
+    righe = [f"{impronta(radice / f)}  {f}\n" for f in file if f in sorgenti or lettore(f, chi, sorgenti)]
     (radice / RILASCIO).write_text("".join(righe))
 
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
+def inclusori(radice, file):
+    """For each product file, the product files that include it directly. An
+    include names a file beside the includer, or one under src/ (an area's
+    folder, as the build's include folders give it), libs/ or host/."""
+    presenti = set(file)
+    chi = {f: set() for f in file}
+    for f in file:
+        cartella = pathlib.PurePosixPath(f).parent
+        for i in INCLUDE.findall((radice / f).read_text(errors="replace")):
+            for base in (cartella, "src", "libs", "host", "."):
+                candidato = os.path.normpath(f"{base}/{i}")
+                if candidato in presenti:
+                    chi[candidato].add(f)
+                    break
+    return chi
+
+
+def lettore(h, chi, sorgenti):
+    """The .cpp that reads header h: its own, or the nearest file that
+    includes it, through other headers if need be."""
+    proprio = h[:-2] + ".cpp"
+    if proprio in sorgenti:
+        return proprio
+    visti, livello = {h}, [h]
+    while livello:
+        prossimi = sorted({i for f in livello for i in chi.get(f, ())} - visti)
+        cpp = [f for f in prossimi if f in sorgenti]
+        if cpp:
+            return cpp[0]
+        visti.update(prossimi)
+        livello = prossimi
+    return None
+
+
 def da_leggere(radice, tutto):
     """The .cpp files to read: every one, or those that changed since the
-    release and one for each header that changed."""
+    release and one for each header that changed. A header's findings show
+    through any file that includes it, however deep."""
     file = file_prodotto(radice)
-    sorgenti = [f for f in file if f.endswith(".cpp")]
+    sorgenti = {f for f in file if f.endswith(".cpp")}
     if tutto:
-        return set(sorgenti)
+        return sorgenti
     rilascio = letti_al_rilascio(radice)
     cambiati = [f for f in file if rilascio.get(f) != impronta(radice / f)]
     scelti = {f for f in cambiati if f.endswith(".cpp")}
-    inclusi = None
+    chi = None
     for h in (f for f in cambiati if f.endswith(".h")):
-        proprio = h[:-2] + ".cpp"
-        if proprio in sorgenti:
-            scelti.add(proprio)
-            continue
-        if inclusi is None:
-            inclusi = {f: INCLUDE.findall((radice / f).read_text(errors="replace")) for f in sorgenti}
-        # the header's own warnings show through any file that includes it
-        for f in sorgenti:
-            if any(h.endswith("/" + i) for i in inclusi[f]):
-                scelti.add(f)
-                break
+        if h[:-2] + ".cpp" not in sorgenti and chi is None:
+            chi = inclusori(radice, file)
+        letto = lettore(h, chi or {}, sorgenti)
+        if letto:
+            scelti.add(letto)
     return scelti
 
 

@@ -78,15 +78,6 @@ void legaLista(IstruzioneDocumento &q, const QList<qint64> &ids)
         q.Param(QStringLiteral("I%1").arg(i), ids[i]);
 }
 
-void annulla(IBTransaction *tr)
-{
-    try {
-        tr->RollbackRetaining();
-    } catch (const IBError &) {
-        // a rollback that fails: the engine drops the transaction's work
-    }
-}
-
 // The mother's columns that the operations read.
 struct Madre {
     bool trovata = false;
@@ -247,7 +238,7 @@ static EsitoDocumento inserisciInterne(TTabXForm *tx, const DescrittoreDocumento
             riga.Esegui();
         }
     } catch (const std::exception &) {
-        annulla(tr);
+        // the caller's guard drops what was written
         return EsitoDocumento::Errore(ErroreInserimentoInterne);
     }
     return true;
@@ -337,7 +328,7 @@ EsitoDocumento TDataModuleDocumenti::eliminaInterne(const DescrittoreDocumento &
         righe.Esegui();
         testate.Esegui();
     } catch (const IBError &) {
-        annulla(tx->IBTransaction1);
+        // the caller's guard drops what was written
         return EsitoDocumento::Errore(ErroreAzzeramento);
     }
     return true;
@@ -352,10 +343,10 @@ EsitoDocumento TDataModuleDocumenti::EliminaFattureInterne(const QStringList &id
             chiavi << *c;
     if (!d || chiavi.size() != ids.size())
         return EsitoDocumento::Errore(ErroreAzzeramento);
-    if (const EsitoDocumento eliminate = eliminaInterne(*d, chiavi); !eliminate)
-        return eliminate;
     try {
         GuardiaScrittura g(TabX()->IBTransaction1);
+        if (const EsitoDocumento eliminate = eliminaInterne(*d, chiavi); !eliminate)
+            return eliminate;
         g.Conferma();
     } catch (const IBError &) {
         return EsitoDocumento::Errore(ErroreAzzeramento);
@@ -392,11 +383,13 @@ EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int
         return preso;
 
     // The old internal documents, the new ones and the mother's type go in one
-    // commit: a failure anywhere leaves the mother as it was.
+    // commit, under one guard: a failure anywhere leaves the mother as it was.
+    GuardiaScrittura g(tr);
     if (const EsitoDocumento eliminate = eliminaInterne(*d, interne); !eliminate)
         return eliminate;
     const int utente = tx->GetNumUser();
     if (const EsitoDocumento inserite = inserisciInterne(tx, *d, m, tabella, utente); !inserite) {
+        g.Annulla();
         // held again for the window: what it is told is the failure
         static_cast<void>(CheckLockDocumento(tipo, id, true));
         return inserite;
@@ -411,10 +404,10 @@ EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int
     madre.Param(QStringLiteral("OP2"), utente);
     madre.Param(QStringLiteral("ID"), *chiave);
     try {
-        GuardiaScrittura g(tr);
         madre.Esegui();
         g.Conferma();
     } catch (const IBError &) {
+        g.Annulla();
         // held again for the window: what it is told is the failure
         static_cast<void>(CheckLockDocumento(tipo, id, true));
         return EsitoDocumento::Errore(ErroreSettaggio);
@@ -495,22 +488,26 @@ EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(const QString &id, 
     // them, in one commit, under the mother's lock
     if (EsitoDocumento preso = CheckLockDocumento(tipo, id, true); !preso)
         return preso;
-    if (const EsitoDocumento eliminate = eliminaInterne(*d, interne); !eliminate)
-        return eliminate;
-    RilasciaLockDocumento(tipo);
-    IstruzioneDocumento madre(tx->IBDatabase1, tr,
-                              {QStringLiteral("UPDATE %1 SET").arg(d->Testata()), QStringLiteral("TIPOFATT='STD UNO',"),
-                               QStringLiteral("OP2=:OP2"), QStringLiteral("WHERE ID=:ID")});
-    madre.Param(QStringLiteral("OP2"), tx->GetNumUser());
-    madre.Param(QStringLiteral("ID"), *chiave);
-    try {
+    {
         GuardiaScrittura g(tr);
-        madre.Esegui();
-        g.Conferma();
-    } catch (const IBError &) {
-        // held again for the window: what it is told is the failure
-        static_cast<void>(CheckLockDocumento(tipo, id, true));
-        return EsitoDocumento::Errore(ErroreSettaggio);
+        if (const EsitoDocumento eliminate = eliminaInterne(*d, interne); !eliminate)
+            return eliminate;
+        RilasciaLockDocumento(tipo);
+        IstruzioneDocumento madre(tx->IBDatabase1, tr,
+                                  {QStringLiteral("UPDATE %1 SET").arg(d->Testata()),
+                                   QStringLiteral("TIPOFATT='STD UNO',"), QStringLiteral("OP2=:OP2"),
+                                   QStringLiteral("WHERE ID=:ID")});
+        madre.Param(QStringLiteral("OP2"), tx->GetNumUser());
+        madre.Param(QStringLiteral("ID"), *chiave);
+        try {
+            madre.Esegui();
+            g.Conferma();
+        } catch (const IBError &) {
+            g.Annulla();
+            // held again for the window: what it is told is the failure
+            static_cast<void>(CheckLockDocumento(tipo, id, true));
+            return EsitoDocumento::Errore(ErroreSettaggio);
+        }
     }
     if (EsitoDocumento preso = CheckLockDocumento(tipo, id, true); !preso)
         return preso;

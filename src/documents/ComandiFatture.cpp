@@ -209,10 +209,13 @@ void TFattureForm::Aggiorna()
     const QString id = IdCorrente();
     GridFatture->Chiudi();
     IBTransaction *tr = QueryFatture->Transaction();
-    // ended and started again, to see what other users committed
-    if (tr->InTransaction())
-        tr->Commit();
-    tr->StartTransaction();
+    // ended and started again, to see what other users committed, only when
+    // nothing of it is pending: an edit of this window, a write under way
+    if (!protocollo_.InCorso() && !tr->InScrittura()) {
+        if (tr->InTransaction())
+            tr->Commit();
+        tr->StartTransaction();
+    }
     ApriLista();
     if (!id.isEmpty())
         Posiziona(id);

@@ -1,6 +1,7 @@
 #include "foundation/Avvio.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -78,7 +79,10 @@ TFormCuravel *AvviaFinestra(int utente, int finestra, const Avvio &avvio)
     }
     contesto.Consegna();
     form->RifForm = new TFormCuravel *(form);
-    (*contesto.CellaTabX)->ScritturaHandleDiApertura(finestra, qint64(form->winId()));
+    // the host's log missing the window keeps it from nothing: the reason is logged, not shown
+    if (const Esito scritto = (*contesto.CellaTabX)->ScritturaHandleDiApertura(finestra, qint64(form->winId()));
+        !scritto)
+        qWarning().noquote() << scritto.Testo();
     form->AperturaAutonoma = true;
     if (avvio.primaDiMostrare)
         avvio.primaDiMostrare(form);

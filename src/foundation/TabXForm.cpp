@@ -240,19 +240,20 @@ Esito TTabXForm::ConnettiDatabase5(ChiaveContesto nome) { return connetti(IBData
 
 // ---------------------------------------------------------------- window log
 
-bool TTabXForm::ScritturaHandleDiApertura(int finestra, qint64 handle)
+Esito TTabXForm::ScritturaHandleDiApertura(int finestra, qint64 handle)
 {
+    const QString fallita = QStringLiteral("Registro delle finestre: finestra %1 non registrata: ").arg(finestra);
     try {
         if (!IBDatabaseUser->Connected())
-            return false;
+            return Esito::Errore(fallita + QStringLiteral("archivio utenti non collegato"));
         RiavviaTransazione(TransazioneUser);
         // on a failure the rollback finds nothing but the failed update: the transaction was just started
         GuardiaScrittura g(TransazioneUser);
         ScriviHandleFinestra(*QueryPlimbar, finestra, handle);
         g.Conferma();
         return true;
-    } catch (const IBError &) {
-        return false;
+    } catch (const IBError &e) {
+        return Esito::Errore(fallita + e.Messaggio());
     }
 }
 

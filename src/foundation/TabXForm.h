@@ -82,8 +82,8 @@ public:
     Esito ConnettiDatabase4(ChiaveContesto nome);
     Esito ConnettiDatabase5(ChiaveContesto nome);
 
-    // ---- window log
-    bool ScritturaHandleDiApertura(int finestra, qint64 handle);
+    // ---- window log: the window's handle for the host; a failure says why
+    Esito ScritturaHandleDiApertura(int finestra, qint64 handle);
 
     // ---- script rows of the users database
     void IniScriptForm(const QString &progetto, const QString &scriptForm, const QString &contesto,

@@ -133,7 +133,7 @@ void TRichiamiForm::DeselezionaTutto()
 
 // ---------------------------------------------------------------- locking and marks
 
-bool TRichiamiForm::bloccaSelezionati(Canale canale, QList<RigaInvio> &righe)
+bool TRichiamiForm::bloccaSelezionati(Canale canale, QList<RigaInvio> &righe, GuardiaScrittura &fine)
 {
     righe.clear();
     // the send list's order; the selection's own when the list is closed
@@ -153,17 +153,19 @@ bool TRichiamiForm::bloccaSelezionati(Canale canale, QList<RigaInvio> &righe)
                 ordine << id;
     }
 
-    IBTransaction *tr = transazioneInvio_;
-    RiavviaTransazione(tr);
+    IBTransaction *tr = fine.Transazione();
     QHash<QString, RigaInvio> lette;
     // the whole list selected: locked and read by its own conditions, in one
     // statement each; rows others added to it meanwhile are held too, not sent
     if (QueryInviaRichiami->Active() && ordine.size() == QueryInviaRichiami->RecordCount()) {
+        tr->Savepoint("FILTRO");
         try {
             lette = BloccaRichiamiFiltro(tr, filtro_);
+            tr->ReleaseSavepoint("FILTRO");
         } catch (const IBError &) {
-            // a row held elsewhere: the batches below name it
-            RiavviaTransazione(tr);
+            // a row held elsewhere: the batches below name it; what the
+            // statement locked before it is let go
+            tr->RollbackToSavepoint("FILTRO");
             lette.clear();
         }
     }
@@ -172,8 +174,9 @@ bool TRichiamiForm::bloccaSelezionati(Canale canale, QList<RigaInvio> &righe)
     for (const QString &id : ordine)
         if (!lette.contains(id))
             daBloccare << id;
+    // every refusal lets the rows go before its message
     if (const QString tenuto = BloccaRichiami(tr, daBloccare, lette); !tenuto.isEmpty()) {
-        tr->Rollback();
+        fine.Annulla();
         Avviso("Attenzione: il richiamo " + tenuto + " è già in uso da parte di un altro operatore", this);
         return false;
     }
@@ -181,7 +184,7 @@ bool TRichiamiForm::bloccaSelezionati(Canale canale, QList<RigaInvio> &righe)
     for (const QString &id : ordine) {
         const auto r = lette.constFind(id);
         if (r == lette.constEnd()) {
-            tr->Rollback();
+            fine.Annulla();
             Avviso("Attenzione: il richiamo " + id + " è stato cancellato da un altro utente", this);
             return false;
         }
@@ -192,7 +195,7 @@ bool TRichiamiForm::bloccaSelezionati(Canale canale, QList<RigaInvio> &righe)
         righe << *r;
     }
     if (!senzaContatto.isEmpty()) {
-        tr->Rollback();
+        fine.Annulla();
         Avviso(canale == Canale::SMS ? QStringLiteral("Tra i richiami selezionati ce ne sono uno o più senza numero di "
                                                       "cellulare. Non sarà possibile inviare i richiami")
                                      : QStringLiteral("Tra i richiami selezionati ce ne sono uno o più senza indirizzo "
@@ -225,7 +228,7 @@ void TRichiamiForm::InvioSMS()
     // the sending's transaction ends on every way out that did not commit it
     GuardiaScrittura fine(transazioneInvio_, GuardiaScrittura::Fine::Chiudendo);
     QList<RigaInvio> righe;
-    if (!bloccaSelezionati(Canale::SMS, righe))
+    if (!bloccaSelezionati(Canale::SMS, righe, fine))
         return;
     if (!Conferma(QStringLiteral("Confermare invio SMS?"), this))
         return;
@@ -264,7 +267,7 @@ void TRichiamiForm::InvioEMail()
     // the sending's transaction ends on every way out that did not commit it
     GuardiaScrittura fine(transazioneInvio_, GuardiaScrittura::Fine::Chiudendo);
     QList<RigaInvio> righe;
-    if (!bloccaSelezionati(Canale::Posta, righe))
+    if (!bloccaSelezionati(Canale::Posta, righe, fine))
         return;
     SessionePosta sessione(server_);
     if (const QString motivo = sessione.Connetti(); !motivo.isEmpty()) {

@@ -21,6 +21,7 @@ class QTableView;
 
 namespace curavel {
 
+class GuardiaScrittura;
 class TEditData;
 class TGruppoRadio;
 class TModelloQuery;
@@ -113,9 +114,10 @@ private:
     using RigaInvio = RichiamoDaInviare;
     enum class Canale { SMS, Posta };
     // Locks the selected recalls, in the send list's order, in the sending's
-    // own transaction, and reads them as stored; false after the message
-    // (a recall held or deleted by another workstation, a missing contact).
-    bool bloccaSelezionati(Canale canale, QList<RigaInvio> &righe);
+    // own transaction (under fine, the caller's guard), and reads them as
+    // stored; false after the message, the guard rolled back first (a recall
+    // held or deleted by another workstation, a missing contact).
+    bool bloccaSelezionati(Canale canale, QList<RigaInvio> &righe, GuardiaScrittura &fine);
     void dopoInvio();
     void riavviaLettura();
 

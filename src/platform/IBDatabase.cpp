@@ -16,7 +16,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -26,6 +28,7 @@
 #include <grp.h>
 #include <ibase.h>
 #include <locale.h>
+#include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
@@ -519,7 +522,11 @@ void IBDatabase::Attendi(const std::function<void()> &lavoro)
     });
     ancora.start();
     try {
-        AttendiLavoro(lavoro);
+        AttendiLavoro(lavoro, [this] {
+            fermo_ = true;
+            if (att_)
+                inviaFermo();
+        });
     } catch (...) {
         --attese_;
         throw;
@@ -664,7 +671,44 @@ void IBTransaction::chiudiQuery()
         q->transazioneChiusa();
 }
 
+void IBTransaction::fineAMano(bool conferma)
+{
+    if (guardie_ == 0)
+        return;
+    // a write guard still open owns the end: what it may yet drop is not
+    // committed behind it, and what is dropped here is not committed by it
+    condannata_ = true;
+    if (conferma)
+        throw IBError(QStringLiteral("Conferma rifiutata: una scrittura in corso sulla transazione non è terminata, "
+                                     "quindi nulla è stato salvato"),
+                      0, {});
+}
+
 void IBTransaction::Commit()
+{
+    fineAMano(true);
+    commit();
+}
+
+void IBTransaction::CommitRetaining()
+{
+    fineAMano(true);
+    commitRetaining();
+}
+
+void IBTransaction::Rollback()
+{
+    fineAMano(false);
+    rollback();
+}
+
+void IBTransaction::RollbackRetaining()
+{
+    fineAMano(false);
+    rollbackRetaining();
+}
+
+void IBTransaction::commit()
 {
     if (!tra_)
         return;
@@ -678,7 +722,7 @@ void IBTransaction::Commit()
     }
 }
 
-void IBTransaction::CommitRetaining()
+void IBTransaction::commitRetaining()
 {
     if (!tra_)
         return;
@@ -690,7 +734,7 @@ void IBTransaction::CommitRetaining()
     }
 }
 
-void IBTransaction::Rollback()
+void IBTransaction::rollback()
 {
     if (!tra_)
         return;
@@ -706,7 +750,7 @@ void IBTransaction::Rollback()
     }
 }
 
-void IBTransaction::RollbackRetaining()
+void IBTransaction::rollbackRetaining()
 {
     if (!tra_)
         return;
@@ -2205,9 +2249,9 @@ void GuardiaScrittura::Conferma()
     // the outer guard commits the whole
     if (!interna_) {
         if (fine_ == Fine::Trattenendo)
-            tr_->CommitRetaining();
+            tr_->commitRetaining();
         else
-            tr_->Commit();
+            tr_->commit();
     }
     finisci();
 }
@@ -2221,9 +2265,9 @@ void GuardiaScrittura::Annulla()
     if (!tr_->InTransaction())
         return;
     if (fine_ == Fine::Trattenendo)
-        tr_->RollbackRetaining();
+        tr_->rollbackRetaining();
     else
-        tr_->Rollback();
+        tr_->rollback();
 }
 
 void RiavviaTransazione(IBTransaction *tr)
@@ -2235,7 +2279,7 @@ void RiavviaTransazione(IBTransaction *tr)
 
 // ---------------------------------------------------------------- waits
 
-void AttendiLavoro(const std::function<void()> &lavoro)
+void AttendiLavoro(const std::function<void()> &lavoro, const std::function<void()> &ferma)
 {
     if (!QCoreApplication::instance()) {
         lavoro();
@@ -2244,16 +2288,38 @@ void AttendiLavoro(const std::function<void()> &lavoro)
     const CursoreOccupato occupato;
     std::exception_ptr errore;
     QEventLoop ciclo;
+    std::mutex m;
+    std::condition_variable fatto;
+    bool finito = false;
     std::thread lavorante([&] {
         try {
             lavoro();
         } catch (...) {
             errore = std::current_exception();
         }
+        {
+            std::lock_guard<std::mutex> l(m);
+            finito = true;
+        }
+        fatto.notify_one();
         // the loop lives in the waiting thread: the quit reaches it as an event
         QMetaObject::invokeMethod(&ciclo, &QEventLoop::quit, Qt::QueuedConnection);
     });
     ciclo.exec();
+    // The application quitting leaves every loop of this thread, this one
+    // too, before the work ends, and no event comes any more: the work is
+    // stopped from here, again until it ends (a stop may find it between
+    // two calls of the engine).
+    std::unique_lock<std::mutex> l(m);
+    while (!finito) {
+        if (ferma) {
+            l.unlock();
+            ferma();
+            l.lock();
+        }
+        fatto.wait_for(l, std::chrono::milliseconds(50), [&] { return finito; });
+    }
+    l.unlock();
     lavorante.join();
     if (errore)
         std::rethrow_exception(errore);

@@ -150,7 +150,8 @@ public:
     void AnnullaIstruzione();
     bool IstruzioneInAttesa() const { return attese_ > 0; }
     // Used by the queries: `lavoro`, the engine's calls of one statement, run
-    // through AttendiLavoro, AnnullaIstruzione stopping it meanwhile.
+    // through AttendiLavoro, AnnullaIstruzione stopping it meanwhile, and so
+    // does the application quitting.
     void Attendi(const std::function<void()> &lavoro);
 
     // Used by the components.
@@ -186,11 +187,16 @@ public:
     IBDatabase *DefaultDatabase() const { return db_; }
 
     void StartTransaction();
+    // While a GuardiaScrittura is open on the transaction its end is the
+    // guard's: a commit by hand is refused (IBError), and both dooms the
+    // guard, which then only rolls back.
     void Commit();
     void CommitRetaining();
     void Rollback();
     void RollbackRetaining();
     bool InTransaction() const { return tra_.get() != nullptr; }
+    // A GuardiaScrittura open on it: a write not yet ended.
+    bool InScrittura() const { return guardie_ > 0; }
     bool Active() const { return InTransaction(); }
     // Starts the transaction when it is not running.
     void Assicura();
@@ -207,6 +213,11 @@ public:
 
 private:
     friend class GuardiaScrittura;
+    void fineAMano(bool conferma);
+    void commit();
+    void commitRetaining();
+    void rollback();
+    void rollbackRetaining();
     void chiudiQuery();
     void istruzione(const QByteArray &sql);
     IBDatabase *db_ = nullptr;
@@ -522,8 +533,10 @@ void RiavviaTransazione(IBTransaction *tr);
 // ends. The work only waits on an engine: it touches no widget and nothing
 // that this thread may use meanwhile, and the caller keeps its window from
 // starting anything else on what the work uses until this returns. Without
-// an application the work runs here.
-void AttendiLavoro(const std::function<void()> &lavoro);
+// an application the work runs here. When the application quits meanwhile
+// (its exit leaves this loop too) `ferma` stops the work, called again until
+// the work ends; without it the wait lasts as long as the work.
+void AttendiLavoro(const std::function<void()> &lavoro, const std::function<void()> &ferma = {});
 
 // Runs a DDL script: statements end with ";" (or the terminator set by SET TERM),
 // comments are skipped; each statement commits on its own.

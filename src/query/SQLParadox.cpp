@@ -600,7 +600,7 @@ bool TRispostaParadox::apri(QString &errore, bool inAttesa)
             inCorso_ = nullptr;
         };
         try {
-            AttendiLavoro(esegui);
+            AttendiLavoro(esegui, [this] { fermo_ = true; });
         } catch (...) {
             fine();
             throw;

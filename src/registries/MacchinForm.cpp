@@ -33,6 +33,7 @@ const QString AvvisoVuota = MessaggiEditazione::TabellaVuota;
 const QString AvvisoCancellato = MessaggiEditazione::GiaCancellato;
 
 // Runs the write and commits it; rolled back, with the error, when refused.
+// A lost connection is the command's to tell (the window must be opened again).
 bool scrivi(IBTransaction *tr, const std::function<void()> &scrittura, const QString &errore, QWidget *parent)
 {
     try {
@@ -40,7 +41,9 @@ bool scrivi(IBTransaction *tr, const std::function<void()> &scrittura, const QSt
         scrittura();
         g.Conferma();
         return true;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw;
         MessageDlg(errore, TipoMsg::Error, mbOK, parent);
         return false;
     }
@@ -202,14 +205,11 @@ void TMacchinForm::NuovaPrestazione()
     const QString prestazione = EstraiElementoW(risposta, 1, QLatin1Char(';'));
     if (prestazione.isEmpty())
         return;
-    try {
-        RiavviaTransazione(Transazione2);
-        if (PrestazioneCollegata(Transazione2, macchina, prestazione)) {
-            Avviso(QStringLiteral("Attenzione: la prestazione scelta è già collegata alla macchina corrente"), this);
-            return;
-        }
-    } catch (const IBError &) {
-        // the insert below finds a doubled link by the key
+    // a failed read is the command's error, told as the engine tells it
+    RiavviaTransazione(Transazione2);
+    if (PrestazioneCollegata(Transazione2, macchina, prestazione)) {
+        Avviso(QStringLiteral("Attenzione: la prestazione scelta è già collegata alla macchina corrente"), this);
+        return;
     }
     IBTransaction *tr = QueryAux1->Transaction();
     const auto collega = [&] { CollegaPrestazione(tr, macchina, prestazione); };
@@ -232,14 +232,11 @@ void TMacchinForm::EliminaPrestazione()
     }
     const QString macchina = CodiceRiga();
     TDataModuleCuravelF *dm = DataModule();
-    bool presenti = false;
-    try {
-        RiavviaTransazione(Transazione2);
-        presenti = PrestazioneCollegata(Transazione2, macchina, prestazione) &&
-                   dm->VerificaEsistenza(Blocco::Macchin, {macchina});
-    } catch (const IBError &) {
-        presenti = false;
-    }
+    // a failed read (a lost connection among them) is the command's error,
+    // told as such: only rows not found were deleted by another user
+    RiavviaTransazione(Transazione2);
+    const bool presenti =
+        PrestazioneCollegata(Transazione2, macchina, prestazione) && dm->VerificaEsistenza(Blocco::Macchin, {macchina});
     if (!presenti) {
         Avviso(AvvisoCancellato, this);
         return;

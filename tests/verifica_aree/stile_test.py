@@ -3,7 +3,8 @@ with the project's .clang-format and .clang-tidy: a clean file passes and is
 then skipped until it or a header it includes changes; a release recorded by
 --tutto leaves out of later runs the files it holds unchanged, whatever the
 cache; a layout fault and a bugprone fault each fail the run, naming the
-file."""
+file, in a .cpp and in a header reached as the build reaches it (through a
+linked include folder, and through another header)."""
 import json
 import os
 import pathlib
@@ -16,11 +17,20 @@ import unittest
 RADICE = pathlib.Path(sys.argv.pop(1) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parents[2])
 SCRIPT = RADICE / "scripts" / "verifica-stile.py"
 
-PULITO = """#include "b.h"
+PULITO = """#include "zona/b.h"
 
 int Doppio(int n) { return 2 * Valore(n); }
 """
 INTESTAZIONE = "inline int Valore(int n) { return n; }\n"
+SPOSTAMENTO = """#include <string>
+#include <utility>
+
+inline std::string Unisci(std::string s)
+{
+    std::string t = std::move(s);
+    return s + t;
+}
+"""
 
 
 class VerificaStile(unittest.TestCase):
@@ -29,17 +39,23 @@ class VerificaStile(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.dir)
         for f in (".clang-format", ".clang-tidy"):
             shutil.copy(RADICE / f, self.dir / f)
-        (self.dir / "src").mkdir()
-        self.scrivi("src/b.h", INTESTAZIONE)
-        self.scrivi("src/a.cpp", PULITO)
+        (self.dir / "src" / "zona").mkdir(parents=True)
+        self.scrivi("src/zona/b.h", INTESTAZIONE)
+        self.scrivi("src/zona/a.cpp", PULITO)
         self.comandi()
 
     def comandi(self):
+        # as the build reaches the headers: an include folder of links,
+        # <build>/aree/<area>/<area> -> src/<area>
+        aree = self.dir / "build" / "aree" / "a"
+        shutil.rmtree(self.dir / "build", ignore_errors=True)
+        aree.mkdir(parents=True)
+        (aree / "zona").symlink_to(self.dir / "src" / "zona")
         # as CI's build writes them: -Werror, and an option only g++ knows
         (self.dir / "compile_commands.json").write_text(json.dumps([{
-            "directory": str(self.dir), "file": str(self.dir / "src/a.cpp"),
-            "command": f"c++ -std=c++17 -Wall -Wextra -Werror -Wno-subobject-linkage -Isrc "
-                       f"-c {self.dir / 'src/a.cpp'} -o a.o"}]))
+            "directory": str(self.dir), "file": str(self.dir / "src/zona/a.cpp"),
+            "command": f"c++ -std=c++17 -Wall -Wextra -Werror -Wno-subobject-linkage -I{aree} "
+                       f"-c {self.dir / 'src/zona/a.cpp'} -o a.o"}]))
 
     def scrivi(self, nome, testo):
         (self.dir / nome).write_text(testo)
@@ -55,10 +71,10 @@ class VerificaStile(unittest.TestCase):
         r = self.verifica(None, "--tutto")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("1 letti", r.stdout)
-        self.assertIn("src/a.cpp", (self.dir / "scripts/stile-rilascio.txt").read_text())
+        self.assertIn("src/zona/a.cpp", (self.dir / "scripts/stile-rilascio.txt").read_text())
         casi = [("nulla cambiato dal rilascio, cache vuota", None, "nessun file cambiato dal rilascio"),
                 ("cambiata l'intestazione: letto chi la include",
-                 ("src/b.h", INTESTAZIONE + "inline int Altro() { return 1; }\n"), "1 file cambiati dal rilascio")]
+                 ("src/zona/b.h", INTESTAZIONE + "inline int Altro() { return 1; }\n"), "1 file cambiati dal rilascio")]
         for nome, modifica, atteso in casi:
             with self.subTest(nome):
                 if modifica:
@@ -69,7 +85,7 @@ class VerificaStile(unittest.TestCase):
                 self.assertEqual(r.returncode, 0, r.stderr)
                 self.assertIn(atteso, r.stdout)
         # a fault planted after the release is found
-        self.scrivi("src/a.cpp", """#include <string>
+        self.scrivi("src/zona/a.cpp", """#include <string>
 #include <utility>
 
 std::string Unisci(std::string s)
@@ -82,10 +98,26 @@ std::string Unisci(std::string s)
         self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
         self.assertIn("[bugprone-use-after-move]", r.stderr)
 
+    def test_intestazione_inclusa_da_un_altra(self):
+        # c.h is reached only through b.h: after the release, a fault planted
+        # in it alone is read through a.cpp and named under its own path
+        self.scrivi("src/zona/c.h", "inline int Zero() { return 0; }\n")
+        self.scrivi("src/zona/b.h", '#include "zona/c.h"\n\n' + INTESTAZIONE)
+        (self.dir / "scripts").mkdir()
+        r = self.verifica(None, "--tutto")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.scrivi("src/zona/c.h", SPOSTAMENTO)
+        r = self.verifica()
+        self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+        self.assertIn("1 file cambiati dal rilascio", r.stdout)
+        self.assertIn("src/zona/c.h:7:12: warning:", r.stderr)
+        self.assertIn("[bugprone-use-after-move]", r.stderr)
+        self.assertNotIn("build/aree", r.stderr)
+
     def test_pulito_poi_riletto_solo_se_cambia(self):
         casi = [("prima lettura", None, "1 letti"),
                 ("nulla cambiato", None, "0 letti"),
-                ("cambiata l'intestazione inclusa", ("src/b.h", INTESTAZIONE + "inline int Altro() { return 1; }\n"),
+                ("cambiata l'intestazione inclusa", ("src/zona/b.h", INTESTAZIONE + "inline int Altro() { return 1; }\n"),
                  "1 letti"),
                 ("di nuovo nulla cambiato", None, "0 letti")]
         for nome, modifica, atteso in casi:
@@ -118,34 +150,31 @@ std::string Unisci(std::string s)
     return s + t; // NOLINT(bugprone-use-after-move)
 }
 """
-        self.scrivi("src/a.cpp", spostamento)
+        self.scrivi("src/zona/a.cpp", spostamento)
         r = self.verifica()
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
-        self.scrivi("src/a.cpp", spostamento.replace(" // NOLINT(bugprone-use-after-move)", ""))
+        self.scrivi("src/zona/a.cpp", spostamento.replace(" // NOLINT(bugprone-use-after-move)", ""))
 
     def test_guasti(self):
+        spostato = "[bugprone-use-after-move]"
         casi = [
-            ("impaginazione", lambda: (self.dir / "src/a.cpp").write_text(PULITO.replace("{ return", "{return")),
-             "src/a.cpp: impaginazione diversa da .clang-format"),
-            ("NOLINT tolto a un file già letto pulito", self.nolint_tolto, "[bugprone-use-after-move]"),
-            ("uso dopo lo spostamento", lambda: self.scrivi("src/a.cpp", """#include <string>
-#include <utility>
-
-std::string Unisci(std::string s)
-{
-    std::string t = std::move(s);
-    return s + t;
-}
-"""), "[bugprone-use-after-move]"),
+            ("impaginazione", lambda: (self.dir / "src/zona/a.cpp").write_text(PULITO.replace("{ return", "{return")),
+             "src/zona/a.cpp: impaginazione diversa da .clang-format", None),
+            ("NOLINT tolto a un file già letto pulito", self.nolint_tolto, "src/zona/a.cpp:7:12: warning:", spostato),
+            ("uso dopo lo spostamento", lambda: self.scrivi("src/zona/a.cpp", SPOSTAMENTO.replace("inline ", "")),
+             "src/zona/a.cpp:7:12: warning:", spostato),
+            ("uso dopo lo spostamento in un'intestazione, per la cartella di collegamenti della build",
+             lambda: self.scrivi("src/zona/b.h", INTESTAZIONE + "\n" + SPOSTAMENTO), "src/zona/b.h:", spostato),
         ]
-        for nome, guasto, atteso in casi:
+        for nome, guasto, file, controllo in casi:
             with self.subTest(nome):
                 self.setUp()
                 guasto()
                 r = self.verifica()
                 self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
-                self.assertIn(atteso, r.stderr)
-                self.assertIn("src/a.cpp", r.stderr)
+                self.assertIn(file, r.stderr)
+                if controllo:
+                    self.assertIn(controllo, r.stderr)
 
 
 if __name__ == "__main__":

@@ -112,6 +112,14 @@ TEST_F(ContestoTest, RegistroFinestre)
     // a window slot the host does not know: no row changed, still true
     EXPECT_TRUE(t->ScritturaHandleDiApertura(99, 1));
     EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT COUNT(*) FROM QUARLLOGFUNZ").toInt(), 1);
+    // a write that cannot be made says which window and why
+    t->IBDatabaseUser->Close();
+    const Esito chiuso = t->ScritturaHandleDiApertura(7, 1);
+    EXPECT_FALSE(chiuso);
+    EXPECT_EQ(chiuso.Testo(), "Registro delle finestre: finestra 7 non registrata: archivio utenti non collegato");
+    EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT HANDLEFINESTRA FROM QUARLLOGFUNZ WHERE IDFINESTRA=7")
+                  .toString(),
+              QString("123456789"));
 }
 
 TEST_F(ContestoTest, ImpostazioniGlobaliEPerUtente)

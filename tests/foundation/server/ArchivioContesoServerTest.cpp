@@ -26,6 +26,7 @@
 #include "foundation/QelIn2Form.h"
 #include "foundation/TabXForm.h"
 #include "platform/Formati.h"
+#include "registries/MacchinForm.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -273,6 +274,42 @@ TEST_F(ArchivioConteso, ServerRiavviatoConLaFinestraAperta)
         QTest::mouseClick(finestra.ButtonAggiorna, Qt::LeftButton);
     }
     EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
+    EXPECT_TRUE(FermaServer(proprio));
+}
+
+// The server restarts under the machines' window: unlinking a service says
+// that the connection is lost, not that another user deleted the link.
+TEST_F(ArchivioConteso, MacchineDopoIlCollegamentoPerso)
+{
+    QTemporaryDir cartella(QDir::tempPath() + "/curavel-riavvio-XXXXXX");
+    ServerPrivato proprio = AvviaServer(cartella.path(), PasswordAmministratore(), QCoreApplication::applicationPid(),
+                                        UtenteServer(), PasswordServer());
+    Installazione inst;
+    for (const char *s : {"INSERT INTO MACCHIN (CODICE, DESCRIZIONE) VALUES (1, 'Ecografo')",
+                          "INSERT INTO MACPRES (CODICEMACCHINA, CODICEPRESTAZIONE) VALUES (1, 'ECO')"})
+        inst.SQLArchivio(QString::fromUtf8(s));
+    NominaServer(inst.host + "user/", proprio.Nome());
+    NominaServer(inst.host + "dati/", proprio.Nome());
+    FormatiLibreria().ImpostaFormatiLibreria();
+    const QString perso = QStringLiteral("Il collegamento con il server degli archivi si è interrotto (il server è "
+                                         "stato riavviato o la rete non risponde).\r\nChiudere questa finestra e "
+                                         "riaprirla.");
+    {
+        ContestoFinestra contesto(1);
+        ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1->Connected());
+        TMacchinForm f(nullptr, contesto.CellaDataModule);
+        ASSERT_TRUE(f.Localizza("CODICE", 1));
+        f.ApriPrestazioni();
+        ASSERT_EQ(f.QueryPrestazioni->FieldByName("CODICEPRESTAZIONE").AsString(), "ECO");
+
+        ASSERT_TRUE(FermaServer(proprio));
+        proprio = AvviaServer(cartella.path(), PasswordAmministratore(), QCoreApplication::applicationPid(),
+                              UtenteServer(), PasswordServer(), proprio.porta);
+        copione->Messaggio(perso);
+        f.ButtonEliminaPrestazione->click();
+        VerificaCopione();
+    }
+    EXPECT_EQ(ValoreServer(inst.archivio, "SELECT COUNT(*) FROM MACPRES").toInt(), 1);
     EXPECT_TRUE(FermaServer(proprio));
 }
 

@@ -504,6 +504,58 @@ TEST_F(ConArchivio, GuardiaScritturaDopoUnErroreDelMotore)
     EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID IN (50, 51)"), 1);
 }
 
+// While a guard is open its transaction is ended only by it: a commit by
+// hand is refused and commits nothing, a rollback by hand dooms the guard, so
+// that what it wrote before or after is never committed; the guard's own
+// Conferma then throws, and the transaction serves the next write. Without a
+// guard the hand ends work as always.
+TEST_F(ConArchivio, FineAManoDentroUnaGuardia)
+{
+    struct Caso {
+        const char *nome;
+        void (IBTransaction::*fine)();
+        bool rifiutata;
+    } casi[] = {{"Commit", &IBTransaction::Commit, true},
+                {"CommitRetaining", &IBTransaction::CommitRetaining, true},
+                {"Rollback", &IBTransaction::Rollback, false},
+                {"RollbackRetaining", &IBTransaction::RollbackRetaining, false}};
+    int id = 300;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        IBTransaction tr(nullptr, &db);
+        IBQuery w(nullptr, &db, &tr);
+        w.SQL = {"INSERT INTO T (ID) VALUES (:ID)"};
+        const int primo = ++id, secondo = ++id;
+        {
+            GuardiaScrittura g(&tr);
+            EXPECT_TRUE(tr.InScrittura());
+            w.SetParam("ID", primo);
+            w.ExecSQL();
+            if (c.rifiutata)
+                EXPECT_THROW((tr.*c.fine)(), IBError);
+            else
+                (tr.*c.fine)();
+            tr.Assicura();
+            w.SetParam("ID", secondo);
+            w.ExecSQL();
+            EXPECT_THROW(g.Conferma(), IBError);
+        }
+        EXPECT_FALSE(tr.InScrittura());
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID IN (%1, %2)").arg(primo).arg(secondo)), 0);
+        // the guard's scope over, the transaction writes and ends as before
+        tr.Assicura();
+        w.SetParam("ID", primo);
+        w.ExecSQL();
+        (tr.*c.fine)();
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID=%1").arg(primo)), c.rifiutata ? 1 : 0);
+        GuardiaScrittura g(&tr);
+        w.SetParam("ID", secondo);
+        w.ExecSQL();
+        g.Conferma();
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID=%1").arg(secondo)), 1);
+    }
+}
+
 // A guard inside another on the same transaction joins it: its Conferma
 // commits nothing, the outer one's commits both writes; a guard already
 // ended is no outer guard. An inner rollback ends the whole and dooms the
@@ -704,6 +756,44 @@ TEST_F(ConArchivio, FermoPrimaDellInizioFermaLIstruzione)
     } catch (const IBError &e) {
         EXPECT_TRUE(e.Annullata()) << e.Messaggio().toStdString();
     }
+}
+
+// The application quitting while a statement is waited on (its exit leaves
+// the wait's loop, and no timer fires any more) stops the statement: the
+// wait ends at once, failed as stopped, instead of when the statement would.
+TEST_F(ConArchivio, UscitaDalProgrammaFermaLIstruzioneInAttesa)
+{
+    creaNumeri(db);
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"SELECT COUNT(*) FROM G A, G B, G C WHERE A.N + B.N + C.N >= 0"};
+    bool uscito = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!db.IstruzioneInAttesa())
+            return;
+        timer.stop();
+        uscito = true;
+        QCoreApplication::exit(3);
+    });
+    timer.start();
+    try {
+        q.OpenInAttesa();
+        ADD_FAILURE() << "the statement ended by itself";
+    } catch (const IBError &e) {
+        EXPECT_TRUE(e.Annullata()) << e.Messaggio().toStdString();
+    }
+    EXPECT_TRUE(uscito);
+    EXPECT_FALSE(db.IstruzioneInAttesa());
+    EXPECT_EQ(errore(), "");
+    // the application's own loop ends the quit, as the host's would: the
+    // thread's loops run again for what comes after
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    q.SQL = {"SELECT COUNT(*) FROM G"};
+    q.OpenInAttesa();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 2000);
 }
 
 // The worker's failure comes back to the waiting thread as it was thrown.
