@@ -1,18 +1,67 @@
 #include "foundation/ModelloQuery.h"
 
+#include <QAbstractProxyModel>
+#include <QApplication>
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QTableView>
 #include <ibase.h>
+#include <limits>
 
 #include "foundation/ColoriArchivio.h"
+#include "foundation/Comandi.h"
+#include "foundation/RVMGrid.h"
+#include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
 
-TModelloQuery::TModelloQuery(QObject *parent) : QAbstractTableModel(parent) {}
+namespace {
+
+// Ctrl+End in a view over the model, seen before the view moves: the rows
+// left are read first. One filter for the whole application, so that every
+// view gets it without its window doing anything; the data grid turns the
+// key itself (it reopens its list from the end).
+class FineSubito : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto *tasto = static_cast<QKeyEvent *>(e);
+        if (tasto->key() != Qt::Key_End || !tasto->modifiers().testFlag(Qt::ControlModifier))
+            return false;
+        auto *vista = qobject_cast<QAbstractItemView *>(o);
+        if (!vista || qobject_cast<TRVMGrid *>(vista))
+            return false;
+        QAbstractItemModel *m = vista->model();
+        while (auto *p = qobject_cast<QAbstractProxyModel *>(m))
+            m = p->sourceModel();
+        if (auto *modello = qobject_cast<TModelloQuery *>(m))
+            EseguiComando(vista->window(), [modello] { modello->PrelevaTutte(); });
+        return false;
+    }
+};
+
+void installaFineSubito()
+{
+    static QPointer<FineSubito> filtro;
+    if (filtro || !QCoreApplication::instance())
+        return;
+    filtro = new FineSubito(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filtro);
+}
+
+} // namespace
+
+TModelloQuery::TModelloQuery(QObject *parent) : QAbstractTableModel(parent) { installaFineSubito(); }
 
 void TModelloQuery::SetQuery(IBQuery *q)
 {
@@ -334,6 +383,20 @@ bool TModelloQuery::canFetchMore(const QModelIndex &parent) const
     if (parent.isValid() || !q_ || !q_->Active())
         return false;
     return righe_ < q_->FetchedCount() || !q_->FetchedAll();
+}
+
+void TModelloQuery::PrelevaTutte()
+{
+    if (sospeso_ || !canFetchMore({}))
+        return;
+    const CursoreOccupato occupato;
+    q_->ValoreRiga(std::numeric_limits<int>::max(), 0);
+    const int tutte = q_->FetchedCount();
+    if (tutte <= righe_)
+        return;
+    beginInsertRows({}, righe_, tutte - 1);
+    righe_ = tutte;
+    endInsertRows();
 }
 
 void TModelloQuery::fetchMore(const QModelIndex &parent)

@@ -91,6 +91,12 @@ public:
     bool HaPrecedenti() const;
     int PrelevaPrecedenti(int righe = Blocco);
 
+    // Every row the query has still to give read at once, under the busy
+    // cursor: Ctrl+End in any plain view over the model (through proxies
+    // too) reads them before the view moves, so it lands on the last row
+    // and not on the last one read so far.
+    void PrelevaTutte();
+
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 

@@ -512,8 +512,7 @@ void TRVMGrid::VaiAllUltimaRiga()
     const CursoreOccupato occupato;
     if (ordine_.empty()) {
         // no order to turn round: every row read
-        while (modello_->canFetchMore({}))
-            modello_->fetchMore({});
+        modello_->PrelevaTutte();
         if (modello_->rowCount() > 0)
             setCurrentIndex(modello_->index(modello_->rowCount() - 1, std::max(0, currentIndex().column())));
         return;

@@ -1,8 +1,10 @@
 // The data grid opened on one row of a long list (a document found again by
 // its key) and on its last row (Ctrl+End): the row current at once, only the
 // rows around it read, the rows before it coming in order as the view climbs.
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTableView>
 
 #include "Ambiente.h"
 #include "foundation/ModelloQuery.h"
@@ -155,6 +157,47 @@ TEST_F(ApreSuRiga, ScorrereInCimaLeggeLeRighePrecedenti)
     EXPECT_GT(o.grid->Modello()->rowCount(), prima);
     EXPECT_GT(o.grid->verticalScrollBar()->value(), o.grid->verticalScrollBar()->minimum());
     EXPECT_EQ(codiceAttuale(o), "002000");
+}
+
+// A plain view over the model, straight or through a proxy (as the query
+// window shows its answer): Ctrl+End lands on the list's last row at once,
+// not on the last row read so far; Ctrl+Home goes back to the first.
+TEST_F(ApreSuRiga, CtrlFineSuUnaVistaSempliceVaAllUltimaRiga)
+{
+    for (const bool traProxy : {false, true}) {
+        SCOPED_TRACE(traProxy ? "proxy" : "diretta");
+        IBTransaction tr(nullptr, &db);
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = QStringList{"SELECT CODICE, NOME FROM PAZIENTI ORDER BY CODICE"};
+        q.Open();
+        QWidget form;
+        auto *l = new QVBoxLayout(&form);
+        auto *vista = new QTableView(&form);
+        l->addWidget(vista);
+        auto *modello = new TModelloQuery(&form);
+        modello->SetQuery(&q);
+        modello->Ricarica();
+        auto *proxy = new QIdentityProxyModel(&form);
+        proxy->setSourceModel(modello);
+        vista->setModel(traProxy ? static_cast<QAbstractItemModel *>(proxy) : modello);
+        form.resize(600, 400);
+        form.show();
+        vista->setFocus();
+        vista->setCurrentIndex(vista->model()->index(0, 1));
+        ASSERT_EQ(modello->rowCount(), TModelloQuery::Blocco);
+
+        premi(vista, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(modello->rowCount(), 3006);
+        EXPECT_FALSE(modello->canFetchMore({}));
+        EXPECT_EQ(vista->currentIndex().row(), 3005);
+        EXPECT_EQ(vista->currentIndex().column(), 1);
+        EXPECT_EQ(vista->currentIndex().siblingAtColumn(0).data().toString(), "003099");
+        premi(vista, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(vista->currentIndex().row(), 0);
+        EXPECT_EQ(vista->currentIndex().siblingAtColumn(0).data().toString(), "000001");
+        q.Close();
+        tr.Commit();
+    }
 }
 
 } // namespace
