@@ -195,13 +195,14 @@ SuddivisioneDocumento LeggiSuddivisioneDocumento(IBDatabase *db, IBTransaction *
             q.FieldByName(QStringLiteral("NFATTURA")).AsString()};
 }
 
-bool ClienteInviatoDaZero(IBDatabase *db, IBTransaction *tr, const QString &cliente)
+bool ClienteInviatoDaZero(IBDatabase *db, const QString &cliente)
 {
-    IBQuery q(nullptr, db, tr);
-    q.SQL = {QStringLiteral("SELECT INVIATODA"), QStringLiteral("FROM CLIENTI"),
-             QStringLiteral("WHERE CODICE=:CODICE")};
-    q.SetParam(QStringLiteral("CODICE"), cliente);
-    q.Open();
+    // as committed now: the window's list may be older than another
+    // workstation's change of the client
+    LetturaIsolata l(db);
+    IBQuery &q = l.Apri({QStringLiteral("SELECT INVIATODA"), QStringLiteral("FROM CLIENTI"),
+                         QStringLiteral("WHERE CODICE=:CODICE")},
+                        {{QStringLiteral("CODICE"), cliente}});
     return !q.Eof() && q.FieldByName(QStringLiteral("INVIATODA")).AsString() == QLatin1String("0");
 }
 

@@ -105,7 +105,7 @@ struct SuddivisioneDocumento {
 SuddivisioneDocumento LeggiSuddivisioneDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d,
                                                  qint64 id);
 // The client has INVIATODA '0'.
-bool ClienteInviatoDaZero(IBDatabase *db, IBTransaction *tr, const QString &cliente);
+bool ClienteInviatoDaZero(IBDatabase *db, const QString &cliente);
 // The client is there with neither fiscal code nor VAT number.
 bool ClienteSenzaCFEPI(IBDatabase *db, IBTransaction *tr, const QString &cliente);
 // NOTE of the professional of a professional's invoice; empty for none.

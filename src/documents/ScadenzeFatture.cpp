@@ -59,7 +59,7 @@ void TFattureForm::ControlloScadenzeRiba()
     const QString cliente = campoCorrente("CODICECLIENTE");
     if (cliente.isEmpty() || TabX()->GetV(ChiaveContesto::AttivaContabilita) != QLatin1String("Si"))
         return;
-    const bool inviatoDaZero = ClienteInviatoDaZero(QueryAux1->Database(), QueryAux1->Transaction(), cliente);
+    const bool inviatoDaZero = ClienteInviatoDaZero(QueryAux1->Database(), cliente);
     if (!inviatoDaZero)
         return;
 

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -379,6 +380,8 @@ void TSMSMultiForm::abilitaComandi(bool abilita)
 
 bool TSMSMultiForm::eventFilter(QObject *o, QEvent *e)
 {
+    if (o == GridAnteprima && e->type() == QEvent::Resize)
+        adattaTesti();
     if (o == GridAnteprima && !occupato_) {
         if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F3) {
             EseguiComando(this, [this] { SelezionaCorrente(); });
@@ -510,7 +513,25 @@ void TSMSMultiForm::Anteprima()
     StaticTotAppConCell->setText(QString::number(conCellulare));
     if (conCellulare > 0)
         GridAnteprima->setCurrentIndex(TabAnteprima->index(0, 0));
+    adattaTesti();
     info.close();
+}
+
+// The messages' column takes the width the other columns leave in sight, so
+// that each message wraps whole in its row from the first column on, with no
+// sideways scrolling; again whenever the list changes width.
+void TSMSMultiForm::adattaTesti()
+{
+    QTableView *g = GridAnteprima;
+    int altre = 0;
+    for (int c = 0; c < TTabAnteprima::NumeroColonne; ++c)
+        if (c != TTabAnteprima::Testo && !g->isColumnHidden(c))
+            altre += g->columnWidth(c);
+    // never narrower than a short line
+    g->setColumnWidth(TTabAnteprima::Testo,
+                      std::max(g->viewport()->width() - altre, 30 * g->fontMetrics().averageCharWidth()));
+    g->resizeRowsToContents();
+    g->horizontalScrollBar()->setValue(0);
 }
 
 // ---------------------------------------------------------------- marks

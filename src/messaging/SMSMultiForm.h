@@ -103,6 +103,7 @@ private:
     struct Occupato;
     void abilitaComandi(bool abilita);
     void eliminaCorrente();
+    void adattaTesti();
     bool occupato_ = false;
 };
 

@@ -298,6 +298,7 @@ TEST_F(ArchivioConteso, MacchineDopoIlCollegamentoPerso)
         ContestoFinestra contesto(1);
         ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1->Connected());
         TMacchinForm f(nullptr, contesto.CellaDataModule);
+        f.show(); // a hidden window's commands say nothing
         ASSERT_TRUE(f.Localizza("CODICE", 1));
         f.ApriPrestazioni();
         ASSERT_EQ(f.QueryPrestazioni->FieldByName("CODICEPRESTAZIONE").AsString(), "ECO");

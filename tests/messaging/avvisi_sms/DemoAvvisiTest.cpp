@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <algorithm>
@@ -89,6 +90,21 @@ TEST_F(DemoAvvisi, AnteprimaDellaSettimana)
         const QString nome = g->model()->index(i, TTabAnteprima::RagSoc).data().toString();
         EXPECT_LE(g->fontMetrics().horizontalAdvance(nome) + margini, g->columnWidth(TTabAnteprima::RagSoc))
             << nome.toStdString();
+    }
+    // from the first column to the messages' right edge all in sight, the
+    // window as opened and made wider alike
+    for (const int piu : {0, 200}) {
+        f->resize(f->width() + piu, f->height());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g->horizontalScrollBar()->value(), 0);
+        EXPECT_LE(g->columnViewportPosition(TTabAnteprima::Testo) + g->columnWidth(TTabAnteprima::Testo),
+                  g->viewport()->width());
+        const QString testo = g->model()->index(0, TTabAnteprima::Testo).data().toString();
+        EXPECT_LE(g->fontMetrics()
+                      .boundingRect(QRect(0, 0, g->columnWidth(TTabAnteprima::Testo) - margini, 100000),
+                                    Qt::TextWordWrap, testo)
+                      .height(),
+                  g->rowHeight(0));
     }
     const QImage immagine = f->grab().toImage();
     EXPECT_FALSE(immagine.isNull());

@@ -456,11 +456,16 @@ TEST_F(PaginaClienti, SalvataggioFallitoENuovoTentativo)
     }
     EXPECT_EQ(riga("RAGSOC", "0000003"), (QList<QVariantList>{{"GIALLI PIERO"}}));
 
-    // an edited client deleted meanwhile by another operator
+    // an edited client deleted meanwhile by another operator: the conflict
+    // goes up to the window, which shows the client as it is now
     edita("0000002");
     inst.SQLArchivio("DELETE FROM CLIENTI WHERE CODICE = '0000002'");
-    copione->Messaggio("Errore interno: impossibile memorizzare le modifiche");
-    EXPECT_FALSE(f2()->Memorizza("0000002", StatoEdit::Editazione));
+    try {
+        f2()->Memorizza("0000002", StatoEdit::Editazione);
+        ADD_FAILURE() << "salvataggio riuscito su un cliente cancellato";
+    } catch (const IBError &e) {
+        EXPECT_TRUE(e.ConflittoLock()) << e.Messaggio().toStdString();
+    }
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM CLIENTI WHERE CODICE = '0000002'"), 0);
 }

@@ -704,6 +704,7 @@ TEST_F(Recupero, RiferimentoDiAltroSchema)
     sqlRif("DROP TRIGGER AGERIG_BU");
     sqlRif("DROP TABLE LOGAGENDA");
     sqlRif("DROP TRIGGER FTPROF_BU");
+    sqlRif("DROP INDEX FTPROF_CLIENTE");
     sqlRif("ALTER TABLE FTPROF DROP CODICECLIENTE");
     sqlRif("DROP TABLE RFTPROF");
     ASSERT_NE(apriSuRif(), nullptr);
