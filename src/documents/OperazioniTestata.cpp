@@ -200,9 +200,9 @@ bool ClienteInviatoDaZero(IBDatabase *db, const QString &cliente)
     // as committed now: the window's list may be older than another
     // workstation's change of the client
     LetturaIsolata l(db);
-    IBQuery &q = l.Apri({QStringLiteral("SELECT INVIATODA"), QStringLiteral("FROM CLIENTI"),
-                         QStringLiteral("WHERE CODICE=:CODICE")},
-                        {{QStringLiteral("CODICE"), cliente}});
+    IBQuery &q = l.Apri(
+        {QStringLiteral("SELECT INVIATODA"), QStringLiteral("FROM CLIENTI"), QStringLiteral("WHERE CODICE=:CODICE")},
+        {{QStringLiteral("CODICE"), cliente}});
     return !q.Eof() && q.FieldByName(QStringLiteral("INVIATODA")).AsString() == QLatin1String("0");
 }
 
