@@ -423,6 +423,12 @@ TEST_F(ConTabella, OpzioniArrivanoAlMotore)
 // took from the client: the process does not grow with the failures.
 TEST_F(ConTabella, IstruzioniFalliteNonTrattengonoMemoria)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's quarantine keeps every freed block mapped, so the
+    // process grows with what is allocated, not with what is kept: the
+    // measure holds in the plain build, which runs this test too
+    GTEST_SKIP() << "misura della memoria trattenuta solo senza AddressSanitizer";
+#endif
     crea("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, N VARCHAR(20));\nINSERT INTO T VALUES (1, 'a');\n");
     IBDatabase altro;
     altro.DatabaseName = db.DatabaseName;
