@@ -73,9 +73,9 @@ void colora(QLabel *pannello, bool giallo)
 TPrestConsForm::TPrestConsForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TFormRegistro(owner, rifDataModule, QStringLiteral("PrestConsForm"))
 {
-    QueryPrestCons = QueryLista;
+    QueryPrestCons = QueryLista();
     QueryPrestCons->setObjectName(QStringLiteral("QueryPrestCons"));
-    GridPrestCons = Griglia;
+    GridPrestCons = Griglia();
 
     apriArchivi();
     caricaUtenti();
@@ -461,7 +461,7 @@ void TPrestConsForm::MostraRigaCorrente()
 {
     TFormRegistro::MostraRigaCorrente();
     EditNomeOperatore1->setText(nomeUtente(EditOperatore1->text()));
-    const bool riga = !ListaVuota() && !QueryLista->Eof();
+    const bool riga = !ListaVuota() && !QueryLista()->Eof();
     // dates in the library's format rather than the engine's
     const std::pair<const char *, const char *> date[] = {{"EditDataInserimento1", "DATAINSERIMENTO"},
                                                           {"EditDataRifInserimento1", "DATARIFINSERIMENTO"},
@@ -469,7 +469,7 @@ void TPrestConsForm::MostraRigaCorrente()
                                                           {"EditDataCons1", "DATAESECUZIONECONSIGLIATA"}};
     for (const auto &[nome, colonna] : date)
         if (auto *e = FrameConsultazione->findChild<QLineEdit *>(QString::fromLatin1(nome)); e && riga) {
-            const IBField &f = QueryLista->FieldByName(QString::fromLatin1(colonna));
+            const IBField &f = QueryLista()->FieldByName(QString::fromLatin1(colonna));
             e->setText(f.IsNull() ? QString() : FormatiLibreria().DateToStr(f.AsDate()));
         }
 }
@@ -481,8 +481,8 @@ void TPrestConsForm::DopoSettaggio(StatoEdit stato)
         EditOperatore2->setText(QString::number(t->GetNumUser()));
         EditDitta2->setText(t->Ditta);
     } else {
-        EditOperatore2->setText(QueryLista->FieldByName(QStringLiteral("OPERATORE")).AsString());
-        EditDitta2->setText(QueryLista->FieldByName(QStringLiteral("DITTA")).AsString());
+        EditOperatore2->setText(QueryLista()->FieldByName(QStringLiteral("OPERATORE")).AsString());
+        EditDitta2->setText(QueryLista()->FieldByName(QStringLiteral("DITTA")).AsString());
     }
     EditNomeOperatore2->setText(nomeUtente(EditOperatore2->text()));
     EditCodiceCollegamento->clear();
@@ -500,7 +500,7 @@ void TPrestConsForm::DopoCambioPagina(int pagina)
     ButtonInserimento->setEnabled(pagina == 1);
     ButtonChiudiConsultazione->setEnabled(pagina == 1);
     // the list belongs to the first page only
-    Griglia->setVisible(pagina == 1);
+    Griglia()->setVisible(pagina == 1);
     AbilitaControlli(pagina == 0 && StatoEditazione() != StatoEdit::Consultazione);
     CongelamentoDitta();
 }

@@ -790,7 +790,7 @@ TEST_F(FinestreDemo, RegistriConElencoInVista)
         if (!f)
             return 0;
         QCoreApplication::processEvents();
-        auto *g = static_cast<TFormRegistro *>(f)->Griglia;
+        auto *g = static_cast<TFormRegistro *>(f)->Griglia();
         const int n = g->viewport()->height() / g->verticalHeader()->defaultSectionSize();
         f->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
