@@ -630,7 +630,7 @@ TEST_F(FinestraFirebird, CartelleDaIniEParametri)
     apri("QPAZ", [&](TIBLQueryForm &f) {
         EXPECT_EQ(f.Impostazioni().CartellaLavoro, CartellaProgramma());
         EXPECT_EQ(f.Impostazioni().CartellaBin, inst.bin);
-        EXPECT_EQ(f.ContestoPrivato(), nullptr);
+        EXPECT_FALSE(f.ParametriUtente());
         EXPECT_EQ(LeggiParametroQuery(f, "StampaMemoEstesi"), "");
         clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
@@ -654,7 +654,7 @@ TEST_F(FinestraFirebird, CartelleDaIniEParametri)
     apri(
         "QPAZ",
         [&](TIBLQueryForm &f) {
-            ASSERT_NE(f.ContestoPrivato(), nullptr);
+            ASSERT_TRUE(f.ParametriUtente());
             EXPECT_EQ(LeggiParametroQuery(f, "Parametro Query"), "dal database");
             clic(Parte<QPushButton>(f, "ButtonChiudi"));
         },
@@ -735,7 +735,7 @@ TEST_F(Chiamanti, F8DalRegistroClientiLasciaListaELock)
         EXPECT_EQ(f->windowTitle(), "Query - Ditta: " + dm->TabX()->Ditta);
         EXPECT_EQ(f->Impostazioni().NomeTabella, "CLIENTI");
         EXPECT_NE(f->Database(), dm->TabX()->IBDatabase1);
-        EXPECT_NE(f->ContestoPrivato(), nullptr); // the grid hands its user
+        EXPECT_TRUE(f->ParametriUtente()); // the grid hands its user
         consulta(*f, "RAGSOC", "rossi", {"ROSSI MARIO"});
         return mrOk;
     });
@@ -783,7 +783,7 @@ TEST_F(Chiamanti, StampaDelRegistroClienti)
         auto *f = static_cast<TIBLQueryForm *>(d);
         f->show();
         EXPECT_EQ(f->Impostazioni().NomeTabella, "CLIENTI");
-        EXPECT_EQ(f->ContestoPrivato(), nullptr);
+        EXPECT_FALSE(f->ParametriUtente());
         EXPECT_EQ(f->Impostazioni().FileIni, IniQueryPredefinito);
         EXPECT_EQ(f->Impostazioni().CartellaLavoro, dm->TabX()->GetV(ChiaveContesto::TabTempDir));
         consulta(*f, "RAGSOC", "(RAGSOC STARTING WITH 'B')", {"BIANCHI ANNA"});

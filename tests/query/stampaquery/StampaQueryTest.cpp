@@ -997,7 +997,7 @@ TEST_F(StampaQuery, DoppioArchivioDeiParametri)
 {
     {
         auto f = finestra("QSTAMPA");
-        ASSERT_EQ(f->ContestoPrivato(), nullptr);
+        ASSERT_FALSE(f->ParametriUtente());
         EXPECT_EQ(LeggiParametroQuery(*f, IniQuery::StampaMemoEstesi), "No");
         EXPECT_EQ(LeggiParametroQuery(*f, IniQuery::DirectoryExportQuery), "");
         EXPECT_TRUE(ScriviParametroQuery(*f, IniQuery::DirectoryExportQuery.Nome, "/export query/"));
@@ -1012,7 +1012,7 @@ TEST_F(StampaQuery, DoppioArchivioDeiParametri)
                                       "' AND PARAMETRO='" + parametro + "'");
     };
     auto f = finestra("QSTAMPA", 1);
-    ASSERT_NE(f->ContestoPrivato(), nullptr);
+    ASSERT_TRUE(f->ParametriUtente());
     // the context's parameters, not the INI's
     EXPECT_EQ(LeggiParametroQuery(*f, IniQuery::DirectoryExportQuery), "");
     EXPECT_EQ(LeggiParametroQuery(*f, IniQuery::DirectoryBin), inst.bin);
@@ -1060,7 +1060,7 @@ TEST_F(StampaQuery, DallaFinestraApertaDallaVoce)
         aperta = true;
         auto *f = static_cast<TIBLQueryForm *>(d);
         f->show();
-        EXPECT_NE(f->ContestoPrivato(), nullptr);
+        EXPECT_TRUE(f->ParametriUtente());
         esegui(*f, "N", "(N = 7)");
         stampa(*f, [&](TTitStForm &t) {
             clic(t.RadioGroup1->Voce(2));
