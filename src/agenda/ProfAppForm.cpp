@@ -101,7 +101,7 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     // the classifications, after an empty first entry
     ComboClassificazione2->addItem(QString());
     Transazione2()->Assicura();
-    ComboClassificazione2->addItems(ClassificazioniProfiliAgenda(TabX()->IBDatabase1, Transazione2()));
+    ComboClassificazione2->addItems(ClassificazioniProfiliAgenda(TabX()->IBDatabase1(), Transazione2()));
 
     // search frame
     EditCodiceRic = CampoCriterio(QStringLiteral("Codice"), QStringLiteral("EditCodiceRic"), 10);
@@ -180,7 +180,7 @@ bool TProfAppForm::esistonoRighe(bool (*lettura)(IBDatabase *, IBTransaction *, 
 {
     // restarted first, so that it sees what other users committed
     RiavviaTransazione(Transazione2());
-    return lettura(TabX()->IBDatabase1, Transazione2(), codice);
+    return lettura(TabX()->IBDatabase1(), Transazione2(), codice);
 }
 
 void TProfAppForm::decodifica(const QString &codice, QLineEdit *titolo, QLineEdit *ragSoc, QLineEdit *iscrOM,
@@ -191,7 +191,7 @@ void TProfAppForm::decodifica(const QString &codice, QLineEdit *titolo, QLineEdi
     if (codice.isEmpty())
         return;
     RiavviaTransazione(Transazione2());
-    const auto p = Professionista(TabX()->IBDatabase1, Transazione2(), codice);
+    const auto p = Professionista(TabX()->IBDatabase1(), Transazione2(), codice);
     if (!p)
         return;
     titolo->setText(p->titolo);
@@ -275,7 +275,7 @@ void TProfAppForm::ApriDaProfess(const QString &codiceProfessionista)
     QString nome;
     {
         RiavviaTransazione(Transazione2());
-        nome = NomeProfessionista(TabX()->IBDatabase1, Transazione2(), codiceProfessionista).value_or(QString());
+        nome = NomeProfessionista(TabX()->IBDatabase1(), Transazione2(), codiceProfessionista).value_or(QString());
     }
     EditCollegamento2->setText(codiceProfessionista);
     // the profile's name holds 30 characters

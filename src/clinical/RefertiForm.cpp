@@ -497,7 +497,7 @@ void TRefertiForm::decodificaProfess(const QString &codice, const DatiProfess &d
     if (codice.isEmpty())
         return;
     RiavviaTransazione(Transazione2());
-    const auto p = Professionista(TabX()->IBDatabase1, Transazione2(), ApostrofoInAcuto(codice));
+    const auto p = Professionista(TabX()->IBDatabase1(), Transazione2(), ApostrofoInAcuto(codice));
     if (!p)
         return;
     d.RagSoc->setText(p->ragioneSociale);

@@ -733,7 +733,7 @@ bool TTerapieForm::CheckCollegamentoFt(const QString &id)
     if (id.isEmpty() || !Impostazione::Attiva(TabX(), Chiave::CollegamentoFtTerapie))
         return false;
     // a snapshot of its own: an invoice linked meanwhile counts
-    return PianoFatturato(TabX()->IBDatabase1, id.toLongLong());
+    return PianoFatturato(TabX()->IBDatabase1(), id.toLongLong());
 }
 
 void TTerapieForm::EditTerapia()
@@ -890,7 +890,7 @@ void TTerapieForm::calcolaTotali()
     if (id.isEmpty())
         return;
     // a snapshot of its own: the lines are saved in transactions of their own
-    IBTransaction tr(nullptr, TabX()->IBDatabase1);
+    IBTransaction tr(nullptr, TabX()->IBDatabase1());
     tr.StartTransaction();
     EditTotalePiano->setText(TotalePiano(&tr, id.toLongLong()).FormattaMigliaia(2));
     if (!Impostazione::Attiva(TabX(), Chiave::CollegamentoFtTerapie))
@@ -1254,7 +1254,7 @@ bool TTerapieForm::MemorizzaLista(const QString &id)
     bloccoLista_.Rilascia();
     // a snapshot of its own: the window's may predate lines that another
     // workstation saved, or that the agenda commands wrote, since it began
-    IBDatabase *db = TabX()->IBDatabase1;
+    IBDatabase *db = TabX()->IBDatabase1();
     IBTransaction transazione(nullptr, db);
     transazione.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBTransaction *tr = &transazione;
@@ -1317,7 +1317,7 @@ void TTerapieForm::ChiudiLista()
 bool TTerapieForm::agganciaProfApp(const QString &codice, QString &descrizione, QString &collegamento)
 {
     RiavviaTransazione(Transazione2());
-    const auto p = ProfiloAgenda(TabX()->IBDatabase1, Transazione2(), ApostrofoInAcuto(codice));
+    const auto p = ProfiloAgenda(TabX()->IBDatabase1(), Transazione2(), ApostrofoInAcuto(codice));
     if (!p)
         return false;
     descrizione = p->descrizione;
@@ -1330,14 +1330,14 @@ bool TTerapieForm::agganciaPrestaz(const QString &codice, const QString &collega
     RiavviaTransazione(Transazione2());
     if (!collegamento.isEmpty()) {
         const auto d =
-            DescrizionePrestazione(TabX()->IBDatabase1, Transazione2(), collegamento, ApostrofoInAcuto(codice));
+            DescrizionePrestazione(TabX()->IBDatabase1(), Transazione2(), collegamento, ApostrofoInAcuto(codice));
         if (!d)
             return false;
         d1 = d->descrizione1;
         d2 = d->descrizione2;
         return true;
     }
-    const auto d = DescrizionePrestazioneStandard(TabX()->IBDatabase1, Transazione2(), ApostrofoInAcuto(codice));
+    const auto d = DescrizionePrestazioneStandard(TabX()->IBDatabase1(), Transazione2(), ApostrofoInAcuto(codice));
     if (!d)
         return false;
     d1 = *d;

@@ -120,7 +120,7 @@ TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule
     setObjectName(nome);
     resize(720, 520);
 
-    IBDatabase *db = TabX()->IBDatabase1;
+    IBDatabase *db = TabX()->IBDatabase1();
     queryLista_ = new IBQuery(this, db, db->DefaultTransaction());
     queryAux1_ = new IBQuery(this, db, db->DefaultTransaction());
     transazione2_ = new IBTransaction(this, db);
@@ -355,7 +355,7 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
         }
         transazione2_->SetDefaultDatabase(cfg_.Archivio);
         queryAux2_->SetDatabase(cfg_.Archivio);
-        griglia_->DatabaseImpostazioni = TabX()->IBDatabase1;
+        griglia_->DatabaseImpostazioni = TabX()->IBDatabase1();
     }
     ConfigurazioneEditazione protocollo;
     protocollo.Finestra = this;
@@ -388,7 +388,7 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
     griglia_->NomeTabella = cfg_.Tabella;
     griglia_->TabellaPiccola = true;
     griglia_->DirectoryBin = TabX()->GetV(ChiaveContesto::BinDir);
-    griglia_->NomeDitta = TabX()->Ditta;
+    griglia_->NomeDitta = TabX()->Ditta();
     griglia_->AbilitaRicerca = true;
     griglia_->BeforeOpen = [this] {
         if (griglia_->Tag == 1)
@@ -767,7 +767,7 @@ QString TFormRegistro::MassimoPiuUno()
 {
     try {
         RiavviaTransazione(transazione2_);
-        IBQuery q(nullptr, TabX()->IBDatabase1, transazione2_);
+        IBQuery q(nullptr, TabX()->IBDatabase1(), transazione2_);
         q.SQL = {QStringLiteral("SELECT MAX(%1) AS MAX_COD FROM %2").arg(cfg_.ColonnaChiave, cfg_.Tabella)};
         q.Open();
         return q.Fields(0).IsNull() ? QStringLiteral("1") : QString::number(q.Fields(0).AsInt64() + 1);
@@ -882,10 +882,10 @@ void TFormRegistro::chiudiConEsito(int esito)
 {
     // a picker ends without a close event: layout and position are stored here
     salvaAspetto();
-    if (cfg_.SituazioneForm > 0 && TabX()->IBDatabase1->Connected()) {
+    if (cfg_.SituazioneForm > 0 && TabX()->IBDatabase1()->Connected()) {
         try {
             SalvaPosizioneForm(this, TabX()->GetNumUser(), cfg_.SituazioneForm, DataModule()->CodiceProgetto,
-                               TabX()->IBDatabase1);
+                               TabX()->IBDatabase1());
         } catch (const IBError &e) {
             qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();
         }

@@ -693,7 +693,7 @@ Esito TQueryForm::ScriviParametroUtente(const QString &chiave, const QString &va
 {
     if (!contestoPrivato_)
         return {};
-    return contestoPrivato_->ScriviParametroPlimbar(contestoPrivato_->Ditta, chiave, valore);
+    return contestoPrivato_->ScriviParametroPlimbar(contestoPrivato_->Ditta(), chiave, valore);
 }
 
 TQelQueryForm::TQelQueryForm(QWidget *owner, TabellaParadox *tabella, const QString &cartellaTemp,

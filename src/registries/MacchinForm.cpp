@@ -74,7 +74,7 @@ TMacchinForm::TMacchinForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 
     // the linked services, under the machines
     TTabXForm *t = TabX();
-    QueryPrestazioni = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryPrestazioni = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryPrestazioni->setObjectName(QStringLiteral("QueryPrestazioni"));
     GridPrestazioni = new TRVMGrid(this);
     GridPrestazioni->setObjectName(QStringLiteral("GridPrestazioni"));
@@ -198,7 +198,7 @@ void TMacchinForm::NuovaPrestazione()
         return;
     }
     const QString macchina = CodiceRiga();
-    const QString risposta = EseguiRicercaRVM(TabX()->NumUser, this, RicercaPrestazioniStandard(DataModule()).Testo(),
+    const QString risposta = EseguiRicercaRVM(TabX()->NumUser(), this, RicercaPrestazioniStandard(DataModule()).Testo(),
                                               MancanzaLibreria::Errore);
     if (risposta.isEmpty())
         return;

@@ -158,7 +158,7 @@ protected:
             return mrOk;
         });
         TTabXForm *t = dm->TabX();
-        ApriQueryIBConnessione(tabella, t->IBTransaction1, t->IBDatabase1, inst.bin, lavoro, inst.ditta, false, {},
+        ApriQueryIBConnessione(tabella, t->IBTransaction1(), t->IBDatabase1(), inst.bin, lavoro, inst.ditta, false, {},
                                utente);
         EXPECT_TRUE(aperta);
         VerificaCopione();
@@ -646,7 +646,7 @@ TEST_F(FinestraFirebird, CartelleDaIniEParametri)
         EXPECT_EQ(f->Impostazioni().FileIni, IniQueryPredefinito);
         return mrOk;
     });
-    ApriQueryIB("QPAZ", dm->TabX()->IBTransaction1, dm->TabX()->IBDatabase1, inst.bin, {}, inst.ditta, false);
+    ApriQueryIB("QPAZ", dm->TabX()->IBTransaction1(), dm->TabX()->IBDatabase1(), inst.bin, {}, inst.ditta, false);
     EXPECT_TRUE(aperta);
     VerificaCopione();
 
@@ -665,7 +665,7 @@ TEST_F(FinestraFirebird, TabellaMancanteOVuota)
 {
     // a table that is not there: a message, no window
     copione->Messaggio("Attenzione: la tabella SPARITA non esiste nell'archivio: impossibile aprire la Query.");
-    ApriQueryIBConnessione("SPARITA", dm->TabX()->IBTransaction1, dm->TabX()->IBDatabase1, inst.bin, inst.temp,
+    ApriQueryIBConnessione("SPARITA", dm->TabX()->IBTransaction1(), dm->TabX()->IBDatabase1(), inst.bin, inst.temp,
                            inst.ditta, false, {}, 0);
     VerificaCopione();
 
@@ -732,9 +732,9 @@ TEST_F(Chiamanti, F8DalRegistroClientiLasciaListaELock)
     copione->Modale("IBLQueryForm", [&](QDialog *d) {
         auto *f = static_cast<TIBLQueryForm *>(d);
         f->show();
-        EXPECT_EQ(f->windowTitle(), "Query - Ditta: " + dm->TabX()->Ditta);
+        EXPECT_EQ(f->windowTitle(), "Query - Ditta: " + dm->TabX()->Ditta());
         EXPECT_EQ(f->Impostazioni().NomeTabella, "CLIENTI");
-        EXPECT_NE(f->Database(), dm->TabX()->IBDatabase1);
+        EXPECT_NE(f->Database(), dm->TabX()->IBDatabase1());
         EXPECT_TRUE(f->ParametriUtente()); // the grid hands its user
         consulta(*f, "RAGSOC", "rossi", {"ROSSI MARIO"});
         return mrOk;
@@ -840,7 +840,7 @@ TEST_F(FinestraParadox, PulsanteQueryRitornaIlCodice)
     copione->Modale("QelQueryForm", [&](QDialog *d) {
         auto *f = static_cast<TQelQueryForm *>(d);
         f->show();
-        EXPECT_EQ(f->windowTitle(), "Query - Ditta: " + b.TabX()->Ditta);
+        EXPECT_EQ(f->windowTitle(), "Query - Ditta: " + b.TabX()->Ditta());
         EXPECT_EQ(f->size(), QSize(640, 473));
         EXPECT_EQ(Parte<QPushButton>(f, "ButtonRitornaQuery")->text(), "S&trutt.");
         EXPECT_EQ(Parte<QPushButton>(f, "ButtonRitornaQuery")->width(), 67);

@@ -169,7 +169,7 @@ protected:
     std::unique_ptr<TIBLQueryForm> finestra(const QString &tabella, int utente = 0)
     {
         auto f = std::make_unique<TIBLQueryForm>(nullptr, tabella, inst.bin, inst.temp, inst.ditta,
-                                                 dm->TabX()->IBDatabase1, utente);
+                                                 dm->TabX()->IBDatabase1(), utente);
         f->show();
         return f;
     }
@@ -1008,7 +1008,7 @@ TEST_F(StampaQuery, DoppioArchivioDeiParametri)
     }
     const QString utenti = inst.host + "user/user.fdb";
     auto conta = [&](const QString &parametro) {
-        return ContaRighe(utenti, "SELECT * FROM TABPLIMBAR WHERE UTENTE='1' AND INTESTAZIONE='" + dm->TabX()->Ditta +
+        return ContaRighe(utenti, "SELECT * FROM TABPLIMBAR WHERE UTENTE='1' AND INTESTAZIONE='" + dm->TabX()->Ditta() +
                                       "' AND PARAMETRO='" + parametro + "'");
     };
     auto f = finestra("QSTAMPA", 1);
@@ -1070,7 +1070,7 @@ TEST_F(StampaQuery, DallaFinestraApertaDallaVoce)
         clic(Parte<QPushButton>(f, "ButtonChiudi"));
         return int(mrOk);
     });
-    ApriQueryIBConnessione("QPAGINE", dm->TabX()->IBTransaction1, dm->TabX()->IBDatabase1, inst.bin, inst.temp,
+    ApriQueryIBConnessione("QPAGINE", dm->TabX()->IBTransaction1(), dm->TabX()->IBDatabase1(), inst.bin, inst.temp,
                            inst.ditta, false, {}, 1);
     EXPECT_TRUE(aperta);
     ASSERT_EQ(s.chiamate, 1);
