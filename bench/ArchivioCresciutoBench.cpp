@@ -109,7 +109,7 @@ struct Ambiente {
         finestra.reset();
         contesto.reset();
     }
-    IBDatabase *db() const { return (*contesto->CellaDataModule)->TabX()->IBDatabase1; }
+    IBDatabase *db() const { return (*contesto->CellaDataModule)->TabX()->IBDatabase1(); }
 };
 
 std::unique_ptr<Ambiente> g_ambiente;

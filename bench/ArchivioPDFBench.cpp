@@ -105,7 +105,7 @@ struct Ambiente {
         contesto = std::make_unique<ContestoFinestra>(1);
     }
 
-    IBDatabase *Db() const { return (*contesto->CellaDataModule)->TabX()->IBDatabase1; }
+    IBDatabase *Db() const { return (*contesto->CellaDataModule)->TabX()->IBDatabase1(); }
 
     QString Cartella() const { return base + giorno.toString(QStringLiteral("/yyyy/MM/dd/")); }
 

@@ -102,7 +102,7 @@ BENCHMARK(BM_AvvisiSMS_Anteprima)->Unit(benchmark::kMillisecond)->Apply(MinimoDi
 // The same two statements on the same connection, every field of every row read.
 void BM_AvvisiSMS_Nudo(benchmark::State &state)
 {
-    IBDatabase *db = (*g_ambiente->contesto->CellaDataModule)->TabX()->IBDatabase1;
+    IBDatabase *db = (*g_ambiente->contesto->CellaDataModule)->TabX()->IBDatabase1();
     int righe = 0;
     for (auto _ : state) {
         LetturaIsolata lettura(db);

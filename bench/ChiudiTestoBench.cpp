@@ -122,9 +122,9 @@ void BM_ChiudiTestoNudo(benchmark::State &state)
     p.testo->click();
     p.chiudi->click();
     const TTabXForm *tx = (*g_ambiente->contesto->CellaDataModule)->TabX();
-    IBQuery del(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+    IBQuery del(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
     del.SQL = {"DELETE FROM RIGHE WHERE IDFATTURA=:ID"};
-    IBQuery ins(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+    IBQuery ins(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
     ins.SQL = {"INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, "
                "CODICEPRESTAZIONE, PERCENTUALE, ALIQUOTAIVA) VALUES (:ID, :N, :Q, :D, :P, :I, :C, :PE, :A)"};
     const TTableTesto &t = *p.righe;
@@ -145,7 +145,7 @@ void BM_ChiudiTestoNudo(benchmark::State &state)
             ins.SetParam("A", importo(t.ValoreRiga(r, TTableTesto::AliquotaIva)));
             ins.ExecSQL();
         }
-        tx->IBTransaction1->CommitRetaining();
+        tx->IBTransaction1()->CommitRetaining();
     }
     state.counters["righe"] = righe;
 }

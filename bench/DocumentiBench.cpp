@@ -175,7 +175,7 @@ void BM_Documenti_InserimentoNumerazioneTotali(benchmark::State &state)
         TTabXForm *tx = dm->TabX();
         TDataModuleDocumenti &d = Documenti(dm);
         d.Oggi = [] { return oggi; };
-        IBQuery riga(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+        IBQuery riga(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
         riga.SQL = {"INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, "
                     "ALIQUOTAIVA) VALUES (:ID, :N, :Q, :D, :P, :I, :A)"};
         QElapsedTimer t;

@@ -261,7 +261,7 @@ void BM_Fatture_SelectNuda(benchmark::State &state)
     Ambiente &a = *g_ambiente;
     // the window not measured in this run: one opening gives its statement and rows
     assicuraLista(a);
-    IBDatabase *db = (*a.contesto->CellaDataModule)->TabX()->IBDatabase1;
+    IBDatabase *db = (*a.contesto->CellaDataModule)->TabX()->IBDatabase1();
     for (auto _ : state) {
         int righe = 0;
         double tempo = 0;

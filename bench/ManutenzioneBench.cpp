@@ -83,7 +83,7 @@ void BM_Manutenzione_Verifica(benchmark::State &state)
 {
     FormatiLibreria().ImpostaFormatiLibreria();
     ContestoFinestra contesto(1);
-    if (!(*contesto.CellaTabX)->IBDatabase1->Connected()) {
+    if (!(*contesto.CellaTabX)->IBDatabase1()->Connected()) {
         state.SkipWithError("archivio non collegato");
         return;
     }

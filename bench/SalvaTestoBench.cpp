@@ -110,7 +110,7 @@ struct Ambiente {
     // collection may clear the rows deleted since.
     void nuovaTransazione()
     {
-        for (IBTransaction *tr : {(*contesto->CellaDataModule)->TabX()->IBTransaction1, frame->Transazione2}) {
+        for (IBTransaction *tr : {(*contesto->CellaDataModule)->TabX()->IBTransaction1(), frame->Transazione2}) {
             tr->Commit();
             tr->StartTransaction();
         }
@@ -150,9 +150,9 @@ void BM_SalvaTestoNudo(benchmark::State &state)
 {
     Ambiente &a = *g_ambiente[state.range(0)];
     TTabXForm *tx = (*a.contesto->CellaDataModule)->TabX();
-    IBQuery del(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+    IBQuery del(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
     del.SQL = {"DELETE FROM RIGHE WHERE IDFATTURA=:ID"};
-    IBQuery ins(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+    IBQuery ins(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
     ins.SQL = {"INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, "
                "CODICEPRESTAZIONE, PERCENTUALE, ALIQUOTAIVA) VALUES (:ID, :N, :Q, :D, :P, :I, :C, :PE, :A)"};
     const TTableTesto &t = *a.tabella;
@@ -173,7 +173,7 @@ void BM_SalvaTestoNudo(benchmark::State &state)
             ins.SetParam("A", importo(t.ValoreRiga(r, TTableTesto::AliquotaIva)));
             ins.ExecSQL();
         }
-        tx->IBTransaction1->CommitRetaining();
+        tx->IBTransaction1()->CommitRetaining();
     }
     state.counters["righe"] = righe;
 }

@@ -242,7 +242,7 @@ struct Contesto {
         ImpostaCartellaProgramma(cartella + nomeModo[modo] + "/");
         FormatiLibreria().ImpostaFormatiLibreria();
         c = std::make_unique<ContestoFinestra>(1);
-        IBDatabase *db = (*c->CellaTabX)->IBDatabase1;
+        IBDatabase *db = (*c->CellaTabX)->IBDatabase1();
         if (!db->Connected()) {
             state.SkipWithError("archivio non aperto");
             return;

@@ -83,11 +83,11 @@ struct Ambiente {
             TStFattureForm &f = *form[i];
             if (!f.PopolaTabelle())
                 throw std::runtime_error("riempimento fallito");
-            IBTransaction tr(nullptr, f.TabX()->IBDatabase1);
+            IBTransaction tr(nullptr, f.TabX()->IBDatabase1());
             tr.StartTransaction();
             for (const QString &t : {f.TabellaTestate(), f.TabellaRighe()}) {
                 Contenuto k{t, {}, {}};
-                IBQuery q(nullptr, f.TabX()->IBDatabase1, &tr);
+                IBQuery q(nullptr, f.TabX()->IBDatabase1(), &tr);
                 q.SQL = {"SELECT * FROM " + t};
                 q.Open();
                 k.colonne = q.NomiCampi();
@@ -125,7 +125,7 @@ std::unique_ptr<Ambiente> g_ambiente;
 // rounds before, and every later benchmark would insert among more of them.
 void nuoveTransazioni()
 {
-    IBTransaction *tr = (*g_ambiente->contesto->CellaTabX)->IBTransaction1;
+    IBTransaction *tr = (*g_ambiente->contesto->CellaTabX)->IBTransaction1();
     if (tr->InTransaction())
         tr->Commit();
     tr->StartTransaction();
@@ -152,7 +152,7 @@ void riempie(benchmark::State &state, int basic)
 void insertNudi(benchmark::State &state, int i)
 {
     TStFattureForm &f = *g_ambiente->form[i];
-    IBDatabase *db = f.TabX()->IBDatabase1;
+    IBDatabase *db = f.TabX()->IBDatabase1();
     nuoveTransazioni();
     IBTransaction tr(nullptr, db);
     std::vector<std::unique_ptr<IBQuery>> ins;

@@ -174,7 +174,7 @@ struct Ambiente {
 
     static QString iso(const QDate &d) { return d.toString(Qt::ISODate); }
 
-    IBDatabase *Db() const { return (*contesto->CellaDataModule)->TabX()->IBDatabase1; }
+    IBDatabase *Db() const { return (*contesto->CellaDataModule)->TabX()->IBDatabase1(); }
 };
 
 std::unique_ptr<Ambiente> g_ambiente;

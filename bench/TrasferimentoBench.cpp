@@ -116,8 +116,8 @@ void BM_Trasferimento_Nostro(benchmark::State &state)
     }
     // what the accounting archive holds of the document
     TTabXForm *t = dm->TabX();
-    IBTransaction tr(nullptr, t->IBDatabase5);
-    IBQuery q(nullptr, t->IBDatabase5, &tr);
+    IBTransaction tr(nullptr, t->IBDatabase5());
+    IBQuery q(nullptr, t->IBDatabase5(), &tr);
     q.SQL = {"SELECT COUNT(*) FROM RIGHE R JOIN FATTURE F ON F.ID=R.CODICEFATTURA WHERE F.NDOCUMENTO='00001' "
              "AND F.LINEA='L1'"};
     tr.StartTransaction();
@@ -133,7 +133,7 @@ BENCHMARK(BM_Trasferimento_Nostro)->Unit(benchmark::kMillisecond)->Apply(MinimoD
 void BM_Trasferimento_Nudo(benchmark::State &state)
 {
     TTabXForm *t = (*g_ambiente->contesto->CellaDataModule)->TabX();
-    IBDatabase *db = t->IBDatabase5;
+    IBDatabase *db = t->IBDatabase5();
     const Importo prezzo = Importo::DaInteri(60);
     for (auto _ : state) {
         IBTransaction tr(nullptr, db);

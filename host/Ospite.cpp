@@ -639,10 +639,10 @@ void preparaRiferimento(const QString &archivio, const QString &riferimento)
 void scriviSegretiDemo(const QString &archivio, const QString &utenti)
 {
     TTabXForm t(nullptr, 3); // no folders of the program's: only these two attachments
-    t.IBDatabaseUser->DatabaseName = utenti;
-    t.IBDatabaseUser->Open();
-    t.IBDatabase1->DatabaseName = archivio;
-    t.IBDatabase1->Open();
+    t.IBDatabaseUser()->DatabaseName = utenti;
+    t.IBDatabaseUser()->Open();
+    t.IBDatabase1()->DatabaseName = archivio;
+    t.IBDatabase1()->Open();
     const std::pair<Chiave, const char *> segreti[] = {{Chiave::AuthSecretSMS, "segreto-demo"},
                                                        {Chiave::PwdFTP, "password-demo"}};
     for (const auto &[chiave, valore] : segreti)
@@ -781,11 +781,11 @@ bool preparaInstallazione(const QString &programma, const NuovaInstallazione &nu
     utenti.Close();
     TTabXForm t(nullptr, 3);
     QString motivo;
-    if (!ApriDatabaseUtenti(t.IBDatabaseUser, programma, &motivo))
+    if (!ApriDatabaseUtenti(t.IBDatabaseUser(), programma, &motivo))
         throw IBError(motivo, 0, {});
-    t.IBDatabase1->DatabaseName = db.DatabaseName;
-    credenziali(*t.IBDatabase1, false);
-    t.IBDatabase1->Open();
+    t.IBDatabase1()->DatabaseName = db.DatabaseName;
+    credenziali(*t.IBDatabase1(), false);
+    t.IBDatabase1()->Open();
     t.SetUserPerNum(1);
     const std::pair<const char *, QString> parametri[] = {
         {"Archivio Curavel", archivio}, {"Directory bin", bin}, {"Directory tabelle temporanee", temp}};

@@ -159,13 +159,13 @@ void provaStampa(int utente)
     {
         TDataModuleCuravelF dm(nullptr, cella);
         MostraEsito(dm.Apertura());
-        if (tabx->IBDatabase1->Connected()) {
+        if (tabx->IBDatabase1()->Connected()) {
             TRichiestaStampa s(tabx);
             s.ColonneTestate = {"DITTA VARCHAR(100)"};
             s.ColonneRighe = {"CODICE VARCHAR(10)", "DESCRIZIONE VARCHAR(40)", "IMPORTO DOUBLE PRECISION"};
-            s.Testata = {tabx->Ditta};
-            IBQuery q(nullptr, tabx->IBDatabase1, tabx->IBTransaction1);
-            tabx->IBTransaction1->Assicura();
+            s.Testata = {tabx->Ditta()};
+            IBQuery q(nullptr, tabx->IBDatabase1(), tabx->IBTransaction1());
+            tabx->IBTransaction1()->Assicura();
             q.SQL = {"SELECT CODICE, DESCRIZIONE, TEMPO FROM PROFAPP ORDER BY CODICE"};
             q.Open();
             for (; !q.Eof(); q.Next())

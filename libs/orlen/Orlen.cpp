@@ -25,12 +25,12 @@ void scadenze(int tipo, int utente, void *finestra, int idDocumento)
             return;
         TTabXForm *t = (*contesto.CellaDataModule)->TabX();
         const DescrittoreDocumento *d = Descrittore(tipo);
-        IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+        IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1());
         q.SQL = {"SELECT D.DATAFATTURA, D.NFATTURA, D.CODICECLIENTE, D.TOTALEFATTURA, C.RAGSOC FROM " + d->Testata() +
                      " D LEFT JOIN CLIENTI C ON C.CODICE=D.CODICECLIENTE",
                  QStringLiteral("WHERE D.ID=:ID")};
         q.SetParam(QStringLiteral("ID"), idDocumento);
-        t->IBTransaction1->Assicura();
+        t->IBTransaction1()->Assicura();
         q.Open();
         if (q.Eof()) {
             MessageDlg(QStringLiteral("Il documento non è stato trovato"), TipoMsg::Warning, mbOK);

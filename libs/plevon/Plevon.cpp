@@ -114,7 +114,7 @@ DatiReport caricaDati(int utente, const NodoRVM &r, Posta *posta = nullptr)
         throw Errore("Impossibile aprire l'archivio " + archivio);
 
     DatiReport dati;
-    IBTransaction *tr = contesto.IBTransaction1;
+    IBTransaction *tr = contesto.IBTransaction1();
     tr->StartTransaction();
     {
         QString righe;
@@ -127,7 +127,7 @@ DatiReport caricaDati(int utente, const NodoRVM &r, Posta *posta = nullptr)
         } else {
             righe = tabellaValida(r.ValoreDi("TabellaRighe"));
             const QString testate = tabellaValida(r.ValoreDi("TabellaTestate"));
-            IBQuery q(nullptr, contesto.IBDatabase1, tr);
+            IBQuery q(nullptr, contesto.IBDatabase1(), tr);
             q.SQL = {"SELECT * FROM " + testate + " ORDER BY NPAGINA"};
             q.Open();
             const int npagina = q.IndiceCampo(QStringLiteral("NPAGINA"));
@@ -142,7 +142,7 @@ DatiReport caricaDati(int utente, const NodoRVM &r, Posta *posta = nullptr)
                 dati.testatePagine.emplace_back(pagina, std::move(campi));
             }
         }
-        IBQuery q(nullptr, contesto.IBDatabase1, tr);
+        IBQuery q(nullptr, contesto.IBDatabase1(), tr);
         q.SQL = {"SELECT * FROM " + righe};
         if (!r.Presente("SQLStampa"))
             q.SQL << "ORDER BY NPAGINA, NRIGA";

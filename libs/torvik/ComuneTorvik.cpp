@@ -71,8 +71,8 @@ Archivi::~Archivi()
         principale_->Close();
 }
 
-IBDatabase *Archivi::Dati() const { return contesto_->IBDatabase1; }
-IBDatabase *Archivi::Impostazioni() const { return principale_ ? principale_.get() : contesto_->IBDatabase1; }
+IBDatabase *Archivi::Dati() const { return contesto_->IBDatabase1(); }
+IBDatabase *Archivi::Impostazioni() const { return principale_ ? principale_.get() : contesto_->IBDatabase1(); }
 
 StrutturaTabella::StrutturaTabella(IBDatabase *db, const QString &tabella)
 {

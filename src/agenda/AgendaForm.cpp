@@ -181,7 +181,7 @@ void TAgendaForm::creaComponenti()
 void TAgendaForm::creaQuery()
 {
     TTabXForm *tx = TabX();
-    IBDatabase *db = tx->IBDatabase1;
+    IBDatabase *db = tx->IBDatabase1();
     QueryAppuntamenti = new IBQuery(this, db, db->DefaultTransaction());
     QueryAppuntamenti->setObjectName("QueryAppuntamenti");
     QueryDettagli = new IBQuery(this, db, db->DefaultTransaction());
@@ -613,7 +613,7 @@ void TAgendaForm::inizializza(const QDate &giorno)
     ImpostaTitolo("Agenda appuntamenti");
 
     // Transazione2 starts where it is used, which restarts it anyway
-    IBTransaction *tr = tx->IBDatabase1->DefaultTransaction();
+    IBTransaction *tr = tx->IBDatabase1()->DefaultTransaction();
     if (tr && !tr->InTransaction())
         tr->StartTransaction();
 
@@ -872,7 +872,7 @@ ColonneElenchi TAgendaForm::colonneElenchi() const { return {imp_.AttivaColoriSu
 void TAgendaForm::riavviaTransazione()
 {
     chiudiListe();
-    IBTransaction *tr = TabX()->IBDatabase1->DefaultTransaction();
+    IBTransaction *tr = TabX()->IBDatabase1()->DefaultTransaction();
     // the lists only read: ending the snapshot loses nothing, and the new one
     // sees what other users have committed
     RiavviaTransazione(tr);
@@ -1437,7 +1437,7 @@ bool TAgendaForm::GeneraSettimana()
     // The proposal: the Monday of this week on an empty agenda, else the latest
     // sheet's day, or the first Monday after it.
     QDate proposta = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
-    if (const std::optional<QDate> ultimo = UltimoGiornoSchede(TabX()->IBDatabase1, TabX()->IBTransaction1)) {
+    if (const std::optional<QDate> ultimo = UltimoGiornoSchede(TabX()->IBDatabase1(), TabX()->IBTransaction1())) {
         proposta = *ultimo;
         if (proposta.dayOfWeek() != 1)
             proposta = proposta.addDays(8 - proposta.dayOfWeek());

@@ -260,7 +260,7 @@ bool EditaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QString &id
     ValoriAppuntamento v = {{QStringLiteral("CODICECLIENTE"), scelto.codice, {}},
                             {QStringLiteral("COGNOMENOME"), TestoONull(ApostrofoInAcuto(scelto.ragSoc)), {}},
                             {QStringLiteral("TEL"), TestoONull(ApostrofoInAcuto(tel)), {}},
-                            {QStringLiteral("OPERATORE"), dm->TabX()->NumUser, {}},
+                            {QStringLiteral("OPERATORE"), dm->TabX()->NumUser(), {}},
                             {QStringLiteral("DATAULTIMAMODIFICA"), QDate::currentDate(), {}}};
     if (!note1.isEmpty())
         v.push_back({QStringLiteral("NOTE1"), note1, {}});
@@ -288,7 +288,7 @@ bool RicercaAssegnaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QS
         r.CampiRitorno = {QStringLiteral("CODICE")};
         if (!codiceCliente.isEmpty())
             r.Posiziona = {{QStringLiteral("CODICE"), codiceCliente}};
-        const QString risposta = EseguiRicercaRVM(tx->NumUser, owner, r.Testo());
+        const QString risposta = EseguiRicercaRVM(tx->NumUser(), owner, r.Testo());
         if (risposta.isEmpty())
             return false;
         codice = EstraiElementoW(risposta, 1, QLatin1Char(';'));
@@ -314,7 +314,7 @@ bool RicercaAssegnaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QS
 
     // in the lists' own transaction
     const ClienteDellAppuntamento cliente =
-        ClientePerAppuntamento(tx->IBDatabase1, tx->IBDatabase1->DefaultTransaction(), codice)
+        ClientePerAppuntamento(tx->IBDatabase1(), tx->IBDatabase1()->DefaultTransaction(), codice)
             .value_or(ClienteDellAppuntamento{});
     const QString &nome = cliente.ragioneSociale;
     const QString tel = telefoni(dm, codice);
@@ -357,7 +357,7 @@ bool RicercaAssegnaPrestazione(QWidget *owner, TDataModuleCuravelF **rifDm, cons
         if (!prestazione.isEmpty())
             r.Posiziona = {{QStringLiteral("CODICEPRESTAZIONE"), prestazione}};
     }
-    const QString risposta = EseguiRicercaRVM(tx->NumUser, owner, r.Testo());
+    const QString risposta = EseguiRicercaRVM(tx->NumUser(), owner, r.Testo());
     if (risposta.isEmpty())
         return false;
     const QString codice = EstraiElementoW(risposta, 1, QLatin1Char(';'));
@@ -367,8 +367,8 @@ bool RicercaAssegnaPrestazione(QWidget *owner, TDataModuleCuravelF **rifDm, cons
         radiografia = Agenda(dm).VerificaPrestazioneRadiologica(codice);
         if (radiografia) {
             // an x-ray already recorded is not asked for again; in the lists' own transaction
-            const std::optional<QString> nota = NotaRigaAgenda(tx->IBDatabase1, tx->IBDatabase1->DefaultTransaction(),
-                                                               chiaveSlot(idScheda, ora, stanza));
+            const std::optional<QString> nota = NotaRigaAgenda(
+                tx->IBDatabase1(), tx->IBDatabase1()->DefaultTransaction(), chiaveSlot(idScheda, ora, stanza));
             if (nota && nota->contains(QLatin1String("##")))
                 radiografia = false;
         }
@@ -387,7 +387,7 @@ bool RicercaAssegnaColore(QWidget *owner, TDataModuleCuravelF **rifDm, int color
 {
     TTabXForm *tx = (*rifDm)->TabX();
     QStringList orari;
-    if (CheckAppuntamentiAdiacenti(tx->IBDatabase1, tx->IBTransaction1, idScheda, ora, stanza, orari)) {
+    if (CheckAppuntamentiAdiacenti(tx->IBDatabase1(), tx->IBTransaction1(), idScheda, ora, stanza, orari)) {
         Avviso(QStringLiteral("Attenzione: per modificare il colore ad una serie di appuntamenti è necessario "
                               "applicare la modifica al primo appuntamento"));
         return false;

@@ -248,7 +248,7 @@ void RichiamoDaAppuntamento(QWidget *owner, TDataModuleCuravelF **rifDm, const A
     TTabXForm *tx = dm->TabX();
     const QString &cliente = a.cliente, &prestazione = a.prestazione, &professionista = a.professionista;
     // in the lists' own transaction, which the writes below commit
-    IBQuery lettura(nullptr, tx->IBDatabase1, tx->IBDatabase1->DefaultTransaction());
+    IBQuery lettura(nullptr, tx->IBDatabase1(), tx->IBDatabase1()->DefaultTransaction());
     IBQuery *q = &lettura;
 
     DatiRichiamo dati;

@@ -113,12 +113,12 @@ void TDelegatoColori::initStyleOption(QStyleOptionViewItem *opzione, const QMode
 TColoriForm::TColoriForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TFormRegistro(owner, rifDataModule, QStringLiteral("ColoriForm"))
 {
-    QueryColori = QueryLista;
+    QueryColori = QueryLista();
     QueryColori->setObjectName(QStringLiteral("QueryColori"));
-    GridColori = Griglia;
-    SourceColori = Griglia->Modello();
-    DelegatoColori = new TDelegatoColori(Griglia);
-    Griglia->setItemDelegate(DelegatoColori);
+    GridColori = Griglia();
+    SourceColori = Griglia()->Modello();
+    DelegatoColori = new TDelegatoColori(Griglia());
+    Griglia()->setItemDelegate(DelegatoColori);
 
     // browse frame
     EditDecodColore1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Colore"),
@@ -209,8 +209,8 @@ void TColoriForm::DopoApertura()
 void TColoriForm::MostraRigaCorrente()
 {
     TFormRegistro::MostraRigaCorrente();
-    const bool riga = !ListaVuota() && !QueryLista->Eof();
-    const QVariant v = riga ? QueryLista->FieldByName(QStringLiteral("COLORE")).Value() : QVariant();
+    const bool riga = !ListaVuota() && !QueryLista()->Eof();
+    const QVariant v = riga ? QueryLista()->FieldByName(QStringLiteral("COLORE")).Value() : QVariant();
     const QString nome = v.isNull() ? QString() : nomeDiValore(v.toString());
     EditDecodColore1->setText(nome);
     EditDecodColoreRicCorr->setText(nome);

@@ -98,8 +98,8 @@ QString DescrizioneProfApp(TDataModuleCuravelF *dm, const QString &codice)
     if (codice.isEmpty())
         return {};
     TTabXForm *tx = dm->TabX();
-    LetturaIsolata lettura(tx->IBDatabase1);
-    return DescrizioneProfiloAgenda(tx->IBDatabase1, &lettura.Transazione(), ApostrofoInAcuto(codice))
+    LetturaIsolata lettura(tx->IBDatabase1());
+    return DescrizioneProfiloAgenda(tx->IBDatabase1(), &lettura.Transazione(), ApostrofoInAcuto(codice))
         .value_or(QString());
 }
 
@@ -192,7 +192,7 @@ TSelProfForm::TSelProfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
 
     TTabXForm *tx = (*rifDataModule)->TabX();
-    for (const QString &c : CodiciProfiliAgenda(tx->IBDatabase1, tx->IBTransaction1))
+    for (const QString &c : CodiciProfiliAgenda(tx->IBDatabase1(), tx->IBTransaction1()))
         aggiungiVoce(CheckListProf, c, Professionisti.contains(tra(c)));
 
     Collega(ButtonSelTutto, &QPushButton::clicked, this, &TSelProfForm::ButtonSelTuttoClick);
@@ -325,7 +325,7 @@ TSelTuttiAppProfForm::TSelTuttiAppProfForm(QWidget *owner, TDataModuleCuravelF *
         aggiungiVoce(CheckListGiorniSett, NomeGiorno(i + 1), Giorni.contains(QString::number(i + 1)));
     CaricaListaPrestazioni();
     TTabXForm *tx = (*rifDataModule)->TabX();
-    for (const auto &[c, descrizione] : ColoriAgenda(tx->IBDatabase1, tx->IBTransaction1)) {
+    for (const auto &[c, descrizione] : ColoriAgenda(tx->IBDatabase1(), tx->IBTransaction1())) {
         CodiciColori << c;
         aggiungiVoce(CheckListColori, descrizione, Colori.contains(tra(c)));
     }
@@ -372,7 +372,7 @@ void TSelTuttiAppProfForm::CaricaListaPrestazioni()
     QStringList professionisti;
     for (const QString &p : Professionisti)
         professionisti << CodiceDaVoce(p);
-    const QStringList codici = PrestazioniSelezionabili(tx->IBDatabase1, tx->IBTransaction1,
+    const QStringList codici = PrestazioniSelezionabili(tx->IBDatabase1(), tx->IBTransaction1(),
                                                         RadioTipoPrestazioni->ItemIndex() == 0, professionisti);
     for (const QString &c : codici)
         aggiungiVoce(CheckListPrestazioni, c, false);
@@ -566,7 +566,7 @@ TInfoRapForm::TInfoRapForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     if (!id || !t || !st)
         return;
     const std::optional<DettaglioAppuntamento> d = LeggiDettaglioAppuntamento(
-        tx->IBDatabase1, tx->IBTransaction1, *id, QTime(t->hour(), t->minute()), *st, coloriSt);
+        tx->IBDatabase1(), tx->IBTransaction1(), *id, QTime(t->hour(), t->minute()), *st, coloriSt);
     if (!d)
         return;
     EditOra->setText(d->ora.toString(QStringLiteral("hh:mm")));

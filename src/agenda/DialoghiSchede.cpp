@@ -50,7 +50,7 @@ QString RicercaProfApp(TDataModuleCuravelF *dm, const QString &posizione, bool p
     r.CampiRitorno = {QStringLiteral("CODICE")};
     if (posiziona)
         r.Posiziona = {{QStringLiteral("CODICE"), ValoreRVM(posizione)}};
-    const QString risposta = EseguiRicercaRVM(dm->TabX()->NumUser, nullptr, r.Testo());
+    const QString risposta = EseguiRicercaRVM(dm->TabX()->NumUser(), nullptr, r.Testo());
     return risposta.section(QLatin1Char(';'), 0, 0).trimmed();
 }
 
@@ -201,9 +201,9 @@ void TNuovaScForm::OkClick()
     if (tipo == DaDataAData && DataIniziale() > DataFinale())
         return Avviso(DataFinalePrecedente, this);
 
-    LetturaIsolata lettura(TabX()->IBDatabase1);
+    LetturaIsolata lettura(TabX()->IBDatabase1());
     const bool modello = SettimanaBaseConOrari(
-        TabX()->IBDatabase1, &lettura.Transazione(), codice,
+        TabX()->IBDatabase1(), &lettura.Transazione(), codice,
         tipo == GiornoSingolo ? std::optional<QString>(CodiceGiorno(DataIniziale())) : std::nullopt);
     // a single day without template times passes: the generation offers one row
     if (!modello && tipo != GiornoSingolo)
@@ -222,17 +222,17 @@ TEliminaScForm::TEliminaScForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
 {
     setObjectName(QStringLiteral("EliminaScForm"));
     TTabXForm *tx = TabX();
-    Transazione2 = new IBTransaction(this, tx->IBDatabase1);
+    Transazione2 = new IBTransaction(this, tx->IBDatabase1());
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     Transazione2->StartTransaction();
     // the deletions run on a transaction of their own that sees every committed row: on the
     // window's older snapshot rows added meanwhile by other users would be missed and left
     // without their sheet
-    TransazioneEliminazione = new IBTransaction(this, tx->IBDatabase1);
+    TransazioneEliminazione = new IBTransaction(this, tx->IBDatabase1());
     TransazioneEliminazione->Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
                                        OpzioneTransazione::NoWait};
-    QueryAux1 = new IBQuery(this, tx->IBDatabase1, TransazioneEliminazione);
-    QueryAux2 = new IBQuery(this, tx->IBDatabase1, Transazione2);
+    QueryAux1 = new IBQuery(this, tx->IBDatabase1(), TransazioneEliminazione);
+    QueryAux2 = new IBQuery(this, tx->IBDatabase1(), Transazione2);
 }
 
 TEliminaScForm::~TEliminaScForm()
@@ -255,7 +255,7 @@ void TEliminaScForm::OkClick()
     if (codice.isEmpty())
         return Avviso(MancaProfessionista, this);
 
-    IBDatabase *db = TabX()->IBDatabase1;
+    IBDatabase *db = TabX()->IBDatabase1();
     RiavviaTransazione(Transazione2);
     const bool appuntamenti = SchedeNelPeriodo(db, Transazione2, codice, DataIniziale(), DataFinale(), true);
     if (appuntamenti)
@@ -328,7 +328,7 @@ TRStanzeForm::TRStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     ComboStanza->addItem(QString());
     ComboCodStanza->addItem(QString());
     TTabXForm *tx = (*rifDataModule)->TabX();
-    for (const StanzaOccupazione &st : StanzeOccupazione(tx->IBDatabase1, tx->IBTransaction1)) {
+    for (const StanzaOccupazione &st : StanzeOccupazione(tx->IBDatabase1(), tx->IBTransaction1())) {
         ComboStanza->addItem(st.descrizione);
         ComboCodStanza->addItem(QString::number(st.codice));
     }
@@ -433,7 +433,7 @@ bool GeneraDaNuovaScheda(TDataModuleCuravelF *dm, const TNuovaScForm &form)
 bool GeneraSettimanaTutti(TDataModuleCuravelF *dm, const QDate &lunedi)
 {
     TTabXForm *tx = dm->TabX();
-    const QStringList professionisti = ProfessionistiConSettimanaBase(tx->IBDatabase1, tx->IBTransaction1);
+    const QStringList professionisti = ProfessionistiConSettimanaBase(tx->IBDatabase1(), tx->IBTransaction1());
     for (const QString &p : professionisti)
         if (!MostraEsito(Agenda(dm).GeneraSchede(SetteGiorni, p, lunedi, lunedi.addDays(6),
                                                  QStringLiteral("Professionista: ") + p)))

@@ -68,7 +68,7 @@ TFtCicloForm::TFtCicloForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     setObjectName(QStringLiteral("FtCicloForm"));
     setWindowTitle(QStringLiteral("FtCicloForm"));
     resize(760, 480);
-    QueryAnteprima = new IBQuery(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    QueryAnteprima = new IBQuery(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     QueryAnteprima->setObjectName(QStringLiteral("QueryAnteprima"));
 
     auto *v = new QVBoxLayout(this);
@@ -140,7 +140,8 @@ TFtCicloForm::TFtCicloForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
         const QString codice = EditCodiceProfessionista->text();
         if (codice.isEmpty())
             return;
-        if (const auto nome = NomeProfessionista(TabX()->IBDatabase1, TabX()->IBTransaction1, ApostrofoInAcuto(codice)))
+        if (const auto nome =
+                NomeProfessionista(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ApostrofoInAcuto(codice)))
             StaticRagSocP->setText(*nome);
     });
     Collega(ButtonProfessFattura, &QPushButton::clicked, this, [this] { ProfessFattura(); });
@@ -175,12 +176,12 @@ void TFtCicloForm::CaricaIcona() { CaricaIconaCuravel(this); }
 void TFtCicloForm::proponiDate()
 {
     TTabXForm *tx = TabX();
-    tx->IBTransaction1->Assicura();
-    const QDate fine =
-        UltimoGiornoNonFatturato(tx->IBDatabase1, tx->IBTransaction1, CodiceCliente).value_or(EditDataInizio->date());
+    tx->IBTransaction1()->Assicura();
+    const QDate fine = UltimoGiornoNonFatturato(tx->IBDatabase1(), tx->IBTransaction1(), CodiceCliente)
+                           .value_or(EditDataInizio->date());
     EditDataFine->setDate(fine);
     const QStringList collegamenti =
-        CollegamentiNonFatturati(tx->IBDatabase1, tx->IBTransaction1, EditDataInizio->date(), fine, CodiceCliente);
+        CollegamentiNonFatturati(tx->IBDatabase1(), tx->IBTransaction1(), EditDataInizio->date(), fine, CodiceCliente);
     // proposed only when every appointment goes to one invoicing professional
     if (collegamenti.size() == 1)
         EditCodiceProfessionista->setText(collegamenti.front());
@@ -191,7 +192,7 @@ void TFtCicloForm::Interroga()
     if (!VerificaDate({EditDataInizio, EditDataFine}, this))
         return;
     QueryAnteprima->Close();
-    TabX()->IBTransaction1->Assicura();
+    TabX()->IBTransaction1()->Assicura();
     PreparaAnteprimaCiclo(*QueryAnteprima, LetteraStanza, EditDataInizio->date(), EditDataFine->date(), CodiceCliente);
     QueryAnteprima->Open();
     SourceAnteprima->Ricarica();

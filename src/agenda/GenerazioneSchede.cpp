@@ -42,7 +42,7 @@ class RigheAgenda {
 public:
     explicit RigheAgenda(TTabXForm *tx)
         : inizio_(limiteOrario(tx, Chiave::OraInizioDefault)), fine_(limiteOrario(tx, Chiave::OraFineDefault)),
-          inserimento_(nullptr, tx->IBDatabase1, tx->IBTransaction1)
+          inserimento_(nullptr, tx->IBDatabase1(), tx->IBTransaction1())
     {
         inserimento_.SQL = {QStringLiteral("INSERT INTO AGERIG (IDSCHEDA,ORA,CODICESTANZA,DATA,COLORE)"),
                             QStringLiteral("VALUES(:IDSCHEDA,:ORA,:CODICESTANZA,:DATA,:COLORE)")};
@@ -263,7 +263,7 @@ bool TDataModuleAgenda::VerificaEsistenzaRecordAgeRig(const QString &idScheda, c
     const auto stanza = FormatiLibreria().StrToInt(codiceStanza.trimmed());
     if (!t || !id || !stanza)
         return false;
-    LetturaIsolata lettura(TabX()->IBDatabase1);
+    LetturaIsolata lettura(TabX()->IBDatabase1());
     IBQuery &q = lettura.Query();
     q.SQL = {QStringLiteral("SELECT * FROM AGERIG"), QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
              QStringLiteral("AND(ORA=:ORA)"), QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
@@ -276,8 +276,8 @@ bool TDataModuleAgenda::VerificaEsistenzaRecordAgeRig(const QString &idScheda, c
 
 bool TDataModuleAgenda::VerificaPrestazioneRadiologica(const QString &codicePrestazione)
 {
-    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
-    TabX()->IBTransaction1->Assicura();
+    IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
+    TabX()->IBTransaction1()->Assicura();
     q.SQL = {QStringLiteral("SELECT * FROM NOMIRAD"),
              QStringLiteral("WHERE (CODICELISTINO=CAST(:CODICE AS VARCHAR(255)))")};
     q.SetParam(QStringLiteral("CODICE"), codicePrestazione);
@@ -300,7 +300,7 @@ Esito TDataModuleAgenda::InserisciRecordAgeRig(const QString &idScheda, const QS
     QDate data;
     {
         // a fresh snapshot: the sheet may be another user's, newer than the default transaction
-        LetturaIsolata lettura(tx->IBDatabase1);
+        LetturaIsolata lettura(tx->IBDatabase1());
         IBQuery &q = lettura.Query();
         q.SQL = {QStringLiteral("SELECT DATA FROM AGETEST"), QStringLiteral("WHERE ID=:ID")};
         q.SetParam(QStringLiteral("ID"), *id);
@@ -311,7 +311,7 @@ Esito TDataModuleAgenda::InserisciRecordAgeRig(const QString &idScheda, const QS
     Esito motivo(false);
     if (righe.Inserisci(*id, *t, ora, int(*stanza), data, colore, false, motivo) != RigheAgenda::Inserita)
         return motivo;
-    tx->IBTransaction1->CommitRetaining();
+    tx->IBTransaction1()->CommitRetaining();
     return Esito();
 }
 
@@ -320,8 +320,8 @@ Esito TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codi
                                       const OraRigaSingola &rigaSingola)
 {
     TTabXForm *tx = TabX();
-    IBDatabase *db = tx->IBDatabase1;
-    IBTransaction *principale = tx->IBTransaction1;
+    IBDatabase *db = tx->IBDatabase1();
+    IBTransaction *principale = tx->IBTransaction1();
 
     auto avanzamento = std::make_unique<TInfoElabForm>();
     avanzamento->Label1->setText(QStringLiteral("Generazione schede in corso..."));
@@ -442,7 +442,7 @@ bool TDataModuleAgenda::RinumeraAppuntamenti(const QString &idScheda, QString &m
 {
     messaggio.clear();
     TTabXForm *tx = TabX();
-    IBDatabase *db = tx->IBDatabase1;
+    IBDatabase *db = tx->IBDatabase1();
     const Formati &f = FormatiLibreria();
 
     auto avanzamento = std::make_unique<TInfoElabForm>();

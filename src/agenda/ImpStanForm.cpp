@@ -225,7 +225,7 @@ void TImpStanForm::MostraImpegnoStanze(const QDate &giorno)
     TabImpegno->Svuota();
 
     // a fill of its own: what others had committed when the day was shown
-    IBDatabase *db = TabX()->IBDatabase1;
+    IBDatabase *db = TabX()->IBDatabase1();
     LetturaIsolata lettura(db);
     for (const StanzaOccupazione &s : StanzeOccupazione(db, &lettura.Transazione()))
         TabImpegno->AggiungiStanza(s.codice, s.descrizione);
@@ -256,8 +256,8 @@ void TImpStanForm::GridImpegnoDblClick()
         return;
     const QString nome = TabImpegno->Campi().value(i.column());
     const QTime t(nome.left(2).toInt(), nome.mid(2, 2).toInt());
-    TabX()->IBTransaction1->Assicura();
-    const auto primo = PrimoAppuntamentoInStanza(TabX()->IBDatabase1, TabX()->IBTransaction1, Giorno,
+    TabX()->IBTransaction1()->Assicura();
+    const auto primo = PrimoAppuntamentoInStanza(TabX()->IBDatabase1(), TabX()->IBTransaction1(), Giorno,
                                                  TabImpegno->CodiceStanza(i.row()), t, t.addSecs(MezzOra));
     if (!primo)
         return;

@@ -361,12 +361,12 @@ void TInsRapForm::creaRigaPulsanti(QVBoxLayout *v)
 void TInsRapForm::creaDati()
 {
     TTabXForm *tx = TabX();
-    Transazione2 = new IBTransaction(nullptr, tx->IBDatabase1);
+    Transazione2 = new IBTransaction(nullptr, tx->IBDatabase1());
     Transazione2->setObjectName("Transazione2");
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    QueryPrestazioni = nuovaQuery("QueryPrestazioni", tx->IBDatabase1, tx->IBTransaction1);
-    QueryClientiCli = nuovaQuery("QueryClientiCli", tx->IBDatabase1, tx->IBTransaction1);
-    QueryClientiCli2_2 = nuovaQuery("QueryClientiCli2_2", tx->IBDatabase2, tx->IBTransaction2);
+    QueryPrestazioni = nuovaQuery("QueryPrestazioni", tx->IBDatabase1(), tx->IBTransaction1());
+    QueryClientiCli = nuovaQuery("QueryClientiCli", tx->IBDatabase1(), tx->IBTransaction1());
+    QueryClientiCli2_2 = nuovaQuery("QueryClientiCli2_2", tx->IBDatabase2(), tx->IBTransaction2());
     ModelloPrestazioni->SetQuery(QueryPrestazioni);
     ModelloClientiCli->SetQuery(QueryClientiCli);
     ModelloClientiCli2_1->SetQuery(QueryClientiCli);
@@ -426,7 +426,7 @@ void TInsRapForm::Inizializzazione()
         GroupInfortunistica->show();
         ComboNomeInfortunistica->addItem(QString());
         ComboInf->addItem(QString());
-        for (const AgenziaInfortunistica &a : AgenzieInfortunistica(tx->IBDatabase1, tx->IBTransaction1)) {
+        for (const AgenziaInfortunistica &a : AgenzieInfortunistica(tx->IBDatabase1(), tx->IBTransaction1())) {
             ComboNomeInfortunistica->addItem(a.descrizione);
             ComboInf->addItem(a.codice);
         }
@@ -446,7 +446,7 @@ void TInsRapForm::Inizializzazione()
     const auto ora = FormatiLibreria().StrToTime(ora_);
     if (!ora)
         return;
-    const auto r = LeggiRigaInserimentoRapido(tx->IBDatabase1, tx->IBTransaction1, idScheda_,
+    const auto r = LeggiRigaInserimentoRapido(tx->IBDatabase1(), tx->IBTransaction1(), idScheda_,
                                               QTime(ora->hour(), ora->minute()), stanza_, coloriSt);
     if (!r)
         return;
@@ -567,7 +567,7 @@ void TInsRapForm::SettaRicerca(int modalita)
 void TInsRapForm::caricaLayout(QTableView *g, int situazione)
 {
     try {
-        CaricaLayoutGriglia(TabX()->IBDatabase1, TabX()->GetNumUser(), DM()->CodiceProgetto, situazione, g);
+        CaricaLayoutGriglia(TabX()->IBDatabase1(), TabX()->GetNumUser(), DM()->CodiceProgetto, situazione, g);
     } catch (const IBError &e) {
         // a layout that cannot be read leaves the grid as it opened
         qWarning().noquote() << "Aspetto di una griglia della finestra" << objectName()
@@ -580,7 +580,7 @@ void TInsRapForm::chiudi(IBQuery *q, QTableView *g, int situazione)
     if (!q->Active())
         return;
     try {
-        SalvaLayoutGriglia(TabX()->IBDatabase1, TabX()->GetNumUser(), DM()->CodiceProgetto, situazione, g);
+        SalvaLayoutGriglia(TabX()->IBDatabase1(), TabX()->GetNumUser(), DM()->CodiceProgetto, situazione, g);
     } catch (const IBError &e) {
         // losing a column layout is no reason to stop the search
         qWarning().noquote() << "Aspetto di una griglia della finestra" << objectName()
@@ -651,7 +651,7 @@ void TInsRapForm::apriClienti()
 void TInsRapForm::apriClientiAlt()
 {
     IBQuery *q = QueryClientiCli2_2;
-    IBDatabase *db = TabX()->IBDatabase2;
+    IBDatabase *db = TabX()->IBDatabase2();
     if (!alternativo_ || !db->Connected())
         return;
     chiudi(q, GridClientiCli2_2, DM()->Situazioni().GridInsRapClienti2);
@@ -838,7 +838,7 @@ void TInsRapForm::ButtonNCicloTerapiaClick()
 {
     QString proposta = EditNCicloTerapia->text();
     if (proposta.isEmpty() && !EditCodiceCliente->text().isEmpty()) {
-        IBDatabase *db = TabX()->IBDatabase1;
+        IBDatabase *db = TabX()->IBDatabase1();
         LetturaIsolata lettura(db);
         if (const auto ultimo =
                 UltimoCicloTerapia(db, &lettura.Transazione(), ApostrofoInAcuto(EditCodiceCliente->text())))
@@ -896,7 +896,7 @@ bool TInsRapForm::VerificaCambioOra(const QString &ora)
 bool TInsRapForm::VerificaCorrettezzaCliente(const QString &codice, const QString &nome)
 {
     RiavviaTransazione(Transazione2);
-    return ClienteConNome(TabX()->IBDatabase1, Transazione2, ApostrofoInAcuto(codice), ApostrofoInAcuto(nome));
+    return ClienteConNome(TabX()->IBDatabase1(), Transazione2, ApostrofoInAcuto(codice), ApostrofoInAcuto(nome));
 }
 
 void TInsRapForm::ButtonModalitaRicercaClick()
@@ -1137,7 +1137,7 @@ void TInsRapForm::FormClose()
         if (!q->Active())
             continue;
         try {
-            SalvaLayoutGriglia(tx->IBDatabase1, tx->GetNumUser(), DM()->CodiceProgetto, situazione, g);
+            SalvaLayoutGriglia(tx->IBDatabase1(), tx->GetNumUser(), DM()->CodiceProgetto, situazione, g);
         } catch (const IBError &e) {
             // the dialog closes anyway; the layout is stored at the next close
             qWarning().noquote() << "Aspetto di una griglia della finestra" << objectName()

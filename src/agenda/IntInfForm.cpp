@@ -84,7 +84,7 @@ TIntInfForm::TIntInfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
 {
     setObjectName(QStringLiteral("IntInfForm"));
     resize(900, 520);
-    QueryAnteprima = new IBQuery(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    QueryAnteprima = new IBQuery(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     QueryAnteprima->setObjectName(QStringLiteral("QueryAnteprima"));
 
     auto *v = new QVBoxLayout(this);
@@ -150,8 +150,8 @@ void TIntInfForm::Inizializzazione()
     CaricaPosizione();
     ComboAgenzia->clear();
     ComboAgenzia->addItem(QString());
-    TabX()->IBTransaction1->Assicura();
-    for (const AgenziaInfortunistica &a : AgenzieInfortunistica(TabX()->IBDatabase1, TabX()->IBTransaction1))
+    TabX()->IBTransaction1()->Assicura();
+    for (const AgenziaInfortunistica &a : AgenzieInfortunistica(TabX()->IBDatabase1(), TabX()->IBTransaction1()))
         ComboAgenzia->addItem(a.descrizione);
 }
 
@@ -169,7 +169,7 @@ bool TIntInfForm::Interroga(InterrogazioneInfortunistica tipo)
 {
     Tipo = static_cast<int>(tipo);
     auto info = avanzamento(this, QStringLiteral("Interrogazione in corso"));
-    IBTransaction *tr = TabX()->IBTransaction1;
+    IBTransaction *tr = TabX()->IBTransaction1();
     try {
         QueryAnteprima->Close();
         RiavviaTransazione(tr);

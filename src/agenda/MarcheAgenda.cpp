@@ -136,7 +136,7 @@ bool SettaProgressivoNote(TDataModuleCuravelF *dm, const QString &idScheda, cons
                           const QString &valore)
 {
     // the note as the row holds it now: the list may be older
-    IBDatabase *db = dm->TabX()->IBDatabase1;
+    IBDatabase *db = dm->TabX()->IBDatabase1();
     const QString nota =
         NotaRigaAgenda(db, db->DefaultTransaction(), {idScheda, oraSlot(ora), stanza}).value_or(QString());
     const QString nuova = (ApostrofoInAcuto(valore) + QLatin1Char(' ') + nota).trimmed();

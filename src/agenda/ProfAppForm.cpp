@@ -36,9 +36,9 @@ const QString AvvisoCollegatoInesistente =
 TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TFormRegistro(owner, rifDataModule, QStringLiteral("ProfAppForm"))
 {
-    QueryProfApp = QueryLista;
+    QueryProfApp = QueryLista();
     QueryProfApp->setObjectName(QStringLiteral("QueryProfApp"));
-    GridProfApp = Griglia;
+    GridProfApp = Griglia();
     TDataModuleCuravelF *dm = DataModule();
 
     // browse frame
@@ -100,8 +100,8 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 
     // the classifications, after an empty first entry
     ComboClassificazione2->addItem(QString());
-    Transazione2->Assicura();
-    ComboClassificazione2->addItems(ClassificazioniProfiliAgenda(TabX()->IBDatabase1, Transazione2));
+    Transazione2()->Assicura();
+    ComboClassificazione2->addItems(ClassificazioniProfiliAgenda(TabX()->IBDatabase1(), Transazione2()));
 
     // search frame
     EditCodiceRic = CampoCriterio(QStringLiteral("Codice"), QStringLiteral("EditCodiceRic"), 10);
@@ -179,8 +179,8 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 bool TProfAppForm::esistonoRighe(bool (*lettura)(IBDatabase *, IBTransaction *, const QString &), const QString &codice)
 {
     // restarted first, so that it sees what other users committed
-    RiavviaTransazione(Transazione2);
-    return lettura(TabX()->IBDatabase1, Transazione2, codice);
+    RiavviaTransazione(Transazione2());
+    return lettura(TabX()->IBDatabase1(), Transazione2(), codice);
 }
 
 void TProfAppForm::decodifica(const QString &codice, QLineEdit *titolo, QLineEdit *ragSoc, QLineEdit *iscrOM,
@@ -190,8 +190,8 @@ void TProfAppForm::decodifica(const QString &codice, QLineEdit *titolo, QLineEdi
         e->clear();
     if (codice.isEmpty())
         return;
-    RiavviaTransazione(Transazione2);
-    const auto p = Professionista(TabX()->IBDatabase1, Transazione2, codice);
+    RiavviaTransazione(Transazione2());
+    const auto p = Professionista(TabX()->IBDatabase1(), Transazione2(), codice);
     if (!p)
         return;
     titolo->setText(p->titolo);
@@ -203,8 +203,8 @@ void TProfAppForm::decodifica(const QString &codice, QLineEdit *titolo, QLineEdi
 void TProfAppForm::MostraRigaCorrente()
 {
     TFormRegistro::MostraRigaCorrente();
-    const bool riga = !ListaVuota() && !QueryLista->Eof();
-    CheckFisioterapia1->setChecked(riga && QueryLista->FieldByName(QStringLiteral("FISIOTERAPIA")).AsString() == "1");
+    const bool riga = !ListaVuota() && !QueryLista()->Eof();
+    CheckFisioterapia1->setChecked(riga && QueryLista()->FieldByName(QStringLiteral("FISIOTERAPIA")).AsString() == "1");
     if (EditCollegamento1->text() != collegamento1_) {
         collegamento1_ = EditCollegamento1->text();
         for (QLineEdit *e : {EditTitolo1, EditRagSoc1, EditIscrOM1, EditSpecialita1})
@@ -248,7 +248,7 @@ void TProfAppForm::EditaProfessionista()
         Avviso(MessaggiEditazione::TabellaVuota, this);
         return;
     }
-    const QString codice = QueryLista->FieldByName(QStringLiteral("CODICECOLLEGAMENTO")).AsString();
+    const QString codice = QueryLista()->FieldByName(QStringLiteral("CODICECOLLEGAMENTO")).AsString();
     if (codice.isEmpty()) {
         Avviso(QStringLiteral("Manca il codice collegamento professionista poliambulatori"), this);
         return;
@@ -274,8 +274,8 @@ void TProfAppForm::ApriDaProfess(const QString &codiceProfessionista)
     Nuovo();
     QString nome;
     {
-        RiavviaTransazione(Transazione2);
-        nome = NomeProfessionista(TabX()->IBDatabase1, Transazione2, codiceProfessionista).value_or(QString());
+        RiavviaTransazione(Transazione2());
+        nome = NomeProfessionista(TabX()->IBDatabase1(), Transazione2(), codiceProfessionista).value_or(QString());
     }
     EditCollegamento2->setText(codiceProfessionista);
     // the profile's name holds 30 characters

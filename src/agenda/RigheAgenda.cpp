@@ -350,8 +350,8 @@ bool AssegnaOrario(QWidget *owner, TDataModuleCuravelF *dm, const QString &idSch
     arrivo.ora = alMinuto(*nuova);
     {
         // a fresh no-wait snapshot: it sees rows other users committed after the lists were read
-        LetturaIsolata lettura(dm->TabX()->IBDatabase1);
-        if (RigaAgendaPresente(dm->TabX()->IBDatabase1, &lettura.Transazione(), chiaveLegata(arrivo))) {
+        LetturaIsolata lettura(dm->TabX()->IBDatabase1());
+        if (RigaAgendaPresente(dm->TabX()->IBDatabase1(), &lettura.Transazione(), chiaveLegata(arrivo))) {
             Avviso(QStringLiteral("Attenzione: esiste già un appuntamento alle ") + testo +
                    QStringLiteral(" per il professionista corrente nella ") + QStringLiteral("stanza indicata"));
             return false;

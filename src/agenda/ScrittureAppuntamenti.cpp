@@ -65,7 +65,7 @@ void TDataModuleAgenda::AggiornaAppuntamenti(const std::vector<RigaAgenda> &righ
     if (righe.empty())
         return;
     TTabXForm *tx = TabX();
-    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+    IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
     q.SQL = {testaAggiornamento(valori), QStringLiteral("WHERE")};
     for (std::size_t i = 0; i < righe.size(); ++i)
         q.SQL << (i > 0 ? QStringLiteral("OR") : QString()) +
@@ -111,7 +111,7 @@ Esito TDataModuleAgenda::ScriviAppuntamenti(const std::vector<RigaAgenda> &righe
         return {};
     // the caller's lock on the first row would collide with this very update
     dm_->RilasciaLock(Blocco::AgeRig);
-    IBTransaction *tr = TabX()->IBTransaction1;
+    IBTransaction *tr = TabX()->IBTransaction1();
     try {
         AggiornaAppuntamenti(righe, valori);
         tr->CommitRetaining();

@@ -135,8 +135,8 @@ TSettBForm::TSettBForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
 
 void TSettBForm::creaQuery()
 {
-    IBDatabase *db = TabX()->IBDatabase1;
-    IBTransaction *t1 = TabX()->IBTransaction1;
+    IBDatabase *db = TabX()->IBDatabase1();
+    IBTransaction *t1 = TabX()->IBTransaction1();
     Transazione2 = new IBTransaction(this, db);
     Transazione2->setObjectName(QStringLiteral("Transazione2"));
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
@@ -320,7 +320,7 @@ void TSettBForm::Inizializzazione()
 {
     ImpostaTitolo(QStringLiteral("Impostazione settimana base dei professionisti"));
     AperturaAutonoma = false;
-    TabX()->IBTransaction1->Assicura();
+    TabX()->IBTransaction1()->Assicura();
     caricaStanze();
     QueryProfApp->Close();
     PreparaProfiliSettimana(*QueryProfApp);
@@ -344,7 +344,7 @@ void TSettBForm::caricaStanze()
     ComboCodStanza->clear();
     ComboStanza->addItem(QString());
     ComboCodStanza->addItem(QString());
-    for (const StanzaOccupazione &st : StanzeOccupazione(TabX()->IBDatabase1, TabX()->IBTransaction1)) {
+    for (const StanzaOccupazione &st : StanzeOccupazione(TabX()->IBDatabase1(), TabX()->IBTransaction1())) {
         ComboStanza->addItem(st.descrizione);
         ComboCodStanza->addItem(QString::number(st.codice));
     }
@@ -412,9 +412,9 @@ void TSettBForm::MostraGiorno(const QString &giorno, const QString &codiceProfes
 void TSettBForm::MostraSettimana(const QString &codiceProfessionista)
 {
     MemTabSett->removeRows(0, MemTabSett->rowCount());
-    IBDatabase *db = TabX()->IBDatabase1;
-    TabX()->IBTransaction1->Assicura();
-    const std::vector<QTime> ore = OreSettimana(db, TabX()->IBTransaction1, codiceProfessionista);
+    IBDatabase *db = TabX()->IBDatabase1();
+    TabX()->IBTransaction1()->Assicura();
+    const std::vector<QTime> ore = OreSettimana(db, TabX()->IBTransaction1(), codiceProfessionista);
 
     for (const QTime &ora : ore) {
         QList<QStandardItem *> record;
@@ -462,15 +462,15 @@ void TSettBForm::riavviaControllo() { RiavviaTransazione(Transazione2); }
 bool TSettBForm::esisteSlot(const QString &giorno, const QTime &ora, int stanza)
 {
     riavviaControllo();
-    return EsisteSlotSettimana(TabX()->IBDatabase1, Transazione2, {ProfessionistaCorrente(), giorno, ora, stanza});
+    return EsisteSlotSettimana(TabX()->IBDatabase1(), Transazione2, {ProfessionistaCorrente(), giorno, ora, stanza});
 }
 
 bool TSettBForm::aggiornaSlot(const QString &giorno, const Slot &s, ColonnaSlotSettimana colonna,
                               const QVariant &valore, const QString &messaggio)
 {
-    IBTransaction *tr = TabX()->IBTransaction1;
+    IBTransaction *tr = TabX()->IBTransaction1();
     try {
-        AggiornaSlotSettimana(TabX()->IBDatabase1, tr, {ProfessionistaCorrente(), giorno, s.ora, s.stanza}, colonna,
+        AggiornaSlotSettimana(TabX()->IBDatabase1(), tr, {ProfessionistaCorrente(), giorno, s.ora, s.stanza}, colonna,
                               valore);
         tr->CommitRetaining();
         return true;
@@ -482,9 +482,9 @@ bool TSettBForm::aggiornaSlot(const QString &giorno, const Slot &s, ColonnaSlotS
 
 bool TSettBForm::inserisci(const QTime &ora, int stanza, const QString &colore)
 {
-    IBTransaction *tr = TabX()->IBTransaction1;
+    IBTransaction *tr = TabX()->IBTransaction1();
     try {
-        InserisciSlotSettimana(TabX()->IBDatabase1, tr, {ProfessionistaCorrente(), GiornoCorrente(), ora, stanza},
+        InserisciSlotSettimana(TabX()->IBDatabase1(), tr, {ProfessionistaCorrente(), GiornoCorrente(), ora, stanza},
                                colore);
         tr->CommitRetaining();
     } catch (const IBError &) {
@@ -617,7 +617,7 @@ bool TSettBForm::Nuovo()
         return false;
     }
     QTime base =
-        UltimaOraSettimana(TabX()->IBDatabase1, TabX()->IBTransaction1, ProfessionistaCorrente(), GiornoCorrente())
+        UltimaOraSettimana(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ProfessionistaCorrente(), GiornoCorrente())
             .value_or(QTime());
     if (!base.isValid()) {
         const auto inizio = Impostazione::Ora(TabX(), Chiave::OraInizioDefault);
@@ -679,7 +679,7 @@ bool TSettBForm::NuovoComeUltimoOrarioImpostato()
         return false;
     }
     const UltimoSlotSettimana ultimo =
-        UltimoSlotDelGiorno(TabX()->IBDatabase1, TabX()->IBTransaction1, ProfessionistaCorrente(), GiornoCorrente())
+        UltimoSlotDelGiorno(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ProfessionistaCorrente(), GiornoCorrente())
             .value_or(UltimoSlotSettimana());
     if (!ultimo.ora.isValid()) {
         Avviso(QStringLiteral("Impossibile ottenere l'ultimo orario utilizzato"), this);
@@ -710,8 +710,8 @@ bool TSettBForm::Elimina()
     if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return false;
     try {
-        GuardiaScrittura g(TabX()->IBTransaction1);
-        EliminaSlotSettimana(TabX()->IBDatabase1, TabX()->IBTransaction1,
+        GuardiaScrittura g(TabX()->IBTransaction1());
+        EliminaSlotSettimana(TabX()->IBDatabase1(), TabX()->IBTransaction1(),
                              {ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza});
         g.Conferma();
     } catch (const IBError &) {
@@ -740,8 +740,8 @@ bool TSettBForm::AzzeraSettimana()
     if (!Conferma(QStringLiteral("Azzerare la settimana base del professionista?"), this))
         return false;
     try {
-        GuardiaScrittura g(TabX()->IBTransaction1);
-        EliminaSettimanaProfessionista(TabX()->IBDatabase1, TabX()->IBTransaction1, ProfessionistaCorrente());
+        GuardiaScrittura g(TabX()->IBTransaction1());
+        EliminaSettimanaProfessionista(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ProfessionistaCorrente());
         g.Conferma();
     } catch (const IBError &) {
         errore(QStringLiteral("Errore interno: impossibile azzerare la scheda del professionista selezionato"));
@@ -848,9 +848,9 @@ bool TSettBForm::spostaOra(int minuti)
         informa(giaPresente(ora, s.stanza));
         return false;
     }
-    IBTransaction *tr = TabX()->IBTransaction1;
+    IBTransaction *tr = TabX()->IBTransaction1();
     try {
-        SpostaSlotSettimana(TabX()->IBDatabase1, tr, {ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza},
+        SpostaSlotSettimana(TabX()->IBDatabase1(), tr, {ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza},
                             ora);
         tr->CommitRetaining();
     } catch (const IBError &) {

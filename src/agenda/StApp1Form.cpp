@@ -59,7 +59,7 @@ TStApp1Form::TStApp1Form(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
 {
     setObjectName(QStringLiteral("StApp1Form"));
 
-    Transazione2 = new IBTransaction(this, TabX()->IBDatabase1);
+    Transazione2 = new IBTransaction(this, TabX()->IBDatabase1());
     Transazione2->setObjectName(QStringLiteral("Transazione2"));
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
 
@@ -206,7 +206,7 @@ bool TStApp1Form::DecodificaProfessionista(const QString &codice, QString &descr
     if (codice.isEmpty())
         return false;
     riavvia();
-    const auto d = DescrizioneProfiloAgenda(TabX()->IBDatabase1, Transazione2, ApostrofoInAcuto(codice));
+    const auto d = DescrizioneProfiloAgenda(TabX()->IBDatabase1(), Transazione2, ApostrofoInAcuto(codice));
     if (d)
         descrizione = *d;
     return d.has_value();
@@ -313,7 +313,7 @@ bool TStApp1Form::ControlliPreStampa()
             return false;
         }
         riavvia();
-        dati = SchedeDaStampare(t->IBDatabase1, Transazione2, ApostrofoInAcuto(codice), EditDataIniziale->date(),
+        dati = SchedeDaStampare(t->IBDatabase1(), Transazione2, ApostrofoInAcuto(codice), EditDataIniziale->date(),
                                 fineStampa());
     } else {
         professionistiGiornata.clear();
@@ -345,7 +345,7 @@ bool TStApp1Form::ControlliPreStampa()
             return false;
         }
         riavvia();
-        dati = AppuntamentiDaStampare(t->IBDatabase1, Transazione2, EditDataIniziale->date(), professionistiGiornata);
+        dati = AppuntamentiDaStampare(t->IBDatabase1(), Transazione2, EditDataIniziale->date(), professionistiGiornata);
     }
     if (!dati) {
         Avviso(NessunDato, this);
@@ -394,14 +394,14 @@ static bool creaTabelle(TStApp1Form *f, ModoStampaAppuntamenti modo)
     RiavviaTransazione(tr);
     GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
     try {
-        CreaTestateStampaAppuntamenti(t->IBDatabase1, tr, modo, f->TabellaTestate);
+        CreaTestateStampaAppuntamenti(t->IBDatabase1(), tr, modo, f->TabellaTestate);
     } catch (const IBError &) {
         g.Annulla();
         return fallita(
             QStringLiteral("Errore interno durante la creazione della tabella di appoggio testate per la stampa"));
     }
     try {
-        CreaRigheStampaAppuntamenti(t->IBDatabase1, tr, modo, f->TabellaRighe);
+        CreaRigheStampaAppuntamenti(t->IBDatabase1(), tr, modo, f->TabellaRighe);
         g.Conferma();
     } catch (const IBError &) {
         g.Annulla();
@@ -427,7 +427,7 @@ bool TStApp1Form::EliminaTabelle()
         if (tabella.isEmpty())
             continue;
         riavvia();
-        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
+        IBQuery q(nullptr, TabX()->IBDatabase1(), Transazione2);
         try {
             GuardiaScrittura g(Transazione2, GuardiaScrittura::Fine::Chiudendo);
             EliminaTabellaStampa(q, tabella);
@@ -468,7 +468,7 @@ bool TStApp1Form::PopolaTabelleStampaModo1()
     riavvia();
     try {
         GuardiaScrittura g(Transazione2, GuardiaScrittura::Fine::Chiudendo);
-        RiversaStampaProfessionista(t->IBDatabase1, Transazione2, {TabellaTestate, TabellaRighe}, s);
+        RiversaStampaProfessionista(t->IBDatabase1(), Transazione2, {TabellaTestate, TabellaRighe}, s);
         g.Conferma();
         return true;
     } catch (const IBError &) {
@@ -490,7 +490,7 @@ bool TStApp1Form::PopolaTabelleStampaModo2()
     riavvia();
     try {
         GuardiaScrittura g(Transazione2, GuardiaScrittura::Fine::Chiudendo);
-        RiversaStampaGiornata(t->IBDatabase1, Transazione2, {TabellaTestate, TabellaRighe}, s);
+        RiversaStampaGiornata(t->IBDatabase1(), Transazione2, {TabellaTestate, TabellaRighe}, s);
         g.Conferma();
         return true;
     } catch (const IBError &) {
@@ -502,7 +502,7 @@ bool TStApp1Form::PopolaTabelleStampaModo2()
 
 void TStApp1Form::closeEvent(QCloseEvent *e)
 {
-    if (TabX() && TabX()->IBDatabase1->Connected()) {
+    if (TabX() && TabX()->IBDatabase1()->Connected()) {
         try {
             Impostazione::ScriviFlag(TabX(), Chiave::StApp1Tel, telefono());
             Impostazione::ScriviFlag(TabX(), Chiave::StApp1Note, note());

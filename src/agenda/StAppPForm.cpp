@@ -166,8 +166,8 @@ TApplicaInfortForm::TApplicaInfortForm(QWidget *owner, TDataModuleCuravelF **rif
     ComboNomeInfortunistica->addItem(QString());
     CodiciInfortunistica << QString();
     TTabXForm *tx = (*rifDataModule)->TabX();
-    tx->IBTransaction1->Assicura();
-    for (const AgenziaInfortunistica &a : AgenzieInfortunistica(tx->IBDatabase1, tx->IBTransaction1)) {
+    tx->IBTransaction1()->Assicura();
+    for (const AgenziaInfortunistica &a : AgenzieInfortunistica(tx->IBDatabase1(), tx->IBTransaction1())) {
         ComboNomeInfortunistica->addItem(a.descrizione);
         CodiciInfortunistica << a.codice;
     }
@@ -210,11 +210,11 @@ TStAppPForm::TStAppPForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, co
             w->setEnabled(!tutti);
         GridClienti->CodiceProgetto = DataModule()->CodiceProgetto;
         GridClienti->Situazione = DataModule()->Situazioni().RVMGridStAppP;
-        GridClienti->Utente = TabX()->NumUser;
+        GridClienti->Utente = TabX()->NumUser();
         GridClienti->NomeTabella = QStringLiteral("CLIENTI");
         GridClienti->TabellaPiccola = true;
         GridClienti->DirectoryBin = TabX()->GetV(ChiaveContesto::BinDir);
-        GridClienti->NomeDitta = TabX()->Ditta;
+        GridClienti->NomeDitta = TabX()->Ditta();
         GridClienti->AbilitaRicerca = false;
         apriClienti();
         EseguiRicerca();
@@ -242,9 +242,9 @@ void TStAppPForm::costruisci()
     setObjectName(QStringLiteral("StAppPForm"));
     resize(820, 560);
     TTabXForm *tx = TabX();
-    QueryAnteprima = new IBQuery(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+    QueryAnteprima = new IBQuery(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
     QueryAnteprima->setObjectName(QStringLiteral("QueryAnteprima"));
-    QueryClienti = new IBQuery(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+    QueryClienti = new IBQuery(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
     QueryClienti->setObjectName(QStringLiteral("QueryClienti"));
 
     auto *v = new QVBoxLayout(this);
@@ -611,7 +611,7 @@ void TStAppPForm::decodificaCliente()
     const QString codice = EditCodiceCliente->text().trimmed();
     if (codice.isEmpty())
         return;
-    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     const QStringList c = DecodificaCliente(&q, codice);
     if (c.isEmpty())
         return;
@@ -628,7 +628,8 @@ void TStAppPForm::decodificaMedico(int quale)
     const QString codice = (quale == 1 ? EditMedico1 : EditMedico2)->text().trimmed();
     if (codice.isEmpty())
         return;
-    if (const auto d = DescrizioneProfiloAgenda(TabX()->IBDatabase1, TabX()->IBTransaction1, ApostrofoInAcuto(codice)))
+    if (const auto d =
+            DescrizioneProfiloAgenda(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ApostrofoInAcuto(codice)))
         (quale == 1 ? StaticDescrizioneMedico1 : StaticDescrizioneMedico2)->setText(*d);
 }
 
@@ -639,7 +640,7 @@ void TStAppPForm::apriClienti()
     PreparaElencoClientiPerNominativo(*QueryClienti, MemoRagSoc->text().trimmed());
     // the grid keeps the text for its sorts
     GridClienti->SQLIniziale = QueryClienti->SQL;
-    TabX()->IBTransaction1->Assicura();
+    TabX()->IBTransaction1()->Assicura();
     GridClienti->Apri();
 }
 
@@ -659,7 +660,7 @@ void TStAppPForm::ButtonClienteClick()
 {
     const RichiestaRicercaRVM r = RicercaClienti(DataModule(), EditCodiceCliente->text());
     const QString risposta =
-        EseguiRicercaRVM(TabX()->NumUser, this, r.Testo()).section(QLatin1Char(';'), 0, 0).trimmed();
+        EseguiRicercaRVM(TabX()->NumUser(), this, r.Testo()).section(QLatin1Char(';'), 0, 0).trimmed();
     if (risposta.isEmpty())
         return;
     EditCodiceCliente->setFocus();
@@ -757,8 +758,8 @@ void TStAppPForm::ButtonStampaClick()
         return;
     }
     TTabXForm *tx = TabX();
-    tx->IBTransaction1->Assicura();
-    const QString ragSoc = RagioneSocialeCliente(tx->IBDatabase1, tx->IBTransaction1,
+    tx->IBTransaction1()->Assicura();
+    const QString ragSoc = RagioneSocialeCliente(tx->IBDatabase1(), tx->IBTransaction1(),
                                                  ApostrofoInAcuto(EditCodiceCliente->text().trimmed()))
                                .value_or(QString());
     TRichiestaStampa s(tx);
@@ -830,7 +831,7 @@ void TStAppPForm::ButtonEliminaAppClick()
 
     // the clearing sees what the others committed; its statements do not wait,
     // so a row taken meanwhile undoes the whole run
-    IBTransaction *tr = tx->IBTransaction1;
+    IBTransaction *tr = tx->IBTransaction1();
     GridClienti->Chiudi();
     QueryAnteprima->Close();
     SourceAnteprima->Ricarica();
@@ -920,7 +921,7 @@ void TStAppPForm::assegnaValore()
 
 bool TStAppPForm::ApplicaModifiche(const QStringList &campi, const QVariantList &valori)
 {
-    IBTransaction *tr = TabX()->IBTransaction1;
+    IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
         for (int i = 0; i < Selezione.size(); i += ChiaviPerIstruzione)

@@ -87,8 +87,8 @@ Esito TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const Q
         const QString id = tx->ValoreGeneratore(QStringLiteral("IDSTOAGECOUNTER"));
         const QDateTime adesso = QDateTime::currentDateTime();
         // inside the caller's write, its commit is the caller's
-        GuardiaScrittura g(tx->IBTransaction1);
-        IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+        GuardiaScrittura g(tx->IBTransaction1());
+        IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
         q.SQL = {QStringLiteral("INSERT INTO STOAGE("),
                  QStringLiteral("ID,"),
                  QStringLiteral("DATAMODIFICA,"),
@@ -132,7 +132,7 @@ Esito TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const Q
         q.SetParam(QStringLiteral("DATAMODIFICA"), adesso.date());
         q.SetParam(QStringLiteral("ORAMODIFICA"), QTime(adesso.time().hour(), adesso.time().minute()));
         q.SetParam(QStringLiteral("OPERAZIONE"), QString::fromLatin1(op));
-        q.SetParam(QStringLiteral("OPERATORE"), tx->NumUser);
+        q.SetParam(QStringLiteral("OPERATORE"), tx->NumUser());
         q.ExecSQL();
         // a row deleted meanwhile leaves nothing to record: the change must not go ahead
         if (q.RowsAffected() == 0) {
@@ -157,15 +157,15 @@ Esito TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const 
         return erroreStorico(QString());
     }
     try {
-        GuardiaScrittura g(tx->IBTransaction1);
-        IBQuery attuale(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+        GuardiaScrittura g(tx->IBTransaction1());
+        IBQuery attuale(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
         attuale.SQL = {QStringLiteral("SELECT A.DATA,A.CODICEPROFESSIONISTA,B.ORA,B.COLORE,"),
                        QStringLiteral("B.CODICEPRESTAZIONE,B.CODICECLIENTE,B.CODICECOLLEGAMENTO,"),
                        QStringLiteral("B.TIPOPRESTAZIONE,B.NOTE,B.DATAULTIMAMODIFICA,B.COGNOMENOME,"),
                        QStringLiteral("B.TEL")};
         filtroRiga(attuale, *chiave);
         attuale.Open();
-        IBQuery storico(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+        IBQuery storico(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
         storico.SQL = {QStringLiteral("SELECT OPERAZIONE,DATA,CODICEPROFESSIONISTA,ORA,"),
                        QStringLiteral("CODICEPRESTAZIONE,CODICECLIENTE,CODICECOLLEGAMENTO,"),
                        QStringLiteral("TIPOPRESTAZIONE,NOTE,DATAULTIMAMODIFICA,COGNOMENOME,TEL"),
@@ -180,7 +180,7 @@ Esito TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const 
         auto vuoto = [&](const char *c) { return testo(attuale, c).isEmpty(); };
         auto uguale = [&](const char *c) { return testo(attuale, c) == testo(storico, c); };
 
-        IBQuery agg(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+        IBQuery agg(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
         agg.SQL = {QStringLiteral("UPDATE STOAGE SET")};
         std::map<QString, QVariant> valori;
         auto nuovo = [&](const char *c) {
@@ -250,7 +250,7 @@ Esito TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const 
         storico.Close();
         for (const auto &[nome, valore] : valori)
             agg.SetParam(nome, valore);
-        agg.SetParam(QStringLiteral("OPERATORE"), tx->NumUser);
+        agg.SetParam(QStringLiteral("OPERATORE"), tx->NumUser());
         agg.SetParam(QStringLiteral("ID"), *id);
         agg.ExecSQL();
         g.Conferma();
@@ -267,7 +267,7 @@ Esito TDataModuleAgenda::ScriviRigaConStorico(const QString &idScheda, const QSt
     const bool storico = StoricoAgendaAttivo();
     // the history's copy, the write and the copy's completion in one commit:
     // a step that fails (or throws) takes back the others
-    GuardiaScrittura g(TabX()->IBTransaction1);
+    GuardiaScrittura g(TabX()->IBTransaction1());
     QString idStorico;
     if (storico) {
         Esito copia = RiversaRecordInStorico(idScheda, ora, codiceStanza, operazione, idStorico);
@@ -293,7 +293,7 @@ Esito TDataModuleAgenda::ScriviRigheConStorico(const std::vector<RigaAgenda> &ri
                                                const std::function<bool(const RigaAgenda &)> &scrittura)
 {
     const bool storico = StoricoAgendaAttivo();
-    GuardiaScrittura g(TabX()->IBTransaction1);
+    GuardiaScrittura g(TabX()->IBTransaction1());
     for (const RigaAgenda &r : righe) {
         QString idStorico;
         if (storico) {

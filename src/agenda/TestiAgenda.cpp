@@ -122,7 +122,7 @@ void TAgendaForm::ButtonDuplicaF3Click()
                 nota = IncrementaProgressivoNote(nota);
                 v.push_back({QStringLiteral("NOTE"), nota, {}});
             }
-            v.push_back({QStringLiteral("OPERATORE"), TabX()->NumUser, {}});
+            v.push_back({QStringLiteral("OPERATORE"), TabX()->NumUser(), {}});
             const auto cella = [&](const char *c) {
                 return lista->ValoreRiga(r, lista->IndiceCampo(QString::fromLatin1(c)));
             };
@@ -180,7 +180,7 @@ bool TAgendaForm::RiempiAppuntamento(const QString &idScheda, const QString &ora
     const bool fatto =
         MostraEsito(Agenda(DataModule())
                         .Prenota({idScheda, ora, stanza},
-                                 {{QStringLiteral("OPERATORE"), TabX()->NumUser, {}},
+                                 {{QStringLiteral("OPERATORE"), TabX()->NumUser(), {}},
                                   {QStringLiteral("CODICECLIENTE"), cliente, {}},
                                   {QStringLiteral("COGNOMENOME"), TestoONull(nome), {}},
                                   {QStringLiteral("CODICEPRESTAZIONE"), TestoONull(prestazione), {}},

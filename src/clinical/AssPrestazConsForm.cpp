@@ -99,9 +99,9 @@ TAssPrestazConsForm::TAssPrestazConsForm(QWidget *owner, TDataModuleCuravelF **r
     resize(900, 600);
 
     TTabXForm *t = TabX();
-    QueryPrestazCons = new IBQuery(this, t->IBDatabase3, t->IBTransaction3);
+    QueryPrestazCons = new IBQuery(this, t->IBDatabase3(), t->IBTransaction3());
     QueryPrestazCons->setObjectName(QStringLiteral("QueryPrestazCons"));
-    QueryPrestazFT = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryPrestazFT = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryPrestazFT->setObjectName(QStringLiteral("QueryPrestazFT"));
 
     Collega(ButtonAssocia, &QPushButton::clicked, this, [this] { ButtonAssociaClick(); });
@@ -125,7 +125,7 @@ void TAssPrestazConsForm::Inizializzazione()
     TTabXForm *t = TabX();
     TDataModuleCuravelF *dm = DataModule();
     // the register's archive, or the main one
-    t->IBDatabase3->Close();
+    t->IBDatabase3()->Close();
     const QString archivio = Impostazione::Testo(t, Chiave::ArchivioPrestazConsigliate);
     if (!archivio.isEmpty()) {
         if (!t->SetV(ChiaveContesto::ArchivioPrestazConsigliate, archivio))
@@ -135,22 +135,22 @@ void TAssPrestazConsForm::Inizializzazione()
     } else {
         MostraEsito(t->ConnettiDatabase3(ChiaveContesto::Archivio));
     }
-    t->IBTransaction3->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    if (!t->IBDatabase3->Connected() || !d)
+    t->IBTransaction3()->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    if (!t->IBDatabase3()->Connected() || !d)
         return;
     dm->TransazioneLock(Blocco::PrestCons)->Assicura();
-    t->IBTransaction3->Assicura();
-    t->IBTransaction1->Assicura();
+    t->IBTransaction3()->Assicura();
+    t->IBTransaction1()->Assicura();
 
-    if (const auto testata = LeggiTestataDaAssociare(t->IBTransaction1, *d, idDocumento_.toLongLong())) {
+    if (const auto testata = LeggiTestataDaAssociare(t->IBTransaction1(), *d, idDocumento_.toLongLong())) {
         data_ = testata->data;
         numero_ = testata->numero;
         cliente_ = testata->cliente;
     }
-    PreparaElencoPrestazConsigliate(*QueryPrestazCons, cliente_, t->Ditta);
+    PreparaElencoPrestazConsigliate(*QueryPrestazCons, cliente_, t->Ditta());
     PreparaElencoPrestazioniDocumento(*QueryPrestazFT, *d, data_, numero_);
     // the grids' layouts live in the main archive
-    GridPrestazCons->DatabaseImpostazioni = t->IBDatabase1;
+    GridPrestazCons->DatabaseImpostazioni = t->IBDatabase1();
     GridPrestazCons->SetSorgenteDati(QueryPrestazCons);
     GridPrestazFT->SetSorgenteDati(QueryPrestazFT);
     GridPrestazCons->AfterOpen = [this] {
@@ -297,7 +297,7 @@ void TAssPrestazConsForm::ButtonConfermaClick()
         Avviso(QStringLiteral("Nessuna associazione presente"), this);
         return;
     }
-    IBTransaction *tr = TabX()->IBTransaction3;
+    IBTransaction *tr = TabX()->IBTransaction3();
     std::vector<EsecuzioneConsigliata> righe;
     for (const Associazione &a : MemTabAss)
         righe.push_back({a.ID, a.PrestazEsecuzione, ApostrofoInAcuto(a.CodiceMedicoEsecuzione), a.Quantita,

@@ -36,16 +36,16 @@ TDataModuleBrimo::TDataModuleBrimo(QObject *owner, TTabXForm **rifTabX) : QObjec
         t->Inserisci(QStringLiteral("PLX"), nome, QString(), t->CaricaParametro(QString::fromUtf8(parametro)),
                      QString(), QString(), QString(), QString(), utente);
     if (DatabaseRaggiungibile(t->GetV(ChiaveContesto::Archivio))) {
-        if (!t->IBDatabase1->Connected())
+        if (!t->IBDatabase1()->Connected())
             apertura_ = t->ConnettiDatabase1(ChiaveContesto::Archivio);
     } else {
         apertura_ = Esito::Avviso(
             QStringLiteral("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere"));
     }
-    if (!t->IBDatabase1->Connected())
+    if (!t->IBDatabase1()->Connected())
         return;
     for (IBTransaction **tr : {&Transaction_LockEseguito, &Transaction_LockBPrestaz, &Transaction_LockRate}) {
-        *tr = new IBTransaction(this, t->IBDatabase1);
+        *tr = new IBTransaction(this, t->IBDatabase1());
         (*tr)->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         try {
             (*tr)->StartTransaction();
@@ -206,7 +206,7 @@ Esito TDataModuleBrimo::CheckCollegamentoContabilita()
             "Lo standard contabilità impostato non è FB. Le fatture sono accessibili solo in modalità FB"));
     if (!DatabaseRaggiungibile(t->GetV(ChiaveContesto::ContabArchivioFB)))
         return rifiuto(QStringLiteral("L'archivio Quarlo FB non è stato trovato"));
-    t->IBDatabase5->Close();
+    t->IBDatabase5()->Close();
     // a connection that failed says why, and is no link
     return t->ConnettiDatabase5(ChiaveContesto::ContabArchivioFB);
 }

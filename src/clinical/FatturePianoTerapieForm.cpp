@@ -30,7 +30,7 @@ TFatturePianoTerapieForm::TFatturePianoTerapieForm(QWidget *owner, TDataModuleCu
     CaricaIconaCuravel(this);
     TTabXForm *t = TabX();
     setWindowTitle(QStringLiteral("Piani terapie collegati al paziente - Utente: ") + t->GetNomeUser() +
-                   QStringLiteral(" - Ditta: ") + t->Ditta);
+                   QStringLiteral(" - Ditta: ") + t->Ditta());
 
     auto *v = new QVBoxLayout(this);
     LabelTerapie =
@@ -73,9 +73,9 @@ TFatturePianoTerapieForm::TFatturePianoTerapieForm(QWidget *owner, TDataModuleCu
     TimerPrestazioni->setSingleShot(true);
     TimerPrestazioni->setInterval(400);
 
-    QueryTerapie = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryTerapie = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryTerapie->setObjectName(QStringLiteral("QueryTerapie"));
-    QueryPrestazioni = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryPrestazioni = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryPrestazioni->setObjectName(QStringLiteral("QueryPrestazioni"));
     PreparaElencoRighePiano(*QueryPrestazioni);
 
@@ -90,8 +90,8 @@ TFatturePianoTerapieForm::TFatturePianoTerapieForm(QWidget *owner, TDataModuleCu
     Collega(TimerPrestazioni, &QTimer::timeout, this, [this] { TimerPrestazioniTimer(); });
 
     // the invoice's link counts only while its plan is closed
-    t->IBTransaction1->Assicura();
-    piano_ = PianoChiusoDellaFattura(t->IBTransaction1, idDocumento_.toLongLong());
+    t->IBTransaction1()->Assicura();
+    piano_ = PianoChiusoDellaFattura(t->IBTransaction1(), idDocumento_.toLongLong());
     PreparaElencoPianiCliente(*QueryTerapie, idDocumento_.toLongLong());
     GridTerapie->SetSorgenteDati(QueryTerapie);
     GridPrestazioni->SetSorgenteDati(QueryPrestazioni);
@@ -164,8 +164,8 @@ void TFatturePianoTerapieForm::ButtonOkClick()
 {
     TTabXForm *t = TabX();
     try {
-        GuardiaScrittura g(t->IBTransaction1);
-        AssociaPianoTerapie(t->IBTransaction1, idDocumento_.toLongLong(),
+        GuardiaScrittura g(t->IBTransaction1());
+        AssociaPianoTerapie(t->IBTransaction1(), idDocumento_.toLongLong(),
                             piano_.isEmpty() ? std::nullopt : std::optional<qint64>(piano_.toLongLong()));
         g.Conferma();
     } catch (const IBError &e) {

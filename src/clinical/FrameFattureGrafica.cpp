@@ -257,8 +257,8 @@ bool TFrameFattureGrafica::leggiTestata()
     const auto id = IdDocumento(idDocumento_);
     std::optional<TestataDaAssociare> testata;
     if (d && id) {
-        tabX()->IBTransaction1->Assicura();
-        testata = LeggiTestataDaAssociare(tabX()->IBTransaction1, *d, *id);
+        tabX()->IBTransaction1()->Assicura();
+        testata = LeggiTestataDaAssociare(tabX()->IBTransaction1(), *d, *id);
     }
     testataPresente_ = testata.has_value();
     EditDataDocumento->setText(testata ? FormatiLibreria().DateToStr(testata->data) : QString());
@@ -286,7 +286,7 @@ void TFrameFattureGrafica::CaricaGrafica()
     if (!testataPresente_ || !id || TabellaRighe.isEmpty())
         return;
     const int W = immagine_.width(), H = immagine_.height();
-    TDisDentiForm chart(tabX()->Ditta, &cellaImmagine_, 0);
+    TDisDentiForm chart(tabX()->Ditta(), &cellaImmagine_, 0);
     const int Dp = arrotonda(0.055 * W), Lp = arrotonda(0.18 * H); // permanent teeth
     const int Dd = arrotonda(0.047 * W), Ld = arrotonda(0.15 * H); // deciduous teeth
 
@@ -304,7 +304,7 @@ void TFrameFattureGrafica::CaricaGrafica()
             chart.DisegnaDenti(dente, stile(dente), ColoriDenti::Red, Ld, Dd, 2, false, true, &riepilogo);
         }
 
-    const std::vector<RigaGrafica> righe = LeggiRigheGrafica(tabX()->IBDatabase1, TabellaRighe, *id);
+    const std::vector<RigaGrafica> righe = LeggiRigheGrafica(tabX()->IBDatabase1(), TabellaRighe, *id);
 
     // the summary: quantities per tooth and service, for a printed chart's listing
     {
@@ -412,7 +412,7 @@ void TFrameFattureGrafica::AssegnaPrestazione(const QString &dente)
         return;
     TTabXForm *t = tabX();
     const int livello = ComboLivelloTariffa->currentIndex();
-    const auto prestazione = LeggiPrestazioneGrafica(t->IBTransaction1, codice, livello);
+    const auto prestazione = LeggiPrestazioneGrafica(t->IBTransaction1(), codice, livello);
     if (!prestazione) {
         Avviso(QStringLiteral("Attenzione: il codice prestazione inserito non è stato trovato"), this);
         return;
@@ -438,8 +438,8 @@ void TFrameFattureGrafica::AssegnaPrestazione(const QString &dente)
     riga.livello = ComboLivelloTariffa->currentText();
     riga.gruppo = ApostrofoInAcuto(prestazione->gruppo);
     try {
-        GuardiaScrittura g(t->IBTransaction1);
-        AggiungiRigaDocumento(t->IBTransaction1, TipoDocumento, *id, riga);
+        GuardiaScrittura g(t->IBTransaction1());
+        AggiungiRigaDocumento(t->IBTransaction1(), TipoDocumento, *id, riga);
         g.Conferma();
     } catch (const IBError &e) {
         MessageDlg(QStringLiteral("Errore interno durante l'aggiunta della prestazione:\r") + e.Messaggio(),
@@ -471,7 +471,8 @@ void TFrameFattureGrafica::decodificaCliente()
     const QString codice = EditCodiceCliente->text();
     if (codice.isEmpty())
         return;
-    if (const auto nome = RagioneSocialeCliente(tabX()->IBDatabase1, tabX()->IBTransaction1, ApostrofoInAcuto(codice)))
+    if (const auto nome =
+            RagioneSocialeCliente(tabX()->IBDatabase1(), tabX()->IBTransaction1(), ApostrofoInAcuto(codice)))
         StaticRagSocC->setPlainText(*nome);
 }
 
@@ -481,7 +482,7 @@ void TFrameFattureGrafica::decodificaPrestazione()
     const QString codice = EditCodPrest->text();
     if (codice.isEmpty())
         return;
-    if (const auto nome = NomePrestazioneGrafica(tabX()->IBTransaction1, codice))
+    if (const auto nome = NomePrestazioneGrafica(tabX()->IBTransaction1(), codice))
         StaticCodPrest->setText(*nome);
 }
 

@@ -119,9 +119,9 @@ TRBPrestazForm::TRBPrestazForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     TimerGRPrest->setInterval(200);
 
     TTabXForm *t = TabX();
-    QueryGruppi = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryGruppi = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryGruppi->setObjectName(QStringLiteral("QueryGruppi"));
-    QueryBPrestaz = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryBPrestaz = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryBPrestaz->setObjectName(QStringLiteral("QueryBPrestaz"));
 
     Collega(ButtonAttivaSel, &QPushButton::clicked, this, [this] { AttivaSelezione(); });
@@ -175,7 +175,7 @@ void TRBPrestazForm::Inizializzazione()
 {
     CaricaIcona();
     TTabXForm *t = TabX();
-    setWindowTitle(QStringLiteral("Ricerche Prestazioni - Ditta: ") + t->Ditta + QStringLiteral(" - Utente: ") +
+    setWindowTitle(QStringLiteral("Ricerche Prestazioni - Ditta: ") + t->Ditta() + QStringLiteral(" - Utente: ") +
                    t->GetNomeUser());
     struct Griglia {
         TRVMGrid *griglia;
@@ -193,7 +193,7 @@ void TRBPrestazForm::Inizializzazione()
         grid->NomeTabella = QString::fromLatin1(g.tabella);
         grid->TabellaPiccola = true;
         grid->DirectoryBin = t->GetV(ChiaveContesto::BinDir);
-        grid->NomeDitta = t->Ditta;
+        grid->NomeDitta = t->Ditta();
         grid->AbilitaRicerca = true;
         grid->OnInizioRicerca = [grid] { grid->Tag = 1; };
         grid->OnFineRicerca = [grid] { grid->Tag = 0; };
@@ -278,7 +278,7 @@ void TRBPrestazForm::anteprima()
     anteprima_ = QImage(ImageSimbolo->size(), QImage::Format_RGB32);
     anteprima_.fill(ColoriDenti::BtnFace);
     {
-        TDisDentiForm chart(TabX()->Ditta, &cellaAnteprima_, 0);
+        TDisDentiForm chart(TabX()->Ditta(), &cellaAnteprima_, 0);
         chart.DisegnaDenti(QStringLiteral("11"), simbolo, ColoriDenti::Red, 44, 25, 2, true, false, nullptr);
     }
     ImageSimbolo->setPixmap(QPixmap::fromImage(anteprima_));

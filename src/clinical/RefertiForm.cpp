@@ -102,8 +102,8 @@ void affianca(QGridLayout *g, QWidget *a, QWidget *b)
 TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TFormRegistro(owner, rifDataModule, QStringLiteral("RefertiForm"))
 {
-    QueryLista->setObjectName(QStringLiteral("QueryReferti"));
-    Griglia->setObjectName(QStringLiteral("GridReferti"));
+    QueryLista()->setObjectName(QStringLiteral("QueryReferti"));
+    Griglia()->setObjectName(QStringLiteral("GridReferti"));
     // the report's text, the doctor's own field, takes most of a laptop's height
     resize(1000, 720);
 
@@ -441,9 +441,9 @@ QString TRefertiForm::NuovoCodiceReferti() { return MassimoPiuUno(); }
 
 int TRefertiForm::tipoRiga() const
 {
-    if (ListaVuota() || QueryLista->Eof())
+    if (ListaVuota() || QueryLista()->Eof())
         return TipoFattura;
-    const IBField f = QueryLista->FieldByName(QStringLiteral("TIPODOCUMENTO"));
+    const IBField f = QueryLista()->FieldByName(QStringLiteral("TIPODOCUMENTO"));
     return f.IsNull() ? TipoFattura : f.AsInteger();
 }
 
@@ -453,8 +453,8 @@ bool TRefertiForm::esisteDocumento(const QString &id, int tipo)
     const qint64 n = id.trimmed().toLongLong(&numero);
     if (!numero)
         return false;
-    RiavviaTransazione(Transazione2);
-    return EstremiDocumentoReferto(Transazione2, tipo, n).has_value();
+    RiavviaTransazione(Transazione2());
+    return EstremiDocumentoReferto(Transazione2(), tipo, n).has_value();
 }
 
 void TRefertiForm::decodificaFattura(const QString &id, int tipo, QLineEdit *data, QLineEdit *numero)
@@ -465,8 +465,8 @@ void TRefertiForm::decodificaFattura(const QString &id, int tipo, QLineEdit *dat
     const qint64 n = id.trimmed().toLongLong(&intero);
     if (!intero)
         return;
-    RiavviaTransazione(Transazione2);
-    const auto estremi = EstremiDocumentoReferto(Transazione2, tipo, n);
+    RiavviaTransazione(Transazione2());
+    const auto estremi = EstremiDocumentoReferto(Transazione2(), tipo, n);
     if (!estremi)
         return;
     data->setText(estremi->data.isValid() ? FormatiLibreria().DateToStr(estremi->data) : QString());
@@ -480,8 +480,8 @@ void TRefertiForm::decodificaCliente(const QString &codice, const DatiCliente &d
         e->clear();
     if (codice.isEmpty())
         return;
-    RiavviaTransazione(Transazione2);
-    IBQuery q(nullptr, Transazione2->DefaultDatabase(), Transazione2);
+    RiavviaTransazione(Transazione2());
+    IBQuery q(nullptr, Transazione2()->DefaultDatabase(), Transazione2());
     const QStringList dati = DecodificaCliente(&q, codice);
     if (dati.isEmpty())
         return;
@@ -496,8 +496,8 @@ void TRefertiForm::decodificaProfess(const QString &codice, const DatiProfess &d
         e->clear();
     if (codice.isEmpty())
         return;
-    RiavviaTransazione(Transazione2);
-    const auto p = Professionista(TabX()->IBDatabase1, Transazione2, ApostrofoInAcuto(codice));
+    RiavviaTransazione(Transazione2());
+    const auto p = Professionista(TabX()->IBDatabase1(), Transazione2(), ApostrofoInAcuto(codice));
     if (!p)
         return;
     d.RagSoc->setText(p->ragioneSociale);
@@ -509,10 +509,10 @@ void TRefertiForm::decodificaProfess(const QString &codice, const DatiProfess &d
 void TRefertiForm::MostraRigaCorrente()
 {
     TFormRegistro::MostraRigaCorrente();
-    const bool riga = !ListaVuota() && !QueryLista->Eof();
-    MemoPrestazione1->setPlainText(riga ? QueryLista->FieldByName(QStringLiteral("PRESTAZIONE")).AsString()
+    const bool riga = !ListaVuota() && !QueryLista()->Eof();
+    MemoPrestazione1->setPlainText(riga ? QueryLista()->FieldByName(QStringLiteral("PRESTAZIONE")).AsString()
                                         : QString());
-    MemoTesto1->setPlainText(riga ? QueryLista->FieldByName(QStringLiteral("TESTO")).AsString() : QString());
+    MemoTesto1->setPlainText(riga ? QueryLista()->FieldByName(QStringLiteral("TESTO")).AsString() : QString());
     const QString chiave = riga ? CodiceRiga() + "|" + EditIDFattura1->text() + "|" + EditCodiceCliente1->text() + "|" +
                                       EditCodiceProfessionista1->text() + "|" + QString::number(tipoRiga())
                                 : QString();
@@ -680,8 +680,8 @@ bool TRefertiForm::GeneraRefertoDaFattura(const QString &idDocumento, int tipoDo
     const qint64 id = idDocumento.trimmed().toLongLong(&intero);
     std::optional<DocumentoDaRefertare> documento;
     if (d && intero) {
-        RiavviaTransazione(Transazione2);
-        documento = LeggiDocumentoDaRefertare(Transazione2, *d, id);
+        RiavviaTransazione(Transazione2());
+        documento = LeggiDocumentoDaRefertare(Transazione2(), *d, id);
     }
     if (!documento) {
         Avviso("Impossibile trovare la fattura con ID " + idDocumento, this);
@@ -690,10 +690,10 @@ bool TRefertiForm::GeneraRefertoDaFattura(const QString &idDocumento, int tipoDo
     const QString codice = NuovoCodiceReferti();
     if (codice.isEmpty())
         return false;
-    IBTransaction *tr = QueryAux1->Transaction();
+    IBTransaction *tr = QueryAux1()->Transaction();
     try {
         GuardiaScrittura g(tr);
-        QueryAux1->Close();
+        QueryAux1()->Close();
         InserisciRefertoDaDocumento(tr, codice.toLongLong(), id, tipoDocumento, *documento);
         g.Conferma();
     } catch (const IBError &) {

@@ -149,7 +149,7 @@ void TRipRadForm::Inizializzazione()
     // the read ends before the warning it leads to
     std::optional<AppuntamentoRadiografia> appuntamento;
     {
-        LetturaIsolata lettura(TabX()->IBDatabase1, {});
+        LetturaIsolata lettura(TabX()->IBDatabase1(), {});
         appuntamento = LeggiAppuntamentoRadiografia(&lettura.Transazione(), idScheda(), oraMinuto(), intero(stanza_));
     }
     trovato_ = appuntamento.has_value();
@@ -179,7 +179,7 @@ void TRipRadForm::TimerTipoRadTimer()
     const QString codice = EditTipoRad->text();
     if (codice.isEmpty())
         return;
-    if (const auto tipo = LeggiTipoRadiografia(TabX()->IBDatabase1, ApostrofoInAcuto(codice))) {
+    if (const auto tipo = LeggiTipoRadiografia(TabX()->IBDatabase1(), ApostrofoInAcuto(codice))) {
         StaticDescrRad->setText(tipo->descrizione);
         EditTempoScopia->setText(tipo->tempoScopia);
         const QString dap = tipo->dap ? TestoBreve(*tipo->dap) : QString();
@@ -245,7 +245,7 @@ void TRipRadForm::ButtonOkClick()
     r.proiezioni = controlli[1].valore;
     r.tempoScopia = controlli[2].valore;
     r.dap = controlli[3].valore;
-    IBTransaction tr(nullptr, TabX()->IBDatabase1);
+    IBTransaction tr(nullptr, TabX()->IBDatabase1());
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     try {
         RegistraRadiografia(&tr, r);

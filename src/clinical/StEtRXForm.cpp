@@ -133,7 +133,7 @@ void TStEtRXForm::CaricaAnteprima()
     const auto inizio = FormatiLibreria().StrToDate(EditDataIniziale->text().trimmed());
     const auto fine = FormatiLibreria().StrToDate(EditDataFinale->text().trimmed());
     int n = 0;
-    for (const AppuntamentoRX &a : LeggiAppuntamentiRX(TabX()->IBDatabase1, inizio, fine)) {
+    for (const AppuntamentoRX &a : LeggiAppuntamentiRX(TabX()->IBDatabase1(), inizio, fine)) {
         Riga r;
         r.Data = a.data;
         r.CodicePrestazione = a.codicePrestazione;
@@ -300,8 +300,8 @@ void TStEtRXForm::ButtonInviaFujiClick()
     }
     if (!Conferma(QStringLiteral("Confermare l'aggiornamento dell'archivio fuji dei record selezionati?"), this))
         return;
-    IBDatabase *fuji = t->IBDatabase4;
-    IBDatabase *db = t->IBDatabase1;
+    IBDatabase *fuji = t->IBDatabase4();
+    IBDatabase *db = t->IBDatabase1();
     int inseriti = 0, presenti = 0, falliti = 0;
     IBTransaction tr(nullptr, fuji);
     try {

@@ -109,14 +109,14 @@ bool TStTerapieForm::layoutB() const
 // The tables' transactions are of their own, ended with the call: nothing stays open between the runs.
 bool TStTerapieForm::EliminaTabelle()
 {
-    IBTransaction tr(nullptr, TabX()->IBDatabase1);
+    IBTransaction tr(nullptr, TabX()->IBDatabase1());
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     return EliminaTabelleStampa(TabX(), &tr, tabellaTestate_, tabellaRighe_);
 }
 
 bool TStTerapieForm::CreaTabelle()
 {
-    IBTransaction tr(nullptr, TabX()->IBDatabase1);
+    IBTransaction tr(nullptr, TabX()->IBDatabase1());
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     auto crea = [&](void (*creaTabella)(IBTransaction *, const QString &), const QString &tabella,
                     const QString &errore) {
@@ -145,7 +145,7 @@ bool TStTerapieForm::CreaTabelle()
 // failure told once.
 bool TStTerapieForm::riversa(const std::function<void(IBTransaction *)> &corpo)
 {
-    IBTransaction tr(nullptr, TabX()->IBDatabase1);
+    IBTransaction tr(nullptr, TabX()->IBDatabase1());
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     try {
         GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
@@ -198,7 +198,7 @@ bool TStTerapieForm::PopolaTabelleB()
 
 bool TStTerapieForm::PopolaTabelleC()
 {
-    IBTransaction tr(nullptr, TabX()->IBDatabase1);
+    IBTransaction tr(nullptr, TabX()->IBDatabase1());
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     try {
@@ -223,7 +223,7 @@ bool TStTerapieForm::PopolaTabelleC()
 
 bool TStTerapieForm::SvuotaTabelle()
 {
-    IBTransaction tr(nullptr, TabX()->IBDatabase1);
+    IBTransaction tr(nullptr, TabX()->IBDatabase1());
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     return SvuotaTabelleStampa(TabX(), &tr, tabellaTestate_, tabellaRighe_);
 }
@@ -244,7 +244,7 @@ void TStTerapieForm::closeEvent(QCloseEvent *e)
     if (!e->isAccepted())
         return;
     TTabXForm *t = TabX();
-    MostraEsito(t->ScriviParametroPlimbar(t->Ditta, QStringLiteral("InterspazioTerapie"),
+    MostraEsito(t->ScriviParametroPlimbar(t->Ditta(), QStringLiteral("InterspazioTerapie"),
                                           QString::number(EditInterspazio->value())));
     EliminaTabelle();
     chiusa_ = true;

@@ -69,7 +69,7 @@ QString taglia(const QString &t, int n) { return t.left(n); }
 DatiPrenotazione leggiDatiPrenotazione(TTabXForm *tx, const QString &id)
 {
     DatiPrenotazione dati;
-    const std::optional<ClientePrenotazione> c = LeggiClientePrenotazione(tx->IBDatabase1, id.toLongLong());
+    const std::optional<ClientePrenotazione> c = LeggiClientePrenotazione(tx->IBDatabase1(), id.toLongLong());
     if (!c)
         return dati;
     dati.Cliente = c->codice;
@@ -158,7 +158,7 @@ EsitoPrenotazione prenotaPosto(IBDatabase *db, qint64 id, const TTerapieFissaApp
 
 int TTerapieForm::AttesaMassimaBloccoMs = 3000;
 
-QString TTerapieForm::clienteTerapia(const QString &id) { return ClientePiano(TabX()->IBDatabase1, id.toLongLong()); }
+QString TTerapieForm::clienteTerapia(const QString &id) { return ClientePiano(TabX()->IBDatabase1(), id.toLongLong()); }
 
 void TTerapieForm::FissaAppuntamenti()
 {
@@ -168,7 +168,7 @@ void TTerapieForm::FissaAppuntamenti()
         return;
     const QString id = idTerapia_;
     TTabXForm *tx = TabX();
-    IBDatabase *db = tx->IBDatabase1;
+    IBDatabase *db = tx->IBDatabase1();
     if (!PianoConDate(db, id.toLongLong())) {
         Avviso(QStringLiteral("E' necessario specificare prima un range date per il ciclo di cura"), this);
         return;
@@ -235,7 +235,7 @@ TTerapieForm::Liberazione TTerapieForm::LiberaAppuntamento(const QVariant &idSch
         if (!prova)
             return Liberazione::Rifiutato;
     }
-    IBDatabase *db = TabX()->IBDatabase1;
+    IBDatabase *db = TabX()->IBDatabase1();
     bool liberato = false;
     try {
         EseguiConAttesa(db, [&](IBTransaction &tr) {
@@ -302,7 +302,7 @@ void TTerapieForm::LiberaTuttiAppuntamenti()
     if (modificata_ && !MemorizzazioneLista())
         return;
     const QString id = idTerapia_;
-    IBDatabase *db = TabX()->IBDatabase1;
+    IBDatabase *db = TabX()->IBDatabase1();
     // the page is loaded again at the end, under a lock taken afresh
     auto ricarica = [this] {
         bloccoLista_.Rilascia();

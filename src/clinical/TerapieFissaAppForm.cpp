@@ -178,7 +178,7 @@ void TTerapieFissaAppForm::carica(const QString &id)
     // one snapshot over several queries, ended before the lists are filled
     DaPrenotare letti;
     {
-        LetturaIsolata lettura(TabX()->IBDatabase1, {});
+        LetturaIsolata lettura(TabX()->IBDatabase1(), {});
         letti = LeggiDaPrenotare(&lettura.Transazione(), id.toLongLong(), Oggi());
     }
     const QStringList &professionisti = letti.professionisti;

@@ -109,9 +109,9 @@ TTerapieForm::DatiCliente TTerapieForm::creaDatiCliente(QWidget *frame, QGridLay
 TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TFormRegistro(owner, rifDataModule, QStringLiteral("TerapieForm"))
 {
-    QueryTerapie = QueryLista;
+    QueryTerapie = QueryLista();
     QueryTerapie->setObjectName(QStringLiteral("QueryTerapie"));
-    GridTerapie = Griglia;
+    GridTerapie = Griglia();
     resize(900, 680);
 
     creaFrameConsultazione();
@@ -712,15 +712,15 @@ void TTerapieForm::SettaPerConsEstCli(const QString &codiceCliente)
 {
     restrizione_ = true;
     clienteFisso_ = codiceCliente;
-    const auto prima = Griglia->BeforeOpen;
+    const auto prima = Griglia()->BeforeOpen;
     const QString riga = CriterioClienteTerapie(codiceCliente);
-    Griglia->BeforeOpen = [this, prima, riga] {
+    Griglia()->BeforeOpen = [this, prima, riga] {
         if (prima)
             prima();
-        if (Griglia->Tag == 1)
+        if (Griglia()->Tag == 1)
             return;
-        QueryLista->SQL.insert(1, riga);
-        Griglia->SQLIniziale = QueryLista->SQL;
+        QueryLista()->SQL.insert(1, riga);
+        Griglia()->SQLIniziale = QueryLista()->SQL;
     };
     ApriLista();
     CambiaPagina(Notebook->currentIndex() == 1 ? 1 : 0);
@@ -733,7 +733,7 @@ bool TTerapieForm::CheckCollegamentoFt(const QString &id)
     if (id.isEmpty() || !Impostazione::Attiva(TabX(), Chiave::CollegamentoFtTerapie))
         return false;
     // a snapshot of its own: an invoice linked meanwhile counts
-    return PianoFatturato(TabX()->IBDatabase1, id.toLongLong());
+    return PianoFatturato(TabX()->IBDatabase1(), id.toLongLong());
 }
 
 void TTerapieForm::EditTerapia()
@@ -756,19 +756,19 @@ bool TTerapieForm::controlloData(QLineEdit *campo, const QString &didascalia)
 
 bool TTerapieForm::esistonoRighe(const QString &id)
 {
-    RiavviaTransazione(Transazione2);
-    return EsistonoRighePiano(Transazione2, id.toLongLong());
+    RiavviaTransazione(Transazione2());
+    return EsistonoRighePiano(Transazione2(), id.toLongLong());
 }
 
 void TTerapieForm::MostraRigaCorrente()
 {
     TFormRegistro::MostraRigaCorrente();
-    const bool riga = !ListaVuota() && !QueryLista->Eof();
+    const bool riga = !ListaVuota() && !QueryLista()->Eof();
     EditStatus1->setText(
-        Stati[indiceStato(riga ? QueryLista->FieldByName(QStringLiteral("STATUS")).AsString() : QString())]);
+        Stati[indiceStato(riga ? QueryLista()->FieldByName(QStringLiteral("STATUS")).AsString() : QString())]);
     if (!riga)
         EditStatus1->clear();
-    CheckSoloEseguito1->setChecked(riga && QueryLista->FieldByName(QStringLiteral("SOLOESEGUITO")).AsString() == "1");
+    CheckSoloEseguito1->setChecked(riga && QueryLista()->FieldByName(QStringLiteral("SOLOESEGUITO")).AsString() == "1");
     const QString id = CodiceRiga();
     if (id != idMostrato_) {
         idMostrato_ = id;
@@ -805,12 +805,12 @@ void TTerapieForm::DopoSettaggio(StatoEdit stato)
     const QString id = CodiceCorrente();
     if (stato == StatoEdit::Inserimento) {
         // the number is the highest plus one, taken when the key row is there
-        IBTransaction *tr = QueryAux1->Transaction();
+        IBTransaction *tr = QueryAux1()->Transaction();
         try {
             GuardiaScrittura g(tr);
             QString numero;
             DataModule()->NumeroTerapia(numero);
-            QueryAux1->Close();
+            QueryAux1()->Close();
             NumeraPiano(tr, id.toLongLong(), numero);
             g.Conferma();
             const DataNumeroPiano letti = LeggiDataNumeroPiano(tr, id.toLongLong());
@@ -825,8 +825,8 @@ void TTerapieForm::DopoSettaggio(StatoEdit stato)
             QTimer::singleShot(0, this, [this] { Annulla(); });
         }
     } else {
-        EditData2->setText(QueryLista->FieldByName(QStringLiteral("DATA")).AsString());
-        EditNumero2->setText(QueryLista->FieldByName(QStringLiteral("NUMERO")).AsString());
+        EditData2->setText(QueryLista()->FieldByName(QStringLiteral("DATA")).AsString());
+        EditNumero2->setText(QueryLista()->FieldByName(QStringLiteral("NUMERO")).AsString());
     }
     decodificaCliente(QString(), Cliente2);
     TimerCliente2->start();
@@ -872,8 +872,8 @@ void TTerapieForm::decodificaCliente(const QString &codice, const DatiCliente &d
         e->clear();
     if (codice.isEmpty())
         return;
-    RiavviaTransazione(Transazione2);
-    const auto dati = DatiClientePiano(Transazione2, ApostrofoInAcuto(codice));
+    RiavviaTransazione(Transazione2());
+    const auto dati = DatiClientePiano(Transazione2(), ApostrofoInAcuto(codice));
     if (!dati)
         return;
     int i = 0;
@@ -890,7 +890,7 @@ void TTerapieForm::calcolaTotali()
     if (id.isEmpty())
         return;
     // a snapshot of its own: the lines are saved in transactions of their own
-    IBTransaction tr(nullptr, TabX()->IBDatabase1);
+    IBTransaction tr(nullptr, TabX()->IBDatabase1());
     tr.StartTransaction();
     EditTotalePiano->setText(TotalePiano(&tr, id.toLongLong()).FormattaMigliaia(2));
     if (!Impostazione::Attiva(TabX(), Chiave::CollegamentoFtTerapie))
@@ -928,7 +928,7 @@ void TTerapieForm::ConsultaCliente()
         Avviso(QStringLiteral("Nessun record selezionato"), this);
         return;
     }
-    const QString codice = QueryLista->FieldByName(QStringLiteral("CLIENTE")).AsString();
+    const QString codice = QueryLista()->FieldByName(QStringLiteral("CLIENTE")).AsString();
     if (codice.isEmpty()) {
         Avviso(QStringLiteral("Nessun cliente specificato. Per inserire un cliente premere Edit"), this);
         return;
@@ -1010,11 +1010,11 @@ void TTerapieForm::CaricaLista(const QString &id)
 {
     TableLista.clear();
     corrente_ = -1;
-    RiavviaTransazione(Transazione2);
-    const auto testata = LeggiTestataPiano(Transazione2, id.toLongLong());
+    RiavviaTransazione(Transazione2());
+    const auto testata = LeggiTestataPiano(Transazione2(), id.toLongLong());
     LabelCliente->setText(!testata ? QString() : testata->cliente + "  " + testata->ragioneSociale);
     LabelTerapia->setText(!testata ? QString() : "Data / Numero Terapia: " + testata->data + " / " + testata->numero);
-    TableLista = LeggiRighePiano(Transazione2, id.toLongLong());
+    TableLista = LeggiRighePiano(Transazione2(), id.toLongLong());
     corrente_ = TableLista.empty() ? -1 : 0;
     aggiornaGriglia();
 }
@@ -1254,7 +1254,7 @@ bool TTerapieForm::MemorizzaLista(const QString &id)
     bloccoLista_.Rilascia();
     // a snapshot of its own: the window's may predate lines that another
     // workstation saved, or that the agenda commands wrote, since it began
-    IBDatabase *db = TabX()->IBDatabase1;
+    IBDatabase *db = TabX()->IBDatabase1();
     IBTransaction transazione(nullptr, db);
     transazione.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBTransaction *tr = &transazione;
@@ -1316,8 +1316,8 @@ void TTerapieForm::ChiudiLista()
 
 bool TTerapieForm::agganciaProfApp(const QString &codice, QString &descrizione, QString &collegamento)
 {
-    RiavviaTransazione(Transazione2);
-    const auto p = ProfiloAgenda(TabX()->IBDatabase1, Transazione2, ApostrofoInAcuto(codice));
+    RiavviaTransazione(Transazione2());
+    const auto p = ProfiloAgenda(TabX()->IBDatabase1(), Transazione2(), ApostrofoInAcuto(codice));
     if (!p)
         return false;
     descrizione = p->descrizione;
@@ -1327,17 +1327,17 @@ bool TTerapieForm::agganciaProfApp(const QString &codice, QString &descrizione, 
 
 bool TTerapieForm::agganciaPrestaz(const QString &codice, const QString &collegamento, QString &d1, QString &d2)
 {
-    RiavviaTransazione(Transazione2);
+    RiavviaTransazione(Transazione2());
     if (!collegamento.isEmpty()) {
         const auto d =
-            DescrizionePrestazione(TabX()->IBDatabase1, Transazione2, collegamento, ApostrofoInAcuto(codice));
+            DescrizionePrestazione(TabX()->IBDatabase1(), Transazione2(), collegamento, ApostrofoInAcuto(codice));
         if (!d)
             return false;
         d1 = d->descrizione1;
         d2 = d->descrizione2;
         return true;
     }
-    const auto d = DescrizionePrestazioneStandard(TabX()->IBDatabase1, Transazione2, ApostrofoInAcuto(codice));
+    const auto d = DescrizionePrestazioneStandard(TabX()->IBDatabase1(), Transazione2(), ApostrofoInAcuto(codice));
     if (!d)
         return false;
     d1 = *d;
@@ -1393,8 +1393,8 @@ void TTerapieForm::GeneraDaAgenda(bool fisioterapia)
         return;
     const QString id = idTerapia_;
     // the saved plan, as another workstation may have left it
-    RiavviaTransazione(Transazione2);
-    const auto piano = LeggiPianoDaGenerare(Transazione2, id.toLongLong());
+    RiavviaTransazione(Transazione2());
+    const auto piano = LeggiPianoDaGenerare(Transazione2(), id.toLongLong());
     if (!piano) {
         Avviso(MessaggiEditazione::GiaCancellato, this);
         return;
@@ -1421,9 +1421,9 @@ void TTerapieForm::GeneraDaAgenda(bool fisioterapia)
 
 bool TTerapieForm::generaRighe(bool fisioterapia, const PianoDaGenerare &piano)
 {
-    RiavviaTransazione(Transazione2);
+    RiavviaTransazione(Transazione2());
     try {
-        AggiungiRigheDaAgenda(Transazione2, fisioterapia, piano, TableLista);
+        AggiungiRigheDaAgenda(Transazione2(), fisioterapia, piano, TableLista);
     } catch (const IBError &) {
         MessageDlg(ErroreLista, TipoMsg::Error, mbOK, this);
         return false;

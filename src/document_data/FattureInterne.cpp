@@ -95,7 +95,7 @@ struct Madre {
 // The mother's header; an unknown identifier gives a mother not found.
 static Madre leggiMadre(TTabXForm *tx, const DescrittoreDocumento &d, qint64 id)
 {
-    IstruzioneDocumento q(tx->IBDatabase1, tx->IBTransaction1,
+    IstruzioneDocumento q(tx->IBDatabase1(), tx->IBTransaction1(),
                           {QStringLiteral("SELECT TIPOFATT,DATAFATTURA,NFATTURA,TOTALEIMPORTI,TIPOIVA,PERCIVA,"),
                            QStringLiteral("FLAG2,FLAG3,PAGAMENTO,CODICECLIENTE,PUNTEGGIO,CODICEPROFESSIONISTA") +
                                (d.numeroProfessionista ? QStringLiteral(",NFTPROF") : QString()),
@@ -132,7 +132,7 @@ static bool interneDiverse(TTabXForm *tx, const DescrittoreDocumento &d, const Q
     bool diversa = interne.isEmpty() || interne.size() != qsizetype(tabella.size());
     if (diversa)
         return true;
-    IstruzioneDocumento q(tx->IBDatabase1, tx->IBTransaction1,
+    IstruzioneDocumento q(tx->IBDatabase1(), tx->IBTransaction1(),
                           {QStringLiteral("SELECT A.CODICEPROFESSIONISTA,B.PREZZOUNITARIO,B.IMPORTO,"),
                            QStringLiteral("B.CODICEPRESTAZIONE,COALESCE(C.PERCENTUALE,B.PERCENTUALE) AS PERC"),
                            QStringLiteral("FROM %1 A LEFT JOIN %2 B ON").arg(d.Testata(), d.Righe()),
@@ -161,7 +161,7 @@ static bool interneDiverse(TTabXForm *tx, const DescrittoreDocumento &d, const Q
 static EsitoDocumento inserisciInterne(TTabXForm *tx, const DescrittoreDocumento &d, const Madre &m,
                                        const TabellaRipartizione &tabella, int utente)
 {
-    IBTransaction *tr = tx->IBTransaction1;
+    IBTransaction *tr = tx->IBTransaction1();
     const bool conIva = m.tipoIva != 0;
     QStringList colonne = {QStringLiteral("ID"),
                            QStringLiteral("DATAFATTURA"),
@@ -185,10 +185,10 @@ static EsitoDocumento inserisciInterne(TTabXForm *tx, const DescrittoreDocumento
     QStringList valori;
     for (const QString &c : colonne)
         valori << QLatin1Char(':') + c;
-    IstruzioneDocumento testata(tx->IBDatabase1, tr,
+    IstruzioneDocumento testata(tx->IBDatabase1(), tr,
                                 {QStringLiteral("INSERT INTO %1 (%2)").arg(d.Testata(), colonne.join(QLatin1Char(','))),
                                  QStringLiteral("VALUES(%1)").arg(valori.join(QLatin1Char(',')))});
-    IstruzioneDocumento riga(tx->IBDatabase1, tr,
+    IstruzioneDocumento riga(tx->IBDatabase1(), tr,
                              {QStringLiteral("INSERT INTO %1 (IDFATTURA,NRIGA,").arg(d.Righe()),
                               QStringLiteral("QUANTITA,PREZZOUNITARIO,IMPORTO,"),
                               QStringLiteral("CODICEPRESTAZIONE,PERCENTUALE,DESCRIZIONE)"),
@@ -226,7 +226,7 @@ static EsitoDocumento inserisciInterne(TTabXForm *tx, const DescrittoreDocumento
             testata.Esegui();
 
             const auto descrizione =
-                DescrizionePrestazione(tx->IBDatabase1, tr, r.CodiceProfessionista, r.CodicePrestazione);
+                DescrizionePrestazione(tx->IBDatabase1(), tr, r.CodiceProfessionista, r.CodicePrestazione);
             const QString testo = descrizione ? descrizione->descrizione1 : QString();
 
             riga.Param(QStringLiteral("IDFATTURA"), *nuovo);
@@ -250,7 +250,7 @@ QList<qint64> TDataModuleDocumenti::IdFattureInterne(int tipo, const QVariant &d
     const DescrittoreDocumento *d = Descrittore(tipo);
     if (!d || data.isNull() || numero.isEmpty())
         return l;
-    IstruzioneDocumento q(TabX()->IBDatabase1, TabX()->IBTransaction1,
+    IstruzioneDocumento q(TabX()->IBDatabase1(), TabX()->IBTransaction1(),
                           {QStringLiteral("SELECT ID"), QStringLiteral("FROM %1").arg(d->Testata()),
                            QStringLiteral("WHERE (DATAFATTURA=:DATA)"),
                            QStringLiteral("AND(NFATTURA STARTING WITH :PREFISSO)"), QStringLiteral("ORDER BY ID")});
@@ -281,7 +281,7 @@ bool TDataModuleDocumenti::ComponiRipartizioniFatt(const QString &id, int tipo, 
     if (documenti.isEmpty())
         return true;
 
-    IstruzioneDocumento q(TabX()->IBDatabase1, TabX()->IBTransaction1,
+    IstruzioneDocumento q(TabX()->IBDatabase1(), TabX()->IBTransaction1(),
                           {QStringLiteral("SELECT B.NRIGA,A.CODICEPROFESSIONISTA,C.RAGSOC,B.IMPORTO,"),
                            QStringLiteral("B.CODICEPRESTAZIONE,COALESCE(B.PERCENTUALE,0) AS PERC,"),
                            QStringLiteral("B.ALIQUOTAIVA,COALESCE(D.PERCENTUALE,0) AS PRESTAZ_PERC"),
@@ -316,10 +316,10 @@ EsitoDocumento TDataModuleDocumenti::eliminaInterne(const DescrittoreDocumento &
     if (ids.isEmpty())
         return true;
     TTabXForm *tx = TabX();
-    IstruzioneDocumento righe(tx->IBDatabase1, tx->IBTransaction1,
+    IstruzioneDocumento righe(tx->IBDatabase1(), tx->IBTransaction1(),
                               {QStringLiteral("DELETE FROM %1").arg(d.Righe()),
                                QStringLiteral("WHERE IDFATTURA IN(%1)").arg(segnaposti(int(ids.size())))});
-    IstruzioneDocumento testate(tx->IBDatabase1, tx->IBTransaction1,
+    IstruzioneDocumento testate(tx->IBDatabase1(), tx->IBTransaction1(),
                                 {QStringLiteral("DELETE FROM %1").arg(d.Testata()),
                                  QStringLiteral("WHERE ID IN(%1)").arg(segnaposti(int(ids.size())))});
     legaLista(righe, ids);
@@ -344,7 +344,7 @@ EsitoDocumento TDataModuleDocumenti::EliminaFattureInterne(const QStringList &id
     if (!d || chiavi.size() != ids.size())
         return EsitoDocumento::Errore(ErroreAzzeramento);
     try {
-        GuardiaScrittura g(TabX()->IBTransaction1);
+        GuardiaScrittura g(TabX()->IBTransaction1());
         if (const EsitoDocumento eliminate = eliminaInterne(*d, chiavi); !eliminate)
             return eliminate;
         g.Conferma();
@@ -365,7 +365,7 @@ EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int
     if (tabella.size() > size_t(MassimoFattureInterne))
         return EsitoDocumento::Avviso(TroppeRighe.arg(tabella.size()).arg(MassimoFattureInterne));
     TTabXForm *tx = TabX();
-    IBTransaction *tr = tx->IBTransaction1;
+    IBTransaction *tr = tx->IBTransaction1();
     const Madre m = leggiMadre(tx, *d, *chiave);
     if (!m.trovata)
         return EsitoDocumento::Errore(ErroreInserimentoInterne);
@@ -397,7 +397,7 @@ EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int
 
     // the mother's own row is held by the lock: let go for the update, then take it again
     RilasciaLockDocumento(tipo);
-    IstruzioneDocumento madre(tx->IBDatabase1, tr,
+    IstruzioneDocumento madre(tx->IBDatabase1(), tr,
                               {QStringLiteral("UPDATE %1 SET").arg(d->Testata()),
                                QStringLiteral("TIPOFATT='STD MOLTI',"), QStringLiteral("OP2=:OP2"),
                                QStringLiteral("WHERE ID=:ID")});
@@ -422,7 +422,7 @@ EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(const QString &id, 
     if (!d || !chiave)
         return true;
     TTabXForm *tx = TabX();
-    IBTransaction *tr = tx->IBTransaction1;
+    IBTransaction *tr = tx->IBTransaction1();
     const Madre m = leggiMadre(tx, *d, *chiave);
     if (!m.trovata)
         return true;
@@ -432,7 +432,7 @@ EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(const QString &id, 
     const auto somme = [&](const QList<qint64> &ids) {
         QMap<QString, QString> s;
         IstruzioneDocumento q(
-            tx->IBDatabase1, tr,
+            tx->IBDatabase1(), tr,
             {QStringLiteral("SELECT A.CODICEPRESTAZIONE,SUM(A.IMPORTO) AS VALORE"),
              QStringLiteral("FROM %1 A").arg(d->Righe()),
              ids.isEmpty() ? QStringLiteral("WHERE (A.IDFATTURA IS NULL)")
@@ -450,7 +450,7 @@ EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(const QString &id, 
 
     if (coerente) {
         IstruzioneDocumento q(
-            tx->IBDatabase1, tr,
+            tx->IBDatabase1(), tr,
             {QStringLiteral("SELECT SUM(COALESCE(TOTALEFATTURA,0)) AS TOT_FATT,"),
              QStringLiteral("SUM(COALESCE(IMPORTOIVA,0)) AS TOT_IVA"), QStringLiteral("FROM %1").arg(d->Testata()),
              interne.isEmpty() ? QStringLiteral("WHERE ID IS NULL")
@@ -469,7 +469,7 @@ EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(const QString &id, 
         }
     }
     if (coerente && !m.professionista.isEmpty() && !interne.isEmpty()) {
-        IstruzioneDocumento q(tx->IBDatabase1, tr,
+        IstruzioneDocumento q(tx->IBDatabase1(), tr,
                               {QStringLiteral("SELECT ID"), QStringLiteral("FROM %1").arg(d->Testata()),
                                QStringLiteral("WHERE (ID IN(%1))").arg(segnaposti(int(interne.size()))),
                                QStringLiteral("AND(CODICEPROFESSIONISTA IS NULL)")});
@@ -493,7 +493,7 @@ EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(const QString &id, 
         if (const EsitoDocumento eliminate = eliminaInterne(*d, interne); !eliminate)
             return eliminate;
         RilasciaLockDocumento(tipo);
-        IstruzioneDocumento madre(tx->IBDatabase1, tr,
+        IstruzioneDocumento madre(tx->IBDatabase1(), tr,
                                   {QStringLiteral("UPDATE %1 SET").arg(d->Testata()),
                                    QStringLiteral("TIPOFATT='STD UNO',"), QStringLiteral("OP2=:OP2"),
                                    QStringLiteral("WHERE ID=:ID")});
@@ -527,7 +527,7 @@ EsitoDocumento TDataModuleDocumenti::CheckFattureInterne(const QString &id, int 
         return ControllaFattureInterne(id, tipo, chiedi);
     if (m.tipoFatt != StdUno)
         return true;
-    IstruzioneDocumento q(TabX()->IBDatabase1, TabX()->IBTransaction1,
+    IstruzioneDocumento q(TabX()->IBDatabase1(), TabX()->IBTransaction1(),
                           {QStringLiteral("SELECT COUNT(*) AS TOT_PREST"), QStringLiteral("FROM %1").arg(d->Righe()),
                            QStringLiteral("WHERE (IDFATTURA=:ID)"),
                            QStringLiteral("AND(CODICEPRESTAZIONE IS NOT NULL)")});

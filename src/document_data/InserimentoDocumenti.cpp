@@ -319,7 +319,7 @@ bool TDataModuleDocumenti::prendiSerie(const DescrittoreDocumento &d, int anno)
             rilasciaSerie();
             constexpr long chiaveDoppia = 335544665, tabellaIgnota = 335544580;
             if (e.HaCodice(tabellaIgnota) && !creata) {
-                creaTabellaSerie(TabX()->IBDatabase1, serie_.get());
+                creaTabellaSerie(TabX()->IBDatabase1(), serie_.get());
                 creata = true;
                 continue;
             }
@@ -350,7 +350,7 @@ void TDataModuleDocumenti::rilasciaSerie() noexcept
 
 void TDataModuleDocumenti::confermaNumerato()
 {
-    GuardiaScrittura g(TabX()->IBTransaction1);
+    GuardiaScrittura g(TabX()->IBTransaction1());
     g.Conferma();
 }
 
@@ -359,7 +359,7 @@ void TDataModuleDocumenti::annullaNumerato() noexcept
     // a failure between a write and its savepoint's undo: nothing of it may
     // reach the window's next commit
     try {
-        GuardiaScrittura g(TabX()->IBTransaction1);
+        GuardiaScrittura g(TabX()->IBTransaction1());
         g.Annulla();
     } catch (const IBError &e) {
         qWarning().noquote() << "Annullamento del documento non riuscito:" << e.Messaggio();
@@ -395,7 +395,7 @@ TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(const Descri
     QElapsedTimer tempo;
     tempo.start();
     QString ultimoRifiutato;
-    IBTransaction *tr = TabX()->IBTransaction1;
+    IBTransaction *tr = TabX()->IBTransaction1();
     for (int tentativo = 1;; ++tentativo) {
         numero.clear();
         nftprof.clear();

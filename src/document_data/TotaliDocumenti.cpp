@@ -41,7 +41,7 @@ EsitoDocumento TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QStrin
         return EsitoDocumento::Errore(
             QStringLiteral("Errore interno: identificativo del documento non valido (\"%1\")").arg(id));
     Istruzioni &i = istruzioni(*d);
-    IBTransaction *tr = TabX()->IBTransaction1;
+    IBTransaction *tr = TabX()->IBTransaction1();
 
     // the reads: a failure reaches the caller, nothing is written
     i.somma.Param(QStringLiteral("ID"), *chiave);

@@ -91,7 +91,7 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
     if (!pre)
         return EsitoDocumento::Errore(ErroreTestata);
     TTabXForm *tx = TabX();
-    IBTransaction *tr = tx->IBTransaction1;
+    IBTransaction *tr = tx->IBTransaction1();
     const QDate oggi = Oggi();
     // The new invoice, its number, the copies of header, rows and internal
     // documents are committed once, together: a workstation that stops
@@ -115,13 +115,13 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
         for (const QString &c : ColonneTestata)
             merge << QStringLiteral("    A.%1=C.%1,").arg(c);
         merge << QStringLiteral("    A.IDPREFT=C.ID");
-        IstruzioneDocumento testata(tx->IBDatabase1, tr, merge);
+        IstruzioneDocumento testata(tx->IBDatabase1(), tr, merge);
         testata.Param(QStringLiteral("IDFATTURA"), nuovo);
         testata.Param(QStringLiteral("IDPREFATT"), *pre);
         testata.Esegui();
 
         fase = ErroreTesto;
-        IstruzioneDocumento righe(tx->IBDatabase1, tr, copiaRighe());
+        IstruzioneDocumento righe(tx->IBDatabase1(), tr, copiaRighe());
         righe.Param(QStringLiteral("IDFATTURA"), nuovo);
         righe.Param(QStringLiteral("IDPREFATT"), *pre);
         righe.Esegui();
@@ -129,14 +129,14 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
         // the internal documents follow the new invoice's number and date
         fase = ErroreTestateInterne;
         IstruzioneDocumento numero(
-            tx->IBDatabase1, tr,
+            tx->IBDatabase1(), tr,
             {QStringLiteral("SELECT NFATTURA"), QStringLiteral("FROM FATTURE"), QStringLiteral("WHERE ID=:ID")});
         numero.Param(QStringLiteral("ID"), nuovo);
         numero.Apri();
         const QString numeroNuovo =
             numero.q.Eof() ? QString() : numero.q.FieldByName(QStringLiteral("NFATTURA")).AsString();
         numero.q.Close();
-        IstruzioneDocumento origine(tx->IBDatabase1, tr,
+        IstruzioneDocumento origine(tx->IBDatabase1(), tr,
                                     {QStringLiteral("SELECT DATAFATTURA,NFATTURA"), QStringLiteral("FROM PREFATT"),
                                      QStringLiteral("WHERE ID=:ID")});
         origine.Param(QStringLiteral("ID"), *pre);
@@ -158,8 +158,8 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
                                  QStringLiteral("CAST(:OP1 AS INTEGER) AS OP1"),
                                  QStringLiteral("FROM PREFATT"),
                                  QStringLiteral("WHERE ID=:IDPREFATT")};
-        IstruzioneDocumento testataInterna(tx->IBDatabase1, tr, inserisci);
-        IstruzioneDocumento righeInterna(tx->IBDatabase1, tr, copiaRighe());
+        IstruzioneDocumento testataInterna(tx->IBDatabase1(), tr, inserisci);
+        IstruzioneDocumento righeInterna(tx->IBDatabase1(), tr, copiaRighe());
         const int utente = tx->GetNumUser();
         for (qsizetype i = 0; i < interne.size(); ++i) {
             fase = ErroreTestateInterne;
@@ -201,10 +201,10 @@ bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &err
         return false;
     }
     TTabXForm *tx = TabX();
-    IBTransaction *tr = tx->IBTransaction1;
+    IBTransaction *tr = tx->IBTransaction1();
     QList<qint64> ids = {*pre};
     try {
-        IstruzioneDocumento origine(tx->IBDatabase1, tr,
+        IstruzioneDocumento origine(tx->IBDatabase1(), tr,
                                     {QStringLiteral("SELECT DATAFATTURA,NFATTURA"), QStringLiteral("FROM PREFATT"),
                                      QStringLiteral("WHERE ID=:ID")});
         origine.Param(QStringLiteral("ID"), *pre);
@@ -216,7 +216,7 @@ bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &err
         }
         origine.q.Close();
         IstruzioneDocumento righe(
-            tx->IBDatabase1, tr,
+            tx->IBDatabase1(), tr,
             {QStringLiteral("DELETE FROM PRERIGH"),
              QStringLiteral("WHERE IDFATTURA IN (%1)").arg(segnapostiTrasferimento(int(ids.size())))});
         legaListaTrasferimento(righe, ids);
@@ -227,7 +227,7 @@ bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &err
     }
     try {
         GuardiaScrittura g(tr);
-        IstruzioneDocumento testate(tx->IBDatabase1, tr,
+        IstruzioneDocumento testate(tx->IBDatabase1(), tr,
                                     {QStringLiteral("DELETE FROM PREFATT"),
                                      QStringLiteral("WHERE ID IN (%1)").arg(segnapostiTrasferimento(int(ids.size())))});
         legaListaTrasferimento(testate, ids);
@@ -243,7 +243,7 @@ bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &err
 void TDataModuleDocumenti::TrovaPrimoPianoTerapiaChiuso(const QString &codiceCliente, QString &idPiano)
 {
     idPiano.clear();
-    LetturaIsolata lettura(TabX()->IBDatabase1);
+    LetturaIsolata lettura(TabX()->IBDatabase1());
     IBQuery &q = lettura.Query();
     q.SQL = {QStringLiteral("SELECT FIRST 1"),
              QStringLiteral("   A.ID"),

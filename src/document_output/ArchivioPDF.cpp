@@ -111,10 +111,10 @@ bool TStFattureForm::AbilitaGeneraPDF(QString &percorso)
     const auto nuovoId = [t] { return t->ValoreGeneratore(QStringLiteral("IDDOCESTERNICOUNTER")).toLongLong(); };
     try {
         try {
-            RegistraCopiaPDF(t->IBDatabase1, copia, t->GetNumUser(), nuovoId);
+            RegistraCopiaPDF(t->IBDatabase1(), copia, t->GetNumUser(), nuovoId);
         } catch (const IBError &) {
             // another workstation registered the same file meanwhile: its row is found now
-            RegistraCopiaPDF(t->IBDatabase1, copia, t->GetNumUser(), nuovoId);
+            RegistraCopiaPDF(t->IBDatabase1(), copia, t->GetNumUser(), nuovoId);
         }
     } catch (const IBError &) {
         MessageDlg(ErroreRegistrazione, TipoMsg::Error, mbOK);

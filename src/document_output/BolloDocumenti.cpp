@@ -49,7 +49,7 @@ EsitoDocumento TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &
     if (!d || !chiave)
         return EsitoDocumento::Avviso(ErroreBollo);
 
-    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+    IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT TIPOIVA,TOTALEIMPORTI,FLAG1,INIBIZIONEBOLLO,"),
              QStringLiteral("IMPONIBILE1,IMPONIBILE2,IMPONIBILE3,ALIQUOTA1,ALIQUOTA2,ALIQUOTA3"),
              QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
@@ -95,8 +95,8 @@ EsitoDocumento TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &
     }
 
     try {
-        ScriviBolloDocumento(tx->IBTransaction1, *d, *chiave, nuovo);
-        tx->IBTransaction1->CommitRetaining();
+        ScriviBolloDocumento(tx->IBTransaction1(), *d, *chiave, nuovo);
+        tx->IBTransaction1()->CommitRetaining();
     } catch (const IBError &) {
         return EsitoDocumento::Avviso(ErroreBollo);
     }

@@ -36,7 +36,7 @@ bool TDataModuleTesti::ValutaGenTestoComSpe(int tipo, const QString &id)
         ~Fine() { t->ChiudiLettura(); }
     } fine{this};
 
-    IBQuery q(nullptr, TabX()->IBDatabase1, Lettura());
+    IBQuery q(nullptr, TabX()->IBDatabase1(), Lettura());
     q.SQL = {QStringLiteral("SELECT DATAFATTURA,NFATTURA,CODICEPROFESSIONISTA,TIPOFATT"),
              QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
     q.SetParam(QStringLiteral("ID"), *chiave);

@@ -79,7 +79,7 @@ QStringList avvolgi(const QString &l)
 
 TDataModuleTesti::TDataModuleTesti(TDataModuleCuravelF *dm) : dm_(dm)
 {
-    lettura_ = std::make_unique<IBTransaction>(nullptr, dm->TabX()->IBDatabase1);
+    lettura_ = std::make_unique<IBTransaction>(nullptr, dm->TabX()->IBDatabase1());
     lettura_->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
 }
 
@@ -98,7 +98,7 @@ int TDataModuleTesti::PrimaRigaLibera(const DescrittoreDocumento &d, qint64 id)
     // a snapshot started now: the rows others committed, none still pending
     ChiudiLettura();
     lettura_->StartTransaction();
-    IBQuery q(nullptr, TabX()->IBDatabase1, lettura_.get());
+    IBQuery q(nullptr, TabX()->IBDatabase1(), lettura_.get());
     q.SQL = {QStringLiteral("SELECT MAX(NRIGA) AS MAX_NRIGA"), QStringLiteral("FROM %1").arg(d.Righe()),
              QStringLiteral("WHERE IDFATTURA=:ID")};
     q.SetParam(QStringLiteral("ID"), id);
@@ -116,7 +116,7 @@ int TDataModuleTesti::PrimaRigaLibera(const DescrittoreDocumento &d, qint64 id)
 
 int TDataModuleTesti::NumeroRighe(const DescrittoreDocumento &d, qint64 id)
 {
-    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT_RIGHE"), QStringLiteral("FROM %1").arg(d.Righe()),
              QStringLiteral("WHERE IDFATTURA=:ID")};
     q.SetParam(QStringLiteral("ID"), id);
@@ -140,8 +140,8 @@ bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int
                                    const std::vector<RigaTesto> &righe, bool commit, const QString &messaggio,
                                    QString &errore)
 {
-    IBDatabase *db = TabX()->IBDatabase1;
-    IBTransaction *tr = TabX()->IBTransaction1;
+    IBDatabase *db = TabX()->IBDatabase1();
+    IBTransaction *tr = TabX()->IBTransaction1();
     if (DopoNumerazione)
         DopoNumerazione();
 

@@ -82,7 +82,7 @@ Esito TDataModuleFatturaElettronica::GeneraFTElettronica(int tipo, const QString
 
     TTabXForm *t = dm_->TabX();
     auto leggi = [&](QDate &data) -> qint64 {
-        LetturaIsolata lettura(t->IBDatabase1);
+        LetturaIsolata lettura(t->IBDatabase1());
         IBQuery &q = lettura.Query();
         q.SQL = {"SELECT DATAFATTURA, COALESCE(PROGRESSIVOFTELETTRONICA,0) AS PROGRESSIVO FROM " + d->Testata() +
                  " WHERE ID=:ID"};
@@ -109,7 +109,7 @@ Esito TDataModuleFatturaElettronica::GeneraFTElettronica(int tipo, const QString
 
     // in a transaction of its own, ended at once: none stays open on the accounting archive
     const qint64 nuovo =
-        LetturaIsolata(t->IBDatabase5)
+        LetturaIsolata(t->IBDatabase5())
             .Apri({QStringLiteral("SELECT GEN_ID(PROGRESSIVOFTELETTRONICACOUNTER,1) AS PROGRESSIVO FROM RDB$DATABASE")})
             .FieldByName(QStringLiteral("PROGRESSIVO"))
             .AsInt64();
@@ -118,7 +118,7 @@ Esito TDataModuleFatturaElettronica::GeneraFTElettronica(int tipo, const QString
     {
         // the first number stored stays: an output of the same document from
         // another workstation in between keeps its own, and this one uses it
-        IBTransaction tr(nullptr, t->IBDatabase1);
+        IBTransaction tr(nullptr, t->IBDatabase1());
         GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
         (void)ScriviProgressivoFTE(&tr, *d, *id, nuovo);
         g.Conferma();

@@ -36,7 +36,7 @@ bool TDataModuleTesti::ValutaGenTestoPrestaz(int tipo, const QString &id)
         return false;
     if (NumeroRighe(*d, *chiave) > 0)
         return false;
-    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,GENERATAPRESTAZIONE"),
              QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
     q.SetParam(QStringLiteral("ID"), *chiave);
@@ -56,7 +56,7 @@ bool TDataModuleTesti::GeneraTestoPrestaz(int tipo, const QString &id, bool comm
         errore = ErrorePrestazione;
         return false;
     }
-    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,CODICEPROFESSIONISTA,COALESCE(PERCIVA,0) AS ALIQUOTA"),
              QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
     q.SetParam(QStringLiteral("ID"), *chiave);
@@ -116,7 +116,7 @@ bool TDataModuleTesti::ValutaGenTestoPrestazColl(const QString &codiceProfession
 {
     if (!Impostazione::Attiva(TabX(), Chiave::AbGestPrestColl))
         return false;
-    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT FIRST 1 CODICEPRESTCOLLEGATA"), QStringLiteral("FROM PRCOLL"),
              QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA) AND (CODICEPRESTPRINCIPALE=:PRESTAZIONE)")};
     q.SetParam(QStringLiteral("PROFESSIONISTA"), codiceProfessionista);
@@ -136,7 +136,7 @@ bool TDataModuleTesti::GeneraTestoPrestazColl(int tipo, const QString &id, const
         errore = ErroreCollegata;
         return false;
     }
-    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT A.CODICEPRESTCOLLEGATA,A.PERCENTUALE,A.TESTOALTERNATIVO,"),
              QStringLiteral("B.PREZZOBASE,B.DESCRIZIONEPRESTAZIONE"),
              QStringLiteral("FROM PRCOLL A LEFT JOIN PRESTSTD B ON (A.CODICEPRESTCOLLEGATA=B.CODICEPRESTAZIONE)"),

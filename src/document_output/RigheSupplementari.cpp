@@ -33,7 +33,7 @@ bool TDataModuleTesti::ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QStrin
     if (!ciclo) {
         const QString professionista = Impostazione::Testo(tx, Chiave::ProfessRigaPersAge);
         if (!professionista.isEmpty()) {
-            IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+            IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
             q.SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA"), QStringLiteral("FROM %1").arg(d->Testata()),
                      QStringLiteral("WHERE ID=:ID")};
             q.SetParam(QStringLiteral("ID"), *chiave);
@@ -60,7 +60,7 @@ bool TDataModuleTesti::VerificaPresenzaTestoFattureConsenso730(const QString &id
     if (righe.isEmpty() || righe.first().size() > LarghezzaDescrizione)
         return false;
     // the default transaction: this workstation's rows not yet committed count
-    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT FIRST 1 NRIGA"), QStringLiteral("FROM %1").arg(d->Righe()),
              QStringLiteral("WHERE (IDFATTURA=:ID) AND (DESCRIZIONE=:DESCRIZIONE)")};
     q.SetParam(QStringLiteral("ID"), *chiave);

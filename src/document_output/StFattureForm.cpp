@@ -123,7 +123,7 @@ void TStFattureForm::Inizializzazione()
     if (s.progetto)
         progetto = QString::fromLatin1(s.progetto);
     // a document gone meanwhile is refused by the fill
-    else if (const std::optional<int> tipoIva = TipoIvaDocumento(t->IBDatabase1, Transazione2, *d_, id)) {
+    else if (const std::optional<int> tipoIva = TipoIvaDocumento(t->IBDatabase1(), Transazione2, *d_, id)) {
         if (*tipoIva >= 0 && *tipoIva <= 2)
             progetto = QStringLiteral("Fatt%1.LST").arg(*tipoIva);
         else
@@ -133,7 +133,7 @@ void TStFattureForm::Inizializzazione()
         progetto = QStringLiteral("commt3.lst");
     progetto_ = progetto.isEmpty() ? QString() : ConSeparatore(t->GetV(ChiaveContesto::BinDir)) + "Report/" + progetto;
 
-    indirizzoCliente_ = EmailClienteDocumento(t->IBDatabase1, Transazione2, *d_, id);
+    indirizzoCliente_ = EmailClienteDocumento(t->IBDatabase1(), Transazione2, *d_, id);
     indirizzoConoscenza_ = Impostazione::Testo(t, Chiave::MailPerConoscenza);
 
     eliminaTabelleAbbandonate();
@@ -147,7 +147,7 @@ void TStFattureForm::Inizializzazione()
 void TStFattureForm::segnaTabelle()
 {
     try {
-        MarcaTabelleStampa(TabX()->IBDatabase1, {tabellaTestate_, tabellaRighe_}, MarcaTabelle);
+        MarcaTabelleStampa(TabX()->IBDatabase1(), {tabellaTestate_, tabellaRighe_}, MarcaTabelle);
     } catch (const IBError &) {
         // tables not made, or not marked: they print all the same, and only
         // a kill would leave them behind
@@ -156,7 +156,7 @@ void TStFattureForm::segnaTabelle()
 
 void TStFattureForm::eliminaTabelleAbbandonate()
 {
-    IBDatabase *db = TabX()->IBDatabase1;
+    IBDatabase *db = TabX()->IBDatabase1();
     QStringList abbandonate;
     try {
         abbandonate = TabelleStampaAbbandonate(db, PrefissoTabelle, MarcaTabelle);
@@ -217,7 +217,7 @@ void TStFattureForm::GestisciFTElettronica()
 void TStFattureForm::SettaCheckStampato()
 {
     // in a snapshot of its own, after the electronic invoice's number
-    SegnaDocumentoStampato(TabX()->IBDatabase1, *d_, curavel::IdDocumento(id_).value_or(0));
+    SegnaDocumentoStampato(TabX()->IBDatabase1(), *d_, curavel::IdDocumento(id_).value_or(0));
 }
 
 void TStFattureForm::Esegui(Azione azione)
@@ -259,9 +259,9 @@ void TStFattureForm::salvaOpzioni()
 {
     TTabXForm *t = TabX();
     const auto &s = d_->stampa;
-    MostraEsito(t->ScriviParametroPlimbar(t->Ditta, QString::fromLatin1(s.parametroRighe),
+    MostraEsito(t->ScriviParametroPlimbar(t->Ditta(), QString::fromLatin1(s.parametroRighe),
                                           QString::number(EditRighePerPag->value())));
-    MostraEsito(t->ScriviParametroPlimbar(t->Ditta, QString::fromLatin1(s.parametroCornici),
+    MostraEsito(t->ScriviParametroPlimbar(t->Ditta(), QString::fromLatin1(s.parametroCornici),
                                           CheckDatiDitta->isChecked() ? QStringLiteral("Si") : QStringLiteral("No")));
     if (CheckGeneraFTElettronica->isVisibleTo(this))
         Impostazione::ScriviFlag(t, Impostazione::PerNome(QString::fromLatin1(s.impostazioneFTE)),

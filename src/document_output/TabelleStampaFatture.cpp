@@ -34,7 +34,7 @@ bool TStFattureForm::EliminaTabelle()
 
 void TStFattureForm::CreaTabelle()
 {
-    MostraSegnalazione(CreaTabelleStampaFatture(TabX()->IBDatabase1, Transazione2, {tabellaTestate_, tabellaRighe_},
+    MostraSegnalazione(CreaTabelleStampaFatture(TabX()->IBDatabase1(), Transazione2, {tabellaTestate_, tabellaRighe_},
                                                 basic_, tipo_ == TipoFatturaProf));
 }
 
@@ -66,7 +66,7 @@ bool TStFattureForm::PopolaTabelleNormale()
     try {
         GuardiaScrittura g(Transazione2);
         // the document first: one deleted meanwhile writes nothing
-        if (!PopolaStampaNormale(t->IBDatabase1, Transazione2, *d_, id ? *id : qint64(0),
+        if (!PopolaStampaNormale(t->IBDatabase1(), Transazione2, *d_, id ? *id : qint64(0),
                                  {tabellaTestate_, tabellaRighe_}, EditRighePerPag->value(), ditta)) {
             Transazione2->Rollback();
             MessageDlg(DocumentoCancellato, TipoMsg::Warning, mbOK);
@@ -85,7 +85,7 @@ bool TStFattureForm::PopolaTabelleBasic()
     const auto id = curavel::IdDocumento(id_);
     try {
         GuardiaScrittura g(Transazione2, GuardiaScrittura::Fine::Chiudendo);
-        if (!PopolaStampaBasic(TabX()->IBDatabase1, Transazione2, *d_, id ? *id : qint64(0),
+        if (!PopolaStampaBasic(TabX()->IBDatabase1(), Transazione2, *d_, id ? *id : qint64(0),
                                {tabellaTestate_, tabellaRighe_}, EditRighePerPag->value())) {
             g.Annulla();
             MessageDlg(DocumentoCancellato, TipoMsg::Warning, mbOK);

@@ -34,7 +34,7 @@ bool TDataModuleTesti::ValutaGenTestoTimbro(int tipo, const QString &id)
         return false;
     if (NumeroRighe(*d, *chiave) > 0)
         return false;
-    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA,GENERATOTIMBROPROF"),
              QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
     q.SetParam(QStringLiteral("ID"), *chiave);
@@ -65,7 +65,7 @@ bool TDataModuleTesti::GeneraTestoTimbro(int tipo, const QString &id, bool commi
     const int prima = PrimaRigaLibera(*d, *chiave);
     QStringList testi;
     {
-        IBQuery q(nullptr, TabX()->IBDatabase1, Lettura());
+        IBQuery q(nullptr, TabX()->IBDatabase1(), Lettura());
         q.SQL = {QStringLiteral("SELECT B.*"),
                  QStringLiteral("FROM %1 A LEFT JOIN PROFESS B ON (A.CODICEPROFESSIONISTA=B.CODICE)").arg(d->Testata()),
                  QStringLiteral("WHERE A.ID=:ID")};

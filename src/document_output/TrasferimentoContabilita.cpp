@@ -105,7 +105,7 @@ void controllaAliquote(const TDataModuleFatturaElettronica &fe, TTabXForm *t, IB
         if (a && fe.CodiceIVADaAliquota(*a).isEmpty())
             rifiuta("Aliquota \"" + testoAliquota(*a) + "\" non " + "transcodificata");
     if (h.percIva && *h.percIva > Soglia) {
-        IBQuery c(nullptr, t->IBDatabase1, &lettura);
+        IBQuery c(nullptr, t->IBDatabase1(), &lettura);
         c.SQL = {"SELECT COUNT(*) AS N FROM " + tabellaRighe +
                  " WHERE IDFATTURA=:ID AND ABS(COALESCE(IMPORTO,0))>0 AND COALESCE(ALIQUOTAIVA,0)=0"};
         c.SetParam(QStringLiteral("ID"), id);
@@ -120,7 +120,7 @@ void controllaAliquote(const TDataModuleFatturaElettronica &fe, TTabXForm *t, IB
 // The client's columns of the accounting archive, in the order of its UPDATE OR INSERT.
 QVariantList valoriCliente(TTabXForm *t, IBTransaction &lettura, const QString &cliente)
 {
-    IBQuery cl(nullptr, t->IBDatabase1, &lettura);
+    IBQuery cl(nullptr, t->IBDatabase1(), &lettura);
     cl.SQL = {QStringLiteral("SELECT * FROM CLIENTI WHERE CODICE=:CODICE")};
     cl.SetParam(QStringLiteral("CODICE"), cliente);
     cl.Open();
@@ -228,7 +228,7 @@ DocumentoContabile cercaDocumento(TTabXForm *t, IBTransaction &scrittura, const 
                                   const TestataTrasferita &h)
 {
     DocumentoContabile doc;
-    IBQuery q(nullptr, t->IBDatabase5, &scrittura);
+    IBQuery q(nullptr, t->IBDatabase5(), &scrittura);
     q.SQL = {QStringLiteral("SELECT ID, STATUSGENINVFTELETTRONICA, LIVELLOINVIOESTERNO FROM FATTURE"),
              QStringLiteral("WHERE LINEA=:LINEA AND DATADOCUMENTO=:DATA AND NDOCUMENTO=:NUMERO")};
     q.SetParam(QStringLiteral("LINEA"), linea);
@@ -252,7 +252,7 @@ DocumentoContabile cercaDocumento(TTabXForm *t, IBTransaction &scrittura, const 
 
 void scriviCliente(TTabXForm *t, IBTransaction &scrittura, const QVariantList &valori)
 {
-    IBQuery w(nullptr, t->IBDatabase5, &scrittura);
+    IBQuery w(nullptr, t->IBDatabase5(), &scrittura);
     w.SQL = {QStringLiteral("UPDATE OR INSERT INTO CLIENTI (CODICE, RAGSOC, DESCRIZIONESINTETICA, INDIRIZZO, "
                             "CAP, CITTA, PROVINCIA, PI, CF, PFCOGNOME, PFNOME, CODICEPAESE, "
                             "PEC_PERFATTURAELETTRONICA, SDI_PERFATTURAELETTRONICA)"),
@@ -266,7 +266,7 @@ void scriviCliente(TTabXForm *t, IBTransaction &scrittura, const QVariantList &v
 // An identifier drawn here is not given back.
 QVariant nuovoIdContabile(TTabXForm *t, IBTransaction &scrittura)
 {
-    IBQuery g(nullptr, t->IBDatabase5, &scrittura);
+    IBQuery g(nullptr, t->IBDatabase5(), &scrittura);
     g.SQL = {QStringLiteral("SELECT GEN_ID(IDFATTURECOUNTER,1) AS IDFATTURA FROM RDB$DATABASE")};
     g.Open();
     const QVariant id = g.FieldByName(QStringLiteral("IDFATTURA")).AsInt64();
@@ -282,7 +282,7 @@ using ColonnaContabile = std::pair<const char *, QVariant>;
 void scriviTestataContabile(TTabXForm *t, IBTransaction &scrittura, const QVariant &idQuarlo,
                             const std::vector<ColonnaContabile> &valori)
 {
-    IBQuery w(nullptr, t->IBDatabase5, &scrittura);
+    IBQuery w(nullptr, t->IBDatabase5(), &scrittura);
     QStringList colonne, segnaposti;
     for (const auto &[colonna, valore] : valori) {
         colonne << QLatin1String(colonna);
@@ -306,13 +306,13 @@ void copiaRighe(const TDataModuleFatturaElettronica &fe, TTabXForm *t, IBTransac
                 const QString &tabellaRighe, qint64 id, const QString &esente, const QVariant &idQuarlo)
 {
     // the row statement prepared once for every row
-    IBQuery ins(nullptr, t->IBDatabase5, &scrittura);
+    IBQuery ins(nullptr, t->IBDatabase5(), &scrittura);
     ins.SQL = {QStringLiteral("INSERT INTO RIGHE(CODICEFATTURA, NRIGA, CODICEARTICOLO, DESCRIZIONE, QUANTITA, "
                               "PREZZOUNITARIO, IMPORTO, CODIVA)"),
                QStringLiteral("VALUES (:CODICEFATTURA, :NRIGA, :CODICEARTICOLO, :DESCRIZIONE, :QUANTITA, "
                               ":PREZZOUNITARIO, :IMPORTO, :CODIVA)")};
     ins.Prepare();
-    IBQuery r(nullptr, t->IBDatabase1, &lettura);
+    IBQuery r(nullptr, t->IBDatabase1(), &lettura);
     r.SQL = {"SELECT * FROM " + tabellaRighe + " WHERE IDFATTURA=:ID ORDER BY NRIGA"};
     r.SetParam(QStringLiteral("ID"), id);
     for (r.Open(); !r.Eof(); r.Next()) {
@@ -344,7 +344,7 @@ QString TDataModuleFatturaElettronica::DescrizioneCodiceIVA(const QString &codic
 {
     // a snapshot of its own: one left open on the accounting archive would keep
     // its engine from collecting the rows every later transfer replaces
-    LetturaIsolata l(dm_->TabX()->IBDatabase5);
+    LetturaIsolata l(dm_->TabX()->IBDatabase5());
     IBQuery &q = l.Apri({QStringLiteral("SELECT DESCRIZIONERIDOTTA FROM CODIVA WHERE CODICE=:CODICE")},
                         {{QStringLiteral("CODICE"), codice}});
     return q.Eof() ? QString() : q.FieldByName(QStringLiteral("DESCRIZIONERIDOTTA")).AsString();
@@ -391,10 +391,10 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
     const QString descrizioneEsente = DescrizioneCodiceIVA(esente);
 
     // 4: the header, in a snapshot that serves every read of the main archive
-    IBTransaction lettura(nullptr, t->IBDatabase1);
+    IBTransaction lettura(nullptr, t->IBDatabase1());
     lettura.Params = OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     lettura.StartTransaction();
-    IBQuery q(nullptr, t->IBDatabase1, &lettura);
+    IBQuery q(nullptr, t->IBDatabase1(), &lettura);
     q.SQL = {"SELECT * FROM " + d->Testata() + " WHERE ID=:ID"};
     q.SetParam(QStringLiteral("ID"), *id);
     q.Open();
@@ -428,7 +428,7 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
     const QString erroreFattura =
         "Errore interno durante il riversamento in Quarlo della fattura ID \"" + idDocumento + "\":\r";
     for (int tentativo = 1;; ++tentativo) {
-        IBTransaction scrittura(nullptr, t->IBDatabase5);
+        IBTransaction scrittura(nullptr, t->IBDatabase5());
         GuardiaScrittura guardia(&scrittura, GuardiaScrittura::Fine::Chiudendo);
         const DocumentoContabile doc = cercaDocumento(t, scrittura, linea, h);
         if (doc.intoccabile) {

@@ -133,7 +133,7 @@ TRClassFTForm::TRClassFTForm(QWidget *owner, const QString &tabella, TDataModule
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(520, 420);
     TTabXForm *t = TabX();
-    QueryClass = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryClass = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryClass->setObjectName(QStringLiteral("QueryClass"));
     ModelloClass = new TModelloQuery(this);
     ModelloClass->SetQuery(QueryClass);
@@ -223,7 +223,7 @@ TSelPrFtForm::TSelPrFtForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     setWindowTitle(QStringLiteral("Selezione professionista fatture"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     TTabXForm *t = TabX();
-    QueryAux1 = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryAux1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
 
     EditCodiceProfessionista = Campo(this, QStringLiteral("EditCodiceProfessionista"), 10);

@@ -76,13 +76,13 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
 {
     setObjectName(QStringLiteral("FattureForm"));
     TTabXForm *t = TabX();
-    QueryFatture = new IBQuery(this, t->IBDatabase1, transazioneLista(this, t->IBDatabase1));
+    QueryFatture = new IBQuery(this, t->IBDatabase1(), transazioneLista(this, t->IBDatabase1()));
     QueryFatture->setObjectName(QStringLiteral("QueryFatture"));
-    QueryAux1 = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryAux1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     ConfigurazioneEditazione protocollo;
     protocollo.Finestra = this;
-    protocollo.Tabella.Database = t->IBDatabase1;
-    protocollo.Tabella.Transazione = t->IBTransaction1;
+    protocollo.Tabella.Database = t->IBDatabase1();
+    protocollo.Tabella.Transazione = t->IBTransaction1();
     protocollo.Tabella.Tabella = tipo_ ? tipo_->Testata() : QString();
     protocollo.Tabella.ColonnaChiave = QStringLiteral("ID");
     protocollo.Tabella.ChiaveIntera = true;
@@ -91,8 +91,8 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     };
     protocollo.Rileggi = [this](const QString &id) { return comeOra(id); };
     protocollo_.Configura(std::move(protocollo));
-    Transazione2 = new IBTransaction(this, t->IBDatabase1);
-    QueryAux2 = new IBQuery(this, t->IBDatabase1, Transazione2);
+    Transazione2 = new IBTransaction(this, t->IBDatabase1());
+    QueryAux2 = new IBQuery(this, t->IBDatabase1(), Transazione2);
     TableTesto = new TTableTesto(this);
     TableTesto->setObjectName(QStringLiteral("TableTesto"));
 
@@ -269,7 +269,7 @@ void TFattureForm::Inizializzazione()
 
     if (Transazione2->InTransaction())
         Transazione2->Commit();
-    Transazione2->SetDefaultDatabase(t->IBDatabase1);
+    Transazione2->SetDefaultDatabase(t->IBDatabase1());
     Transazione2->Params = OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     Transazione2->StartTransaction();
 
@@ -281,7 +281,7 @@ void TFattureForm::Inizializzazione()
     GridFatture->Utente = t->GetNumUser();
     GridFatture->Situazione = dm->Situazioni().*(tipo_->finestra.situazioneGriglia);
     GridFatture->NomeTabella = NomeTabellaTestate;
-    CaricaPosizione(t->IBTransaction1);
+    CaricaPosizione(t->IBTransaction1());
     GridFatture->BeforeOpen = [this] { listaPrimaDiAprire(); };
     GridFatture->AfterOpen = [this] { FrameFattureEdit1_1->FormattaVisualizzazioneCampi(); };
     GridFatture->BeforeClose = [this] {
@@ -293,7 +293,7 @@ void TFattureForm::Inizializzazione()
     GridFatture->SetSorgenteDati(QueryFatture);
     GridFatture->TabellaPiccola = true;
     GridFatture->DirectoryBin = t->GetV(ChiaveContesto::BinDir);
-    GridFatture->NomeDitta = t->Ditta;
+    GridFatture->NomeDitta = t->Ditta();
     GridFatture->AbilitaRicerca = true;
 
     // ---- the frames, each wired before its own set-up
@@ -617,10 +617,10 @@ void TFattureForm::chiudiConEsito(int esito)
     // a picker ends without a close event: layout and position are stored here
     salvaAspetto();
     const int situazione = SituazioneForm();
-    if (situazione > 0 && TabX()->IBDatabase1->Connected()) {
+    if (situazione > 0 && TabX()->IBDatabase1()->Connected()) {
         try {
             SalvaPosizioneForm(this, TabX()->GetNumUser(), situazione, DataModule()->CodiceProgetto,
-                               TabX()->IBDatabase1);
+                               TabX()->IBDatabase1());
         } catch (const IBError &e) {
             qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();
         }
@@ -638,7 +638,7 @@ bool TFattureForm::fatturaAgendaSenzaImporto()
         return false;
     TTabXForm *t = TabX();
     const std::optional<TotaleDocumento> documento =
-        LeggiTotaleDocumento(t->IBDatabase1, t->IBTransaction1, *tipo_, *id);
+        LeggiTotaleDocumento(t->IBDatabase1(), t->IBTransaction1(), *tipo_, *id);
     bool senzaImporto = false;
     QString testo;
     if (documento && documento->totale < Importo::DaDecimillesimi(100)) {

@@ -132,7 +132,7 @@ TFrameFattureEdit1::TFrameFattureEdit1(QWidget *parent, TDataModuleCuravelF **ri
 {
     setObjectName(QStringLiteral("FrameFattureEdit1"));
     TTabXForm *t = *RifTabX;
-    QueryDecod = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryDecod = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryDecod->setObjectName(QStringLiteral("QueryDecod"));
 
     creaCampiTestata();
@@ -431,8 +431,8 @@ void TFrameFattureEdit1::Inizializza()
         ButtonMappaDentale->show();
     }
 
-    QueryDecod->SetDatabase(t->IBDatabase1);
-    QueryDecod->SetTransaction(t->IBTransaction1);
+    QueryDecod->SetDatabase(t->IBDatabase1());
+    QueryDecod->SetTransaction(t->IBTransaction1());
     for (QFrame *p : {PanelT0, PanelT1, PanelT2})
         PanelTipoIva->layout()->addWidget(p);
     static_cast<QVBoxLayout *>(PanelTipoIva->layout())->setAlignment(Qt::AlignTop);
@@ -451,7 +451,7 @@ void TFrameFattureEdit1::Inizializza()
         }
     };
     if (AbilitaRifIncasso)
-        carica(ComboCodRifIncasso, ComboDescrRifIncasso, RiferimentiIncasso(t->IBDatabase1, t->IBTransaction1));
+        carica(ComboCodRifIncasso, ComboDescrRifIncasso, RiferimentiIncasso(t->IBDatabase1(), t->IBTransaction1()));
 
     for (int i = 0; i < 3; ++i) {
         const bool on = ClassFT[size_t(i)];
@@ -465,7 +465,7 @@ void TFrameFattureEdit1::Inizializza()
         if (!titolo.isEmpty())
             ButtonClassFT[i]->setText(titolo);
         carica(ComboClassFTCodice[i], ComboClassFTDescrizione[i],
-               Classificazioni(t->IBDatabase1, t->IBTransaction1, i + 1));
+               Classificazioni(t->IBDatabase1(), t->IBTransaction1(), i + 1));
     }
     AggiornaRecord();
 }

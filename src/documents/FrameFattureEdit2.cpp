@@ -494,11 +494,11 @@ void TFrameFattureEdit2::Inizializza()
         ButtonMappaDentale->show();
     }
 
-    Transazione2->SetDefaultDatabase(t->IBDatabase1);
+    Transazione2->SetDefaultDatabase(t->IBDatabase1());
     Transazione2->Params = OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     Transazione2->StartTransaction();
-    QueryDecod->SetDatabase(t->IBDatabase1);
-    QueryDecod->SetTransaction(t->IBTransaction1);
+    QueryDecod->SetDatabase(t->IBDatabase1());
+    QueryDecod->SetTransaction(t->IBTransaction1());
 
     auto *pannelli = new QVBoxLayout(PanelTipoIva);
     pannelli->setContentsMargins(0, 0, 0, 0);
@@ -514,7 +514,7 @@ void TFrameFattureEdit2::Inizializza()
     if (RifIncassoAbilitato) {
         ComboCodRifIncasso->addItem(QString());
         ComboRifIncasso->addItem(QString());
-        for (const VoceCodice &v : RiferimentiIncasso(t->IBDatabase1, t->IBTransaction1)) {
+        for (const VoceCodice &v : RiferimentiIncasso(t->IBDatabase1(), t->IBTransaction1())) {
             ComboCodRifIncasso->addItem(v.codice);
             ComboRifIncasso->addItem(v.descrizione);
         }
@@ -532,7 +532,7 @@ void TFrameFattureEdit2::Inizializza()
         ButtonClassFT[i]->setText(titolo.isEmpty() ? "Class. " + n : titolo);
         ComboClassFT[i]->addItem(QString());
         ComboClassFTCodice[i]->addItem(QString());
-        for (const VoceCodice &v : Classificazioni(t->IBDatabase1, t->IBTransaction1, i + 1)) {
+        for (const VoceCodice &v : Classificazioni(t->IBDatabase1(), t->IBTransaction1(), i + 1)) {
             ComboClassFT[i]->addItem(v.codice.leftJustified(10, QLatin1Char(' '), true) + " - " + v.descrizione);
             ComboClassFTCodice[i]->addItem(v.codice);
         }
@@ -600,7 +600,7 @@ void TFrameFattureEdit2::SettaPerInserimento(const QString &id)
     const bool prof = TipoDocumento == TipoFatturaProf;
     TTabXForm *t = tabX();
     if (const std::optional<DocumentoInserito> v = LeggiDocumentoInserito(
-            t->IBDatabase1, t->IBTransaction1, *Descrittore(TipoDocumento), IdDocumento(id).value_or(0))) {
+            t->IBDatabase1(), t->IBTransaction1(), *Descrittore(TipoDocumento), IdDocumento(id).value_or(0))) {
         EditDataDocumento->setText(v->data);
         EditNDocumento->setText(v->numero);
         EditTipoFatt->setText(v->tipoFatt);
@@ -761,7 +761,7 @@ bool TFrameFattureEdit2::VerificaRegolaritaDataNumeroDoc(const QString &data, co
 {
     // a fresh snapshot: what other operators committed meanwhile counts
     RiavviaTransazione(Transazione2);
-    if (DataENumeroInUso(tabX()->IBDatabase1, Transazione2, *Descrittore(TipoDocumento),
+    if (DataENumeroInUso(tabX()->IBDatabase1(), Transazione2, *Descrittore(TipoDocumento),
                          FormatiLibreria().StrToDate(data).value_or(QDate()), ApostrofoInAcuto(numero),
                          IdDocumento(id).value_or(0))) {
         MessageDlg("Attenzione: esiste già un documento n° " + numero + " in data " + data, TipoMsg::Warning, mbOK,
@@ -963,17 +963,17 @@ bool TFrameFattureEdit2::scriviTestata(const QString &id, StatoEdit stato)
 {
     TTabXForm *t = tabX();
     try {
-        ScriviTestataDocumento(t->IBDatabase1, t->IBTransaction1, *Descrittore(TipoDocumento),
+        ScriviTestataDocumento(t->IBDatabase1(), t->IBTransaction1(), *Descrittore(TipoDocumento),
                                IdDocumento(id).value_or(0), testata());
-        t->IBTransaction1->CommitRetaining();
+        t->IBTransaction1()->CommitRetaining();
         return true;
     } catch (const IBError &) {
         // told below as a failed save; a failed statement is in "Errore.sql"
     }
     // the half-made document goes
     TabellaEditazione testate;
-    testate.Database = t->IBDatabase1;
-    testate.Transazione = t->IBTransaction1;
+    testate.Database = t->IBDatabase1();
+    testate.Transazione = t->IBTransaction1();
     testate.Tabella = TabellaTestata;
     testate.ColonnaChiave = QStringLiteral("ID");
     testate.ChiaveIntera = true;
@@ -1038,8 +1038,8 @@ void TFrameFattureEdit2::propagaInterne()
     TTabXForm *t = tabX();
     const Formati &f = FormatiLibreria();
     try {
-        GuardiaScrittura g(t->IBTransaction1);
-        PropagaAlleInterne(t->IBDatabase1, t->IBTransaction1, *Descrittore(TipoDocumento),
+        GuardiaScrittura g(t->IBTransaction1());
+        PropagaAlleInterne(t->IBDatabase1(), t->IBTransaction1(), *Descrittore(TipoDocumento),
                            f.StrToDate(dataIniziale_).value_or(QDate()), ApostrofoInAcuto(numeroIniziale_),
                            f.StrToDate(EditDataDocumento->text()).value_or(QDate()),
                            ApostrofoInAcuto(EditNDocumento->text()), CheckSegnalazione->isChecked());

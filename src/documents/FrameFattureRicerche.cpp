@@ -51,7 +51,7 @@ TFrameFattureRicerche::TFrameFattureRicerche(QWidget *parent, TDataModuleCuravel
 {
     setObjectName(QStringLiteral("FrameFattureRicerche"));
     TTabXForm *t = *RifTabX;
-    QueryAux1 = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryAux1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
 
     // ---- criteria
@@ -191,8 +191,8 @@ void TFrameFattureRicerche::Inizializza()
         EditCodiceProfessionista->setText(CodiceProfessionista);
     }
     TTabXForm *t = *RifTabX;
-    QueryAux1->SetDatabase(t->IBDatabase1);
-    QueryAux1->SetTransaction(t->IBTransaction1);
+    QueryAux1->SetDatabase(t->IBDatabase1());
+    QueryAux1->SetTransaction(t->IBTransaction1());
     AggiornaRecord();
 }
 

@@ -235,7 +235,7 @@ void TFrameFattureTestoEdit::Inizializza()
     TTabXForm *t = tabX();
     if (Transazione2->InTransaction())
         Transazione2->Commit();
-    Transazione2->SetDefaultDatabase(t->IBDatabase1);
+    Transazione2->SetDefaultDatabase(t->IBDatabase1());
     Transazione2->Params = OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     Transazione2->StartTransaction();
     if (impostazione(QStringLiteral("PrefatturePreventivi")) == Uno && TipoDocumento == TipoPreFattura)
@@ -500,7 +500,7 @@ void TFrameFattureTestoEdit::CaricaTesto(const QString &idDocumento)
 
     TTabXForm *t = tabX();
     const DescrittoreDocumento &d = *Descrittore(TipoDocumento);
-    const IntestazioneTesto intestazione = LeggiIntestazioneTesto(t->IBDatabase1, t->IBTransaction1, d, id);
+    const IntestazioneTesto intestazione = LeggiIntestazioneTesto(t->IBDatabase1(), t->IBTransaction1(), d, id);
     EditCodiceCliente->setText(intestazione.cliente);
     StaticRagSoc->setPlainText(intestazione.ragioneSociale);
     EditDataDocumento->setText(intestazione.data);
@@ -512,7 +512,7 @@ void TFrameFattureTestoEdit::CaricaTesto(const QString &idDocumento)
         CodiceProfessionista = intestazione.professionista;
 
     const int campi = SourceTesto->Campi();
-    const std::vector<T::Riga> righe = LeggiRigheTesto(t->IBDatabase1, t->IBTransaction1, d, id, campi);
+    const std::vector<T::Riga> righe = LeggiRigheTesto(t->IBDatabase1(), t->IBTransaction1(), d, id, campi);
     SourceTesto->SolaLetturaCampo(T::NRiga, false);
     SourceTesto->SolaLetturaCampo(T::AliquotaIva, false);
     for (const T::Riga &r : righe) {
@@ -551,7 +551,7 @@ bool TFrameFattureTestoEdit::SalvaTesto(const QString &idDocumento)
     // the totals' failure is told as they tell it; the save only takes its work back
     bool totaliRifiutati = false;
     try {
-        ScriviRigheTesto(t->IBTransaction1, *Descrittore(TipoDocumento), id, *SourceTesto, ModalitaBasic);
+        ScriviRigheTesto(t->IBTransaction1(), *Descrittore(TipoDocumento), id, *SourceTesto, ModalitaBasic);
         const EsitoDocumento totali = documenti.CalcolaImportiTotali(TipoDocumento, idDocumento, false);
         MostraSegnalazione(totali.Messaggio(), this);
         ok = bool(totali);
@@ -560,7 +560,7 @@ bool TFrameFattureTestoEdit::SalvaTesto(const QString &idDocumento)
         ok = false;
     }
     try {
-        GuardiaScrittura scrittura(t->IBTransaction1);
+        GuardiaScrittura scrittura(t->IBTransaction1());
         if (ok)
             scrittura.Conferma();
         else
@@ -719,7 +719,7 @@ void TFrameFattureTestoEdit::RicercaPrestazione()
     RiavviaTransazione(Transazione2);
     // a service missing from the list leaves its fields empty
     const PrestazioneListino listino =
-        LeggiPrestazioneListino(tabX()->IBDatabase1, Transazione2, CodiceProfessionista, codice)
+        LeggiPrestazioneListino(tabX()->IBDatabase1(), Transazione2, CodiceProfessionista, codice)
             .value_or(PrestazioneListino());
     auto importo = [](const std::optional<Importo> &v) { return v ? QVariant::fromValue(*v) : QVariant(); };
     SourceTesto->Imposta(T::Quantita, 1);
@@ -762,7 +762,7 @@ void TFrameFattureTestoEdit::ImpostaPercentuale()
 
     bool diretta = false;
     if (impostazione(QStringLiteral("PrezziFissi")) != Uno)
-        diretta = DescrizionePrestazioneStandard(tabX()->IBDatabase1, tabX()->IBTransaction1, codice).has_value();
+        diretta = DescrizionePrestazioneStandard(tabX()->IBDatabase1(), tabX()->IBTransaction1(), codice).has_value();
     if (diretta) {
         QString testo = TestoBreve(p);
         if (!InputQuery(QStringLiteral("Impostazione percentuale"), QStringLiteral("Inserire la percentuale"), testo,
@@ -829,7 +829,7 @@ void TFrameFattureTestoEdit::RiportaFrase(const QString &codiceFrase, bool accod
 {
     if (!ScriviCampoDigitato())
         return;
-    const QString testo = TestoFrase(tabX()->IBDatabase1, tabX()->IBTransaction1, codiceFrase);
+    const QString testo = TestoFrase(tabX()->IBDatabase1(), tabX()->IBTransaction1(), codiceFrase);
     QStringList righe;
     TDataModuleTesti::SuddividiInRigheTesto(testo, righe);
     for (const QString &riga : std::as_const(righe)) {
@@ -851,8 +851,8 @@ bool TFrameFattureTestoEdit::CheckPrestazioniCollegate(const QString &idDocument
         return false;
     if (impostazione(QStringLiteral("AbGestPrestColl")) != Uno)
         return false;
-    IBDatabase *db = tabX()->IBDatabase1;
-    IBTransaction *tr = tabX()->IBTransaction1;
+    IBDatabase *db = tabX()->IBDatabase1();
+    IBTransaction *tr = tabX()->IBTransaction1();
     const NumeroEProfessionista documento =
         LeggiNumeroEProfessionista(db, tr, *Descrittore(TipoDocumento), IdDocumento(idDocumento).value_or(0));
     const QString &numero = documento.numero;
@@ -965,7 +965,7 @@ void TFrameFattureTestoEdit::AggiungiTimbroProfess(const QString &codiceProfessi
     if (!ScriviCampoDigitato())
         return;
     RiavviaTransazione(Transazione2);
-    const QStringList righe = RigheTimbroProfessionista(tabX()->IBDatabase1, Transazione2, codiceProfessionista);
+    const QStringList righe = RigheTimbroProfessionista(tabX()->IBDatabase1(), Transazione2, codiceProfessionista);
     for (const QString &r : righe)
         appendiRiga(r);
 }

@@ -117,8 +117,8 @@ TFrameTimbMulEdit1::TFrameTimbMulEdit1(QWidget *parent, TDataModuleCuravelF **ri
 
 void TFrameTimbMulEdit1::Inizializza()
 {
-    QueryDecod->SetDatabase(tabX()->IBDatabase1);
-    QueryDecod->SetTransaction(tabX()->IBTransaction1);
+    QueryDecod->SetDatabase(tabX()->IBDatabase1());
+    QueryDecod->SetTransaction(tabX()->IBTransaction1());
 }
 
 void TFrameTimbMulEdit1::AbilitaControlli(bool valore)

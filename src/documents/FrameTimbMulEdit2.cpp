@@ -180,14 +180,14 @@ TFrameTimbMulEdit2::TFrameTimbMulEdit2(QWidget *parent, TDataModuleCuravelF **ri
 
 void TFrameTimbMulEdit2::Inizializza()
 {
-    IBDatabase *db = tabX()->IBDatabase1;
+    IBDatabase *db = tabX()->IBDatabase1();
     if (Transazione2->InTransaction())
         Transazione2->Commit();
     Transazione2->SetDefaultDatabase(db);
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     Transazione2->StartTransaction();
     QueryDecod->SetDatabase(db);
-    QueryDecod->SetTransaction(tabX()->IBTransaction1);
+    QueryDecod->SetTransaction(tabX()->IBTransaction1());
 }
 
 void TFrameTimbMulEdit2::SettaPerInserimento(const QString &codice)
@@ -269,8 +269,8 @@ bool TFrameTimbMulEdit2::Memorizza(const QString &codice, StatoEdit stato)
 
     TTabXForm *t = tabX();
     try {
-        GuardiaScrittura g(t->IBTransaction1);
-        ScriviTimbro(t->IBDatabase1, t->IBTransaction1, codice, v);
+        GuardiaScrittura g(t->IBTransaction1());
+        ScriviTimbro(t->IBDatabase1(), t->IBTransaction1(), codice, v);
         g.Conferma();
         return true;
     } catch (const IBError &e) {
@@ -282,7 +282,7 @@ bool TFrameTimbMulEdit2::Memorizza(const QString &codice, StatoEdit stato)
         // told below as a failed save; a failed statement is in "Errore.sql"
     }
     // the key row of a new preset goes again; the temporary preset "0" stays, as an edited one
-    SalvataggioFallito(TabellaEditazioneTimbri(t->IBDatabase1, t->IBTransaction1),
+    SalvataggioFallito(TabellaEditazioneTimbri(t->IBDatabase1(), t->IBTransaction1()),
                        codice == QLatin1String("0") ? StatoEdit::Editazione : stato, codice, this);
     return false;
 }
@@ -324,7 +324,7 @@ bool TFrameTimbMulEdit2::leggiListino(const QString &medico, const QString &pres
 {
     riavviaTransazione2();
     const std::optional<PrestazioneListino> trovato =
-        LeggiPrestazioneListino(tabX()->IBDatabase1, Transazione2, medico, prestazione);
+        LeggiPrestazioneListino(tabX()->IBDatabase1(), Transazione2, medico, prestazione);
     if (trovato && prezzo)
         *prezzo = trovato->prezzoUnitario.value_or(Importo());
     return trovato.has_value();
@@ -359,7 +359,7 @@ bool TFrameTimbMulEdit2::VerificaPrestazioneStd(int riga)
     if (EditPrestazione[riga - 1]->text().isEmpty())
         return false;
     riavviaTransazione2();
-    return DescrizionePrestazioneStandard(tabX()->IBDatabase1, Transazione2, prestazione(riga)).has_value();
+    return DescrizionePrestazioneStandard(tabX()->IBDatabase1(), Transazione2, prestazione(riga)).has_value();
 }
 
 void TFrameTimbMulEdit2::uscitaPrestazione(int riga)

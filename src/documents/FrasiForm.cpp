@@ -62,10 +62,10 @@ void TDelegatoFrasi::paint(QPainter *p, const QStyleOptionViewItem &opzione, con
 TFrasiForm::TFrasiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TFormRegistro(owner, rifDataModule, QStringLiteral("FrasiForm"))
 {
-    QueryFrasi = QueryLista;
+    QueryFrasi = QueryLista();
     QueryFrasi->setObjectName(QStringLiteral("QueryFrasi"));
-    GridFrasi = Griglia;
-    Griglia->setItemDelegate(new TDelegatoFrasi(Griglia));
+    GridFrasi = Griglia();
+    Griglia()->setItemDelegate(new TDelegatoFrasi(Griglia()));
 
     // browse frame
     EditTitolo1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Titolo"),
@@ -142,9 +142,9 @@ void TFrasiForm::SettaPerRicerca()
 void TFrasiForm::MostraRigaCorrente()
 {
     TFormRegistro::MostraRigaCorrente();
-    const bool riga = !ListaVuota() && !QueryLista->Eof();
+    const bool riga = !ListaVuota() && !QueryLista()->Eof();
     auto valore = [&](const char *colonna) {
-        return riga ? QueryLista->FieldByName(QString::fromLatin1(colonna)).AsString() : QString();
+        return riga ? QueryLista()->FieldByName(QString::fromLatin1(colonna)).AsString() : QString();
     };
     MemoFrasi1->setPlainText(valore("MEMOFRASI"));
     EditCodiceCorrente3->setText(valore("CODICE"));

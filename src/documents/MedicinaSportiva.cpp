@@ -108,8 +108,8 @@ void AvviaStFtMedSport(int utente, int idDocumento, int tipo, const QString &car
         stampa.EliminaTabelle();
         return;
     }
-    IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
-    t->IBTransaction1->Assicura();
+    IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1());
+    t->IBTransaction1()->Assicura();
     StampaConCopie(nullptr, cella, id, tipoDocumento, q);
 }
 

@@ -35,7 +35,7 @@ Esito LeggiAppuntamentoDaFatturare(TTabXForm *tx, const QString &idScheda, const
                                    const QString &codiceStanza, const QString &codiceProfessionista,
                                    DatiAppuntamento &a)
 {
-    LetturaIsolata s(tx->IBDatabase1);
+    LetturaIsolata s(tx->IBDatabase1());
     IBQuery &q = s.Query();
     q.SQL = {QStringLiteral("SELECT A.DATA,B.CODICEPRESTAZIONE,B.CODICECLIENTE,B.NOTE,"),
              QStringLiteral("C.CODICECOLLEGAMENTO AS COD_PROFESS,D.NOTE AS NOTE_PROF"),
@@ -98,7 +98,7 @@ Esito LeggiAppuntamentoDaFatturare(TTabXForm *tx, const QString &idScheda, const
 bool ScriviTestataAppuntamento(TTabXForm *tx, const DescrittoreDocumento &d, const DatiAppuntamento &a, int consenso,
                                qint64 chiave)
 {
-    IBTransaction *tr = tx->IBTransaction1;
+    IBTransaction *tr = tx->IBTransaction1();
     DatiDocumentoNuovo v{a.professionista, a.cliente, a.prestazione, {}, {}};
     if (consenso >= 0)
         v.consenso730 = consenso;
@@ -126,7 +126,7 @@ QString NotaAppuntamentoFatturato(TTabXForm *tx, const DescrittoreDocumento &d, 
     }
     nuova += MarcaFatturato;
     if (Impostazione::Attiva(tx, Chiave::RiportaImportoFattAge)) {
-        IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+        IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
         q.SQL = {QStringLiteral("SELECT TOTALEFATTURA"), QStringLiteral("FROM %1").arg(d.Testata()),
                  QStringLiteral("WHERE ID=:ID")};
         q.SetParam(QStringLiteral("ID"), chiave);
@@ -143,7 +143,7 @@ int TDataModuleDocumenti::DeterminaUltimoConsenso730(const QString &codiceClient
     if (codiceCliente.isEmpty() || !d)
         return -1;
     const std::optional<qint64> escluso = IdDocumento(idEscluso);
-    LetturaIsolata s(TabX()->IBDatabase1);
+    LetturaIsolata s(TabX()->IBDatabase1());
     IBQuery &q = s.Query();
     q.SQL = {QStringLiteral("SELECT FIRST 1 CONSENSO730"), QStringLiteral("FROM %1").arg(d->Testata()),
              QStringLiteral("WHERE (CODICECLIENTE=:CLIENTE)"), QStringLiteral("AND(CONSENSO730 IS NOT NULL)")};

@@ -25,7 +25,7 @@ FatturaVisita::FatturaVisita(TDataModuleCuravelF *dm, int tipo) : dm_(dm), tipo_
 template <class F>
 bool FatturaVisita::scrivi(F &&f)
 {
-    IBTransaction *tr = dm_->TabX()->IBTransaction1;
+    IBTransaction *tr = dm_->TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
         if (!f(tr)) {

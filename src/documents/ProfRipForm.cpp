@@ -115,7 +115,7 @@ TProfRipForm::TProfRipForm(QWidget *owner, int tipo, const QString &id, TDataMod
     setObjectName(QStringLiteral("ProfRipForm"));
     setWindowTitle(QStringLiteral("Ripartizione importo fattura fra più professionisti"));
     TTabXForm *t = TabX();
-    QueryAux1 = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryAux1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
 
     ModelloProfRip = new TModelloRipartizione(&TabProfRip, this);
@@ -209,8 +209,8 @@ void TProfRipForm::Inizializzazione()
         vaiA(0);
         if (!d)
             return;
-        if (const auto totale =
-                TotaleImportiDocumento(TabX()->IBDatabase1, TabX()->IBTransaction1, *d, IdDocumento(ID).value_or(0)))
+        if (const auto totale = TotaleImportiDocumento(TabX()->IBDatabase1(), TabX()->IBTransaction1(), *d,
+                                                       IdDocumento(ID).value_or(0)))
             TotaleImporti = *totale;
     });
     StaticTotImporti->setText(TotaleImporti.Formatta(2));
@@ -377,7 +377,7 @@ void TProfRipForm::ButtonPrestazioneClick()
     if (codice.isEmpty())
         return;
     const std::optional<PrestazioneListino> listino =
-        LeggiPrestazioneListino(TabX()->IBDatabase1, TabX()->IBTransaction1, professionista, codice);
+        LeggiPrestazioneListino(TabX()->IBDatabase1(), TabX()->IBTransaction1(), professionista, codice);
     const Importo percentuale = listino ? listino->percentuale.value_or(Importo()) : Importo();
     ModelloProfRip->setData(ModelloProfRip->index(r, TModelloRipartizione::ColCodicePrestazione), codice);
     ModelloProfRip->setData(ModelloProfRip->index(r, TModelloRipartizione::ColPercentualePrestazione),
@@ -407,7 +407,7 @@ bool TProfRipForm::ControlloValidita()
     QString professionista, ragSoc;
     Importo totale;
     if (const DescrittoreDocumento *d = Descrittore(TipoDocumento))
-        if (const auto documento = LeggiProfessionistaDocumento(TabX()->IBDatabase1, TabX()->IBTransaction1, *d,
+        if (const auto documento = LeggiProfessionistaDocumento(TabX()->IBDatabase1(), TabX()->IBTransaction1(), *d,
                                                                 IdDocumento(ID).value_or(0))) {
             professionista = documento->codice;
             ragSoc = documento->ragioneSociale;

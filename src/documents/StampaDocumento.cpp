@@ -61,7 +61,7 @@ void StampaConCopie(QWidget *owner, TDataModuleCuravelF **rifDataModule, const Q
         return;
     const int scelte = conferma.SpinNCopie->value();
     if (copieProfessionista < 0)
-        MostraEsito(t->ScriviParametroPlimbar(t->Ditta, parametro, QString::number(scelte)));
+        MostraEsito(t->ScriviParametroPlimbar(t->Ditta(), parametro, QString::number(scelte)));
 
     TStFattureForm stampa(owner, rifDataModule, id, tipo);
     if (copieProfessionista >= 0)

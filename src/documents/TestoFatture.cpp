@@ -359,7 +359,7 @@ bool TFattureForm::singolo(const QVariant &data, const QString &numero)
     bloccoTesto_.Rilascia();
     bool ok = true;
     try {
-        GuardiaScrittura g(tx->IBTransaction1);
+        GuardiaScrittura g(tx->IBTransaction1());
         RendiDocumentoSingolo(QueryAux1->Database(), QueryAux1->Transaction(), *tipo_, CodiceCorrente.toLongLong(),
                               tx->GetNumUser());
         g.Conferma();

@@ -178,11 +178,11 @@ void TTimbMulForm::Inizializzazione()
 
     // 1. icon and queries
     CaricaIcona();
-    QueryTimbMul->SetDatabase(t->IBDatabase1);
-    QueryTimbMul->SetTransaction(t->IBTransaction1);
+    QueryTimbMul->SetDatabase(t->IBDatabase1());
+    QueryTimbMul->SetTransaction(t->IBTransaction1());
     ConfigurazioneEditazione protocollo;
     protocollo.Finestra = this;
-    protocollo.Tabella = TabellaEditazioneTimbri(t->IBDatabase1, t->IBTransaction1);
+    protocollo.Tabella = TabellaEditazioneTimbri(t->IBDatabase1(), t->IBTransaction1());
     protocollo.Lock = [dm](const QString &codice, bool blocca) {
         return dm->CheckLock(Blocco::TimbMul, {codice}, blocca);
     };
@@ -213,7 +213,7 @@ void TTimbMulForm::Inizializzazione()
     GridTimbMul->SetSorgenteDati(QueryTimbMul);
     GridTimbMul->TabellaPiccola = true;
     GridTimbMul->DirectoryBin = t->GetV(ChiaveContesto::BinDir);
-    GridTimbMul->NomeDitta = t->Ditta;
+    GridTimbMul->NomeDitta = t->Ditta();
     GridTimbMul->AbilitaRicerca = true;
 
     // 3. the frames
@@ -240,7 +240,7 @@ void TTimbMulForm::Inizializzazione()
     if (const DescrittoreDocumento *d = Descrittore(TipoDocumento)) {
         QString professionista;
         if (const std::optional<qint64> id = curavel::IdDocumento(IdDocumento)) {
-            if (const auto documento = LeggiDocumentoDelTimbro(t->IBDatabase1, t->IBTransaction1, *d, *id))
+            if (const auto documento = LeggiDocumentoDelTimbro(t->IBDatabase1(), t->IBTransaction1(), *d, *id))
                 professionista = documento->professionista;
         }
         FrameTimbMulEdit2_1->EditMedico[0]->setText(professionista);
@@ -248,7 +248,7 @@ void TTimbMulForm::Inizializzazione()
 
     // 7. first page, stored position
     CambiaPagina(0);
-    CaricaPosizione(t->IBTransaction1);
+    CaricaPosizione(t->IBTransaction1());
 }
 
 // ---------------------------------------------------------------- the list
@@ -313,7 +313,7 @@ bool TTimbMulForm::Localizza(const QString &codice)
 bool TTimbMulForm::rigaPresente(const QString &codice)
 {
     try {
-        return TimbroPresente(TabX()->IBDatabase1, TabX()->IBTransaction1, codice);
+        return TimbroPresente(TabX()->IBDatabase1(), TabX()->IBTransaction1(), codice);
     } catch (const IBError &) {
         // unread: taken as there, so no second key row is written; the frame told the failed save
         return true;
@@ -403,10 +403,10 @@ void TTimbMulForm::Elimina()
     if (MessageDlg(MessaggiEditazione::DomandaEliminazione, TipoMsg::Confirmation, mbYesNo, this) == mrNo)
         return;
     const int riga = QueryTimbMul->RecNo() - 1;
-    IBTransaction *tr = TabX()->IBTransaction1;
+    IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
-        EliminaTimbro(TabX()->IBDatabase1, tr, codice);
+        EliminaTimbro(TabX()->IBDatabase1(), tr, codice);
         g.Conferma();
     } catch (const IBError &) {
         errore(MessaggiEditazione::ErroreEliminazione, this);
@@ -535,14 +535,14 @@ void TTimbMulForm::InserisciTimbroTemporaneo()
         return;
     TTabXForm *t = TabX();
     // what every workstation has committed
-    if (TimbroConfermato(t->IBDatabase1, Temporaneo)) {
+    if (TimbroConfermato(t->IBDatabase1(), Temporaneo)) {
         Avviso(QStringLiteral("Attenzione: timbro temporaneo personalizzato già esistente"), this);
         return;
     }
-    IBTransaction *tr = t->IBTransaction1;
+    IBTransaction *tr = t->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
-        InserisciTimbro(t->IBDatabase1, tr, Temporaneo, QStringLiteral("Temporaneo personalizzato"));
+        InserisciTimbro(t->IBDatabase1(), tr, Temporaneo, QStringLiteral("Temporaneo personalizzato"));
         g.Conferma();
     } catch (const IBError &) {
         // the statement is in "Errore.sql" already
@@ -556,10 +556,10 @@ void TTimbMulForm::InserisciTimbroTemporaneo()
 
 bool TTimbMulForm::LiberaTimbMul0()
 {
-    IBTransaction *tr = TabX()->IBTransaction1;
+    IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
-        SvuotaTimbro(TabX()->IBDatabase1, tr, Temporaneo);
+        SvuotaTimbro(TabX()->IBDatabase1(), tr, Temporaneo);
         g.Conferma();
         return true;
     } catch (const IBError &) {
@@ -580,7 +580,7 @@ bool TTimbMulForm::VerificaDatiInseriti()
     const DescrittoreDocumento *d = Descrittore(TipoDocumento);
     const std::optional<qint64> id = curavel::IdDocumento(IdDocumento);
     if (d && id) {
-        if (const auto documento = LeggiDocumentoDelTimbro(TabX()->IBDatabase1, TabX()->IBTransaction1, *d, *id)) {
+        if (const auto documento = LeggiDocumentoDelTimbro(TabX()->IBDatabase1(), TabX()->IBTransaction1(), *d, *id)) {
             tipoFatt = documento->tipoFatt;
             professionista = documento->professionista;
             tipoIva = documento->tipoIva;
@@ -713,10 +713,10 @@ void TTimbMulForm::chiudiConEsito(int esito)
 {
     // ended without a close event: layout and position are stored here
     salvaAspetto();
-    if (TabX()->IBDatabase1->Connected()) {
+    if (TabX()->IBDatabase1()->Connected()) {
         try {
             SalvaPosizioneForm(this, TabX()->GetNumUser(), SituazioneForm(), DataModule()->CodiceProgetto,
-                               TabX()->IBDatabase1);
+                               TabX()->IBDatabase1());
         } catch (const IBError &e) {
             qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();
         }

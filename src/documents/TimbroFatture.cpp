@@ -99,7 +99,7 @@ Importo PercentualePesata(const std::vector<std::pair<Importo, Importo>> &quote)
 // The preset "0" is the temporary one: nobody may be filling it meanwhile (a missing one holds nobody).
 bool presetTemporaneoLibero(TTabXForm *tx, TDataModuleCuravelF *dm)
 {
-    if (!TimbroConfermato(tx->IBDatabase1, QStringLiteral("0")))
+    if (!TimbroConfermato(tx->IBDatabase1(), QStringLiteral("0")))
         return true;
     BloccoRiga preset0 = BloccoRiga::Prendi([dm](bool blocca) {
         return dm->CheckLock(Blocco::TimbMul, {QStringLiteral("0")}, blocca,
@@ -358,8 +358,8 @@ void TFattureForm::AggiungiTimbro()
     TabellaRipartizione ripartizione;
     documenti.ComponiRipartizioniFatt(CodiceCorrente, TipoDocumento, ripartizione);
 
-    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-    const std::optional<ValoriTimbro> valori = LeggiTimbro(tx->IBDatabase1, tx->IBTransaction1, codice);
+    IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
+    const std::optional<ValoriTimbro> valori = LeggiTimbro(tx->IBDatabase1(), tx->IBTransaction1(), codice);
     if (!valori)
         return;
     const Preset p = presetDa(*valori);

@@ -54,7 +54,7 @@ void ContestoFinestra::libera()
 bool ContestoFinestra::Verifica(unsigned controlli, const std::function<bool(TDataModuleCuravelF *)> &condizione)
 {
     TDataModuleCuravelF *dm = *CellaDataModule;
-    if ((controlli & ControlloArchivio) && !(*CellaTabX)->IBDatabase1->Connected())
+    if ((controlli & ControlloArchivio) && !(*CellaTabX)->IBDatabase1()->Connected())
         return false;
     if ((controlli & ControlloCartelle) && !MostraEsito(dm->VerificaBinDir()))
         return false;

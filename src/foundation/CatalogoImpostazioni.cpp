@@ -480,7 +480,7 @@ QString leggi(TTabXForm *tx, const DescrittoreImpostazione &d, const QString &no
         // the accounting program's own TABX, in its archive, read as it stands
         // now; no snapshot stays open there, where it would keep the other
         // program's engine from collecting its garbage
-        LetturaIsolata l(tx->IBDatabase5);
+        LetturaIsolata l(tx->IBDatabase5());
         IBQuery &q = l.Apri({QStringLiteral("SELECT TESTO FROM TABX"), QStringLiteral("WHERE (NOME=:NOME)")},
                             {{QStringLiteral("NOME"), nome}});
         return q.Eof() ? QString() : q.FieldByName(QStringLiteral("TESTO")).AsString();

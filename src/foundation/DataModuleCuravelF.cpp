@@ -80,9 +80,9 @@ void TDataModuleCuravelF::inizializza()
     creaTransazioniLock();
 
     if (DatabaseRaggiungibile(t->GetV(ChiaveContesto::Archivio))) {
-        if (!t->IBDatabase1->Connected())
+        if (!t->IBDatabase1()->Connected())
             apertura_ = t->ConnettiDatabase1(ChiaveContesto::Archivio);
-        if (t->IBDatabase1->Connected()) {
+        if (t->IBDatabase1()->Connected()) {
             QString alt;
             try {
                 alt = Impostazione::Testo(t, Chiave::ArchivioAlt);
@@ -147,7 +147,7 @@ Esito TDataModuleCuravelF::VerificaCollContabilita()
     if (t->GetV(ChiaveContesto::StandardContabilita) != "FB")
         return {};
     if (DatabaseRaggiungibile(t->GetV(ChiaveContesto::ContabArchivioFB))) {
-        t->IBDatabase5->Close();
+        t->IBDatabase5()->Close();
         // a connection that fails is told, and the window opens all the same
         const Esito connessione = t->ConnettiDatabase5(ChiaveContesto::ContabArchivioFB);
         return {true, connessione.Messaggio()};
@@ -159,8 +159,8 @@ Esito TDataModuleCuravelF::VerificaCollContabilita()
 
 int TDataModuleCuravelF::OttieniColore(const QString &codice)
 {
-    IBQuery q(nullptr, TabX()->IBDatabase1, TabX()->IBTransaction1);
-    TabX()->IBTransaction1->Assicura();
+    IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
+    TabX()->IBTransaction1()->Assicura();
     q.SQL = {"SELECT COLORE FROM COLORI WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
     q.SetParam("CODICE", codice);
     q.Open();
@@ -187,20 +187,20 @@ bool TDataModuleCuravelF::DecodificaPercorsoBase(const QString &id, QString &per
         return !q.Eof();
     };
     if (tr) {
-        IBQuery q(nullptr, TabX()->IBDatabase1, tr);
+        IBQuery q(nullptr, TabX()->IBDatabase1(), tr);
         q.SQL = sql;
         q.SetParam("UTENTE", TabX()->GetNumUser());
         q.SetParam("ID", id);
         q.Open();
         return leggi(q);
     }
-    LetturaIsolata l(TabX()->IBDatabase1);
+    LetturaIsolata l(TabX()->IBDatabase1());
     return leggi(l.Apri(sql, {{"UTENTE", TabX()->GetNumUser()}, {"ID", id}}));
 }
 
 bool TDataModuleCuravelF::DecodificaGrPrest(const QString &codice, QString &descrizione)
 {
-    LetturaIsolata l(TabX()->IBDatabase1);
+    LetturaIsolata l(TabX()->IBDatabase1());
     IBQuery &q = l.Apri({"SELECT DESCRIZIONEGRUPPO FROM GRPREST WHERE CODICEGRUPPO=CAST(:CODICE AS VARCHAR(255))"},
                         {{"CODICE", codice}});
     if (q.Eof()) {
@@ -220,7 +220,7 @@ Esito TDataModuleCuravelF::ConnettiArchivioAlt() { return connettiOpzionale(Alt)
 namespace {
 IBDatabase *connessione(TTabXForm *t, int quale)
 {
-    return quale == Fuji ? t->IBDatabase4 : quale == PrestazConsigliate ? t->IBDatabase3 : t->IBDatabase2;
+    return quale == Fuji ? t->IBDatabase4() : quale == PrestazConsigliate ? t->IBDatabase3() : t->IBDatabase2();
 }
 
 Esito connettiDa(TTabXForm *t, int quale)

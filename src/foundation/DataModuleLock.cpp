@@ -268,7 +268,7 @@ void TDataModuleCuravelF::preparaTransazioniLock()
 {
     for (const Tipo &t : kTipi) {
         IBTransaction *tr = transazioniLock_[QLatin1String(t.tabella)];
-        tr->SetDefaultDatabase(t.blocco == Blocco::PrestCons ? TabX()->IBDatabase3 : TabX()->IBDatabase1);
+        tr->SetDefaultDatabase(t.blocco == Blocco::PrestCons ? TabX()->IBDatabase3() : TabX()->IBDatabase1());
         tr->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     }
 }
@@ -278,7 +278,7 @@ IBTransaction *TDataModuleCuravelF::TransazioneLock(const QString &nome)
     IBTransaction *&tr = transazioniAree_[nome];
     if (!tr) {
         tr = new IBTransaction(this);
-        tr->SetDefaultDatabase(TabX()->IBDatabase1);
+        tr->SetDefaultDatabase(TabX()->IBDatabase1());
         tr->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     }
     return tr;
@@ -318,7 +318,7 @@ bool TDataModuleCuravelF::VerificaEsistenza(Blocco tipo, const QStringList &chia
     for (qsizetype i = 0; i < qsizetype(std::size(t.parametri)) && t.parametri[i]; ++i)
         parametri.emplace_back(QLatin1String(t.parametri[i]), chiaveN(chiave, i));
     try {
-        return esiste(TabX()->IBDatabase1, QLatin1String(t.esistenza), parametri);
+        return esiste(TabX()->IBDatabase1(), QLatin1String(t.esistenza), parametri);
     } catch (const IBError &e) {
         if (t.esistenzaPropagaErrori || e.ServerNonRaggiungibile())
             throw;
@@ -336,7 +336,7 @@ Esito TDataModuleCuravelF::NuovoCodicePersone(QString &codice)
     bool letto = true;
     Esito esito;
     try {
-        max = massimo(TabX()->IBDatabase1, "SELECT MAX(CODICE) AS MAX_CODICE FROM PERSONE");
+        max = massimo(TabX()->IBDatabase1(), "SELECT MAX(CODICE) AS MAX_CODICE FROM PERSONE");
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw;     // the window's command wrapper says it
@@ -361,7 +361,7 @@ Esito TDataModuleCuravelF::NuovoCodicePersone(QString &codice)
 void TDataModuleCuravelF::NumeroTerapia(QString &numero)
 {
     numero = QStringLiteral("00001");
-    const QString max = massimo(TabX()->IBDatabase1, "SELECT MAX(NUMERO) AS MAX_NUM FROM TERAPIE");
+    const QString max = massimo(TabX()->IBDatabase1(), "SELECT MAX(NUMERO) AS MAX_NUM FROM TERAPIE");
     if (max.isEmpty())
         return;
     const std::optional<qint64> n = FormatiLibreria().StrToInt(max);

@@ -211,21 +211,21 @@ TFormCuravel::~TFormCuravel()
 
 void TFormCuravel::ImpostaTitolo(const QString &titolo)
 {
-    setWindowTitle(titolo + " - Utente: " + TabX()->GetNomeUser() + " - Ditta: " + TabX()->Ditta);
+    setWindowTitle(titolo + " - Utente: " + TabX()->GetNomeUser() + " - Ditta: " + TabX()->Ditta());
 }
 
 void TFormCuravel::CaricaPosizione(IBTransaction *transazione)
 {
     const int situazione = SituazioneForm();
-    if (situazione <= 0 || !TabX()->IBDatabase1->Connected())
+    if (situazione <= 0 || !TabX()->IBDatabase1()->Connected())
         return;
     // a stored row moves the window: its place is then kept as stored
     const bool mossa = testAttribute(Qt::WA_Moved);
     setAttribute(Qt::WA_Moved, false);
     try {
         TTabXForm *tx = TabX();
-        CaricaPosizioneForm(this, tx->GetNumUser(), situazione, DataModule()->CodiceProgetto, tx->IBDatabase1,
-                            transazione, &tx->IstruzioneTenuta(QStringLiteral("STOPOS1"), tx->IBDatabase1, nullptr));
+        CaricaPosizioneForm(this, tx->GetNumUser(), situazione, DataModule()->CodiceProgetto, tx->IBDatabase1(),
+                            transazione, &tx->IstruzioneTenuta(QStringLiteral("STOPOS1"), tx->IBDatabase1(), nullptr));
         posizioneSalvata_ = testAttribute(Qt::WA_Moved);
     } catch (const IBError &e) {
         // a window opens where the system places it when its position cannot be read
@@ -248,10 +248,10 @@ void TFormCuravel::closeEvent(QCloseEvent *e)
         return;
     }
     const int situazione = SituazioneForm();
-    if (!perso && situazione > 0 && TabX()->IBDatabase1->Connected()) {
+    if (!perso && situazione > 0 && TabX()->IBDatabase1()->Connected()) {
         try {
             SalvaPosizioneForm(this, TabX()->GetNumUser(), situazione, DataModule()->CodiceProgetto,
-                               TabX()->IBDatabase1);
+                               TabX()->IBDatabase1());
         } catch (const IBError &e) {
             // the window still closes when its position cannot be stored
             qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();

@@ -120,19 +120,19 @@ TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule
     setObjectName(nome);
     resize(720, 520);
 
-    IBDatabase *db = TabX()->IBDatabase1;
-    QueryLista = new IBQuery(this, db, db->DefaultTransaction());
-    QueryAux1 = new IBQuery(this, db, db->DefaultTransaction());
-    Transazione2 = new IBTransaction(this, db);
-    Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    QueryAux2 = new IBQuery(this, db, Transazione2);
+    IBDatabase *db = TabX()->IBDatabase1();
+    queryLista_ = new IBQuery(this, db, db->DefaultTransaction());
+    queryAux1_ = new IBQuery(this, db, db->DefaultTransaction());
+    transazione2_ = new IBTransaction(this, db);
+    transazione2_->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    queryAux2_ = new IBQuery(this, db, transazione2_);
 
-    Griglia = new TRVMGrid(this);
-    Griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
+    griglia_ = new TRVMGrid(this);
+    griglia_->setSelectionBehavior(QAbstractItemView::SelectRows);
     // the list keeps four rows however many fields the window shows: the fields scroll first
-    Griglia->setMinimumHeight(Griglia->horizontalHeader()->sizeHint().height() +
-                              4 * Griglia->verticalHeader()->defaultSectionSize() + 2 * Griglia->frameWidth() +
-                              Griglia->horizontalScrollBar()->sizeHint().height());
+    griglia_->setMinimumHeight(griglia_->horizontalHeader()->sizeHint().height() +
+                               4 * griglia_->verticalHeader()->defaultSectionSize() + 2 * griglia_->frameWidth() +
+                               griglia_->horizontalScrollBar()->sizeHint().height());
 
     auto *v = new QVBoxLayout(this);
     Notebook = new QStackedWidget(this);
@@ -238,7 +238,7 @@ TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule
     Collega(ButtonAnnullaSelezBarra, &QPushButton::clicked, this, [this] { AnnullaSelezione(); });
     Collega(ButtonRitorna, &QPushButton::clicked, this, [this] { Ritorna(); });
     Collega(ButtonChiudiRicerche, &QPushButton::clicked, this, [this] { ChiudiRicerche(); });
-    Collega(Griglia, &QAbstractItemView::doubleClicked, this, [this] {
+    Collega(griglia_, &QAbstractItemView::doubleClicked, this, [this] {
         if (modalitaRitorno_ && Notebook->currentIndex() == 1)
             Ritorna();
     });
@@ -248,13 +248,13 @@ TFormRegistro::~TFormRegistro()
 {
     // the grid reads the query until it goes; the main archive may be gone already,
     // and a table's own archive holds no grid options
-    Griglia->DatabaseImpostazioni = nullptr;
+    griglia_->DatabaseImpostazioni = nullptr;
     try {
-        Griglia->SetSorgenteDati(nullptr);
+        griglia_->SetSorgenteDati(nullptr);
     } catch (const IBError &) {
         // only the grid's options are read again, for a window that goes
     }
-    Griglia->Modello()->SetQuery(nullptr);
+    griglia_->Modello()->SetQuery(nullptr);
 }
 
 void TFormRegistro::AggiungiRiga(QGridLayout *griglia, QWidget *didascalia, QWidget *campo)
@@ -349,18 +349,18 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
     campiRiga_.front().colonna = cfg_.ColonnaChiave;
 
     if (cfg_.Archivio) {
-        for (IBQuery *q : {QueryLista, QueryAux1}) {
+        for (IBQuery *q : {queryLista_, queryAux1_}) {
             q->SetDatabase(cfg_.Archivio);
             q->SetTransaction(cfg_.Archivio->DefaultTransaction());
         }
-        Transazione2->SetDefaultDatabase(cfg_.Archivio);
-        QueryAux2->SetDatabase(cfg_.Archivio);
-        Griglia->DatabaseImpostazioni = TabX()->IBDatabase1;
+        transazione2_->SetDefaultDatabase(cfg_.Archivio);
+        queryAux2_->SetDatabase(cfg_.Archivio);
+        griglia_->DatabaseImpostazioni = TabX()->IBDatabase1();
     }
     ConfigurazioneEditazione protocollo;
     protocollo.Finestra = this;
-    protocollo.Tabella.Database = QueryAux1->Database();
-    protocollo.Tabella.Transazione = QueryAux1->Transaction();
+    protocollo.Tabella.Database = queryAux1_->Database();
+    protocollo.Tabella.Transazione = queryAux1_->Transaction();
     protocollo.Tabella.Tabella = cfg_.Tabella;
     protocollo.Tabella.ColonnaChiave = cfg_.ColonnaChiave;
     protocollo.Tabella.ValoriRigaChiave = cfg_.ValoriRigaChiave;
@@ -377,21 +377,21 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
     ImpostaTitolo(cfg_.Titolo);
     ButtonAggiorna->setVisible(cfg_.PulsanteAggiorna);
     ButtonRicerche->setVisible(!cfg_.SenzaRicerche);
-    if (Transazione2->DefaultDatabase()->Connected())
-        Transazione2->Assicura();
+    if (transazione2_->DefaultDatabase()->Connected())
+        transazione2_->Assicura();
 
     TDataModuleCuravelF *dm = DataModule();
-    Griglia->setObjectName(QStringLiteral("Grid") + cfg_.Tabella.left(1) + cfg_.Tabella.mid(1).toLower());
-    Griglia->CodiceProgetto = dm->CodiceProgetto;
-    Griglia->Situazione = cfg_.SituazioneGriglia;
-    Griglia->Utente = TabX()->GetNumUser();
-    Griglia->NomeTabella = cfg_.Tabella;
-    Griglia->TabellaPiccola = true;
-    Griglia->DirectoryBin = TabX()->GetV(ChiaveContesto::BinDir);
-    Griglia->NomeDitta = TabX()->Ditta;
-    Griglia->AbilitaRicerca = true;
-    Griglia->BeforeOpen = [this] {
-        if (Griglia->Tag == 1)
+    griglia_->setObjectName(QStringLiteral("Grid") + cfg_.Tabella.left(1) + cfg_.Tabella.mid(1).toLower());
+    griglia_->CodiceProgetto = dm->CodiceProgetto;
+    griglia_->Situazione = cfg_.SituazioneGriglia;
+    griglia_->Utente = TabX()->GetNumUser();
+    griglia_->NomeTabella = cfg_.Tabella;
+    griglia_->TabellaPiccola = true;
+    griglia_->DirectoryBin = TabX()->GetV(ChiaveContesto::BinDir);
+    griglia_->NomeDitta = TabX()->Ditta();
+    griglia_->AbilitaRicerca = true;
+    griglia_->BeforeOpen = [this] {
+        if (griglia_->Tag == 1)
             return;
         EditSelezione->clear();
         QStringList sql = {
@@ -401,61 +401,61 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
             cfg_.CriteriRicerca(sql, sommario);
             EditSelezione->setText(sommario);
         }
-        QueryLista->SQL = sql;
-        Griglia->SQLIniziale = sql;
+        queryLista_->SQL = sql;
+        griglia_->SQLIniziale = sql;
     };
-    Griglia->BeforeClose = [this] {
-        if (Griglia->Tag != 1 && QueryLista->Active() && !Griglia->RipristinoInCorso())
-            Griglia->SalvaAspettoGriglia();
+    griglia_->BeforeClose = [this] {
+        if (griglia_->Tag != 1 && queryLista_->Active() && !griglia_->RipristinoInCorso())
+            griglia_->SalvaAspettoGriglia();
     };
-    Griglia->AfterOpen = [this] { DopoApertura(); };
-    Griglia->OnInizioRicerca = [this] { Griglia->Tag = 1; };
-    Griglia->OnFineRicerca = [this] { Griglia->Tag = 0; };
-    Griglia->SetSorgenteDati(QueryLista);
-    Collega(Griglia->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { MostraRigaCorrente(); });
-    Collega(Griglia->Modello(), &QAbstractItemModel::modelReset, this, [this] { MostraRigaCorrente(); });
+    griglia_->AfterOpen = [this] { DopoApertura(); };
+    griglia_->OnInizioRicerca = [this] { griglia_->Tag = 1; };
+    griglia_->OnFineRicerca = [this] { griglia_->Tag = 0; };
+    griglia_->SetSorgenteDati(queryLista_);
+    Collega(griglia_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { MostraRigaCorrente(); });
+    Collega(griglia_->Modello(), &QAbstractItemModel::modelReset, this, [this] { MostraRigaCorrente(); });
 
     ApriLista();
     NotebookEdit->setCurrentIndex(0);
     CambiaPagina(0);
     SettaggioInterfaccia(StatoEdit::Consultazione);
-    CaricaPosizione(cfg_.Archivio ? nullptr : QueryLista->Transaction());
+    CaricaPosizione(cfg_.Archivio ? nullptr : queryLista_->Transaction());
 }
 
 // ---------------------------------------------------------------- list
 
 void TFormRegistro::ApriLista()
 {
-    Griglia->Chiudi();
+    griglia_->Chiudi();
     // an optional archive that could not be reached: the window opens on an empty list
-    if (!QueryLista->Database()->Connected()) {
+    if (!queryLista_->Database()->Connected()) {
         MostraRigaCorrente();
         return;
     }
-    QueryLista->Transaction()->Assicura();
-    Griglia->Apri();
+    queryLista_->Transaction()->Assicura();
+    griglia_->Apri();
     MostraRigaCorrente();
 }
 
-bool TFormRegistro::ListaVuota() const { return !QueryLista->Active() || QueryLista->IsEmpty(); }
+bool TFormRegistro::ListaVuota() const { return !queryLista_->Active() || queryLista_->IsEmpty(); }
 
 QString TFormRegistro::CodiceRiga() const
 {
-    if (ListaVuota() || QueryLista->Eof())
+    if (ListaVuota() || queryLista_->Eof())
         return {};
-    return QueryLista->FieldByName(cfg_.ColonnaChiave).AsString();
+    return queryLista_->FieldByName(cfg_.ColonnaChiave).AsString();
 }
 
 void TFormRegistro::posizionaRiga(int riga)
 {
-    TModelloQuery *m = Griglia->Modello();
+    TModelloQuery *m = griglia_->Modello();
     while (m->rowCount() <= riga && m->canFetchMore({}))
         m->fetchMore({});
     if (riga < 0 || riga >= m->rowCount())
         return;
-    const int colonna = std::max(0, Griglia->currentIndex().column());
-    Griglia->setCurrentIndex(m->index(riga, std::min(colonna, std::max(0, m->columnCount() - 1))));
-    QueryLista->MoveTo(riga);
+    const int colonna = std::max(0, griglia_->currentIndex().column());
+    griglia_->setCurrentIndex(m->index(riga, std::min(colonna, std::max(0, m->columnCount() - 1))));
+    queryLista_->MoveTo(riga);
     MostraRigaCorrente();
 }
 
@@ -463,21 +463,22 @@ bool TFormRegistro::Localizza(const QString &colonna, const QVariant &valore)
 {
     if (ListaVuota())
         return false;
-    const int prima = QueryLista->RecNo() - 1;
-    if (!QueryLista->Locate({colonna}, {valore})) {
-        QueryLista->MoveTo(std::max(0, prima));
+    const int prima = queryLista_->RecNo() - 1;
+    if (!queryLista_->Locate({colonna}, {valore})) {
+        queryLista_->MoveTo(std::max(0, prima));
         return false;
     }
-    posizionaRiga(QueryLista->RecNo() - 1);
+    posizionaRiga(queryLista_->RecNo() - 1);
     return true;
 }
 
 void TFormRegistro::MostraRigaCorrente()
 {
-    const bool riga = !ListaVuota() && !QueryLista->Eof();
+    const bool riga = !ListaVuota() && !queryLista_->Eof();
     for (const CampoDiRiga &c : campiRiga_)
-        c.campo->setText(riga && QueryLista->IndiceCampo(c.colonna) >= 0 ? QueryLista->FieldByName(c.colonna).AsString()
-                                                                         : QString());
+        c.campo->setText(riga && queryLista_->IndiceCampo(c.colonna) >= 0
+                             ? queryLista_->FieldByName(c.colonna).AsString()
+                             : QString());
 }
 
 // ---------------------------------------------------------------- pages and states
@@ -490,14 +491,14 @@ void TFormRegistro::CambiaPagina(int pagina)
         b->setEnabled(false);
     Notebook->setCurrentIndex(pagina);
     if (pagina == 0) {
-        postoGrigliaConsultazione_->addWidget(Griglia);
+        postoGrigliaConsultazione_->addWidget(griglia_);
         const bool consultazione = NotebookEdit->currentIndex() == 0;
         for (QPushButton *b : {ButtonNuovo, ButtonEdit, ButtonElimina, ButtonRicerche, ButtonChiudi, ButtonAggiorna})
             b->setEnabled(consultazione);
         ButtonMemorizza->setEnabled(!consultazione);
         ButtonAnnulla->setEnabled(!consultazione);
     } else {
-        postoGrigliaRicerche_->addWidget(Griglia);
+        postoGrigliaRicerche_->addWidget(griglia_);
         for (QPushButton *b : {ButtonAttivaSelez, ButtonAnnullaSelez, ButtonRitorna, ButtonChiudiRicerche})
             b->setEnabled(true);
     }
@@ -509,20 +510,20 @@ void TFormRegistro::SettaggioInterfaccia(StatoEdit stato)
     protocollo_.ImpostaStato(stato);
     if (stato == StatoEdit::Consultazione) {
         NotebookEdit->setCurrentIndex(0);
-        Griglia->setEnabled(true);
+        griglia_->setEnabled(true);
     } else {
         EditCodiceEditazione->setText(protocollo_.Codice());
         for (const CampoRegistro &c : cfg_.Campi)
             if (stato == StatoEdit::Inserimento)
                 c.Svuota();
             else
-                c.Mostra(QueryLista);
+                c.Mostra(queryLista_);
         DopoSettaggio(stato);
-        Griglia->setEnabled(false);
+        griglia_->setEnabled(false);
         NotebookEdit->setCurrentIndex(1);
     }
     CambiaPagina(Notebook->currentIndex());
-    Griglia->viewport()->update();
+    griglia_->viewport()->update();
 }
 
 // ---------------------------------------------------------------- writes
@@ -537,7 +538,7 @@ void TFormRegistro::esegui(IBQuery *q, const QString &sql, const QString &codice
 
 TFormRegistro::EsitoScrittura TFormRegistro::scriviRiga(const QString &codice, bool ricrea)
 {
-    IBTransaction *tr = QueryAux1->Transaction();
+    IBTransaction *tr = queryAux1_->Transaction();
     // the recreated key row and the update are committed together
     std::optional<GuardiaScrittura> g;
     try {
@@ -554,24 +555,24 @@ TFormRegistro::EsitoScrittura TFormRegistro::scriviRiga(const QString &codice, b
     for (size_t i = 0; i < cfg_.Campi.size(); ++i)
         assegnazioni << QStringLiteral("%1=:V%2").arg(cfg_.Campi[i].Colonna).arg(i);
     assegnazioni << cfg_.AssegnazioniFisse;
-    QueryAux1->Close();
-    QueryAux1->SQL = {QStringLiteral("UPDATE %1 SET").arg(cfg_.Tabella), assegnazioni.join(QStringLiteral(",\r\n")),
-                      QStringLiteral("WHERE %1=:CHIAVE").arg(cfg_.ColonnaChiave)};
+    queryAux1_->Close();
+    queryAux1_->SQL = {QStringLiteral("UPDATE %1 SET").arg(cfg_.Tabella), assegnazioni.join(QStringLiteral(",\r\n")),
+                       QStringLiteral("WHERE %1=:CHIAVE").arg(cfg_.ColonnaChiave)};
     try {
         for (size_t i = 0; i < cfg_.Campi.size(); ++i)
-            QueryAux1->SetParam(QStringLiteral("V%1").arg(i), cfg_.Campi[i].Valore());
-        QueryAux1->SetParam(QStringLiteral("CHIAVE"), codice);
+            queryAux1_->SetParam(QStringLiteral("V%1").arg(i), cfg_.Campi[i].Valore());
+        queryAux1_->SetParam(QStringLiteral("CHIAVE"), codice);
         tr->Assicura();
         if (cfg_.ScritturaCollegata) {
-            IBQuery collegata(nullptr, QueryAux1->Database(), tr);
+            IBQuery collegata(nullptr, queryAux1_->Database(), tr);
             if (!cfg_.ScritturaCollegata(&collegata)) {
                 g->Annulla();
                 return EsitoScrittura::Rinunciata;
             }
         }
-        QueryAux1->ExecSQL();
+        queryAux1_->ExecSQL();
         // a row that is no longer there is no save
-        if (QueryAux1->RowsAffected() == 0) {
+        if (queryAux1_->RowsAffected() == 0) {
             g->Annulla();
             return EsitoScrittura::Sparita;
         }
@@ -728,13 +729,13 @@ void TFormRegistro::Elimina()
     }
     if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return;
-    const int riga = QueryLista->RecNo() - 1;
-    IBTransaction *tr = QueryAux1->Transaction();
+    const int riga = queryLista_->RecNo() - 1;
+    IBTransaction *tr = queryAux1_->Transaction();
     try {
         GuardiaScrittura g(tr);
         if (cfg_.CancellazioneCollegata)
-            cfg_.CancellazioneCollegata(QueryAux1, codice);
-        esegui(QueryAux1, QStringLiteral("DELETE FROM %1 WHERE %2=:CHIAVE").arg(cfg_.Tabella, cfg_.ColonnaChiave),
+            cfg_.CancellazioneCollegata(queryAux1_, codice);
+        esegui(queryAux1_, QStringLiteral("DELETE FROM %1 WHERE %2=:CHIAVE").arg(cfg_.Tabella, cfg_.ColonnaChiave),
                codice);
         g.Conferma();
     } catch (const IBError &e) {
@@ -744,29 +745,29 @@ void TFormRegistro::Elimina()
         return;
     }
     ApriLista();
-    posizionaRiga(std::min(riga, Griglia->Modello()->rowCount() - 1));
+    posizionaRiga(std::min(riga, griglia_->Modello()->rowCount() - 1));
 }
 
 void TFormRegistro::Ricerche() { CambiaPagina(1); }
 
 void TFormRegistro::TitoliColonne(std::initializer_list<ColonnaRegistro> colonne)
 {
-    TModelloQuery *m = Griglia->Modello();
+    TModelloQuery *m = griglia_->Modello();
     for (const ColonnaRegistro &x : colonne) {
         const int c = m->ColonnaPerNome(QString::fromLatin1(x.campo));
         if (c < 0)
             continue;
         m->ImpostaTitolo(c, QString::fromUtf8(x.titolo));
         if (x.larghezza > 0)
-            Griglia->setColumnWidth(c, x.larghezza);
+            griglia_->setColumnWidth(c, x.larghezza);
     }
 }
 
 QString TFormRegistro::MassimoPiuUno()
 {
     try {
-        RiavviaTransazione(Transazione2);
-        IBQuery q(nullptr, TabX()->IBDatabase1, Transazione2);
+        RiavviaTransazione(transazione2_);
+        IBQuery q(nullptr, TabX()->IBDatabase1(), transazione2_);
         q.SQL = {QStringLiteral("SELECT MAX(%1) AS MAX_COD FROM %2").arg(cfg_.ColonnaChiave, cfg_.Tabella)};
         q.Open();
         return q.Fields(0).IsNull() ? QStringLiteral("1") : QString::number(q.Fields(0).AsInt64() + 1);
@@ -781,14 +782,14 @@ QString TFormRegistro::MassimoPiuUno()
 bool TFormRegistro::RigaPresente(const QString &codice)
 {
     try {
-        RiavviaTransazione(Transazione2);
-        QueryAux2->Close();
-        QueryAux2->SQL = {QStringLiteral("SELECT * FROM %1").arg(cfg_.Tabella),
-                          QStringLiteral("WHERE %1=:CHIAVE").arg(cfg_.ColonnaChiave)};
-        QueryAux2->SetParam(QStringLiteral("CHIAVE"), codice);
-        QueryAux2->Open();
-        const bool presente = !QueryAux2->Eof();
-        QueryAux2->Close();
+        RiavviaTransazione(transazione2_);
+        queryAux2_->Close();
+        queryAux2_->SQL = {QStringLiteral("SELECT * FROM %1").arg(cfg_.Tabella),
+                           QStringLiteral("WHERE %1=:CHIAVE").arg(cfg_.ColonnaChiave)};
+        queryAux2_->SetParam(QStringLiteral("CHIAVE"), codice);
+        queryAux2_->Open();
+        const bool presente = !queryAux2_->Eof();
+        queryAux2_->Close();
         return presente;
     } catch (const IBError &e) {
         // a save then meets the key itself, and tells its own failure
@@ -843,8 +844,8 @@ void TFormRegistro::ChiudiRicerche()
 void TFormRegistro::Aggiorna()
 {
     const QString codice = CodiceRiga();
-    IBTransaction *tr = QueryLista->Transaction();
-    Griglia->Chiudi();
+    IBTransaction *tr = queryLista_->Transaction();
+    griglia_->Chiudi();
     // ended and started again, to see what other users committed
     RiavviaTransazione(tr);
     ApriLista();
@@ -856,10 +857,10 @@ void TFormRegistro::Aggiorna()
 
 void TFormRegistro::salvaAspetto()
 {
-    if (Griglia->Tag == 1 || !QueryLista->Active())
+    if (griglia_->Tag == 1 || !queryLista_->Active())
         return;
     try {
-        Griglia->SalvaAspettoGriglia();
+        griglia_->SalvaAspettoGriglia();
     } catch (const IBError &e) {
         // the window still closes when its layout cannot be stored
         qWarning().noquote() << "Aspetto della griglia della finestra" << objectName()
@@ -881,10 +882,10 @@ void TFormRegistro::chiudiConEsito(int esito)
 {
     // a picker ends without a close event: layout and position are stored here
     salvaAspetto();
-    if (cfg_.SituazioneForm > 0 && TabX()->IBDatabase1->Connected()) {
+    if (cfg_.SituazioneForm > 0 && TabX()->IBDatabase1()->Connected()) {
         try {
             SalvaPosizioneForm(this, TabX()->GetNumUser(), cfg_.SituazioneForm, DataModule()->CodiceProgetto,
-                               TabX()->IBDatabase1);
+                               TabX()->IBDatabase1());
         } catch (const IBError &e) {
             qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();
         }

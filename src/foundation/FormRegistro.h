@@ -137,11 +137,7 @@ public:
     ~TFormRegistro() override;
 
     // ---- components
-    IBQuery *QueryLista; // the list, on the main archive's default transaction
-    IBQuery *QueryAux1;  // writes, on the same transaction
-    IBQuery *QueryAux2;  // checks, on Transazione2
-    IBTransaction *Transazione2;
-    TRVMGrid *Griglia;
+    TRVMGrid *Griglia() const { return griglia_; }
     QStackedWidget *Notebook;     // 0 browse, 1 "Ricerche"
     QStackedWidget *NotebookEdit; // 0 browse frame, 1 edit frame
     QWidget *FrameConsultazione, *FrameEditazione, *FrameRicerche;
@@ -207,6 +203,14 @@ public:
     void SpazioCampi(int parti);
 
 protected:
+    // The list, on the main archive's default transaction: its current row is
+    // what the frames show.
+    IBQuery *QueryLista() const { return queryLista_; }
+    // Writes, on the list's transaction.
+    IBQuery *QueryAux1() const { return queryAux1_; }
+    // Checks, in a snapshot of their own.
+    IBTransaction *Transazione2() const { return transazione2_; }
+
     // Binds the grid, opens the list on page 0, restores the position.
     void Configura(ConfigurazioneRegistro configurazione);
     const ConfigurazioneRegistro &Configurazione() const { return cfg_; }
@@ -252,6 +256,11 @@ private:
     void posizionaRiga(int riga);
     void esegui(IBQuery *q, const QString &sql, const QString &codice);
 
+    IBQuery *queryLista_;
+    IBQuery *queryAux1_;
+    IBQuery *queryAux2_; // checks, on transazione2_
+    IBTransaction *transazione2_;
+    TRVMGrid *griglia_;
     ConfigurazioneRegistro cfg_;
     ProtocolloEditazione protocollo_;
     bool modalitaRitorno_ = false;

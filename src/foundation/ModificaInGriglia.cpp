@@ -20,7 +20,7 @@ int statoTasto(QAbstractButton *b) { return b ? b->property("Tag").toInt() : 0; 
 ModificaInGriglia::ModificaInGriglia(TTabXForm *contesto) : contesto_(contesto)
 {
     // a context without the program's folders has no glyphs
-    if (contesto_->Modalita != 3) {
+    if (contesto_->Modalita() != 3) {
         FileVerde = contesto_->CartellaHost() + "Grafica/Verde.bmp";
         FileRosso = contesto_->CartellaHost() + "Grafica/Rosso.bmp";
     }

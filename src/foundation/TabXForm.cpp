@@ -41,7 +41,7 @@ int g_contestiVivi = 0;
 }
 int ContestiVivi() { return g_contestiVivi; }
 
-TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), Modalita(modalita)
+TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), modalita_(modalita)
 {
     ++g_contestiVivi;
     cartellaHost_ = CartellaProgramma();
@@ -50,36 +50,36 @@ TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), Modalita(mo
         tr = new IBTransaction(this, db);
         db->SetDefaultTransaction(tr);
     };
-    coppia(IBDatabase1, IBTransaction1);
-    coppia(IBDatabase2, IBTransaction2);
-    coppia(IBDatabase3, IBTransaction3);
-    coppia(IBDatabase4, IBTransaction4);
-    coppia(IBDatabase5, IBTransaction5);
-    coppia(IBDatabaseUser, TransazioneUser);
-    IBTransaction1->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    QueryPlimbar = new IBQuery(this, IBDatabaseUser, TransazioneUser);
+    coppia(ibDatabase1_, ibTransaction1_);
+    coppia(ibDatabase2_, ibTransaction2_);
+    coppia(ibDatabase3_, ibTransaction3_);
+    coppia(ibDatabase4_, ibTransaction4_);
+    coppia(ibDatabase5_, ibTransaction5_);
+    coppia(ibDatabaseUser_, transazioneUser_);
+    ibTransaction1_->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    queryPlimbar_ = new IBQuery(this, ibDatabaseUser_, transazioneUser_);
 
-    if (Modalita != 3) {
+    if (modalita_ != 3) {
         QDir().mkpath(cartellaHost_ + "user");
         QString motivo;
-        if (!ApriDatabaseUtenti(IBDatabaseUser, cartellaHost_, &motivo)) {
+        if (!ApriDatabaseUtenti(ibDatabaseUser_, cartellaHost_, &motivo)) {
             apertura_ = Esito::Errore(QStringLiteral("Errore inizializzazione database utenti") +
                                       (motivo.isEmpty() ? QString() : ":\r\n" + motivo));
         } else {
             try {
-                TransazioneUser->Assicura();
-                if (!TabScriptPresente(*QueryPlimbar)) {
+                transazioneUser_->Assicura();
+                if (!TabScriptPresente(*queryPlimbar_)) {
                     try {
-                        GuardiaScrittura g(TransazioneUser, GuardiaScrittura::Fine::Chiudendo);
-                        CreaTabScript(*QueryPlimbar);
+                        GuardiaScrittura g(transazioneUser_, GuardiaScrittura::Fine::Chiudendo);
+                        CreaTabScript(*queryPlimbar_);
                         g.Conferma();
                     } catch (const IBError &) {
-                        RiavviaTransazione(TransazioneUser);
-                        apertura_ = erroreTabScript(IBDatabaseUser);
+                        RiavviaTransazione(transazioneUser_);
+                        apertura_ = erroreTabScript(ibDatabaseUser_);
                     }
                 }
             } catch (const IBError &) {
-                apertura_ = erroreTabScript(IBDatabaseUser);
+                apertura_ = erroreTabScript(ibDatabaseUser_);
             }
         }
     }
@@ -89,13 +89,13 @@ TTabXForm::~TTabXForm()
 {
     --g_contestiVivi;
     // Queries first, then the attachments, so nothing outlives its connection.
-    delete QueryPlimbar;
-    QueryPlimbar = nullptr;
+    delete queryPlimbar_;
+    queryPlimbar_ = nullptr;
     for (IBQuery *&q : letturaTabX_) {
         delete q;
         q = nullptr;
     }
-    for (IBDatabase *db : {IBDatabase1, IBDatabase2, IBDatabase3, IBDatabase4, IBDatabase5, IBDatabaseUser})
+    for (IBDatabase *db : {ibDatabase1_, ibDatabase2_, ibDatabase3_, ibDatabase4_, ibDatabase5_, ibDatabaseUser_})
         db->Close();
 }
 
@@ -103,15 +103,15 @@ TTabXForm::~TTabXForm()
 
 void TTabXForm::SetUserPerNum(int numero)
 {
-    NumUser = numero;
-    NomeUser = LeggiNomeUser(numero);
-    PwdUser = LeggiPasswordUser(NomeUser);
-    if (Modalita == 1) {
+    numUser_ = numero;
+    nomeUser_ = LeggiNomeUser(numero);
+    pwdUser_ = LeggiPasswordUser(nomeUser_);
+    if (modalita_ == 1) {
         IniFile ini(FileIniUtente());
-        Ditta = ini.ReadString("STATUS MACCHINA", "UltimaDitta");
-    } else if (Modalita == 0) {
+        ditta_ = ini.ReadString("STATUS MACCHINA", "UltimaDitta");
+    } else if (modalita_ == 0) {
         // the name just read, in the same snapshot: no second read of it
-        Ditta = LeggiDittaUser(NomeUser);
+        ditta_ = LeggiDittaUser(nomeUser_);
         CaricaPlimbar();
     }
 }
@@ -120,12 +120,12 @@ void TTabXForm::SetUserPerNome(const QString &nome) { SetUserPerNum(LeggiCodiceU
 
 void TTabXForm::CaricaUser(QStringList &lista)
 {
-    if (Modalita == 0) {
-        if (!IBDatabaseUser->Connected())
+    if (modalita_ == 0) {
+        if (!ibDatabaseUser_->Connected())
             return;
-        TransazioneUser->Assicura();
-        lista = NomiUtentiPerCodice(*QueryPlimbar);
-    } else if (Modalita == 1) {
+        transazioneUser_->Assicura();
+        lista = NomiUtentiPerCodice(*queryPlimbar_);
+    } else if (modalita_ == 1) {
         lista.clear();
         IniFile ini(cartellaHost_ + "NOMIDIT/UTENTI.INI");
         lista = ini.ReadSections();
@@ -134,42 +134,42 @@ void TTabXForm::CaricaUser(QStringList &lista)
 
 bool TTabXForm::VerificaPasswordUser(const QString &nome, const QString &password)
 {
-    if (Modalita != 0)
+    if (modalita_ != 0)
         return true;
-    if (!IBDatabaseUser->Connected())
+    if (!ibDatabaseUser_->Connected())
         return false;
-    TransazioneUser->Assicura();
-    const std::optional<QString> memorizzata = PasswordUtente(*QueryPlimbar, nome);
+    transazioneUser_->Assicura();
+    const std::optional<QString> memorizzata = PasswordUtente(*queryPlimbar_, nome);
     return memorizzata && (memorizzata->isEmpty() || *memorizzata == password);
 }
 
 QString TTabXForm::LeggiPasswordUser(const QString &nome)
 {
-    if (Modalita != 0)
+    if (modalita_ != 0)
         return {};
-    return DatoUtentePerNome(*QueryPlimbar, DatoUtente::Password, nome).toString();
+    return DatoUtentePerNome(*queryPlimbar_, DatoUtente::Password, nome).toString();
 }
 
 int TTabXForm::LeggiCodiceUser(const QString &nome)
 {
-    if (Modalita != 0)
+    if (modalita_ != 0)
         return 0;
-    return DatoUtentePerNome(*QueryPlimbar, DatoUtente::Codice, nome).toInt();
+    return DatoUtentePerNome(*queryPlimbar_, DatoUtente::Codice, nome).toInt();
 }
 
 QString TTabXForm::LeggiDittaUser(const QString &nome)
 {
-    if (Modalita != 0 || !IBDatabaseUser->Connected())
+    if (modalita_ != 0 || !ibDatabaseUser_->Connected())
         return {};
-    RiavviaTransazione(TransazioneUser);
-    return DatoUtentePerNome(*QueryPlimbar, DatoUtente::Ditta, nome).toString();
+    RiavviaTransazione(transazioneUser_);
+    return DatoUtentePerNome(*queryPlimbar_, DatoUtente::Ditta, nome).toString();
 }
 
 QString TTabXForm::LeggiNomeUser(int numero)
 {
-    if (Modalita == 0)
-        return DatoUtentePerCodice(*QueryPlimbar, DatoUtente::Nome, numero).toString();
-    if (Modalita == 1) {
+    if (modalita_ == 0)
+        return DatoUtentePerCodice(*queryPlimbar_, DatoUtente::Nome, numero).toString();
+    if (modalita_ == 1) {
         QStringList nomi;
         CaricaUser(nomi);
         QString trovato;
@@ -184,18 +184,18 @@ QString TTabXForm::LeggiNomeUser(int numero)
 
 QString TTabXForm::DecodificaNomeUser(int numero)
 {
-    if (!IBDatabaseUser->Connected())
+    if (!ibDatabaseUser_->Connected())
         return {};
-    IBQuery q(nullptr, IBDatabaseUser, TransazioneUser);
+    IBQuery q(nullptr, ibDatabaseUser_, transazioneUser_);
     return DatoUtentePerCodice(q, DatoUtente::Nome, numero).toString();
 }
 
 int TTabXForm::ProfiloSicurezzaUtente()
 {
-    if (!IBDatabaseUser->Connected())
+    if (!ibDatabaseUser_->Connected())
         return 0;
-    RiavviaTransazione(TransazioneUser);
-    return DatoUtentePerCodice(*QueryPlimbar, DatoUtente::ProfiloSicurezza, NumUser).toInt();
+    RiavviaTransazione(transazioneUser_);
+    return DatoUtentePerCodice(*queryPlimbar_, DatoUtente::ProfiloSicurezza, numUser_).toInt();
 }
 
 // ---------------------------------------------------------------- connections
@@ -222,21 +222,21 @@ Esito TTabXForm::ConnettiDatabase1(ChiaveContesto nome) { return connettiArchivi
 
 Esito TTabXForm::connettiArchivio(const QString &percorso)
 {
-    Esito esito = connetti(IBDatabase1, percorso);
+    Esito esito = connetti(ibDatabase1_, percorso);
     if (esito) {
         SpostaSegretiInChiaro();
         try {
-            AssicuraIndiciArchivio(IBDatabase1);
+            AssicuraIndiciArchivio(ibDatabase1_);
         } catch (const IBError &) {
             // the catalogue unreadable now: the next opening looks again
         }
     }
     return esito;
 }
-Esito TTabXForm::ConnettiDatabase2(ChiaveContesto nome) { return connetti(IBDatabase2, GetV(nome)); }
-Esito TTabXForm::ConnettiDatabase3(ChiaveContesto nome) { return connetti(IBDatabase3, GetV(nome)); }
-Esito TTabXForm::ConnettiDatabase4(ChiaveContesto nome) { return connetti(IBDatabase4, GetV(nome)); }
-Esito TTabXForm::ConnettiDatabase5(ChiaveContesto nome) { return connetti(IBDatabase5, GetV(nome)); }
+Esito TTabXForm::ConnettiDatabase2(ChiaveContesto nome) { return connetti(ibDatabase2_, GetV(nome)); }
+Esito TTabXForm::ConnettiDatabase3(ChiaveContesto nome) { return connetti(ibDatabase3_, GetV(nome)); }
+Esito TTabXForm::ConnettiDatabase4(ChiaveContesto nome) { return connetti(ibDatabase4_, GetV(nome)); }
+Esito TTabXForm::ConnettiDatabase5(ChiaveContesto nome) { return connetti(ibDatabase5_, GetV(nome)); }
 
 // ---------------------------------------------------------------- window log
 
@@ -244,12 +244,12 @@ Esito TTabXForm::ScritturaHandleDiApertura(int finestra, qint64 handle)
 {
     const QString fallita = QStringLiteral("Registro delle finestre: finestra %1 non registrata: ").arg(finestra);
     try {
-        if (!IBDatabaseUser->Connected())
+        if (!ibDatabaseUser_->Connected())
             return Esito::Errore(fallita + QStringLiteral("archivio utenti non collegato"));
-        RiavviaTransazione(TransazioneUser);
+        RiavviaTransazione(transazioneUser_);
         // on a failure the rollback finds nothing but the failed update: the transaction was just started
-        GuardiaScrittura g(TransazioneUser);
-        ScriviHandleFinestra(*QueryPlimbar, finestra, handle);
+        GuardiaScrittura g(transazioneUser_);
+        ScriviHandleFinestra(*queryPlimbar_, finestra, handle);
         g.Conferma();
         return true;
     } catch (const IBError &e) {
@@ -262,11 +262,11 @@ Esito TTabXForm::ScritturaHandleDiApertura(int finestra, qint64 handle)
 void TTabXForm::IniScriptForm(const QString &progetto, const QString &scriptForm, const QString &contesto,
                               const QString &utente, const QString &script, const QString &forza)
 {
-    if (!IBDatabaseUser->Connected())
+    if (!ibDatabaseUser_->Connected())
         return;
-    IBQuery q(nullptr, IBDatabaseUser, TransazioneUser);
+    IBQuery q(nullptr, ibDatabaseUser_, transazioneUser_);
     // a row left as it was commits nothing
-    GuardiaScrittura g(TransazioneUser);
+    GuardiaScrittura g(transazioneUser_);
     ScriviScriptForm(q, {progetto, scriptForm, contesto, utente}, script, forza == "1");
     g.Conferma();
 }
@@ -289,7 +289,7 @@ IBQuery &TTabXForm::letturaTabX(bool memo, bool perUtente)
 {
     IBQuery *&q = letturaTabX_[(memo ? 1 : 0) + (perUtente ? 2 : 0)];
     if (!q)
-        q = new IBQuery(this, IBDatabase1, IBTransaction1);
+        q = new IBQuery(this, ibDatabase1_, ibTransaction1_);
     return *q;
 }
 
@@ -297,7 +297,7 @@ IBQuery &TTabXForm::scritturaTabX(bool memo, bool perUtente, bool nuova)
 {
     IBQuery *&q = scritturaTabX_[(memo ? 1 : 0) + (perUtente ? 2 : 0) + (nuova ? 4 : 0)];
     if (!q)
-        q = new IBQuery(this, IBDatabase1, IBTransaction1);
+        q = new IBQuery(this, ibDatabase1_, ibTransaction1_);
     return *q;
 }
 
@@ -308,20 +308,20 @@ void TTabXForm::scriviTabXInTransazione(ColonnaTabX colonna, const QString &nome
 {
     const bool memo = colonna == ColonnaTabX::Memo;
     const bool nuova =
-        !ValoreTabXPresente(letturaTabX(memo, perUtente), IBTransaction1, colonna, nome, perUtente, NumUser);
+        !ValoreTabXPresente(letturaTabX(memo, perUtente), ibTransaction1_, colonna, nome, perUtente, numUser_);
     const QString testo = ApostrofoInAcuto(valore);
     IBQuery &q = scritturaTabX(memo, perUtente, nuova);
     if (nuova)
-        InserisciValoreTabX(q, colonna, nome, testo, perUtente, NumUser);
+        InserisciValoreTabX(q, colonna, nome, testo, perUtente, numUser_);
     else
-        AggiornaValoreTabX(q, colonna, nome, testo, perUtente, NumUser);
+        AggiornaValoreTabX(q, colonna, nome, testo, perUtente, numUser_);
 }
 
 bool TTabXForm::scriviTabX(ColonnaTabX colonna, const QString &nome, const QString &valore, bool perUtente)
 {
     try {
         // retaining: the window's lists on the transaction stay open
-        GuardiaScrittura g(IBTransaction1);
+        GuardiaScrittura g(ibTransaction1_);
         scriviTabXInTransazione(colonna, nome, valore, perUtente);
         g.Conferma();
         return true;
@@ -332,7 +332,8 @@ bool TTabXForm::scriviTabX(ColonnaTabX colonna, const QString &nome, const QStri
 
 QString TTabXForm::ValoreTabX(const QString &nome, bool perUtente)
 {
-    return LeggiValoreTabX(letturaTabX(false, perUtente), IBTransaction1, ColonnaTabX::Testo, nome, perUtente, NumUser);
+    return LeggiValoreTabX(letturaTabX(false, perUtente), ibTransaction1_, ColonnaTabX::Testo, nome, perUtente,
+                           numUser_);
 }
 
 IBQuery &TTabXForm::IstruzioneTenuta(const QString &nome, IBDatabase *db, IBTransaction *tr)
@@ -345,16 +346,16 @@ IBQuery &TTabXForm::IstruzioneTenuta(const QString &nome, IBDatabase *db, IBTran
 
 std::vector<std::pair<QString, QString>> TTabXForm::ValoriTabXConPrefisso(const QString &prefisso)
 {
-    IBQuery &q = IstruzioneTenuta(QStringLiteral("TABX per prefisso"), IBDatabase1, IBTransaction1);
-    return LeggiValoriTabXConPrefisso(q, IBTransaction1, NumUser, prefisso);
+    IBQuery &q = IstruzioneTenuta(QStringLiteral("TABX per prefisso"), ibDatabase1_, ibTransaction1_);
+    return LeggiValoriTabXConPrefisso(q, ibTransaction1_, numUser_, prefisso);
 }
 
 std::vector<std::pair<QString, QString>> TTabXForm::ElencoUtenti()
 {
-    if (!IBDatabaseUser->Connected())
+    if (!ibDatabaseUser_->Connected())
         return {};
-    IBQuery &q = IstruzioneTenuta(QStringLiteral("UTENTI"), IBDatabaseUser, TransazioneUser);
-    TransazioneUser->Assicura();
+    IBQuery &q = IstruzioneTenuta(QStringLiteral("UTENTI"), ibDatabaseUser_, transazioneUser_);
+    transazioneUser_->Assicura();
     return UtentiPerNome(q);
 }
 
@@ -370,7 +371,7 @@ bool TTabXForm::SettaValoriTabX(const std::vector<std::pair<QString, QString>> &
     for (const auto &[nome, testo] : valori) {
         try {
             if (!g)
-                g.emplace(IBTransaction1);
+                g.emplace(ibTransaction1_);
             scriviTabXInTransazione(ColonnaTabX::Testo, nome, testo, perUtente);
         } catch (const IBError &) {
             if (fallito)
@@ -391,7 +392,7 @@ bool TTabXForm::SettaValoriTabX(const std::vector<std::pair<QString, QString>> &
 
 QString TTabXForm::ValoreMTabX(const QString &nome, bool perUtente)
 {
-    return LeggiValoreTabX(letturaTabX(true, perUtente), IBTransaction1, ColonnaTabX::Memo, nome, perUtente, NumUser);
+    return LeggiValoreTabX(letturaTabX(true, perUtente), ibTransaction1_, ColonnaTabX::Memo, nome, perUtente, numUser_);
 }
 
 bool TTabXForm::SettaValoreMTabX(const QString &nome, const QString &memo, bool perUtente)
@@ -405,20 +406,20 @@ void TTabXForm::assicuraTabellaSegreti()
 {
     if (tabellaSegreti_)
         return;
-    AssicuraTabellaSegreti(IBDatabaseUser);
+    AssicuraTabellaSegreti(ibDatabaseUser_);
     tabellaSegreti_ = true;
 }
 
 QString TTabXForm::ValoreSegreto(const QString &nome)
 {
-    if (!IBDatabaseUser->Connected())
+    if (!ibDatabaseUser_->Connected())
         return {};
-    const std::optional<QString> chiaro = CopiaSegretoInChiaro(IBDatabase1, nome);
-    const QString archivio = LeggiIdentitaArchivio(IBDatabase1, chiaro.has_value());
+    const std::optional<QString> chiaro = CopiaSegretoInChiaro(ibDatabase1_, nome);
+    const QString archivio = LeggiIdentitaArchivio(ibDatabase1_, chiaro.has_value());
     if (archivio.isEmpty())
         return {};
     assicuraTabellaSegreti();
-    const std::optional<QString> valore = SegretoConservato(IBDatabaseUser, archivio, nome);
+    const std::optional<QString> valore = SegretoConservato(ibDatabaseUser_, archivio, nome);
     if (!chiaro)
         return valore.value_or(QString());
     // the copy of an older version: kept here (unless a value already is) and removed there
@@ -426,20 +427,20 @@ QString TTabXForm::ValoreSegreto(const QString &nome)
         SettaValoreSegreto(nome, *chiaro); // on failure the clear copy stays until it can move
         return *chiaro;
     }
-    RimuoviCopieSegretoInChiaro(IBDatabase1, nome);
+    RimuoviCopieSegretoInChiaro(ibDatabase1_, nome);
     return *valore;
 }
 
 void TTabXForm::SpostaSegretiInChiaro()
 {
-    if (!IBDatabase1->Connected() || !IBDatabaseUser->Connected())
+    if (!ibDatabase1_->Connected() || !ibDatabaseUser_->Connected())
         return;
     QStringList nomi;
     for (const DescrittoreImpostazione &d : Impostazione::Catalogo())
         if (d.ambito == AmbitoImpostazione::Riservata)
             nomi << QString::fromLatin1(d.nome);
     try {
-        const QStringList presenti = SegretiInChiaroPresenti(IBDatabase1, nomi);
+        const QStringList presenti = SegretiInChiaroPresenti(ibDatabase1_, nomi);
         // the read moves a clear copy, or drops it beside a value already kept
         for (const QString &nome : presenti)
             ValoreSegreto(nome);
@@ -450,19 +451,19 @@ void TTabXForm::SpostaSegretiInChiaro()
 
 bool TTabXForm::SettaValoreSegreto(const QString &nome, const QString &testo)
 {
-    if (!IBDatabaseUser->Connected())
+    if (!ibDatabaseUser_->Connected())
         return false;
     const QString valore = ApostrofoInAcuto(testo);
     // a failed statement never shows it
     const ValoreRiservato guardia(testo), guardiaAcuto(valore);
     try {
-        const QString archivio = LeggiIdentitaArchivio(IBDatabase1, true);
+        const QString archivio = LeggiIdentitaArchivio(ibDatabase1_, true);
         assicuraTabellaSegreti();
-        ConservaSegreto(IBDatabaseUser, archivio, nome, valore);
+        ConservaSegreto(ibDatabaseUser_, archivio, nome, valore);
     } catch (const IBError &) {
         return false;
     }
-    RimuoviCopieSegretoInChiaro(IBDatabase1, nome);
+    RimuoviCopieSegretoInChiaro(ibDatabase1_, nome);
     return true;
 }
 
@@ -472,7 +473,7 @@ bool TTabXForm::VerificaEsistenzaInTabX(const QString &codProgetto, const QStrin
 {
     if (codProgetto.isEmpty() || codSituazione.isEmpty() || nome.isEmpty())
         return false;
-    return RigaTBXPresente(IBDatabase1, IBTransaction1, {codProgetto, codSituazione, nome, NumUser});
+    return RigaTBXPresente(ibDatabase1_, ibTransaction1_, {codProgetto, codSituazione, nome, numUser_});
 }
 
 Esito TTabXForm::AggiungiParametroInTabX(const QString &codProgetto, const QString &codSituazione, const QString &nome,
@@ -484,8 +485,8 @@ Esito TTabXForm::AggiungiParametroInTabX(const QString &codProgetto, const QStri
     if (VerificaEsistenzaInTabX(codProgetto, codSituazione, nome))
         return true;
     try {
-        GuardiaScrittura g(IBTransaction1);
-        InserisciRigaTBX(IBDatabase1, IBTransaction1, {codProgetto, codSituazione, nome, NumUser},
+        GuardiaScrittura g(ibTransaction1_);
+        InserisciRigaTBX(ibDatabase1_, ibTransaction1_, {codProgetto, codSituazione, nome, numUser_},
                          {numero, ApostrofoInAcuto(testo), data, ApostrofoInAcuto(memo), livello1, livello2});
         g.Conferma();
         return true;
@@ -501,8 +502,8 @@ Esito TTabXForm::ScriviParametroInTabX(const QString &codProgetto, const QString
     if (!VerificaEsistenzaInTabX(codProgetto, codSituazione, nome))
         return false;
     try {
-        GuardiaScrittura g(IBTransaction1);
-        AggiornaRigaTBX(IBDatabase1, IBTransaction1, {codProgetto, codSituazione, nome, NumUser},
+        GuardiaScrittura g(ibTransaction1_);
+        AggiornaRigaTBX(ibDatabase1_, ibTransaction1_, {codProgetto, codSituazione, nome, numUser_},
                         {numero, ApostrofoInAcuto(testo), data, ApostrofoInAcuto(memo), {}, {}});
         g.Conferma();
         return true;
@@ -517,19 +518,19 @@ bool TTabXForm::CaricaParametroDaTabX(const QString &codProgetto, const QString 
 {
     if (codProgetto.isEmpty() || codSituazione.isEmpty() || nome.isEmpty())
         return false;
-    const auto riga = TestoEMemoTBX(IBDatabase1, IBTransaction1, {codProgetto, codSituazione, nome, NumUser});
+    const auto riga = TestoEMemoTBX(ibDatabase1_, ibTransaction1_, {codProgetto, codSituazione, nome, numUser_});
     if (!riga)
         return false;
-    if (!memTabX.SetV(nome, riga->first))
+    if (!memTabX_.SetV(nome, riga->first))
         return false;
-    memTabX.SetM(nome, riga->second);
+    memTabX_.SetM(nome, riga->second);
     return true;
 }
 
 void TTabXForm::AggiornaParametriTabX()
 {
-    for (const RigaTBX &riga : RigheTBXUtente(IBDatabase1, IBTransaction1, NumUser)) {
-        if (MemTabX::Riga *r = memTabX.Trova("TBX", riga.nome)) {
+    for (const RigaTBX &riga : RigheTBXUtente(ibDatabase1_, ibTransaction1_, numUser_)) {
+        if (MemTabX::Riga *r = memTabX_.Trova("TBX", riga.nome)) {
             if (riga.numero.isEmpty() && riga.testo.isEmpty() && riga.data.isEmpty() && riga.memo.isEmpty()) {
                 r->Numero.reset();
                 r->Testo.clear();
@@ -546,8 +547,8 @@ void TTabXForm::AggiornaParametriTabX()
                     r->Memo = riga.memo;
             }
         } else {
-            memTabX.Inserisci("TBX", riga.nome, riga.numero, riga.testo, riga.data, riga.memo, riga.livello1,
-                              riga.livello2, QString::number(NumUser));
+            memTabX_.Inserisci("TBX", riga.nome, riga.numero, riga.testo, riga.data, riga.memo, riga.livello1,
+                               riga.livello2, QString::number(numUser_));
         }
     }
 }
@@ -556,30 +557,30 @@ void TTabXForm::AggiornaParametriTabX()
 
 QString TTabXForm::FileIniUtente() const
 {
-    return cartellaHost_ + "NOMIDIT/USERCFG/" + QString::number(NumUser) + " " + NomeUser + ".INI";
+    return cartellaHost_ + "NOMIDIT/USERCFG/" + QString::number(numUser_) + " " + nomeUser_ + ".INI";
 }
 
 QString TTabXForm::CaricaParametro(const QString &parametro)
 {
-    if (Modalita == 1)
-        return IniFile(FileIniUtente()).ReadString(Ditta, parametro);
-    if (Modalita != 0 || !IBDatabaseUser->Connected())
+    if (modalita_ == 1)
+        return IniFile(FileIniUtente()).ReadString(ditta_, parametro);
+    if (modalita_ != 0 || !ibDatabaseUser_->Connected())
         return {};
-    TransazioneUser->Assicura();
-    return ParametroDitta(*QueryPlimbar, QString::number(NumUser), Ditta, parametro).value_or(QString());
+    transazioneUser_->Assicura();
+    return ParametroDitta(*queryPlimbar_, QString::number(numUser_), ditta_, parametro).value_or(QString());
 }
 
 Esito TTabXForm::ScriviParametroPlimbar(const QString &ditta, const QString &parametro, const QString &valore)
 {
-    if (!IBDatabaseUser->Connected())
+    if (!ibDatabaseUser_->Connected())
         return {};
-    IBQuery q(nullptr, IBDatabaseUser, TransazioneUser);
-    const QString utente = QString::number(NumUser);
+    IBQuery q(nullptr, ibDatabaseUser_, transazioneUser_);
+    const QString utente = QString::number(numUser_);
     bool nuova = true;
     Esito esito;
     try {
-        RiavviaTransazione(TransazioneUser);
-        GuardiaScrittura g(TransazioneUser, GuardiaScrittura::Fine::Chiudendo);
+        RiavviaTransazione(transazioneUser_);
+        GuardiaScrittura g(transazioneUser_, GuardiaScrittura::Fine::Chiudendo);
         nuova = !ParametroDitta(q, utente, ditta, parametro);
         if (nuova)
             InserisciParametroDitta(q, utente, ditta, parametro, valore);
@@ -588,7 +589,7 @@ Esito TTabXForm::ScriviParametroPlimbar(const QString &ditta, const QString &par
         g.Conferma();
     } catch (const IBError &) {
         try {
-            RiavviaTransazione(TransazioneUser);
+            RiavviaTransazione(transazioneUser_);
         } catch (const IBError &) {
             // the next write starts it again
         }
@@ -596,34 +597,34 @@ Esito TTabXForm::ScriviParametroPlimbar(const QString &ditta, const QString &par
                                     : "Errore interno di UPDATE: impossibile aggiornare la tabella dei parametri");
     }
     CaricaPlimbar();
-    const Esito specchio = ScriviPlimbar(NumUser);
+    const Esito specchio = ScriviPlimbar(numUser_);
     return esito ? specchio : esito;
 }
 
 Esito TTabXForm::SettaParametro(const QString &parametro, const QString &valore)
 {
     Esito esito;
-    if (Modalita == 1)
-        IniFile(FileIniUtente()).WriteString(Ditta, parametro, valore);
-    else if (Modalita == 0)
-        esito = ScriviParametroPlimbar(Ditta, parametro, valore);
-    const Esito specchio = ScriviPlimbar(NumUser);
+    if (modalita_ == 1)
+        IniFile(FileIniUtente()).WriteString(ditta_, parametro, valore);
+    else if (modalita_ == 0)
+        esito = ScriviParametroPlimbar(ditta_, parametro, valore);
+    const Esito specchio = ScriviPlimbar(numUser_);
     return esito ? specchio : esito;
 }
 
 Esito TTabXForm::ScriviPlimbar(int utente)
 {
-    if (!IBDatabaseUser->Connected())
+    if (!ibDatabaseUser_->Connected())
         return {};
     try {
-        IBQuery q(nullptr, IBDatabaseUser, TransazioneUser);
-        GuardiaScrittura g(TransazioneUser, GuardiaScrittura::Fine::Chiudendo);
+        IBQuery q(nullptr, ibDatabaseUser_, transazioneUser_);
+        GuardiaScrittura g(transazioneUser_, GuardiaScrittura::Fine::Chiudendo);
         AggiornaSpecchioParametri(q, utente);
         g.Conferma();
         return {};
     } catch (const IBError &) {
         try {
-            RiavviaTransazione(TransazioneUser);
+            RiavviaTransazione(transazioneUser_);
         } catch (const IBError &) {
             // the next write starts it again
         }
@@ -641,7 +642,7 @@ void TTabXForm::SettaFileIni(const QString &sezione, const QString &chiave, cons
 
 QString TTabXForm::ValoreGeneratore(const QString &nome)
 {
-    return QString::number(qint32(ValoreSuccessivoGeneratore(IBDatabase1, IBTransaction1, nome)));
+    return QString::number(qint32(ValoreSuccessivoGeneratore(ibDatabase1_, ibTransaction1_, nome)));
 }
 
 } // namespace curavel

@@ -38,17 +38,17 @@ public:
     // opened or made, or its TABSCRIPT table; the one who made it shows it.
     const Esito &Apertura() const { return apertura_; }
 
-    // ---- identity
-    int NumUser = 0;
-    QString NomeUser;
-    QString PwdUser;
-    int Modalita = 0;
-    QString Ditta;
+    // ---- identity: set by SetUserPerNum / SetUserPerNome
+    int NumUser() const { return numUser_; }
+    QString NomeUser() const { return nomeUser_; }
+    QString PwdUser() const { return pwdUser_; }
+    int Modalita() const { return modalita_; }
+    QString Ditta() const { return ditta_; }
 
     void SetUserPerNum(int numero);
     void SetUserPerNome(const QString &nome);
-    int GetNumUser() const { return NumUser; }
-    QString GetNomeUser() const { return NomeUser; }
+    int GetNumUser() const { return numUser_; }
+    QString GetNomeUser() const { return nomeUser_; }
     void CaricaUser(QStringList &lista);
     bool VerificaPasswordUser(const QString &nome, const QString &password);
     QString LeggiPasswordUser(const QString &nome);
@@ -60,7 +60,7 @@ public:
     QString CartellaHost() const { return cartellaHost_; }
 
     // ---- components
-    MemTabX memTabX;
+    const MemTabX &memTabX() const { return memTabX_; }
     // The archives, each with its default transaction (IBTransactionN on IBDatabaseN):
     //   IBDatabase1     the main archive (setting "Archivio"): clients, agenda, documents, registries
     //   IBDatabase2     the alternative company's archive (setting "ArchivioAlt"), when enabled
@@ -69,9 +69,19 @@ public:
     //   IBDatabase4     the imaging archive (setting "ArchivioFuji"), when enabled
     //   IBDatabase5     the accounting archive (setting "ContabArchivioFB")
     //   IBDatabaseUser  the users' database beside the installation (user/user.fdb)
-    IBDatabase *IBDatabase1, *IBDatabase2, *IBDatabase3, *IBDatabase4, *IBDatabase5, *IBDatabaseUser;
-    IBTransaction *IBTransaction1, *IBTransaction2, *IBTransaction3, *IBTransaction4, *IBTransaction5, *TransazioneUser;
-    IBQuery *QueryPlimbar;
+    // The context owns them for its life: a caller uses them, never replaces them.
+    IBDatabase *IBDatabase1() const { return ibDatabase1_; }
+    IBDatabase *IBDatabase2() const { return ibDatabase2_; }
+    IBDatabase *IBDatabase3() const { return ibDatabase3_; }
+    IBDatabase *IBDatabase4() const { return ibDatabase4_; }
+    IBDatabase *IBDatabase5() const { return ibDatabase5_; }
+    IBDatabase *IBDatabaseUser() const { return ibDatabaseUser_; }
+    IBTransaction *IBTransaction1() const { return ibTransaction1_; }
+    IBTransaction *IBTransaction2() const { return ibTransaction2_; }
+    IBTransaction *IBTransaction3() const { return ibTransaction3_; }
+    IBTransaction *IBTransaction4() const { return ibTransaction4_; }
+    IBTransaction *IBTransaction5() const { return ibTransaction5_; }
+    IBTransaction *TransazioneUser() const { return transazioneUser_; }
 
     // ---- connections (the path is the MemTabX value under nome); a failure
     // says why ("Errore apertura archivio" and the reason), the connection closed
@@ -93,15 +103,15 @@ public:
     void AvviaFunzXDll(const QString &libreria, const QString &funzione, int valore);
 
     // ---- in-memory settings, by their catalogued names (memTabX by a name read from TABX)
-    QString GetV(ChiaveContesto nome) const { return memTabX.GetV(NomeContesto(nome)); }
-    QString GetM(ChiaveContesto nome) const { return memTabX.GetM(NomeContesto(nome)); }
-    bool SetV(ChiaveContesto nome, const QString &testo) { return memTabX.SetV(NomeContesto(nome), testo); }
-    bool SetM(ChiaveContesto nome, const QString &memo) { return memTabX.SetM(NomeContesto(nome), memo); }
+    QString GetV(ChiaveContesto nome) const { return memTabX_.GetV(NomeContesto(nome)); }
+    QString GetM(ChiaveContesto nome) const { return memTabX_.GetM(NomeContesto(nome)); }
+    bool SetV(ChiaveContesto nome, const QString &testo) { return memTabX_.SetV(NomeContesto(nome), testo); }
+    bool SetM(ChiaveContesto nome, const QString &memo) { return memTabX_.SetM(NomeContesto(nome), memo); }
     void Inserisci(const QString &tipo, ChiaveContesto nome, const QString &numero, const QString &testo,
                    const QString &data, const QString &memo, const QString &livello1, const QString &livello2,
                    const QString &utente)
     {
-        memTabX.Inserisci(tipo, NomeContesto(nome), numero, testo, data, memo, livello1, livello2, utente);
+        memTabX_.Inserisci(tipo, NomeContesto(nome), numero, testo, data, memo, livello1, livello2, utente);
     }
 
     // ---- TABX key/value rows
@@ -164,6 +174,17 @@ public:
     static QString PasswordPredefinita();
 
 private:
+    int numUser_ = 0;
+    QString nomeUser_;
+    QString pwdUser_;
+    int modalita_ = 0;
+    QString ditta_;
+    MemTabX memTabX_;
+    IBDatabase *ibDatabase1_, *ibDatabase2_, *ibDatabase3_, *ibDatabase4_, *ibDatabase5_, *ibDatabaseUser_;
+    IBTransaction *ibTransaction1_, *ibTransaction2_, *ibTransaction3_, *ibTransaction4_, *ibTransaction5_,
+        *transazioneUser_;
+    IBQuery *queryPlimbar_;
+
     Esito connetti(IBDatabase *db, const QString &percorso);
     Esito connettiArchivio(const QString &percorso);
     // The prepared reads of TABX (TESTO or MEMO, for all or per user), made on first use.

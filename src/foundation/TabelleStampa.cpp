@@ -80,11 +80,11 @@ QString SelezioneTabellaStampa(const QString &tabella) { return "SELECT * FROM "
 Esito CreaTabelleRichiesta(TTabXForm *tabX, bool unica, const QStringList &colonneTestate,
                            const QStringList &colonneRighe, QString &base)
 {
-    IBTransaction tr(nullptr, tabX->IBDatabase1);
+    IBTransaction tr(nullptr, tabX->IBDatabase1());
     try {
         base = "TMP_ST_USER" + QString::number(tabX->GetNumUser()) + "_" + tabX->ValoreGeneratore("PLEVONCOUNTER");
         auto crea = [&](const QString &tabella, const QStringList &chiave, const QStringList &colonne) {
-            IBQuery q(nullptr, tabX->IBDatabase1, &tr);
+            IBQuery q(nullptr, tabX->IBDatabase1(), &tr);
             QStringList definite;
             for (const QString &k : chiave)
                 definite << k + " INTEGER NOT NULL";
@@ -108,14 +108,14 @@ Esito RiempiTabelleRichiesta(TTabXForm *tabX, const QString &base, bool unica, c
                              const QStringList &colonneRighe, const QVariantList &testata,
                              const std::vector<QVariantList> &righe)
 {
-    IBTransaction tr(nullptr, tabX->IBDatabase1);
+    IBTransaction tr(nullptr, tabX->IBDatabase1());
     try {
         GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
         if (unica)
-            riempi(tabX->IBDatabase1, &tr, base, {}, colonneRighe, righe);
+            riempi(tabX->IBDatabase1(), &tr, base, {}, colonneRighe, righe);
         else {
-            riempi(tabX->IBDatabase1, &tr, base + "_T", {"NPAGINA"}, colonneTestate, {testata});
-            riempi(tabX->IBDatabase1, &tr, base + "_R", {"NPAGINA", "NRIGA"}, colonneRighe, righe);
+            riempi(tabX->IBDatabase1(), &tr, base + "_T", {"NPAGINA"}, colonneTestate, {testata});
+            riempi(tabX->IBDatabase1(), &tr, base + "_R", {"NPAGINA", "NRIGA"}, colonneRighe, righe);
         }
         g.Conferma();
         return true;
@@ -126,12 +126,12 @@ Esito RiempiTabelleRichiesta(TTabXForm *tabX, const QString &base, bool unica, c
 
 Esito EliminaTabelleRichiesta(TTabXForm *tabX, const QStringList &tabelle)
 {
-    IBTransaction tr(nullptr, tabX->IBDatabase1);
+    IBTransaction tr(nullptr, tabX->IBDatabase1());
     try {
         for (const QString &t : tabelle) {
             GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
             {
-                IBQuery q(nullptr, tabX->IBDatabase1, &tr);
+                IBQuery q(nullptr, tabX->IBDatabase1(), &tr);
                 EliminaTabellaStampa(q, t);
             }
             g.Conferma();
@@ -144,7 +144,7 @@ Esito EliminaTabelleRichiesta(TTabXForm *tabX, const QStringList &tabelle)
 
 Esito EliminaTabellaFinestra(TTabXForm *tabX, IBTransaction *tr, const QString &tabella, const QString &messaggio)
 {
-    IBQuery q(nullptr, tabX->IBDatabase1, tr);
+    IBQuery q(nullptr, tabX->IBDatabase1(), tr);
     try {
         GuardiaScrittura g(tr);
         EliminaTabellaStampa(q, tabella);
@@ -157,7 +157,7 @@ Esito EliminaTabellaFinestra(TTabXForm *tabX, IBTransaction *tr, const QString &
 
 Esito SvuotaTabellaFinestra(TTabXForm *tabX, IBTransaction *tr, const QString &tabella, const QString &messaggio)
 {
-    IBQuery q(nullptr, tabX->IBDatabase1, tr);
+    IBQuery q(nullptr, tabX->IBDatabase1(), tr);
     q.ParamCheck = false;
     q.SQL = {"DELETE FROM " + tabella};
     try {

@@ -231,7 +231,7 @@ void TDataModuleSMS::RegistraInvioSMS(const QString &procedura, const QString &m
 {
     TTabXForm *tx = dm_->TabX();
     if (!log_) {
-        log_ = std::make_unique<IBQuery>(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+        log_ = std::make_unique<IBQuery>(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
         log_->SQL = {QStringLiteral("INSERT INTO LOGSMSINVIATI"),
                      QStringLiteral("(ID,DATAORA,PROCEDURA,MITTENTE,DESTINATARIO,TESTO,ESITO)"),
                      QStringLiteral("VALUES (GEN_ID(IDLOGSMSINVIATICOUNTER,1),CURRENT_TIMESTAMP,"),

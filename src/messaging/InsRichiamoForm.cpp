@@ -172,8 +172,8 @@ QString TInsRichiamoForm::nomeProfessionista() const
     const QString codice = LabelMedico->text();
     if (codice.isEmpty())
         return {};
-    LetturaIsolata lettura(TabX()->IBDatabase1);
-    return NomeProfessionista(TabX()->IBDatabase1, &lettura.Transazione(), codice).value_or(QString());
+    LetturaIsolata lettura(TabX()->IBDatabase1());
+    return NomeProfessionista(TabX()->IBDatabase1(), &lettura.Transazione(), codice).value_or(QString());
 }
 
 void TInsRichiamoForm::ButtonCompAutoClick()

@@ -134,9 +134,9 @@ TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     TTabXForm *tx = TabX();
     // as tall as a laptop allows: a recall's fields whole while it is edited
     resize(980, 720);
-    QueryRichiami = QueryLista;
+    QueryRichiami = QueryLista();
     QueryRichiami->setObjectName(QStringLiteral("QueryRichiami"));
-    IBDatabase *db = tx->IBDatabase1;
+    IBDatabase *db = tx->IBDatabase1();
     QueryInviaRichiami = new IBQuery(this, db, db->DefaultTransaction());
     QueryInviaRichiami->setObjectName(QStringLiteral("QueryInviaRichiami"));
     transazioneInvio_ = new IBTransaction(this, db);
@@ -550,7 +550,7 @@ void TRichiamiForm::TitoliRichiami(TModelloQuery *modello)
     modello->ImpostaTitoli(titoli);
 }
 
-void TRichiamiForm::DopoApertura() { TitoliRichiami(Griglia->Modello()); }
+void TRichiamiForm::DopoApertura() { TitoliRichiami(Griglia()->Modello()); }
 
 void TRichiamiForm::DopoSettaggio(StatoEdit stato)
 {
@@ -603,7 +603,7 @@ bool TRichiamiForm::eventFilter(QObject *o, QEvent *e)
 void TRichiamiForm::riavviaLettura()
 {
     // a fresh snapshot: what others saved meanwhile is found
-    RiavviaTransazione(Transazione2);
+    RiavviaTransazione(Transazione2());
 }
 
 bool TRichiamiForm::AgganciaProfApp(const QString &codice, QString &descrizione, QString &codiceCollegamento)
@@ -613,7 +613,7 @@ bool TRichiamiForm::AgganciaProfApp(const QString &codice, QString &descrizione,
     if (codice.isEmpty())
         return false;
     riavviaLettura();
-    const auto p = ProfiloAgenda(TabX()->IBDatabase1, Transazione2, ApostrofoInAcuto(codice));
+    const auto p = ProfiloAgenda(TabX()->IBDatabase1(), Transazione2(), ApostrofoInAcuto(codice));
     if (!p)
         return false;
     descrizione = p->descrizione;
@@ -631,7 +631,7 @@ bool TRichiamiForm::AgganciaCliente(const QString &codice, QString &ragSoc, QStr
     if (codice.isEmpty())
         return false;
     riavviaLettura();
-    const auto r = LeggiRecapitiCliente(TabX()->IBDatabase1, Transazione2, ApostrofoInAcuto(codice));
+    const auto r = LeggiRecapitiCliente(TabX()->IBDatabase1(), Transazione2(), ApostrofoInAcuto(codice));
     if (!r)
         return false;
     ragSoc = r->ragioneSociale;
@@ -648,7 +648,7 @@ bool TRichiamiForm::AgganciaPrestaz(const QString &codicePrestazione, const QStr
     if (codicePrestazione.isEmpty() || codiceProfessionista.isEmpty())
         return false;
     riavviaLettura();
-    const auto d = DescrizionePrestazione(TabX()->IBDatabase1, Transazione2, ApostrofoInAcuto(codiceProfessionista),
+    const auto d = DescrizionePrestazione(TabX()->IBDatabase1(), Transazione2(), ApostrofoInAcuto(codiceProfessionista),
                                           ApostrofoInAcuto(codicePrestazione));
     if (!d)
         return false;

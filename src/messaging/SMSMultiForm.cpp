@@ -434,7 +434,7 @@ void TSMSMultiForm::Anteprima()
     info.ButtonAnnulla->hide();
 
     // a snapshot of its own: what others booked since the window opened is seen
-    LetturaIsolata lettura(TabX()->IBDatabase1);
+    LetturaIsolata lettura(TabX()->IBDatabase1());
 
     // 3. client-days with more than one agenda row
     const int doppi = GiorniClienteDoppi(lettura, *inizio, *fine, soloConsensi);
@@ -645,7 +645,7 @@ void TSMSMultiForm::InviaSMS()
             MemoRiepilogo->appendPlainText(ErroreLogSMS + e.Messaggio());
         }
     }
-    IBTransaction *tr = TabX()->IBTransaction1;
+    IBTransaction *tr = TabX()->IBTransaction1();
     try {
         if (tr->Active())
             tr->CommitRetaining();

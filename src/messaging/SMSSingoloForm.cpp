@@ -167,7 +167,7 @@ void TSMSSingoloForm::ButtonInviaClick()
     // the number as typed, every value bound
     try {
         sms.RegistraInvioSMS(QStringLiteral("SMSSINGOLO"), parametri.Mittente, numeroScritto, testo, verdetto);
-        TabX()->IBTransaction1->CommitRetaining();
+        TabX()->IBTransaction1()->CommitRetaining();
     } catch (const IBError &e) {
         MessageDlg(ErroreLogSMS + e.Messaggio(), TipoMsg::Error, mbOK, this);
     }

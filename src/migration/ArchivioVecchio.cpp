@@ -15,7 +15,7 @@ namespace curavel {
 
 bool ApriArchivioVecchio(TTabXForm *tabX, QWidget *parent)
 {
-    IBDatabase *db = tabX->IBDatabase2;
+    IBDatabase *db = tabX->IBDatabase2();
     db->Close();
     const QString percorso = tabX->GetV(ChiaveContesto::ArchivioVintrelOld);
     if (percorso.isEmpty())

@@ -192,9 +192,9 @@ TImportDatiForm::TImportDatiForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
     TimerRicerca->setInterval(3000);
 
     TTabXForm *t = TabX();
-    QueryFDB1 = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryFDB1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryFDB1->setObjectName(QStringLiteral("QueryFDB1"));
-    QueryFDBVintrelOld = new IBQuery(this, t->IBDatabase2, t->IBTransaction2);
+    QueryFDBVintrelOld = new IBQuery(this, t->IBDatabase2(), t->IBTransaction2());
     QueryFDBVintrelOld->setObjectName(QStringLiteral("QueryFDBVintrelOld"));
 
     Collega(ButtonSelTutto, &QPushButton::clicked, this, &TImportDatiForm::ButtonSelTuttoClick);
@@ -218,7 +218,7 @@ void TImportDatiForm::Inizializzazione()
 {
     CaricaIconaCuravel(this);
     AperturaAutonoma = false;
-    setWindowTitle("Import dati paradox - Utente: " + TabX()->GetNomeUser() + " - Ditta: " + TabX()->Ditta);
+    setWindowTitle("Import dati paradox - Utente: " + TabX()->GetNomeUser() + " - Ditta: " + TabX()->Ditta());
     // read before the progress window gives this one its native window: a
     // place applied afterwards would move the client area, not the frame
     CaricaPosizione();
@@ -285,10 +285,13 @@ bool TImportDatiForm::CheckTabellaPX(const QString &cartella, const QString &fil
 
 bool TImportDatiForm::CheckTabellaFDBVintrelOld(const QString &tabella)
 {
-    return TabellaPresente(TabX()->IBDatabase2, tabella);
+    return TabellaPresente(TabX()->IBDatabase2(), tabella);
 }
 
-bool TImportDatiForm::CheckTabellaFDB(const QString &tabella) { return TabellaPresente(TabX()->IBDatabase1, tabella); }
+bool TImportDatiForm::CheckTabellaFDB(const QString &tabella)
+{
+    return TabellaPresente(TabX()->IBDatabase1(), tabella);
+}
 
 void TImportDatiForm::Riga(const QString &testo) { MemoRiepilogo->appendPlainText(testo); }
 
@@ -454,7 +457,7 @@ QStringList TImportDatiForm::TabellePiene()
             tabelle << tabella;
     }
     // the names are the list's own, never typed
-    const std::vector<qint64> righe = RigheTabelle(TabX()->IBDatabase1, tabelle);
+    const std::vector<qint64> righe = RigheTabelle(TabX()->IBDatabase1(), tabelle);
     QStringList piene;
     for (qsizetype i = 0; i < tabelle.size(); ++i) {
         const qint64 n = righe[size_t(i)];
@@ -725,7 +728,7 @@ void TImportDatiForm::Importazione::apriSorgente(const QString &lavoro)
         }
     }
     if (!sorgente && esito) {
-        const QString motivo = f.TabX()->IBDatabase2->Connected()
+        const QString motivo = f.TabX()->IBDatabase2()->Connected()
                                    ? QStringLiteral("tabella assente nell'archivio vintrel")
                                    : QStringLiteral("archivio vintrel non aperto");
         f.fallimento(
@@ -955,7 +958,7 @@ void TImportDatiForm::riallineaGeneratore(const QString &generatore, const QStri
 {
     std::optional<std::pair<qint64, qint64>> letti;
     try {
-        letti = CodicePiuAltoEGeneratore(TabX()->IBDatabase1, tabella, colonna, generatore);
+        letti = CodicePiuAltoEGeneratore(TabX()->IBDatabase1(), tabella, colonna, generatore);
     } catch (const IBError &) {
         return; // the layer has written the statement to "Errore.sql"
     }

@@ -160,9 +160,9 @@ TImportFTForm::TImportFTForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     g->setRowStretch(5, 1);
 
     TTabXForm *t = TabX();
-    QueryFDB1 = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryFDB1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryFDB1->setObjectName(QStringLiteral("QueryFDB1"));
-    QueryVintrelOld = new IBQuery(this, t->IBDatabase2, t->IBTransaction2);
+    QueryVintrelOld = new IBQuery(this, t->IBDatabase2(), t->IBTransaction2());
     QueryVintrelOld->setObjectName(QStringLiteral("QueryVintrelOld"));
 
     Collega(ButtonImporta, &QPushButton::clicked, this, &TImportFTForm::ButtonImportaClick);
@@ -193,7 +193,7 @@ bool TImportFTForm::apriArchivioVecchio() { return ApriArchivioVecchio(TabX(), t
 void TImportFTForm::Inizializzazione()
 {
     CaricaIconaCuravel(this);
-    setWindowTitle("Import fatture - Utente: " + TabX()->GetNomeUser() + " - Ditta: " + TabX()->Ditta);
+    setWindowTitle("Import fatture - Utente: " + TabX()->GetNomeUser() + " - Ditta: " + TabX()->Ditta());
     // read before the progress window gives this one its native window: a
     // place applied afterwards would move the client area, not the frame
     CaricaPosizione();
@@ -263,11 +263,11 @@ bool TImportFTForm::apri(TabellaParadox &t, const QString &cartella, const QStri
     return ApriTabellaVecchia(t, cartella, file);
 }
 
-bool TImportFTForm::CheckTabellaFDB(const QString &tabella) { return TabellaPresente(TabX()->IBDatabase1, tabella); }
+bool TImportFTForm::CheckTabellaFDB(const QString &tabella) { return TabellaPresente(TabX()->IBDatabase1(), tabella); }
 
 bool TImportFTForm::CheckTabellaFDBVintrelOld(const QString &tabella)
 {
-    return TabellaPresente(TabX()->IBDatabase2, tabella);
+    return TabellaPresente(TabX()->IBDatabase2(), tabella);
 }
 
 // ---------------------------------------------------------------- the proposed range
@@ -298,7 +298,7 @@ QDate dataRiga(const TabellaParadox &t, int riga, int campo) { return dataDi(t.V
 
 void TImportFTForm::proponiIntervallo()
 {
-    const std::optional<UltimaFattura> ultima = UltimaFatturaArchivio(TabX()->IBDatabase1);
+    const std::optional<UltimaFattura> ultima = UltimaFatturaArchivio(TabX()->IBDatabase1());
     // the range starts after the archive's newest invoice and ends at the old
     // tables' last one: the headers before that day are not read whole
     const QDate dal = ultima ? ultima->data : QDate();
@@ -435,7 +435,7 @@ void TImportFTForm::annullaFattura(bool dentro)
     if (!dentro)
         return;
     try {
-        TabX()->IBTransaction1->RollbackToSavepoint(kPunto);
+        TabX()->IBTransaction1()->RollbackToSavepoint(kPunto);
     } catch (const IBError &) {
         // the commit that follows keeps only what the savepoint let through
     }
@@ -451,7 +451,7 @@ void TImportFTForm::fallimento(const QString &istruzione, const QString &cosa)
         Riga(r);
     if (!cosa.isEmpty())
         Riga(cosa);
-    IBTransaction *tr = TabX()->IBTransaction1;
+    IBTransaction *tr = TabX()->IBTransaction1();
     try {
         if (tr->Active())
             tr->CommitRetaining();
@@ -534,7 +534,7 @@ void TImportFTForm::ButtonImportaClick()
     info.reset();
     InfoElab = nullptr;
     if (completa && corsa) {
-        IBTransaction *tr = TabX()->IBTransaction1;
+        IBTransaction *tr = TabX()->IBTransaction1();
         if (tr->Active())
             tr->CommitRetaining();
         MessageDlg(QStringLiteral("Elaborazione completata"), TipoMsg::Information, mbOK, this);
@@ -577,13 +577,13 @@ bool TImportFTForm::fase1(const std::vector<int> &righe, bool &corsa)
         return false;
     }
 
-    IBQuery presenza(nullptr, t->IBDatabase1, t->IBTransaction1);
-    IBQuery qTestata(nullptr, t->IBDatabase1, t->IBTransaction1);
+    IBQuery presenza(nullptr, t->IBDatabase1(), t->IBTransaction1());
+    IBQuery qTestata(nullptr, t->IBDatabase1(), t->IBTransaction1());
     qTestata.SQL = IstruzioneMembro(testata);
-    IBQuery qRiga(nullptr, t->IBDatabase1, t->IBTransaction1);
+    IBQuery qRiga(nullptr, t->IBDatabase1(), t->IBTransaction1());
     qRiga.SQL = IstruzioneMembro(linee);
-    ValoriGeneratore identificativi(t->IBDatabase1, t->IBTransaction1, QStringLiteral("IDFATTURECOUNTER"));
-    IBTransaction *tr = t->IBTransaction1;
+    ValoriGeneratore identificativi(t->IBDatabase1(), t->IBTransaction1(), QStringLiteral("IDFATTURECOUNTER"));
+    IBTransaction *tr = t->IBTransaction1();
     AvanzamentoCadenzato avanzamento(*InfoElab, totale, PassoAvanzamentoMs);
 
     bool esito = true;
@@ -671,7 +671,7 @@ bool TImportFTForm::fase1(const std::vector<int> &righe, bool &corsa)
         return false;
     }
     if (annullata(InfoElab)) {
-        t->IBTransaction1->CommitRetaining();
+        t->IBTransaction1()->CommitRetaining();
         Riga("Elaborazione annullata: importate " + QString::number(contatore) + " fatture");
         InfoElab->hide();
         corsa = false;
@@ -717,8 +717,8 @@ bool TImportFTForm::fase2(const std::vector<int> &righe, bool &corsa)
 
     TTabXForm *t = TabX();
     const MembroImport m = px ? MembroCLIENTIPX() : MembroCLIENTIFDB();
-    IBQuery presenza(nullptr, t->IBDatabase1, t->IBTransaction1);
-    IBQuery inserimento(nullptr, t->IBDatabase1, t->IBTransaction1);
+    IBQuery presenza(nullptr, t->IBDatabase1(), t->IBTransaction1());
+    IBQuery inserimento(nullptr, t->IBDatabase1(), t->IBTransaction1());
     inserimento.SQL = IstruzioneMembro(m);
     QueryVintrelOld->Close();
     // exact look-ups by code, in an order made once
@@ -740,7 +740,7 @@ bool TImportFTForm::fase2(const std::vector<int> &righe, bool &corsa)
         avanzamento(i + 1, InfoElab->Label2, [&] { return "Cliente " + codice; });
         IBQuery *corrente = &presenza;
         try {
-            t->IBTransaction1->Assicura();
+            t->IBTransaction1()->Assicura();
             if (ClientePresente(presenza, codice)) {
                 Riga(codice + " già presente");
             } else {
@@ -801,7 +801,7 @@ bool TImportFTForm::fase2(const std::vector<int> &righe, bool &corsa)
         return false;
     }
     if (annullata(InfoElab)) {
-        t->IBTransaction1->CommitRetaining();
+        t->IBTransaction1()->CommitRetaining();
         Riga("Elaborazione annullata: importati " + QString::number(contatore) + " clienti");
         InfoElab->hide();
         corsa = false;
@@ -855,7 +855,7 @@ bool TImportFTForm::faseRegistro(bool prestazioni, const std::vector<int> &righe
 
     TTabXForm *t = TabX();
     const MembroImport m = prestazioni ? MembroPrestazioniFatture() : MembroProfessionistiFatture();
-    IBQuery scrittura(nullptr, t->IBDatabase1, t->IBTransaction1);
+    IBQuery scrittura(nullptr, t->IBDatabase1(), t->IBTransaction1());
     scrittura.SQL = IstruzioneMembro(m);
     bool esito = true;
     try {
@@ -899,7 +899,7 @@ bool TImportFTForm::faseRegistro(bool prestazioni, const std::vector<int> &righe
                     esito = false;
                     break;
                 }
-                t->IBTransaction1->Assicura();
+                t->IBTransaction1()->Assicura();
                 scrittura.ExecSQL();
                 ++contatore;
             }
@@ -926,7 +926,7 @@ bool TImportFTForm::faseRegistro(bool prestazioni, const std::vector<int> &righe
         return false;
     }
     if (annullata(InfoElab)) {
-        t->IBTransaction1->CommitRetaining();
+        t->IBTransaction1()->CommitRetaining();
         Riga("Elaborazione annullata: importati e/o aggiornati " + QString::number(contatore) +
              (prestazioni ? " prestazioni" : " professionisti"));
         InfoElab->hide();
@@ -945,7 +945,7 @@ void TImportFTForm::ButtonEliminaClick()
     if (!leggiDate(c))
         return;
     TTabXForm *t = TabX();
-    IBTransaction *tr = t->IBTransaction1;
+    IBTransaction *tr = t->IBTransaction1();
     RiavviaTransazione(tr);
 
     const qint64 tot = ContaFattureIntervallo(*QueryFDB1, c);

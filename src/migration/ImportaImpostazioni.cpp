@@ -438,7 +438,7 @@ bool TImportDatiForm::importaImpostazioniParadox(const MembroImpostazioni &membr
         Riga(QString());
     }
     if (membro.chiudeTransazione) {
-        IBTransaction *tr = TabX()->IBTransaction1;
+        IBTransaction *tr = TabX()->IBTransaction1();
         try {
             if (tr->Active()) {
                 if (esito)

@@ -341,7 +341,7 @@ void TImportDatiForm::Integrazione(int gruppo)
         Progresso progresso(info, totale);
         try {
             tr->Assicura();
-            Integratore integratore(TabX()->IBDatabase1, tr, QString::fromLatin1(g.tabella), TableBDE1);
+            Integratore integratore(TabX()->IBDatabase1(), tr, QString::fromLatin1(g.tabella), TableBDE1);
             for (int r = 0; r < totale && fallite == 0 && !annullata; ++r) {
                 progresso(r + 1);
                 try {

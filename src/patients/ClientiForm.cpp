@@ -65,8 +65,8 @@ TClientiForm::TClientiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     carattere.setPointSize(8);
     setFont(carattere);
 
-    IBDatabase *db = TabX()->IBDatabase1;
-    QueryClienti = new IBQuery(this, db, TabX()->IBTransaction1);
+    IBDatabase *db = TabX()->IBDatabase1();
+    QueryClienti = new IBQuery(this, db, TabX()->IBTransaction1());
     QueryClienti->setObjectName(QStringLiteral("QueryClienti"));
     Transazione2 = new IBTransaction(this, db);
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
@@ -197,7 +197,7 @@ void TClientiForm::inizializzazione()
     g->NomeTabella = QStringLiteral("CLIENTI");
     g->TabellaPiccola = true;
     g->DirectoryBin = t->GetV(ChiaveContesto::BinDir);
-    g->NomeDitta = t->Ditta;
+    g->NomeDitta = t->Ditta();
     g->AbilitaRicerca = true;
     g->BeforeOpen = [this] {
         if (GridClienti->Tag == 1)
@@ -261,7 +261,7 @@ void TClientiForm::colonneNome()
          "Errore interno durante l'aggiunta del campo NOME"},
     };
     for (const auto &c : colonne) {
-        IBTransaction tr(nullptr, t->IBDatabase1);
+        IBTransaction tr(nullptr, t->IBDatabase1());
         try {
             GuardiaScrittura lettura(&tr, GuardiaScrittura::Fine::Chiudendo);
             const bool presente = ColonnaNomePresente(&tr, c.colonna);
@@ -273,9 +273,9 @@ void TClientiForm::colonneNome()
             AggiungiColonnaNome(&tr, c.colonna);
             aggiunta.Conferma();
             // the main transaction sees the new column only once it starts again
-            if (t->IBTransaction1->InTransaction()) {
-                t->IBTransaction1->Commit();
-                t->IBTransaction1->StartTransaction();
+            if (t->IBTransaction1()->InTransaction()) {
+                t->IBTransaction1()->Commit();
+                t->IBTransaction1()->StartTransaction();
             }
         } catch (const IBError &) {
             errore(QString::fromUtf8(c.errore), this);
@@ -529,7 +529,7 @@ void TClientiForm::Elimina()
         return;
     // a client still named by appointments, documents or therapy plans stays
     RiavviaTransazione(Transazione2);
-    if (const auto r = ClienteRiferito(TabX()->IBDatabase1, Transazione2, codice)) {
+    if (const auto r = ClienteRiferito(TabX()->IBDatabase1(), Transazione2, codice)) {
         Avviso(AvvisoClienteRiferito(*r), this);
         return;
     }
@@ -549,7 +549,7 @@ void TClientiForm::Elimina()
     if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return;
     const int riga = QueryClienti->RecNo() - 1;
-    IBTransaction *tr = TabX()->IBTransaction1;
+    IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
         EliminaCliente(tr, codice);
@@ -629,12 +629,12 @@ void TClientiForm::Stampa()
         return;
     TTabXForm *t = TabX();
     TRichiestaQueryGriglia r;
-    r.Database = t->IBDatabase1;
-    r.Transazione = t->IBTransaction1;
+    r.Database = t->IBDatabase1();
+    r.Transazione = t->IBTransaction1();
     r.Tabella = QStringLiteral("CLIENTI");
     r.DirectoryBin = t->GetV(ChiaveContesto::BinDir);
     r.DirectoryLavoro = t->GetV(ChiaveContesto::TabTempDir);
-    r.NomeDitta = t->Ditta;
+    r.NomeDitta = t->Ditta();
     r.Modo = 0;
     // the query library's own INI and no user, as its plain entry opens it
     r.FileIni = IniQueryPredefinito;
@@ -713,7 +713,7 @@ void TClientiForm::ProponiCF()
     dati.codiceFiscale = dialogo.EditCF->text();
     blocco.Rilascia();
 
-    IBTransaction *tr = TabX()->IBTransaction1;
+    IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
         ScriviDatiFiscali(tr, codice, dati);
@@ -843,10 +843,10 @@ void TClientiForm::chiudiConEsito(int esito)
     }
     // a picker ends without a close event: layout and position are stored here
     salvaAspetto();
-    if (TabX()->IBDatabase1->Connected()) {
+    if (TabX()->IBDatabase1()->Connected()) {
         try {
             SalvaPosizioneForm(this, TabX()->GetNumUser(), SituazioneForm(), DataModule()->CodiceProgetto,
-                               TabX()->IBDatabase1);
+                               TabX()->IBDatabase1());
         } catch (const IBError &e) {
             qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();
         }

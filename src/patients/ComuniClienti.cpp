@@ -34,8 +34,8 @@ bool leggi(TTabXForm *t, const QString &tabella, const QString &colonne, const Q
 {
     if (codice.isEmpty())
         return false;
-    t->IBTransaction1->Assicura();
-    IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+    t->IBTransaction1()->Assicura();
+    IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1());
     q.SQL = {"SELECT " + colonne + " FROM " + tabella, "WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
     q.SetParam("CODICE", ApostrofoInAcuto(codice));
     q.Open();
@@ -65,8 +65,8 @@ bool DecodificaAsl(TTabXForm *t, const QString &codice, QString &descrizione, QS
     const auto numero = FormatiLibreria().StrToInt(codice.trimmed());
     if (!numero || *numero < INT32_MIN || *numero > INT32_MAX)
         return false;
-    t->IBTransaction1->Assicura();
-    IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+    t->IBTransaction1()->Assicura();
+    IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1());
     q.SQL = {"SELECT DESCRIZIONE,CODICEISTAT FROM ASL", "WHERE CODICE=:CODICE"};
     q.SetParam("CODICE", int(*numero));
     q.Open();

@@ -32,8 +32,8 @@ bool LeggiDatiContabili(TTabXForm *t, const QString &codice, DatiContabiliClient
 {
     dati = DatiContabiliCliente{};
     if (ContabilitaFB(t)) {
-        RiavviaTransazione(t->IBTransaction5);
-        IBQuery q(nullptr, t->IBDatabase5, t->IBTransaction5);
+        RiavviaTransazione(t->IBTransaction5());
+        IBQuery q(nullptr, t->IBDatabase5(), t->IBTransaction5());
         q.SQL = {"SELECT",
                  "   CODICE,",
                  "   CODICEPAGAMENTO,",

@@ -94,8 +94,8 @@ TContoForm::TContoForm(QWidget *owner, const QString &codicePersona, const QStri
     Collega(ButtonOk, &QPushButton::clicked, this, &TContoForm::Ok);
 
     // the client's name, from the main archive
-    if (TipoSoggetto == "cliente" && TabX()->IBDatabase1->Connected()) {
-        if (const auto ragSoc = RagioneSocialeCliente(TabX()->IBDatabase1, CodicePersona))
+    if (TipoSoggetto == "cliente" && TabX()->IBDatabase1()->Connected()) {
+        if (const auto ragSoc = RagioneSocialeCliente(TabX()->IBDatabase1(), CodicePersona))
             MemoRagSoc->setPlainText(*ragSoc);
     }
 

@@ -167,11 +167,14 @@ const std::pair<const char *, Genere> kColonneCopia[] = {
 
 } // namespace
 
-Esito TDataModuleClienti::NuovoCodiceCliente(QString &codice) { return nuovoCodice(dm_->TabX()->IBDatabase1, codice); }
+Esito TDataModuleClienti::NuovoCodiceCliente(QString &codice)
+{
+    return nuovoCodice(dm_->TabX()->IBDatabase1(), codice);
+}
 
 Esito TDataModuleClienti::NuovoCodiceClienteDittaAlt(QString &codice)
 {
-    return nuovoCodice(dm_->TabX()->IBDatabase2, codice);
+    return nuovoCodice(dm_->TabX()->IBDatabase2(), codice);
 }
 
 namespace {
@@ -180,8 +183,8 @@ namespace {
 TabellaEditazione tabellaClienti(TTabXForm *t)
 {
     TabellaEditazione tabella;
-    tabella.Database = t->IBDatabase1;
-    tabella.Transazione = t->IBTransaction1;
+    tabella.Database = t->IBDatabase1();
+    tabella.Transazione = t->IBTransaction1();
     tabella.Tabella = QStringLiteral("CLIENTI");
     tabella.Chiave = QStringLiteral("CAST(:CHIAVE AS VARCHAR(255))");
     for (const char *colonna : {"DATIINCOMPLETI", "CONSENSO1RICHIAMI", "CONSENSO2AVVISOVISITE", "CONSENSO3VARIE"})
@@ -213,8 +216,8 @@ void TDataModuleClienti::DecodificaTelefonoNote(const QString &codice, QString &
         return;
     TTabXForm *t = dm_->TabX();
     try {
-        t->IBTransaction1->Assicura();
-        IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+        t->IBTransaction1()->Assicura();
+        IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1());
         q.SQL = {"SELECT TELEFONO,TELAB,TELUFF,TELCEL,TELFAX,NOTE", "FROM CLIENTI", "WHERE CODICE=" + ChiaveCodice};
         q.SetParam("CODICE", codice);
         q.Open();
@@ -243,7 +246,7 @@ void TDataModuleClienti::DecodificaDescr1ClCli(int numero, const QString &valore
     testo.clear();
     if (numero != 1 && numero != 2)
         return;
-    IBDatabase *db = dm_->TabX()->IBDatabase1;
+    IBDatabase *db = dm_->TabX()->IBDatabase1();
     try {
         LetturaIsolata lettura(db, {OpzioneTransazione::Read, OpzioneTransazione::ReadCommitted,
                                     OpzioneTransazione::RecVersion, OpzioneTransazione::NoWait});
@@ -277,8 +280,9 @@ Direzione direzione(TTabXForm *t, bool suAlternativo)
     constexpr size_t tutte = std::size(kColonneCopia);
     constexpr size_t primeAlt = 36; // RAGSOC .. CONSENSO3VARIE
     if (suAlternativo)
-        return {t->IBDatabase1, t->IBDatabase2, t->IBTransaction1, t->IBTransaction2, corrente, alternativo, primeAlt};
-    return {t->IBDatabase2, t->IBDatabase1, t->IBTransaction2, t->IBTransaction1, alternativo, corrente, tutte};
+        return {t->IBDatabase1(), t->IBDatabase2(), t->IBTransaction1(), t->IBTransaction2(), corrente,
+                alternativo,      primeAlt};
+    return {t->IBDatabase2(), t->IBDatabase1(), t->IBTransaction2(), t->IBTransaction1(), alternativo, corrente, tutte};
 }
 
 DomandaRibaltamento domandaRibaltamento(const Direzione &d, const QString &codice)

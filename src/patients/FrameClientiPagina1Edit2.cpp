@@ -290,8 +290,8 @@ void TFrameClientiPagina1Edit2::caricaLista(QComboBox *c, ElencoScheda elenco, b
     c->clear();
     c->addItem(QString());
     TTabXForm *t = tabX();
-    t->IBTransaction1->Assicura();
-    QStringList voci = VociElencoScheda(t->IBTransaction1, elenco);
+    t->IBTransaction1()->Assicura();
+    QStringList voci = VociElencoScheda(t->IBTransaction1(), elenco);
     if (ordinata)
         voci.sort();
     c->addItems(voci);
@@ -620,7 +620,7 @@ bool TFrameClientiPagina1Edit2::Memorizza(const QString &codice, StatoEdit stato
         }
     }
     if (!fallito && !cf.isEmpty() &&
-        ClientiConCodiceFiscale(tabX()->IBDatabase1, ApostrofoInAcuto(cf), EditCodice->text()) > 0)
+        ClientiConCodiceFiscale(tabX()->IBDatabase1(), ApostrofoInAcuto(cf), EditCodice->text()) > 0)
         avviso(QStringLiteral("Attenzione: codice fiscale già presente"));
     if (leggera_) {
         if (EditCognome->text().isEmpty()) {
@@ -744,8 +744,8 @@ bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, StatoEdit stato)
         senzaRiga = [dm, codice] { Clienti(dm).InserisciChiaveCliente(codice, false); };
     bool riuscito = false;
     try {
-        GuardiaScrittura g(t->IBTransaction1);
-        riuscito = AggiornaSchedaCliente(t->IBTransaction1, codice, valori, senzaRiga);
+        GuardiaScrittura g(t->IBTransaction1());
+        riuscito = AggiornaSchedaCliente(t->IBTransaction1(), codice, valori, senzaRiga);
         if (riuscito)
             g.Conferma();
     } catch (const IBError &e) {
@@ -759,7 +759,7 @@ bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, StatoEdit stato)
     if (riuscito)
         return true;
     SalvataggioFallito(
-        t->IBTransaction1, stato, [this, dm, codice] { Clienti(dm).CancellaChiaveCliente(codice, this); }, this);
+        t->IBTransaction1(), stato, [this, dm, codice] { Clienti(dm).CancellaChiaveCliente(codice, this); }, this);
     return false;
 }
 

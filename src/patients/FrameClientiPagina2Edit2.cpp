@@ -429,9 +429,9 @@ bool TFrameClientiPagina2Edit2::Memorizza(const QString &codice)
     dati.NaturaGiuridica = EditNaturaGiuridica->text();
     dati.Conto = EditConto->text();
     try {
-        RiavviaTransazione(t->IBTransaction5);
-        GuardiaScrittura g(t->IBTransaction5);
-        if (!ScriviDatiContabiliFB(t->IBTransaction5, dati))
+        RiavviaTransazione(t->IBTransaction5());
+        GuardiaScrittura g(t->IBTransaction5());
+        if (!ScriviDatiContabiliFB(t->IBTransaction5(), dati))
             throw IBError(scomparso, 0, {});
         g.Conferma();
         return true;

@@ -81,10 +81,10 @@ bool TPagina2Clienti::CheckPagina2()
         return true;
     }
     try {
-        if (!t->IBDatabase5->Connected())
+        if (!t->IBDatabase5()->Connected())
             throw IBError(QStringLiteral("Archivio della contabilità non connesso"), 0, {});
-        t->IBTransaction5->Assicura();
-        ProvaClientiContabilitaFB(t->IBTransaction5);
+        t->IBTransaction5()->Assicura();
+        ProvaClientiContabilitaFB(t->IBTransaction5());
     } catch (const std::exception &) {
         Avviso(QStringLiteral("Attenzione: Problema con l'apertura dei Clienti della contabilita!"), this);
         return false;
@@ -207,9 +207,9 @@ bool TPagina2Clienti::SincronizzaDatiContabili()
 
     try {
         // a snapshot older than another workstation's change of the record would refuse the update
-        RiavviaTransazione(t->IBTransaction5);
-        GuardiaScrittura g(t->IBTransaction5);
-        ScriviAnagraficaContabileFB(t->IBTransaction5, a);
+        RiavviaTransazione(t->IBTransaction5());
+        GuardiaScrittura g(t->IBTransaction5());
+        ScriviAnagraficaContabileFB(t->IBTransaction5(), a);
         g.Conferma();
         return true;
     } catch (const IBError &e) {
@@ -353,9 +353,9 @@ bool TPagina2Clienti::EliminaDaContabilita(const QString &codice, const Controll
         }
     } else {
         try {
-            RiavviaTransazione(t->IBTransaction5);
-            GuardiaScrittura g(t->IBTransaction5);
-            EliminaClienteContabilitaFB(t->IBTransaction5, codice);
+            RiavviaTransazione(t->IBTransaction5());
+            GuardiaScrittura g(t->IBTransaction5());
+            EliminaClienteContabilitaFB(t->IBTransaction5(), codice);
             g.Conferma();
         } catch (const IBError &e) {
             Avviso(errore + "\r\n" + e.Messaggio(), this);

@@ -202,7 +202,7 @@ TProponiCFForm::TProponiCFForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
 
 bool TProponiCFForm::VerificaCodiciCatastali()
 {
-    const std::optional<int> righe = ContaCodiciCatastali(TabX()->IBDatabase1);
+    const std::optional<int> righe = ContaCodiciCatastali(TabX()->IBDatabase1());
     if (!righe)
         throw ErroreProponiCF(QStringLiteral(
             "Tabella dei codici catastali mancante:\rè necessario acquisire il file dei codici catastali"));
@@ -236,7 +236,7 @@ void TProponiCFForm::CaricaCodiciCatastali(const QString &file)
     info.BarraProgresso->setValue(0);
     info.Mostra();
 
-    IBDatabase *db = TabX()->IBDatabase1;
+    IBDatabase *db = TabX()->IBDatabase1();
     bool creata = false;
     // The whole load in a transaction of its own: the window's transaction
     // keeps its own work, and a failing line leaves the table as it was.
@@ -365,7 +365,7 @@ QString TProponiCFForm::CodiceFiscale(const QString &cognome, const QString &nom
 QString TProponiCFForm::CalcolaCF()
 {
     const QStringList codici =
-        CodiciCatastaliComune(TabX()->IBDatabase1, ApostrofoInAcuto(maiuscoleAZ(EditLuogoNascita->text())),
+        CodiciCatastaliComune(TabX()->IBDatabase1(), ApostrofoInAcuto(maiuscoleAZ(EditLuogoNascita->text())),
                               ApostrofoInAcuto(maiuscoleAZ(EditProvincia->text())));
     if (codici.size() != 1)
         throw ErroreProponiCF(QStringLiteral("Non è stato possibile identificare chiaramente il luogo di nascita"));

@@ -65,12 +65,12 @@ TRClientiAltForm::TRClientiAltForm(QWidget *owner, TDataModuleCuravelF **rifData
 {
     setObjectName(QStringLiteral("RClientiAltForm"));
     TTabXForm *t = TabX();
-    setWindowTitle(QStringLiteral("Ricerche Clienti con alternativi - Ditta: ") + t->Ditta);
+    setWindowTitle(QStringLiteral("Ricerche Clienti con alternativi - Ditta: ") + t->Ditta());
     resize(900, 560);
 
-    QueryCliCorr = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryCliCorr = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryCliCorr->setObjectName(QStringLiteral("QueryCliCorr"));
-    QueryCliAlt = new IBQuery(this, t->IBDatabase2, t->IBTransaction2);
+    QueryCliAlt = new IBQuery(this, t->IBDatabase2(), t->IBTransaction2());
     QueryCliAlt->setObjectName(QStringLiteral("QueryCliAlt"));
     ModelloCliCorr = new TModelloQuery(this);
     ModelloCliCorr->SetQuery(QueryCliCorr);
@@ -218,9 +218,9 @@ void TRClientiAltForm::apri(IBQuery *q, TModelloQuery *m, QTableView *g, Colonna
     // both archives' clients read as the clients' list shows them: its stored
     // titles and widths, kept in the main archive
     if (!aspetto_)
-        aspetto_ =
-            LeggiRigheAspetto(TabX()->IBDatabase1, QStringLiteral("STOASP1"), DataModule()->Situazioni().RVMGridClienti,
-                              TabX()->GetNumUser(), DataModule()->CodiceProgetto, false);
+        aspetto_ = LeggiRigheAspetto(TabX()->IBDatabase1(), QStringLiteral("STOASP1"),
+                                     DataModule()->Situazioni().RVMGridClienti, TabX()->GetNumUser(),
+                                     DataModule()->CodiceProgetto, false);
     ApplicaRigheAspetto(g, *aspetto_, false);
     if (!q->IsEmpty()) {
         q->First();

@@ -164,7 +164,7 @@ void TRegBrimoForm::CalcolaAnteprima()
     TTabXForm *t = TabX();
     int irregolari = 0;
     try {
-        LetturaIsolata lettura(t->IBDatabase1);
+        LetturaIsolata lettura(t->IBDatabase1());
         IBQuery &q = lettura.Query();
         PreparaLetturaClienteBrimo(q);
         q.Prepare();
@@ -250,8 +250,8 @@ bool TRegBrimoForm::RegolarizzaAnomalie()
     info.Label1->setText(QStringLiteral("Analisi"));
     info.Mostra();
     TTabXForm *t = TabX();
-    IBTransaction *tr = t->IBTransaction1;
-    IBQuery q(nullptr, t->IBDatabase1, tr);
+    IBTransaction *tr = t->IBTransaction1();
+    IBQuery q(nullptr, t->IBDatabase1(), tr);
     q.CartellaErrore = t->GetV(ChiaveContesto::BinDir);
     PreparaScritturaBrimo(q, true);
     std::optional<GuardiaScrittura> g;

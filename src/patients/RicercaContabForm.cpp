@@ -284,7 +284,7 @@ void TRicercaContabForm::ApriQuery()
 {
     RichiestaFinestraQuery r;
     r.Tabella = &Tabella;
-    r.NomeDitta = TabX()->Ditta;
+    r.NomeDitta = TabX()->Ditta();
     r.CartellaBin = TabX()->GetV(ChiaveContesto::BinDir);
     r.CartellaLavoro = TabX()->GetV(ChiaveContesto::TabTempDir);
     r.ConRitorna = true;
@@ -307,7 +307,7 @@ void TRicercaContabForm::ApriQuerySuRiga()
 {
     RichiestaFinestraQuery r;
     r.Tabella = &Tabella;
-    r.NomeDitta = TabX()->Ditta;
+    r.NomeDitta = TabX()->Ditta();
     r.CartellaBin = TabX()->GetV(ChiaveContesto::BinDir);
     r.CartellaLavoro = TabX()->GetV(ChiaveContesto::TabTempDir);
     r.Storico = true;

@@ -52,9 +52,9 @@ TSincCliForm::TSincCliForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     setFixedHeight(sizeHint().height());
 
     TTabXForm *t = TabX();
-    TransazionePrivata = new IBTransaction(this, t->IBDatabase1);
+    TransazionePrivata = new IBTransaction(this, t->IBDatabase1());
     TransazionePrivata->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    QueryCliente = new IBQuery(this, t->IBDatabase1, TransazionePrivata);
+    QueryCliente = new IBQuery(this, t->IBDatabase1(), TransazionePrivata);
     PreparaCodiceInAnagrafica(*QueryCliente);
 
     Collega(ButtonSincronizza, &QPushButton::clicked, this, [this] { ButtonSincronizzaClick(); });
@@ -207,8 +207,8 @@ void TSincCliForm::RiversaBufferClienti()
     if (!TabBuffer)
         fallisci(QStringLiteral("Errore durante la sincronizzazione"));
     TTabXForm *t = TabX();
-    IBTransaction *tr = t->IBTransaction1;
-    IBQuery q(nullptr, t->IBDatabase1, tr);
+    IBTransaction *tr = t->IBTransaction1();
+    IBQuery q(nullptr, t->IBDatabase1(), tr);
     q.CartellaErrore = t->GetV(ChiaveContesto::BinDir);
     PreparaScritturaBrimo(q, false);
     // every stop undoes the run: nothing of it stays pending

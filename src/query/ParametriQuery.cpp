@@ -1,6 +1,6 @@
 #include "query/ParametriQuery.h"
 
-#include "foundation/TabXForm.h"
+#include "foundation/Esito.h"
 #include "platform/IniFile.h"
 #include "query/ApriQuery.h"
 #include "query/QueryForm.h"
@@ -32,7 +32,7 @@ bool ScriviIniQuery(const QString &ditta, const std::vector<std::pair<ChiaveIniQ
 
 QString LeggiParametroQuery(const TQueryForm &f, const QString &chiave, const QString &predefinito)
 {
-    QString valore = f.ContestoPrivato() ? f.ContestoPrivato()->CaricaParametro(chiave)
+    QString valore = f.ParametriUtente() ? f.ParametroUtente(chiave)
                                          : IniFile(FileIniQuery()).ReadString(f.Impostazioni().Ditta, chiave);
     return valore.isEmpty() ? predefinito : valore;
 }
@@ -44,10 +44,8 @@ QString LeggiParametroQuery(const TQueryForm &f, const ChiaveIniQuery &chiave)
 
 bool ScriviParametroQuery(const TQueryForm &f, const QString &chiave, const QString &valore)
 {
-    if (f.ContestoPrivato()) {
-        TTabXForm &t = *f.ContestoPrivato();
-        return MostraEsito(t.ScriviParametroPlimbar(t.Ditta, chiave, valore));
-    }
+    if (f.ParametriUtente())
+        return MostraEsito(f.ScriviParametroUtente(chiave, valore));
     return IniFile(FileIniQuery()).WriteString(f.Impostazioni().Ditta, chiave, valore);
 }
 

@@ -43,14 +43,18 @@ namespace curavel {
 // the fields' display widths.
 class TModelloRisposta : public QIdentityProxyModel {
 public:
-    explicit TModelloRisposta(TQueryForm *f) : QIdentityProxyModel(f), f_(f) {}
+    // testo: the visible text of an answer cell, as the window gives it.
+    TModelloRisposta(TQueryForm *f, std::function<QString(int, int)> testo)
+        : QIdentityProxyModel(f), f_(f), testo_(std::move(testo))
+    {
+    }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (!index.isValid())
             return {};
         if (role == Qt::DisplayRole)
-            return f_->TestoRisposta(index.row(), index.column());
+            return testo_(index.row(), index.column());
         if (role == Qt::TextAlignmentRole)
             return raggruppato(index.column()) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
                                                : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
@@ -80,6 +84,7 @@ private:
         return numero && f_->RaggruppamentoCampo(campo) != 0;
     }
     TQueryForm *f_;
+    std::function<QString(int, int)> testo_;
 };
 
 // RECTMP: NomeCampo and Dato of the one-record view.
@@ -380,7 +385,7 @@ void TQueryForm::creaGriglie()
     DBGrid1->installEventFilter(this);
     DBGrid2 = new QTableView(Panel5);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    modelloRisposta_ = new TModelloRisposta(this);
+    modelloRisposta_ = new TModelloRisposta(this, [this](int riga, int campo) { return TestoRisposta(riga, campo); });
     modelloRecord_ = new TModelloRecTmp(&record_, this);
     DBGrid2->setModel(modelloRisposta_);
     DBGrid2->horizontalHeader()->setSectionsMovable(true);
@@ -679,12 +684,24 @@ void TQueryForm::CreaContestoPrivato(int utente)
     contestoPrivato_->SetUserPerNum(utente);
 }
 
+QString TQueryForm::ParametroUtente(const QString &chiave) const
+{
+    return contestoPrivato_ ? contestoPrivato_->CaricaParametro(chiave) : QString();
+}
+
+Esito TQueryForm::ScriviParametroUtente(const QString &chiave, const QString &valore) const
+{
+    if (!contestoPrivato_)
+        return {};
+    return contestoPrivato_->ScriviParametroPlimbar(contestoPrivato_->Ditta(), chiave, valore);
+}
+
 TQelQueryForm::TQelQueryForm(QWidget *owner, TabellaParadox *tabella, const QString &cartellaTemp,
                              const QString &cartellaBin, const QString &ditta)
     : TQueryForm(owner, Gemello::Paradox, ditta, cartellaBin, cartellaTemp)
 {
     setObjectName(QStringLiteral("QelQueryForm"));
-    tabellaParadox_ = tabella;
+    ImpostaTabellaParadox(tabella);
     if (tabella && tabella->Aperta()) {
         const QFileInfo fi(tabella->Percorso());
         Impostazioni().NomeTabella = fi.fileName();

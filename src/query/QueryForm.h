@@ -26,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/Esito.h"
 #include "foundation/TabelleLavoro.h"
 #include "platform/Importo.h"
 #include "query/GrigliaCampi.h"
@@ -184,8 +185,13 @@ public:
     const StatoQuery &Stato() const { return stato_; }
     MemoriaStampa &UltimaStampa() { return stampa_; }
     const MemoriaStampa &UltimaStampa() const { return stampa_; }
-    // The window's own context, when it was opened for a user; null otherwise.
-    TTabXForm *ContestoPrivato() const { return contestoPrivato_.get(); }
+    // The window was opened for a user: its company parameters are that
+    // user's, read and written through a context of its own (else the INI's).
+    bool ParametriUtente() const { return contestoPrivato_ != nullptr; }
+    // That user's company parameter (ParametriUtente only).
+    QString ParametroUtente(const QString &chiave) const;
+    // Writes it; a failure says why (ParametriUtente only).
+    Esito ScriviParametroUtente(const QString &chiave, const QString &valore) const;
 
     // ---- the field grid: the query the tools edit
     TGrigliaCampi &Griglia() { return TabIntTmp; }
@@ -310,7 +316,7 @@ protected:
     // The second half of the construction, once the engine exists.
     void Inizializza(std::unique_ptr<TMotoreQuery> motore);
     // The table the Paradox engine reads.
-    TabellaParadox *tabellaParadox_ = nullptr;
+    void ImpostaTabellaParadox(TabellaParadox *tabella) { tabellaParadox_ = tabella; }
     // The window's own context, for that user's number.
     void CreaContestoPrivato(int utente);
 
@@ -322,8 +328,6 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    friend class TModelloRisposta;
-
     // ---- the window's operations, run by its buttons, keys and menu
     void SettaggioControlli();
     void SettaFormRisposta();
@@ -397,6 +401,7 @@ private:
     // the field grid
     TGrigliaCampi TabIntTmp;
     std::unique_ptr<TTabXForm> contestoPrivato_;
+    TabellaParadox *tabellaParadox_ = nullptr;
     StatoQuery stato_;
     MemoriaStampa stampa_;
     bool vistaUnRecord_ = false;

@@ -71,7 +71,7 @@ TFrameProfessPrestazEdit::TFrameProfessPrestazEdit(QWidget *parent, TTabXForm **
       inserimento_(inserimentoConsentito), eliminazione_(eliminazioneConsentita), modificato_(modificato)
 {
     setObjectName(QStringLiteral("FrameProfessPrestazEdit"));
-    IBDatabase *db = tabX()->IBDatabase1;
+    IBDatabase *db = tabX()->IBDatabase1();
     TransazionePrestaz = new IBTransaction(this, db);
     TransazionePrestaz->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
 

@@ -56,9 +56,9 @@ TMacchinForm::TMacchinForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 {
     // both lists keep their rows within a laptop's screen
     resize(720, 680);
-    QueryMacchin = QueryLista;
+    QueryMacchin = QueryLista();
     QueryMacchin->setObjectName(QStringLiteral("QueryMacchin"));
-    GridMacchin = Griglia;
+    GridMacchin = Griglia();
 
     EditDescrizione1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Descrizione"),
                                  QStringLiteral("EditDescrizione1"), QStringLiteral("DESCRIZIONE"));
@@ -74,7 +74,7 @@ TMacchinForm::TMacchinForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 
     // the linked services, under the machines
     TTabXForm *t = TabX();
-    QueryPrestazioni = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryPrestazioni = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryPrestazioni->setObjectName(QStringLiteral("QueryPrestazioni"));
     GridPrestazioni = new TRVMGrid(this);
     GridPrestazioni->setObjectName(QStringLiteral("GridPrestazioni"));
@@ -198,7 +198,7 @@ void TMacchinForm::NuovaPrestazione()
         return;
     }
     const QString macchina = CodiceRiga();
-    const QString risposta = EseguiRicercaRVM(TabX()->NumUser, this, RicercaPrestazioniStandard(DataModule()).Testo(),
+    const QString risposta = EseguiRicercaRVM(TabX()->NumUser(), this, RicercaPrestazioniStandard(DataModule()).Testo(),
                                               MancanzaLibreria::Errore);
     if (risposta.isEmpty())
         return;
@@ -206,12 +206,12 @@ void TMacchinForm::NuovaPrestazione()
     if (prestazione.isEmpty())
         return;
     // a failed read is the command's error, told as the engine tells it
-    RiavviaTransazione(Transazione2);
-    if (PrestazioneCollegata(Transazione2, macchina, prestazione)) {
+    RiavviaTransazione(Transazione2());
+    if (PrestazioneCollegata(Transazione2(), macchina, prestazione)) {
         Avviso(QStringLiteral("Attenzione: la prestazione scelta è già collegata alla macchina corrente"), this);
         return;
     }
-    IBTransaction *tr = QueryAux1->Transaction();
+    IBTransaction *tr = QueryAux1()->Transaction();
     const auto collega = [&] { CollegaPrestazione(tr, macchina, prestazione); };
     if (!scrivi(tr, collega, QStringLiteral("Errore interno: impossibile aggiungere la prestazione"), this))
         return;
@@ -234,9 +234,9 @@ void TMacchinForm::EliminaPrestazione()
     TDataModuleCuravelF *dm = DataModule();
     // a failed read (a lost connection among them) is the command's error,
     // told as such: only rows not found were deleted by another user
-    RiavviaTransazione(Transazione2);
-    const bool presenti =
-        PrestazioneCollegata(Transazione2, macchina, prestazione) && dm->VerificaEsistenza(Blocco::Macchin, {macchina});
+    RiavviaTransazione(Transazione2());
+    const bool presenti = PrestazioneCollegata(Transazione2(), macchina, prestazione) &&
+                          dm->VerificaEsistenza(Blocco::Macchin, {macchina});
     if (!presenti) {
         Avviso(AvvisoCancellato, this);
         return;
@@ -251,7 +251,7 @@ void TMacchinForm::EliminaPrestazione()
     if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return;
     const int riga = QueryPrestazioni->RecNo() - 1;
-    IBTransaction *tr = QueryAux1->Transaction();
+    IBTransaction *tr = QueryAux1()->Transaction();
     const auto scollega = [&] { ScollegaPrestazione(tr, macchina, prestazione); };
     if (!scrivi(tr, scollega, MessaggiEditazione::ErroreEliminazione, this))
         return;

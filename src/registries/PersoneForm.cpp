@@ -69,9 +69,9 @@ TPersoneForm::TPersoneForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     // the many fields scroll in half the height; the list has the other half
     resize(820, 700);
     SpazioCampi(1);
-    QueryPersone = QueryLista;
+    QueryPersone = QueryLista();
     QueryPersone->setObjectName(QStringLiteral("QueryPersone"));
-    GridPersone = Griglia;
+    GridPersone = Griglia();
 
     creaSchedaConsultazione();
     creaSchedaEditazione();
@@ -250,11 +250,11 @@ void TPersoneForm::DopoApertura()
 void TPersoneForm::MostraRigaCorrente()
 {
     TFormRegistro::MostraRigaCorrente();
-    const bool riga = !ListaVuota() && !QueryLista->Eof();
-    MemoNote1->setPlainText(riga ? QueryLista->FieldByName(QStringLiteral("NOTE")).AsString() : QString());
+    const bool riga = !ListaVuota() && !QueryLista()->Eof();
+    MemoNote1->setPlainText(riga ? QueryLista()->FieldByName(QStringLiteral("NOTE")).AsString() : QString());
     // the date in the library's format rather than the engine's
     if (riga) {
-        const IBField &d = QueryLista->FieldByName(QStringLiteral("DATANASCITA"));
+        const IBField &d = QueryLista()->FieldByName(QStringLiteral("DATANASCITA"));
         EditDataNascita1->setText(d.IsNull() ? QString() : FormatiLibreria().DateToStr(d.AsDate()));
     }
 }
@@ -300,8 +300,8 @@ bool TPersoneForm::QelIn1FormClose(TQelIn1Form *dialogo)
 int TPersoneForm::ClientiCollegati(const QString &codice)
 {
     try {
-        RiavviaTransazione(Transazione2);
-        return ClientiDellaPersona(Transazione2, codice);
+        RiavviaTransazione(Transazione2());
+        return ClientiDellaPersona(Transazione2(), codice);
     } catch (const IBError &) {
         // unread: the deletion is refused rather than leave clients pointing at nothing
         return -1;

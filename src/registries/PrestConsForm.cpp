@@ -73,9 +73,9 @@ void colora(QLabel *pannello, bool giallo)
 TPrestConsForm::TPrestConsForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TFormRegistro(owner, rifDataModule, QStringLiteral("PrestConsForm"))
 {
-    QueryPrestCons = QueryLista;
+    QueryPrestCons = QueryLista();
     QueryPrestCons->setObjectName(QStringLiteral("QueryPrestCons"));
-    GridPrestCons = Griglia;
+    GridPrestCons = Griglia();
 
     apriArchivi();
     caricaUtenti();
@@ -105,7 +105,7 @@ void TPrestConsForm::apriArchivi()
     }
     if (alternativa_)
         MostraEsito(dm->ConnettiArchivioAlt());
-    t->IBDatabase3->Close();
+    t->IBDatabase3()->Close();
     if (!archivio.isEmpty()) {
         if (!t->SetV(ChiaveContesto::ArchivioPrestazConsigliate, archivio))
             t->Inserisci(QStringLiteral("PLX"), ChiaveContesto::ArchivioPrestazConsigliate, QString(), archivio,
@@ -115,8 +115,8 @@ void TPrestConsForm::apriArchivi()
         MostraEsito(t->ConnettiDatabase3(ChiaveContesto::Archivio));
     }
     // no-wait, as every other transaction: a row another workstation holds fails at once
-    t->IBTransaction3->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    if (t->IBDatabase3->Connected()) {
+    t->IBTransaction3()->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    if (t->IBDatabase3()->Connected()) {
         try {
             dm->TransazioneLock(Blocco::PrestCons)->Assicura();
         } catch (const IBError &) {
@@ -240,7 +240,7 @@ void TPrestConsForm::creaDittaDestinazione()
 {
     ComboDittaDestinazione = new QComboBox(FrameEditazione);
     ComboDittaDestinazione->setObjectName(QStringLiteral("ComboDittaDestinazione"));
-    ComboDittaDestinazione->addItem(TabX()->Ditta);
+    ComboDittaDestinazione->addItem(TabX()->Ditta());
     if (alternativa_) {
         QString nome;
         try {
@@ -260,15 +260,15 @@ void TPrestConsForm::creaDittaDestinazione()
 void TPrestConsForm::creaAreaRicerca()
 {
     TTabXForm *t = TabX();
-    QueryRicerca = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryRicerca = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryRicerca->setObjectName(QStringLiteral("QueryRicerca"));
-    QueryClientiAlt = new IBQuery(this, t->IBDatabase2, t->IBTransaction2);
+    QueryClientiAlt = new IBQuery(this, t->IBDatabase2(), t->IBTransaction2());
     QueryClientiAlt->setObjectName(QStringLiteral("QueryClientiAlt"));
     auto griglia = [this, t](const QString &nome, IBQuery *q) {
         auto *g = new TRVMGrid(FrameEditazione);
         g->setObjectName(nome);
         // the layouts live in the main archive: the second company's may not be there at all
-        g->DatabaseImpostazioni = t->IBDatabase1;
+        g->DatabaseImpostazioni = t->IBDatabase1();
         g->AbilitaRicerca = false;
         g->AbilitaOrdinamento = false;
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -347,11 +347,11 @@ ConfigurazioneRegistro TPrestConsForm::configurazione()
     c.Titolo = QStringLiteral("Prestazioni consigliate");
     c.Tabella = QStringLiteral("PRESTAZCONSIGLIATE");
     c.ColonnaChiave = QStringLiteral("ID");
-    c.Archivio = t->IBDatabase3;
+    c.Archivio = t->IBDatabase3();
     c.SituazioneForm = dm->Situazioni().FormPrestCons;
     c.SituazioneGriglia = dm->Situazioni().RVMGridPrestCons;
     c.CalcolaCodice = [this] { return nuovoId(); };
-    c.ParametriRigaChiave = {{QStringLiteral("OPERATORE"), t->GetNumUser()}, {QStringLiteral("DITTA"), t->Ditta}};
+    c.ParametriRigaChiave = {{QStringLiteral("OPERATORE"), t->GetNumUser()}, {QStringLiteral("DITTA"), t->Ditta()}};
     c.ErroreInserimento = QStringLiteral("Errore interno di inserimento nuovo record.");
     c.Esiste = [this](const QString &id) { return RigaPresente(id); };
     c.Lock = [dm](const QString &id, bool blocca) { return dm->CheckLock(Blocco::PrestCons, {id}, blocca); };
@@ -393,8 +393,8 @@ QString TPrestConsForm::nuovoId()
 {
     TTabXForm *t = TabX();
     try {
-        t->IBTransaction3->Assicura();
-        return NuovoIdPrestazioneConsigliata(t->IBTransaction3);
+        t->IBTransaction3()->Assicura();
+        return NuovoIdPrestazioneConsigliata(t->IBTransaction3());
     } catch (const IBError &) {
         MessageDlg(QStringLiteral("Errore interno di inserimento nuovo record."), TipoMsg::Error, mbOK, this);
         return {};
@@ -411,11 +411,11 @@ TPrestConsForm::~TPrestConsForm()
 void TPrestConsForm::caricaUtenti()
 {
     TTabXForm *t = TabX();
-    if (!t->IBDatabaseUser->Connected())
+    if (!t->IBDatabaseUser()->Connected())
         return;
     try {
-        t->TransazioneUser->Assicura();
-        for (const auto &[numero, nome] : NomiOperatori(t->TransazioneUser))
+        t->TransazioneUser()->Assicura();
+        for (const auto &[numero, nome] : NomiOperatori(t->TransazioneUser()))
             utenti_[numero] = nome;
     } catch (const IBError &) {
         // the operators are shown by number only
@@ -461,7 +461,7 @@ void TPrestConsForm::MostraRigaCorrente()
 {
     TFormRegistro::MostraRigaCorrente();
     EditNomeOperatore1->setText(nomeUtente(EditOperatore1->text()));
-    const bool riga = !ListaVuota() && !QueryLista->Eof();
+    const bool riga = !ListaVuota() && !QueryLista()->Eof();
     // dates in the library's format rather than the engine's
     const std::pair<const char *, const char *> date[] = {{"EditDataInserimento1", "DATAINSERIMENTO"},
                                                           {"EditDataRifInserimento1", "DATARIFINSERIMENTO"},
@@ -469,7 +469,7 @@ void TPrestConsForm::MostraRigaCorrente()
                                                           {"EditDataCons1", "DATAESECUZIONECONSIGLIATA"}};
     for (const auto &[nome, colonna] : date)
         if (auto *e = FrameConsultazione->findChild<QLineEdit *>(QString::fromLatin1(nome)); e && riga) {
-            const IBField &f = QueryLista->FieldByName(QString::fromLatin1(colonna));
+            const IBField &f = QueryLista()->FieldByName(QString::fromLatin1(colonna));
             e->setText(f.IsNull() ? QString() : FormatiLibreria().DateToStr(f.AsDate()));
         }
 }
@@ -479,10 +479,10 @@ void TPrestConsForm::DopoSettaggio(StatoEdit stato)
     TTabXForm *t = TabX();
     if (stato == StatoEdit::Inserimento) {
         EditOperatore2->setText(QString::number(t->GetNumUser()));
-        EditDitta2->setText(t->Ditta);
+        EditDitta2->setText(t->Ditta());
     } else {
-        EditOperatore2->setText(QueryLista->FieldByName(QStringLiteral("OPERATORE")).AsString());
-        EditDitta2->setText(QueryLista->FieldByName(QStringLiteral("DITTA")).AsString());
+        EditOperatore2->setText(QueryLista()->FieldByName(QStringLiteral("OPERATORE")).AsString());
+        EditDitta2->setText(QueryLista()->FieldByName(QStringLiteral("DITTA")).AsString());
     }
     EditNomeOperatore2->setText(nomeUtente(EditOperatore2->text()));
     EditCodiceCollegamento->clear();
@@ -500,7 +500,7 @@ void TPrestConsForm::DopoCambioPagina(int pagina)
     ButtonInserimento->setEnabled(pagina == 1);
     ButtonChiudiConsultazione->setEnabled(pagina == 1);
     // the list belongs to the first page only
-    Griglia->setVisible(pagina == 1);
+    Griglia()->setVisible(pagina == 1);
     AbilitaControlli(pagina == 0 && StatoEditazione() != StatoEdit::Consultazione);
     CongelamentoDitta();
 }
@@ -515,7 +515,7 @@ bool TPrestConsForm::DestinazioneAlternativa() const { return ComboDittaDestinaz
 
 IBDatabase *TPrestConsForm::archivioDestinazione() const
 {
-    return DestinazioneAlternativa() ? TabX()->IBDatabase2 : TabX()->IBDatabase1;
+    return DestinazioneAlternativa() ? TabX()->IBDatabase2() : TabX()->IBDatabase1();
 }
 
 void TPrestConsForm::CongelamentoDitta()
@@ -563,7 +563,7 @@ void TPrestConsForm::Cerca(Ricerca r)
     IBDatabase *db = archivioDestinazione();
     switch (r) {
     case Ricerca::Clienti:
-        db = t->IBDatabase1;
+        db = t->IBDatabase1();
         ricerca.elenco = RicercaConsigliate::Elenco::Clienti;
         campo(EditCodicePaziente, EditNomePaziente);
         break;
@@ -600,7 +600,7 @@ void TPrestConsForm::Cerca(Ricerca r)
     ricerca_ = r;
     apri(GridRicerca, QueryRicerca, db);
     if (r == Ricerca::Clienti && alternativa_)
-        apri(GridClientiAlt, QueryClientiAlt, t->IBDatabase2);
+        apri(GridClientiAlt, QueryClientiAlt, t->IBDatabase2());
 }
 
 bool TPrestConsForm::eventFilter(QObject *o, QEvent *e)
@@ -743,7 +743,7 @@ void TPrestConsForm::offriRibaltamento(const QString &codice)
     if (QueryClientiAlt->Active()) {
         GridClientiAlt->Chiudi();
         try {
-            TabX()->IBTransaction2->Assicura();
+            TabX()->IBTransaction2()->Assicura();
             GridClientiAlt->Apri();
             if (QueryClientiAlt->Locate({QStringLiteral("CODICE")}, {nuovo}))
                 GridClientiAlt->setCurrentIndex(GridClientiAlt->Modello()->index(QueryClientiAlt->RecNo() - 1, 0));
@@ -770,7 +770,7 @@ void TPrestConsForm::Ribalta()
     if (QueryClientiAlt->Active()) {
         GridClientiAlt->Chiudi();
         try {
-            TabX()->IBTransaction2->Assicura();
+            TabX()->IBTransaction2()->Assicura();
             GridClientiAlt->Apri();
         } catch (const IBError &e) {
             MessageDlg(ElencoDittaAltNonAggiornato + e.Messaggio(), TipoMsg::Error, mbOK, this);
@@ -880,7 +880,7 @@ void AvviaPrestConsForm(int utente, int finestra)
     a.creaForm = [](TDataModuleCuravelF **dm) -> TFormCuravel * { return new TPrestConsForm(nullptr, dm); };
     // the register's archive not opened (missing, another user's): its opening said why, and the
     // window would show nothing and refuse every command
-    a.pronto = [](TFormCuravel *f) { return f->TabX()->IBDatabase3->Connected(); };
+    a.pronto = [](TFormCuravel *f) { return f->TabX()->IBDatabase3()->Connected(); };
     AvviaFinestra(utente, finestra, a);
 }
 

@@ -72,9 +72,9 @@ QWidget *didascaliaRiga(QGridLayout *g, int riga) { return g->itemAtPosition(rig
 TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TFormRegistro(owner, rifDataModule, QStringLiteral("PrestStdForm"))
 {
-    QueryPrestStd = QueryLista;
+    QueryPrestStd = QueryLista();
     QueryPrestStd->setObjectName(QStringLiteral("QueryPrestStd"));
-    GridPrestStd = Griglia;
+    GridPrestStd = Griglia();
     FrameConsultazione->setObjectName(QStringLiteral("FramePrestStdEdit1"));
     FrameEditazione->setObjectName(QStringLiteral("FramePrestStdEdit2"));
     FrameRicerche->setObjectName(QStringLiteral("FramePrestStdRicerche"));
@@ -277,10 +277,10 @@ void TPrestStdForm::mostraDescrizioneGruppo(const QString &gruppo, QLineEdit *de
 // "&Cod.Prestaz." opens the grid's search on the code column
 void TPrestStdForm::cercaCodice()
 {
-    const int c = Griglia->Modello()->ColonnaPerNome(QStringLiteral("CODICEPRESTAZIONE"));
-    if (c >= 0 && Griglia->currentIndex().isValid())
-        Griglia->setCurrentIndex(Griglia->Modello()->index(Griglia->currentIndex().row(), c));
-    Griglia->Ricerca();
+    const int c = Griglia()->Modello()->ColonnaPerNome(QStringLiteral("CODICEPRESTAZIONE"));
+    if (c >= 0 && Griglia()->currentIndex().isValid())
+        Griglia()->setCurrentIndex(Griglia()->Modello()->index(Griglia()->currentIndex().row(), c));
+    Griglia()->Ricerca();
 }
 
 ConfigurazioneRegistro TPrestStdForm::configurazione()
@@ -412,8 +412,8 @@ void TPrestStdForm::criteriRicerca(QStringList &sql, QString &sommario)
 bool TPrestStdForm::esiste(const QString &codice)
 {
     // a fresh snapshot: rows other users committed count
-    RiavviaTransazione(Transazione2);
-    return PrestazioneStandardEsistente(Transazione2, codice);
+    RiavviaTransazione(Transazione2());
+    return PrestazioneStandardEsistente(Transazione2(), codice);
 }
 
 bool TPrestStdForm::aggiornaPercentualiListini(IBQuery *q)
@@ -474,20 +474,20 @@ void TPrestStdForm::mostraSimboli(QLabel *immagine, const QString &simboli)
 void TPrestStdForm::MostraRigaCorrente()
 {
     TFormRegistro::MostraRigaCorrente();
-    const bool riga = !ListaVuota() && !QueryLista->Eof();
+    const bool riga = !ListaVuota() && !QueryLista()->Eof();
     // amounts and times as ",0.00"
     for (const auto &[campo, colonna] : importi1_)
-        if (riga && !QueryLista->FieldByName(colonna).IsNull())
-            campo->setText(percentuale(QueryLista->FieldByName(colonna).AsFloat()));
-    const bool fisso = riga && QueryLista->FieldByName(QStringLiteral("PREZZO2")).AsFloat() == 1;
+        if (riga && !QueryLista()->FieldByName(colonna).IsNull())
+            campo->setText(percentuale(QueryLista()->FieldByName(colonna).AsFloat()));
+    const bool fisso = riga && QueryLista()->FieldByName(QStringLiteral("PREZZO2")).AsFloat() == 1;
     CheckPrezzoFisso1->setChecked(fisso);
     QString calcolata;
     if (riga && PrezziFissi && fisso)
-        calcolata = PercentualeSconto(QueryLista->FieldByName(QStringLiteral("PREZZOBASE")).AsImporto(),
-                                      QueryLista->FieldByName(QStringLiteral("PREZZO3")).AsImporto(), 2)
+        calcolata = PercentualeSconto(QueryLista()->FieldByName(QStringLiteral("PREZZOBASE")).AsImporto(),
+                                      QueryLista()->FieldByName(QStringLiteral("PREZZO3")).AsImporto(), 2)
                         .Formatta(2);
     else if (riga)
-        calcolata = percentuale(QueryLista->FieldByName(QStringLiteral("PERCENTUALESTANDARD")).AsFloat());
+        calcolata = percentuale(QueryLista()->FieldByName(QStringLiteral("PERCENTUALESTANDARD")).AsFloat());
     EditPercCalcolata1->setText(calcolata);
     scambiaPercentuali(fisso, EditPercStandard1, didPercStandard1_, EditPercCalcolata1, didPercCalcolata1_);
     QString d;
@@ -533,8 +533,8 @@ void TPrestStdForm::DopoSettaggio(StatoEdit stato)
         prezzo3Caricato_ = Importo();
         EditUltAgg2->setText(FormatiLibreria().DateToStr(QDate::currentDate()));
     } else {
-        prezzo3Caricato_ = QueryLista->FieldByName(QStringLiteral("PREZZO3")).AsImporto();
-        EditUltAgg2->setText(QueryLista->FieldByName(QStringLiteral("DATAULTIMOAGGIORNAMENTO")).AsString());
+        prezzo3Caricato_ = QueryLista()->FieldByName(QStringLiteral("PREZZO3")).AsImporto();
+        EditUltAgg2->setText(QueryLista()->FieldByName(QStringLiteral("DATAULTIMOAGGIORNAMENTO")).AsString());
     }
     MostraPercentualeCalcolata();
     mostraSimboli(ImmagineSimbolo2, EditSimbolo2->text());
@@ -611,7 +611,7 @@ void TPrestStdForm::Duplica()
         Avviso(AvvisoCodiceEsistente, this);
         return;
     }
-    IBTransaction *tr = QueryAux1->Transaction();
+    IBTransaction *tr = QueryAux1()->Transaction();
     try {
         GuardiaScrittura g(tr);
         DuplicaPrestazioneStandard(tr, sorgente, codice);

@@ -70,9 +70,9 @@ const QString AvvisoPremereNuovoProfess = MessaggiEditazione::PremereNuovo;
 TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TFormRegistro(owner, rifDataModule, QStringLiteral("ProfessForm"))
 {
-    QueryProfess = QueryLista;
+    QueryProfess = QueryLista();
     QueryProfess->setObjectName(QStringLiteral("QueryProfess"));
-    GridProfess = Griglia;
+    GridProfess = Griglia();
     FrameConsultazione->setObjectName(QStringLiteral("FrameProfessEdit1"));
     FrameEditazione->setObjectName(QStringLiteral("FrameProfessEdit2"));
     FrameRicerche->setObjectName(QStringLiteral("FrameProfessRicerche"));
@@ -250,10 +250,10 @@ void TProfessForm::collegaSegnali()
 // "&Codice" opens the grid's search on the code column
 void TProfessForm::cercaCodice()
 {
-    const int c = Griglia->Modello()->ColonnaPerNome(QStringLiteral("CODICE"));
-    if (c >= 0 && Griglia->currentIndex().isValid())
-        Griglia->setCurrentIndex(Griglia->Modello()->index(Griglia->currentIndex().row(), c));
-    Griglia->Ricerca();
+    const int c = Griglia()->Modello()->ColonnaPerNome(QStringLiteral("CODICE"));
+    if (c >= 0 && Griglia()->currentIndex().isValid())
+        Griglia()->setCurrentIndex(Griglia()->Modello()->index(Griglia()->currentIndex().row(), c));
+    Griglia()->Ricerca();
 }
 
 ConfigurazioneRegistro TProfessForm::configurazione()
@@ -381,8 +381,8 @@ QString TProfessForm::PropostaCodice()
 {
     QString massimo;
     {
-        RiavviaTransazione(Transazione2);
-        massimo = CodiceProfessionistaMassimo(Transazione2);
+        RiavviaTransazione(Transazione2());
+        massimo = CodiceProfessionistaMassimo(Transazione2());
     }
     if (massimo.isEmpty())
         return QStringLiteral("0001");
@@ -398,18 +398,18 @@ QString TProfessForm::PropostaCodice()
 
 bool TProfessForm::codiceOccupato(const QString &codice)
 {
-    RiavviaTransazione(Transazione2);
-    return CodiceProfessionistaOccupato(Transazione2, codice);
+    RiavviaTransazione(Transazione2());
+    return CodiceProfessionistaOccupato(Transazione2(), codice);
 }
 
 void TProfessForm::MostraRigaCorrente()
 {
     TFormRegistro::MostraRigaCorrente();
-    const bool riga = !ListaVuota() && !QueryLista->Eof();
+    const bool riga = !ListaVuota() && !QueryLista()->Eof();
     for (int i = 0; i < NumeroTimbro; ++i)
         FlagTimbro1[i]->setChecked(riga &&
-                                   QueryLista->FieldByName(QString::fromLatin1(Timbro[i].flag)).AsString() == "1");
-    memoNote1_->setPlainText(riga ? QueryLista->FieldByName(QStringLiteral("NOTE")).AsString() : QString());
+                                   QueryLista()->FieldByName(QString::fromLatin1(Timbro[i].flag)).AsString() == "1");
+    memoNote1_->setPlainText(riga ? QueryLista()->FieldByName(QStringLiteral("NOTE")).AsString() : QString());
 }
 
 void TProfessForm::DopoApertura()
@@ -519,8 +519,8 @@ void TProfessForm::Stampa()
     s.ColonneRighe = {"CODICEPRESTAZIONE VARCHAR(10)", "DESCRIZIONE1 VARCHAR(50)",  "DESCRIZIONE2 VARCHAR(50)",
                       "PREZZOUNITARIO DECIMAL(15,2)",  "PERCENTUALE DECIMAL(15,2)", "PUNTEGGIO DECIMAL(15,2)"};
     try {
-        RiavviaTransazione(Transazione2);
-        std::optional<StampaProfessionista> dati = LeggiStampaProfessionista(Transazione2, codice);
+        RiavviaTransazione(Transazione2());
+        std::optional<StampaProfessionista> dati = LeggiStampaProfessionista(Transazione2(), codice);
         if (!dati) {
             Avviso(MessaggiEditazione::GiaCancellato, this);
             return;
@@ -558,8 +558,8 @@ void TProfessForm::VaiAPrestazioni()
     }
     const QString codice = CodiceRiga();
     {
-        RiavviaTransazione(Transazione2);
-        if (!ProfessionistaEsistente(Transazione2, codice)) {
+        RiavviaTransazione(Transazione2());
+        if (!ProfessionistaEsistente(Transazione2(), codice)) {
             Avviso(MessaggiEditazione::GiaCancellato, this);
             return;
         }

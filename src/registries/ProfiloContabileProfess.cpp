@@ -69,7 +69,7 @@ void ImpostaTesto(TabellaParadox &tab, const char *campo, const QString &valore)
 
 bool Profilo::leggiProfessionista(const QString &codice)
 {
-    LetturaIsolata lettura(t_->IBDatabase1);
+    LetturaIsolata lettura(t_->IBDatabase1());
     const std::optional<AnagraficaProfessionista> p = LeggiAnagraficaProfessionista(&lettura.Transazione(), codice);
     if (!p)
         return false;
@@ -79,7 +79,7 @@ bool Profilo::leggiProfessionista(const QString &codice)
 
 QString Profilo::leggiTipo()
 {
-    LetturaIsolata lettura(t_->IBDatabase1);
+    LetturaIsolata lettura(t_->IBDatabase1());
     return TipoContoProfessionista(&lettura.Transazione(), p_.Codice);
 }
 
@@ -89,8 +89,8 @@ bool Profilo::fornitoreEsiste(const QString &codice)
         fornito_.Aggiorna();
         return fornito_.FindKey({codice});
     }
-    RiavviaTransazione(t_->IBTransaction5);
-    return FornitoreContabileEsistente(t_->IBTransaction5, codice);
+    RiavviaTransazione(t_->IBTransaction5());
+    return FornitoreContabileEsistente(t_->IBTransaction5(), codice);
 }
 
 bool Profilo::contoEsiste(const QString &conto)
@@ -154,12 +154,12 @@ void Profilo::scriviFornitore(const QString &codice, const QString &conto)
     passo(
         voce, [&] { return fornitoreEsiste(codice); },
         [&] {
-            InserisciFornitoreContabile(t_->IBTransaction5, codice, conto, p_);
-            t_->IBTransaction5->CommitRetaining();
+            InserisciFornitoreContabile(t_->IBTransaction5(), codice, conto, p_);
+            t_->IBTransaction5()->CommitRetaining();
         },
         [&] {
-            if (t_->IBTransaction5->InTransaction())
-                t_->IBTransaction5->Rollback();
+            if (t_->IBTransaction5()->InTransaction())
+                t_->IBTransaction5()->Rollback();
         },
         messaggio);
 }
@@ -187,7 +187,7 @@ void Profilo::scriviConto(const QString &conto, const QString &descrizione)
 
 void Profilo::scriviContipr(const QString &tipo, const QString &contoRicavo)
 {
-    IBTransaction tr(nullptr, t_->IBDatabase1);
+    IBTransaction tr(nullptr, t_->IBDatabase1());
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     passo(
         "riga " + tipo + " della tabella conti professionisti",

@@ -56,7 +56,7 @@ TRicCodForm::TRicCodForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
 
     TimerRicCod = TimerDigitazione(this, QStringLiteral("TimerRicCod"));
     TTabXForm *t = TabX();
-    QueryRicCod = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryRicCod = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryRicCod->setObjectName(QStringLiteral("QueryRicCod"));
 
     Collega(EditNominativo, &QLineEdit::textChanged, this, [this] {
@@ -84,7 +84,7 @@ void TRicCodForm::Inizializzazione()
     GridRicCod->NomeTabella = QStringLiteral("CLIENTI");
     GridRicCod->TabellaPiccola = true;
     GridRicCod->DirectoryBin = t->GetV(ChiaveContesto::BinDir);
-    GridRicCod->NomeDitta = t->Ditta;
+    GridRicCod->NomeDitta = t->Ditta();
     GridRicCod->AbilitaRicerca = true;
     GridRicCod->BeforeOpen = [this] {
         if (GridRicCod->Tag == 1)
@@ -102,7 +102,7 @@ void TRicCodForm::Inizializzazione()
     Collega(GridRicCod->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { mostraRiga(); });
     Collega(GridRicCod->Modello(), &QAbstractItemModel::modelReset, this, [this] { mostraRiga(); });
     // the list stays empty until the operator types
-    CaricaPosizione(t->IBTransaction1);
+    CaricaPosizione(t->IBTransaction1());
 }
 
 void TRicCodForm::ApriQuery()

@@ -42,7 +42,7 @@ TRipGrPrForm::TRipGrPrForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     ImpostaTitolo(QStringLiteral("Riporta gruppo prestazioni standard"));
     resize(640, 480);
     TTabXForm *t = TabX();
-    QueryPrestStd = new IBQuery(this, t->IBDatabase1, t->IBDatabase1->DefaultTransaction());
+    QueryPrestStd = new IBQuery(this, t->IBDatabase1(), t->IBDatabase1()->DefaultTransaction());
     QueryPrestStd->setObjectName(QStringLiteral("QueryPrestStd"));
 
     auto *v = new QVBoxLayout(this);
@@ -139,10 +139,10 @@ void TRipGrPrForm::Riporta()
 
 void TRipGrPrForm::done(int esito)
 {
-    if (TabX()->IBDatabase1->Connected()) {
+    if (TabX()->IBDatabase1()->Connected()) {
         try {
             SalvaPosizioneForm(this, TabX()->GetNumUser(), SituazioneForm(), DataModule()->CodiceProgetto,
-                               TabX()->IBDatabase1);
+                               TabX()->IBDatabase1());
         } catch (const IBError &e) {
             // the dialog still closes when its position cannot be stored
             qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();

@@ -51,10 +51,10 @@ void TDelegatoStanze::initStyleOption(QStyleOptionViewItem *opzione, const QMode
 TStanzeForm::TStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TFormRegistro(owner, rifDataModule, QStringLiteral("StanzeForm"))
 {
-    QueryStanze = QueryLista;
+    QueryStanze = QueryLista();
     QueryStanze->setObjectName(QStringLiteral("QueryStanze"));
-    GridStanze = Griglia;
-    Griglia->setItemDelegate(new TDelegatoStanze(Griglia));
+    GridStanze = Griglia();
+    Griglia()->setItemDelegate(new TDelegatoStanze(Griglia()));
 
     // browse frame
     EditDescrizione1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Descrizione"),
@@ -123,17 +123,17 @@ void TStanzeForm::DopoApertura()
                    {"LETTERAST", "Lett.", 45},
                    {"COLOREST", "Colore", 80},
                    {"BOX", "Box", 40}});
-    if (const int c = Griglia->Modello()->ColonnaPerNome(QStringLiteral("COLOREST")); c >= 0)
-        Griglia->Modello()->ImpostaColonnaColori(c);
+    if (const int c = Griglia()->Modello()->ColonnaPerNome(QStringLiteral("COLOREST")); c >= 0)
+        Griglia()->Modello()->ImpostaColonnaColori(c);
 }
 
 void TStanzeForm::MostraRigaCorrente()
 {
     TFormRegistro::MostraRigaCorrente();
-    const bool riga = !ListaVuota() && !QueryLista->Eof();
+    const bool riga = !ListaVuota() && !QueryLista()->Eof();
     DipingiPannello(PanelColore1,
-                    riga ? ColoreDaValore(QueryLista->FieldByName(QStringLiteral("COLOREST")).Value()) : QColor());
-    CheckBox1->setChecked(riga && QueryLista->FieldByName(QStringLiteral("BOX")).AsString() == QLatin1String("1"));
+                    riga ? ColoreDaValore(QueryLista()->FieldByName(QStringLiteral("COLOREST")).Value()) : QColor());
+    CheckBox1->setChecked(riga && QueryLista()->FieldByName(QStringLiteral("BOX")).AsString() == QLatin1String("1"));
 }
 
 void TStanzeForm::DopoSettaggio(StatoEdit) { DipingiPannello(PanelColore2, colore_); }

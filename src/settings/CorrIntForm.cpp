@@ -207,7 +207,7 @@ RigaInterna *TCorrIntForm::rigaCorrente()
 
 bool TCorrIntForm::correggi(const RigaInterna &riga, const QString &professionista, GuardiaScrittura &scrittura)
 {
-    IBTransaction *tr = TabX()->IBTransaction1;
+    IBTransaction *tr = TabX()->IBTransaction1();
     bool riuscita = false;
     if (lineaCorreggibile(riga.Linea)) {
         // by the internal document's own key: its date and number may be shared;
@@ -243,7 +243,7 @@ void TCorrIntForm::ButtonCorrAutoClick()
 
     // the run's updates are committed together or not at all: a row turns
     // "3" only once its update is committed
-    GuardiaScrittura g(TabX()->IBTransaction1);
+    GuardiaScrittura g(TabX()->IBTransaction1());
     std::vector<RigaInterna *> corrette;
     bool riuscita = true;
     GridInt->setUpdatesEnabled(false);
@@ -299,7 +299,7 @@ void TCorrIntForm::ButtonCorrManuClick()
     }
 
     TTabXForm *t = TabX();
-    const QStringList codici = ProfessionistiPrestazione(t->IBDatabase1, r->CodicePrestazione);
+    const QStringList codici = ProfessionistiPrestazione(t->IBDatabase1(), r->CodicePrestazione);
     if (codici.isEmpty()) {
         Avviso(QStringLiteral("La prestazione indicata da questa interna non ha corrispondenze con nessuna prestazione "
                               "di nessun medico"),
@@ -323,7 +323,7 @@ void TCorrIntForm::ButtonCorrManuClick()
     const QString scelto = EseguiRicercaRVM(t->GetNumUser(), this, req.Testo());
     if (scelto.isEmpty())
         return;
-    GuardiaScrittura g(t->IBTransaction1);
+    GuardiaScrittura g(t->IBTransaction1());
     if (!correggi(*r, scelto, g))
         return;
     g.Conferma();

@@ -81,7 +81,7 @@ TDittaForm::TDittaForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
     Collega(ButtonCancel, &QPushButton::clicked, this, [this] { close(); });
 
     // bound for the form's own use; it runs no statement
-    QueryAux1 = new IBQuery(this, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    QueryAux1 = new IBQuery(this, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     Inizializzazione();
 }
 

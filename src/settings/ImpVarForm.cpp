@@ -188,8 +188,8 @@ TImpVarForm::TImpVarForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
     v->addWidget(PanelPulsanti);
     resize(900, 640);
 
-    QueryAux1 = new IBQuery(this, TabX()->IBDatabase1, TabX()->IBTransaction1);
-    QueryPrColl = new IBQuery(this, TabX()->IBDatabase1, TabX()->IBTransaction1);
+    QueryAux1 = new IBQuery(this, TabX()->IBDatabase1(), TabX()->IBTransaction1());
+    QueryPrColl = new IBQuery(this, TabX()->IBDatabase1(), TabX()->IBTransaction1());
 
     DialogColore = new QColorDialog(this);
     DialogColore->setObjectName(QStringLiteral("DialogColore"));
@@ -375,8 +375,9 @@ void TImpVarForm::aggiungiExtra(const VoceImpVar &v, QWidget *pagina, QGridLayou
         return descrizione;
     };
     const auto ragioneSociale = [this](const QString &codice) {
-        LetturaIsolata l(TabX()->IBDatabase1);
-        return NomeProfessionista(TabX()->IBDatabase1, &l.Transazione(), ApostrofoInAcuto(codice)).value_or(QString());
+        LetturaIsolata l(TabX()->IBDatabase1());
+        return NomeProfessionista(TabX()->IBDatabase1(), &l.Transazione(), ApostrofoInAcuto(codice))
+            .value_or(QString());
     };
     const auto percorsoBase = [this](const QString &id) {
         QString percorso;
@@ -550,13 +551,13 @@ void TImpVarForm::CaricaLinee()
         tx->GetV(ChiaveContesto::StandardContabilita) != QLatin1String("FB") ||
         !QFileInfo::exists(tx->GetV(ChiaveContesto::ContabArchivioFB)))
         return;
-    if (tx->IBDatabase5->Connected())
-        tx->IBDatabase5->Close();
+    if (tx->IBDatabase5()->Connected())
+        tx->IBDatabase5()->Close();
     if (!MostraEsito(tx->ConnettiDatabase5(ChiaveContesto::ContabArchivioFB)))
         return;
     QStringList linee{QString()};
     try {
-        linee << LineeFattureContabilita(tx->IBDatabase5, tx->IBTransaction5);
+        linee << LineeFattureContabilita(tx->IBDatabase5(), tx->IBTransaction5());
     } catch (const IBError &) {
         // the window opens all the same; the stored values stay shown
         return;
@@ -572,7 +573,7 @@ void TImpVarForm::CaricaTipiDoc(QComboBox *lista, const QString &linea)
     TTabXForm *tx = TabX();
     QStringList tipi;
     try {
-        tipi = TipiDocumentoContabilita(tx->IBDatabase5, tx->IBTransaction5, linea);
+        tipi = TipiDocumentoContabilita(tx->IBDatabase5(), tx->IBTransaction5(), linea);
     } catch (const IBError &) {
         // an accounting archive without its document types: the list keeps its empty
         // item and the window opens all the same, as for a missing list of lines
@@ -624,7 +625,7 @@ void TImpVarForm::ApplicaRegola(const QString &nome)
             if (c.voce->chiave == Chiave::VocePopup)
                 c.widget->setEnabled(si);
     } else if (nome == QLatin1String("ComboLineaQuarloFatture") || nome == QLatin1String("ComboLineaQuarloFattur2")) {
-        if (!TabX()->IBDatabase5->Connected())
+        if (!TabX()->IBDatabase5()->Connected())
             return;
         const QString tipo = nome.mid(16); // after "ComboLineaQuarlo"
         auto *linea = Cerca<QComboBox>(nome);
@@ -682,7 +683,7 @@ bool TImpVarForm::DecodificaProfessionista(const QString &codice, QString &descr
     descrizione.clear();
     if (codice.isEmpty())
         return false;
-    const auto d = DescrizioneProfiloAgenda(TabX()->IBDatabase1, TabX()->IBTransaction1, ApostrofoInAcuto(codice));
+    const auto d = DescrizioneProfiloAgenda(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ApostrofoInAcuto(codice));
     if (d)
         descrizione = *d;
     return d.has_value();
@@ -1134,7 +1135,7 @@ void TImpVarForm::preparaGridPrColl()
     GridPrColl->TabellaPiccola = true;
     GridPrColl->AbilitaRicerca = true;
     GridPrColl->DirectoryBin = tx->GetV(ChiaveContesto::BinDir);
-    GridPrColl->NomeDitta = tx->Ditta;
+    GridPrColl->NomeDitta = tx->Ditta();
     // the grid re-queries by itself during a search: its text and layout stay
     GridPrColl->BeforeOpen = [this] {
         if (GridPrColl->Tag == 1)
@@ -1171,7 +1172,7 @@ void TImpVarForm::CheckAbGestPrestCollClick()
     }
     if (QueryPrColl->Active())
         return;
-    TabX()->IBTransaction1->Assicura();
+    TabX()->IBTransaction1()->Assicura();
     GridPrColl->Apri();
 }
 
@@ -1201,9 +1202,9 @@ void TImpVarForm::ButtonNuovoClick()
         nuova.percentuale = *Importo::DaTesto(percentuale); // checked by the dialog
     TTabXForm *tx = TabX();
     try {
-        tx->IBTransaction1->Assicura();
-        InserisciPrestazioneCollegata(tx->IBTransaction1, nuova);
-        tx->IBTransaction1->CommitRetaining();
+        tx->IBTransaction1()->Assicura();
+        InserisciPrestazioneCollegata(tx->IBTransaction1(), nuova);
+        tx->IBTransaction1()->CommitRetaining();
     } catch (const IBError &) {
         // the statement's text is in Errore.sql already
         MessageDlg(QStringLiteral("Errore interno durante l'inserimento della prestazione collegata"), TipoMsg::Error,
@@ -1211,7 +1212,7 @@ void TImpVarForm::ButtonNuovoClick()
         return;
     }
     GridPrColl->Chiudi();
-    tx->IBTransaction1->Assicura();
+    tx->IBTransaction1()->Assicura();
     GridPrColl->Apri();
     if (QueryPrColl->Locate({QStringLiteral("CODICEPROFESSIONISTA"), QStringLiteral("CODICEPRESTPRINCIPALE")},
                             {professionista, principale}))
@@ -1227,7 +1228,7 @@ void TImpVarForm::ButtonEliminaClick()
     const QString professionista = QueryPrColl->FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString();
     const QString principale = QueryPrColl->FieldByName(QStringLiteral("CODICEPRESTPRINCIPALE")).AsString();
     // read again in a fresh snapshot: another workstation may have deleted it
-    if (!PrestazioneCollegataDi(TabX()->IBDatabase1, professionista, principale)) {
+    if (!PrestazioneCollegataDi(TabX()->IBDatabase1(), professionista, principale)) {
         Avviso(QStringLiteral("Il record selezionato è già stato cancellato da un altro utente"), this);
         return;
     }
@@ -1236,8 +1237,8 @@ void TImpVarForm::ButtonEliminaClick()
     const int riga = QueryPrColl->RecNo() - 1;
     TTabXForm *tx = TabX();
     try {
-        GuardiaScrittura g(tx->IBTransaction1);
-        EliminaPrestazioneCollegata(tx->IBTransaction1, professionista, principale);
+        GuardiaScrittura g(tx->IBTransaction1());
+        EliminaPrestazioneCollegata(tx->IBTransaction1(), professionista, principale);
         g.Conferma();
     } catch (const IBError &) {
         MessageDlg(QStringLiteral("Errore interno: impossibile eliminare il record selezionato"), TipoMsg::Error, mbOK,
@@ -1245,7 +1246,7 @@ void TImpVarForm::ButtonEliminaClick()
         return;
     }
     GridPrColl->Chiudi();
-    tx->IBTransaction1->Assicura();
+    tx->IBTransaction1()->Assicura();
     GridPrColl->Apri();
     PosizionaPrColl(std::min(riga, QueryPrColl->RecordCount() - 1));
 }
@@ -1253,7 +1254,7 @@ void TImpVarForm::ButtonEliminaClick()
 void TImpVarForm::ButtonEditaTipiSpesaClick()
 {
     {
-        IBTransaction tr(nullptr, TabX()->IBDatabase1);
+        IBTransaction tr(nullptr, TabX()->IBDatabase1());
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         try {
             GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);

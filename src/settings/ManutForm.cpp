@@ -252,7 +252,7 @@ void TManutForm::Elimina(int tipo)
 
 bool TManutForm::EliminaDocumento(int tipo, qint32 id)
 {
-    IBTransaction *tr = TabX()->IBTransaction1;
+    IBTransaction *tr = TabX()->IBTransaction1();
     try {
         tr->Assicura();
         EliminaRigheDocumento(tr, tipo, id);
@@ -304,7 +304,7 @@ void TManutForm::ButtonVerificaClick()
 
     // one snapshot for the four phases, and nothing written through it
     std::optional<LetturaIsolata> lettura(
-        std::in_place, TabX()->IBDatabase1,
+        std::in_place, TabX()->IBDatabase1(),
         OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait, OpzioneTransazione::Read});
     IBTransaction &tr = lettura->Transazione();
 
@@ -330,7 +330,7 @@ void TManutForm::fase(IBTransaction *tr, int n, const QDate &inizio, const QDate
     const QString tabella = QString::fromLatin1(f.tabella);
     registra(QString::fromUtf8(f.intestazione));
 
-    LettureInterne letture(TabX()->IBDatabase1, tr, tabella);
+    LettureInterne letture(TabX()->IBDatabase1(), tr, tabella);
     const qint64 totale = letture.ContaDocumenti(inizio, fine);
     if (totale == 0)
         registra(QString::fromUtf8(f.nessunDocumento));

@@ -193,7 +193,7 @@ void TNPrCollForm::TimerCodiceProfessionistaTimer()
     const QString codice = EditCodiceProfessionista->text();
     if (codice.isEmpty())
         return;
-    if (const auto nome = NomeProfessionista(TabX()->IBDatabase1, TabX()->IBTransaction1, ApostrofoInAcuto(codice)))
+    if (const auto nome = NomeProfessionista(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ApostrofoInAcuto(codice)))
         StaticRagSocProfessionista->setPlainText(*nome);
 }
 
@@ -202,8 +202,8 @@ bool TNPrCollForm::decodificaPrestazione(const QString &servizio, QLineEdit *des
     const QString professionista = EditCodiceProfessionista->text();
     if (professionista.isEmpty() || servizio.isEmpty())
         return false;
-    const auto d = DescrizionePrestazione(TabX()->IBDatabase1, TabX()->IBTransaction1, ApostrofoInAcuto(professionista),
-                                          ApostrofoInAcuto(servizio));
+    const auto d = DescrizionePrestazione(TabX()->IBDatabase1(), TabX()->IBTransaction1(),
+                                          ApostrofoInAcuto(professionista), ApostrofoInAcuto(servizio));
     if (d) {
         descr1->setText(d->descrizione1);
         descr2->setText(d->descrizione2);
@@ -258,7 +258,7 @@ void TNPrCollForm::ButtonOkClick()
         return;
     // the documents use one rule per professional and main service: a second
     // one would be stored and never used
-    if (const auto gia = PrestazioneCollegataDi(TabX()->IBDatabase1, professionista, principale))
+    if (const auto gia = PrestazioneCollegataDi(TabX()->IBDatabase1(), professionista, principale))
         return avviso("Attenzione: per questo professionista la prestazione principale ha già la prestazione "
                       "collegata " +
                           *gia + "; eliminarla prima di inserirne un'altra",

@@ -116,7 +116,7 @@ TPersonalForm::TPersonalForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
 
 int TPersonalForm::SituazioneForm() const
 {
-    return TabX()->IBDatabase1->Connected() ? DataModule()->Situazioni().FormPersonal : 0;
+    return TabX()->IBDatabase1()->Connected() ? DataModule()->Situazioni().FormPersonal : 0;
 }
 
 void TPersonalForm::Inizializzazione()
@@ -211,7 +211,7 @@ bool TPersonalForm::SalvaDati()
     };
     // each write reports its own failure and the others go on
     for (const auto &[nome, valore] : valori)
-        MostraEsito(tx->ScriviParametroPlimbar(tx->Ditta, QString::fromUtf8(nome), valore));
+        MostraEsito(tx->ScriviParametroPlimbar(tx->Ditta(), QString::fromUtf8(nome), valore));
     return true;
 }
 

@@ -135,7 +135,7 @@ void TPopolaNomiForm::registra(const QString &riga) { MemoRiepilogo->appendPlain
 void TPopolaNomiForm::ButtonElaboraClick()
 {
     TTabXForm *t = TabX();
-    IBTransaction *tr = t->IBTransaction1;
+    IBTransaction *tr = t->IBTransaction1();
     qint64 totale = 0;
     std::vector<ClienteSenzaNome> clienti;
     try {

@@ -94,7 +94,7 @@ TRicAgeDaStoForm::TRicAgeDaStoForm(QWidget *owner, TDataModuleCuravelF **rifData
 
     TimerProfessionista = TimerDigitazione(this, QStringLiteral("TimerProfessionista"));
     TTabXForm *t = TabX();
-    QueryAnteprima = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+    QueryAnteprima = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryAnteprima->setObjectName(QStringLiteral("QueryAnteprima"));
 
     Collega(ButtonProfessionista, &QPushButton::clicked, this, &TRicAgeDaStoForm::ButtonProfessionistaClick);
@@ -123,7 +123,7 @@ void TRicAgeDaStoForm::Inizializzazione()
     GridAnteprima->Utente = t->GetNumUser();
     GridAnteprima->NomeTabella = QStringLiteral("STOAGE");
     GridAnteprima->DirectoryBin = t->GetV(ChiaveContesto::BinDir);
-    GridAnteprima->NomeDitta = t->Ditta;
+    GridAnteprima->NomeDitta = t->Ditta();
     // the preview keeps its own order, by date and professional
     GridAnteprima->OrderBy = false;
     GridAnteprima->OrdinaPerChiave = false;
@@ -154,7 +154,7 @@ void TRicAgeDaStoForm::Inizializzazione()
     };
     EditDataInizio->setDate(QDate::currentDate());
     EditDataFine->setDate(QDate::currentDate());
-    CaricaPosizione(t->IBTransaction1);
+    CaricaPosizione(t->IBTransaction1());
 }
 
 // ---------------------------------------------------------------- the professional
@@ -173,7 +173,7 @@ void TRicAgeDaStoForm::TimerProfessionistaTimer()
     if (codice.isEmpty())
         return;
     TTabXForm *t = TabX();
-    if (const auto d = DescrizioneProfiloAgenda(t->IBDatabase1, t->IBTransaction1, ApostrofoInAcuto(codice)))
+    if (const auto d = DescrizioneProfiloAgenda(t->IBDatabase1(), t->IBTransaction1(), ApostrofoInAcuto(codice)))
         StaticProfessionista->setText(*d);
 }
 
@@ -204,11 +204,11 @@ void TRicAgeDaStoForm::ButtonAnteprimaClick()
     TTabXForm *t = TabX();
     GridAnteprima->Chiudi();
     // a fresh snapshot: the history written since the window opened is listed too
-    if (t->IBTransaction1->Active())
-        t->IBTransaction1->Commit();
-    t->IBTransaction1->Assicura();
+    if (t->IBTransaction1()->Active())
+        t->IBTransaction1()->Commit();
+    t->IBTransaction1()->Assicura();
     const QDate inizio = EditDataInizio->date(), fine = EditDataFine->date();
-    LabelTotRecord->setText(QString::number(ContaStoricoAgenda(t->IBTransaction1, inizio, fine, professionista)));
+    LabelTotRecord->setText(QString::number(ContaStoricoAgenda(t->IBTransaction1(), inizio, fine, professionista)));
     LabelTotRecord->repaint();
     PreparaAnteprimaStorico(*QueryAnteprima, inizio, fine, professionista);
     GridAnteprima->SQLIniziale = QueryAnteprima->SQL;

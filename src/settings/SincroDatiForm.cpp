@@ -221,9 +221,9 @@ void TSincroDatiForm::Inizializzazione()
 
     // the earliest of the latest creations and changes of the main archive's
     // tables: from there on its work may be missing
-    IBTransaction *t1 = TabX()->IBTransaction1;
+    IBTransaction *t1 = TabX()->IBTransaction1();
     t1->Assicura();
-    QDateTime momento = UltimaModificaArchivio(TabX()->IBDatabase1, t1);
+    QDateTime momento = UltimaModificaArchivio(TabX()->IBDatabase1(), t1);
     if (!momento.isValid())
         momento = QDateTime::currentDateTime();
     EditDataRif->setDate(momento.date());
@@ -351,7 +351,7 @@ void TSincroDatiForm::riavviaTransazioneUfficiale()
 {
     // the window leaves nothing pending there: a fresh snapshot sees the
     // work other workstations committed since the window opened
-    IBTransaction *t1 = TabX()->IBTransaction1;
+    IBTransaction *t1 = TabX()->IBTransaction1();
     if (t1->InTransaction())
         t1->Commit();
     t1->StartTransaction();
@@ -517,8 +517,8 @@ void TSincroDatiForm::AnalizzaDocumenti(const QString &tabella, const QString &f
     try {
         Avanzamento avanzamento(this, verifica, fase);
         riavviaTransazioneRif();
-        DocumentiRecupero documenti(TabX()->IBDatabase1, TabX()->IBTransaction1, DatabaseRif, TransactionRif, tabella,
-                                    MomentoRif());
+        DocumentiRecupero documenti(TabX()->IBDatabase1(), TabX()->IBTransaction1(), DatabaseRif, TransactionRif,
+                                    tabella, MomentoRif());
         const int totale = documenti.Conta();
         if (totale > 0) {
             auto aperti = [&] {
@@ -580,7 +580,7 @@ void TSincroDatiForm::AnalizzaClienti(const QString &fase)
         }
         QStringList ordinati(coinvolti.codici.begin(), coinvolti.codici.end());
         std::sort(ordinati.begin(), ordinati.end());
-        PerClienteRiferimento(TabX()->IBDatabase1, TabX()->IBTransaction1, DatabaseRif, TransactionRif, ordinati,
+        PerClienteRiferimento(TabX()->IBDatabase1(), TabX()->IBTransaction1(), DatabaseRif, TransactionRif, ordinati,
                               [&](const AbbinamentoCliente &a) {
                                   avanzamento(++n);
                                   const IBQuery &q = a.riga;
@@ -664,7 +664,7 @@ void TSincroDatiForm::ButtonSincronizzaClick()
     const std::vector<TMappaCliente> mappaAnalisi = MappaClienti;
     QStringList schedeDaRinumerare;
     ultimoCodiceNuovo_.clear();
-    IBTransaction *t1 = TabX()->IBTransaction1;
+    IBTransaction *t1 = TabX()->IBTransaction1();
     occupato_ = true;
     struct Libera {
         bool &b;
@@ -728,7 +728,7 @@ void TSincroDatiForm::SincronizzaClienti(const QString &fase)
     Log(titolo);
     Avanzamento avanzamento(this, titolo, fase);
     TTabXForm *t = TabX();
-    CopiaClientiRecupero copia(t->IBDatabase1, t->IBTransaction1, DatabaseRif, TransactionRif);
+    CopiaClientiRecupero copia(t->IBDatabase1(), t->IBTransaction1(), DatabaseRif, TransactionRif);
 
     QHash<QString, int> primo;
     QStringList codici;
@@ -804,7 +804,7 @@ void TSincroDatiForm::SincronizzaAppuntamenti(const QString &fase, QStringList &
     Avanzamento avanzamento(this, titolo, fase);
     preparaTraduzione();
     TTabXForm *t = TabX();
-    CopiaAgendaRecupero copia(t->IBDatabase1, t->IBTransaction1, DatabaseRif, TransactionRif, MomentoRif());
+    CopiaAgendaRecupero copia(t->IBDatabase1(), t->IBTransaction1(), DatabaseRif, TransactionRif, MomentoRif());
     const CopiaAgendaRecupero::CampiLog &log = copia.Log();
     SincroAgenda a(copia);
 
@@ -918,7 +918,7 @@ void TSincroDatiForm::SincronizzaDocumenti(const LineaRecupero &linea, const std
     Avanzamento avanzamento(this, titolo, fase);
     preparaTraduzione();
     TTabXForm *t = TabX();
-    CopiaDocumentiRecupero copia(t->IBDatabase1, t->IBTransaction1, DatabaseRif, TransactionRif, linea);
+    CopiaDocumentiRecupero copia(t->IBDatabase1(), t->IBTransaction1(), DatabaseRif, TransactionRif, linea);
 
     avanzamento.Inizia(qint64(ids.size()));
     const bool dettagli = CheckEsponiLogFatture->isChecked();

@@ -711,7 +711,7 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
                  "INSERT INTO PRESTAZCONSIGLIATE (ID, OPERATORE, DITTA, DITTADESTINAZIONE, CODICEPAZIENTE, "
                  "NOMEPAZIENTE, NOMEMEDICOINSERIMENTO, CODICEMEDICOCONSIGLIATO, NOMEMEDICOCONSIGLIATO, "
                  "CODICEPRESTAZCONSIGLIATA, DATAINSERIMENTO) VALUES (900, 1, 'STUDIO', '" +
-                 f.TabX()->Ditta + "', '000001', 'ROSSI MARIO', 'Dott.ssa Anna Verdi', '" + fattura[2] +
+                 f.TabX()->Ditta() + "', '000001', 'ROSSI MARIO', 'Dott.ssa Anna Verdi', '" + fattura[2] +
                  "', 'Dott. Luca Bianchi', '" + fattura[1] + "', CURRENT_DATE)");
              TAssPrestazConsForm d(&f, f.RifDataModule, fattura[0], TipoFattura);
              EXPECT_EQ(d.PrestazioniConsigliate(), 1);
@@ -790,7 +790,7 @@ TEST_F(FinestreDemo, RegistriConElencoInVista)
         if (!f)
             return 0;
         QCoreApplication::processEvents();
-        auto *g = static_cast<TFormRegistro *>(f)->Griglia;
+        auto *g = static_cast<TFormRegistro *>(f)->Griglia();
         const int n = g->viewport()->height() / g->verticalHeader()->defaultSectionSize();
         f->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

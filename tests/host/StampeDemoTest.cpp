@@ -319,7 +319,8 @@ TEST_F(StampeDemo, QueryDiDueColonneSuPaginaVerticale)
         return mrOk;
     });
     TTabXForm *t = *contesto.CellaTabX;
-    ApriQueryIBConnessione("CLIENTI", t->IBTransaction1, t->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {}, 0);
+    ApriQueryIBConnessione("CLIENTI", t->IBTransaction1(), t->IBDatabase1(), inst.bin, inst.temp, inst.ditta, false, {},
+                           0);
     VerificaCopione();
     ASSERT_TRUE(QFile::exists(pdf));
     contiene(TestoPDF(pdf), QStringList{"RAGSOC", "CITTA"} + nomi + citta);

@@ -155,8 +155,8 @@ protected:
             return mrOk;
         });
         TTabXForm *t = dm->TabX();
-        ApriQueryIBConnessione("QFATT", t->IBTransaction1, t->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {},
-                               0);
+        ApriQueryIBConnessione("QFATT", t->IBTransaction1(), t->IBDatabase1(), inst.bin, inst.temp, inst.ditta, false,
+                               {}, 0);
         EXPECT_TRUE(aperta);
         VerificaCopione();
     }

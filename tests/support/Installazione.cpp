@@ -369,10 +369,10 @@ void Installazione::CaricaDemo()
     Ricorda(archivio);
     // the demo's secrets, where the host's demo writes them: the settings' store
     TTabXForm t(nullptr, 3);
-    t.IBDatabaseUser->DatabaseName = utenti();
-    t.IBDatabaseUser->Open();
-    t.IBDatabase1->DatabaseName = archivio;
-    t.IBDatabase1->Open();
+    t.IBDatabaseUser()->DatabaseName = utenti();
+    t.IBDatabaseUser()->Open();
+    t.IBDatabase1()->DatabaseName = archivio;
+    t.IBDatabase1()->Open();
     if (!Impostazione::Scrivi(&t, Chiave::AuthSecretSMS, "segreto-demo") ||
         !Impostazione::Scrivi(&t, Chiave::PwdFTP, "password-demo"))
         throw std::runtime_error("segreti della demo non scritti");
@@ -383,7 +383,7 @@ void ConContesto::ApriContesto(int utente)
     FormatiLibreria().ImpostaFormatiLibreria();
     contesto = std::make_unique<ContestoFinestra>(utente);
     dm = *contesto->CellaDataModule;
-    ASSERT_TRUE(dm->TabX()->IBDatabase1->Connected());
+    ASSERT_TRUE(dm->TabX()->IBDatabase1()->Connected());
 }
 
 void ConContesto::TearDown()

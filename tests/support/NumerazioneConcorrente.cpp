@@ -35,7 +35,7 @@ const bool g_fatture = RegistraModo("fatture", [](CanalePostazione &c) {
     TDataModuleDocumenti &d = Documenti(dm);
     const int quanti = c.argomenti.value(2).toInt();
     const int tipo = c.argomenti.value(3).toInt();
-    c.Rispondi("PRONTO", Protocollo(dm->TabX()->IBDatabase1));
+    c.Rispondi("PRONTO", Protocollo(dm->TabX()->IBDatabase1()));
     if (c.Leggi() != "VIA")
         return;
     int fatti = 0, falliti = 0;
@@ -79,7 +79,7 @@ const bool g_passi = RegistraModo("passi", [](CanalePostazione &c) {
         c.Rispondi("PASSO", QString::fromLatin1(NomiPassi[p]));
         corri = c.Leggi() != "AVANTI";
     };
-    c.Rispondi("PRONTO", Protocollo(dm->TabX()->IBDatabase1));
+    c.Rispondi("PRONTO", Protocollo(dm->TabX()->IBDatabase1()));
     while (c.Leggi() == "DOCUMENTO") {
         corri = false;
         const qsizetype prima = CopioneDialoghi::Attivo()->Mostrati().size();
@@ -102,7 +102,7 @@ const bool g_riversamenti = RegistraModo("riversamenti", [](CanalePostazione &c)
     FormatiLibreria().ImpostaFormatiLibreria();
     ContestoFinestra contesto(c.argomenti.value(1).toInt());
     TDataModuleDocumenti &d = Documenti(*contesto.CellaDataModule);
-    c.Rispondi("PRONTO", Protocollo((*contesto.CellaTabX)->IBDatabase1));
+    c.Rispondi("PRONTO", Protocollo((*contesto.CellaTabX)->IBDatabase1()));
     const QString comando = c.Leggi();
     QString id;
     if (comando == "UNA") {
@@ -369,7 +369,7 @@ void ProvaFattureProfessionistiRetrodatate(const Installazione &inst, const QStr
     {
         ContestoFinestra contesto(1);
         TDataModuleDocumenti &d = Documenti(*contesto.CellaDataModule);
-        ASSERT_EQ(Protocollo((*contesto.CellaTabX)->IBDatabase1), protocollo);
+        ASSERT_EQ(Protocollo((*contesto.CellaTabX)->IBDatabase1()), protocollo);
         for (const Passo &p : passi) {
             SCOPED_TRACE(p.numero);
             QString id;

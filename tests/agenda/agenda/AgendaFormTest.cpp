@@ -592,7 +592,7 @@ TEST_F(AgendaTest, ErroreDelDatabaseNelComandoNonChiudeIlProgramma)
     Finestra f;
     f->ApplicaData(Lun);
     f->show();
-    f->TabX()->IBDatabase1->Close(); // the archive went away under the window
+    f->TabX()->IBDatabase1()->Close(); // the archive went away under the window
     const QString errore = "Errore interno durante l'esecuzione del comando:\r\nDatabase non connesso";
     copione->Messaggio(errore);
     BottoneAgenda(f, "ButtonAggRete_Pagina1")->click();

@@ -760,14 +760,14 @@ protected:
                 return false;
             d->RilasciaLock(Blocco::AgeRig);
             TTabXForm *tx = *d->RifTabX;
-            IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+            IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
             q.SQL = {"UPDATE AGERIG SET NOTE=COALESCE(NOTE,'')||'++' WHERE IDSCHEDA=:ID AND ORA=:ORA "
                      "AND CODICESTANZA=:STANZA"};
             q.SetParam("ID", r.idScheda.toInt());
             q.SetParam("ORA", QTime::fromString(r.ora, "hh:mm"));
             q.SetParam("STANZA", r.codiceStanza.toInt());
             q.ExecSQL();
-            tx->IBTransaction1->CommitRetaining();
+            tx->IBTransaction1()->CommitRetaining();
             e.idDocumento = QString::number(chiamate.size());
             return true;
         };

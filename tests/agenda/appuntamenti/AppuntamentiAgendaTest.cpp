@@ -475,7 +475,7 @@ TEST_F(Appuntamenti, LaSerieDiUnaRiga)
     apri();
     // read in the lists' transaction, as the colour's picker reads it
     const auto serie = [this](const QString &ora, int stanza, QStringList &orari) {
-        return CheckAppuntamentiAdiacenti(f->TabX()->IBDatabase1, f->TabX()->IBTransaction1, "1", ora,
+        return CheckAppuntamentiAdiacenti(f->TabX()->IBDatabase1(), f->TabX()->IBTransaction1(), "1", ora,
                                           QString::number(stanza), orari);
     };
     struct Caso {

@@ -44,11 +44,11 @@ protected:
     {
         for (const char *sql : {"DELETE FROM STOAGE", "UPDATE AGERIG SET CODICECLIENTE='C1', COGNOMENOME='ROSSI ANNA', "
                                                       "CODICEPRESTAZIONE='VIS', TEL='0123', NOTE='nota', COLORE='R'"}) {
-            IBQuery q(nullptr, dm->TabX()->IBDatabase1, dm->TabX()->IBTransaction1);
+            IBQuery q(nullptr, dm->TabX()->IBDatabase1(), dm->TabX()->IBTransaction1());
             q.SQL = {QString::fromLatin1(sql)};
             q.ExecSQL();
         }
-        dm->TabX()->IBTransaction1->CommitRetaining();
+        dm->TabX()->IBTransaction1()->CommitRetaining();
     }
 
     // The row's columns the cases change, "~" for NULL.
@@ -173,7 +173,7 @@ TEST_F(ScrittureAgendaTest, AgendaNonInstallata)
 // and without the agenda each call throws its text for the caller to show.
 TEST_F(ScrittureAgendaTest, NellaTransazioneDelChiamante)
 {
-    IBDatabase *db = dm->TabX()->IBDatabase1;
+    IBDatabase *db = dm->TabX()->IBDatabase1();
     const ChiaveAppuntamento k{100, QTime(9, 0), 1};
     const ValoriAppuntamento nota = {{QStringLiteral("NOTE"), QStringLiteral("rx"), {}},
                                      {QStringLiteral("TEL"), {}, QStringLiteral("COALESCE(TEL,'')||'9'")}};

@@ -620,7 +620,7 @@ TEST_F(InsRapTest, ArchivioAlternativo)
     Imposta("AbilitaArchiviAlt", "1");
     Imposta("ModalitaRicercaClienti", "M");
     ApriContesto();
-    IBDatabase *db2 = dm->TabX()->IBDatabase2;
+    IBDatabase *db2 = dm->TabX()->IBDatabase2();
     db2->DatabaseName = alt;
     db2->Open();
 

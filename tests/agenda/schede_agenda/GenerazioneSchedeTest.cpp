@@ -279,11 +279,11 @@ TEST_F(GenerazioneTest, SchedaDoppiaTraDuePostazioni)
 {
     ContestoFinestra altra(2);
     TDataModuleCuravelF *dm2 = *altra.CellaDataModule;
-    ASSERT_TRUE(dm2->TabX()->IBDatabase1->Connected());
-    IBTransaction tr(nullptr, dm2->TabX()->IBDatabase1);
+    ASSERT_TRUE(dm2->TabX()->IBDatabase1()->Connected());
+    IBTransaction tr(nullptr, dm2->TabX()->IBDatabase1());
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     tr.StartTransaction();
-    IBQuery q(nullptr, dm2->TabX()->IBDatabase1, &tr);
+    IBQuery q(nullptr, dm2->TabX()->IBDatabase1(), &tr);
     q.SQL = {"INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (500, :DATA, 'ROSSI', 20)"};
     q.SetParam("DATA", Mer);
     q.ExecSQL(); // not yet committed: the first workstation is mid-way

@@ -87,12 +87,12 @@ protected:
     // A write of the agenda on the window's default transaction, committed at once.
     void scrivi(const QString &set, const QString &ora)
     {
-        IBQuery q(nullptr, dm->TabX()->IBDatabase1, dm->TabX()->IBTransaction1);
+        IBQuery q(nullptr, dm->TabX()->IBDatabase1(), dm->TabX()->IBTransaction1());
         q.SQL = {"UPDATE AGERIG SET " + set, "WHERE IDSCHEDA=100 AND ORA=:ORA AND CODICESTANZA=1"};
         q.SetParam("ORA", FormatiLibreria().StrToTime(ora).value());
         q.ExecSQL();
         ASSERT_EQ(q.RowsAffected(), 1);
-        dm->TabX()->IBTransaction1->CommitRetaining();
+        dm->TabX()->IBTransaction1()->CommitRetaining();
     }
 
     // The callers' protocol around one write, gated by the setting.

@@ -163,9 +163,9 @@ protected:
     QList<QVariantList> righe(const QString &sql)
     {
         TTabXForm *t = *contesto->CellaTabX;
-        IBTransaction tr(nullptr, t->IBDatabase1);
+        IBTransaction tr(nullptr, t->IBDatabase1());
         tr.StartTransaction();
-        IBQuery q(nullptr, t->IBDatabase1, &tr);
+        IBQuery q(nullptr, t->IBDatabase1(), &tr);
         q.SQL = {sql};
         q.Open();
         QList<QVariantList> r;

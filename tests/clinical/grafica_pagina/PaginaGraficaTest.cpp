@@ -649,7 +649,7 @@ TEST_F(PaginaGrafica, DataModuleBrimo)
     VerificaCopione();
     t->SetV(ChiaveContesto::ContabArchivioFB, inst.ArchivioContabilita());
     EXPECT_TRUE(MostraEsito(b.CheckCollegamentoContabilita()));
-    EXPECT_TRUE(t->IBDatabase5->Connected());
+    EXPECT_TRUE(t->IBDatabase5()->Connected());
     VerificaCopione();
 }
 

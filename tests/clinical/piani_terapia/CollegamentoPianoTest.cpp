@@ -99,7 +99,7 @@ TEST_F(CollegamentoPiano, CollegaRifiutaEScollega)
 {
     apri("10", [this](TFatturePianoTerapieForm *f) {
         EXPECT_EQ(f->windowTitle(), "Piani terapie collegati al paziente - Utente: " + dm->TabX()->GetNomeUser() +
-                                        " - Ditta: " + dm->TabX()->Ditta);
+                                        " - Ditta: " + dm->TabX()->Ditta());
         EXPECT_EQ(Parte<IBQuery>(f, "QueryTerapie")->RecordCount(), 4);
         EXPECT_TRUE(f->PianoCollegato().isEmpty());
         // the lines come only after the pause

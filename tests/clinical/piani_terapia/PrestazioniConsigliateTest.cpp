@@ -111,8 +111,8 @@ TEST_F(PrestazioniConsigliate, ArchivioProprioAutomaticheEManuali)
     apri("30", 0, [this](TAssPrestazConsForm *f) {
         EXPECT_EQ(f->PrestazioniConsigliate(), 4);
         EXPECT_EQ(f->QueryPrestazFT->RecordCount(), 2) << "the document and its internal document";
-        EXPECT_EQ(f->QueryPrestazCons->Database(), dm->TabX()->IBDatabase3);
-        EXPECT_EQ(dm->TabX()->IBDatabase3->DatabaseName, consigliate);
+        EXPECT_EQ(f->QueryPrestazCons->Database(), dm->TabX()->IBDatabase3());
+        EXPECT_EQ(dm->TabX()->IBDatabase3()->DatabaseName, consigliate);
         if (f->MemTabAss.size() != 3u) {
             ADD_FAILURE() << f->MemTabAss.size();
             f->ButtonAnnulla->click();
@@ -175,7 +175,7 @@ TEST_F(PrestazioniConsigliate, ArchivioPrincipaleTuttoONiente)
     raccomandazioni(inst.archivio);
     ApriContesto();
     apri("40", 1, [this](TAssPrestazConsForm *f) {
-        EXPECT_EQ(dm->TabX()->IBDatabase3->DatabaseName, dm->TabX()->IBDatabase1->DatabaseName);
+        EXPECT_EQ(dm->TabX()->IBDatabase3()->DatabaseName, dm->TabX()->IBDatabase1()->DatabaseName);
         // the estimate's professional has no agenda code of R1/R2: R4 is automatic
         EXPECT_EQ(f->MemTabAss.size(), 1u);
         EXPECT_TRUE(!f->MemTabAss.empty() && f->MemTabAss[0].ID == 4);

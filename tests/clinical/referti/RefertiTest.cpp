@@ -339,11 +339,11 @@ TEST_F(Referti, Stampa)
     EXPECT_TRUE(t.startsWith("TMP_ST_USER1_"));
     auto leggi = [&](const QString &sql) {
         TTabXForm *x = *contesto->CellaTabX;
-        IBTransaction tr(nullptr, x->IBDatabase1);
+        IBTransaction tr(nullptr, x->IBDatabase1());
         tr.StartTransaction();
         QList<QVariantList> righe;
         {
-            IBQuery q(nullptr, x->IBDatabase1, &tr);
+            IBQuery q(nullptr, x->IBDatabase1(), &tr);
             q.SQL = {sql};
             q.Open();
             for (; !q.Eof(); q.Next()) {

@@ -96,7 +96,7 @@ protected:
     // print table would keep it in use, and the window could not drop it.
     QList<QVariantList> leggi(const QString &sql)
     {
-        IBDatabase *db = (*contesto->CellaDataModule)->TabX()->IBDatabase1;
+        IBDatabase *db = (*contesto->CellaDataModule)->TabX()->IBDatabase1();
         IBTransaction tr(nullptr, db);
         tr.StartTransaction();
         QList<QVariantList> righe;

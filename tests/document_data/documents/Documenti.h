@@ -58,8 +58,8 @@ protected:
     // what others committed.
     void rinfresca()
     {
-        tx()->IBTransaction1->Commit();
-        tx()->IBTransaction1->StartTransaction();
+        tx()->IBTransaction1()->Commit();
+        tx()->IBTransaction1()->StartTransaction();
     }
     QVariant valore(const QString &sql) { return LeggiValore(inst.archivio, sql); }
     // A value as text: "NULL", amounts with two decimals.

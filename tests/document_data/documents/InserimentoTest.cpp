@@ -505,8 +505,8 @@ TEST_F(InserimentoTest, NumeroSempreRifiutatoDallArchivio)
 {
     ContestoFinestra altra(1);
     TTabXForm *tx = (*altra.CellaDataModule)->TabX();
-    IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-    tx->IBTransaction1->Assicura();
+    IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
+    tx->IBTransaction1()->Assicura();
     q.SQL = {"INSERT INTO FTPROF (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-03-10', '00001', 2025)"};
     q.ExecSQL();
     int tentativi = 0;
@@ -519,7 +519,7 @@ TEST_F(InserimentoTest, NumeroSempreRifiutatoDallArchivio)
     VerificaCopione();
     doc().TraIPassi = nullptr;
     EXPECT_GT(tentativi, 1);
-    tx->IBTransaction1->Rollback();
+    tx->IBTransaction1()->Rollback();
     rinfresca();
     EXPECT_EQ(conta("SELECT * FROM FTPROF"), 0);
     // the window's transaction is usable and the next document goes in
@@ -629,8 +629,8 @@ TEST_F(InserimentoTest, NumeroTenutoDaUnDocumentoNonConfermato)
         svuota();
         ContestoFinestra altra(1);
         TTabXForm *tx = (*altra.CellaDataModule)->TabX();
-        IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
-        tx->IBTransaction1->Assicura();
+        IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
+        tx->IBTransaction1()->Assicura();
         q.SQL = {
             "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, ANNONUMERO) VALUES (100001, '2025-03-10', '00001', 2025)"};
         q.ExecSQL();
@@ -638,9 +638,9 @@ TEST_F(InserimentoTest, NumeroTenutoDaUnDocumentoNonConfermato)
         doc().TraIPassi = [&](TDataModuleDocumenti::PassoNumerazione p) {
             if (p == TDataModuleDocumenti::DopoCalcolo && ++calcoli == 2) {
                 if (conferma)
-                    tx->IBTransaction1->Commit();
+                    tx->IBTransaction1()->Commit();
                 else
-                    tx->IBTransaction1->Rollback();
+                    tx->IBTransaction1()->Rollback();
             }
         };
         QString id;

@@ -153,7 +153,7 @@ protected:
     // A row written by the window in its own transaction, as the rows frame does.
     void rigaNellaTransazione(const QString &righe, int id, int nriga, const char *importo, const char *aliquota)
     {
-        IBQuery q(nullptr, tx()->IBDatabase1, tx()->IBTransaction1);
+        IBQuery q(nullptr, tx()->IBDatabase1(), tx()->IBTransaction1());
         q.SQL = {QStringLiteral("INSERT INTO %1 (IDFATTURA, NRIGA, IMPORTO, ALIQUOTAIVA) VALUES (%2, %3, %4, %5)")
                      .arg(righe)
                      .arg(id)
@@ -227,7 +227,7 @@ TEST_F(TotaliTest, PiuDiTreAliquote)
     rigaNellaTransazione("RFTPROF", 2, 4, "5.00", "5");
     EXPECT_EQ(Resoconto(doc().CalcolaImportiTotaliFatturaProf("2", false)), "no, avviso: " + TroppeAliquote);
     VerificaCopione();
-    tx()->IBTransaction1->RollbackRetaining();
+    tx()->IBTransaction1()->RollbackRetaining();
     EXPECT_EQ(conta("SELECT * FROM RFTPROF WHERE IDFATTURA=2"), 3);
     EXPECT_EQ(totali("FTPROF", 2), treAliquote);
 
@@ -235,7 +235,7 @@ TEST_F(TotaliTest, PiuDiTreAliquote)
     rigaNellaTransazione("RFTPROF", 2, 4, "5.00", "22");
     EXPECT_TRUE(doc().CalcolaImportiTotaliFatturaProf("2", false));
     EXPECT_EQ(totali("FTPROF", 2), treAliquote) << "nothing committed yet";
-    tx()->IBTransaction1->CommitRetaining();
+    tx()->IBTransaction1()->CommitRetaining();
     EXPECT_EQ(totali("FTPROF", 2), "95.00 108.70 NULL | 45.00 30.00 20.00 | 22.00 10.00 4.00 | 9.90 3.00 0.80");
 }
 
@@ -261,12 +261,12 @@ TEST_F(TotaliTest, AggiornamentoFallito)
     EXPECT_EQ(Resoconto(doc().CalcolaImportiTotaliFattura2("5", false)), "no, errore: " + ErroreCalcolo);
     VerificaCopione();
     {
-        IBQuery q(nullptr, tx()->IBDatabase1, tx()->IBTransaction1);
+        IBQuery q(nullptr, tx()->IBDatabase1(), tx()->IBTransaction1());
         q.SQL = {"SELECT * FROM RIGHE2 WHERE IDFATTURA=5 AND NRIGA=9"};
         q.Open();
         EXPECT_FALSE(q.Eof());
     }
-    tx()->IBTransaction1->RollbackRetaining();
+    tx()->IBTransaction1()->RollbackRetaining();
     altro.tr.Rollback();
     EXPECT_EQ(totali("FATTUR2", 5), "NULL NULL NULL | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL");
 }

@@ -30,7 +30,7 @@ const bool g_trasferimento = RegistraModo("trasferimento", [](CanalePostazione &
     ContestoFinestra contesto(c.argomenti.value(1).toInt());
     TDataModuleCuravelF *dm = *contesto.CellaDataModule;
     const bool collegata = MostraEsito(dm->VerificaCollContabilita());
-    c.Rispondi("PRONTO", collegata ? Protocollo(dm->TabX()->IBDatabase5) : QStringLiteral("scollegata"));
+    c.Rispondi("PRONTO", collegata ? Protocollo(dm->TabX()->IBDatabase5()) : QStringLiteral("scollegata"));
     TDataModuleFatturaElettronica &fte = FattureElettroniche(dm);
     bool ferma = c.Leggi() == "FERMA";
     fte.TraIPassi = [&] {

@@ -81,11 +81,11 @@ protected:
         if (!contesto)
             return LeggiRighe(inst.archivio, sql);
         TTabXForm *t = *contesto->CellaTabX;
-        IBTransaction tr(nullptr, t->IBDatabase1);
+        IBTransaction tr(nullptr, t->IBDatabase1());
         tr.StartTransaction();
         QList<QVariantList> r;
         {
-            IBQuery q(nullptr, t->IBDatabase1, &tr);
+            IBQuery q(nullptr, t->IBDatabase1(), &tr);
             q.SQL = {sql};
             q.Open();
             for (; !q.Eof(); q.Next()) {

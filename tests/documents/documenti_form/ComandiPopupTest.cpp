@@ -99,8 +99,8 @@ protected:
     void apri(int tipo = TipoFattura)
     {
         // what the test wrote meanwhile
-        dm->TabX()->IBTransaction1->Commit();
-        dm->TabX()->IBTransaction1->StartTransaction();
+        dm->TabX()->IBTransaction1()->Commit();
+        dm->TabX()->IBTransaction1()->StartTransaction();
         f.reset(new TFattureForm(nullptr, contesto->CellaDataModule, tipo));
         f->show();
     }

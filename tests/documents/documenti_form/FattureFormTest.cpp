@@ -365,7 +365,7 @@ TEST_F(FattureForm, ClienteFisso)
 TEST_F(FattureForm, AggiornaNonChiudeLeListeDiChiLHaAperta)
 {
     apri(TipoFattura);
-    IBQuery scheda(nullptr, dm->TabX()->IBDatabase1, dm->TabX()->IBTransaction1);
+    IBQuery scheda(nullptr, dm->TabX()->IBDatabase1(), dm->TabX()->IBTransaction1());
     scheda.SQL = {"SELECT RAGSOC FROM CLIENTI WHERE CODICE = 'C1'"};
     scheda.Open();
     ASSERT_FALSE(scheda.Eof());
@@ -455,8 +455,8 @@ TEST_F(FattureForm, FatturaDaAgendaSenzaImporto)
                              .arg(c.totale));
         if (c.escludi)
             impostazione("EscludiBloccoFattDaAge0", c.escludi);
-        dm->TabX()->IBTransaction1->Commit();
-        dm->TabX()->IBTransaction1->StartTransaction();
+        dm->TabX()->IBTransaction1()->Commit();
+        dm->TabX()->IBTransaction1()->StartTransaction();
         bool visto = false;
         copione->Modale("FattureForm", [&](QDialog *d) {
             auto *w = static_cast<TFattureForm *>(d);
@@ -471,8 +471,8 @@ TEST_F(FattureForm, FatturaDaAgendaSenzaImporto)
             if (!c.chiude) {
                 // given an amount meanwhile, it closes
                 inst.SQLArchivio("UPDATE FATTURE SET TOTALEFATTURA=12 WHERE ID=7");
-                w->TabX()->IBTransaction1->Commit();
-                w->TabX()->IBTransaction1->StartTransaction();
+                w->TabX()->IBTransaction1()->Commit();
+                w->TabX()->IBTransaction1()->StartTransaction();
                 w->close();
                 EXPECT_FALSE(w->isVisible());
             }

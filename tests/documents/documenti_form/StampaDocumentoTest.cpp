@@ -78,8 +78,8 @@ protected:
     void apri(int tipo, const QString &professionista = {})
     {
         // what the test wrote meanwhile
-        dm->TabX()->IBTransaction1->Commit();
-        dm->TabX()->IBTransaction1->StartTransaction();
+        dm->TabX()->IBTransaction1()->Commit();
+        dm->TabX()->IBTransaction1()->StartTransaction();
         f.reset(TFattureForm::CreatePerProfessionista(nullptr, contesto->CellaDataModule, tipo, professionista));
         f->show();
     }

@@ -95,7 +95,7 @@ TEST_F(SupplementariTest, Presenza730VedeLeRigheNonConfermate)
     ASSERT_TRUE(testi().GeneraTestoFattureConsenso730("10", TipoFattura, false, errore));
     EXPECT_EQ(numeri(TipoFattura, 10).size(), 2) << "non ancora confermate";
     EXPECT_TRUE(testi().VerificaPresenzaTestoFattureConsenso730("10", TipoFattura));
-    tx()->IBTransaction1->CommitRetaining();
+    tx()->IBTransaction1()->CommitRetaining();
     EXPECT_EQ(numeri(TipoFattura, 10).size(), 4);
 }
 
@@ -197,15 +197,15 @@ TEST_F(SupplementariTest, InserimentoRifiutatoNonLasciaRighe)
 
     // the caller's own pending change survives the writer's failure
     impostazione("RigaPersCiclo", lunga);
-    tx()->IBTransaction1->Assicura();
+    tx()->IBTransaction1()->Assicura();
     {
-        IBQuery q(nullptr, tx()->IBDatabase1, tx()->IBTransaction1);
+        IBQuery q(nullptr, tx()->IBDatabase1(), tx()->IBTransaction1());
         q.SQL = QStringList{"UPDATE FATTURE SET NFATTURA = '00042' WHERE ID = 10"};
         q.ExecSQL();
     }
     EXPECT_FALSE(testi().ValutaAggiuntaRigaPersCicloFatture("10", false, errore));
     EXPECT_EQ(errore, ErroreCiclo);
-    tx()->IBTransaction1->CommitRetaining();
+    tx()->IBTransaction1()->CommitRetaining();
     EXPECT_EQ(numeri(TipoFattura, 10), (QList<int>{1, 2}));
     EXPECT_EQ(colonna(TipoFattura, 10, "NFATTURA"), "00042");
 

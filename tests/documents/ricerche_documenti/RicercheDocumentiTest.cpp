@@ -178,7 +178,7 @@ TEST_F(RicercheDocumenti, VisibilitaContabilita)
     }
     // the same document reopened as an internal one: the flags follow
     inst.SQLArchivio("UPDATE FATTURE SET TIPOFATT='INT UNO' WHERE ID=1");
-    dm->TabX()->IBTransaction1->Commit();
+    dm->TabX()->IBTransaction1()->Commit();
     f->Riapri();
     vaiA(*f, "1");
     EXPECT_TRUE(e->RadioPagamento->isHidden());
@@ -250,7 +250,7 @@ TEST_F(RicercheDocumenti, ConsultaRegistri)
 {
     inst.SQLArchivio("UPDATE FATTURE SET CODICECLIENTE=NULL, CODICEPROFESSIONISTA=NULL WHERE ID=4");
     inst.SQLArchivio("UPDATE FATTURE SET CODICECLIENTE='GONE', CODICEPROFESSIONISTA='NONE' WHERE ID=3");
-    dm->TabX()->IBTransaction1->Commit();
+    dm->TabX()->IBTransaction1()->Commit();
     auto f = apri(0);
     TFrameFattureEdit1 *e = f->Frame1;
     vaiA(*f, "1");

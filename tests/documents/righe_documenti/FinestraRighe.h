@@ -117,7 +117,7 @@ public:
         TableTesto->SolaLettura = false;
         Edit->LabelSolaLettura->clear();
 
-        IBQuery q(nullptr, (*tabX_)->IBDatabase1, (*tabX_)->IBTransaction1);
+        IBQuery q(nullptr, (*tabX_)->IBDatabase1(), (*tabX_)->IBTransaction1());
         q.SQL = {"SELECT PUNTEGGIO,TIPOFATT FROM " + Descrittore(tipo_)->Testata() + " WHERE ID=:ID"};
         q.SetParam(QStringLiteral("ID"), id.toLongLong());
         q.Open();

@@ -28,7 +28,7 @@ public:
         : tipo_(tipo), professionista_(professionista), dm_(dm)
     {
         setObjectName(QStringLiteral("FinestraTestata"));
-        QueryFatture = new IBQuery(this, (*tabX)->IBDatabase1, (*tabX)->IBTransaction1);
+        QueryFatture = new IBQuery(this, (*tabX)->IBDatabase1(), (*tabX)->IBTransaction1());
         Frame = new TFrameFattureEdit2(this);
         Frame->RifTabX = tabX;
         Frame->RifDataModule = dm;

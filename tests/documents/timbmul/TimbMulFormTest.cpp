@@ -121,11 +121,11 @@ protected:
     void esegui(const QString &sql)
     {
         TTabXForm *t = dm->TabX();
-        IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
-        t->IBTransaction1->Assicura();
+        IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1());
+        t->IBTransaction1()->Assicura();
         q.SQL = {sql};
         q.ExecSQL();
-        t->IBTransaction1->CommitRetaining();
+        t->IBTransaction1()->CommitRetaining();
     }
     void clickConMessaggio(QPushButton *b, const QString &testo, int risposta = mrOk)
     {

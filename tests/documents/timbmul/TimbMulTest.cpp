@@ -38,7 +38,7 @@ public:
     explicit FinestraPreset(TDataModuleCuravelF **cella) : dm(*cella)
     {
         TTabXForm *t = dm->TabX();
-        QueryTimbMul = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+        QueryTimbMul = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
         Frame = new TFrameTimbMulEdit2(this, cella);
         Frame->SourceTimbMul = QueryTimbMul;
         Frame->Inizializza();
@@ -64,11 +64,11 @@ public:
     {
         TTabXForm *t = dm->TabX();
         Codice = t->ValoreGeneratore(QStringLiteral("CODICETIMBMULCOUNTER"));
-        IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+        IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1());
         q.SQL = {QStringLiteral("INSERT INTO TIMBMUL (CODICE,TIMBRO1,TIMBRO2,TIMBRO3) VALUES(:CODICE,'0','0','0')")};
         q.SetParam(QStringLiteral("CODICE"), Codice);
         q.ExecSQL();
-        t->IBTransaction1->CommitRetaining();
+        t->IBTransaction1()->CommitRetaining();
         inserimento(Codice);
     }
     // The form's state 1 on an existing key row ("0", the temporary preset).

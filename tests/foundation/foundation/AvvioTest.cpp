@@ -106,7 +106,7 @@ TEST_F(AvvioTest, DueChiamateDueFinestreIndipendenti)
     TFormCuravel *b = AvviaFinestra(2, 7, avvio());
     ASSERT_TRUE(a && b);
     EXPECT_NE(a->TabX(), b->TabX());
-    EXPECT_NE(a->TabX()->IBDatabase1, b->TabX()->IBDatabase1);
+    EXPECT_NE(a->TabX()->IBDatabase1(), b->TabX()->IBDatabase1());
     EXPECT_EQ(b->TabX()->GetNomeUser(), QString("LUCIA"));
     EXPECT_EQ(ContestiVivi(), 2);
 }
@@ -200,7 +200,7 @@ TEST_F(AvvioTest, ArchivioContabileCheNonSiApreFaPassareIlControllo)
                    "dati/quarlo.fdb: il file non è un archivio Firebird (è di altro tipo, o danneggiato).");
     TFormCuravel *form = AvviaFinestra(1, 7, avvio());
     ASSERT_NE(form, nullptr);
-    EXPECT_FALSE(form->TabX()->IBDatabase5->Connected());
+    EXPECT_FALSE(form->TabX()->IBDatabase5()->Connected());
 }
 
 TEST_F(AvvioTest, CondizioneDelleVociConFiltro)
@@ -273,7 +273,7 @@ TEST_F(AvvioTest, SenzaControlliSiApreAncheSenzaArchivio)
     copione->Messaggio("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere");
     TFormCuravel *f = AvviaFinestra(1, 7, avvio(ControlloNessuno));
     ASSERT_NE(f, nullptr);
-    EXPECT_FALSE(f->TabX()->IBDatabase1->Connected());
+    EXPECT_FALSE(f->TabX()->IBDatabase1()->Connected());
 }
 
 // A step before the window (a choice the user may cancel): cancelled, nothing

@@ -375,7 +375,7 @@ TEST_F(DataModuleLockTest, ChiaviConApostrofoNonCambianoLIstruzione)
 TEST_F(DataModuleLockTest, ErroreDiversoDalConflittoRiferitoComeConflitto)
 {
     // the recommended-services archive is not connected in this window
-    mario.tabX->IBDatabase3->Close();
+    mario.tabX->IBDatabase3()->Close();
     copione->Messaggio(AvvisoRecord);
     EXPECT_FALSE(MostraEsito(mario.dm->CheckLock(Blocco::PrestCons, {"5"}, true)));
     VerificaCopione();

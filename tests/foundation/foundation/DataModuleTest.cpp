@@ -41,7 +41,7 @@ TEST_F(DataModuleTest, ParametriCodiciEArchivio)
     inst.Parametro(1, "Standard Contabilità", "FB");
     inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (1, 'ArchivioAlt', '/altrove/alt.fdb')");
     crea();
-    EXPECT_TRUE(tabx->IBDatabase1->Connected());
+    EXPECT_TRUE(tabx->IBDatabase1()->Connected());
     EXPECT_EQ(tabx->GetV(ChiaveContesto::Archivio), inst.archivio);
     EXPECT_EQ(tabx->GetV(ChiaveContesto::BinDir), inst.bin);
     EXPECT_EQ(tabx->GetV(ChiaveContesto::TabTempDir), inst.temp);
@@ -51,7 +51,7 @@ TEST_F(DataModuleTest, ParametriCodiciEArchivio)
     EXPECT_EQ(tabx->GetV(ChiaveContesto::ArchivioAlt), QString("/altrove/alt.fdb"));
     // the eleven parameters, in order, then the archive value
     std::vector<QString> nomi;
-    for (auto &r : tabx->memTabX.Righe())
+    for (auto &r : tabx->memTabX().Righe())
         nomi.push_back(r.Tipo + ":" + r.Nome);
     EXPECT_EQ(nomi.size(), 12u);
     EXPECT_EQ(nomi.front(), QString("PLX:Archivio"));
@@ -63,8 +63,8 @@ TEST_F(DataModuleTest, ParametriCodiciEArchivio)
     EXPECT_EQ(dm->Situazioni().RVMGridRicCodIva, 146);
     EXPECT_EQ(dm->Situazioni().FormRicClienti, 0);
     EXPECT_EQ(dm->Situazioni().RVMGridRicClienti, 0);
-    EXPECT_EQ(dm->TransazioneLock(Blocco::AgeRig)->DefaultDatabase(), tabx->IBDatabase1);
-    EXPECT_EQ(dm->TransazioneLock(Blocco::PrestCons)->DefaultDatabase(), tabx->IBDatabase3);
+    EXPECT_EQ(dm->TransazioneLock(Blocco::AgeRig)->DefaultDatabase(), tabx->IBDatabase1());
+    EXPECT_EQ(dm->TransazioneLock(Blocco::PrestCons)->DefaultDatabase(), tabx->IBDatabase3());
     EXPECT_EQ(dm->TransazioneLock(Blocco::Clienti)->Params.Nomi(), (QStringList{"concurrency", "nowait"}));
 }
 
@@ -74,7 +74,7 @@ TEST_F(DataModuleTest, ArchivioMancanteNienteCodici)
     crea();
     EXPECT_FALSE(dm->Apertura());
     EXPECT_EQ(dm->Apertura().Testo(), "Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere");
-    EXPECT_FALSE(tabx->IBDatabase1->Connected());
+    EXPECT_FALSE(tabx->IBDatabase1()->Connected());
     EXPECT_EQ(dm->CodiceProgetto, 0);
     EXPECT_EQ(dm->Situazioni().FormAgenda, 0);
     EXPECT_FALSE(QFile::exists("/non/esiste.fdb"));
@@ -155,7 +155,7 @@ TEST_F(DataModuleTest, ArchiviOpzionaliRitentanoSulleUnitaAlternative)
     copione->Messaggio("Reimpostazione dei seguenti percorsi sulla base della prima unità disco alternativa:"
                        "\r- Archivio Fuji\r- Archivio prestazioni consigliate");
     MostraEsito(dm->ConnettiArchiviFuji());
-    EXPECT_TRUE(tabx->IBDatabase4->Connected());
+    EXPECT_TRUE(tabx->IBDatabase4()->Connected());
     EXPECT_EQ(tabx->GetV(ChiaveContesto::ArchivioFuji), QString("D/dati/fuji.fdb"));
     EXPECT_EQ(tabx->ValoreTabX("ArchivioFuji", false), QString("D/dati/fuji.fdb"));
     // the enabled archive is re-based, the disabled one is left alone
@@ -171,8 +171,8 @@ TEST_F(DataModuleTest, ArchiviOpzionaliRitentanoSulleUnitaAlternative)
                        "Errore apertura archivio:\r\nE/alt/alt.fdb: il file non esiste.\r\n\r\n"
                        "Errore apertura archivio:\r\nD/alt/alt.fdb: il file non esiste.");
     EXPECT_TRUE(MostraEsito(dm->ConnettiArchivioAlt()));
-    EXPECT_FALSE(tabx->IBDatabase2->Connected());
+    EXPECT_FALSE(tabx->IBDatabase2()->Connected());
     VerificaCopione();
-    tabx->IBDatabase4->Close();
+    tabx->IBDatabase4()->Close();
     QDir::setCurrent(vecchia);
 }

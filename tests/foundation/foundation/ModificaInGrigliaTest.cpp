@@ -19,7 +19,7 @@ protected:
         inst.SQLArchivio("CREATE TABLE GRIGLIA (CODICE INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE VARCHAR(20))");
         t = contesto(1);
         griglia = std::make_unique<ModificaInGriglia>(t.get());
-        ds = std::make_unique<IBQuery>(nullptr, t->IBDatabase1, t->IBTransaction1);
+        ds = std::make_unique<IBQuery>(nullptr, t->IBDatabase1(), t->IBTransaction1());
         ds->SQL = {"SELECT CODICE, DESCRIZIONE FROM GRIGLIA ORDER BY CODICE"};
     }
     void TearDown() override
@@ -32,7 +32,7 @@ protected:
     // The rows as others see them.
     QList<int> codici()
     {
-        LetturaIsolata l(t->IBDatabase1);
+        LetturaIsolata l(t->IBDatabase1());
         IBQuery &q = l.Apri({"SELECT CODICE FROM GRIGLIA ORDER BY CODICE"});
         QList<int> v;
         for (; !q.Eof(); q.Next())
@@ -47,7 +47,7 @@ protected:
     // The edit the grid posts on the window's transaction.
     void modifica(int codice, const QString &testo)
     {
-        IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+        IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1());
         q.SQL = {"UPDATE GRIGLIA SET DESCRIZIONE=:D WHERE CODICE=:C"};
         q.SetParam("D", testo);
         q.SetParam("C", codice);
@@ -87,14 +87,14 @@ TEST_F(ModificaInGrigliaTest, ChiaviERigheDiUnaTabellaInGriglia)
 
     // another user holds the first row
     auto altro = contesto(2);
-    IBQuery blocco(nullptr, altro->IBDatabase1, altro->IBTransaction1);
+    IBQuery blocco(nullptr, altro->IBDatabase1(), altro->IBTransaction1());
     blocco.SQL = {"UPDATE GRIGLIA SET DESCRIZIONE='altro' WHERE CODICE=1"};
     blocco.ExecSQL();
     ds->First();
     copione->MessaggioCon("altri utenti stanno lavorando su questo record");
     EXPECT_FALSE(griglia->EventoBeforeEditDataSet(ds.get(), &salva, "GRIGLIA"));
     EXPECT_EQ(tasto(), 0);
-    altro->IBTransaction1->Rollback();
+    altro->IBTransaction1()->Rollback();
     ds->Next();
     EXPECT_TRUE(griglia->EventoBeforeEditDataSet(ds.get(), &salva, "GRIGLIA"));
     EXPECT_EQ(tasto(), 1);
@@ -108,7 +108,7 @@ TEST_F(ModificaInGrigliaTest, SalvataggioEAnnullamentoDelleModifiche)
     inst.SQLArchivio("INSERT INTO GRIGLIA VALUES (1, 'prima')");
     inst.SQLArchivio("INSERT INTO GRIGLIA VALUES (2, 'seconda')");
     ds->Open();
-    IBQuery altraLista(nullptr, t->IBDatabase1, t->IBTransaction1);
+    IBQuery altraLista(nullptr, t->IBDatabase1(), t->IBTransaction1());
     altraLista.SQL = {"SELECT NOME FROM TABX"};
     altraLista.Open();
 
@@ -139,10 +139,10 @@ TEST_F(ModificaInGrigliaTest, SalvataggioEAnnullamentoDelleModifiche)
     EXPECT_TRUE(copione->Mostrati().isEmpty());
     // the row is free for another user, and holds what was saved
     auto altro = contesto(2);
-    IBQuery libera(nullptr, altro->IBDatabase1, altro->IBTransaction1);
+    IBQuery libera(nullptr, altro->IBDatabase1(), altro->IBTransaction1());
     libera.SQL = {"UPDATE GRIGLIA SET DESCRIZIONE=DESCRIZIONE WHERE CODICE=2"};
     EXPECT_NO_THROW(libera.ExecSQL());
-    altro->IBTransaction1->Rollback();
+    altro->IBTransaction1()->Rollback();
     EXPECT_EQ(descrizione(2), QString("nuova"));
 }
 
@@ -206,9 +206,9 @@ TEST_F(ModificaInGrigliaTest, EliminazioneDiUnaRiga)
         if (c.righe)
             for (int codice : {1, 2, 3})
                 inst.SQLArchivio(QStringLiteral("INSERT INTO GRIGLIA VALUES (%1, 'riga')").arg(codice));
-        RiavviaTransazione(t->IBTransaction1);
+        RiavviaTransazione(t->IBTransaction1());
         ds->Open();
-        IBQuery blocco(nullptr, altro->IBDatabase1, altro->IBTransaction1);
+        IBQuery blocco(nullptr, altro->IBDatabase1(), altro->IBTransaction1());
         if (c.bloccata) {
             blocco.SQL = {"UPDATE GRIGLIA SET DESCRIZIONE='altro' WHERE CODICE=2"};
             blocco.ExecSQL();
@@ -220,7 +220,7 @@ TEST_F(ModificaInGrigliaTest, EliminazioneDiUnaRiga)
             copione->Messaggio(c.messaggio);
         EXPECT_EQ(griglia->Elimina(ds.get(), segno, valido, &salva), c.eliminata);
         VerificaCopione();
-        altro->IBTransaction1->Rollback();
+        altro->IBTransaction1()->Rollback();
         const QList<int> restano = !c.righe ? QList<int>{} : c.eliminata ? QList<int>{1, 3} : QList<int>{1, 2, 3};
         EXPECT_EQ(codici(), restano);
         EXPECT_TRUE(ds->Active());
@@ -249,7 +249,7 @@ TEST_F(ModificaInGrigliaTest, AzzeramentoDellaTabella)
     ds->Open();
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
-        IBQuery blocco(nullptr, altro->IBDatabase1, altro->IBTransaction1);
+        IBQuery blocco(nullptr, altro->IBDatabase1(), altro->IBTransaction1());
         if (c.bloccata) {
             blocco.SQL = {"UPDATE GRIGLIA SET DESCRIZIONE='altro' WHERE CODICE=1"};
             blocco.ExecSQL();
@@ -259,7 +259,7 @@ TEST_F(ModificaInGrigliaTest, AzzeramentoDellaTabella)
             copione->Messaggio("Impossibile azzerare la tabella!");
         griglia->Azzera(ds.get(), segno, valido, &salva, "GRIGLIA");
         VerificaCopione();
-        altro->IBTransaction1->Rollback();
+        altro->IBTransaction1()->Rollback();
         EXPECT_EQ(codici(), c.restano);
     }
 }

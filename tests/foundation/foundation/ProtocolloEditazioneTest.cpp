@@ -29,8 +29,8 @@ protected:
         ApriContesto();
         TTabXForm *t = dm->TabX();
         ConfigurazioneEditazione c;
-        c.Tabella.Database = t->IBDatabase1;
-        c.Tabella.Transazione = t->IBTransaction1;
+        c.Tabella.Database = t->IBDatabase1();
+        c.Tabella.Transazione = t->IBTransaction1();
         c.Tabella.Tabella = QStringLiteral("COLORI");
         c.Tabella.ValoriRigaChiave = {{QStringLiteral("COLORE"), QStringLiteral("0")}};
         c.Tabella.ParametriRigaChiave = {{QStringLiteral("DESCRIZIONE"), QStringLiteral("d'Arco")}};

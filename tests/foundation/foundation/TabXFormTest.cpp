@@ -28,11 +28,11 @@ TEST(Contesto, PrimoUsoCreaDatabaseUtentiETabScript)
     copione.Messaggio("Effettuata creazione data base");
     {
         TTabXForm t(nullptr, 0);
-        EXPECT_TRUE(t.IBDatabaseUser->Connected());
+        EXPECT_TRUE(t.IBDatabaseUser()->Connected());
         EXPECT_TRUE(t.Apertura());
         t.SetUserPerNum(1);
-        EXPECT_EQ(t.NomeUser, QString());
-        EXPECT_EQ(t.Ditta, QString());
+        EXPECT_EQ(t.NomeUser(), QString());
+        EXPECT_EQ(t.Ditta(), QString());
     }
     EXPECT_TRUE(QFile::exists(dir.path() + "/user/user.fdb"));
     EXPECT_EQ(LeggiValore(dir.path() + "/user/user.fdb",
@@ -55,11 +55,11 @@ TEST_F(ContestoTest, UtentiNomiDitteEPassword)
     TTabXForm t(nullptr, 0);
     t.SetUserPerNum(1);
     EXPECT_EQ(t.GetNomeUser(), QString("MARIO"));
-    EXPECT_EQ(t.Ditta, QString("STUDIO ROSSI"));
-    EXPECT_EQ(t.PwdUser, QString("segreta"));
+    EXPECT_EQ(t.Ditta(), QString("STUDIO ROSSI"));
+    EXPECT_EQ(t.PwdUser(), QString("segreta"));
     t.SetUserPerNum(42);
     EXPECT_EQ(t.GetNomeUser(), QString());
-    EXPECT_EQ(t.Ditta, QString());
+    EXPECT_EQ(t.Ditta(), QString());
     EXPECT_EQ(t.GetNumUser(), 42);
 
     struct {
@@ -96,8 +96,8 @@ TEST_F(ContestoTest, UtentiDaFileIni)
     TTabXForm t(nullptr, 1);
     t.SetUserPerNum(1);
     // two names contain "1": the later one wins, less its first two characters
-    EXPECT_EQ(t.NomeUser, QString("GINO1"));
-    EXPECT_EQ(t.Ditta, QString("STUDIO BIANCHI"));
+    EXPECT_EQ(t.NomeUser(), QString("GINO1"));
+    EXPECT_EQ(t.Ditta(), QString("STUDIO BIANCHI"));
     EXPECT_EQ(t.CaricaParametro("Directory bin"), QString("/opt/bin/"));
     EXPECT_TRUE(t.VerificaPasswordUser("chiunque", "x"));
 }
@@ -113,7 +113,7 @@ TEST_F(ContestoTest, RegistroFinestre)
     EXPECT_TRUE(t->ScritturaHandleDiApertura(99, 1));
     EXPECT_EQ(LeggiValore(inst.host + "user/user.fdb", "SELECT COUNT(*) FROM QUARLLOGFUNZ").toInt(), 1);
     // a write that cannot be made says which window and why
-    t->IBDatabaseUser->Close();
+    t->IBDatabaseUser()->Close();
     const Esito chiuso = t->ScritturaHandleDiApertura(7, 1);
     EXPECT_FALSE(chiuso);
     EXPECT_EQ(chiuso.Testo(), "Registro delle finestre: finestra 7 non registrata: archivio utenti non collegato");
@@ -137,7 +137,7 @@ TEST_F(ContestoTest, ImpostazioniGlobaliEPerUtente)
     EXPECT_EQ(mario->ValoreTabX("Colore", true), QString("l´azzurro"));
     EXPECT_EQ(lucia->ValoreTabX("Colore", true), QString("verde"));
     // a global write on a key with per-user rows updates all of them
-    mario->IBTransaction1->Rollback(); // a refresh: mario now sees lucia's row
+    mario->IBTransaction1()->Rollback(); // a refresh: mario now sees lucia's row
     EXPECT_TRUE(mario->SettaValoreTabX("Colore", "rosso", false));
     EXPECT_EQ(mario->ValoreTabX("Colore", true), QString("rosso"));
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT COUNT(*) FROM TABX WHERE NOME='Colore' AND TESTO='rosso'").toInt(), 2);
@@ -154,7 +154,7 @@ TEST_F(ContestoTest, ImpostazioniGlobaliEPerUtente)
     // memo twins, SQL metacharacters kept as text
     const QString memo = "riga 1\r\nriga 2; DROP TABLE TABX; --'";
     EXPECT_TRUE(mario->SettaValoreMTabX("Note", memo, false));
-    lucia->IBTransaction1->Rollback();
+    lucia->IBTransaction1()->Rollback();
     EXPECT_EQ(lucia->ValoreMTabX("Note", false), QString("riga 1\r\nriga 2; DROP TABLE TABX; --´"));
     EXPECT_EQ(mario->ValoreTabX("'; DROP TABLE TABX; --", false), QString());
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT COUNT(*) FROM TABX").toInt() > 0, true);
@@ -165,14 +165,14 @@ TEST_F(ContestoTest, DueUtentiSullaStessaChiaveIlSecondoFallisce)
     auto mario = contesto(1);
     auto lucia = contesto(2);
     ASSERT_TRUE(mario->SettaValoreTabX("Chiave", "uno", false));
-    lucia->IBTransaction1->Rollback(); // lucia sees the committed row
+    lucia->IBTransaction1()->Rollback(); // lucia sees the committed row
     // mario holds the row with an update in flight
-    IBQuery q(nullptr, mario->IBDatabase1, mario->IBTransaction1);
+    IBQuery q(nullptr, mario->IBDatabase1(), mario->IBTransaction1());
     q.SQL = {"UPDATE TABX SET TESTO=TESTO WHERE NOME='Chiave'"};
     q.ExecSQL();
     EXPECT_FALSE(lucia->SettaValoreTabX("Chiave", "due", false));
-    mario->IBTransaction1->Rollback();
-    lucia->IBTransaction1->Rollback();
+    mario->IBTransaction1()->Rollback();
+    lucia->IBTransaction1()->Rollback();
     EXPECT_TRUE(lucia->SettaValoreTabX("Chiave", "due", false));
 }
 
@@ -183,7 +183,7 @@ TEST_F(ContestoTest, TestiTroppoLunghiNonCancellanoNulla)
     ASSERT_TRUE(t->SettaValoreTabX("Intestazione", "Studio Rossi", false));
     EXPECT_FALSE(t->SettaValoreTabX("Intestazione", QString(300, 'x'), false));
     EXPECT_FALSE(t->SettaValoreTabX(QString(100, 'k'), "valore", false));
-    t->IBTransaction1->Rollback();
+    t->IBTransaction1()->Rollback();
     EXPECT_EQ(t->ValoreTabX("Intestazione", false), QString("Studio Rossi"));
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM TABX"), 1);
 
@@ -198,19 +198,20 @@ TEST_F(ContestoTest, TestiTroppoLunghiNonCancellanoNulla)
 TEST_F(ContestoTest, TabellaInMemoria)
 {
     TTabXForm t(nullptr, 3);
-    EXPECT_FALSE(t.memTabX.SetV("Manca", "x"));
-    EXPECT_EQ(t.memTabX.GetV("Manca"), QString());
+    // a setting with no row yet is not made by a write
+    EXPECT_FALSE(t.SetV(ChiaveContesto::BinDir, "x"));
+    EXPECT_EQ(t.GetV(ChiaveContesto::BinDir), QString());
     t.Inserisci("PLX", ChiaveContesto::BinDir, "", "/uno/", "", "", "", "", "1");
     t.Inserisci("TBX", ChiaveContesto::BinDir, "", "/due/", "", "", "", "", "1");
     EXPECT_EQ(t.GetV(ChiaveContesto::BinDir), QString("/uno/"));
     t.Inserisci("PLX", ChiaveContesto::BinDir, "", "/tre/", "", "memo", "", "", "1");
     EXPECT_EQ(t.GetV(ChiaveContesto::BinDir), QString("/tre/"));
     EXPECT_EQ(t.GetM(ChiaveContesto::BinDir), QString("memo"));
-    EXPECT_EQ(t.memTabX.Righe().size(), 2u);
+    EXPECT_EQ(t.memTabX().Righe().size(), 2u);
     const QString lungo(200, 'x');
     EXPECT_TRUE(t.SetV(ChiaveContesto::BinDir, lungo));
     EXPECT_EQ(t.GetV(ChiaveContesto::BinDir), lungo.left(128));
-    EXPECT_FALSE(t.IBDatabaseUser->Connected());
+    EXPECT_FALSE(t.IBDatabaseUser()->Connected());
 }
 
 // A row keeps 64 characters of its name: a longer one would never be found
@@ -269,7 +270,7 @@ TEST_F(ContestoTest, RigheTBXEGeneratori)
     EXPECT_TRUE(t->ScriviParametroInTabX("511", "2", "Larghezza", "", "stretta", "", ""));
     EXPECT_FALSE(t->CaricaParametroDaTabX("511", "2", "Larghezza")); // no MemTabX row of that name yet
     t->AggiornaParametriTabX();
-    EXPECT_EQ(t->memTabX.GetV("Larghezza"), QString("stretta"));
+    EXPECT_EQ(t->memTabX().GetV("Larghezza"), QString("stretta"));
     EXPECT_TRUE(t->CaricaParametroDaTabX("511", "2", "Larghezza"));
 
     const int a = t->ValoreGeneratore("CODICETABXCOUNTER").toInt();
@@ -295,7 +296,7 @@ TEST_F(ContestoTest, ArchivioCheNonSiApreDaErrore)
     EXPECT_EQ(connessione.Testo(), "Errore apertura archivio:\r\n" + inst.host +
                                        "dati/rotto.fdb: il file non è un archivio Firebird (è di altro tipo, o "
                                        "danneggiato).");
-    EXPECT_FALSE(t.IBDatabase1->Connected());
+    EXPECT_FALSE(t.IBDatabase1()->Connected());
     QFile g(inst.host + "dati/rotto.fdb");
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     EXPECT_EQ(g.readAll(), QByteArray(8192, 'z'));
@@ -340,7 +341,7 @@ TEST_F(ContestoTest, IndiciDeiCollegamentiNelloSchemaEAggiuntiAllApertura)
     {
         auto t = contesto(1);
         EXPECT_EQ(indiciAttivi(inst.archivio), nomiIndici());
-        EXPECT_TRUE(AssicuraIndiciArchivio(t->IBDatabase1).isEmpty());
+        EXPECT_TRUE(AssicuraIndiciArchivio(t->IBDatabase1()).isEmpty());
     }
     // the upper-case forms are the ones the searches compare
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT TRIM(CAST(RDB$EXPRESSION_SOURCE AS VARCHAR(100))) FROM RDB$INDICES "
@@ -408,7 +409,7 @@ TEST_F(ContestoTest, ScrittureDelleImpostazioniLascianoAperteLeListe)
          },
          "SELECT TESTO FROM TABX WHERE NOME='Esistente'", "dopo"},
     };
-    IBQuery lista(nullptr, t->IBDatabase1, t->IBTransaction1);
+    IBQuery lista(nullptr, t->IBDatabase1(), t->IBTransaction1());
     lista.SQL = {"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS ORDER BY 1"};
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
@@ -432,7 +433,7 @@ TEST_F(ContestoTest, ScritturaFallitaAnnullataDallaGuardia)
 {
     auto t = contesto(1);
     ASSERT_TRUE(t->AggiungiParametroInTabX("511", "2", "Larghezza", "", "corta", "", "", "", ""));
-    IBQuery lista(nullptr, t->IBDatabase1, t->IBTransaction1);
+    IBQuery lista(nullptr, t->IBDatabase1(), t->IBTransaction1());
     lista.SQL = {"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS ORDER BY 1"};
     lista.Open();
     lista.Next();
@@ -461,8 +462,8 @@ TEST_F(ContestoTest, ScritturaFallitaAnnullataDallaGuardia)
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT TESTO FROM TABX WHERE NOME='Larghezza'").toString(), QString("corta"));
 
     {
-        GuardiaScrittura finestra(t->IBTransaction1);
-        IBQuery q(nullptr, t->IBDatabase1, t->IBTransaction1);
+        GuardiaScrittura finestra(t->IBTransaction1());
+        IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1());
         q.SQL = {"INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (GEN_ID(CODICETABXCOUNTER,1), 'DellaFinestra', 'f')"};
         q.ExecSQL();
         EXPECT_TRUE(t->SettaValoreTabX("Unita", "u", false));

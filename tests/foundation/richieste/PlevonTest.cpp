@@ -56,8 +56,8 @@ protected:
     }
     int tabelleTemporanee()
     {
-        IBQuery q(nullptr, tabX->IBDatabase1, tabX->IBTransaction1);
-        tabX->IBTransaction1->Assicura();
+        IBQuery q(nullptr, tabX->IBDatabase1(), tabX->IBTransaction1());
+        tabX->IBTransaction1()->Assicura();
         q.SQL = {"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'TMP_ST_USER'"};
         q.Open();
         return q.Fields(0).AsInteger();

@@ -43,7 +43,7 @@ const bool g_agenda = RegistraModo("agenda", [](CanalePostazione &c) {
     for (QString riga = c.Leggi(); !riga.isEmpty(); riga = c.Leggi()) {
         const QStringList p = riga.split('|');
         const RigaAgenda r{"1", p.value(1), "0"};
-        RiavviaTransazione(dm->TabX()->IBTransaction1);
+        RiavviaTransazione(dm->TabX()->IBTransaction1());
         BloccoRiga blocco = BloccoAgeRig(dm, r.idScheda, r.ora, r.codiceStanza, true);
         if (!blocco) {
             c.Rispondi("ERRORE", "riga non presa");
@@ -311,11 +311,11 @@ TEST_F(AgendaTraPostazioni, ScritturaDaUnaLetturaVecchiaNonEUnErroreInterno)
     for (const Scrittura &s : scritture) {
         SCOPED_TRACE(s.nome);
         // this workstation's snapshot, then the other's change
-        RiavviaTransazione(dm->TabX()->IBTransaction1);
+        RiavviaTransazione(dm->TabX()->IBTransaction1());
         const QString nome = QStringLiteral("CLIENTE %1").arg(++giro);
         altra->Scrivi("CAMBIA|09:40|0000008|" + nome);
         ASSERT_EQ(altra->Attendi("FATTO"), "");
-        IBQuery lettura(nullptr, dm->TabX()->IBDatabase1, dm->TabX()->IBTransaction1);
+        IBQuery lettura(nullptr, dm->TabX()->IBDatabase1(), dm->TabX()->IBTransaction1());
         lettura.SQL = {"SELECT COGNOMENOME FROM AGERIG WHERE IDSCHEDA=1 AND ORA='09:40'"};
         lettura.Open();
         EXPECT_NE(lettura.FieldByName("COGNOMENOME").AsString(), nome) << "la lettura doveva essere vecchia";

@@ -108,8 +108,8 @@ TEST_F(ArchivioConteso, FileTenutoDaUnProgrammaRifiutatoAlServer)
             .arg(processo(QStringLiteral("test_server"), QCoreApplication::applicationPid())));
     {
         ContestoFinestra contesto(1);
-        EXPECT_TRUE((*contesto.CellaTabX)->IBDatabaseUser->Connected());
-        EXPECT_FALSE((*contesto.CellaTabX)->IBDatabase1->Connected());
+        EXPECT_TRUE((*contesto.CellaTabX)->IBDatabaseUser()->Connected());
+        EXPECT_FALSE((*contesto.CellaTabX)->IBDatabase1()->Connected());
     }
     VerificaCopione();
     locale.Close();
@@ -162,8 +162,8 @@ TEST_F(ArchivioConteso, ArchivioLocaleRifiutatoConUtentiSulServer)
         copione->Messaggio(inizio + c.manca + fine);
         {
             ContestoFinestra contesto(1);
-            EXPECT_TRUE((*contesto.CellaTabX)->IBDatabaseUser->Connected());
-            EXPECT_FALSE((*contesto.CellaTabX)->IBDatabase1->Connected());
+            EXPECT_TRUE((*contesto.CellaTabX)->IBDatabaseUser()->Connected());
+            EXPECT_FALSE((*contesto.CellaTabX)->IBDatabase1()->Connected());
             EXPECT_FALSE(contesto.Verifica(ControlloArchivio));
             // meanwhile the other workstations work in it through the server
             EXPECT_EQ(ValoreServer(inst.archivio, "SELECT COUNT(*) FROM RDB$DATABASE").toInt(), 1);
@@ -195,7 +195,7 @@ TEST_F(ArchivioConteso, ArchivioDiUnAltroUtente)
                            .arg(srv().NomeDatabase(archivio), UtenteServer()));
     {
         ContestoFinestra contesto(1);
-        EXPECT_FALSE((*contesto.CellaTabX)->IBDatabase1->Connected());
+        EXPECT_FALSE((*contesto.CellaTabX)->IBDatabase1()->Connected());
         EXPECT_FALSE(contesto.Verifica(ControlloArchivio));
     }
     VerificaCopione();
@@ -222,7 +222,7 @@ TEST_F(ArchivioConteso, DatabaseUtentiCheIlServerNonApre)
     {
         TTabXForm tx(nullptr, 0);
         MostraEsito(tx.Apertura());
-        EXPECT_FALSE(tx.IBDatabaseUser->Connected());
+        EXPECT_FALSE(tx.IBDatabaseUser()->Connected());
     }
     VerificaCopione();
     EXPECT_TRUE(QFileInfo(host + "user/user.fdb").isDir());
@@ -245,7 +245,7 @@ TEST_F(ArchivioConteso, ServerRiavviatoConLaFinestraAperta)
                                          "riaprirla.");
     {
         ContestoFinestra contesto(1);
-        ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1->Connected());
+        ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1()->Connected());
         TColoriForm finestra(nullptr, contesto.CellaDataModule);
         finestra.ButtonAggiorna->show();
         finestra.show();
@@ -267,7 +267,7 @@ TEST_F(ArchivioConteso, ServerRiavviatoConLaFinestraAperta)
     }
     {
         ContestoFinestra contesto(1);
-        ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1->Connected());
+        ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1()->Connected());
         TColoriForm finestra(nullptr, contesto.CellaDataModule);
         finestra.ButtonAggiorna->show();
         finestra.show();
@@ -296,7 +296,7 @@ TEST_F(ArchivioConteso, MacchineDopoIlCollegamentoPerso)
                                          "riaprirla.");
     {
         ContestoFinestra contesto(1);
-        ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1->Connected());
+        ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1()->Connected());
         TMacchinForm f(nullptr, contesto.CellaDataModule);
         f.show(); // a hidden window's commands say nothing
         ASSERT_TRUE(f.Localizza("CODICE", 1));
@@ -353,7 +353,7 @@ TEST_F(ArchivioConteso, AgendaDopoIlCollegamentoPerso)
     auto f10 = [](const std::unique_ptr<TAgendaForm> &f) { QTest::keyClick(GrigliaRighe(f), Qt::Key_F10); };
     {
         ContestoFinestra contesto(1);
-        ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1->Connected());
+        ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1()->Connected());
         auto f = apri(contesto);
         ASSERT_EQ(ListaRighe(f)->FieldByName("ORA").AsTime(), QTime(9, 0));
 
@@ -371,7 +371,7 @@ TEST_F(ArchivioConteso, AgendaDopoIlCollegamentoPerso)
     }
     {
         ContestoFinestra contesto(1);
-        ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1->Connected());
+        ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1()->Connected());
         auto f = apri(contesto);
         copione->Modale("InsRapForm", [](QDialog *d) {
             auto *r = static_cast<TInsRapForm *>(d);

@@ -33,7 +33,7 @@ TEST_F(ArchivioVecchioSuServer, ApertoComeUtenteDellaSessione)
     ContestoFinestra contesto(1);
     TTabXForm *tx = *contesto.CellaTabX;
     ASSERT_TRUE(ApriArchivioVecchio(tx, nullptr));
-    IBDatabase *db = tx->IBDatabase2;
+    IBDatabase *db = tx->IBDatabase2();
     EXPECT_TRUE(db->Connected());
     EXPECT_EQ(db->DatabaseName, srv().NomeDatabase(vecchio));
     EXPECT_TRUE(db->Params.contains("user_name=" + UtenteServer())) << db->Params.join(' ').toStdString();

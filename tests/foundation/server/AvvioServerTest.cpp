@@ -83,16 +83,16 @@ TEST_F(AvvioSuServer, ArchiviAttraversoIlServer)
     {
         ContestoFinestra contesto(1);
         TTabXForm *tx = *contesto.CellaTabX;
-        ASSERT_TRUE(tx->IBDatabaseUser->Connected());
-        ASSERT_TRUE(tx->IBDatabase1->Connected());
-        EXPECT_EQ(tx->IBDatabaseUser->DatabaseName, srv().NomeDatabase(inst.host + "user/user.fdb"));
-        EXPECT_EQ(tx->IBDatabase1->DatabaseName, srv().NomeDatabase(inst.archivio));
-        EXPECT_EQ(Protocollo(tx->IBDatabaseUser), "TCPv4");
-        EXPECT_EQ(Protocollo(tx->IBDatabase1), "TCPv4");
-        EXPECT_EQ(tx->Ditta, inst.ditta);
+        ASSERT_TRUE(tx->IBDatabaseUser()->Connected());
+        ASSERT_TRUE(tx->IBDatabase1()->Connected());
+        EXPECT_EQ(tx->IBDatabaseUser()->DatabaseName, srv().NomeDatabase(inst.host + "user/user.fdb"));
+        EXPECT_EQ(tx->IBDatabase1()->DatabaseName, srv().NomeDatabase(inst.archivio));
+        EXPECT_EQ(Protocollo(tx->IBDatabaseUser()), "TCPv4");
+        EXPECT_EQ(Protocollo(tx->IBDatabase1()), "TCPv4");
+        EXPECT_EQ(tx->Ditta(), inst.ditta);
         EXPECT_EQ(tx->GetV(ChiaveContesto::Archivio), inst.archivio);
         // as the clinic's own user, owner of both, never as the administrator
-        for (IBDatabase *db : {tx->IBDatabaseUser, tx->IBDatabase1}) {
+        for (IBDatabase *db : {tx->IBDatabaseUser(), tx->IBDatabase1()}) {
             EXPECT_EQ(utenteDi(db, kUtenteAttuale), UtenteServer());
             EXPECT_EQ(utenteDi(db, kProprietario), UtenteServer());
         }
@@ -126,7 +126,7 @@ TEST_F(AvvioSuServer, DatabaseUtentiDiUnAltroUtente)
     {
         TTabXForm tx(nullptr, 0);
         MostraEsito(tx.Apertura());
-        EXPECT_TRUE(tx.IBDatabaseUser->Connected());
+        EXPECT_TRUE(tx.IBDatabaseUser()->Connected());
     }
     VerificaCopione();
 
@@ -156,10 +156,10 @@ TEST_F(AvvioSuServer, PostazioneConIlSoloDatiIni)
     {
         ContestoFinestra contesto(1);
         TTabXForm *tx = *contesto.CellaTabX;
-        ASSERT_TRUE(tx->IBDatabaseUser->Connected());
-        EXPECT_EQ(tx->IBDatabaseUser->DatabaseName, srv().NomeDatabase(inst.host + "user/user.fdb"));
-        ASSERT_TRUE(tx->IBDatabase1->Connected());
-        EXPECT_EQ(tx->IBDatabase1->DatabaseName, srv().NomeDatabase(inst.archivio));
+        ASSERT_TRUE(tx->IBDatabaseUser()->Connected());
+        EXPECT_EQ(tx->IBDatabaseUser()->DatabaseName, srv().NomeDatabase(inst.host + "user/user.fdb"));
+        ASSERT_TRUE(tx->IBDatabase1()->Connected());
+        EXPECT_EQ(tx->IBDatabase1()->DatabaseName, srv().NomeDatabase(inst.archivio));
     }
     EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
     EXPECT_EQ(fileIn(postazione + "dati"), QStringList{"dati.ini"});
@@ -204,7 +204,7 @@ TEST_F(AvvioSuServer, UtentiMaiCreatiAttraversoIlServer)
         {
             TTabXForm tx(nullptr, 0);
             MostraEsito(tx.Apertura());
-            EXPECT_FALSE(tx.IBDatabaseUser->Connected());
+            EXPECT_FALSE(tx.IBDatabaseUser()->Connected());
         }
         VerificaCopione();
         EXPECT_EQ(fileIn(host + "user"), QStringList{"dati.ini"});
@@ -222,9 +222,9 @@ TEST_F(AvvioSuServer, UtentiMaiCreatiAttraversoIlServer)
     IniFile(host + "user/dati.ini").WriteString("CONFIG", "Alias", sulServer + "utenti.fdb");
     {
         TTabXForm tx(nullptr, 0);
-        ASSERT_TRUE(tx.IBDatabaseUser->Connected());
-        EXPECT_EQ(tx.IBDatabaseUser->DatabaseName, srv().NomeDatabase(sulServer + "utenti.fdb"));
-        EXPECT_EQ(Protocollo(tx.IBDatabaseUser), "TCPv4");
+        ASSERT_TRUE(tx.IBDatabaseUser()->Connected());
+        EXPECT_EQ(tx.IBDatabaseUser()->DatabaseName, srv().NomeDatabase(sulServer + "utenti.fdb"));
+        EXPECT_EQ(Protocollo(tx.IBDatabaseUser()), "TCPv4");
     }
     EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
     EXPECT_EQ(
@@ -271,8 +271,8 @@ TEST_F(AvvioSuServer, ArchiviMaiCreatiAttraversoIlServer)
         {
             ContestoFinestra contesto(1);
             TTabXForm *tx = *contesto.CellaTabX;
-            ASSERT_TRUE(tx->IBDatabaseUser->Connected());
-            EXPECT_FALSE(tx->IBDatabase1->Connected());
+            ASSERT_TRUE(tx->IBDatabaseUser()->Connected());
+            EXPECT_FALSE(tx->IBDatabase1()->Connected());
         }
         VerificaCopione();
         EXPECT_TRUE(fileIn(sulServer).isEmpty());
@@ -286,8 +286,8 @@ TEST_F(AvvioSuServer, ArchiviMaiCreatiAttraversoIlServer)
     {
         ContestoFinestra contesto(1);
         TTabXForm *tx = *contesto.CellaTabX;
-        ASSERT_TRUE(tx->IBDatabase1->Connected());
-        EXPECT_EQ(tx->IBDatabase1->DatabaseName, srv().NomeDatabase(inst.archivio));
+        ASSERT_TRUE(tx->IBDatabase1()->Connected());
+        EXPECT_EQ(tx->IBDatabase1()->DatabaseName, srv().NomeDatabase(inst.archivio));
     }
     EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
 }
@@ -377,7 +377,7 @@ TEST_F(AvvioSuServer, EsportazioneExcelSenzaIlFileDelServer)
     {
         ContestoFinestra contesto(1);
         TTabXForm *tx = *contesto.CellaTabX;
-        ASSERT_TRUE(tx->IBDatabase1->Connected());
+        ASSERT_TRUE(tx->IBDatabase1()->Connected());
         bool aperta = false;
         copione->Modale("IBLQueryForm", [&](QDialog *d) {
             aperta = true;
@@ -399,8 +399,8 @@ TEST_F(AvvioSuServer, EsportazioneExcelSenzaIlFileDelServer)
             Parte<QPushButton>(f, "ButtonEsporta")->click();
             return int(mrOk);
         });
-        ApriQueryIBConnessione("TABX", tx->IBTransaction1, tx->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {},
-                               0);
+        ApriQueryIBConnessione("TABX", tx->IBTransaction1(), tx->IBDatabase1(), inst.bin, inst.temp, inst.ditta, false,
+                               {}, 0);
         EXPECT_TRUE(aperta);
         VerificaCopione();
     }
@@ -480,7 +480,7 @@ TEST_P(ServerGuasto, DatabaseUtentiNonCreato)
     {
         TTabXForm tx(nullptr, 0);
         MostraEsito(tx.Apertura());
-        EXPECT_FALSE(tx.IBDatabaseUser->Connected());
+        EXPECT_FALSE(tx.IBDatabaseUser()->Connected());
     }
     EXPECT_EQ(fileIn(host + "user"), QStringList{"dati.ini"});
     EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
@@ -500,8 +500,8 @@ TEST_P(ServerGuasto, ArchivioNonAperto)
     {
         ContestoFinestra contesto(1);
         TTabXForm *tx = *contesto.CellaTabX;
-        ASSERT_TRUE(tx->IBDatabaseUser->Connected());
-        EXPECT_FALSE(tx->IBDatabase1->Connected());
+        ASSERT_TRUE(tx->IBDatabaseUser()->Connected());
+        EXPECT_FALSE(tx->IBDatabase1()->Connected());
     }
     EXPECT_EQ(contenuto(inst.archivio), prima);
     EXPECT_EQ(fileIn(inst.host + "dati"), (QStringList{"archivio.fdb", "dati.ini"}));

@@ -172,8 +172,8 @@ struct Finestra {
 const bool g_blocchi = RegistraModo("blocchi", [](CanalePostazione &c) {
     ImpostaCartellaProgramma(c.argomenti.value(0));
     Finestra f(2);
-    if (!f.tabX->IBDatabase1->Connected() || Protocollo(f.tabX->IBDatabase1) != "TCPv4" ||
-        Protocollo(f.tabX->IBDatabase3) != "TCPv4") {
+    if (!f.tabX->IBDatabase1()->Connected() || Protocollo(f.tabX->IBDatabase1()) != "TCPv4" ||
+        Protocollo(f.tabX->IBDatabase3()) != "TCPv4") {
         c.Rispondi("ERRORE", "archivi non raggiunti attraverso il server");
         return;
     }
@@ -249,7 +249,7 @@ TEST_P(BlocchiTraPostazioni, IlSecondoRifiutatoFinoAlRilascio)
     ASSERT_EQ(prima.Attendi("PRESI"), QString::number(std::size(kTipi)));
 
     Finestra seconda(1);
-    ASSERT_EQ(Protocollo(seconda.tabX->IBDatabase1), "TCPv4");
+    ASSERT_EQ(Protocollo(seconda.tabX->IBDatabase1()), "TCPv4");
     for (const Tipo &t : kTipi) {
         SCOPED_TRACE(t.nome);
         copione->Messaggio(t.avviso);

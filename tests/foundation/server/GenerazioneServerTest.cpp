@@ -39,7 +39,7 @@ const bool g_genera = RegistraModo("genera", [](CanalePostazione &c) {
     FormatiLibreria().ImpostaFormatiLibreria();
     ContestoFinestra contesto(c.argomenti.value(1).toInt());
     TDataModuleCuravelF *dm = *contesto.CellaDataModule;
-    if (!dm->TabX()->IBDatabase1->Connected() || Protocollo(dm->TabX()->IBDatabase1) != "TCPv4") {
+    if (!dm->TabX()->IBDatabase1()->Connected() || Protocollo(dm->TabX()->IBDatabase1()) != "TCPv4") {
         c.Rispondi("ERRORE", "archivio non raggiunto attraverso il server");
         return;
     }
@@ -93,7 +93,7 @@ TEST_F(GenerazioneTraPostazioni, UnaSchedaPerGiorno)
     {
         ContestoFinestra contesto(1);
         TDataModuleCuravelF *dm = *contesto.CellaDataModule;
-        ASSERT_EQ(Protocollo(dm->TabX()->IBDatabase1), "TCPv4");
+        ASSERT_EQ(Protocollo(dm->TabX()->IBDatabase1()), "TCPv4");
         EXPECT_TRUE(MostraEsito(Agenda(dm).GeneraSchede(Settimana, "ROSSI", Dal, Al, QString())));
     }
     EXPECT_EQ(ValoreServer(inst.archivio, "SELECT COUNT(*) FROM AGETEST WHERE CODICEPROFESSIONISTA='ROSSI'").toInt(),

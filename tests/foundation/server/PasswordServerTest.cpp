@@ -50,11 +50,11 @@ TEST_F(PasswordSuServer, DallImpostazioneMaiScritta)
     {
         ContestoFinestra contesto(1);
         TTabXForm *tx = *contesto.CellaTabX;
-        ASSERT_TRUE(tx->IBDatabase1->Connected());
-        EXPECT_TRUE(tx->IBDatabase1->Params.contains("password=" + PasswordServer()));
-        EXPECT_TRUE(tx->IBDatabase1->Params.contains("user_name=" + UtenteServer()));
+        ASSERT_TRUE(tx->IBDatabase1()->Connected());
+        EXPECT_TRUE(tx->IBDatabase1()->Params.contains("password=" + PasswordServer()));
+        EXPECT_TRUE(tx->IBDatabase1()->Params.contains("user_name=" + UtenteServer()));
         // a statement that fails writes its text to Errore.sql
-        IBQuery q(nullptr, tx->IBDatabase1, tx->IBTransaction1);
+        IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
         q.SQL = {"SELECT * FROM TABELLA_CHE_NON_CE"};
         EXPECT_THROW(q.Open(), IBError);
     }
@@ -71,7 +71,7 @@ TEST_F(PasswordSuServer, DallImpostazioneMaiScritta)
         {
             TTabXForm tx(nullptr, 0);
             MostraEsito(tx.Apertura());
-            EXPECT_FALSE(tx.IBDatabaseUser->Connected());
+            EXPECT_FALSE(tx.IBDatabaseUser()->Connected());
         }
         qputenv("ISC_PASSWORD", giusta);
         VerificaCopione();

@@ -95,14 +95,14 @@ TEST_F(DemoRichiami, SiApreSuiRichiamiDellaDemo)
         if (auto *r = qobject_cast<TRichiamiForm *>(w); r && r->isVisible())
             f = r;
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->Griglia->model()->rowCount(), 6);
-    titoliLeggibili(f->Griglia);
+    EXPECT_EQ(f->Griglia()->model()->rowCount(), 6);
+    titoliLeggibili(f->Griglia());
     EXPECT_LE(f->width(), 1366);
     EXPECT_LE(f->height(), 768);
     // the layout as the event loop leaves it
     QCoreApplication::processEvents();
     // the browse frame leaves the grid most of the window, its fields whole
-    EXPECT_GT(f->Griglia->height(), 300);
+    EXPECT_GT(f->Griglia()->height(), 300);
     campiInteri(f->FrameConsultazione);
     foto(f, "richiami.png");
 

@@ -120,7 +120,7 @@ TEST_F(Registro, NuovoAnnullaMemorizzaEdita)
 {
     apri();
     EXPECT_TRUE(f->windowTitle().startsWith("Gestione richiami - Utente: "));
-    EXPECT_EQ(f->Griglia->objectName(), "GridRichiami");
+    EXPECT_EQ(f->Griglia()->objectName(), "GridRichiami");
     for (auto [b, m] : {std::pair{f->ButtonEdit, MessaggiEditazione::PremereNuovo},
                         std::pair{f->ButtonElimina, MessaggiEditazione::TabellaVuota}}) {
         copione->Messaggio(m);
@@ -135,7 +135,7 @@ TEST_F(Registro, NuovoAnnullaMemorizzaEdita)
     EXPECT_EQ(f->EditDataCreazione2->text(), FormatiLibreria().DateToStr(QDate::currentDate()));
     EXPECT_EQ(LeggiRighe(inst.archivio, "SELECT ID, DATACREAZIONE, TIPOINVIO, STATUS FROM RICHIAMI"),
               (QList<QVariantList>{{1, QDate::currentDate(), "SMS", "DA SEGNALARE"}}));
-    EXPECT_FALSE(f->Griglia->isEnabled());
+    EXPECT_FALSE(f->Griglia()->isEnabled());
     copione->Messaggio(MessaggiEditazione::Chiusura);
     f->close();
     VerificaCopione();

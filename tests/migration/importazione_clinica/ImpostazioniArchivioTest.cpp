@@ -213,7 +213,7 @@ TEST_F(ImpostazioniArchivio, ArchivioVecchioChiusoDopoLApertura)
     confsms(true);
     apri();
     EXPECT_EQ(s("CONFSMS"), 1);
-    f->TabX()->IBDatabase2->Close();
+    f->TabX()->IBDatabase2()->Close();
     scegli({"CONFSMS"});
     importa("Avviare l'importazione della tabella selezionata?", {});
     EXPECT_EQ(memo(), (QStringList{"Inizio elaborazione", "Tabella CONFSMS (FIREBIRD) non accessibile"}));

@@ -103,7 +103,7 @@ TEST_F(ImportDati, ArchivioVecchioMancanteNonVieneCreato)
     f = std::make_unique<TImportDatiForm>(nullptr, contesto->CellaDataModule);
     VerificaCopione();
     EXPECT_FALSE(QFile::exists(mancante));
-    EXPECT_FALSE(f->TabX()->IBDatabase2->Connected());
+    EXPECT_FALSE(f->TabX()->IBDatabase2()->Connected());
     for (const char *n : {"AGENDA", "CLIENTI", "CONFSMS", "FTPPARAM", "RICHIAMI"}) {
         EXPECT_EQ(s(n), -1) << n;
         EXPECT_TRUE(memo().contains(QString("Tabella %1 (archivio vintrel) non trovata").arg(n))) << n;

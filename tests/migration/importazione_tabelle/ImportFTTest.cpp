@@ -257,7 +257,7 @@ TEST_F(ImportFT, FallimentoNelleRigheLasciaLeFattureIntere)
     EXPECT_EQ(m.mid(m.size() - 2), (QStringList{"Fine importazione fatture", "Importate 2 fatture su 4 rilevate"}));
     EXPECT_FALSE(m.contains("Inizio importazione clienti"));
     // nothing left pending: undoing the window's transaction loses nothing
-    f->TabX()->IBTransaction1->Rollback();
+    f->TabX()->IBTransaction1()->Rollback();
     EXPECT_EQ(numero("SELECT COUNT(*) FROM FATTURE"), 2);
 }
 

@@ -574,7 +574,7 @@ TEST_F(Registro, RicercaSuDueArchiviConCopia)
     Imposta("ModalitaRicercaClienti", "M");
     Cliente(true, "'0000001', 'VERDI PIA', '1980-01-02', 'PADOVA'");
     apri();
-    ASSERT_TRUE(dm->TabX()->IBDatabase2->Connected());
+    ASSERT_TRUE(dm->TabX()->IBDatabase2()->Connected());
     // the current archive's client
     copione->Modale("RClientiAltForm", [](QDialog *d) {
         auto *r = static_cast<TRClientiAltForm *>(d);

@@ -204,7 +204,7 @@ TEST_F(Ricerche, FinestraQueryRitornaIlCodiceOAvvisaSeManca)
     EXPECT_EQ(vista.Tabella, f.TabBanche);
     EXPECT_TRUE(vista.ConRitorna);
     EXPECT_EQ(vista.TestoRitornaQuery, QString("S&trutt."));
-    EXPECT_EQ(vista.NomeDitta, f.TabX()->Ditta);
+    EXPECT_EQ(vista.NomeDitta, f.TabX()->Ditta());
     EXPECT_FALSE(vista.Storico);
     EXPECT_EQ(f.TabBanche->Testo("Codice"), QString("00003"));
     EXPECT_EQ(f.TabBanche->Indice(), QString("Descrizione")); // the order in use before

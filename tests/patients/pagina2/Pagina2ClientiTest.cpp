@@ -49,7 +49,7 @@ struct Ospite : QDialog {
     explicit Ospite(TDataModuleCuravelF **dm)
     {
         TTabXForm *t = (*dm)->TabX();
-        query = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+        query = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
         query->SQL = {"SELECT * FROM CLIENTI ORDER BY CODICE"};
         pagina = new TPagina2Clienti(this, dm);
         pagina->SourceClienti = query;

@@ -47,7 +47,7 @@ struct Ospite : QDialog {
     Ospite(TDataModuleCuravelF **dm)
     {
         TTabXForm *t = (*dm)->TabX();
-        query = new IBQuery(this, t->IBDatabase1, t->IBTransaction1);
+        query = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
         query->SQL = {"SELECT * FROM CLIENTI ORDER BY CODICE"};
         modello = new TModelloQuery(this);
         modello->SetQuery(query);

@@ -47,7 +47,7 @@ protected:
     {
         ApriContesto();
         MostraEsito(dm->ConnettiArchivioAlt());
-        ASSERT_TRUE(dm->TabX()->IBDatabase2->Connected());
+        ASSERT_TRUE(dm->TabX()->IBDatabase2()->Connected());
     }
     // The archive file of one side: true for the alternative one.
     QString Archivio(bool alternativo) const { return alternativo ? alt : inst.archivio; }

@@ -71,7 +71,7 @@ TEST_F(RicercaDueDitte, ModalitaMultipla)
     Imposta("TitoloCliAlt", "FILIALE");
     Apri();
     auto f = Finestra();
-    EXPECT_EQ(f->windowTitle(), "Ricerche Clienti con alternativi - Ditta: " + dm->TabX()->Ditta);
+    EXPECT_EQ(f->windowTitle(), "Ricerche Clienti con alternativi - Ditta: " + dm->TabX()->Ditta());
     EXPECT_EQ(f->LabelCorrenti->text(), "SEDE");
     EXPECT_EQ(f->LabelAlternativi->text(), "FILIALE");
     EXPECT_EQ(f->ButtonModalitaRicerca->text(), "Ric. Sing.");

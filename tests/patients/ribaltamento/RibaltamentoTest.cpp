@@ -70,8 +70,8 @@ protected:
     {
         EseguiSu(alt, "DELETE FROM CLIENTI");
         inst.SQLArchivio("DELETE FROM CLIENTI");
-        dm->TabX()->IBTransaction1->Commit(); // a fresh view of both archives
-        dm->TabX()->IBTransaction2->Commit();
+        dm->TabX()->IBTransaction1()->Commit(); // a fresh view of both archives
+        dm->TabX()->IBTransaction2()->Commit();
     }
 };
 
@@ -219,7 +219,7 @@ TEST_F(Ribaltamento, LeColonneDiCiascunVerso)
     }
     // a flag "1" stays "1"
     inst.SQLArchivio("UPDATE CLIENTI SET DATIINCOMPLETI='1' WHERE CODICE='S7'");
-    dm->TabX()->IBTransaction1->Commit();
+    dm->TabX()->IBTransaction1()->Commit();
     QString codice;
     ASSERT_TRUE(MostraEsito(Clienti(dm).RibaltamentoPazienteSuDittaAlt("S7", codice)));
     EXPECT_EQ(codice, "0000002");
@@ -361,7 +361,7 @@ const bool g_ribalta = RegistraModo("ribalta", [](CanalePostazione &c) {
     ContestoFinestra contesto(c.argomenti.value(1).toInt());
     TDataModuleCuravelF *dm = *contesto.CellaDataModule;
     MostraEsito(dm->ConnettiArchivioAlt());
-    if (!dm->TabX()->IBDatabase2->Connected()) {
+    if (!dm->TabX()->IBDatabase2()->Connected()) {
         c.Rispondi("ERRORE", "archivio alternativo non raggiunto");
         return;
     }

@@ -162,8 +162,8 @@ protected:
             return mrOk;
         });
         TTabXForm *t = dm->TabX();
-        ApriQueryIBConnessione(tabella, t->IBTransaction1, t->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {},
-                               utente);
+        ApriQueryIBConnessione(tabella, t->IBTransaction1(), t->IBDatabase1(), inst.bin, inst.temp, inst.ditta, false,
+                               {}, utente);
         EXPECT_TRUE(aperta);
         VerificaCopione();
     }

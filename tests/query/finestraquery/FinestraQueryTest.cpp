@@ -158,7 +158,7 @@ protected:
             return mrOk;
         });
         TTabXForm *t = dm->TabX();
-        ApriQueryIBConnessione(tabella, t->IBTransaction1, t->IBDatabase1, inst.bin, lavoro, inst.ditta, false, {},
+        ApriQueryIBConnessione(tabella, t->IBTransaction1(), t->IBDatabase1(), inst.bin, lavoro, inst.ditta, false, {},
                                utente);
         EXPECT_TRUE(aperta);
         VerificaCopione();
@@ -630,7 +630,7 @@ TEST_F(FinestraFirebird, CartelleDaIniEParametri)
     apri("QPAZ", [&](TIBLQueryForm &f) {
         EXPECT_EQ(f.Impostazioni().CartellaLavoro, CartellaProgramma());
         EXPECT_EQ(f.Impostazioni().CartellaBin, inst.bin);
-        EXPECT_EQ(f.ContestoPrivato(), nullptr);
+        EXPECT_FALSE(f.ParametriUtente());
         EXPECT_EQ(LeggiParametroQuery(f, "StampaMemoEstesi"), "");
         clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
@@ -646,7 +646,7 @@ TEST_F(FinestraFirebird, CartelleDaIniEParametri)
         EXPECT_EQ(f->Impostazioni().FileIni, IniQueryPredefinito);
         return mrOk;
     });
-    ApriQueryIB("QPAZ", dm->TabX()->IBTransaction1, dm->TabX()->IBDatabase1, inst.bin, {}, inst.ditta, false);
+    ApriQueryIB("QPAZ", dm->TabX()->IBTransaction1(), dm->TabX()->IBDatabase1(), inst.bin, {}, inst.ditta, false);
     EXPECT_TRUE(aperta);
     VerificaCopione();
 
@@ -654,7 +654,7 @@ TEST_F(FinestraFirebird, CartelleDaIniEParametri)
     apri(
         "QPAZ",
         [&](TIBLQueryForm &f) {
-            ASSERT_NE(f.ContestoPrivato(), nullptr);
+            ASSERT_TRUE(f.ParametriUtente());
             EXPECT_EQ(LeggiParametroQuery(f, "Parametro Query"), "dal database");
             clic(Parte<QPushButton>(f, "ButtonChiudi"));
         },
@@ -665,7 +665,7 @@ TEST_F(FinestraFirebird, TabellaMancanteOVuota)
 {
     // a table that is not there: a message, no window
     copione->Messaggio("Attenzione: la tabella SPARITA non esiste nell'archivio: impossibile aprire la Query.");
-    ApriQueryIBConnessione("SPARITA", dm->TabX()->IBTransaction1, dm->TabX()->IBDatabase1, inst.bin, inst.temp,
+    ApriQueryIBConnessione("SPARITA", dm->TabX()->IBTransaction1(), dm->TabX()->IBDatabase1(), inst.bin, inst.temp,
                            inst.ditta, false, {}, 0);
     VerificaCopione();
 
@@ -732,10 +732,10 @@ TEST_F(Chiamanti, F8DalRegistroClientiLasciaListaELock)
     copione->Modale("IBLQueryForm", [&](QDialog *d) {
         auto *f = static_cast<TIBLQueryForm *>(d);
         f->show();
-        EXPECT_EQ(f->windowTitle(), "Query - Ditta: " + dm->TabX()->Ditta);
+        EXPECT_EQ(f->windowTitle(), "Query - Ditta: " + dm->TabX()->Ditta());
         EXPECT_EQ(f->Impostazioni().NomeTabella, "CLIENTI");
-        EXPECT_NE(f->Database(), dm->TabX()->IBDatabase1);
-        EXPECT_NE(f->ContestoPrivato(), nullptr); // the grid hands its user
+        EXPECT_NE(f->Database(), dm->TabX()->IBDatabase1());
+        EXPECT_TRUE(f->ParametriUtente()); // the grid hands its user
         consulta(*f, "RAGSOC", "rossi", {"ROSSI MARIO"});
         return mrOk;
     });
@@ -783,7 +783,7 @@ TEST_F(Chiamanti, StampaDelRegistroClienti)
         auto *f = static_cast<TIBLQueryForm *>(d);
         f->show();
         EXPECT_EQ(f->Impostazioni().NomeTabella, "CLIENTI");
-        EXPECT_EQ(f->ContestoPrivato(), nullptr);
+        EXPECT_FALSE(f->ParametriUtente());
         EXPECT_EQ(f->Impostazioni().FileIni, IniQueryPredefinito);
         EXPECT_EQ(f->Impostazioni().CartellaLavoro, dm->TabX()->GetV(ChiaveContesto::TabTempDir));
         consulta(*f, "RAGSOC", "(RAGSOC STARTING WITH 'B')", {"BIANCHI ANNA"});
@@ -840,7 +840,7 @@ TEST_F(FinestraParadox, PulsanteQueryRitornaIlCodice)
     copione->Modale("QelQueryForm", [&](QDialog *d) {
         auto *f = static_cast<TQelQueryForm *>(d);
         f->show();
-        EXPECT_EQ(f->windowTitle(), "Query - Ditta: " + b.TabX()->Ditta);
+        EXPECT_EQ(f->windowTitle(), "Query - Ditta: " + b.TabX()->Ditta());
         EXPECT_EQ(f->size(), QSize(640, 473));
         EXPECT_EQ(Parte<QPushButton>(f, "ButtonRitornaQuery")->text(), "S&trutt.");
         EXPECT_EQ(Parte<QPushButton>(f, "ButtonRitornaQuery")->width(), 67);

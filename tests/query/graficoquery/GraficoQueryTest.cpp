@@ -60,8 +60,8 @@ protected:
             return mrOk;
         });
         TTabXForm *t = dm->TabX();
-        ApriQueryIBConnessione("QGRA", t->IBTransaction1, t->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {},
-                               0);
+        ApriQueryIBConnessione("QGRA", t->IBTransaction1(), t->IBDatabase1(), inst.bin, inst.temp, inst.ditta, false,
+                               {}, 0);
         VerificaCopione();
     }
 };

@@ -34,8 +34,8 @@ protected:
     // Every field of TABX, every row: the answer as its values joined by "|".
     QStringList tuttaTabX()
     {
-        motore =
-            std::make_unique<TIBFQuerForm>(nullptr, 1, dm->TabX()->IBDatabase1, &griglia, "TABX", QString(), inst.temp);
+        motore = std::make_unique<TIBFQuerForm>(nullptr, 1, dm->TabX()->IBDatabase1(), &griglia, "TABX", QString(),
+                                                inst.temp);
         motore->Operatore = InterlocutoreFinestra(nullptr);
         griglia.Svuota();
         motore->RiempiTabIntTmp(griglia);
@@ -119,7 +119,8 @@ TEST_F(QueryImpostazioniRiservate, DallaPrimaAperturaNessunSegretoPerIlLettoreDe
             tabx << q.Fields(0).AsString() + "=" + q.Fields(1).AsString();
         return int(mrOk);
     });
-    ApriQueryIBConnessione("TABX", t->IBTransaction1, t->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {}, 0);
+    ApriQueryIBConnessione("TABX", t->IBTransaction1(), t->IBDatabase1(), inst.bin, inst.temp, inst.ditta, false, {},
+                           0);
     VerificaCopione();
     EXPECT_EQ(lettore, UtenteLetturaQuery);
     EXPECT_FALSE(tabx.filter("AuthKeySMS=studiodemo-demo").isEmpty()) << "la TABX della demo si legge";

@@ -59,7 +59,7 @@ protected:
     }
     void apri(const QString &tabella)
     {
-        motore = std::make_unique<TIBFQuerForm>(nullptr, 1, dm->TabX()->IBDatabase1, &griglia, tabella, QString(),
+        motore = std::make_unique<TIBFQuerForm>(nullptr, 1, dm->TabX()->IBDatabase1(), &griglia, tabella, QString(),
                                                 inst.temp);
         motore->Operatore = InterlocutoreFinestra(nullptr);
         griglia.Svuota();

@@ -64,8 +64,8 @@ protected:
             return mrOk;
         });
         TTabXForm *t = dm->TabX();
-        ApriQueryIBConnessione("QPRN", t->IBTransaction1, t->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {},
-                               0);
+        ApriQueryIBConnessione("QPRN", t->IBTransaction1(), t->IBDatabase1(), inst.bin, inst.temp, inst.ditta, false,
+                               {}, 0);
         VerificaCopione();
     }
     OpzioniStampaLista opzioni(const QString &titolo = QStringLiteral("Elenco pazienti"))

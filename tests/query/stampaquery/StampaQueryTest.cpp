@@ -169,7 +169,7 @@ protected:
     std::unique_ptr<TIBLQueryForm> finestra(const QString &tabella, int utente = 0)
     {
         auto f = std::make_unique<TIBLQueryForm>(nullptr, tabella, inst.bin, inst.temp, inst.ditta,
-                                                 dm->TabX()->IBDatabase1, utente);
+                                                 dm->TabX()->IBDatabase1(), utente);
         f->show();
         return f;
     }
@@ -997,7 +997,7 @@ TEST_F(StampaQuery, DoppioArchivioDeiParametri)
 {
     {
         auto f = finestra("QSTAMPA");
-        ASSERT_EQ(f->ContestoPrivato(), nullptr);
+        ASSERT_FALSE(f->ParametriUtente());
         EXPECT_EQ(LeggiParametroQuery(*f, IniQuery::StampaMemoEstesi), "No");
         EXPECT_EQ(LeggiParametroQuery(*f, IniQuery::DirectoryExportQuery), "");
         EXPECT_TRUE(ScriviParametroQuery(*f, IniQuery::DirectoryExportQuery.Nome, "/export query/"));
@@ -1008,11 +1008,11 @@ TEST_F(StampaQuery, DoppioArchivioDeiParametri)
     }
     const QString utenti = inst.host + "user/user.fdb";
     auto conta = [&](const QString &parametro) {
-        return ContaRighe(utenti, "SELECT * FROM TABPLIMBAR WHERE UTENTE='1' AND INTESTAZIONE='" + dm->TabX()->Ditta +
+        return ContaRighe(utenti, "SELECT * FROM TABPLIMBAR WHERE UTENTE='1' AND INTESTAZIONE='" + dm->TabX()->Ditta() +
                                       "' AND PARAMETRO='" + parametro + "'");
     };
     auto f = finestra("QSTAMPA", 1);
-    ASSERT_NE(f->ContestoPrivato(), nullptr);
+    ASSERT_TRUE(f->ParametriUtente());
     // the context's parameters, not the INI's
     EXPECT_EQ(LeggiParametroQuery(*f, IniQuery::DirectoryExportQuery), "");
     EXPECT_EQ(LeggiParametroQuery(*f, IniQuery::DirectoryBin), inst.bin);
@@ -1060,7 +1060,7 @@ TEST_F(StampaQuery, DallaFinestraApertaDallaVoce)
         aperta = true;
         auto *f = static_cast<TIBLQueryForm *>(d);
         f->show();
-        EXPECT_NE(f->ContestoPrivato(), nullptr);
+        EXPECT_TRUE(f->ParametriUtente());
         esegui(*f, "N", "(N = 7)");
         stampa(*f, [&](TTitStForm &t) {
             clic(t.RadioGroup1->Voce(2));
@@ -1070,7 +1070,7 @@ TEST_F(StampaQuery, DallaFinestraApertaDallaVoce)
         clic(Parte<QPushButton>(f, "ButtonChiudi"));
         return int(mrOk);
     });
-    ApriQueryIBConnessione("QPAGINE", dm->TabX()->IBTransaction1, dm->TabX()->IBDatabase1, inst.bin, inst.temp,
+    ApriQueryIBConnessione("QPAGINE", dm->TabX()->IBTransaction1(), dm->TabX()->IBDatabase1(), inst.bin, inst.temp,
                            inst.ditta, false, {}, 1);
     EXPECT_TRUE(aperta);
     ASSERT_EQ(s.chiamate, 1);

@@ -218,8 +218,8 @@ protected:
             return mrOk;
         });
         TTabXForm *t = dm->TabX();
-        ApriQueryIBConnessione(tabella, t->IBTransaction1, t->IBDatabase1, inst.bin, inst.temp, inst.ditta, false, {},
-                               0);
+        ApriQueryIBConnessione(tabella, t->IBTransaction1(), t->IBDatabase1(), inst.bin, inst.temp, inst.ditta, false,
+                               {}, 0);
         EXPECT_TRUE(aperta);
         VerificaCopione();
     }

@@ -164,7 +164,7 @@ TEST_F(PrestCons, UnaSolaDitta)
     ASSERT_NE(w, nullptr);
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    EXPECT_FALSE(w->TabX()->IBDatabase2->Connected());
+    EXPECT_FALSE(w->TabX()->IBDatabase2()->Connected());
     EXPECT_EQ(colonna(w->GridPrestCons, "CODICEPAZIENTE"), QStringList({"0000002"}));
 
     w->ButtonInserimento->click();
@@ -471,12 +471,12 @@ TEST_F(PrestCons, ImpostazioniIlleggibili)
     TTabXForm *t = *contesto->CellaTabX;
     // the settings' table held by another workstation, read with the table locked
     LockEsterno altraPostazione(inst.archivio, "UPDATE TABX SET TESTO=TESTO");
-    t->IBTransaction1->Commit();
-    t->IBTransaction1->Params = {OpzioneTransazione::Consistency, OpzioneTransazione::NoWait};
+    t->IBTransaction1()->Commit();
+    t->IBTransaction1()->Params = {OpzioneTransazione::Consistency, OpzioneTransazione::NoWait};
     copione->MessaggioCon("Impossibile leggere le impostazioni delle prestazioni consigliate: si apre l'archivio "
                           "principale.");
     f = std::make_unique<TPrestConsForm>(nullptr, contesto->CellaDataModule);
     VerificaCopione();
-    EXPECT_TRUE(t->IBDatabase3->Connected());
-    EXPECT_NE(t->IBDatabase3->DatabaseName, consigliate);
+    EXPECT_TRUE(t->IBDatabase3()->Connected());
+    EXPECT_NE(t->IBDatabase3()->DatabaseName, consigliate);
 }
