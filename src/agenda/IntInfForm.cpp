@@ -71,7 +71,8 @@ public:
             if (nome == QLatin1String("VALORE") || nome == QLatin1String("VALFATT") ||
                 nome == QLatin1String("VALPAG")) {
                 const QVariant v = TModelloQuery::data(index, Qt::EditRole);
-                return v.isNull() ? QString() : FormatiLibreria().FormatImporto(v.toDouble(), 2);
+                const auto importo = Importo::DaValore(v);
+                return importo ? importo->FormattaMigliaia(2) : QString();
             }
         }
         return TModelloQuery::data(index, role);

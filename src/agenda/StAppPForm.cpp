@@ -906,12 +906,12 @@ void TStAppPForm::assegnaValore()
     testo = testo.trimmed();
     QVariant valore;
     if (!testo.isEmpty()) {
-        const auto v = FormatiLibreria().StrToFloat(testo);
+        const auto v = Importo::DaTesto(testo);
         if (!v) {
             MessageDlg(QStringLiteral("Inserire un valore valido"), TipoMsg::Warning, mbOK, this);
             return;
         }
-        valore = *v;
+        valore = QVariant::fromValue(*v);
     }
     if (ApplicaModifiche({QStringLiteral("VALOREPRESTAZIONE")}, {valore})) {
         RefreshAnteprima();

@@ -208,7 +208,7 @@ TAssPrestazConsForm::Associazione TAssPrestazConsForm::dallaCorrente(const QStri
     a.MedicoEsecuzione = f->FieldByName(QStringLiteral("MEDICOPRESTAZIONE")).AsString();
     a.CodiceMedicoEsecuzione = f->FieldByName(QStringLiteral("CODICE")).AsString();
     if (const IBField q = f->FieldByName(QStringLiteral("QUANTITA")); !q.IsNull())
-        a.Quantita = qint64(q.AsImporto().Arrotondato(0).ToDouble());
+        a.Quantita = q.AsImporto().Scalato(0);
     auto importo = [f](const char *nome) -> std::optional<Importo> {
         const IBField x = f->FieldByName(QString::fromLatin1(nome));
         return x.IsNull() ? std::nullopt : std::optional<Importo>(x.AsImporto());

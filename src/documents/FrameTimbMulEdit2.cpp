@@ -21,6 +21,7 @@
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -33,7 +34,7 @@ const Importo Cento = Importo::DaInteri(100);
 const Importo NessunPrezzo = Importo::DaInteri(-1);
 
 // A number as the fields show it: plain, with the decimal comma (33,33, 50, 12,5).
-QString testoNumero(const Importo &v) { return FormatiLibreria().FloatToStr(v.ToDouble()); }
+QString testoNumero(const Importo &v) { return TestoBreve(v); }
 
 QString n(int i) { return QString::number(i); }
 

@@ -36,6 +36,7 @@ std::optional<Importo> importoDi(double v)
 } // namespace
 
 int AvviaInserisciFtMedSport(int utente, int pagamento, int tipo, const QString &professionista, const QString &cliente,
+                             // curavel-importi: consenti (the exported entry's doubles, read at once to their decimals)
                              const QString &prestazione, const QString &descrizione, double importo, double percentuale)
 {
     ContestoFinestra contesto(utente);

@@ -9,8 +9,10 @@ namespace curavel {
 
 // The new document's identifier, or 0 when anything failed: a failure after
 // the insertion removes the document again (its removal failing, the message
-// names it).
+// names it). The host passes the amount and the percentage as doubles: each
+// is read at once to the decimals it shows.
 int AvviaInserisciFtMedSport(int utente, int pagamento, int tipo, const QString &professionista, const QString &cliente,
+                             // curavel-importi: consenti (the exported entry's doubles)
                              const QString &prestazione, const QString &descrizione, double importo,
                              double percentuale);
 

@@ -311,8 +311,12 @@ bool TTableTesto::Imposta(int campo, const QVariant &valore)
                     return false;
                 }
                 v = QVariant::fromValue(*l.valore);
-            } else
-                v = QVariant::fromValue(Imp::DaDouble(valore.toDouble()).Arrotondato(2));
+            } else if (const auto i = Imp::DaValore(valore)) {
+                v = QVariant::fromValue(i->Arrotondato(2));
+            } else {
+                emit ValoreRifiutato(campo, LeggiNumeroDigitato(valore.toString(), Regola(campo)).avviso);
+                return false;
+            }
         } else if (Intero(campo)) {
             QString motivo;
             const std::optional<qint64> n = intero(campo, valore, motivo);

@@ -22,6 +22,7 @@ CURAVEL_VOCE int StFtMedSport(int utente, int idDocumento, int tipo, const char 
 // 15
 CURAVEL_VOCE int InserisciFtMedSport(int utente, int pagamento, int tipo, const char *professionista,
                                      const char *cliente, const char *prestazione, const char *descrizione,
+                                     // curavel-importi: consenti (the host passes doubles)
                                      double importo, double percentuale)
 {
     const QString p = testoVoce(professionista), c = testoVoce(cliente), s = testoVoce(prestazione),

@@ -27,6 +27,7 @@
 #include "foundation/RVMGrid.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -84,11 +85,11 @@ CampoRegistro CampoDecimale(QLineEdit *campo, const QString &colonna)
     return {colonna, [campo] { campo->clear(); },
             [campo, colonna](IBQuery *riga) {
                 const IBField &f = riga->FieldByName(colonna);
-                campo->setText(f.IsNull() ? QString() : FormatiLibreria().FloatToStr(f.AsFloat()));
+                campo->setText(f.IsNull() ? QString() : TestoBreve(f.AsImporto()));
             },
             [campo]() -> QVariant {
-                const auto n = FormatiLibreria().StrToFloat(campo->text().trimmed());
-                return campo->text().isEmpty() || !n ? QVariant() : QVariant(*n);
+                const auto n = Importo::DaTesto(campo->text().trimmed());
+                return campo->text().isEmpty() || !n ? QVariant() : QVariant::fromValue(*n);
             }};
 }
 

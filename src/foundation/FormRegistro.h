@@ -58,7 +58,7 @@ CampoRegistro CampoTesto(QLineEdit *campo, const QString &colonna);
 CampoRegistro CampoIntero(QLineEdit *campo, const QString &colonna);
 CampoRegistro CampoElenco(QComboBox *campo, const QString &colonna);
 CampoRegistro CampoSpunta(QCheckBox *campo, const QString &colonna);
-// A decimal with the library's comma, bound as a number; empty as NULL (its check is ControlloNumero).
+// A decimal with the library's comma, read and bound as an exact Importo; empty as NULL (its check is ControlloNumero).
 CampoRegistro CampoDecimale(QLineEdit *campo, const QString &colonna);
 
 // In a decimal field a typed "." becomes the decimal comma (a pasted text is left as it is).

@@ -92,6 +92,7 @@ void TInfoElabForm::Avanzamento(qint64 fatto, qint64 totale) { AvanzaBarra(Barra
 void AvanzaBarra(QProgressBar *barra, qint64 fatto, qint64 totale)
 {
     if (totale > 0)
+        // curavel-importi: consenti (a count of steps, for the bar)
         barra->setValue(std::clamp(int(std::lround(double(fatto) / double(totale) * 100.0)), 0, 100));
     QCoreApplication::processEvents();
 }

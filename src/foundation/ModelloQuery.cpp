@@ -8,12 +8,14 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTableView>
+#include <algorithm>
 #include <ibase.h>
 #include <limits>
 
 #include "foundation/ColoriArchivio.h"
 #include "foundation/Comandi.h"
 #include "foundation/RVMGrid.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -265,6 +267,8 @@ QString TModelloQuery::Testo(const QVariant &v)
     if (v.isNull())
         return {};
     const Formati &f = FormatiLibreria();
+    if (v.metaType() == QMetaType::fromType<Importo>())
+        return TestoBreve(v.value<Importo>()); // a NUMERIC: the decimals it holds, exactly
     switch (v.typeId()) {
     case QMetaType::QDate: return f.DateToStr(v.toDate());
     case QMetaType::QTime: return f.TimeToStr(v.toTime());
@@ -303,8 +307,12 @@ QString TestoCampo(const IBQuery *q, const QString &campo, const QVariant &v)
         return v.toTime().toString(QStringLiteral("hh:mm"));
     if (!v.isNull() && v.typeId() != QMetaType::QString && v.canConvert<double>()) {
         const QVariant d = q->property(proprietaFormati).toMap().value(campo.toUpper());
-        if (d.isValid())
-            return FormatiLibreria().FormatImporto(v.toDouble(), d.toInt());
+        if (d.isValid()) {
+            if (v.metaType() == QMetaType::fromType<Importo>())
+                return v.value<Importo>().FormattaMigliaia(std::clamp(d.toInt(), 0, Importo::Decimali));
+            return FormatiLibreria().FormatImporto(v.toDouble(),
+                                                   d.toInt()); // curavel-importi: consenti (a float column)
+        }
     }
     return TModelloQuery::Testo(v);
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/Formati.h"
+#include "platform/Importo.h"
 #include "platform/IniFile.h"
 
 namespace curavel {
@@ -81,6 +82,24 @@ QString FormattaImporto(double valore)
         return {};
     return FormatiLibreria().FormatImporto(valore, 2);
 }
+
+namespace {
+
+QString numeroFormattato(const QVariant &v, int decimali)
+{
+    if (const auto i = Importo::DaValore(v))
+        return i->Zero() ? QString() : i->FormattaMigliaia(decimali);
+    const int t = v.typeId();
+    if (v.isNull() || (t != QMetaType::Double && t != QMetaType::Float && t != QMetaType::ULongLong))
+        return {};
+    const double d = v.toDouble(); // curavel-importi: consenti (beyond any amount)
+    return d == 0 ? QString() : FormatiLibreria().FormatImporto(d, decimali);
+}
+
+} // namespace
+
+QString FormattaIntero(const QVariant &valore) { return numeroFormattato(valore, 0); }
+QString FormattaImporto(const QVariant &valore) { return numeroFormattato(valore, 2); }
 
 void RiempiZeri(QString &codice, int n, int w)
 {

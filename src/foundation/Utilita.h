@@ -27,6 +27,11 @@ QString AllineaSinistra(const QString &testo, int n);
 QString FormattaIntero(double valore);
 // Empty for 0, otherwise with thousands separators and two decimals.
 QString FormattaImporto(double valore);
+// A number of an answer or a grid, the same ways: exact when it holds an
+// amount (Importo::DaValore), from its nearest double beyond any amount;
+// empty for NULL and for what is no number.
+QString FormattaIntero(const QVariant &valore);
+QString FormattaImporto(const QVariant &valore);
 
 // Pads the leading number of a code with zeros to n digits, when the width w has
 // room for them beside the rest of the code.

@@ -564,6 +564,8 @@ public:
     QVariant Grezzo(int c) const override { return q_->Eof() ? QVariant() : q_->Fields(c).Value(); }
     QString TestoDi(int, const QVariant &v) const override
     {
+        if (v.metaType() == QMetaType::fromType<Importo>())
+            return TestoParadox(v, TipoCampoParadox::Numero);
         switch (v.typeId()) {
         case QMetaType::QString: return v.toString();
         case QMetaType::QDate: return TestoParadox(v, TipoCampoParadox::Data);

@@ -55,6 +55,8 @@ int confrontaTesto(const QString &a, const QString &b)
 // A value of the older archive as text, as the Paradox layer gives its own.
 QString testoArchivio(const QVariant &v)
 {
+    if (v.metaType() == QMetaType::fromType<Importo>())
+        return TestoParadox(v, TipoCampoParadox::Numero);
     switch (v.typeId()) {
     case QMetaType::QString: return v.toString();
     case QMetaType::QDate: return TestoParadox(v, TipoCampoParadox::Data);

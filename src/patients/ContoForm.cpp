@@ -27,7 +27,12 @@ namespace {
 const char *const Totali[] = {"ProgrDare",     "ProgrAvere",        "TotaleAPDare",
                               "TotaleAPAvere", "SaldoAperturaDare", "SaldoAperturaAvere"};
 
-QString testoNumero(const QVariant &v) { return v.isNull() ? QStringLiteral("0") : QString::number(v.toDouble()); }
+// With a point and the decimals held, exactly.
+QString testoNumero(const QVariant &v)
+{
+    const auto importo = Importo::DaValore(v);
+    return importo ? importo->NumeroSQL() : QStringLiteral("0");
+}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/IBDatabase.h"
 
+#include "platform/CalcoliImporto.h"
 #include "platform/CartellaBlocchi.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
@@ -30,6 +31,7 @@
 #include <locale.h>
 #include <mutex>
 #include <pwd.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -778,6 +780,8 @@ QString IBField::AsString() const
     if (v.isNull())
         return {};
     const Formati &f = FormatiLibreria();
+    if (v.metaType() == QMetaType::fromType<Importo>())
+        return TestoBreve(v.value<Importo>()); // the decimals held, as a number's shortest form
     switch (v.typeId()) {
     case QMetaType::Double: return f.FloatToStr(v.toDouble());
     case QMetaType::QDate: return f.DateToStr(v.toDate());
@@ -798,6 +802,8 @@ qint64 IBField::AsInt64() const
         return 0;
     if (v.typeId() == QMetaType::Double)
         return qint64(std::llround(v.toDouble()));
+    if (v.metaType() == QMetaType::fromType<Importo>())
+        return v.value<Importo>().Scalato(0);
     if (v.typeId() == QMetaType::QString) {
         auto n = FormatiLibreria().StrToInt(v.toString());
         if (!n)
@@ -827,8 +833,17 @@ Importo IBField::AsImporto() const
     if (v.isNull())
         return {};
     try {
-        if (const auto scalato = q_->scalatoCorrente(i_))
-            return Importo::DaScalato(*scalato, q_->Colonne().at(size_t(i_)).scala);
+        if (const auto scalato = q_->scalatoCorrente(i_)) {
+            const int scala = q_->Colonne().at(size_t(i_)).scala;
+            const Importo imp = Importo::DaScalato(*scalato, scala);
+            // a finer scale than an amount's: refused rather than rounded away
+            if (scala < -Importo::Decimali && imp.Scalato(scala) != *scalato)
+                throw IBError(QStringLiteral("Il valore del campo %1 ha più di %2 decimali: non è un importo")
+                                  .arg(FieldName())
+                                  .arg(Importo::Decimali),
+                              0, {});
+            return imp;
+        }
         switch (v.typeId()) {
         case QMetaType::Double: return Importo::DaDouble(v.toDouble());
         case QMetaType::Int:
@@ -1364,7 +1379,7 @@ void IBQuery::formaParametro(size_t i)
             }
             interoScalato(scalaOrig);
         } else if (tipoOrig == SQL_DOUBLE || tipoOrig == SQL_FLOAT || tipoOrig == SQL_D_FLOAT) {
-            p.doppio = imp.ToDouble();
+            p.doppio = imp.ToDouble(); // curavel-importi: consenti (the column itself is a double)
             doppio();
         } else {
             testo(utf8(imp.NumeroSQL()), false);
@@ -1588,10 +1603,21 @@ qint64 interoGrezzo(int tipo, const unsigned char *p)
 // A fixed-size value as the engine wrote it.
 QVariant decodificaFisso(const IBQuery::Colonna &c, const unsigned char *p)
 {
-    // NUMERIC/DECIMAL: one division of the exact integer, the nearest double
+    // NUMERIC/DECIMAL up to four decimals: the exact amount, so that grids,
+    // answers and exports show and sum it without a double's drift. A finer
+    // scale is no amount of ours (no column has one): the nearest double, and
+    // AsImporto refuses what would lose digits.
     auto scalato = [&](qint64 v) -> QVariant {
+        if (c.scala < 0 && c.scala >= -Importo::Decimali) {
+            try {
+                return QVariant::fromValue(Importo::DaScalato(v, c.scala));
+            } catch (const std::overflow_error &) {
+                throw IBError(
+                    QStringLiteral("Il valore del campo %1 è fuori dall'intervallo di un importo").arg(c.nome), 0, {});
+            }
+        }
         if (c.scala < 0)
-            return double(v) / potenza10(-c.scala);
+            return double(v) / potenza10(-c.scala); // curavel-importi: consenti (finer than an amount)
         return v;
     };
     switch (c.tipo) {
@@ -2140,6 +2166,19 @@ QVariant IBQuery::ValoreRiga(int riga, int colonna)
     return valore(riga, colonna);
 }
 
+namespace {
+
+// A value compared with an amount, as an amount; none unless one of the two is one.
+std::optional<Importo> importoConfrontabile(const QVariant &v, const QVariant &altro)
+{
+    const QMetaType tipoImporto = QMetaType::fromType<Importo>();
+    if (v.metaType() != tipoImporto && altro.metaType() != tipoImporto)
+        return std::nullopt;
+    return Importo::DaValore(v);
+}
+
+} // namespace
+
 bool IBQuery::Locate(const QStringList &campi, const QVariantList &valori, bool caseInsensitive, bool parziale)
 {
     std::vector<int> idx;
@@ -2162,6 +2201,9 @@ bool IBQuery::Locate(const QStringList &campi, const QVariantList &valori, bool 
                 const QString a = v.toString(), b = w.toString();
                 const auto cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
                 if (parziale ? !a.startsWith(b, cs) : a.compare(b, cs) != 0)
+                    return false;
+            } else if (const auto a = importoConfrontabile(v, w), b = importoConfrontabile(w, v); a && b) {
+                if (*a != *b)
                     return false;
             } else if (v != w && !(v.canConvert<double>() && w.canConvert<double>() && v.toDouble() == w.toDouble())) {
                 return false;

@@ -235,13 +235,16 @@ public:
     IBField(const IBQuery *q, int indice) : q_(q), i_(indice) {}
     QString FieldName() const;
     bool IsNull() const;
-    QVariant Value() const;   // null QVariant for NULL
+    // Null for NULL; an Importo for NUMERIC/DECIMAL up to four decimals.
+    QVariant Value() const;
     QString AsString() const; // in the library's formats; empty for NULL
     int AsInteger() const;    // 0 for NULL
     qint64 AsInt64() const;
+    // Measures and floating columns only: an amount reads as AsImporto.
     double AsFloat() const;
     // Exact for NUMERIC and DECIMAL columns (read from the scaled integer);
-    // a zero amount for NULL.
+    // a zero amount for NULL. A column with more than four decimals reads
+    // only when its value has none beyond the fourth (IBError otherwise).
     Importo AsImporto() const;
     QDate AsDate() const;
     QTime AsTime() const;

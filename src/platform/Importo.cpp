@@ -68,6 +68,9 @@ QString cifre(Largo assoluto, int decimali, QChar virgola)
     // double or a text is asked for (grids, Locate, text parameters)
     QMetaType::registerConverter<Importo, double>(&Importo::ToDouble);
     QMetaType::registerConverter<Importo, QString>(&Importo::Testo);
+    // a NUMERIC read as a whole number (toInt, toLongLong), rounded half away from zero
+    QMetaType::registerConverter<Importo, qlonglong>([](const Importo &i) { return qlonglong(i.Scalato(0)); });
+    QMetaType::registerConverter<Importo, int>([](const Importo &i) { return int(i.Scalato(0)); });
     return true;
 }();
 
@@ -108,6 +111,32 @@ qint64 Importo::ArrotondaScalato(double x)
     if (std::fabs(x) < 1e9)
         x = std::round(x * 1e6) / 1e6;
     return qint64(std::llround(x));
+}
+
+std::optional<Importo> Importo::DaValore(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    if (v.metaType() == QMetaType::fromType<Importo>())
+        return v.value<Importo>();
+    try {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort: return DaInteri(v.toLongLong());
+        case QMetaType::ULongLong:
+            if (v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+                return std::nullopt;
+            return DaInteri(v.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float: return DaDouble(v.toDouble()); // curavel-importi: consenti (held as a double)
+        default: return std::nullopt;
+        }
+    } catch (const std::overflow_error &) {
+        return std::nullopt;
+    }
 }
 
 std::optional<Importo> Importo::DaTesto(const QString &s)

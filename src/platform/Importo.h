@@ -4,6 +4,7 @@
 // and DECIMAL columns are exact, where a double would drift.
 #include <QMetaType>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 #include <compare>
 #include <optional>
@@ -34,6 +35,11 @@ public:
     // four decimals are rounded half away from zero. nullopt when the text is
     // not an amount.
     static std::optional<Importo> DaTesto(const QString &s);
+    // A number held by a QVariant as an amount: an Importo as it is, a whole
+    // number exactly, a double (a FLOAT column, a Paradox number) to its
+    // nearest ten-thousandth. nullopt for NULL, for what is no number and for
+    // a number beyond any amount.
+    static std::optional<Importo> DaValore(const QVariant &v);
 
     constexpr qint64 Decimillesimi() const { return v_; }
     // The amount as a count of 10^scala (scala -2: cents), rounded half away

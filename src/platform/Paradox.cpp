@@ -26,6 +26,8 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include "platform/Importo.h"
+
 namespace curavel {
 
 ParadoxError::ParadoxError(const QString &messaggio)
@@ -896,7 +898,10 @@ QString TestoParadox(const QVariant &valore, TipoCampoParadox tipo)
     case TipoCampoParadox::Valuta: {
         // the shortest text that gives the value back, never in exponent form;
         // the decimals are sought in a stack buffer (both conversions exact,
-        // as Qt's), the text made once: a migration formats millions of them
+        // as Qt's), the text made once: a migration formats millions of them;
+        // a NUMERIC's amount with the digits it holds
+        if (valore.metaType() == QMetaType::fromType<Importo>())
+            return decimale(valore.value<Importo>().NumeroSQL());
         const double d = valore.toDouble();
         char buf[400];
         QString t;

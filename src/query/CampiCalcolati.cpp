@@ -111,9 +111,8 @@ bool AggiungiSommaProgressiva(TabellaCalcolata &t, const QString &campo, const Q
     Importo somma;
     for (auto &r : t.Righe) {
         const QVariant &v = r[size_t(c)];
-        if (!v.isNull())
-            somma += Importo::DaDouble(v.toDouble());
-        r.emplace_back(somma.ToDouble());
+        somma += Importo::DaValore(v).value_or(Importo());
+        r.emplace_back(QVariant::fromValue(somma));
     }
     return true;
 }
@@ -127,8 +126,14 @@ bool AggiungiParteIntera(TabellaCalcolata &t, const QString &campo, const QStrin
     t.Tipi.push_back(TipoCampo::Virgola);
     for (auto &r : t.Righe) {
         const QVariant &v = r[size_t(c)];
-        const double intero = v.isNull() ? 0.0 : std::trunc(v.toDouble());
-        r.emplace_back(intero == 0 ? 0.0 : intero); // no "-0"
+        if (const auto i = Importo::DaValore(v); i || v.isNull()) {
+            // an amount's whole units, exactly (an Importo has no "-0")
+            const Importo imp = i.value_or(Importo());
+            r.emplace_back(QVariant::fromValue(Importo::DaInteri(imp.Decimillesimi() / Importo::Unita)));
+            continue;
+        }
+        const double intero = std::trunc(v.toDouble()); // curavel-importi: consenti (beyond any amount)
+        r.emplace_back(intero == 0 ? 0.0 : intero);     // no "-0"
     }
     return true;
 }

@@ -187,8 +187,7 @@ struct OpzioniTesto {
 
 QString formattaNumero(const ColonnaTesto &c, const QVariant &v)
 {
-    const double d = v.isNull() ? 0 : v.toDouble();
-    return c.modo == 1 ? FormattaImporto(d) : FormattaIntero(d);
+    return c.modo == 1 ? FormattaImporto(v) : FormattaIntero(v);
 }
 
 QString chiudiValore(const QString &testo, int larghezza, bool fissa)
@@ -823,6 +822,12 @@ private:
     {
         if (v.isNull())
             return;
+        if (v.metaType() == QMetaType::fromType<Importo>()) {
+            // the sheet keeps numbers as doubles
+            // curavel-importi: consenti (the file's number type)
+            worksheet_write_number(ws_, r, c, v.value<Importo>().ToDouble(), normale_);
+            return;
+        }
         switch (v.typeId()) {
         case QMetaType::Int:
         case QMetaType::LongLong:

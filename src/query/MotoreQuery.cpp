@@ -508,7 +508,7 @@ std::optional<QString> TIBFQuerForm::totale(const QStringList &sql)
         const auto &c = q.Colonne()[0];
         if (c.scala < 0)
             return q.Fields(0).AsImporto().NumeroSQL();
-        return Formati::NumeroSQL(q.Fields(0).AsFloat());
+        return Formati::NumeroSQL(q.Fields(0).AsFloat()); // curavel-importi: consenti (a float or whole column)
     } catch (const IBError &) {
         Operatore.avvisa(MsgErroreSumNoGroup);
         return std::nullopt;

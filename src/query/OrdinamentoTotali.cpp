@@ -211,10 +211,9 @@ void TSommaForm::SpeedButton1Click()
     const int n = motore_->ContaRisposta();
     for (int r = 0; r < n; ++r) {
         const QVariant v = motore_->ValoreRisposta(r, colonna);
-        if (!v.isNull())
-            somma += Importo::DaDouble(v.toDouble());
+        somma += Importo::DaValore(v).value_or(Importo());
     }
-    MessageDlg(FormattaImporto(somma.ToDouble()), TipoMsg::Information, mbOK, this);
+    MessageDlg(somma.Zero() ? QString() : somma.FormattaMigliaia(2), TipoMsg::Information, mbOK, this);
 }
 
 // ---- sum with the current grouping -------------------------------------------------

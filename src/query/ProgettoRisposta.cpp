@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 
 #include "foundation/ModelloQuery.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "query/CostruzioneSQL.h"
@@ -102,6 +104,9 @@ QString testoStampato(const CampoStampa &c, const QVariant &v)
         return {};
     if (numerico(c.Tipo)) {
         const auto d = decimaliRaggruppati(c);
+        if (const auto importo = Importo::DaValore(v); importo && (!d || (*d >= 0 && *d <= Importo::Decimali)))
+            return d ? importo->FormattaMigliaia(*d) : TestoBreve(*importo);
+        // curavel-importi: consenti (beyond any amount)
         return d ? FormatiLibreria().FormatImporto(v.toDouble(), *d) : FormatiLibreria().FloatToStr(v.toDouble());
     }
     if (c.Tipo == TipoCampo::Logico)
@@ -163,15 +168,26 @@ void misuraColonne(TQueryForm &f, DescrizioneStampa &d)
         if (!c.Visibile || c.Tipo == TipoCampo::Memo || c.Tipo == TipoCampo::Blob)
             continue;
         double mm = normale(c.Nome);
-        long double somma = 0;
+        // the total as the print sums it: exact, or beyond any amount its nearest double
+        Importo somma;
+        std::optional<double> oltre;
         for (int r = 0; r < righe; ++r) {
             const QVariant v = m->ValoreRisposta(r, int(i));
             mm = std::max(mm, normale(testoStampato(c, v)));
-            if (totali && c.Totale && !v.isNull())
-                somma += static_cast<long double>(v.toDouble());
+            if (!totali || !c.Totale || v.isNull())
+                continue;
+            const auto importo = Importo::DaValore(v);
+            try {
+                if (importo && !oltre) {
+                    somma += *importo;
+                    continue;
+                }
+            } catch (const std::overflow_error &) {
+            }
+            oltre = oltre.value_or(somma.ToDouble()) + v.toDouble(); // curavel-importi: consenti (beyond any amount)
         }
         if (totali && c.Totale && numerico(c.Tipo))
-            mm = std::max(mm, grassetto(testoStampato(c, QVariant(double(somma)))));
+            mm = std::max(mm, grassetto(testoStampato(c, oltre ? QVariant(*oltre) : QVariant::fromValue(somma))));
         c.Millesimi = int(std::ceil((mm * 1.02 + 3.0) * 1000));
     }
 }

@@ -218,7 +218,7 @@ CampoRisposta campoParadox(const QString &nome, const TabellaParadox *t, const T
         const QVariant v = risposta->Valore(riga, indice);
         if (v.isNull())
             continue;
-        if (v.typeId() == QMetaType::Double)
+        if (v.typeId() == QMetaType::Double || v.metaType() == QMetaType::fromType<Importo>())
             r.Tipo = CampoRisposta::Virgola;
         break;
     }
@@ -1240,9 +1240,9 @@ QString TQueryForm::TestoRisposta(int riga, int campo) const
     if (numerico(c, Paradox()) && !v.isNull()) {
         const int modo = RaggruppamentoCampo(campo);
         if (modo == 1)
-            return FormattaImporto(v.toDouble());
+            return FormattaImporto(v);
         if (modo == 2)
-            return FormattaIntero(v.toDouble());
+            return FormattaIntero(v);
     }
     return TModelloQuery::Testo(v);
 }

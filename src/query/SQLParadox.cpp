@@ -833,6 +833,8 @@ TipoCampoParadox TRispostaParadox::TipoColonna(int colonna) const
         const QVariant &v = r[size_t(colonna)];
         if (v.isNull() || !v.isValid())
             continue;
+        if (v.metaType() == QMetaType::fromType<Importo>())
+            return TipoCampoParadox::BCD; // a NUMERIC of the Firebird answer
         switch (v.typeId()) {
         case QMetaType::Double: return TipoCampoParadox::Numero;
         case QMetaType::LongLong:

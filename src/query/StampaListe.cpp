@@ -9,9 +9,12 @@
 #include <QTableView>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <stdexcept>
 
 #include "foundation/ModelloQuery.h"
 #include "foundation/RichiestaRicerca.h"
+#include "platform/CalcoliImporto.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/Importo.h"
@@ -130,6 +133,15 @@ bool sommabile(int tipo, bool paradox)
 
 QString numero(double v) { return FormatiLibreria().FloatToStr(v); }
 
+// A number field's value: a NUMERIC's amount with the decimals it holds, a
+// float column's double as it is.
+QString numero(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<Importo>())
+        return TestoBreve(v.value<Importo>());
+    return numero(v.toDouble()); // curavel-importi: consenti (a float or whole column)
+}
+
 // A date as the library's day number: days since 30/12/1899.
 QString numeroGiorno(const QVariant &v)
 {
@@ -145,19 +157,29 @@ QString numeroGiorno(const QVariant &v)
     return numero(double(QDate(1899, 12, 30).daysTo(d)));
 }
 
-// The running total of a field: exact for the kinds that hold amounts.
+// The running total of a field, summed as an amount: a float column's values
+// each to their ten-thousandth, so that 0,1 + 0,2 is 0,3. A value beyond any
+// amount turns the total into the nearest double's.
 struct Totale {
     Importo esatto;
-    long double virgola = 0;
-    bool inVirgola = false;
+    std::optional<double> oltre;
     void Aggiungi(const QVariant &v)
     {
-        if (inVirgola)
-            virgola += v.toDouble();
-        else
-            esatto += Importo::DaDouble(v.toDouble());
+        const auto i = Importo::DaValore(v);
+        const int tipo = v.typeId();
+        if (!i &&
+            (v.isNull() || (tipo != QMetaType::Double && tipo != QMetaType::Float && tipo != QMetaType::ULongLong)))
+            return; // NULL, or no number
+        if (i && !oltre) {
+            try {
+                esatto += *i;
+                return;
+            } catch (const std::overflow_error &) {
+            }
+        }
+        oltre = oltre.value_or(esatto.ToDouble()) + v.toDouble(); // curavel-importi: consenti (beyond any amount)
     }
-    QString Testo() const { return inVirgola ? numero(double(virgola)) : esatto.Testo(); }
+    QString Testo() const { return oltre ? numero(*oltre) : esatto.Testo(); }
 };
 
 // The printed data set and its declarations.
@@ -169,14 +191,12 @@ public:
         totali_ = curavel::TotaliPresenti(d_);
         righe_ = f.VistaUnRecord() ? int(f.TabRecTmp().size()) : f.ContaRisposta();
         somme_.resize(d_.Campi.size());
-        for (size_t i = 0; i < d_.Campi.size(); ++i)
-            somme_[i].inVirgola = d_.Campi[i].Tipo == TipoCampo::Virgola;
     }
     int Righe() const { return righe_; }
     void AzzeraTotali()
     {
         for (Totale &t : somme_)
-            t = Totale{{}, 0, t.inVirgola};
+            t = Totale{};
     }
 
     void Variabili()
@@ -197,7 +217,7 @@ public:
             const QVariant v = fine ? QVariant() : valore(riga, int(i));
             if (c.Tipo == TipoCampo::Breve || c.Tipo == TipoCampo::Intero || c.Tipo == TipoCampo::Lungo ||
                 c.Tipo == TipoCampo::Virgola || (c.Tipo == TipoCampo::Decimale && !paradox_))
-                m_.Campo(c.Nome, v.isNull() ? QString() : numero(v.toDouble()), TipoNumero);
+                m_.Campo(c.Nome, v.isNull() ? QString() : numero(v), TipoNumero);
             else if (c.Tipo == TipoCampo::Logico)
                 m_.Campo(c.Nome, v.isNull() ? QString() : (v.toBool() ? "True" : "False"), TipoLogico);
             else if (c.Tipo == TipoCampo::Data)

@@ -101,30 +101,17 @@ QString testoMemo(const QVariant &v)
     return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
 }
 
-bool valoreNumerico(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float: return !v.isNull();
-    default: return false;
-    }
-}
-
-// A number of the answer as the amount it holds: a NUMERIC arrives as its
-// nearest double, which gives back the ten-thousandths of its column.
+// A number of the answer as the amount it holds: a NUMERIC arrives exact, a
+// float column's value as its nearest ten-thousandth. Throws
+// std::overflow_error for a number beyond any amount; 0 for any other value.
 Importo importoDi(const QVariant &v)
 {
-    if (!valoreNumerico(v))
-        return {};
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return Importo::DaDouble(v.toDouble());
-    return Importo::DaInteri(v.toLongLong());
+    if (const auto i = Importo::DaValore(v))
+        return *i;
+    const int tipo = v.typeId();
+    if (!v.isNull() && (tipo == QMetaType::Double || tipo == QMetaType::Float || tipo == QMetaType::ULongLong))
+        throw std::overflow_error("oltre un importo");
+    return {};
 }
 
 // Empty for 0; otherwise with thousands separators, two decimals for an
@@ -157,7 +144,7 @@ QString testoCella(const ColonnaStampa &c, const QVariant &v)
             return testoNumero(importoDi(v), c.raggruppa == 1);
         } catch (const std::overflow_error &) {
             // a number beyond any amount (a float, a large count) prints as its nearest double
-            return c.raggruppa == 1 ? FormattaImporto(v.toDouble()) : FormattaIntero(v.toDouble());
+            return c.raggruppa == 1 ? FormattaImporto(v) : FormattaIntero(v);
         }
     }
     if (!c.etichetta.isEmpty()) {

@@ -48,10 +48,7 @@ QString avvisoNumero(const QString &campo)
 }
 
 // An unparsable or empty value counts as 0.
-double numero(const QLineEdit *campo) { return FormatiLibreria().StrToFloat(campo->text().trimmed()).value_or(0); }
 Importo importo(const QLineEdit *campo) { return Importo::DaTesto(campo->text()).value_or(Importo()); }
-
-QString percentuale(double v) { return FormatiLibreria().FormatFloat(v, 2); }
 
 // The symbol's picture beside the fields.
 QLabel *immagineSimbolo(QWidget *parent, const QString &nome)
@@ -326,13 +323,16 @@ std::vector<CampoRegistro> TPrestStdForm::campiEditazione()
         CampoDecimale(EditPunteggio2, QStringLiteral("PUNTEGGIO")),
         CampoDecimale(EditPrezzoBase2, QStringLiteral("PREZZOBASE")),
         CampoDecimale(EditPrezzo12, QStringLiteral("PREZZO1")),
-        PrezziFissi ? CampoRegistro{QStringLiteral("PREZZO2"), [this] { CheckPrezzoFisso2->setChecked(false); },
-                                    [this](IBQuery *riga) {
-                                        CheckPrezzoFisso2->setChecked(
-                                            riga->FieldByName(QStringLiteral("PREZZO2")).AsFloat() == 1);
-                                    },
-                                    [this]() -> QVariant { return CheckPrezzoFisso2->isChecked() ? 1.0 : 0.0; }}
-                    : CampoDecimale(EditPrezzo22, QStringLiteral("PREZZO2")),
+        PrezziFissi
+            ? CampoRegistro{QStringLiteral("PREZZO2"), [this] { CheckPrezzoFisso2->setChecked(false); },
+                            [this](IBQuery *riga) {
+                                CheckPrezzoFisso2->setChecked(
+                                    riga->FieldByName(QStringLiteral("PREZZO2")).AsImporto() == Importo::DaInteri(1));
+                            },
+                            [this]() -> QVariant {
+                                return QVariant::fromValue(Importo::DaInteri(CheckPrezzoFisso2->isChecked() ? 1 : 0));
+                            }}
+            : CampoDecimale(EditPrezzo22, QStringLiteral("PREZZO2")),
         CampoDecimale(EditPrezzo32, QStringLiteral("PREZZO3")),
         CampoIntero(EditNumSedute2, QStringLiteral("NUMEROSEDUTE")),
         CampoIntero(EditTPersMed2, QStringLiteral("TEMPOPERSONALEMEDICO")),
@@ -448,7 +448,7 @@ void TPrestStdForm::MostraPercentualeCalcolata()
     if (fisso)
         EditPercCalcolata2->setText(PercentualeSconto(importo(EditPrezzoBase2), importo(EditPrezzo32), 2).Formatta(2));
     else
-        EditPercCalcolata2->setText(percentuale(numero(EditPercStandard2)));
+        EditPercCalcolata2->setText(importo(EditPercStandard2).Formatta(2));
     scambiaPercentuali(fisso, EditPercStandard2, didPercStandard2_, EditPercCalcolata2, didPercCalcolata2_);
 }
 
@@ -478,8 +478,8 @@ void TPrestStdForm::MostraRigaCorrente()
     // amounts and times as ",0.00"
     for (const auto &[campo, colonna] : importi1_)
         if (riga && !QueryLista()->FieldByName(colonna).IsNull())
-            campo->setText(percentuale(QueryLista()->FieldByName(colonna).AsFloat()));
-    const bool fisso = riga && QueryLista()->FieldByName(QStringLiteral("PREZZO2")).AsFloat() == 1;
+            campo->setText(QueryLista()->FieldByName(colonna).AsImporto().Formatta(2));
+    const bool fisso = riga && QueryLista()->FieldByName(QStringLiteral("PREZZO2")).AsImporto() == Importo::DaInteri(1);
     CheckPrezzoFisso1->setChecked(fisso);
     QString calcolata;
     if (riga && PrezziFissi && fisso)
@@ -487,7 +487,7 @@ void TPrestStdForm::MostraRigaCorrente()
                                       QueryLista()->FieldByName(QStringLiteral("PREZZO3")).AsImporto(), 2)
                         .Formatta(2);
     else if (riga)
-        calcolata = percentuale(QueryLista()->FieldByName(QStringLiteral("PERCENTUALESTANDARD")).AsFloat());
+        calcolata = QueryLista()->FieldByName(QStringLiteral("PERCENTUALESTANDARD")).AsImporto().Formatta(2);
     EditPercCalcolata1->setText(calcolata);
     scambiaPercentuali(fisso, EditPercStandard1, didPercStandard1_, EditPercCalcolata1, didPercCalcolata1_);
     QString d;

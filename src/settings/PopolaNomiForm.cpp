@@ -180,6 +180,7 @@ void TPopolaNomiForm::ButtonElaboraClick()
         if (!riuscito)
             break;
         ++contatore;
+        // curavel-importi: consenti (a count of names, for the bar)
         const int p = int(std::lround(double(contatore) * 100.0 / double(totale)));
         if (p != percentuale) {
             percentuale = p;

@@ -245,6 +245,7 @@ void TRicAgeDaStoForm::ButtonElaboraClick()
             ++n;
             info.Label2->setText("Giorno " + QueryAnteprima->FieldByName(QStringLiteral("DATA")).AsString());
             info.Label2->repaint();
+            // curavel-importi: consenti (a count of rows, for the bar)
             const int p = totale > 0 ? int(std::lround(double(n) * 100.0 / double(totale))) : 100;
             info.BarraProgresso->setValue(std::min(p, 100));
             info.BarraProgresso->repaint();

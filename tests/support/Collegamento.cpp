@@ -100,7 +100,9 @@ struct Colonna {
     int scala;
 };
 
-// One value of the output message, as IBField::Value() gives it.
+// One value of the output message, as IBField::Value() gives it, but a
+// NUMERIC as its nearest double (the layer gives the exact Importo): the
+// tests' expectations read the file's values so.
 QVariant valore(const Colonna &c, const unsigned char *buf, IAttachment *att, ITransaction *tra)
 {
     if (*reinterpret_cast<const short *>(buf + c.offsetNull))
@@ -109,7 +111,7 @@ QVariant valore(const Colonna &c, const unsigned char *buf, IAttachment *att, IT
     IUtil *util = master()->getUtilInterface();
     auto scalato = [&](qint64 v) -> QVariant {
         if (c.scala < 0) {
-            double potenza = 1; // exact up to 10^22: one division, as the layer does
+            double potenza = 1; // exact up to 10^22: one division
             for (int i = 0; i < -c.scala; ++i)
                 potenza *= 10;
             return double(v) / potenza;

@@ -1,6 +1,8 @@
+#include <QDate>
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/Formati.h"
@@ -193,4 +195,24 @@ TEST_F(ConFormatiLibreria, ImportoInUnQVariant)
     EXPECT_EQ(v.toString(), "19,99");
     EXPECT_EQ(v, QVariant::fromValue(testo("19,990")));
     EXPECT_NE(v, QVariant::fromValue(testo("19,98")));
+    // a grid sorts it as a number; a whole number is read rounded half away from zero
+    EXPECT_EQ(QVariant::compare(v, QVariant::fromValue(testo("100"))), QPartialOrdering::Less);
+    EXPECT_EQ(v.toLongLong(), 20);
+    EXPECT_EQ(QVariant::fromValue(testo("-2,5")).toInt(), -3);
+
+    // any number of a model as an amount: exact, a double to its ten-thousandth
+    struct Caso {
+        QVariant valore;
+        std::optional<Importo> atteso;
+    } casi[] = {
+        {QVariant::fromValue(testo("0,0725")), testo("0,0725")},
+        {QVariant(qlonglong(42)), testo("42")},
+        {QVariant(0.1 + 0.2), testo("0,3")},
+        {QVariant(1e300), std::nullopt},
+        {QVariant(), std::nullopt},
+        {QVariant(QStringLiteral("12")), std::nullopt},
+        {QVariant(QDate(2026, 1, 1)), std::nullopt},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(Importo::DaValore(c.valore), c.atteso) << c.valore.toString().toStdString();
 }

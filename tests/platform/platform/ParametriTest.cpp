@@ -169,6 +169,104 @@ TEST_F(ConTabella, NumericArrotondatiAiDecimaliDellaColonna)
     tr.Commit();
 }
 
+// A NUMERIC or DECIMAL value reaches generic code (Value(), a grid, a sum
+// over QVariants) as the exact Importo, written back as it was read: digits a
+// double drops (1234567890123,45 beside 0,05; 18 digits of a NUMERIC(18,4))
+// and sums a double drifts on (0,1 + 0,2) stay. A column finer than an amount
+// gives its digits to AsImporto only when none lies beyond the fourth, and a
+// value beyond any amount is refused by name rather than wrapped.
+TEST_F(ConTabella, NumericArrivaComeImportoEsatto)
+{
+    crea("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, N2 NUMERIC(15,2), N4 NUMERIC(18,4), D2 DECIMAL(9,2), "
+         "S6 NUMERIC(18,6), G2 NUMERIC(18,2));\n"
+         "CREATE TABLE C (ID INTEGER NOT NULL PRIMARY KEY, N2 NUMERIC(15,2), N4 NUMERIC(18,4));\n");
+    FormatiLibreria().ImpostaFormatiLibreria();
+    struct Caso {
+        const char *n2, *n4, *d2;
+    } casi[] = {
+        {"0.1", "0.1", "0.1"},
+        {"0.2", "0.2", "0.2"},
+        {"1234567890123.45", "12345678901234.5678", "1234567.89"},
+        {"-9999999999999.99", "-922337203685477.5807", "-0.05"},
+        {"0.05", "922337203685477.5807", "9999999.99"},
+    };
+    IBQuery q(nullptr, &db, &tr);
+    int id = 0;
+    for (const Caso &c : casi) {
+        q.SQL = {
+            QStringLiteral("INSERT INTO T (ID, N2, N4, D2) VALUES (%1, %2, %3, %4)").arg(++id).arg(c.n2, c.n4, c.d2)};
+        q.ExecSQL();
+    }
+    const auto esatto = [](const char *sql) { return *Importo::DaTesto(QString::fromLatin1(sql).replace('.', ',')); };
+    q.SQL = {"SELECT ID, N2, N4, D2 FROM T ORDER BY ID"};
+    q.Open();
+    Importo somma2, somma4;
+    QVariantList letti;
+    for (const Caso &c : casi) {
+        ASSERT_FALSE(q.Eof());
+        for (const auto &[campo, sql] : {std::pair{"N2", c.n2}, std::pair{"N4", c.n4}, std::pair{"D2", c.d2}}) {
+            SCOPED_TRACE(std::string(campo) + ' ' + sql);
+            const QVariant v = q.FieldByName(campo).Value();
+            ASSERT_EQ(v.metaType(), QMetaType::fromType<Importo>());
+            EXPECT_EQ(v.value<Importo>(), esatto(sql));
+            EXPECT_EQ(q.FieldByName(campo).AsImporto(), esatto(sql));
+            // the text generic code shows, all the digits
+            EXPECT_EQ(Importo::DaTesto(q.FieldByName(campo).AsString()), esatto(sql));
+            EXPECT_EQ(Importo::DaTesto(v.toString()), esatto(sql));
+        }
+        somma2 += q.FieldByName("N2").Value().value<Importo>();
+        somma4 += q.FieldByName("N4").Value().value<Importo>();
+        letti << q.FieldByName("N2").Value() << q.FieldByName("N4").Value();
+        q.Next();
+    }
+    EXPECT_EQ(somma2, esatto("1234567890123.45") + esatto("-9999999999999.99") + esatto("0.35"));
+    EXPECT_EQ(somma4, esatto("12345678901234.5678") + esatto("0.3"));
+    // the first two rows: 0,1 + 0,2 is 0,3, not 0,30000000000000004
+    EXPECT_EQ(letti[0].value<Importo>() + letti[2].value<Importo>(), esatto("0.3"));
+    // a Locate on a read amount finds its row, exactly
+    EXPECT_TRUE(q.Locate({"N4"}, {letti[5]}));
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), 3);
+    EXPECT_FALSE(q.Locate({"N4"}, {QVariant::fromValue(esatto("12345678901234.5677"))}));
+
+    // written back from what was read, through parameters: the same digits
+    IBQuery w(nullptr, &db, &tr);
+    w.SQL = {"INSERT INTO C (ID, N2, N4) VALUES (:ID, :N2, :N4)"};
+    for (int i = 0; i < int(std::size(casi)); ++i) {
+        w.SetParam("ID", i + 1);
+        w.SetParam("N2", letti[2 * i]);
+        w.SetParam("N4", letti[2 * i + 1]);
+        w.ExecSQL();
+    }
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM C JOIN T ON T.ID = C.ID AND T.N2 = C.N2 AND T.N4 = C.N4"),
+              int(std::size(casi)));
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM C WHERE N2 = 1234567890123.45 AND N4 = 12345678901234.5678"), 1);
+
+    // finer than an amount: the double for generic code, AsImporto only when exact
+    for (const char *valori : {"10, 2.5", "11, 1.123456"}) {
+        q.SQL = {QStringLiteral("INSERT INTO T (ID, S6) VALUES (%1)").arg(valori)};
+        q.ExecSQL();
+    }
+    q.SQL = {"SELECT S6 FROM T WHERE ID >= 10 ORDER BY ID"};
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsImporto(), esatto("2.5"));
+    q.Next();
+    EXPECT_EQ(q.Fields(0).Value().toDouble(), 1.123456);
+    EXPECT_THROW(q.Fields(0).AsImporto(), IBError);
+
+    // beyond an amount's range: refused, naming the field
+    q.SQL = {"INSERT INTO T (ID, G2) VALUES (12, 1000000000000000.00)"};
+    q.ExecSQL();
+    q.SQL = {"SELECT G2 FROM T WHERE ID = 12"};
+    q.Open();
+    try {
+        (void)q.Fields(0).Value();
+        ADD_FAILURE() << "letto senza errore";
+    } catch (const IBError &e) {
+        EXPECT_TRUE(e.Messaggio().contains("G2")) << e.Messaggio().toStdString();
+    }
+    tr.Commit();
+}
+
 // ---------------------------------------------------------------- texts
 
 // A text longer than its column is refused before the statement leaves, with

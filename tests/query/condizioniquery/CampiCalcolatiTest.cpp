@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "FinestreQuery.h"
+#include "platform/Importo.h"
 #include "query/CampiCalcolati.h"
 #include "query/CostruzioneSQL.h"
 #include "query/SQLParadox.h"
@@ -315,8 +316,10 @@ TEST(CampiCalcolati, NomiOrdinamentoEParti)
     QStringList r;
     for (const auto &x : t.Righe)
         r << QString("%1|%2|%3").arg(x[1].toString(), x[2].toString(), x[3].toString());
-    // empty first (adding nothing); equal keys keep their order; -0.5 truncates to 0, not -0
-    EXPECT_EQ(r, QStringList({"2|2|2", "|2|0", "1.5|3.5|1", "-0.5|3|0"}));
+    // empty first (adding nothing); equal keys keep their order; -0.5 truncates to 0, not -0;
+    // the computed columns hold exact amounts
+    EXPECT_EQ(r, QStringList({"2|2,00|2,00", "|2,00|0,00", "1.5|3,50|1,00", "-0.5|3,00|0,00"}));
+    EXPECT_EQ(t.Righe[3][2].metaType(), QMetaType::fromType<Importo>());
 }
 
 // SUMNOGROUP: the total's statement has the query's tables and filters and

@@ -818,21 +818,26 @@ TEST_F(StampaQuery, RispostaVuota)
 
 // Amounts print to the cent rounded half away from zero from the value their
 // column holds, cells and totals: through a double 1,005 printed 1,00, 2,675
-// printed 2,67, and the total 1,005 + 1,2 + 0,1 printed 2,30.
+// printed 2,67, and the total 1,005 + 1,2 + 0,1 printed 2,30; an 18-digit
+// NUMERIC lost its last digits (12345678901234,565 printed ...,56) and its total drifted.
 TEST_F(StampaQuery, ImportiAlCentesimo)
 {
     inst.SQLArchivio("CREATE TABLE QCENT (N INTEGER NOT NULL PRIMARY KEY, AMMONTARE NUMERIC(15,3))");
+    inst.SQLArchivio("CREATE TABLE QCENT4 (N INTEGER NOT NULL PRIMARY KEY, AMMONTARE NUMERIC(18,4))");
     struct Caso {
-        const char *valori, *celle, *totale;
+        const char *tabella, *valori, *celle, *totale, *totaleEsatto;
     };
-    for (const Caso &c : {Caso{"1.005 1.2 0.1", "1,01 1,20 0,10", "2,31"}, Caso{"2.675", "2,68", "2,68"},
-                          Caso{"-1.005 -0.2", "-1,01 -0,20", "-1,21"}}) {
+    for (const Caso &c : {Caso{"QCENT", "1.005 1.2 0.1", "1,01 1,20 0,10", "2,31", "2,305"},
+                          Caso{"QCENT", "2.675", "2,68", "2,68", "2,675"},
+                          Caso{"QCENT", "-1.005 -0.2", "-1,01 -0,20", "-1,21", "-1,205"},
+                          Caso{"QCENT4", "12345678901234.565 0.1 0.2 0.0049", "12.345.678.901.234,57 0,10 0,20 0,00",
+                               "12.345.678.901.234,87", "12345678901234,8699"}}) {
         SCOPED_TRACE(c.valori);
-        inst.SQLArchivio("DELETE FROM QCENT");
+        inst.SQLArchivio(QStringLiteral("DELETE FROM %1").arg(c.tabella));
         const QStringList valori = QString(c.valori).split(' ');
         for (int i = 0; i < valori.size(); ++i)
-            inst.SQLArchivio(QStringLiteral("INSERT INTO QCENT VALUES (%1, %2)").arg(i + 1).arg(valori[i]));
-        auto f = finestra("QCENT");
+            inst.SQLArchivio(QStringLiteral("INSERT INTO %1 VALUES (%2, %3)").arg(c.tabella).arg(i + 1).arg(valori[i]));
+        auto f = finestra(c.tabella);
         Stampata &s = registra();
         esegui(*f);
         f->Motore()->ImpostaCodice(f->IndiceCampoRisposta("AMMONTARE"), 11); // totalled, amounts
@@ -844,6 +849,8 @@ TEST_F(StampaQuery, ImportiAlCentesimo)
             celle << s.righe[i].section(':', 1).section('|', 2, 2).trimmed();
         EXPECT_EQ(celle.join(' '), c.celle);
         EXPECT_EQ(s.righe[5 + valori.size() + 1].section(':', 1).section('|', 2, 2).trimmed(), c.totale);
+        EXPECT_EQ(f->UltimaStampa().TotaliCampo[size_t(f->IndiceCampoRisposta("AMMONTARE"))],
+                  *Importo::DaTesto(c.totaleEsatto));
         clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
     }
 }

@@ -171,6 +171,39 @@ TEST_F(Prestazioni, NuovoEMemorizza)
     EXPECT_DOUBLE_EQ(percentuale("P1"), 60);
 }
 
+// A decimal field is saved as the amount typed and shown again as saved: the
+// column holds the typed digits, whatever a double would make of them, and the
+// edit page reads them back with the decimals they hold.
+TEST_F(Prestazioni, DecimaliSalvatiEsatti)
+{
+    apri();
+    struct Caso {
+        const char *digitato, *salvato, *mostrato;
+    } casi[] = {
+        {"1.234.567.890.123,45", "1234567890123.45", "1234567890123,45"},
+        {"9999999999999,99", "9999999999999.99", "9999999999999,99"},
+        {"0,1", "0.10", "0,1"},
+        {"-0,05", "-0.05", "-0,05"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.digitato);
+        su("ECG");
+        f->ButtonEdit->click();
+        ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
+        f->EditPrezzoBase2->setText(QString::fromUtf8(c.digitato));
+        f->EditCostoInterno2->setText(QString::fromUtf8(c.digitato));
+        f->ButtonMemorizza->click();
+        VerificaCopione();
+        ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
+        for (const char *colonna : {"PREZZOBASE", "COSTOINTERNO"})
+            EXPECT_EQ(campo(QStringLiteral("CAST(%1 AS VARCHAR(30))").arg(colonna), "ECG").toString(), c.salvato)
+                << colonna;
+        f->ButtonEdit->click();
+        EXPECT_EQ(f->EditPrezzoBase2->text(), c.mostrato);
+        f->ButtonAnnulla->click();
+    }
+}
+
 // The checks of a save, in order, each with its message; the edit page stays.
 TEST_F(Prestazioni, ControlliDelSalvataggio)
 {
