@@ -27,6 +27,7 @@ PKGS=(
   openbox              # the window manager the windows' fit test starts on its own virtual screen
   iproute2 nftables    # the vanished workstation's test: network namespaces of its own, its packets dropped
   clang-format clang-tidy   # the house style (scripts/verifica-stile.py)
+  python3-clang clang  # the areas check reads the code through libclang, Qt precompiled by clang++ (scripts/verifica-aree.py)
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -9,19 +9,44 @@ either is named. The build's copy of the table (cmake/Aree.cmake) must say
 the same, row by row.
 
 Writes: each table belongs to the area whose schema file creates it (SCHEMI
-below); a file of src/ writes (INSERT, UPDATE, DELETE, MERGE, UPDATE OR
-INSERT with the table's name in its SQL text) only tables of its own area,
-except the migration and the data recovery, which load whole tables, and the
-known exceptions of ECCEZIONI, which fail once they no longer occur.
+below), in the archive that schema makes; a file of src/ writes (INSERT,
+UPDATE, DELETE, MERGE, UPDATE OR INSERT with the table's name in its SQL
+text) only tables of its own area, except the migration and the data
+recovery, which load whole tables, and the known exceptions of ECCEZIONI,
+which fail once they no longer occur. Then the SQL of the windows, the
+dialogs of the data layer, the tables named at run time, the transactions
+ended by hand and the functions' lengths (each rule below says its own).
+
+The code is read as the compiler reads it (libclang, Debian's python3-clang):
+each translation unit of src/ with its headers and its compile command, its
+string literals joined as the compiler joins them, its calls resolved to
+their declarations (see "reading the code" below). A unit that does not
+compile is named.
 
 Names every offence; exit status 1 when there is one.
 
-Usage: verifica-aree.py [repository folder]
+Usage: verifica-aree.py [repository folder] [--compilazioni BUILD]
+  BUILD: a build folder configured with compile commands (by default the
+  tree's build-stile, configured when missing); another tree's build stands
+  for this one, its paths read as this tree's.
 """
+import concurrent.futures
 import functools
+import hashlib
+import json
 import os
 import re
+import shlex
+import subprocess
 import sys
+
+try:
+    import clang.cindex  # noqa: F401 (the workers import it again)
+except ImportError:
+    # Debian's libclang module is installed for Debian's Python (python3-clang)
+    if os.path.isfile("/usr/bin/python3") and os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3", os.path.abspath(__file__), *sys.argv[1:]])
+    sys.exit("verifica-aree.py: manca libclang per Python (python3-clang, scripts/install-deps.sh)")
 
 TITOLO = "## Areas and what each may use"
 ESTENSIONI = (".h", ".hpp", ".cpp", ".cc")
@@ -82,6 +107,16 @@ ALTRI_PROPRIETARI = {
     },
     "contabilita.sql": {"FORNITO": "registries"},
 }
+# The archive each schema file makes (the others are the main archive's), and
+# the archive each connection of the code reaches (ARCHIVI_CONNESSIONI below):
+# a write is judged against the tables of the archive it goes to.
+ARCHIVI_SCHEMI = {
+    "contabilita.sql": "contabilita",
+    "prestazconsigliate.sql": "prestazconsigliate",
+    "radiologia.sql": "radiologia",
+    "utenti.sql": "utenti",
+}
+ARCHIVIO_PRINCIPALE = "principale"
 CREA_TABELLA = re.compile(r'^\s*CREATE\s+(?:GLOBAL\s+TEMPORARY\s+)?TABLE\s+"?(\w+)', re.M | re.I)
 
 # They load whole tables of every area, and may write them directly.
@@ -96,21 +131,11 @@ ECCEZIONI = [
 # A write and the table it names, in SQL text (Firebird's unquoted names are
 # case-insensitive). An update that sets a column to itself only takes a row
 # lock, and is no write.
-SCRITTURA = re.compile(r'\b(UPDATE\s+OR\s+INSERT\s+INTO|INSERT\s+INTO|DELETE\s+FROM|MERGE\s+INTO|UPDATE)\s+'
+SCRITTURA = re.compile(r'(?<!FOR )\b(UPDATE\s+OR\s+INSERT\s+INTO|INSERT\s+INTO|DELETE\s+FROM|MERGE\s+INTO|UPDATE)\s+'
                        r'("?)([A-Za-z_][A-Za-z0-9_$]*)\2', re.I)
 BLOCCO = re.compile(r'\s+SET\s+(\w+)\s*=\s*(\w+)\s*(?:WHERE\b|$)', re.I)
-# What may stand between two literals of one statement: adjacent literals,
-# the lines of a list, wrappers such as QStringLiteral(...), a concatenation.
-FRA_LETTERALI = re.compile(r'(?:\s|[,(){}+]|<<|\b(?:QStringLiteral|QLatin1String|QLatin1StringView|QStringView'
-                           r'|QString|QByteArray|QByteArrayLiteral|QStringList)\b)*')
+# the raw literals' prefix, for the blanking of comments and literals
 RAW = re.compile(r'(?<![\w])(?:u8|u|U|L)?R$')
-# a literal's encoding prefix before it, its suffix (as in "..."_s) after it
-PREFISSO = re.compile(r'(?<![\w])(?:u8|u|U|L)?R?$')
-SUFFISSO = re.compile(r'^\w+')
-COMMENTO = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
-# Outside comments, FRA_LETTERALI holds only these; the cleaning above only
-# takes word characters away.
-ESTRANEO = re.compile(r"[^\s\w,(){}+<]")
 
 
 def leggi_tabella(documento):
@@ -249,7 +274,7 @@ def leggi_cmake(radice, ordine, regole):
 
 
 def proprietari(radice, regole):
-    """Table name -> {area: schema file} and the faults of the map."""
+    """Archive -> table name -> {area: schema file}, and the faults of the map."""
     errori = []
     tabelle = {}
     cartella = os.path.join(radice, "schema")
@@ -274,8 +299,9 @@ def proprietari(radice, regole):
             errori.append(f"schema/{nome}: crea {', '.join(create)} "
                           "ma non ha un'area in SCHEMI di scripts/verifica-aree.py")
             continue
+        archivio = tabelle.setdefault(ARCHIVI_SCHEMI.get(nome, ARCHIVIO_PRINCIPALE), {})
         for tabella in create:
-            tabelle.setdefault(tabella, {})[altri.get(tabella, SCHEMI[nome])] = nome
+            archivio.setdefault(tabella, {})[altri.get(tabella, SCHEMI[nome])] = nome
     return tabelle, errori
 
 
@@ -343,91 +369,15 @@ def sorgente(file):
     return testo, pezzi(testo)
 
 
-def istruzioni(testo, trovati):
-    """The SQL texts of a source file: its string literals outside comments,
-    joined where they make one statement. (offset, text) each."""
-    return [(parti[0][0], " ".join(p for _, p in parti)) for parti, _ in catene(testo, trovati)]
-
-
-def catene_sql(testo, trovati):
-    """As istruzioni, with the code that follows each text up to the next
-    literal or the end of its statement: (offset, that code, text) each."""
-    return [(parti[0][0], seguito, " ".join(p for _, p in parti)) for parti, seguito in catene(testo, trovati)]
-
-
-def catene(testo, trovati):
-    """The string literals of a source outside comments, in chains of those
-    that make one statement: each chain's literals as (offset, text), and the
-    code that follows the chain up to the next literal or a ";"."""
-    trovate = []
-    fine = None
-    for j, k, tipo, parte in trovati:
-        if tipo != '"':
-            continue
-        fra = None
-        # most texts between hold a character that FRA_LETTERALI cannot, with
-        # no comment before it to hide it: those are not cleaned
-        estraneo = ESTRANEO.search(testo, fine, j) if fine is not None else None
-        if fine is not None and (not estraneo or estraneo.group() == "/"):
-            fra = PREFISSO.sub("", SUFFISSO.sub("", testo[fine:j]))
-            fra = COMMENTO.sub(" ", fra)
-        if fra is not None and FRA_LETTERALI.fullmatch(fra):
-            trovate[-1][0].append((j, parte))
-            trovate[-1][1] = k
-        else:
-            trovate.append([[(j, parte)], k])
-        fine = k
-    risultato = []
-    for n, (parti, chiusa) in enumerate(trovate):
-        dopo = trovate[n + 1][0][0][0] if n + 1 < len(trovate) else len(testo)
-        risultato.append((parti, testo[chiusa:dopo].split(";", 1)[0]))
-    return risultato
-
-
-def scritture(file):
-    """(line, verb, table) of each write of a source file."""
-    testo, trovati = sorgente(file)
-    trovate = []
-    # A verb stands whole in one literal, and most files have none: they need
-    # no statements. upper() folds case as SCRITTURA does, but for "İ", which
-    # it keeps: INSERT is looked for as NSERT.
-    letterali = "\0".join([parte for _, _, tipo, parte in trovati if tipo == '"']).upper()
-    if not any(parola in letterali for parola in ("UPDATE", "NSERT", "DELETE", "MERGE")):
-        return trovate
-    for inizio, sql in istruzioni(testo, trovati):
-        for m in SCRITTURA.finditer(sql):
-            verbo = " ".join(m.group(1).upper().split())
-            blocco = BLOCCO.match(sql, m.end()) if verbo == "UPDATE" else None
-            if blocco and blocco.group(1).upper() == blocco.group(2).upper():
-                continue
-            trovate.append((testo.count("\n", 0, inizio) + 1, verbo, m.group(3).upper()))
-    return trovate
-
-
 # Tables named at run time from an area's own table of names belong to that
 # area: a document's header and rows tables come from the kinds' table
-# (DescrittoreDocumento's Testata() and Righe()), document_data's. The name
-# is read in the code that completes the statement's text.
+# (DescrittoreDocumento's Testata() and Righe()), document_data's: the
+# function a value of the statement's text comes from, resolved to its
+# declaration.
 NOMI_DA_TABELLA = [
-    (re.compile(r'\b(Testata|Righe)\s*\(\s*\)'), "document_data", "src/document_data/TipiDocumento.h"),
+    ("Testata", "document_data", "src/document_data/TipiDocumento.h"),
+    ("Righe", "document_data", "src/document_data/TipiDocumento.h"),
 ]
-
-
-def scritture_per_nome(file):
-    """(line, verb, name, owner, where the name comes from) of each write of
-    a table named at run time by an area's table of names."""
-    testo, trovati = sorgente(file)
-    trovate = []
-    for inizio, seguito, sql in catene_sql(testo, trovati):
-        m = NOME_A_RUNTIME.search(" ".join(sql.split()))
-        if not m:
-            continue
-        for nome, area, fonte in NOMI_DA_TABELLA:
-            n = nome.search(seguito)
-            if n:
-                trovate.append((testo.count("\n", 0, inizio) + 1, " ".join(m.group(1).upper().split()),
-                                n.group(1) + "()", area, fonte))
-    return trovate
 
 
 def sorgenti(radice, cartella):
@@ -440,33 +390,698 @@ def sorgenti(radice, cartella):
                 yield file, percorso_in(radice, file).replace(os.sep, "/")
 
 
-def verifica_scritture(radice, tabelle):
+# ---- reading the code as the compiler does
+# Each translation unit of src/ is parsed by libclang with its compile command
+# (the build folder that scripts/verifica-stile.py configures, build-stile),
+# its headers with it; what the rules need is taken from the syntax tree, by
+# file and line of our tree:
+#   "s"  a text the code builds: string literals joined as the compiler joins
+#        them, the pieces of a "+", "%" or "<<" and the items of a list of
+#        texts joined, the placeholders of .arg() filled with a literal
+#        argument, every other value standing as SEGNAPOSTO; with the archive
+#        its statement goes to, when the connection used tells it
+#   "c"  a class of the user interface defined ("w" a widget, "i" a model,
+#        delegate or validator), "m" a member of one defined out of the class,
+#        "p" a function that takes one of our widgets
+#   "d"  a dialog used: called, its address taken or its box built
+# The facts of a unit are kept in the cache under the hash of its command,
+# its file and this part of the script, checked against the hashes of the
+# headers it read; a run reads again only the units whose text changed.
+SEGNAPOSTO = "__X__"
+# the connections of TTabXForm and the archive each one reaches
+ARCHIVI_CONNESSIONI = {
+    "IBDatabase1": "principale", "IBTransaction1": "principale",
+    "IBDatabase2": "principale", "IBTransaction2": "principale",
+    "IBDatabase3": "prestazconsigliate", "IBTransaction3": "prestazconsigliate",
+    "IBDatabase4": "radiologia", "IBTransaction4": "radiologia",
+    "IBDatabase5": "contabilita", "IBTransaction5": "contabilita",
+    "IBDatabaseUser": "utenti", "TransazioneUser": "utenti",
+}
+# a dialog: a free function of the dialogs service, or one of these wherever
+# declared (the form kit's warnings and refusals...), or a box of Qt's own
+DIALOGHI_SERVIZIO = "src/platform/Dialoghi.h"
+NOMI_DIALOGHI = {
+    "MessageDlg", "MostraSegnalazione", "ShowMessage", "Avviso", "InputQuery", "ExecModal", "MostraEsito",
+    "ScegliFont", "Conferma", "RifiutaCampo", "RifiutaTesto", "CampoRichiesto", "CampoEsistente",
+    "VerificaCampoNumero", "UscitaCodiceFiscale", "ControlloNumero", "VerificaCampoData", "VerificaDate",
+    "EseguiComando", "ApritoreNonDisponibile",
+}
+SCATOLE_QT = {"QMessageBox", "QInputDialog", "QFileDialog", "QColorDialog", "QFontDialog"}
+# Qt's roots of the user interface's classes
+RADICI_WIDGET = {"QWidget"}
+RADICI_INTERFACCIA = {"QAbstractItemModel", "QAbstractItemDelegate", "QValidator"}
+# calls and conversions that hand a text on unchanged
+TRAMITI = {"qMakeStringPrivate", "fromUtf8", "fromLatin1", "fromLocal8Bit", "fromStdString", "fromRawData",
+           "QLatin1String", "QLatin1StringView", "QStringView", "QString", "QByteArray", "QStringLiteral",
+           "toUpper", "trimmed", "simplified", "toUtf8", "toLatin1", "toStdString"}
+UNIONI = {"operator+", "operator%", "operator+="}
+ARG_N = re.compile(r"%(\d+)")
+SEQUENZA = re.compile(r"\\(?:u([0-9A-Fa-f]{4})|U([0-9A-Fa-f]{8})|x([0-9A-Fa-f]+)|([0-7]{1,3})|(.))", re.S)
+SEMPLICI = {"n": "\n", "t": "\t", "r": "\r", "0": "\0", "a": "\a", "b": "\b", "f": "\f", "v": "\v"}
+
+
+def valore_letterale(ortografia):
+    """The text of a string literal as libclang spells it (prefix, quotes, escapes)."""
+    corpo = ortografia[ortografia.find('"') + 1:ortografia.rfind('"')]
+    if "\\" not in corpo:
+        return corpo
+
+    def sostituisci(m):
+        u, U, x, o, c = m.groups()
+        if u or U or x:
+            return chr(int(u or U or x, 16) & 0x10FFFF)
+        if o:
+            return chr(int(o, 8))
+        return SEMPLICI.get(c, c)
+    return SEQUENZA.sub(sostituisci, corpo)
+
+
+def lettore_unita(cindex, radice):
+    """The function that reads one unit's facts, libclang's module given."""
+    K = cindex.CursorKind
+    # kinds newer than the module's list (Qt's headers use some) are no error
+    da_id = K.from_id
+
+    def tipo_qualsiasi(numero):
+        try:
+            return da_id(numero)
+        except ValueError:
+            return K(numero)
+    K.from_id = staticmethod(tipo_qualsiasi)
+    radice_src = os.path.join(radice, "src") + os.sep
+    FUNZIONI = {K.FUNCTION_DECL, K.CXX_METHOD, K.CONSTRUCTOR, K.DESTRUCTOR, K.FUNCTION_TEMPLATE,
+                K.CONVERSION_FUNCTION}
+    CLASSI = {K.CLASS_DECL, K.STRUCT_DECL, K.CLASS_TEMPLATE, K.CLASS_TEMPLATE_PARTIAL_SPECIALIZATION}
+    CONTENITORI = {K.NAMESPACE, K.LINKAGE_SPEC, K.UNEXPOSED_DECL}
+    TRASPARENTI = {K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CXX_FUNCTIONAL_CAST_EXPR, K.CSTYLE_CAST_EXPR,
+                   K.CXX_STATIC_CAST_EXPR, K.CXX_CONST_CAST_EXPR}
+    RIFERIMENTI = {K.DECL_REF_EXPR, K.MEMBER_REF_EXPR}
+    NOMI_DI_TIPO = {K.TYPE_REF, K.NAMESPACE_REF, K.TEMPLATE_REF}
+
+    def utili(c):
+        """The children of an expression, the names of types and namespaces left out."""
+        return [f for f in c.get_children() if f.kind not in NOMI_DI_TIPO]
+    # libclang's own names of a few kinds, which this version may not list
+    ELENCO = getattr(K, "INIT_LIST_EXPR", None)
+
+    def relativo(f):
+        nome = f.name if f is not None else ""
+        return nome[len(radice) + 1:] if nome.startswith(radice_src) else None
+
+    def dove(c):
+        loc = c.location
+        return relativo(loc.file), loc.line
+
+    memo_ui = {}
+
+    def ui_classe(decl):
+        """(widget, of the interface) of a class declaration, through its bases."""
+        if decl is None:
+            return False, False
+        definizione = decl.get_definition() or decl
+        chiave = definizione.get_usr() or definizione.spelling
+        if chiave in memo_ui:
+            return memo_ui[chiave]
+        memo_ui[chiave] = (False, False)
+        nome = definizione.spelling
+        if nome in RADICI_WIDGET:
+            esito = (True, True)
+        elif nome in RADICI_INTERFACCIA:
+            esito = (False, True)
+        else:
+            w = i = False
+            for b in definizione.get_children():
+                if b.kind != K.CXX_BASE_SPECIFIER:
+                    continue
+                base = b.type.get_declaration()
+                if base is None or base.kind == K.NO_DECL_FOUND:
+                    base = b.referenced
+                bw, bi = ui_classe(base)
+                w, i = w or bw, i or bi
+            esito = (w, i)
+        memo_ui[chiave] = esito
+        return esito
+
+    def nostra(decl):
+        return decl is not None and decl.location.file is not None and \
+            decl.location.file.name.startswith(radice_src)
+
+    def dialogo(c):
+        """The name of the dialog a reference or construction uses, or None."""
+        ref = c.referenced
+        if ref is None:
+            return None
+        if c.kind == K.CALL_EXPR:
+            if ref.kind == K.CONSTRUCTOR and ref.semantic_parent is not None and \
+                    ref.semantic_parent.spelling in SCATOLE_QT:
+                return ref.semantic_parent.spelling
+            return None
+        if ref.kind not in FUNZIONI:
+            return None
+        padre = ref.semantic_parent
+        if padre is not None and padre.kind in CLASSI:
+            return f"{padre.spelling}::" if padre.spelling in SCATOLE_QT else None
+        file = relativo(ref.location.file)
+        if file == DIALOGHI_SERVIZIO or (file is not None and ref.spelling in NOMI_DIALOGHI):
+            return ref.spelling
+        return None
+
+    def connessione(c):
+        if c.kind in RIFERIMENTI and c.spelling in ARCHIVI_CONNESSIONI:
+            return ARCHIVI_CONNESSIONI[c.spelling]
+        return None
+
+    def leggi(unita):
+        fatti = []
+        variabili = {}  # a variable's hash -> archive its initializer names
+
+        def archivi_in(c, anche_variabili):
+            trovati = set()
+            for d in c.walk_preorder():
+                a = connessione(d)
+                if a:
+                    trovati.add(a)
+                elif anche_variabili and d.kind == K.DECL_REF_EXPR and d.referenced is not None:
+                    a = variabili.get(d.referenced.hash)
+                    if a:
+                        trovati.add(a)
+            return trovati
+
+        def nome_valore(c):
+            """The declaration a value comes from, "file:name", for the tables named at run time."""
+            for d in c.walk_preorder():
+                if d.kind in RIFERIMENTI and d.referenced is not None and d.referenced.kind in FUNZIONI:
+                    return f"{relativo(d.referenced.location.file) or ''}:{d.referenced.spelling}"
+            return ""
+
+        def nudo(c):
+            while c.kind in TRASPARENTI:
+                figli = utili(c)
+                if len(figli) != 1:
+                    break
+                c = figli[0]
+            return c
+
+        def chiamata(c):
+            """(object of a member call or None, arguments) of a call, its callee left out."""
+            figli = utili(c)
+            oggetto = None
+            if figli:
+                n = nudo(figli[0])
+                if n.kind in RIFERIMENTI | {K.OVERLOADED_DECL_REF} and n.spelling == c.spelling:
+                    figli = figli[1:]
+                    if n.kind == K.MEMBER_REF_EXPR:
+                        sotto = list(n.get_children())
+                        oggetto = sotto[0] if sotto else None
+            return oggetto, figli
+
+        def operandi(c):
+            return [f for f in c.get_children()
+                    if not (nudo(f).kind in RIFERIMENTI and nudo(f).spelling.startswith("operator"))]
+
+        def operatore(c, sinistra):
+            fine = sinistra.extent.end.offset
+            for t in c.get_tokens():
+                if t.extent.start.offset >= fine:
+                    return t.spelling
+            return ""
+
+        def unisci(c, ctx):
+            """(text, literal parts, names of the values) of an expression that
+            makes a text; the texts inside a value are read on their own."""
+            k = c.kind
+            if k == K.STRING_LITERAL:
+                v = valore_letterale(c.spelling)
+                return v, [v], []
+            if k in TRASPARENTI:
+                figli = utili(c)
+                if len(figli) == 1:
+                    return unisci(figli[0], ctx)
+            if k == K.CALL_EXPR:
+                nome = c.spelling
+                if nome in UNIONI or nome == "operator<<":
+                    parti = [unisci(f, ctx) for f in operandi(c)]
+                    sep = " " if nome == "operator<<" else ""
+                    return sep.join(p[0] for p in parti), [x for p in parti for x in p[1]], \
+                        [x for p in parti for x in p[2]]
+                oggetto, argomenti = chiamata(c)
+                if nome == "arg" and oggetto is not None:
+                    testo, parti, nomi = unisci(oggetto, ctx)
+                    uniti = [unisci(f, ctx) for f in argomenti]
+                    valori = [a[0] if a[1] and SEGNAPOSTO not in a[0] else SEGNAPOSTO for a in uniti]
+                    nomi = nomi + [x for a in uniti for x in a[2]]
+                    testo = ARG_N.sub(lambda m: valori[int(m.group(1)) - 1]
+                                      if 0 < int(m.group(1)) <= len(valori) else SEGNAPOSTO, testo)
+                    return testo, parti + [x for a in uniti for x in a[1]], nomi
+                ref = c.referenced
+                if nome in TRAMITI or (ref is not None and ref.kind in (K.CONSTRUCTOR, K.CONVERSION_FUNCTION)):
+                    if oggetto is not None and not argomenti:
+                        return unisci(oggetto, ctx)
+                    if oggetto is None and len(argomenti) == 1:
+                        return unisci(argomenti[0], ctx)
+            if k == K.BINARY_OPERATOR:
+                figli = list(c.get_children())
+                if len(figli) == 2:
+                    sinistra, destra = unisci(figli[0], ctx), unisci(figli[1], ctx)
+                    if (sinistra[1] or destra[1]) and operatore(c, figli[0]) == "+":
+                        return sinistra[0] + destra[0], sinistra[1] + destra[1], sinistra[2] + destra[2]
+                    for p, f in ((sinistra, figli[0]), (destra, figli[1])):
+                        if p[1]:
+                            registra(f, p, ctx)
+                    return SEGNAPOSTO, [], []
+            if k == ELENCO:
+                figli = list(c.get_children())
+                if figli:
+                    parti = [unisci(f, ctx) for f in figli]
+                    if all(p[1] for p in parti):
+                        return " ".join(p[0] for p in parti), [x for p in parti for x in p[1]], \
+                            [x for p in parti for x in p[2]]
+                    for p, f in zip(parti, figli):
+                        if p[1]:
+                            registra(f, p, ctx)
+                    return SEGNAPOSTO, [], []
+            # a value: the texts and dialogs inside it are read on their own
+            for f in c.get_children():
+                visita(f, ctx)
+            return SEGNAPOSTO, [], [nome_valore(c)]
+
+        def registra(c, unito, ctx):
+            testo, parti, nomi = unito
+            file, riga = dove(c)
+            if file is None or not parti:
+                return
+            funzione, istruzione = ctx
+            archivio = None
+            if istruzione is not None:
+                trovati = archivi_in(istruzione, True)
+                if len(trovati) == 1:
+                    archivio = trovati.pop()
+            if archivio is None and funzione is not None:
+                if len(funzione) == 1:
+                    archivio = next(iter(funzione))
+            fatti.append(["s", file, riga, testo, parti, archivio, nomi])
+
+        def e_testo(c):
+            k = c.kind
+            if k == K.STRING_LITERAL or k == K.BINARY_OPERATOR or k == ELENCO:
+                return True
+            return k == K.CALL_EXPR and (c.spelling in UNIONI or c.spelling in ("operator<<", "arg"))
+
+        def visita(c, ctx):
+            k = c.kind
+            if e_testo(c):
+                unito = unisci(c, ctx)
+                if unito[1]:
+                    registra(c, unito, ctx)
+                return
+            if k in RIFERIMENTI or k == K.CALL_EXPR or k == K.OVERLOADED_DECL_REF:
+                nome = dialogo(c) if k != K.OVERLOADED_DECL_REF else (
+                    c.spelling if c.spelling in NOMI_DIALOGHI else None)
+                if nome:
+                    file, riga = dove(c)
+                    if file:
+                        fatti.append(["d", file, riga, nome])
+            if k == K.VAR_DECL and ctx[0] is not None:
+                a = archivi_in(c, True)
+                if len(a) == 1:
+                    variabili[c.hash] = next(iter(a))
+            if k == K.COMPOUND_STMT:
+                for f in c.get_children():
+                    visita(f, (ctx[0], f))
+                return
+            for f in c.get_children():
+                visita(f, ctx)
+
+        def dichiarazione(c):
+            k = c.kind
+            file, riga = dove(c)
+            if file is None:
+                return
+            if k in CONTENITORI:
+                for f in c.get_children():
+                    dichiarazione(f)
+                return
+            if k in CLASSI and c.is_definition():
+                w, i = ui_classe(c)
+                if i:
+                    fatti.append(["c", file, riga, c.spelling, "w" if w else "i"])
+                for f in c.get_children():
+                    dichiarazione(f)
+                return
+            if k in FUNZIONI:
+                if c.is_definition():
+                    padre = c.semantic_parent
+                    if padre is not None and padre.kind in CLASSI and c.lexical_parent != padre \
+                            and ui_classe(padre)[1]:
+                        fatti.append(["m", file, riga, padre.spelling])
+                    for p in c.get_arguments() or []:
+                        t = p.type
+                        if t.kind in (cindex.TypeKind.POINTER, cindex.TypeKind.LVALUEREFERENCE):
+                            d = t.get_pointee().get_declaration()
+                            if nostra(d) and ui_classe(d)[0]:
+                                fatti.append(["p", file, riga, d.spelling])
+                                break
+                    funzione = archivi_in(c, False)
+                    for f in c.get_children():
+                        visita(f, (funzione, None))
+                return
+            visita(c, (None, None))
+
+        for c in unita.cursor.get_children():
+            dichiarazione(c)
+        return fatti
+
+    return leggi
+
+
+def lavora_unita(compito):
+    """In a worker: the facts, the headers read and the errors of one unit."""
+    import clang.cindex as cindex
+    file, argomenti, radice = compito
+    sys.setrecursionlimit(20000)
+    indice = cindex.Index.create()
+    try:
+        unita = indice.parse(file, args=argomenti)
+    except cindex.TranslationUnitLoadError as e:
+        return {"errori": [f"{os.path.relpath(file, radice)}: libclang non la legge ({e})"], "fatti": [],
+                "dipendenze": {}}
+    errori = []
+    for d in unita.diagnostics:
+        if d.severity >= cindex.Diagnostic.Error:
+            f = d.location.file.name if d.location.file else file
+            errori.append(f"{os.path.relpath(f, radice)}:{d.location.line}: {d.spelling} "
+                          f"(leggendo {os.path.relpath(file, radice)})")
+            if len(errori) >= 3:
+                break
+    dipendenze = {}
+    base = radice + os.sep
+    for inc in unita.get_includes():
+        nome = inc.include.name
+        if nome.startswith(base):
+            dipendenze[nome[len(base):]] = impronta_file(nome)
+    fatti = lettore_unita(cindex, radice)(unita)
+    return {"errori": errori, "fatti": fatti, "dipendenze": dipendenze}
+
+
+def impronta_file(file):
+    with open(file, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def cartella_cache():
+    base = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    return os.path.join(base, "curavel-aree")
+
+
+def impronta_lettura():
+    """The hash of this part of the script: a new reading makes the cache new."""
+    with open(os.path.abspath(__file__), encoding="utf-8") as f:
+        testo = f.read()
+    inizio, fine = testo.find("# ---- reading the code"), testo.find("# ---- end of the reading")
+    return hashlib.sha256(testo[inizio:fine].encode()).hexdigest()
+
+
+def configura(radice):
+    """The build folder of the style check, configured when it is missing."""
+    cartella = os.path.join(radice, "build-stile")
+    if not os.path.isfile(os.path.join(cartella, "compile_commands.json")):
+        subprocess.run(["cmake", "-S", radice, "-B", cartella, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Debug",
+                        "-DCURAVEL_UNITA=OFF", "-DCURAVEL_TESTS=OFF", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"],
+                       check=True, stdout=subprocess.DEVNULL)
+    return cartella
+
+
+def origine_compilazione(cartella):
+    """The source folder a build folder was configured from."""
+    try:
+        with open(os.path.join(cartella, "CMakeCache.txt"), encoding="utf-8") as f:
+            for riga in f:
+                if riga.startswith("CMAKE_HOME_DIRECTORY:"):
+                    return os.path.realpath(riga.split("=", 1)[1].strip())
+    except OSError:
+        pass
+    return None
+
+
+def comandi(radice, cartella):
+    """Path from the root -> the arguments that parse it, for the files of src/
+    that the build compiles; the build's folder may be another tree's, whose
+    paths stand for the root's. The areas' include folders of the build
+    (links into src/) become src/ itself, so that every header is read where
+    it stands."""
+    with open(os.path.join(cartella, "compile_commands.json"), encoding="utf-8") as f:
+        voci = json.load(f)
+    origine = origine_compilazione(cartella) or radice
+    cartella_reale = os.path.realpath(cartella)
+    risultato = {}
+    for voce in voci:
+        file = os.path.realpath(os.path.join(voce["directory"], voce["file"]))
+        if not file.startswith(os.path.join(origine, "src") + os.sep):
+            continue
+        argomenti = voce.get("arguments") or shlex.split(voce["command"])
+        fuori, salta = [], False
+        for a in argomenti[1:]:
+            if salta:
+                salta = False
+                continue
+            if a in ("-o", "-c", "-MF", "-MT", "-MQ"):
+                salta = True
+                continue
+            if a in ("-MD", "-MMD", "-g", "-fPIC", "-Werror") or a.startswith(("-W", "-fdiagnostics")) \
+                    or os.path.realpath(os.path.join(voce["directory"], a)) == file:
+                continue
+            if a.startswith("-I"):
+                percorso = os.path.realpath(a[2:])
+                if percorso.startswith(cartella_reale + os.sep):
+                    a = "-I" + os.path.join(radice, "src")
+                    if a in fuori:
+                        continue
+                elif percorso.startswith(origine + os.sep):
+                    a = "-I" + radice + percorso[len(origine):]
+            elif a.startswith(origine + os.sep):
+                proprio = radice + a[len(origine):]
+                a = proprio if os.path.exists(proprio) else a
+            fuori.append(a)
+        risultato[file[len(origine) + 1:]] = fuori
+    return risultato
+
+
+def comando_di(comandi_noti, relativo):
+    """The arguments of a file the build does not list: those of a file of
+    its folder, or of its area, or of any file of src/."""
+    if relativo in comandi_noti:
+        return comandi_noti[relativo]
+    cartella, area = os.path.dirname(relativo), "/".join(relativo.split("/")[:2])
+    for prefisso in (cartella + "/", area + "/", "src/"):
+        for nome, argomenti in sorted(comandi_noti.items()):
+            if nome.startswith(prefisso) and nome.endswith(".cpp"):
+                return argomenti
+    return []
+
+
+@functools.lru_cache(maxsize=None)
+def versione_clang():
+    return subprocess.run(["clang++", "--version"], capture_output=True, text=True).stdout
+
+
+def intestazione_precompilata(argomenti, cache):
+    """A precompiled header of Qt and the standard library for these
+    arguments (their defines and system folders), made once in the cache;
+    None when it cannot be made."""
+    base = []
+    for i, a in enumerate(argomenti):
+        if a.startswith(("-D", "-U", "-std", "-isystem", "-resource-dir")) or (i and argomenti[i - 1] == "-isystem"):
+            base.append(a)
+    moduli = sorted({os.path.basename(a) for a in base if re.search(r"/qt6/Qt\w+$", a)})
+    testo = "".join(f"#include <{m}/{m}>\n" for m in moduli) + "".join(
+        f"#include <{h}>\n" for h in ("algorithm", "functional", "map", "memory", "optional", "set", "vector"))
+    chiave = hashlib.sha256((versione_clang() + testo + "\0".join(base)).encode()).hexdigest()[:24]
+    pch = os.path.join(cache, "pch", chiave + ".pch")
+    if os.path.isfile(pch):
+        return pch
+    os.makedirs(os.path.dirname(pch), exist_ok=True)
+    # the header stays beside it: the precompiled one names it
+    sorgente_h = pch[:-4] + ".h"
+    with open(sorgente_h + f".{os.getpid()}", "w", encoding="utf-8") as f:
+        f.write(testo)
+    os.replace(sorgente_h + f".{os.getpid()}", sorgente_h)
+    r = subprocess.run(["clang++", *base, "-x", "c++-header", sorgente_h, "-o", pch + f".{os.getpid()}"],
+                       capture_output=True)
+    if r.returncode:
+        return None
+    os.replace(pch + f".{os.getpid()}", pch)
+    return pch
+
+
+def cartella_risorse():
+    r = subprocess.run(["clang++", "-print-resource-dir"], capture_output=True, text=True)
+    return r.stdout.strip() if r.returncode == 0 else ""
+
+
+def leggi_codice(radice, cartella_compilazioni):
+    """file of src/ -> its facts, and the errors of the units that do not compile."""
+    cache = cartella_cache()
+    cartella = cartella_compilazioni or configura(radice)
+    noti = comandi(radice, cartella)
+    risorse = cartella_risorse()
+    extra = ["-Wno-everything"] + ([f"-resource-dir={risorse}"] if risorse else [])
+    unita = []
+    intestazioni = []
+    for file, relativo in sorgenti(radice, os.path.join(radice, "src")):
+        if relativo.endswith((".cpp", ".cc")):
+            unita.append((relativo, comando_di(noti, relativo) + extra))
+        else:
+            intestazioni.append(relativo)
+    versione = impronta_lettura()
+    impronte = {}
+
+    def impronta(rel):
+        if rel not in impronte:
+            try:
+                impronte[rel] = impronta_file(os.path.join(radice, rel))
+            except OSError:
+                impronte[rel] = None
+        return impronte[rel]
+
+    def chiave(rel, argomenti):
+        testo = "\0".join([versione, rel, impronta(rel) or "", *argomenti]).replace(radice, "@")
+        return hashlib.sha256(testo.encode()).hexdigest()
+
+    risultati, da_leggere = {}, []
+    for rel, argomenti in unita:
+        percorso = os.path.join(cache, "unita", chiave(rel, argomenti) + ".json")
+        try:
+            with open(percorso, encoding="utf-8") as f:
+                salvato = json.load(f)
+            if all(impronta(d) == h for d, h in salvato["dipendenze"].items()):
+                risultati[rel] = salvato
+                continue
+        except (OSError, ValueError, KeyError):
+            pass
+        da_leggere.append((rel, argomenti, percorso))
+
+    def lettura(gruppo, intestazione=False):
+        compiti = []
+        for rel, argomenti, _ in gruppo:
+            pch = intestazione_precompilata(argomenti, cache)
+            davanti = ["-include-pch", pch] if pch else []
+            if intestazione:
+                davanti += ["-x", "c++-header"]
+            compiti.append((os.path.join(radice, rel), davanti + argomenti, radice))
+        if not compiti:
+            return
+        processi = max(1, len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count())
+        with concurrent.futures.ProcessPoolExecutor(max_workers=min(processi, len(compiti))) as pool:
+            for (rel, _, percorso), esito in zip(gruppo, pool.map(lavora_unita, compiti, chunksize=1)):
+                risultati[rel] = esito
+                if not esito["errori"]:
+                    os.makedirs(os.path.dirname(percorso), exist_ok=True)
+                    with open(percorso + f".{os.getpid()}", "w", encoding="utf-8") as f:
+                        json.dump(esito, f)
+                    os.replace(percorso + f".{os.getpid()}", percorso)
+
+    lettura(da_leggere)
+    # a header no unit includes is read on its own
+    lette = {d for r in risultati.values() for d in r["dipendenze"]}
+    sole = []
+    for rel in intestazioni:
+        if rel in lette:
+            continue
+        argomenti = comando_di(noti, rel) + extra
+        percorso = os.path.join(cache, "unita", chiave(rel, argomenti) + ".json")
+        try:
+            with open(percorso, encoding="utf-8") as f:
+                salvato = json.load(f)
+            if all(impronta(d) == h for d, h in salvato["dipendenze"].items()):
+                risultati[rel] = salvato
+                continue
+        except (OSError, ValueError, KeyError):
+            pass
+        sole.append((rel, argomenti, percorso))
+    lettura(sole, intestazione=True)
+
+    # a header's facts from the first unit that read it, the .cpp's from its own
+    fatti, errori, da = {}, [], {}
+    for rel in sorted(risultati, key=lambda r: (not r.endswith((".cpp", ".cc")), r)):
+        errori += risultati[rel]["errori"]
+        for fatto in risultati[rel]["fatti"]:
+            if da.setdefault(fatto[1], rel) == rel:
+                fatti.setdefault(fatto[1], []).append(fatto)
+    return fatti, errori
+# ---- end of the reading
+
+
+def scritture(fatti_file):
+    """(line, verb, table, archive) of each write of a file's texts."""
+    for fatto in fatti_file:
+        if fatto[0] != "s":
+            continue
+        _, _, riga, sql, _, archivio, _ = fatto
+        for m in SCRITTURA.finditer(sql):
+            tabella = m.group(3).upper()
+            if tabella == SEGNAPOSTO:
+                continue
+            verbo = " ".join(m.group(1).upper().split())
+            blocco = BLOCCO.match(sql, m.end()) if verbo == "UPDATE" else None
+            if blocco and blocco.group(1).upper() == blocco.group(2).upper():
+                continue
+            yield riga, verbo, tabella, archivio
+
+
+def scritture_per_nome(fatti_file):
+    """(line, verb, name, owner, where the name comes from) of each write of
+    a table named at run time by an area's table of names."""
+    for fatto in fatti_file:
+        if fatto[0] != "s":
+            continue
+        m = NOME_A_RUNTIME.search(" ".join(fatto[3].split()))
+        if not m:
+            continue
+        for nome, area, fonte in NOMI_DA_TABELLA:
+            if any(v == f"{fonte}:{nome}" for v in fatto[6]):
+                yield fatto[2], " ".join(m.group(1).upper().split()), nome + "()", area, fonte
+
+
+def padroni_di(tabelle, archivio, tabella):
+    """The owners of a table in the archive a write goes to; where the code
+    does not tell the archive, the main archive's, else any archive's."""
+    if archivio:
+        return tabelle.get(archivio, {}).get(tabella)
+    if tabella in tabelle.get(ARCHIVIO_PRINCIPALE, {}):
+        return tabelle[ARCHIVIO_PRINCIPALE][tabella]
+    unione = {}
+    for _, suoi in sorted(tabelle.items()):
+        unione.update(suoi.get(tabella, {}))
+    return unione or None
+
+
+def verifica_scritture(radice, tabelle, fatti):
     """Writes of another area's table, and exceptions that no longer occur."""
     errori = []
     usate = set()
-    cartella_src = os.path.join(radice, "src")
-    for area in sorted(os.listdir(cartella_src)):
-        for file, relativo in sorgenti(radice, os.path.join(cartella_src, area)):
-            if relativo.startswith(CARICANO_TABELLE):
+    eccezioni = {(f, t) for f, t, _ in ECCEZIONI}
+    for relativo in sorted(fatti):
+        area = nome_area(relativo)
+        if relativo.startswith(CARICANO_TABELLE):
+            continue
+        for riga, verbo, tabella, archivio in scritture(fatti[relativo]):
+            padroni = padroni_di(tabelle, archivio, tabella)
+            if not padroni or area in padroni:
                 continue
-            for riga, verbo, tabella in scritture(file):
-                padroni = tabelle.get(tabella)
-                if not padroni or area in padroni:
-                    continue
-                if (relativo, tabella) in {(f, t) for f, t, _ in ECCEZIONI}:
-                    usate.add((relativo, tabella))
-                    continue
-                di = ", ".join(f"{a} (schema/{s})" for a, s in sorted(padroni.items()))
-                errori.append(f"{relativo}:{riga}: {verbo} {tabella}, tabella di {di}: "
-                              f"l'area {area} la scrive, invece di chiamarne le operazioni")
-            for riga, verbo, nome, padrone, fonte in scritture_per_nome(file):
-                if padrone == area:
-                    continue
-                if (relativo, nome) in {(f, t) for f, t, _ in ECCEZIONI}:
-                    usate.add((relativo, nome))
-                    continue
-                errori.append(f"{relativo}:{riga}: {verbo} {nome}, tabella di {padrone} (il nome viene da "
-                              f"{fonte}): l'area {area} la scrive, invece di chiamarne le operazioni")
+            if (relativo, tabella) in eccezioni:
+                usate.add((relativo, tabella))
+                continue
+            di = ", ".join(f"{a} (schema/{s})" for a, s in sorted(padroni.items()))
+            errori.append(f"{relativo}:{riga}: {verbo} {tabella}, tabella di {di}: "
+                          f"l'area {area} la scrive, invece di chiamarne le operazioni")
+        for riga, verbo, nome, padrone, fonte in scritture_per_nome(fatti[relativo]):
+            if padrone == area:
+                continue
+            if (relativo, nome) in eccezioni:
+                usate.add((relativo, nome))
+                continue
+            errori.append(f"{relativo}:{riga}: {verbo} {nome}, tabella di {padrone} (il nome viene da "
+                          f"{fonte}): l'area {area} la scrive, invece di chiamarne le operazioni")
     for file, tabella, perche in ECCEZIONI:
         if (file, tabella) not in usate:
             errori.append(f"scripts/verifica-aree.py: l'eccezione {file}, {tabella} non si verifica più "
@@ -577,17 +1192,20 @@ def verifica_fini(radice):
 # The SQL of a window's code: a window shows and asks, and an operation of its
 # area reads or writes the archive (as ScrittureRegistri.h, ScrittureClienti.h,
 # Decodifiche.h and the areas' Letture* do), criteria of a search included.
-# Window code is told by what it does, not by its file's name: a .cpp of src/
-# that declares a class of the user interface (a widget, an item model or
-# delegate, deriving from Qt's or from one of ours), defines a member of one
-# (TAgendaForm::... in a file by topic), or holds a function that takes a
-# window of ours to work on (a window's command written beside it).
-# A piece of SQL is a text that begins a statement (TESTO_SQL) or one that a
-# statement is put together from (PEZZO_SQL): a clause or a condition
-# ("AND(CODICE=", " ORDER BY ", "EXECUTE BLOCK AS BEGIN"), an expression
+# Window code is told by what it does, not by its file's name: a file of src/
+# (a .cpp or a header) that defines a class of the user interface (a widget,
+# an item model, delegate or validator, deriving from Qt's through any of
+# ours), defines a member of one (TAgendaForm::... in a file by topic), or
+# holds a function that takes a widget of ours to work on (a window's command
+# written beside it).
+# A piece of SQL is a text the code builds (joined as the compiler joins it,
+# a value of the code standing as SEGNAPOSTO) that begins a statement
+# (TESTO_SQL) or that a statement is put together from (PEZZO_SQL): a clause
+# or a condition ("AND(CODICE=", " ORDER BY ", "EXECUTE BLOCK AS BEGIN",
+# "NOME LIKE :N", "CODICE IN (", colonna + " > :V", "%1='%2'"), an expression
 # ("CAST(:%1 AS VARCHAR(255))", "COALESCE(NOTE,'')"), a column compared
-# ("CODICE="), in capitals as the sources write SQL; a message in words
-# ("Errore interno di INSERT", "Delete failed") is neither.
+# ("CODICE=", or in any case with a value of SQL after it); a message in
+# words ("Errore interno di INSERT", "Delete failed") is neither.
 # SQL_NELLE_FINESTRE lists only the mechanisms whose statements are their
 # job, with how many statements each: the registry form's on the table it is
 # configured with, the data grid's on its own query and stored layout, and the
@@ -599,17 +1217,27 @@ def verifica_fini(radice):
 # (a DELETE without FROM is a word of a message, "Delete failed", not a statement)
 TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE\s+FROM|MERGE|EXECUTE\s+(?:PROCEDURE|BLOCK|STATEMENT)|WITH)\b',
                        re.I)
+_COLONNA = r'\.?[A-Za-z_][A-Za-z0-9_$]*(?:\.[A-Za-z_][A-Za-z0-9_$]*)?'
+_CONFRONTO = r'(?:=|<>|!=|>=|<=|>(?![>=])|<(?![<=>]))(?!=)'
+# a value of SQL after an operator: a parameter, a value the code puts in, a quoted text, a number
+_VALORE = r"(?::\w|\?|__X__|'|\d)"
 PEZZO_SQL = re.compile(
     r'^[\s()]*(?:'
-    r'(?:WHERE|AND|OR|NOT|ORDER\s+BY|GROUP\s+BY|HAVING|SET|VALUES|FROM|UNION|'
+    r'(?i:WHERE|AND|OR|NOT|ORDER\s+BY|GROUP\s+BY|HAVING|SET|VALUES|FROM|UNION|'
     r'(?:(?:LEFT|RIGHT|FULL|INNER|OUTER|CROSS)\s+)*JOIN|IS\s+(?:NOT\s+)?NULL|'
     r'(?:CREATE|RECREATE|ALTER|DROP)\s+(?:GLOBAL\s+TEMPORARY\s+)?(?:TABLE|VIEW|INDEX|PROCEDURE|TRIGGER|GENERATOR|SEQUENCE)|'
     r'COMMENT\s+ON)(?![\w$])'
-    r'|IN\s*\('
+    r'|(?i:IN)\s*\('
     # an operator with its value to follow, not a caption that names it ("LIKE %")
-    r"|(?:LIKE|CONTAINING|STARTING\s+WITH|BETWEEN)(?:\s*$|\s+(?:'|:|CAST\b|UPPER\b|\())"
-    r'|(?:CAST|COALESCE|UPPER|LOWER|TRIM|EXTRACT|SUBSTRING|IIF|NULLIF|DATEADD|DATEDIFF|GEN_ID)\s*\('
-    r'|\.?[A-Z_][A-Z0-9_$]+(?:\.[A-Z_][A-Z0-9_$]+)?\s*(?:=|<>|!=|>=|<=)(?!=)'
+    r"|(?i:LIKE|CONTAINING|STARTING\s+WITH|BETWEEN)(?:\s*$|\s+(?:'|:|(?i:CAST|UPPER)\b|\(|__X__))"
+    r'|(?i:CAST|COALESCE|UPPER|LOWER|TRIM|EXTRACT|SUBSTRING|IIF|NULLIF|DATEADD|DATEDIFF|GEN_ID)\s*\('
+    # a column compared: in capitals as the sources write SQL, or with a value of SQL after it
+    r'|\.?[A-Z_][A-Z0-9_$]+(?:\.[A-Z_][A-Z0-9_$]+)?\s*' + _CONFRONTO +
+    r'|' + _COLONNA + r'\s*' + _CONFRONTO + r'\s*' + _VALORE +
+    r'|' + _COLONNA + r'\s+(?i:(?:NOT\s+)?IN\s*\(|(?:NOT\s+)?(?:LIKE|BETWEEN|CONTAINING|STARTING\s+WITH)\s+'
+    + _VALORE + r'|IS\s+(?:NOT\s+)?NULL\b)'
+    # the operator and its value after a column the code holds in a variable
+    r'|' + _CONFRONTO + r'\s*' + _VALORE +
     r')')
 STRUMENTO_QUERY = "src/query/"
 SQL_NELLE_FINESTRE = {
@@ -620,83 +1248,38 @@ SQL_NELLE_FINESTRE = {
     "src/query/TabelleCollegate.cpp": 1,
 }
 
-# Declarations of classes and their first base; Qt's classes of the user
-# interface: its widgets (of which a window is made) and the models, delegates
-# and validators that serve them.
-DICHIARAZIONE_CLASSE = re.compile(r'\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*(?:(?:public|protected|private)\s+)?'
-                                  r'(?:\w+::)*(\w+)')
-WIDGET_QT = re.compile(r'^Q(?:Widget|Dialog|Frame|MainWindow|\w*(?:View|Edit|Box|Button|Label|Area|Bar|Widget))$')
-INTERFACCIA_QT = re.compile(r'^Q\w*(?:Model|Delegate|Validator)$')
-# a member defined at the start of a line: Classe::nome( or Classe::~Classe(
-MEMBRO_DEFINITO = re.compile(r'^(?!return\b)(?:[\w:<>*&,]+[ \t]+)*[*&]*(\w+)::~?\w+\s*\(', re.M)
-# the parameter list of a function defined at the start of a line
-PARAMETRI_FUNZIONE = re.compile(r'^(?![ \t])[^\n;{}()]*?\b\w+\s*\(([^()]*)\)\s*(?:const\s*)?\{', re.M)
-TIPO_PARAMETRO = re.compile(r'\b(\w+)\s*[*&]')
+def finestra(relativo, fatti_file):
+    """A file of src/ that holds a window's code: a class of the user
+    interface defined or one of its members, or a function that takes one of
+    our widgets."""
+    return relativo.startswith("src/") and any(f[0] in ("c", "m", "p") for f in fatti_file)
 
 
-@functools.lru_cache(maxsize=None)
-def classi_interfaccia(radice):
-    """The classes of src/ that are of the user interface, and those of them
-    that are widgets: each derives from one of Qt's or from another of them."""
-    basi = {}
-    for file, _ in sorgenti(radice, os.path.join(radice, "src")):
-        for m in DICHIARAZIONE_CLASSE.finditer(spoglia(*sorgente(file))):
-            basi.setdefault(m.group(1), set()).add(m.group(2))
-    widget, interfaccia = set(), set()
-    cambiato = True
-    while cambiato:
-        cambiato = False
-        for classe, sue in basi.items():
-            if classe not in widget and any(WIDGET_QT.match(b) or b in widget for b in sue):
-                widget.add(classe)
-                cambiato = True
-            if classe not in interfaccia and any(WIDGET_QT.match(b) or INTERFACCIA_QT.match(b) or b in interfaccia
-                                                 for b in sue):
-                interfaccia.add(classe)
-                cambiato = True
-    return frozenset(interfaccia), frozenset(widget)
-
-
-@functools.lru_cache(maxsize=None)
-def finestra(radice, relativo):
-    """A .cpp of src/ that holds a window's code: a class of the user
-    interface declared or one of its members defined, or a function that
-    takes one of our widgets."""
-    if not (relativo.startswith("src/") and relativo.endswith(".cpp")):
-        return False
-    interfaccia, widget = classi_interfaccia(radice)
-    pulito = spoglia(*sorgente(os.path.join(radice, relativo)))
-    if any(m.group(1) in interfaccia for m in DICHIARAZIONE_CLASSE.finditer(pulito)):
-        return True
-    if any(m.group(1) in interfaccia for m in MEMBRO_DEFINITO.finditer(pulito)):
-        return True
-    return any(t in widget for m in PARAMETRI_FUNZIONE.finditer(pulito) for t in TIPO_PARAMETRO.findall(m.group(1)))
-
-
-def pezzi_sql(testo, trovati):
-    """(line, text) of each piece of SQL a source's literals hold, and how
-    many of them begin a statement. A chain of literals that makes one
-    statement is one piece, and any of its literals may be the one that
-    shows it ({"NOTE", "COALESCE(NOTE,'')"})."""
+def pezzi_sql(fatti_file):
+    """(line, text) of each piece of SQL among a file's texts, and how many of
+    them begin a statement. A text joined from several literals is one
+    piece, and any of its literals may be the one that shows it
+    ({"NOTE", "COALESCE(NOTE,'')"})."""
     trovate, istruzioni_intere = [], 0
-    for parti, _ in catene(testo, trovati):
-        sql = " ".join(p for _, p in parti)
+    for fatto in fatti_file:
+        if fatto[0] != "s":
+            continue
+        sql, parti = fatto[3], fatto[4]
         intera = bool(TESTO_SQL.match(sql))
-        inizio = parti[0][0] if intera else next((j for j, p in parti if PEZZO_SQL.match(p)), None)
-        if inizio is not None:
-            trovate.append((testo.count("\n", 0, inizio) + 1, sql))
+        if intera or PEZZO_SQL.match(sql) or any(PEZZO_SQL.match(p) for p in parti):
+            trovate.append((fatto[2], sql))
             istruzioni_intere += intera
-    return trovate, istruzioni_intere
+    return sorted(trovate), istruzioni_intere
 
 
-def verifica_sql_finestre(radice):
+def verifica_sql_finestre(fatti):
     """SQL in window files beyond the listed mechanisms' statements, and counts gone down."""
     errori = []
     trovate = {}
-    for file, relativo in sorgenti(radice, os.path.join(radice, "src")):
-        if not finestra(radice, relativo):
+    for relativo in sorted(fatti):
+        if not finestra(relativo, fatti[relativo]):
             continue
-        pezzi_file, intere = pezzi_sql(*sorgente(file))
+        pezzi_file, intere = pezzi_sql(fatti[relativo])
         if intere:
             trovate[relativo] = intere
         ammessi = SQL_NELLE_FINESTRE.get(relativo, 0)
@@ -724,9 +1307,10 @@ def verifica_sql_finestre(radice):
 # question asked midway is a callback its caller passes in (a Domanda). The
 # data layer's files: every file of src/document_data/, the data modules and
 # operations of every area (DataModule*, Scritture*, Operazioni*, Letture*),
-# and any other .cpp of src/ that holds SQL and no window's code (told by what
-# the file does, as for the SQL in windows). A dialog is a call, not an
-# include: of the dialogs service (src/platform/Dialoghi.h: its boxes, its
+# and any other file of src/ that holds SQL and no window's code (told by what
+# the file does, as for the SQL in windows). A dialog is a use of a dialog's
+# function, resolved to its declaration (a call however written: qualified,
+# through a macro, its address taken), not an include: of the dialogs service (src/platform/Dialoghi.h: its boxes, its
 # one-line messages, its input boxes and modal windows), of the form kit's
 # warnings, questions and refusals (Avviso, Conferma, RifiutaCampo...) and the
 # dates' (VerificaCampoData), of MostraEsito, ScegliFont, the command wrapper
@@ -742,51 +1326,33 @@ DIALOGHI_NEI_DATI = {
     "src/migration/ArchivioVecchio.cpp": 2,
     "src/query/ApriQuery.cpp": 7,
 }
-DIALOGO = re.compile(r'(?<![\w.>:~])(MessageDlg|MostraSegnalazione|ShowMessage|Avviso|InputQuery|ExecModal|MostraEsito|ScegliFont|Conferma'
-                     r'|RifiutaCampo|RifiutaTesto|CampoRichiesto|CampoEsistente|VerificaCampoNumero'
-                     r'|UscitaCodiceFiscale|ControlloNumero|VerificaCampoData|VerificaDate|EseguiComando'
-                     r'|ApritoreNonDisponibile)\s*\(|\bQ(?:MessageBox|InputDialog|FileDialog|ColorDialog|FontDialog)::')
-# the name declared or defined, not called: a return type before it
-DICHIARATO = re.compile(r'\b(?:void|bool|int|QString|auto)\s+$')
-
-
-def strato_dati(radice, relativo, testo, trovati):
-    """A file of the data layer of src/ (the .cpp's text and its literals given)."""
+def strato_dati(relativo, fatti_file):
+    """A file of the data layer of src/."""
     nome = relativo.rsplit("/", 1)[-1]
     if relativo.startswith("src/document_data/") or (
             relativo.startswith("src/") and nome.startswith(("DataModule", "Scritture", "Operazioni", "Letture"))):
         return True
-    if not (relativo.startswith("src/") and nome.endswith(".cpp")) or finestra(radice, relativo):
+    if not relativo.startswith("src/") or finestra(relativo, fatti_file):
         return False
-    return bool(pezzi_sql(testo, trovati)[0])
+    return bool(pezzi_sql(fatti_file)[0])
 
 
-def dialoghi(testo, trovati):
-    """The dialogs a source's code shows, outside its comments and literals."""
-    pulito = spoglia(testo, trovati)
-    return [m for m in DIALOGO.finditer(pulito) if not DICHIARATO.search(pulito, max(0, m.start() - 12), m.start())]
-
-
-def verifica_dialoghi_dati(radice):
+def verifica_dialoghi_dati(fatti):
     """Dialogs shown by the data layer beyond those listed, and counts gone down."""
     errori = []
     trovati = {}
-    for file, relativo in sorgenti(radice, os.path.join(radice, "src")):
-        testo, trovati_sql = sorgente(file)
-        if not strato_dati(radice, relativo, testo, trovati_sql):
+    for relativo in sorted(fatti):
+        if not strato_dati(relativo, fatti[relativo]):
             continue
-        mostrati = dialoghi(testo, trovati_sql)
-        # the blanked text keeps the lines
-        pulito = spoglia(testo, trovati_sql) if mostrati else ""
+        mostrati = sorted((f[2], f[3]) for f in fatti[relativo] if f[0] == "d")
         if mostrati:
             trovati[relativo] = len(mostrati)
         ammessi = DIALOGHI_NEI_DATI.get(relativo, 0)
         if len(mostrati) > ammessi:
-            righe = ", ".join(str(pulito.count("\n", 0, m.start()) + 1) for m in mostrati)
-            errori.append(f"{relativo}:{pulito.count(chr(10), 0, mostrati[0].start()) + 1}: "
-                          f"{mostrati[0].group(0).strip()} nello strato dei dati ({len(mostrati)}, ammessi {ammessi}; "
-                          f"righe {righe}): l'operazione restituisce il messaggio (Segnalazione, Esito) o riceve una "
-                          f"Domanda dal chiamante, la finestra lo mostra")
+            righe = ", ".join(str(r) for r, _ in mostrati)
+            errori.append(f"{relativo}:{mostrati[0][0]}: {mostrati[0][1]} nello strato dei dati ({len(mostrati)}, "
+                          f"ammessi {ammessi}; righe {righe}): l'operazione restituisce il messaggio (Segnalazione, "
+                          f"Esito) o riceve una Domanda dal chiamante, la finestra lo mostra")
     for relativo, ammessi in sorted(DIALOGHI_NEI_DATI.items()):
         if trovati.get(relativo, 0) < ammessi:
             errori.append(f"scripts/verifica-aree.py: {relativo} ha ora {trovati.get(relativo, 0)} dialoghi, "
@@ -800,7 +1366,7 @@ def verifica_dialoghi_dati(radice):
 # A name inside the SQL joined to the verb at run time ("EXECUTE STATEMENT
 # 'DELETE FROM ' || :T") is one too.
 NOME_A_RUNTIME = re.compile(r'(?<!FOR )\b(UPDATE\s+OR\s+INSERT\s+INTO|INSERT\s+INTO|DELETE\s+FROM|MERGE\s+INTO|UPDATE)'
-                            r"\s*(?:%\d|$|'\s*\|\|)", re.I)
+                            r"\s*(?:%\d|__X__|$|'\s*\|\|)", re.I)
 NOMI_A_RUNTIME = {
     "src/agenda/StampaAppuntamenti.cpp": "the print tables made for the user, named with the user's code",
     "src/clinical/DataModuleBrimo.cpp": "the clinical chart's lock rows, by the table of the record it guards",
@@ -828,21 +1394,22 @@ NOMI_A_RUNTIME = {
 }
 
 
-def verifica_nomi_a_runtime(radice):
+def verifica_nomi_a_runtime(fatti):
     """Writes of a table named at run time outside the listed files."""
     errori = []
     trovati = set()
-    for file, relativo in sorgenti(radice, os.path.join(radice, "src")):
-        testo, pezzi_file = sorgente(file)
-        for inizio, sql in istruzioni(testo, pezzi_file):
-            m = NOME_A_RUNTIME.search(" ".join(sql.split()))
+    for relativo in sorted(fatti):
+        for fatto in fatti[relativo]:
+            if fatto[0] != "s":
+                continue
+            m = NOME_A_RUNTIME.search(" ".join(fatto[3].split()))
             if not m:
                 continue
             trovati.add(relativo)
             if relativo not in NOMI_A_RUNTIME:
-                errori.append(f"{relativo}:{testo.count(chr(10), 0, inizio) + 1}: {m.group(1).upper()} di una "
-                              f"tabella il cui nome si compone durante l'esecuzione: il controllo dei proprietari "
-                              f"non la vede; scriverla con le operazioni dell'area che la possiede")
+                errori.append(f"{relativo}:{fatto[2]}: {m.group(1).upper()} di una tabella il cui nome si compone "
+                              f"durante l'esecuzione: il controllo dei proprietari non la vede; scriverla con le "
+                              f"operazioni dell'area che la possiede")
     for relativo, perche in sorted(NOMI_A_RUNTIME.items()):
         if relativo not in trovati:
             errori.append(f"scripts/verifica-aree.py: {relativo} non scrive più tabelle nominate durante "
@@ -1012,8 +1579,13 @@ def cicli(grafo):
 
 
 def main():
-    radice = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
-                             os.path.join(os.path.dirname(__file__), ".."))
+    argomenti = sys.argv[1:]
+    compilazioni = None
+    if "--compilazioni" in argomenti:
+        i = argomenti.index("--compilazioni")
+        compilazioni = os.path.abspath(argomenti[i + 1])
+        del argomenti[i:i + 2]
+    radice = os.path.realpath(argomenti[0] if argomenti else os.path.join(os.path.dirname(__file__), ".."))
     ordine, regole = leggi_tabella(os.path.join(radice, "docs", "ARCHITECTURE.md"))
     errori = []
     for c in cicli({a: r - {a} for a, r in regole.items()}):
@@ -1021,11 +1593,13 @@ def main():
     errori += leggi_cmake(radice, ordine, regole)
     tabelle, errori_schemi = proprietari(radice, regole)
     errori += errori_schemi
-    errori += verifica_scritture(radice, tabelle)
+    fatti, errori_lettura = leggi_codice(radice, compilazioni)
+    errori += errori_lettura
+    errori += verifica_scritture(radice, tabelle, fatti)
     errori += verifica_fini(radice)
-    errori += verifica_sql_finestre(radice)
-    errori += verifica_dialoghi_dati(radice)
-    errori += verifica_nomi_a_runtime(radice)
+    errori += verifica_sql_finestre(fatti)
+    errori += verifica_dialoghi_dati(fatti)
+    errori += verifica_nomi_a_runtime(fatti)
     errori += verifica_lunghezze(radice)
 
     cartelle = [os.path.join(radice, "src", d) for d in sorted(os.listdir(os.path.join(radice, "src")))]

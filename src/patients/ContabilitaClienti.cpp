@@ -19,6 +19,8 @@ QString PercorsoClientiContabilita(TTabXForm *t)
     return PercorsoContabilita(t, QStringLiteral("CLIENTI"), QStringLiteral("CLIENTI.DB"));
 }
 
+QString CondizioneCodiceContabile(const QString &codice) { return "(Codice = " + LetteraleSQL(codice) + ")"; }
+
 QString TestoErrore(const std::exception &e)
 {
     if (const auto *ib = dynamic_cast<const IBError *>(&e))

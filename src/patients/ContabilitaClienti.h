@@ -17,6 +17,9 @@ bool ContabilitaFB(TTabXForm *t);
 QString PercorsoContabilita(TTabXForm *t, const QString &relativa, const QString &file);
 // CLIENTI.DB of the accounting folder.
 QString PercorsoClientiContabilita(TTabXForm *t);
+// The query tool's condition on CLIENTI.DB that picks one client by his
+// code (an apostrophe in it doubled).
+QString CondizioneCodiceContabile(const QString &codice);
 
 // The text of a failure of either store, for the messages that append it.
 QString TestoErrore(const std::exception &e);

@@ -18,6 +18,7 @@
 #include "foundation/RicercaDatoGenerico.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
+#include "patients/ContabilitaClienti.h"
 #include "platform/Dialoghi.h"
 #include "platform/IniFile.h"
 
@@ -314,8 +315,7 @@ void TRicercaContabForm::ApriQuerySuRiga()
     r.ChiaveStorico1 = 1000;
     r.ChiaveStorico2 = 2;
     r.RigaCondizione = 1;
-    // a code is a literal of the condition: an apostrophe in it is doubled
-    r.Condizione = "(Codice = " + LetteraleSQL(Tabella.Aperta() ? Tabella.Testo("Codice") : QString()) + ")";
+    r.Condizione = CondizioneCodiceContabile(Tabella.Aperta() ? Tabella.Testo("Codice") : QString());
     r.EseguiAllAttivazione = true;
     r.UnRecordAllaVolta = true;
     r.CartellaTabelle = TabX()->GetV(ChiaveContesto::ContabDir);

@@ -22,7 +22,9 @@ def copia(destinazione):
     os.makedirs(os.path.join(destinazione, "docs"))
     shutil.copy(os.path.join(RADICE, "docs", "ARCHITECTURE.md"), os.path.join(destinazione, "docs"))
     os.makedirs(os.path.join(destinazione, "cmake"))
-    shutil.copy(os.path.join(RADICE, "cmake", "Aree.cmake"), os.path.join(destinazione, "cmake"))
+    # the table's copy for the build, and the header the build gives every compile step
+    for nome in ("Aree.cmake", "InclusiQt.h"):
+        shutil.copy(os.path.join(RADICE, "cmake", nome), os.path.join(destinazione, "cmake"))
     shutil.copytree(os.path.join(RADICE, "schema"), os.path.join(destinazione, "schema"),
                     ignore=lambda cartella, nomi: [n for n in nomi if not n.endswith(".sql")])
     for d in ("src", "libs", "host", "tests", "bench"):
@@ -76,6 +78,9 @@ def eccezione(albero, file, tabella):
 class VerificaAree(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        # the tree's own run configures the compile commands the copies are read
+        # with, and fills the cache that spares the copies' unchanged files
+        subprocess.run([sys.executable, SCRIPT, RADICE], capture_output=True)
         cls.tmp = tempfile.TemporaryDirectory()
         cls.modello = os.path.join(cls.tmp.name, "modello")
         copia(cls.modello)
@@ -84,15 +89,20 @@ class VerificaAree(unittest.TestCase):
     def tearDownClass(cls):
         cls.tmp.cleanup()
 
-    def esegui(self, guasto):
+    def esegui(self, guasto, compila=True):
+        """The check's exit status and messages on a copy of the tree with the
+        fault planted; what is planted compiles, unless told."""
         albero = tempfile.mkdtemp(dir=self.tmp.name)
         os.rmdir(albero)
         shutil.copytree(self.modello, albero, copy_function=os.link)
         guasto(albero)
         # a fault may plant its own copy of the script (a list of exceptions)
         script = os.path.join(albero, "scripts", "verifica-aree.py")
-        r = subprocess.run([sys.executable, script if os.path.isfile(script) else SCRIPT, albero],
+        r = subprocess.run([sys.executable, script if os.path.isfile(script) else SCRIPT, albero,
+                            "--compilazioni", os.path.join(RADICE, "build-stile")],
                            capture_output=True, text=True)
+        if compila:
+            self.assertNotIn("(leggendo ", r.stderr)
         return r.returncode, r.stderr
 
     def test_copia_intatta(self):
@@ -143,6 +153,13 @@ class VerificaAree(unittest.TestCase):
                 self.assertEqual(rc, 1, err)
                 for atteso in attesi:
                     self.assertIn(atteso, err)
+        # a file the compiler cannot read is named, not passed over
+        rc, err = self.esegui(lambda a: nuovo_file(os.path.join(a, "src", "agenda", "Rotta.cpp"),
+                                                   "int rotta() { return 1 + ; }\nconst char *s = \"DELETE FROM CLIENTI\";\n"),
+                              compila=False)
+        self.assertEqual(rc, 1, err)
+        self.assertIn("src/agenda/Rotta.cpp:1: ", err)
+        self.assertIn("(leggendo src/agenda/Rotta.cpp)", err)
 
     def test_eccezione_presente(self):
         # a listed write of another area's table passes; the same write unlisted fails
@@ -192,15 +209,21 @@ class VerificaAree(unittest.TestCase):
         rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"), lettura))
         self.assertEqual(rc, 0, err)
         # a window's members in a file of their own, or a widget class of a file, are a window's code
-        for nome, codice in [("ColoriAgenda.cpp", "void TAgendaForm::Colori() {}\n"),
-                             ("PannelloColori.cpp", "class PannelloColori : public QFrame {};\n")]:
-            rc, err = self.esegui(lambda a: nuovo_file(os.path.join(a, "src", "agenda", nome), codice + lettura))
+        pannello = ("#pragma once\n#include <QFrame>\nnamespace curavel {\nclass PannelloColori : public QFrame {\n"
+                    "public:\n    void Colori();\n};\n} // namespace curavel\n")
+        for nome, codice in [("ColoriAgenda.cpp", '#include "agenda/PannelloColori.h"\n'
+                                                  "void curavel::PannelloColori::Colori() {}\n"),
+                             ("PannelloColori.cpp", "#include <QFrame>\nclass PannelloColori : public QFrame {};\n")]:
+            rc, err = self.esegui(lambda a: (nuovo_file(os.path.join(a, "src", "agenda", "PannelloColori.h"), pannello),
+                                             nuovo_file(os.path.join(a, "src", "agenda", nome),
+                                                        "#include <QStringList>\n" + codice + lettura)))
             self.assertEqual(rc, 1, err)
             self.assertIn(f"src/agenda/{nome}: 1 testi SQL in una finestra (ammessi 0)", err)
         # a file that reads the archive and is no window is of the data layer
         rc, err = self.esegui(lambda a: nuovo_file(
             os.path.join(a, "src", "agenda", "ColoriAgenda.cpp"),
-            lettura + 'static const int d = MessageDlg(QStringLiteral("Errore"), TipoMsg::Error, mbOK);\n'))
+            '#include "platform/Dialoghi.h"\n' + lettura + 'static const int d = curavel::MessageDlg('
+            'QStringLiteral("Errore"), curavel::TipoMsg::Error, curavel::mbOK);\n'))
         self.assertEqual(rc, 1, err)
         self.assertIn("src/agenda/ColoriAgenda.cpp:", err)
         self.assertIn("nello strato dei dati (1, ammessi 0;", err)
@@ -212,7 +235,8 @@ class VerificaAree(unittest.TestCase):
         self.assertIn(": DELETE FROM di una tabella il cui nome si compone durante l'esecuzione", err)
         self.assertIn(": UPDATE di una tabella il cui nome si compone durante l'esecuzione", err)
         # the data layer shows no dialog; a window does
-        dialogo = 'static const int d = MessageDlg(QStringLiteral("Errore"), TipoMsg::Error, mbOK);\n'
+        dialogo = ('#include "platform/Dialoghi.h"\nstatic const int d = curavel::MessageDlg(QStringLiteral("Errore"), '
+                   'curavel::TipoMsg::Error, curavel::mbOK);\n')
         for file, atteso in [(("src", "document_data", "TotaliDocumenti.cpp"), 1),
                              (("src", "agenda", "OperazioniAgenda.cpp"), 1),
                              (("src", "agenda", "ColoriForm.cpp"), 0)]:
@@ -220,7 +244,7 @@ class VerificaAree(unittest.TestCase):
             self.assertEqual(rc, atteso, err)
             if atteso:
                 self.assertIn(f"{'/'.join(file)}:", err)
-                self.assertIn("MessageDlg( nello strato dei dati (1, ammessi 0;", err)
+                self.assertIn("MessageDlg nello strato dei dati (1, ammessi 0;", err)
         # a lock taken with SELECT ... FOR UPDATE is no write
         rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"),
                                                           'static const char *b = "SELECT ID FROM AGERIG FOR UPDATE";\n'))
@@ -230,12 +254,12 @@ class VerificaAree(unittest.TestCase):
         # each file is judged by what it does, not by its name
         colori = lambda a: os.path.join(a, "src", "agenda", "ColoriForm.cpp")
         agenda = lambda a, nome: os.path.join(a, "src", "agenda", nome)
-        dialogo = 'static const int d = MessageDlg(QStringLiteral("Errore"), TipoMsg::Error, mbOK);\n'
         casi = [
             # a window builds the criteria of a search itself: a piece of SQL with its value pasted in
             ("criterio in una finestra",
-             lambda a: aggiungi_in_fondo(colori(a), 'void criterio(QStringList &sql, const QString &c) '
-                                                    '{ sql << "AND(CODICE=" + LetteraleSQL(c) + ")"; }\n'),
+             lambda a: aggiungi_in_fondo(colori(a), '#include "foundation/Utilita.h"\n'
+                                                    'void criterio(QStringList &sql, const QString &c) '
+                                                    '{ sql << "AND(CODICE=" + curavel::LetteraleSQL(c) + ")"; }\n'),
              1, ["src/agenda/ColoriForm.cpp: 1 testi SQL in una finestra (ammessi 0)"]),
             # ... or runs a block of its own
             ("blocco in una finestra",
@@ -250,47 +274,57 @@ class VerificaAree(unittest.TestCase):
             # a window's command in a file of its own: a function that takes one of our windows
             ("comando di una finestra",
              lambda a: nuovo_file(agenda(a, "ComandiColori.cpp"),
-                                  'void ApplicaColore(TColoriForm *f) { f->Filtro("COLORE=1"); }\n'),
+                                  '#include "agenda/ColoriForm.h"\n'
+                                  'void ApplicaColore(curavel::TColoriForm *f) { f->setWindowTitle("COLORE=1"); }\n'),
              1, ["src/agenda/ComandiColori.cpp: 1 testi SQL in una finestra (ammessi 0)"]),
             # a file named as a window that is none (no widget in it) and reads the archive is of the data layer
             ("finta finestra",
-             lambda a: nuovo_file(agenda(a, "RegoleForm.cpp"), 'static const char *q = "SELECT NOME FROM COLORI";\n'
-                                  + dialogo.replace("MessageDlg(", "Conferma(")),
-             1, ["src/agenda/RegoleForm.cpp:2: Conferma( nello strato dei dati (1, ammessi 0;"]),
+             lambda a: nuovo_file(agenda(a, "RegoleForm.cpp"), '#include "foundation/KitForm.h"\n'
+                                  'static const char *q = "SELECT NOME FROM COLORI";\n'
+                                  'static const bool d = curavel::Conferma(QStringLiteral("Errore"));\n'),
+             1, ["src/agenda/RegoleForm.cpp:3: Conferma nello strato dei dati (1, ammessi 0;"]),
             # a dialog is a call: an include of the dialogs service is none, a box of Qt's own is one
             ("include dei dialoghi",
              lambda a: aggiungi_include(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"), '"platform/Dialoghi.h"'),
              0, []),
             ("scatola di Qt",
              lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"),
+                                         '#include <QMessageBox>\n'
                                          'void avvisa() { QMessageBox::warning(nullptr, "", ""); }\n'),
              1, ["QMessageBox:: nello strato dei dati (1, ammessi 0;"]),
             # the one-line messages of the dialogs service and of the form kit, the dates' refusals,
             # the command wrapper that shows the error and an opener's message are dialogs too
             *[(f"dialogo {chiamata.split('(')[0].split()[-1]}",
-               lambda a, chiamata=chiamata: aggiungi_in_fondo(agenda(a, "OperazioniAgenda.cpp"),
-                                                              f"void avvisa() {{ {chiamata}; }}\n"),
-               1, ["src/agenda/OperazioniAgenda.cpp:", f"{chiamata.split('(')[0].split()[-1]}( nello strato dei dati (1, ammessi 0;"])
+               lambda a, chiamata=chiamata: aggiungi_in_fondo(
+                   agenda(a, "OperazioniAgenda.cpp"),
+                   '#include "foundation/Apritore.h"\n#include "foundation/Comandi.h"\n#include "foundation/EditData.h"\n'
+                   '#include "foundation/KitForm.h"\n#include "platform/Dialoghi.h"\nnamespace curavel {\n'
+                   f"void avvisa(QLineEdit *campo, TSelettoreData *da, TSelettoreData *a) {{\n"
+                   f"    RegolaData regola;\n    RegolaNumero numero;\n    {chiamata};\n}}\n}}\n"),
+               1, ["src/agenda/OperazioniAgenda.cpp:", f"{chiamata.split('(')[0].split()[-1]} nello strato dei dati (1, ammessi 0;"])
               for chiamata in ['ShowMessage(QStringLiteral("Fatto"))', 'Avviso(QStringLiteral("Attenzione"), nullptr)',
                                "VerificaCampoData(campo, regola, nullptr)", "VerificaDate({da, a}, nullptr)",
-                               "auto c = ControlloNumero(campo, regola)", "EseguiComando(nullptr, [] {})",
+                               "auto c = ControlloNumero(campo, numero)", "EseguiComando(nullptr, [] {})",
                                'ApritoreNonDisponibile(QStringLiteral("Agenda"), nullptr)']],
             # ... but the warning an operation returns for its caller to show is none
             ("avviso restituito",
              lambda a: aggiungi_in_fondo(agenda(a, "OperazioniAgenda.cpp"),
-                                         'Esito avvisa() { return Esito::Avviso(QStringLiteral("Attenzione")); }\n'),
+                                         '#include "foundation/Esito.h"\n'
+                                         'curavel::Esito avvisa() { return curavel::Esito::Avviso(QStringLiteral("Attenzione")); }\n'),
              0, []),
             # a table named by the kinds' table of document_data, written from another area
             ("tabella d'un tipo di documento",
              lambda a: aggiungi_in_fondo(os.path.join(a, "src", "documents", "OperazioniTesto.cpp"),
-                                         'QString cancella(const DescrittoreDocumento &d) '
+                                         '#include "document_data/TipiDocumento.h"\n'
+                                         'QString cancella(const curavel::DescrittoreDocumento &d) '
                                          '{ return "DELETE FROM " + d.Righe() + " WHERE ID=:ID"; }\n'),
              1, ["DELETE FROM Righe(), tabella di document_data (il nome viene da src/document_data/TipiDocumento.h): "
                  "l'area documents la scrive"]),
             # ... which document_data itself may write
             ("tabella d'un tipo di documento nella sua area",
              lambda a: aggiungi_in_fondo(os.path.join(a, "src", "document_data", "ScrittureDocumenti.cpp"),
-                                         'QString cancella(const DescrittoreDocumento &d) '
+                                         '#include "document_data/TipiDocumento.h"\n'
+                                         'QString cancella(const curavel::DescrittoreDocumento &d) '
                                          '{ return "DELETE FROM " + d.Righe() + " WHERE ID=:ID"; }\n'),
              0, []),
             # a name joined to the verb inside the SQL, at run time
@@ -315,7 +349,7 @@ class VerificaAree(unittest.TestCase):
                      'const QStringList b = {QStringLiteral("DELETE FROM"), QStringLiteral("PRESTAZ")};\n'
                      '// "INSERT INTO CLIENTI (CODICE)"\n'
                      'static const char *c = "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE ID=:ID";\n'
-                     'QString d = "INSERT INTO " + tabella + " (CODICE)";\n')
+                     'QString d(const QString &tabella) { return "INSERT INTO " + tabella + " (CODICE)"; }\n')
         casi = [
             # every write of another area's table is named, in every file
             ("scritture d'altre aree",
@@ -358,6 +392,105 @@ class VerificaAree(unittest.TestCase):
                     self.assertIn(atteso, err)
                 for assente in assenti:
                     self.assertNotIn(assente, err)
+
+    def test_evasioni(self):
+        # what a hurried change writes to slip past a reading of the text: the
+        # check reads each file as the compiler does, so each is caught
+        uscita = ("src", "document_output", "OperazioniProva.cpp")
+        dati = ("src", "agenda", "OperazioniProva.cpp")
+        pannello = ("src", "agenda", "PannelloProva.cpp")
+        testa_uscita = ('#include "foundation/TabXForm.h"\n#include "platform/IBDatabase.h"\n'
+                        '#include <QString>\n#include <QStringList>\nnamespace curavel {\n')
+        testa_dati = ('#include "foundation/Esito.h"\n#include "foundation/KitForm.h"\n#include "platform/Dialoghi.h"\n'
+                      '#include <QMessageBox>\n#include <QString>\nnamespace curavel {\n')
+
+        def finestra(corpo):
+            return ('#include <QString>\n#include <QWidget>\nnamespace curavel {\n'
+                    'class PannelloProva : public QWidget {\npublic:\n' + corpo + '};\n} // namespace curavel\n')
+
+        def scrittura(connessione, sql):
+            return (f'void scrivi(TTabXForm *t)\n{{\n    IBQuery q(nullptr, t->IBDatabase{connessione}, '
+                    f't->IBTransaction{connessione});\n    q.SQL = {{QStringLiteral("{sql}")}};\n}}\n')
+
+        casi = [
+            # a write in lower case
+            ("minuscole", {uscita: testa_uscita + 'QString s() { return QStringLiteral("update agerig set '
+                           'note=:note where id=:id"); }\n}\n'},
+             ["src/document_output/OperazioniProva.cpp:6: UPDATE AGERIG, tabella di agenda"]),
+            # a verb split across adjacent literals
+            ("letterali accostati", {uscita: testa_uscita + 'const char *s = "DELE" "TE FROM AGERIG WHERE ID=:ID";\n}\n'},
+             ["src/document_output/OperazioniProva.cpp:6: DELETE FROM AGERIG, tabella di agenda"]),
+            # a quoted table name
+            ("nome tra virgolette", {uscita: testa_uscita + 'const char *s = "UPDATE \\"AGERIG\\" SET NOTE=:NOTE";\n}\n'},
+             ["UPDATE AGERIG, tabella di agenda (schema/archivio-agenda.sql): l'area document_output"]),
+            # the main archive's tables whose names the accounting archive also has, through the main connection
+            *[(f"{tabella} dell'archivio principale",
+               {uscita: testa_uscita + scrittura(1, sql) + "}\n"}, [messaggio])
+              for tabella, sql, messaggio in [
+                  ("FATTURE", "DELETE FROM FATTURE WHERE ID=:ID",
+                   "DELETE FROM FATTURE, tabella di document_data (schema/archivio-documenti.sql)"),
+                  ("RIGHE", "INSERT INTO RIGHE (ID) VALUES (:ID)",
+                   "INSERT INTO RIGHE, tabella di document_data (schema/archivio-documenti.sql)"),
+                  ("CLIENTI", "UPDATE CLIENTI SET NOTE=:NOTE", "UPDATE CLIENTI, tabella di patients"),
+                  ("TABX", "UPDATE OR INSERT INTO TABX (NOME) VALUES (:NOME)",
+                   "UPDATE OR INSERT INTO TABX, tabella di foundation (schema/archivio.sql)")]],
+            # a statement of a window put together from pieces
+            ("concatenazione in una finestra",
+             {pannello: finestra('    QString q() const { return QStringLiteral("SEL") + "ECT NOME FROM COLORI"; }\n')},
+             ["src/agenda/PannelloProva.cpp: 1 testi SQL in una finestra (ammessi 0)"]),
+            # conditions a window builds
+            *[(f"condizione {nome}", {pannello: finestra(corpo)},
+               ["src/agenda/PannelloProva.cpp: 1 testi SQL in una finestra (ammessi 0)"])
+              for nome, corpo in [
+                  ("maggiore", '    QString c(const QString &v) const { return "IMPORTO > " + v; }\n'),
+                  ("in", '    QString c() const { return QStringLiteral("CODICE IN (1, 2)"); }\n'),
+                  ("like", '    QString c() const { return QStringLiteral("NOME LIKE :NOME"); }\n'),
+                  ("between", '    QString c() const { return QStringLiteral("DATA BETWEEN :DA AND :A"); }\n'),
+                  ("colonna in una variabile",
+                   '    QString c(const QString &colonna) const { return colonna + QStringLiteral(" > :VALORE"); }\n'),
+                  ("segnaposti",
+                   '    QString c(const QString &colonna, const QString &valore) const\n'
+                   '    {\n        return QStringLiteral("%1=\'%2\'").arg(colonna, valore);\n    }\n'),
+                  ("minuscole", '    QString c() const { return QStringLiteral("codice=:codice"); }\n')]],
+            # SQL in a window's header
+            ("SQL nell'header d'una finestra",
+             {("src", "agenda", "PannelloProva.h"): "#pragma once\n" + finestra(
+                 '    QString q() const { return QStringLiteral("SELECT NOME FROM COLORI"); }\n'),
+              pannello: '#include "agenda/PannelloProva.h"\n'},
+             ["src/agenda/PannelloProva.h: 1 testi SQL in una finestra (ammessi 0)"]),
+            # dialogs of the data layer, however they are called
+            *[(f"dialogo {nome}", {dati: testa_dati + codice + "}\n"},
+               [f"src/agenda/OperazioniProva.cpp:{riga}: {dialogo} nello strato dei dati (1, ammessi 0;"])
+              for nome, codice, riga, dialogo in [
+                  ("qualificato", 'void avvisa() { curavel::Avviso(QStringLiteral("Attenzione")); }\n', 7, "Avviso"),
+                  ("per puntatore",
+                   'void avvisa()\n{\n    void (*a)(const QString &, QWidget *) = &Avviso;\n'
+                   '    a(QStringLiteral("Attenzione"), nullptr);\n}\n', 9, "Avviso"),
+                  ("per macro", '#define AVVISA(t) Avviso(t)\nvoid avvisa() { AVVISA(QStringLiteral("Attenzione")); }\n',
+                   8, "Avviso"),
+                  ("scatola di Qt", 'int chiedi()\n{\n    QMessageBox box;\n    return box.exec();\n}\n', 9, "QMessageBox"),
+                  ("del servizio", 'void avvisa() { ShowMessage(QStringLiteral("Fatto")); }\n', 7, "ShowMessage")]],
+        ]
+        for nome, file, attesi in casi:
+            with self.subTest(nome):
+                rc, err = self.esegui(lambda a: [nuovo_file(os.path.join(a, *f), testo) for f, testo in file.items()])
+                self.assertEqual(rc, 1, err)
+                for atteso in attesi:
+                    self.assertIn(atteso, err)
+        # the same code done right passes: the accounting archive's tables
+        # through its own connection, a warning returned for the window to
+        # show, captions that name SQL
+        pulito = {
+            uscita: testa_uscita + "".join(scrittura(5, sql).replace("scrivi", f"scrivi{i}") for i, sql in enumerate([
+                "DELETE FROM FATTURE WHERE ID=:ID", "INSERT INTO RIGHE (ID) VALUES (:ID)",
+                "UPDATE CLIENTI SET NOTE=:NOTE", "UPDATE OR INSERT INTO TABX (NOME) VALUES (:NOME)"])) + "}\n",
+            dati: testa_dati + 'Esito avvisa() { return Esito::Avviso(QStringLiteral("Attenzione")); }\n}\n',
+            pannello: finestra('    QStringList t() const\n    {\n        return {QStringLiteral("LIKE %"), '
+                               'QStringLiteral("Errore interno di INSERT"), QStringLiteral("Delete failed"),\n'
+                               '                QStringLiteral("Totale: %1").arg(3)};\n    }\n'),
+        }
+        rc, err = self.esegui(lambda a: [nuovo_file(os.path.join(a, *f), testo) for f, testo in pulito.items()])
+        self.assertEqual(rc, 0, err)
 
 
 if __name__ == "__main__":
