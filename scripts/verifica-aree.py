@@ -1114,7 +1114,6 @@ FINI_A_MANO = {
     "src/document_output/TrasferimentoContabilita.cpp": 2,  # the snapshot of the reads, several queries on it, ends with the transfer
     "src/documents/ComandiFatture.cpp": 1,  # the list's refresh commits the shared transaction when nothing of it is pending
     "src/documents/FattureForm.cpp": 1,  # ended before its database and options are set again
-    "src/documents/FrameFattureEdit2.cpp": 1,  # a failed update is not rolled back: the half-made document is deleted
     "src/documents/FrameFattureTestoEdit.cpp": 1,  # ended before its database and options are set again
     "src/documents/FrameTimbMulEdit2.cpp": 1,  # ended before its database and options are set again
     "src/foundation/DataModuleCuravelF.cpp": 1,  # the data module's lock transactions, released without a restart
@@ -1126,7 +1125,7 @@ FINI_A_MANO = {
     "src/migration/ImportFTForm.cpp": 5,  # the import keeps what it wrote when it fails or is stopped
     "src/migration/ImportaImpostazioni.cpp": 3,  # a failed commit is not rolled back; the old archive's read ends
     "src/migration/PagineImportDati.cpp": 4,  # the transfer's end shares its try with the closing of its queries; the origin's read ends
-    "src/patients/ClientiForm.cpp": 2,  # the main and the list's transactions committed to see new work: no rollback on failure
+    "src/patients/ClientiForm.cpp": 1,  # the main transaction committed to see a new column: no rollback on failure
     "src/patients/DataModuleClienti.cpp": 1,  # the copy's failed insert is not rolled back: the shared transaction keeps what it holds
     "src/query/EsportaQuery.cpp": 3,  # an existing table ends the retaining write closed; the archive's final close; the workbook's read
     "src/query/MotoreQuery.cpp": 2,  # the answer's read ends with the window and with a computed answer

@@ -146,38 +146,46 @@ bool TAgendaForm::suRiga(IBQuery *lista, const QString &idScheda, const QString 
     return riga.hour() == t->hour() && riga.minute() == t->minute() && campo(lista, "CODICESTANZA") == stanza;
 }
 
-BloccoRiga TAgendaForm::BloccaRigaVista(IBQuery *lista, const QString &idScheda, const QString &ora,
-                                        const QString &stanza)
+BloccoRiga BloccaRigaComeOra(TDataModuleCuravelF *dm, const QString &idScheda, const QString &ora,
+                             const QString &stanza, const AppuntamentoVisto &prima,
+                             const std::function<std::optional<AppuntamentoVisto>()> &adesso, QWidget *finestra)
 {
-    const AppuntamentoVisto prima = AppuntamentoDi(lista);
-    BloccoRiga blocco = BloccoAgeRig(DataModule(), idScheda, ora, stanza, true);
-    // The list's snapshot may be older than another workstation's change:
-    // read again now that the row is held, it sees every change committed
-    // before the lock, and the row cannot change after it, so that what the
-    // command then reads and writes in the list's transaction is the row as
-    // it stands.
-    QTableView *g = lista == QueryTuttiApp ? GridTuttiApp : GridDettagli;
-    auto *m = static_cast<TModelloAgenda *>(g->model());
-    const QString colonna = m->NomeCampo(g->currentIndex().column());
-    RiapriERiposiziona(idScheda, ora, stanza);
-    // the operator's column, as before the list was read again
-    if (const int c = colonna.isEmpty() ? -1 : m->ColonnaPerNome(colonna);
-        c >= 0 && lista->Active() && !lista->IsEmpty()) {
-        sincronizzando_ = true;
-        g->setCurrentIndex(m->index(lista->RecNo() - 1, c));
-        sincronizzando_ = false;
-    }
-    const bool presente = suRiga(lista, idScheda, ora, stanza);
+    BloccoRiga blocco = BloccoAgeRig(dm, idScheda, ora, stanza, true);
+    const std::optional<AppuntamentoVisto> riga = adesso();
     if (!blocco) {
-        Avviso(presente ? MessaggiEditazione::RecordInUso : CambioDellaRiga(prima, std::nullopt));
+        Avviso(riga ? MessaggiEditazione::RecordInUso : CambioDellaRiga(prima, std::nullopt), finestra);
         return blocco;
     }
-    if (const QString cambio = CambioDellaRiga(prima, presente ? std::optional(AppuntamentoDi(lista)) : std::nullopt);
-        !cambio.isEmpty()) {
-        Avviso(cambio);
+    if (const QString cambio = CambioDellaRiga(prima, riga); !cambio.isEmpty()) {
+        Avviso(cambio, finestra);
         return {};
     }
     return blocco;
+}
+
+BloccoRiga TAgendaForm::BloccaRigaVista(IBQuery *lista, const QString &idScheda, const QString &ora,
+                                        const QString &stanza)
+{
+    // The list's snapshot may be older than another workstation's change:
+    // read again once the row is held, so that what the command then reads
+    // and writes in the list's transaction is the row as it stands.
+    return BloccaRigaComeOra(DataModule(), idScheda, ora, stanza, AppuntamentoDi(lista),
+                             [&]() -> std::optional<AppuntamentoVisto> {
+                                 QTableView *g = lista == QueryTuttiApp ? GridTuttiApp : GridDettagli;
+                                 auto *m = static_cast<TModelloAgenda *>(g->model());
+                                 const QString colonna = m->NomeCampo(g->currentIndex().column());
+                                 RiapriERiposiziona(idScheda, ora, stanza);
+                                 // the operator's column, as before the list was read again
+                                 if (const int c = colonna.isEmpty() ? -1 : m->ColonnaPerNome(colonna);
+                                     c >= 0 && lista->Active() && !lista->IsEmpty()) {
+                                     sincronizzando_ = true;
+                                     g->setCurrentIndex(m->index(lista->RecNo() - 1, c));
+                                     sincronizzando_ = false;
+                                 }
+                                 if (!suRiga(lista, idScheda, ora, stanza))
+                                     return std::nullopt;
+                                 return AppuntamentoDi(lista);
+                             });
 }
 
 // ---------------------------------------------------------------- booking through the quick entry

@@ -6,7 +6,10 @@
 // holds right before it writes and commits; each answers false when nothing
 // was written (cancelled, or the failure shown).
 #include <QStringList>
+#include <functional>
 #include <optional>
+
+#include "foundation/BloccoRiga.h"
 
 class QWidget;
 
@@ -29,6 +32,17 @@ AppuntamentoVisto AppuntamentoDi(IBQuery *lista);
 // adesso (none: no row at that time any more), as the operator is told it;
 // empty when nothing changed.
 QString CambioDellaRiga(const AppuntamentoVisto &prima, const std::optional<AppuntamentoVisto> &adesso);
+// The lock of a time row a window showed as prima, taken before anything is
+// asked or written. Once it is held, adesso reads the row again as committed
+// now (none: no row at that time any more): a read begun after the lock sees
+// every change committed before it, and nobody changes the row after it. A
+// row another workstation booked, changed, freed or moved since the window
+// read it is told as it is now (to finestra) and not held, and so is one
+// another workstation holds.
+BloccoRiga BloccaRigaComeOra(TDataModuleCuravelF *dm, const QString &idScheda, const QString &ora,
+                             const QString &stanza, const AppuntamentoVisto &prima,
+                             const std::function<std::optional<AppuntamentoVisto>()> &adesso,
+                             QWidget *finestra = nullptr);
 
 // The client chosen in the clients registry (opened on codiceCliente): its
 // code, name and telephones, the classifications the settings carry into

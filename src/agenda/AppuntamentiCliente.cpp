@@ -55,7 +55,9 @@ void PreparaAnteprimaCiclo(IBQuery &q, bool letteraStanza, const QDate &inizio, 
     s = {QStringLiteral("SELECT A.ID,A.DATA,B.ORA,")};
     s << (letteraStanza ? QStringLiteral("COALESCE(C.LETTERAST,CAST(B.CODICESTANZA AS VARCHAR(6))) AS STANZA,")
                         : QStringLiteral("B.CODICESTANZA AS STANZA,"));
-    s << QStringLiteral("A.CODICEPROFESSIONISTA,B.CODICEPRESTAZIONE,B.CODICESTANZA")
+    s << QStringLiteral("A.CODICEPROFESSIONISTA,B.CODICEPRESTAZIONE,B.CODICESTANZA,")
+      // the appointment as listed, which the run compares with the row as it is then
+      << QStringLiteral("B.CODICECLIENTE,B.COGNOMENOME,B.TIPOPRESTAZIONE,B.NOTE,B.NOTE1,B.TEL,B.COLORE AS CODCOLORE")
       << QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON") << QStringLiteral("(A.ID=B.IDSCHEDA)");
     if (letteraStanza)
         s << QStringLiteral("LEFT JOIN STANZE C ON") << QStringLiteral("(B.CODICESTANZA=C.CODICE)");
@@ -75,8 +77,10 @@ void PreparaAppuntamentiCliente(IBQuery &q, const FiltroAppuntamentiCliente &fil
          QStringLiteral("CAST(A.ID AS VARCHAR(10))||'|'||"),
          QStringLiteral("CAST(EXTRACT(HOUR FROM B.ORA) AS VARCHAR(2))||'|'||"),
          QStringLiteral("CAST(EXTRACT(MINUTE FROM B.ORA) AS VARCHAR(2))||'|'||"),
-         QStringLiteral("CAST(B.CODICESTANZA AS VARCHAR(10)) AS SELEZ"),
-         QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
+         QStringLiteral("CAST(B.CODICESTANZA AS VARCHAR(10)) AS SELEZ,"),
+         // the appointment as listed, which the clearing compares with the row as it is then
+         QStringLiteral("B.CODICECLIENTE,B.COGNOMENOME,B.CODICEPRESTAZIONE,B.TIPOPRESTAZIONE,B.NOTE1,B.TEL,"),
+         QStringLiteral("B.COLORE AS CODCOLORE"), QStringLiteral("FROM AGETEST A LEFT JOIN AGERIG B ON"),
          QStringLiteral("(A.ID=B.IDSCHEDA) LEFT JOIN PROFAPP C ON"),
          QStringLiteral("(A.CODICEPROFESSIONISTA=C.CODICE)"), QStringLiteral("LEFT JOIN PRESTAZ D ON"),
          QStringLiteral("(C.CODICECOLLEGAMENTO=D.CODICEPROFESSIONISTA)"),

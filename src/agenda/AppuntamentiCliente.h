@@ -25,7 +25,8 @@ std::optional<QDate> UltimoGiornoNonFatturato(IBDatabase *db, IBTransaction *tr,
 QStringList CollegamentiNonFatturati(IBDatabase *db, IBTransaction *tr, const QDate &inizio, const QDate &fine,
                                      const QString &cliente);
 // The preview: ID, DATA, ORA, STANZA (the room's letter when letteraStanza), CODICEPROFESSIONISTA,
-// CODICEPRESTAZIONE, CODICESTANZA of those appointments, by day and time.
+// CODICEPRESTAZIONE, CODICESTANZA of those appointments, by day and time, then
+// the appointment's columns as the agenda's lists name them (AppuntamentoDi).
 void PreparaAnteprimaCiclo(IBQuery &q, bool letteraStanza, const QDate &inizio, const QDate &fine,
                            const QString &cliente);
 
@@ -39,7 +40,8 @@ struct FiltroAppuntamentiCliente {
     QDate dal, al;
 };
 // MEDICO, DATA, ORA, PRESTAZIONE, NOTE, TIPOTEMPO, ID, CODICESTANZA and SELEZ, the row's
-// key as "sheet|hour|minute|room", by day, time and professional.
+// key as "sheet|hour|minute|room", then the appointment's columns as the
+// agenda's lists name them (AppuntamentoDi), by day, time and professional.
 void PreparaAppuntamentiCliente(IBQuery &q, const FiltroAppuntamentiCliente &filtro);
 
 } // namespace curavel

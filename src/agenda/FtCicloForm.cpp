@@ -15,7 +15,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "agenda/AppuntamentiAgenda.h"
 #include "agenda/AppuntamentiCliente.h"
+#include "agenda/OperazioniAgenda.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
@@ -196,9 +198,11 @@ void TFtCicloForm::Interroga()
     PreparaAnteprimaCiclo(*QueryAnteprima, LetteraStanza, EditDataInizio->date(), EditDataFine->date(), CodiceCliente);
     QueryAnteprima->Open();
     SourceAnteprima->Ricarica();
+    // what the run compares, not shown
+    const int prima = SourceAnteprima->ColonnaPerNome(QStringLiteral("CODICECLIENTE"));
     const int c = SourceAnteprima->ColonnaPerNome(QStringLiteral("CODICESTANZA"));
     for (int i = 0; i < SourceAnteprima->columnCount(); ++i)
-        GridAnteprima->setColumnHidden(i, i == c);
+        GridAnteprima->setColumnHidden(i, i == c || (prima >= 0 && i >= prima));
     SelezTutto();
 }
 
@@ -284,20 +288,41 @@ void TFtCicloForm::GeneraFattura()
     if (!Conferma(QStringLiteral("Avviare la fatturazione ciclo?"), this))
         return;
     bool completa = true;
-    const std::vector<Selezionato> elenco = TabSel;
-    for (const Selezionato &s : elenco) {
+    // each row as the preview showed it; the preview closes, since the run
+    // begins the context's snapshot again under it
+    std::vector<std::pair<Selezionato, AppuntamentoVisto>> elenco;
+    for (const Selezionato &s : TabSel)
+        for (int riga = 0; riga < QueryAnteprima->FetchedCount(); ++riga)
+            if (chiaveRiga(riga) == s && QueryAnteprima->MoveTo(riga)) {
+                elenco.emplace_back(s, AppuntamentoDi(QueryAnteprima));
+                break;
+            }
+    QueryAnteprima->Close();
+    SourceAnteprima->Ricarica();
+    TTabXForm *tx = TabX();
+    for (const auto &[s, prima] : elenco) {
         RichiestaFatturaAppuntamento r;
         r.idScheda = QString::number(s.idScheda);
         r.ora = s.ora.toString(QStringLiteral("hh:mm"));
         r.codiceStanza = QString::number(s.codiceStanza);
         r.codiceProfessionista = professionista;
         r.ciclo = true;
-        // held through the invoicing, as F7 does: it lets go right before it writes the row
-        BloccoRiga blocco = BloccoAgeRig(DataModule(), r.idScheda, r.ora, r.codiceStanza);
+        // held through the invoicing, as F7 does: it lets go right before it
+        // writes the row. A row another workstation changed since the preview
+        // was read stops the run, told as it is now.
+        BloccoRiga blocco = BloccaRigaComeOra(
+            DataModule(), r.idScheda, r.ora, r.codiceStanza, prima,
+            [tx, k = ChiaveAppuntamento{s.idScheda, s.ora, s.codiceStanza}] {
+                return AppuntamentoComeOra(tx->IBDatabase1(), k);
+            },
+            this);
         if (!blocco) {
             completa = false;
             break;
         }
+        // the invoicing reads and marks the row in the context's transaction:
+        // begun after the lock, its snapshot sees the row as it stands
+        RiavviaTransazione(tx->IBTransaction1());
         EsitoFatturaAppuntamento esito;
         const bool fatto = FatturazioneAppuntamento()(DataModule(), r, esito);
         blocco.Rilascia();
@@ -306,6 +331,8 @@ void TFtCicloForm::GeneraFattura()
             break;
         }
     }
+    // the preview as committed now, a row changed elsewhere as it stands
+    RiavviaTransazione(tx->IBTransaction1());
     Interroga();
     if (completa)
         MessageDlg(QStringLiteral("Elaborazione completata"), TipoMsg::Information, mbOK, this);

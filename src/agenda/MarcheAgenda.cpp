@@ -242,6 +242,11 @@ void TAgendaForm::ButtonFatturazF7_Pagina1Click()
     bool fatto = false;
     if (Impostazione::Testo(TabX(), Chiave::PersonalizzazioneF7) != QLatin1String("2") ||
         ContieneSegno(nota, SegnoNota::Fatturato)) {
+        // a row another user holds, or changed meanwhile, is told as it is now, not invoiced
+        BloccoRiga blocco = BloccaRigaVista(QueryDettagli, id, ora, stanza);
+        if (!blocco)
+            return;
+        blocco.Rilascia();
         fatto = AvviaFatturazione(this, RifDataModule, id, ora, stanza, profColl);
     } else {
         // a row another user holds, or changed meanwhile, is refused before the choice
@@ -272,8 +277,14 @@ void TAgendaForm::ButtonFatturazF7_Pagina2Click()
     if (!RiempiSlotCorrente())
         return;
     const QString id = RigaIdScheda, ora = RigaOra, stanza = RigaStanza;
-    // no free-slot guard here: the invoicing refuses a slot without client itself
-    if (AvviaFatturazione(this, RifDataModule, id, ora, stanza, campo(QueryTuttiApp, "CODCOLLPROF")))
+    const QString profColl = campo(QueryTuttiApp, "CODCOLLPROF");
+    // no free-slot guard here: the invoicing refuses a slot without client
+    // itself; a row another user holds, or changed meanwhile, is told as it is now
+    BloccoRiga blocco = BloccaRigaVista(QueryTuttiApp, id, ora, stanza);
+    if (!blocco)
+        return;
+    blocco.Rilascia();
+    if (AvviaFatturazione(this, RifDataModule, id, ora, stanza, profColl))
         RiapriERiposiziona(id, ora, stanza);
 }
 

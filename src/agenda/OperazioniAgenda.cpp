@@ -240,6 +240,20 @@ std::optional<UltimaRigaScheda> UltimaRigaDellaScheda(IBDatabase *db, IBTransact
     return u;
 }
 
+std::optional<AppuntamentoVisto> AppuntamentoComeOra(IBDatabase *db, const ChiaveAppuntamento &k)
+{
+    LetturaIsolata lettura(db);
+    IBQuery &q = lettura.Query();
+    q.SQL = {"SELECT CODICECLIENTE,COGNOMENOME,CODICEPRESTAZIONE,TIPOPRESTAZIONE,NOTE,NOTE1,TEL,COLORE AS CODCOLORE "
+             "FROM AGERIG"};
+    q.SQL << RigaAgendaPerChiave;
+    legaChiaveRiga(q, k);
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return AppuntamentoDi(&q);
+}
+
 bool RigaAgendaPresente(IBDatabase *db, IBTransaction *tr, const ChiaveAppuntamento &k)
 {
     IBQuery q(nullptr, db, tr);

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "agenda/AppuntamentiAgenda.h"
 #include "foundation/ScrittureAgenda.h"
 
 namespace curavel {
@@ -72,6 +73,9 @@ struct UltimaRigaScheda {
 };
 std::optional<UltimaRigaScheda> UltimaRigaDellaScheda(IBDatabase *db, IBTransaction *tr, qint64 idScheda,
                                                       bool conColore);
+// The row's appointment as committed now, read by its key in a snapshot of
+// its own begun here; none when no row has that key.
+std::optional<AppuntamentoVisto> AppuntamentoComeOra(IBDatabase *db, const ChiaveAppuntamento &k);
 // One row by its key (values bound as given).
 bool RigaAgendaPresente(IBDatabase *db, IBTransaction *tr, const ChiaveAppuntamento &k);
 void EliminaRigaAgenda(IBDatabase *db, IBTransaction *tr, const ChiaveAppuntamento &k);

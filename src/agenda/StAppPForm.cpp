@@ -20,11 +20,13 @@
 #include <optional>
 #include <vector>
 
+#include "agenda/AppuntamentiAgenda.h"
 #include "agenda/AppuntamentiCliente.h"
 #include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiSchede.h"
 #include "agenda/ElAppInBloccoForm.h"
 #include "agenda/Infortunistica.h"
+#include "agenda/OperazioniAgenda.h"
 #include "documents/DecodificheDocumento.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/Calendario.h"
@@ -705,8 +707,11 @@ void TStAppPForm::EseguiRicerca()
         throw;
     }
     SourceAnteprima->Ricarica();
-    for (const char *c : {"ID", "CODICESTANZA", "SELEZ"})
-        GridAnteprima->setColumnHidden(SourceAnteprima->ColonnaPerNome(QString::fromLatin1(c)), true);
+    // the key and, from SELEZ on, what the clearing compares: not shown
+    const int selez = SourceAnteprima->ColonnaPerNome(QStringLiteral("SELEZ"));
+    for (int i = 0; i < SourceAnteprima->columnCount(); ++i)
+        GridAnteprima->setColumnHidden(i, (selez >= 0 && i >= selez) || i == SourceAnteprima->ColonnaPerNome("ID") ||
+                                              i == SourceAnteprima->ColonnaPerNome("CODICESTANZA"));
     if (SourceAnteprima->rowCount() > 0)
         GridAnteprima->setCurrentIndex(SourceAnteprima->index(0, 0));
 }
@@ -808,34 +813,50 @@ void TStAppPForm::ButtonEliminaAppClick()
     }
 
     std::vector<TDataModuleAgenda::RigaAgenda> righe;
+    // each row as the preview showed it, by its key
+    std::vector<std::pair<ChiaveAppuntamento, AppuntamentoVisto>> viste;
     if (QueryAnteprima->Active()) {
         const int n = QueryAnteprima->RecordCount();
         const int cId = QueryAnteprima->IndiceCampo(QStringLiteral("ID"));
         const int cOra = QueryAnteprima->IndiceCampo(QStringLiteral("ORA"));
         const int cStanza = QueryAnteprima->IndiceCampo(QStringLiteral("CODICESTANZA"));
-        for (int r = 0; r < n; ++r)
-            righe.push_back({QueryAnteprima->ValoreRiga(r, cId).toString(),
-                             FormatiLibreria().TimeToStr(QueryAnteprima->ValoreRiga(r, cOra).toTime()).left(5),
-                             QueryAnteprima->ValoreRiga(r, cStanza).toString()});
+        for (int r = 0; r < n; ++r) {
+            const QVariant id = QueryAnteprima->ValoreRiga(r, cId), ora = QueryAnteprima->ValoreRiga(r, cOra),
+                           stanza = QueryAnteprima->ValoreRiga(r, cStanza);
+            righe.push_back({id.toString(), FormatiLibreria().TimeToStr(ora.toTime()).left(5), stanza.toString()});
+            QueryAnteprima->MoveTo(r);
+            viste.emplace_back(ChiaveAppuntamento{id, ora, stanza}, AppuntamentoDi(QueryAnteprima));
+        }
     }
     if (righe.empty()) {
         close();
         return;
     }
 
-    TDataModuleCuravelF *dm = DataModule();
-    // every row must be free before any is touched: one held by another operator stops it all
-    for (const auto &r : righe)
-        if (!BloccoAgeRig(dm, r.idScheda, r.ora, r.codiceStanza))
-            return;
-
-    // the clearing sees what the others committed; its statements do not wait,
-    // so a row taken meanwhile undoes the whole run
+    // the clearing sees what the others committed, begun before the rows are
+    // checked: a row another workstation changes after the check makes its
+    // write fail rather than clear the change
     IBTransaction *tr = tx->IBTransaction1();
     GridClienti->Chiudi();
     QueryAnteprima->Close();
     SourceAnteprima->Ricarica();
     RiavviaTransazione(tr);
+    TDataModuleCuravelF *dm = DataModule();
+    // every row must be free, and as the preview showed it, before any is
+    // touched: one held by another operator, or booked, changed, freed or
+    // moved by another workstation since the preview was read, stops it all
+    for (size_t i = 0; i < righe.size(); ++i) {
+        const TDataModuleAgenda::RigaAgenda &r = righe[i];
+        const auto &[chiave, prima] = viste[i];
+        if (!BloccaRigaComeOra(
+                dm, r.idScheda, r.ora, r.codiceStanza, prima,
+                [tx, k = chiave] { return AppuntamentoComeOra(tx->IBDatabase1(), k); }, this)) {
+            EseguiRicerca();
+            return;
+        }
+    }
+
+    // its statements do not wait, so a row taken meanwhile undoes the whole run
     TDataModuleAgenda &agenda = Agenda(dm);
     const ValoriAppuntamento libera = TDataModuleAgenda::ValoriLiberazione(false);
     const bool fatto = MostraEsito(
@@ -845,7 +866,7 @@ void TStAppPForm::ButtonEliminaAppClick()
                 return true;
             } catch (const IBError &e) {
                 MessageDlg(e.ConflittoLock()
-                               ? MessaggiEditazione::RecordInUso
+                               ? RigaContesa
                                : QStringLiteral("Errore interno durante l'eliminazione degli appuntamenti:\r\n") +
                                      e.Messaggio(),
                            e.ConflittoLock() ? TipoMsg::Warning : TipoMsg::Error, mbOK, this);

@@ -230,7 +230,18 @@ void TFattureForm::Aggiorna()
 bool TFattureForm::Memorizzazione()
 {
     protocollo_.RilasciaBlocco();
-    if (!FrameFattureEdit2_1->Memorizza(CodiceCorrente, protocollo_.Stato())) {
+    bool scritto = false;
+    try {
+        scritto = FrameFattureEdit2_1->Memorizza(CodiceCorrente, protocollo_.Stato());
+    } catch (const IBError &e) {
+        if (!e.ConflittoLock())
+            throw;
+        // another operator saved the document meanwhile: shown as it is now
+        MostraEsito(protocollo_.Conflitto(), this);
+        SettaggioInterfaccia(protocollo_.Stato());
+        return false;
+    }
+    if (!scritto) {
         // the edit goes on: the document stays held meanwhile
         protocollo_.RiprendiBlocco();
         return false;

@@ -49,17 +49,6 @@ namespace {
 
 const QString Uno = QStringLiteral("1");
 
-// The list reads in a transaction of its own, each opening seeing what is
-// committed: "Aggiorna" restarting it ends no list of the window that opened
-// this one on the same archive transaction (the agenda's client).
-IBTransaction *transazioneLista(QObject *owner, IBDatabase *db)
-{
-    auto *lettura = new IBTransaction(owner, db);
-    lettura->Params = OpzioniTransazione{OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
-                                         OpzioneTransazione::Read, OpzioneTransazione::NoWait};
-    return lettura;
-}
-
 QFrame *pannello(QWidget *parent, const QString &nome)
 {
     auto *f = new QFrame(parent);
@@ -76,7 +65,9 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
 {
     setObjectName(QStringLiteral("FattureForm"));
     TTabXForm *t = TabX();
-    QueryFatture = new IBQuery(this, t->IBDatabase1(), transazioneLista(this, t->IBDatabase1()));
+    // "Aggiorna" restarting the list's reads ends no list of the window that
+    // opened this one on the same archive transaction (the agenda's client)
+    QueryFatture = new IBQuery(this, t->IBDatabase1(), TransazioneLista(this, t->IBDatabase1()));
     QueryFatture->setObjectName(QStringLiteral("QueryFatture"));
     QueryAux1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     ConfigurazioneEditazione protocollo;
@@ -372,9 +363,15 @@ void TFattureForm::ApriLista()
     GridFatture->Apri();
 }
 
-// The list shares the writes' transaction: refreshed, it shows the document as committed now.
+// The list reads what is committed at each opening; the writes' transaction
+// is begun again too, on a window that owns it, so that a save does not meet
+// as a conflict the document as shown (on its caller's context it keeps its
+// caller's snapshot, as the refresh does).
 bool TFattureForm::comeOra(const QString &idDocumento)
 {
+    IBTransaction *scritture = QueryAux1->Transaction();
+    if (AperturaAutonoma && !scritture->InScrittura())
+        RiavviaTransazione(scritture);
     Aggiorna();
     return Posiziona(idDocumento);
 }

@@ -963,11 +963,17 @@ bool TFrameFattureEdit2::scriviTestata(const QString &id, StatoEdit stato)
 {
     TTabXForm *t = tabX();
     try {
+        GuardiaScrittura g(t->IBTransaction1());
         ScriviTestataDocumento(t->IBDatabase1(), t->IBTransaction1(), *Descrittore(TipoDocumento),
                                IdDocumento(id).value_or(0), testata());
-        t->IBTransaction1()->CommitRetaining();
+        g.Conferma();
         return true;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
+        // an edited document that met another's save: its window shows it as it is now
+        if (e.ConflittoLock() && stato == StatoEdit::Editazione)
+            throw;
         // told below as a failed save; a failed statement is in "Errore.sql"
     }
     // the half-made document goes

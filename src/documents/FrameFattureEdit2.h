@@ -56,7 +56,10 @@ public:
     void Inizializza();
     void SettaPerInserimento(const QString &id);
     void SettaPerEditazione();
-    // stato: inserting or editing. True when the header and every step after it succeeded.
+    // stato: inserting or editing. True when the header and every step after it
+    // succeeded. An edited header that meets another operator's save (an update
+    // conflict) is rolled back and its IBError thrown, for the window to show
+    // the document as it is now.
     bool Memorizza(const QString &id, StatoEdit stato);
     void AbilitaControlli(bool valore);
     // False, after the warning, when another document of the table has that date and number.

@@ -179,20 +179,26 @@ void TTimbMulForm::Inizializzazione()
     // 1. icon and queries
     CaricaIcona();
     QueryTimbMul->SetDatabase(t->IBDatabase1());
-    QueryTimbMul->SetTransaction(t->IBTransaction1());
+    // the list's reads of its own: each opening sees what is committed, on a
+    // caller's context too (the document's rows), whose snapshot the
+    // context's transaction keeps
+    QueryTimbMul->SetTransaction(TransazioneLista(this, t->IBDatabase1()));
     ConfigurazioneEditazione protocollo;
     protocollo.Finestra = this;
     protocollo.Tabella = TabellaEditazioneTimbri(t->IBDatabase1(), t->IBTransaction1());
     protocollo.Lock = [dm](const QString &codice, bool blocca) {
         return dm->CheckLock(Blocco::TimbMul, {codice}, blocca);
     };
-    // the list shares the writes' transaction: started again, the list shows
-    // the preset as committed now; on its caller's context it keeps the caller's snapshot
+    // the list read again shows the preset as committed now; the frame saves
+    // in the context's transaction, begun again too on a window that owns it,
+    // so that the save does not meet as a conflict the preset as shown (a
+    // window on its caller's context keeps its caller's snapshot)
     protocollo.Rileggi = [this](const QString &codice) {
-        if (AperturaAutonoma) {
-            GridTimbMul->Chiudi();
-            RiavviaTransazione(QueryTimbMul->Transaction());
-        }
+        GridTimbMul->Chiudi();
+        RiavviaTransazione(QueryTimbMul->Transaction());
+        IBTransaction *scritture = TabX()->IBTransaction1();
+        if (AperturaAutonoma && !scritture->InScrittura())
+            RiavviaTransazione(scritture);
         ApriLista();
         return Localizza(codice);
     };

@@ -66,7 +66,9 @@ TClientiForm::TClientiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     setFont(carattere);
 
     IBDatabase *db = TabX()->IBDatabase1();
-    QueryClienti = new IBQuery(this, db, TabX()->IBTransaction1());
+    // the list's reads of its own: each opening sees what is committed, on a
+    // caller's context too, whose snapshot the context's transaction keeps
+    QueryClienti = new IBQuery(this, db, TransazioneLista(this, db));
     QueryClienti->setObjectName(QStringLiteral("QueryClienti"));
     Transazione2 = new IBTransaction(this, db);
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
@@ -186,7 +188,7 @@ void TClientiForm::inizializzazione()
     FrameClientiPagina1Edit1_1->Inizializza();
     FrameClientiPagina1Edit2_1->SourceClienti = QueryClienti;
     FrameClientiPagina1Edit2_1->Inizializza();
-    // the refresh ends the shared transaction: only a window that owns its context shows it
+    // the refresh button: only on the window its entry opens (the starter shows it)
     FrameClientiPagina1Edit1_1->ButtonAggRete->hide();
 
     Transazione2->Assicura();
@@ -226,15 +228,12 @@ void TClientiForm::inizializzazione()
     protocollo.CancellaChiave = [this](const QString &codice) {
         return Clienti(DataModule()).CancellaChiaveCliente(codice, this);
     };
-    // the card saves in the list's transaction: started again, the list shows
-    // the client as committed now; a window on its caller's context keeps the
-    // snapshot its caller's lists read through, as its refresh does
+    // the list read again shows the client as committed now; the card saves
+    // in the context's transaction, begun again too on a window that owns it,
+    // so that the save does not meet as a conflict the client as shown (a
+    // window on its caller's context keeps its caller's snapshot)
     protocollo.Rileggi = [this](const QString &codice) {
-        if (AperturaAutonoma) {
-            GridClienti->Chiudi();
-            RiavviaTransazione(QueryClienti->Transaction());
-        }
-        apriLista();
+        riapriLista();
         return Localizza(codice);
     };
     protocollo_.Configura(std::move(protocollo));
@@ -284,6 +283,16 @@ void TClientiForm::colonneNome()
 }
 
 // ---------------------------------------------------------------- list
+
+void TClientiForm::riapriLista()
+{
+    GridClienti->Chiudi();
+    RiavviaTransazione(QueryClienti->Transaction());
+    IBTransaction *scritture = TabX()->IBTransaction1();
+    if (AperturaAutonoma && !scritture->InScrittura())
+        RiavviaTransazione(scritture);
+    apriLista();
+}
 
 void TClientiForm::apriLista()
 {
@@ -578,8 +587,13 @@ void TClientiForm::Ricerche()
     if (!Impostazione::Attiva(t, Chiave::AbilitaArchiviAlt)) {
         const RichiestaRicercaRVM r = RicercaClienti(dm, ListaVuota() ? QString() : CodiceRiga());
         const QString risposta = EseguiRicercaRVM(t->GetNumUser(), this, r.Testo());
-        if (!risposta.isEmpty())
-            Localizza(EstraiElementoW(risposta, 1, QLatin1Char(';')));
+        if (risposta.isEmpty())
+            return;
+        // the search reads what is committed: the list too, for a client
+        // another workstation added or changed since it was read
+        riapriLista();
+        if (!Localizza(EstraiElementoW(risposta, 1, QLatin1Char(';'))))
+            Localizza(prima);
         return;
     }
     TRClientiAltForm ricerca(this, RifDataModule);
@@ -587,19 +601,17 @@ void TClientiForm::Ricerche()
         return;
     if (Impostazione::Testo(t, Chiave::ModalitaRicercaClienti) == "S" ||
         ricerca.ArchivioScelto() == TRClientiAltForm::Corrente) {
-        Localizza(ricerca.CodiceScelto());
+        riapriLista();
+        if (!Localizza(ricerca.CodiceScelto()))
+            Localizza(prima);
         return;
     }
     const QString origine = ricerca.CodiceScelto();
     // the copy reads the next code itself
     if (!MostraEsito(Clienti(dm).RibaltamentoPazienteDaDittaAlt(origine, CodiceCorrente)))
         return;
-    // the copy was committed on its own: the list's snapshot must start again to show it
-    IBTransaction *tr = QueryClienti->Transaction();
-    GridClienti->Chiudi();
-    if (tr->InTransaction())
-        tr->CommitRetaining();
-    apriLista();
+    // the copy was committed on its own: the list read again shows it
+    riapriLista();
     Localizza(CodiceCorrente);
 }
 
@@ -780,15 +792,8 @@ void TClientiForm::Ritorna()
 
 void TClientiForm::Aggiorna()
 {
-    // it ends the main archive's default transaction, which other windows of
-    // a shared context read through: only for a window that owns its context
-    if (!AperturaAutonoma)
-        return;
     const QString codice = CodiceRiga();
-    IBTransaction *tr = QueryClienti->Transaction();
-    GridClienti->Chiudi();
-    RiavviaTransazione(tr);
-    apriLista();
+    riapriLista();
     if (!codice.isEmpty())
         Localizza(codice);
 }

@@ -42,7 +42,7 @@ public:
     ~TClientiForm() override;
 
     // ---- components
-    IBQuery *QueryClienti;       // SELECT * FROM CLIENTI, main archive, default transaction
+    IBQuery *QueryClienti;       // SELECT * FROM CLIENTI, main archive, a read-committed list transaction of its own
     IBTransaction *Transazione2; // fresh re-reads
     TRVMGrid *GridClienti;
     QStackedWidget *NotebookPagine;  // 0 "Pagina 1", 1 "Pagina 2"
@@ -101,6 +101,10 @@ private:
     void inizializzazione();
     void colonneNome();
     void apriLista();
+    // The list read again as committed now (its transaction restarted), and on
+    // a window that owns its context the context's transaction, the card's
+    // writes', begun again too.
+    void riapriLista();
     void posizionaRiga(int riga);
     // The client read afresh (Transazione2 restarted); false after the warning when gone.
     bool rilettura(const QString &codice);

@@ -2224,6 +2224,14 @@ bool IBQuery::Locate(const QStringList &campi, const QVariantList &valori, bool 
 
 // ---------------------------------------------------------------- private reads
 
+IBTransaction *TransazioneLista(QObject *owner, IBDatabase *db)
+{
+    auto *lettura = new IBTransaction(owner, db);
+    lettura->Params = OpzioniTransazione{OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
+                                         OpzioneTransazione::Read, OpzioneTransazione::NoWait};
+    return lettura;
+}
+
 LetturaIsolata::LetturaIsolata(IBDatabase *db, OpzioniTransazione opzioni)
     : tr_(nullptr, db), q_(nullptr, db, &tr_), eccezioni_(std::uncaught_exceptions())
 {

@@ -488,6 +488,13 @@ private:
     int eccezioni_;
 };
 
+// The transaction of a window's list of its own, read committed and read
+// only: each opening of the list reads what is committed then, another
+// workstation's changes among them, and restarting it (RiavviaTransazione)
+// ends no list of another window on the same connection, the caller's of a
+// window opened on its caller's context among them.
+IBTransaction *TransazioneLista(QObject *owner, IBDatabase *db);
+
 // A write on a transaction the caller holds, ended on every path: Conferma()
 // commits it; leaving the scope without Conferma() (an exception, an early
 // return) rolls it back, and a rollback that fails is swallowed, since a lost

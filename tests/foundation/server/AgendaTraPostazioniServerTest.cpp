@@ -6,6 +6,8 @@
 // error, and nothing of either is lost.
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -15,7 +17,9 @@
 #include "ServerFirebird.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/DataModuleAgenda.h"
+#include "agenda/FtCicloForm.h"
 #include "agenda/InsRapForm.h"
+#include "agenda/StAppPForm.h"
 #include "foundation/Avvio.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -95,7 +99,9 @@ protected:
              "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, CODICECLIENTE, COGNOMENOME) "
              "VALUES (1, '09:40', 0, '2024-03-04', 'VIS', '0000007', 'NERI ANNA')",
              "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (100, 'AbStoricoAge', '1')",
-             "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (101, 'AbBloccoAge', '1')"});
+             "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (101, 'AbBloccoAge', '1')",
+             "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (102, 'PasswordEliminazioneAppInBlocco', 'Segreta1')",
+             "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P1', 'VERDI ANNA')"});
         ServiInstallazione(inst);
         altra = std::make_unique<Postazione>("agenda", QStringList{inst.host});
         ASSERT_EQ(altra->Attendi("PRONTA"), "");
@@ -328,3 +334,91 @@ TEST_F(AgendaTraPostazioni, ScritturaDaUnaLetturaVecchiaNonEUnErroreInterno)
         EXPECT_EQ(Nome("09:40"), nome);
     }
 }
+
+// Windows over a patient's appointments, their preview read before the other
+// workstation's change of a row: the cycle invoicing and the block clearing
+// tell the row as it is now once its lock is taken, and neither invoices nor
+// clears it (nor any other row), the other's change standing.
+struct Riletta {
+    const char *nome;
+    const char *cambio;
+    QString avviso;
+    std::optional<QString> nomeFinale; // at 09:40; none: no row there
+    int anteprimaDopo;                 // the patient's appointments the preview then shows
+};
+
+void PrintTo(const Riletta &r, std::ostream *os) { *os << r.nome; }
+
+const Riletta kRilette[] = {
+    {"CambiataNelFrattempo", "CAMBIA|09:40|0000008|BIANCHI LUCA",
+     "Attenzione: nel frattempo un'altra postazione ha modificato questo appuntamento: ora c'è BIANCHI LUCA, "
+     "prestazione VIS." +
+         ListaAggiornata,
+     QString("BIANCHI LUCA"), 0},
+    {"LiberataNelFrattempo", "LIBERA|09:40",
+     "Attenzione: nel frattempo un'altra postazione ha liberato questo orario." + ListaAggiornata, QString(), 0},
+    {"SpostataNelFrattempo", "SPOSTA|09:40|10:30",
+     "Attenzione: nel frattempo un'altra postazione ha spostato o eliminato questo orario." + ListaAggiornata,
+     std::nullopt, 1},
+};
+
+class AnteprimaVecchia : public AgendaTraPostazioni, public ::testing::WithParamInterface<Riletta> {
+protected:
+    void cambia()
+    {
+        altra->Scrivi(QString::fromLatin1(GetParam().cambio));
+        ASSERT_EQ(altra->Attendi("FATTO"), "");
+    }
+    void verificaRiga()
+    {
+        const Riletta &r = GetParam();
+        if (r.nomeFinale) {
+            EXPECT_EQ(Nome("09:40"), *r.nomeFinale);
+        } else {
+            EXPECT_EQ(Righe("09:40"), 0);
+            // a moved appointment is where the other put it, not cleared
+            EXPECT_EQ(Nome("10:30"), "NERI ANNA");
+        }
+    }
+};
+
+TEST_P(AnteprimaVecchia, FatturazioneCicloDiceLaRigaComeOra)
+{
+    TFtCicloForm w(nullptr, contesto->CellaDataModule, QDate(2024, 3, 4), "0000007");
+    w.show();
+    ASSERT_EQ(w.SourceAnteprima->rowCount(), 1);
+    ASSERT_EQ(w.EditCodiceProfessionista->text(), "P1");
+    cambia();
+    copione->Messaggio("Avviare la fatturazione ciclo?", mrYes);
+    copione->Messaggio(GetParam().avviso);
+    w.ButtonGeneraFattura->click();
+    VerificaCopione(); // no "Elaborazione completata"
+    EXPECT_EQ(RigheServer(inst.archivio, "SELECT 1 FROM FATTURE").size(), 0);
+    verificaRiga();
+    // the preview read again, as the warning says
+    EXPECT_EQ(w.SourceAnteprima->rowCount(), GetParam().anteprimaDopo);
+}
+
+TEST_P(AnteprimaVecchia, EliminazioneInBloccoDiceLaRigaComeOra)
+{
+    TStAppPForm w(nullptr, contesto->CellaDataModule, "0000007", QDate(2024, 3, 1), QDate(2024, 3, 31));
+    w.show();
+    ASSERT_EQ(w.QueryAnteprima->RecordCount(), 1);
+    cambia();
+    copione->Modale("ElAppInBloccoForm", [](QDialog *d) {
+        d->findChild<QLineEdit *>("EditPassword")->setText("Segreta1");
+        d->findChild<QPushButton *>("ButtonOk")->click();
+        return d->result();
+    });
+    copione->Messaggio(GetParam().avviso);
+    w.ButtonEliminaApp->click();
+    VerificaCopione();
+    EXPECT_TRUE(w.isVisible());
+    verificaRiga();
+    // the preview read again, as the warning says
+    ASSERT_TRUE(w.QueryAnteprima->Active());
+    EXPECT_EQ(w.QueryAnteprima->RecordCount(), GetParam().anteprimaDopo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rilette, AnteprimaVecchia, ::testing::ValuesIn(kRilette),
+                         [](const auto &info) { return std::string(info.param.nome); });

@@ -3,13 +3,20 @@
 // read it before; a save that meets another's change says so, shows the row
 // as it is now, and the next save writes.
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
+#include "Parti.h"
 #include "ServerFirebird.h"
 #include "agenda/ColoriForm.h"
+#include "documents/FattureForm.h"
+#include "documents/FrameFattureEdit1.h"
+#include "documents/FrameFattureEdit2.h"
+#include "documents/TimbMulForm.h"
+#include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FormRegistro.h"
 #include "foundation/TabXForm.h"
@@ -20,6 +27,7 @@
 
 extern "C" int ShowClientiFormX(int utente, int finestra);
 extern "C" int ShowColoriFormX(int utente, int finestra);
+extern "C" int ShowFattureFormX(int utente, int finestra);
 
 using namespace curavel;
 using namespace curavel::test;
@@ -67,6 +75,9 @@ struct Scheda {
     std::function<StatoEdit(TFormCuravel *)> stato;
     Blocco blocco; // its row-lock kind
     QString altraChiave;
+    // what this workstation types: a save, then a first and a second try
+    QString nostra = QStringLiteral("DI QUESTA POSTAZIONE"), prima = QStringLiteral("PRIMA PROVA"),
+            seconda = QStringLiteral("SECONDA PROVA");
 };
 
 const Scheda kSchede[] = {
@@ -91,6 +102,19 @@ const Scheda kSchede[] = {
      },
      [](TFormCuravel *f) { return f->findChild<QLineEdit *>("EditDescrizione2"); },
      [](TFormCuravel *f) { return static_cast<TColoriForm *>(f)->StatoEditazione(); }, Blocco::Colori, "G"},
+    // the document's header, its client the edited field
+    {"fatture",
+     "INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TIPOFATT, TOTALEFATTURA) "
+     "VALUES (1, '2025-03-10', '00001', 'C1', 'STD UNO', 10)",
+     "UPDATE FATTURE SET CODICECLIENTE='C2' WHERE ID=1", "C2", "SELECT CODICECLIENTE FROM FATTURE WHERE ID=1",
+     ShowFattureFormX, [](TFormCuravel *f) { return static_cast<TFattureForm *>(f)->Posiziona("1"); },
+     [](TFormCuravel *f, const char *p) -> QPushButton * {
+         return QByteArray(p) == "Edita" ? Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonEdit
+                                         : Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->ButtonMemorizza;
+     },
+     [](TFormCuravel *f) { return Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->EditCodiceCliente; },
+     [](TFormCuravel *f) { return static_cast<TFattureForm *>(f)->StatoEditazione(); }, Blocco::Fatture, "2", "C3",
+     "C4", "C5"},
 };
 
 class EditazioneConcorrente : public ConServer {
@@ -103,6 +127,11 @@ protected:
             return;
         inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC, INVIATODA) VALUES ('0000002', 'BIANCHI', '0')");
         inst.SQLArchivio("INSERT INTO COLORI (CODICE, DESCRIZIONE, COLORE) VALUES ('G', 'GIALLO', 65535)");
+        for (const char *c : {"C1", "C2", "C3", "C4", "C5"})
+            inst.SQLArchivio(QStringLiteral("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('%1', 'CLIENTE %1')")
+                                 .arg(QLatin1String(c)));
+        inst.SQLArchivio("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, TIPOFATT) "
+                         "VALUES (2, '2025-03-11', '00002', 'C1', 'STD UNO')");
         for (const Scheda &s : kSchede)
             inst.SQLArchivio(s.riga);
         ServiInstallazione(inst);
@@ -155,11 +184,11 @@ TEST_F(EditazioneConcorrente, EditaMostraLaRigaComeOra)
         clic(s.pulsante(f, "Edita"));
         ASSERT_EQ(s.stato(f), StatoEdit::Editazione);
         EXPECT_EQ(s.campo(f)->text(), s.altraScrive);
-        s.campo(f)->setText("DI QUESTA POSTAZIONE");
+        s.campo(f)->setText(s.nostra);
         clic(s.pulsante(f, "Memorizza"));
         VerificaCopione();
         EXPECT_EQ(s.stato(f), StatoEdit::Consultazione);
-        EXPECT_EQ(ValoreServer(inst.archivio, s.lettura).toString(), "DI QUESTA POSTAZIONE");
+        EXPECT_EQ(ValoreServer(inst.archivio, s.lettura).toString(), s.nostra);
         chiudi(f);
     }
 }
@@ -183,7 +212,7 @@ TEST_F(EditazioneConcorrente, SalvataggioInConflittoMostraLaRigaEPoiScrive)
         ASSERT_TRUE(dm->CheckLock(s.blocco, {s.altraChiave}, false));
         salvaAltrove(s.salvaAltra);
 
-        s.campo(f)->setText("PRIMA PROVA");
+        s.campo(f)->setText(s.prima);
         copione->Messaggio(ModificatoDaAltri);
         clic(s.pulsante(f, "Memorizza"));
         VerificaCopione();
@@ -191,11 +220,89 @@ TEST_F(EditazioneConcorrente, SalvataggioInConflittoMostraLaRigaEPoiScrive)
         EXPECT_EQ(s.campo(f)->text(), s.altraScrive);
         EXPECT_EQ(ValoreServer(inst.archivio, s.lettura).toString(), s.altraScrive);
 
-        s.campo(f)->setText("SECONDA PROVA");
+        s.campo(f)->setText(s.seconda);
         clic(s.pulsante(f, "Memorizza"));
         VerificaCopione();
         EXPECT_EQ(s.stato(f), StatoEdit::Consultazione);
-        EXPECT_EQ(ValoreServer(inst.archivio, s.lettura).toString(), "SECONDA PROVA");
+        EXPECT_EQ(ValoreServer(inst.archivio, s.lettura).toString(), s.seconda);
         chiudi(f);
     }
+}
+
+// The clients' and the stamp presets' windows opened on a caller's context (a
+// picker of the invoice window, the agenda), whose transaction keeps the
+// snapshot the caller began before the other workstation's saves: their
+// lists, their refresh and the edit's reading show what is committed now,
+// and the caller's snapshot is left as it was.
+TEST_F(EditazioneConcorrente, FinestraSulContestoDelChiamanteLeggeIlCommittatoOra)
+{
+    ContestoFinestra chiamante(1);
+    IBTransaction *tr = (*chiamante.CellaDataModule)->TabX()->IBTransaction1();
+    RiavviaTransazione(tr);
+    const auto nelChiamante = [tr](const QString &sql) {
+        IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+        q.SQL = {sql};
+        q.Open();
+        return q.IsEmpty() ? QString() : q.Fields(0).AsString();
+    };
+    salvaAltrove("INSERT INTO CLIENTI (CODICE, RAGSOC, INDIRIZZO, INVIATODA) "
+                 "VALUES ('0000009', 'VERDI NUOVA', 'VIA NUOVA', '0')");
+    salvaAltrove("UPDATE CLIENTI SET INDIRIZZO='VIA CAMBIATA' WHERE CODICE='0000002'");
+    salvaAltrove(
+        "INSERT INTO TIMBMUL (CODICE, TITOLO, TIMBRO1, TIMBRO2, TIMBRO3) VALUES ('7', 'NUOVO', '0', '0', '0')");
+    ASSERT_TRUE(nelChiamante("SELECT RAGSOC FROM CLIENTI WHERE CODICE='0000009'").isEmpty())
+        << "il chiamante doveva leggere prima dei salvataggi";
+
+    {
+        // the agenda's picker on the client typed there
+        TClientiForm f(nullptr, chiamante.CellaDataModule);
+        f.SettaPerModalitaEsterna("0000009");
+        ASSERT_EQ(f.CodiceRiga(), "0000009");
+        EXPECT_EQ(f.QueryClienti->FieldByName("RAGSOC").AsString(), "VERDI NUOVA");
+        ASSERT_TRUE(f.Localizza("0000002"));
+        EXPECT_EQ(f.QueryClienti->FieldByName("INDIRIZZO").AsString(), "VIA CAMBIATA");
+        // saved after the window opened: its refresh shows it
+        salvaAltrove("UPDATE CLIENTI SET INDIRIZZO='VIA ULTIMA' WHERE CODICE='0000002'");
+        f.Aggiorna();
+        EXPECT_EQ(f.CodiceRiga(), "0000002");
+        EXPECT_EQ(f.QueryClienti->FieldByName("INDIRIZZO").AsString(), "VIA ULTIMA");
+        // and so does the edit, once its lock is taken
+        salvaAltrove("UPDATE CLIENTI SET INDIRIZZO='VIA DELL´EDIT' WHERE CODICE='0000002'");
+        f.FrameClientiPagina1Edit1_1->ButtonEdita->click();
+        ASSERT_EQ(f.StatoEditazione(), StatoEdit::Editazione);
+        EXPECT_EQ(f.FrameClientiPagina1Edit2_1->EditIndirizzo->text(), "VIA DELL´EDIT");
+        f.FrameClientiPagina1Edit2_1->ButtonAnnulla->click();
+    }
+    {
+        TTimbMulForm f(nullptr, chiamante.CellaDataModule, "1", 0);
+        EXPECT_TRUE(f.Localizza("7"));
+    }
+    VerificaCopione();
+    // the caller's snapshot still runs: its lists were not ended under it
+    EXPECT_TRUE(nelChiamante("SELECT RAGSOC FROM CLIENTI WHERE CODICE='0000009'").isEmpty());
+}
+
+// The clients' window's search finds a client another workstation added after
+// the window read its list: the list, read again, is put on it.
+TEST_F(EditazioneConcorrente, RicercaMostraIlClienteAggiuntoAltrove)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CURAVEL_BUILD_DIR) + "/libTorvik.so", inst.host + "libTorvik.so"));
+    QPointer<TFormCuravel> f = apri(kSchede[0]);
+    ASSERT_TRUE(f);
+    auto *clienti = static_cast<TClientiForm *>(f.data());
+    ASSERT_TRUE(clienti->Localizza("0000002"));
+    salvaAltrove("INSERT INTO CLIENTI (CODICE, RAGSOC, INDIRIZZO, INVIATODA) "
+                 "VALUES ('0000009', 'VERDI NUOVA', 'VIA NUOVA', '0')");
+    copione->Modale("RVMRicercheForm", [](QDialog *d) {
+        d->show();
+        auto *ricerca = d->findChild<QLineEdit *>("EditRicerca");
+        QTest::keyClicks(ricerca, "VERDI N");
+        QTest::keyClick(ricerca, Qt::Key_Return);
+        return d->result();
+    });
+    clic(clienti->FrameClientiPagina1Edit1_1->ButtonRicerche);
+    VerificaCopione();
+    EXPECT_EQ(clienti->CodiceRiga(), "0000009");
+    EXPECT_EQ(clienti->QueryClienti->FieldByName("INDIRIZZO").AsString(), "VIA NUOVA");
+    chiudi(f);
 }
