@@ -9,7 +9,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
@@ -28,6 +26,7 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Desktop.h"
 #include "foundation/GrigliaSemplice.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
@@ -490,8 +489,7 @@ void TInsRapForm::showEvent(QShowEvent *e)
     if (mostrato_)
         return;
     mostrato_ = true;
-    if (QScreen *schermo = QGuiApplication::primaryScreen())
-        move(schermo->availableGeometry().center() - rect().center());
+    CentraSulloSchermo(this, parentWidget());
     EseguiComando(this, [this] { FormShow(); });
 }
 

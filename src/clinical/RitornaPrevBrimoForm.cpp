@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "clinical/RibaltamentoPreventivo.h"
@@ -14,6 +13,7 @@
 #include "foundation/BloccoRiga.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Desktop.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
@@ -48,8 +48,7 @@ TRitornaPrevBrimoForm::TRitornaPrevBrimoForm(QWidget *owner) : QDialog(owner)
     connect(ButtonOk, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     FinestraFissa(this, false);
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    CentraSulloSchermo(this, parentWidget());
 }
 
 int TRitornaPrevBrimoForm::ItemIndex() const { return RadioTipoScelta->checkedId(); }

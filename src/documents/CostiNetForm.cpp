@@ -5,12 +5,12 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <stdexcept>
 
 #include "documents/TabellaTesto.h"
 #include "foundation/Comandi.h"
+#include "foundation/Desktop.h"
 #include "foundation/FormRegistro.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
@@ -79,8 +79,7 @@ TCostiNetForm::TCostiNetForm(QWidget *owner, Importo percentuale, Importo prezzo
     v->addLayout(g);
     v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
     FinestraFissa(this, false);
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    CentraSulloSchermo(this, parentWidget());
 
     EditPercentuale->setText(TestoNumeroRiga(percentuale));
     EditCostoNetto->setText(TestoNumeroRiga(costoNetto(prezzo_, percentuale)));

@@ -172,7 +172,10 @@ void CentraSulloSchermo(QWidget *finestra, const QWidget *proprietario)
     const QScreen *schermo = SchermoDi(proprietario ? proprietario->window() : finestra);
     if (!schermo)
         return;
-    finestra->move(schermo->availableGeometry().center() - finestra->rect().center());
+    // its top left corner kept on the screen when it is the larger
+    const QRect libera = schermo->availableGeometry();
+    const QPoint centrata = libera.center() - finestra->rect().center();
+    finestra->move(std::max(libera.left(), centrata.x()), std::max(libera.top(), centrata.y()));
 }
 
 void CollocaNelloSchermo(QWidget *finestra, const QMargins &cornice) { CollocaNelloSchermo(finestra, cornice, true); }
@@ -294,6 +297,28 @@ void TFormCuravel::reject()
     close();
 }
 
+void TFormCuravel::setVisible(bool visibile)
+{
+    // the size its controls need taken before it is shown: one shown at a
+    // smaller size (its code's or a stored one) is widened by the window
+    // manager a moment later, and could be closed and kept at the smaller one
+    if (visibile && !isVisible())
+        if (QLayout *l = layout()) {
+            ensurePolished();
+            // a layout keeps the size a control had when it was laid in (a
+            // frame's buttons added after it): every control in sight is
+            // measured again, as showing it would do a moment later
+            for (QWidget *controllo : findChildren<QWidget *>())
+                if (controllo->isVisibleTo(this))
+                    controllo->updateGeometry();
+            for (QLayout *interno : findChildren<QLayout *>())
+                if (interno->parentWidget() == this || interno->parentWidget()->isVisibleTo(this))
+                    interno->invalidate();
+            l->activate();
+        }
+    QDialog::setVisible(visibile);
+}
+
 void TFormCuravel::showEvent(QShowEvent *e)
 {
     // a stored position is applied as stored, then brought whole into the
@@ -348,7 +373,7 @@ bool TFormCuravel::event(QEvent *e)
         QRect libera;
         if (QWindow *w = windowHandle(); w && w->frameMargins().top() > 0 && AreaLibera(this, libera) &&
                                          !libera.contains(geometry().marginsAdded(w->frameMargins())))
-            CollocaNelloSchermo(this, w->frameMargins());
+            CollocaNelloSchermo(this, w->frameMargins(), !posizioneSalvata_);
     }
     return esito;
 }

@@ -55,6 +55,8 @@ public:
     // that the window closes; true when there was one.
     virtual bool AbbandonaModifiche() { return false; }
 
+    void setVisible(bool visibile) override;
+
 protected:
     // A window that must not close yet answers false after its own message.
     virtual bool PuoChiudere() { return true; }

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDebug>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -1173,8 +1171,7 @@ void TRVMGrid::caricaPosizioneFinestra()
     }
     if (!trovata) {
         d->adjustSize();
-        const QRect schermo = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
-        d->move(schermo.center() - QPoint(d->width() / 2, d->height() / 2));
+        CentraSulloSchermo(d, this);
     }
 }
 

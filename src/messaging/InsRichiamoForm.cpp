@@ -1,14 +1,12 @@
 #include "messaging/InsRichiamoForm.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +14,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/Decodifiche.h"
+#include "foundation/Desktop.h"
 #include "foundation/FinestreAgenda.h"
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
@@ -127,12 +126,7 @@ TInsRichiamoForm::TInsRichiamoForm(QWidget *owner, TDataModuleCuravelF **rifData
 void TInsRichiamoForm::showEvent(QShowEvent *e)
 {
     TFormCuravel::showEvent(e);
-    // centred on the desktop, whoever opened it
-    if (const QScreen *schermo = screen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(schermo->availableGeometry().center());
-        move(r.topLeft());
-    }
+    CentraSulloSchermo(this, parentWidget());
 }
 
 void TInsRichiamoForm::AbilitaMesiPersonalizzati(bool abilita)

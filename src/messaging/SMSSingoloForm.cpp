@@ -1,19 +1,18 @@
 #include "messaging/SMSSingoloForm.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/Desktop.h"
 #include "foundation/FinestreCliente.h"
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
@@ -102,8 +101,7 @@ bool TSMSSingoloForm::PuoChiudere() { return !invioInCorso_; }
 void TSMSSingoloForm::showEvent(QShowEvent *e)
 {
     TFormCuravel::showEvent(e);
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    CentraSulloSchermo(this, parentWidget());
 }
 
 void TSMSSingoloForm::ButtonInviaClick()

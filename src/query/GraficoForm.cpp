@@ -21,7 +21,6 @@
 #include <QPercentBarSeries>
 #include <QPieSeries>
 #include <QPushButton>
-#include <QScreen>
 #include <QStackedBarSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -29,6 +28,7 @@
 #include <cmath>
 #include <map>
 
+#include "foundation/Desktop.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
 #include "platform/Dialoghi.h"
@@ -227,8 +227,7 @@ TGraficoForm::TGraficoForm(QWidget *owner, const QString &ditta, const QString &
     EditDescrizione1->setCurrentIndex(-1);
     EditValore->setCurrentIndex(-1);
     adjustSize();
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    CentraSulloSchermo(this, parentWidget());
 }
 
 TGraficoForm::~TGraficoForm()

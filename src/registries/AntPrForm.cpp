@@ -8,9 +8,9 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
+#include "foundation/Desktop.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
 #include "platform/Dialoghi.h"
@@ -112,9 +112,7 @@ TAntPrForm::Colore TAntPrForm::ColoreDi(const QWidget *w) { return Colore(w->pro
 
 void TAntPrForm::showEvent(QShowEvent *e)
 {
-    // centred on the desktop
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    CentraSulloSchermo(this, parentWidget());
     FormShow();
     QDialog::showEvent(e);
 }

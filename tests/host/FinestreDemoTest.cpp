@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,16 +52,20 @@
 #include "clinical/AssPrestazConsForm.h"
 #include "clinical/RBPrestazForm.h"
 #include "clinical/RefertiForm.h"
+#include "clinical/RitornaPrevBrimoForm.h"
 #include "document_data/TipiDocumento.h"
 #include "document_output/StFattureForm.h"
+#include "documents/CostiNetForm.h"
 #include "documents/DialoghiDocumenti.h"
 #include "documents/FattureForm.h"
 #include "documents/FrameFattureEdit1.h"
 #include "documents/FrameFattureEdit2.h"
 #include "documents/FrameFattureTestoButton.h"
 #include "documents/FrameFattureTestoEdit.h"
+#include "documents/InsSconForm.h"
 #include "documents/ProfRipForm.h"
 #include "foundation/Avvio.h"
+#include "foundation/Desktop.h"
 #include "foundation/FormCuravel.h"
 #include "foundation/FormRegistro.h"
 #include "foundation/ModelloQuery.h"
@@ -80,6 +85,7 @@
 #include "platform/InterfacceLibrerie.h"
 #include "query/GraficoForm.h"
 #include "query/GrigliaCampi.h"
+#include "registries/AntPrForm.h"
 #include "settings/ImpVarForm.h"
 #include "settings/OrarioLForm.h"
 #include "settings/RicAgeDaStoForm.h"
@@ -879,12 +885,7 @@ TEST_F(FinestreDemo, OgniFinestraTornaDoveLasciata)
             continue;
         }
         if (!chiave.isEmpty()) {
-            // the professionals' window comes back in its place but wider
-            // under the window manager (822 -> 973): still open, its width
-            // not compared until it is mended
-            const bool soloPosto = nome == "ShowProfessFormX" && SottoGestore();
-            if (soloPosto ? Cornice(f).topLeft() != lasciata.topLeft()
-                          : Cornice(f) != lasciata || f->size() != dimensione)
+            if (Cornice(f) != lasciata || f->size() != dimensione)
                 difetti << QString("%1: lasciata a %2, riaperta a %3").arg(nome, testo(lasciata), testo(Cornice(f)));
         } else {
             // centred within the frame's thickness: a window may centre itself before its frame is known
@@ -1056,6 +1057,136 @@ TEST_F(FinestreDemo, QueryDallaGrigliaDeiClienti)
     });
     QTest::keyPress(griglia, Qt::Key_F8);
     VerificaCopione();
+}
+
+// The laptop's screen with a larger monitor on its right, as the two-screen
+// test writes it for the program it starts.
+constexpr const char *DueSchermi =
+    R"({"screens": [{"name": "portatile", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, )"
+    R"("logicalBaseDpi": 96, "dpr": 1}, {"name": "monitor", "x": 1366, "y": 0, "width": 1920, "height": 1080, )"
+    R"("logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+
+// A window moved to the second monitor: the query and search dialogs, the
+// quick entry and the small dialogs it opens show on that monitor, never on
+// the laptop's screen. Run by the two-screen test (FinestreDueSchermi).
+TEST_F(FinestreDemo, DialoghiSulloSchermoDelProprietario)
+{
+    if (QGuiApplication::screens().size() < 2)
+        GTEST_SKIP() << "un solo schermo: la prova la avvia FinestreDueSchermi";
+    QScreen *monitor = QGuiApplication::screens().at(1);
+    const QRect libera = monitor->availableGeometry();
+    QStringList difetti;
+    const auto esamina = [&](QWidget *d, const QString &nome) {
+        d->show();
+        QCoreApplication::processEvents();
+        const QRect c = Cornice(d);
+        if (!libera.contains(c))
+            difetti << QString("%1: aperta a %2,%3 %4x%5, fuori dal monitor della sua finestra")
+                           .arg(nome)
+                           .arg(c.x())
+                           .arg(c.y())
+                           .arg(c.width())
+                           .arg(c.height());
+    };
+    const auto sulMonitor = [&](int (*voce)(int, int)) {
+        voce(1, 7);
+        TFormCuravel *f = Aperta();
+        if (f) {
+            f->move(libera.topLeft() + QPoint(40, 40));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(SchermoDi(f), monitor);
+        }
+        return f;
+    };
+
+    const QString appuntamento =
+        LeggiValore(inst.archivio, "SELECT FIRST 1 IDSCHEDA || '|' || SUBSTRING(CAST(ORA AS VARCHAR(20)) "
+                                   "FROM 1 FOR 5) || '|' || CODICESTANZA FROM AGERIG "
+                                   "WHERE COALESCE(CODICECLIENTE, '') <> '' ORDER BY DATA, ORA")
+            .toString();
+    const QStringList k = appuntamento.split('|');
+    ASSERT_EQ(k.size(), 3) << appuntamento.toStdString();
+    TFormCuravel *agenda = sulMonitor(ShowAgendaFormX);
+    ASSERT_TRUE(agenda);
+    {
+        TInsRapForm d(agenda, agenda->RifDataModule, "COGNOMENOME", k[0], k[1], k[2]);
+        esamina(&d, "appuntamento");
+    }
+    {
+        TInfoRapForm d(agenda, agenda->RifDataModule, k[0], k[1], k[2]);
+        esamina(&d, "informazioni appuntamento");
+    }
+    {
+        TInsRichiamoForm d(agenda, agenda->RifDataModule);
+        esamina(&d, "nuovo richiamo");
+    }
+    {
+        TInsSconForm d(agenda, Importo::DaDecimillesimi(1000000));
+        esamina(&d, "sconto");
+    }
+    {
+        TCostiNetForm d(agenda, Importo(), Importo::DaDecimillesimi(1000000));
+        esamina(&d, "costo netto");
+    }
+    {
+        TRitornaPrevBrimoForm d(agenda);
+        esamina(&d, "preventivo");
+    }
+    {
+        TAntPrForm d(agenda);
+        esamina(&d, "anteprima");
+    }
+    agenda->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // the clients' grid: its search and its query
+    TFormCuravel *clienti = sulMonitor(ShowClientiFormX);
+    ASSERT_TRUE(clienti);
+    auto *griglia = clienti->findChild<TRVMGrid *>("GridClienti");
+    ASSERT_TRUE(griglia);
+    griglia->setFocus();
+    copione->Modale("RRVMGridForm", [&](QDialog *d) {
+        esamina(d, "ricerca nella griglia");
+        return int(mrCancel);
+    });
+    QTest::keyClick(griglia, Qt::Key_F5);
+    copione->Modale("IBLQueryForm", [&](QDialog *d) {
+        esamina(d, "query");
+        clic(Parte<QPushButton>(*d, "ButtonChiudi"));
+        return int(mrOk);
+    });
+    QTest::keyPress(griglia, Qt::Key_F8);
+    VerificaCopione();
+    EXPECT_TRUE(difetti.isEmpty()) << difetti.join('\n').toStdString();
+}
+
+// The dialogs' screen checked in a program of its own, whose offscreen
+// platform has two screens.
+TEST(FinestreDueSchermi, DialoghiSulloSchermoDelProprietario)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    QFile configurazione(cartella.filePath(QStringLiteral("schermi.json")));
+    ASSERT_TRUE(configurazione.open(QIODevice::WriteOnly));
+    ASSERT_GT(configurazione.write(DueSchermi), 0);
+    configurazione.close();
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), "offscreen:configfile=" + configurazione.fileName());
+    for (const char *v : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_OUTPUT", "GTEST_FILTER"})
+        ambiente.remove(QString::fromLatin1(v));
+    QProcess prova;
+    prova.setProcessEnvironment(ambiente);
+    prova.setProcessChannelMode(QProcess::MergedChannels);
+    prova.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=FinestreDemo.DialoghiSulloSchermoDelProprietario")});
+    ASSERT_TRUE(prova.waitForStarted()) << prova.errorString().toStdString();
+    // the run's own time limit bounds the wait
+    prova.waitForFinished(-1);
+    const QString uscita = QString::fromUtf8(prova.readAll());
+    EXPECT_EQ(prova.exitStatus(), QProcess::NormalExit) << uscita.toStdString();
+    EXPECT_EQ(prova.exitCode(), 0) << uscita.toStdString();
+    EXPECT_TRUE(uscita.contains(QStringLiteral("[  PASSED  ] 1 test"))) << uscita.toStdString();
 }
 
 // A virtual screen of a laptop's size (Xvfb, on a display it picks free) with
