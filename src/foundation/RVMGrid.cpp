@@ -966,6 +966,10 @@ void TRVMGrid::RicercaSuCampoCorrente()
     if (genere == GenereCampo::Blob)
         dlg->EditUpper->setEnabled(false);
 
+    // at the size its fields now need, and a stored place off every screen (a
+    // monitor taken away) brought whole into one
+    dlg->adjustSize();
+    CollocaNelloSchermo(dlg, QMargins(), false);
     ExecModal(dlg);
     timer_->stop();
     try {

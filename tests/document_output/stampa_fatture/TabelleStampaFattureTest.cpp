@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "Documenti.h"
+#include "platform/CalcoliImporto.h"
+#include "platform/Importo.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -349,10 +351,17 @@ TEST_F(TabelleStampa, ValoriTestataNormale)
                              f->TabellaTestate());
         ASSERT_EQ(r.size(), 1);
         ASSERT_EQ(r[0].size(), c.atteso.size());
-        for (int i = 0; i < c.atteso.size(); ++i)
+        for (int i = 0; i < c.atteso.size(); ++i) {
+            // a NUMERIC column reads as an exact amount: compared as one
+            if (r[0][i].metaType() == QMetaType::fromType<Importo>()) {
+                EXPECT_EQ(r[0][i].value<Importo>(), Importo::DaValore(c.atteso[i]))
+                    << colonne.split(", ")[i].toStdString();
+                continue;
+            }
             EXPECT_EQ(r[0][i].isNull() ? QString("NULL") : r[0][i].toString(),
                       c.atteso[i].isNull() ? QString("NULL") : c.atteso[i].toString())
                 << colonne.split(", ")[i].toStdString();
+        }
         chiudi();
     }
     apri(TipoFattura, 1);
@@ -434,7 +443,12 @@ TEST_F(TabelleStampa, Basic)
         // no rows: an empty page and the closing one
         {2, 8, {"2.1 6 - -"}, {1, 2}},
     };
-    auto t = [](const QVariant &v) { return v.isNull() ? QString("-") : v.toString(); };
+    // an amount as its decimals held ("5", "12,5")
+    auto t = [](const QVariant &v) {
+        if (v.isNull())
+            return QString("-");
+        return v.metaType() == QMetaType::fromType<Importo>() ? TestoBreve(v.value<Importo>()) : v.toString();
+    };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.perPagina);
         apri(TipoPreFattura, c.id).EditRighePerPag->setValue(c.perPagina);

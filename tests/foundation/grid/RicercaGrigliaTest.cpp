@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "Ambiente.h"
@@ -507,6 +508,12 @@ TEST_F(Ricerca, SceltePosizioneDelDialogoPerUtenteEGriglia)
     ConDialogo(o, "ETA", [&](TRRVMGridForm *f) {
         EXPECT_EQ(f->EditTipoRicerca->Voci(), (QStringList{">=", "LIKE %%"}));
         EXPECT_EQ(f->EditTipoRicerca->ItemIndex(), 0);
+    });
+    // A place left on a monitor since taken away comes back whole on the screen.
+    ConDialogo(o, "NOME", [&](TRRVMGridForm *f) { f->move(5000, 3000); });
+    ConDialogo(o, "NOME", [&](TRRVMGridForm *f) {
+        const QRect schermo = f->screen()->availableGeometry();
+        EXPECT_TRUE(schermo.contains(f->geometry())) << f->geometry().x() << "," << f->geometry().y();
     });
     // Another user starts from the defaults, centred.
     Ospite altro(db, 2, senzaWhere);
