@@ -8,7 +8,8 @@ find_package(GTest REQUIRED)
 enable_testing()
 set(_sanitizzatori -O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 add_executable(test_paradox_sanitizzatori
-  src/platform/Paradox.cpp src/platform/Paradox.h
+  src/platform/Paradox.cpp src/platform/Paradox.h src/platform/Importo.cpp src/platform/Importo.h
+  src/platform/Formati.cpp src/platform/Formati.h
   tests/platform/paradox/DanniTest.cpp tests/platform/paradox/TabellaClienti.cpp tests/platform/paradox/TabellaClienti.h)
 target_include_directories(test_paradox_sanitizzatori PRIVATE src tests/platform/paradox ${PXLIB_INCLUDE_DIR})
 target_link_libraries(test_paradox_sanitizzatori PRIVATE Qt6::Core ${PXLIB_LIBRARY} GTest::gtest_main ${CMAKE_DL_LIBS})
