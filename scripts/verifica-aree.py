@@ -947,18 +947,25 @@ def leggi_codice(radice, cartella_compilazioni):
         testo = "\0".join([versione, rel, impronta(rel) or "", *argomenti]).replace(radice, "@")
         return hashlib.sha256(testo.encode()).hexdigest()
 
+    def salvato(percorso):
+        """The reading kept for this command, while every file it read is unchanged."""
+        try:
+            with open(percorso, encoding="utf-8") as f:
+                letto = json.load(f)
+            if all(impronta(d) == h for d, h in letto["dipendenze"].items()):
+                return letto
+        except (OSError, ValueError, KeyError):
+            pass
+        return None
+
     risultati, da_leggere = {}, []
     for rel, argomenti in unita:
         percorso = os.path.join(cache, "unita", chiave(rel, argomenti) + ".json")
-        try:
-            with open(percorso, encoding="utf-8") as f:
-                salvato = json.load(f)
-            if all(impronta(d) == h for d, h in salvato["dipendenze"].items()):
-                risultati[rel] = salvato
-                continue
-        except (OSError, ValueError, KeyError):
-            pass
-        da_leggere.append((rel, argomenti, percorso))
+        letto = salvato(percorso)
+        if letto is not None:
+            risultati[rel] = letto
+        else:
+            da_leggere.append((rel, argomenti, percorso))
 
     def lettura(gruppo, intestazione=False):
         compiti = []
@@ -989,15 +996,11 @@ def leggi_codice(radice, cartella_compilazioni):
             continue
         argomenti = comando_di(noti, rel) + extra
         percorso = os.path.join(cache, "unita", chiave(rel, argomenti) + ".json")
-        try:
-            with open(percorso, encoding="utf-8") as f:
-                salvato = json.load(f)
-            if all(impronta(d) == h for d, h in salvato["dipendenze"].items()):
-                risultati[rel] = salvato
-                continue
-        except (OSError, ValueError, KeyError):
-            pass
-        sole.append((rel, argomenti, percorso))
+        letto = salvato(percorso)
+        if letto is not None:
+            risultati[rel] = letto
+        else:
+            sole.append((rel, argomenti, percorso))
     lettura(sole, intestazione=True)
 
     # a header's facts from the first unit that read it, the .cpp's from its own
