@@ -232,6 +232,7 @@ bool TFattureForm::Memorizzazione()
     protocollo_.RilasciaBlocco();
     bool scritto = false;
     try {
+        const TTabXForm::ScrittureAltrove altrove(TabX(), protocollo_.ScrittureProprie());
         scritto = FrameFattureEdit2_1->Memorizza(CodiceCorrente, protocollo_.Stato());
     } catch (const IBError &e) {
         if (!e.ConflittoLock())

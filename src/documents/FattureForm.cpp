@@ -81,6 +81,8 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
         return DataModule()->CheckLock(tipo_->blocco, {id}, blocca);
     };
     protocollo.Rileggi = [this](const QString &id) { return comeOra(id); };
+    protocollo.Contesto = t;
+    protocollo.ContestoDelChiamante = [this] { return !AperturaAutonoma; };
     protocollo_.Configura(std::move(protocollo));
     Transazione2 = new IBTransaction(this, t->IBDatabase1());
     QueryAux2 = new IBQuery(this, t->IBDatabase1(), Transazione2);

@@ -202,6 +202,8 @@ void TTimbMulForm::Inizializzazione()
         ApriLista();
         return Localizza(codice);
     };
+    protocollo.Contesto = TabX();
+    protocollo.ContestoDelChiamante = [this] { return !AperturaAutonoma; };
     protocollo_.Configura(std::move(protocollo));
 
     // 2. the grid
@@ -469,6 +471,7 @@ bool TTimbMulForm::Memorizzazione()
     }
     bool scritto = false;
     try {
+        const TTabXForm::ScrittureAltrove altrove(TabX(), protocollo_.ScrittureProprie());
         scritto = FrameTimbMulEdit2_1->Memorizza(codice, stato);
     } catch (const IBError &e) {
         if (!e.ConflittoLock())

@@ -1,5 +1,6 @@
 #include "foundation/ProtocolloEditazione.h"
 
+#include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
@@ -110,6 +111,10 @@ void SalvataggioFallito(IBTransaction *transazione, StatoEdit stato, const std::
 
 // ---------------------------------------------------------------- the protocol
 
+ProtocolloEditazione::ProtocolloEditazione() = default;
+
+ProtocolloEditazione::~ProtocolloEditazione() { fineScrittureProprie(); }
+
 bool ProtocolloEditazione::Nuovo(const QString &codice)
 {
     const bool inserita = cfg_.InserisciChiave
@@ -156,6 +161,16 @@ bool ProtocolloEditazione::rileggi()
 Esito ProtocolloEditazione::Conflitto()
 {
     RiprendiBlocco();
+    // the caller's snapshot is older than the change met: writing there again
+    // would meet it again, and the caller's lists read through it
+    if (stato_ == StatoEdit::Editazione && cfg_.Contesto && cfg_.ContestoDelChiamante && cfg_.ContestoDelChiamante()) {
+        if (!proprie_) {
+            IBTransaction *contesto = cfg_.Contesto->IBTransaction1();
+            proprie_ = std::make_unique<IBTransaction>(nullptr, contesto->DefaultDatabase());
+            proprie_->Params = contesto->Params;
+        }
+        RiavviaTransazione(proprie_.get());
+    }
     if (!rileggi())
         return RigaSparita();
     return Esito::Avviso(MessaggiEditazione::ModificatoDaAltri);
@@ -171,9 +186,24 @@ void ProtocolloEditazione::RiprendiBlocco()
     blocco_ = BloccoRiga::Prendi([lock, codice](bool b) { return lock(codice, b); });
 }
 
+// Its saves ended by their guards, nothing of it is pending.
+void ProtocolloEditazione::fineScrittureProprie()
+{
+    if (!proprie_)
+        return;
+    try {
+        if (proprie_->InTransaction())
+            proprie_->Rollback();
+    } catch (const IBError &) {
+        // a lost connection ends it on the server
+    }
+    proprie_.reset();
+}
+
 void ProtocolloEditazione::Memorizzato()
 {
     blocco_.Rilascia();
+    fineScrittureProprie();
     rigaChiave_ = false;
     stato_ = StatoEdit::Consultazione;
 }
@@ -207,6 +237,7 @@ bool ProtocolloEditazione::cancellaRigaChiave()
 void ProtocolloEditazione::Annulla()
 {
     blocco_.Rilascia();
+    fineScrittureProprie();
     if (stato_ == StatoEdit::Inserimento && rigaChiave_)
         cancellaRigaChiave();
     rigaChiave_ = false;
@@ -217,6 +248,7 @@ bool ProtocolloEditazione::Abbandona()
 {
     const bool aperta = InCorso();
     blocco_.Rilascia();
+    fineScrittureProprie();
     rigaChiave_ = false;
     stato_ = StatoEdit::Consultazione;
     return aperta;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace curavel {
 class IBDatabase;
 class IBQuery;
 class IBTransaction;
+class TTabXForm;
 
 enum class StatoEdit { Consultazione = 0, Inserimento = 1, Editazione = 2 };
 
@@ -75,10 +77,21 @@ struct ConfigurazioneEditazione {
     // transaction, so that the save does not meet as a conflict what was
     // read here (a window on its caller's context keeps its caller's snapshot).
     std::function<bool(const QString &codice)> Rileggi;
+    // The context the window writes through, and whether its transaction is
+    // the caller's (a picker, a window opened from another): that snapshot
+    // may not be begun again under the caller, so an edit that met another
+    // operator's change saves in a transaction of its own (ScrittureProprie).
+    TTabXForm *Contesto = nullptr;
+    std::function<bool()> ContestoDelChiamante;
 };
 
 class ProtocolloEditazione {
 public:
+    ProtocolloEditazione();
+    ~ProtocolloEditazione();
+    ProtocolloEditazione(const ProtocolloEditazione &) = delete;
+    ProtocolloEditazione &operator=(const ProtocolloEditazione &) = delete;
+
     void Configura(ConfigurazioneEditazione configurazione) { cfg_ = std::move(configurazione); }
     const ConfigurazioneEditazione &Configurazione() const { return cfg_; }
 
@@ -116,8 +129,12 @@ public:
     // The save met another operator's change to the row (an update
     // conflict), rolled back: the lock taken again, the row shown as it is
     // now, the edit going on; the warning the window shows (MostraEsito).
-    // The row gone meanwhile: as RigaSparita.
+    // On a caller's context the next save writes in a transaction of the
+    // edit's own, begun now. The row gone meanwhile: as RigaSparita.
     Esito Conflitto();
+    // That transaction, null when the edit writes in the context's own: the
+    // window's save puts it in the context's place (TTabXForm::ScrittureAltrove).
+    IBTransaction *ScrittureProprie() const { return proprie_.get(); }
     // The save failed: the error; while inserting the key row is deleted, or,
     // gone already (sparita), written again by the next save.
     void Fallito(bool sparita = false);
@@ -133,12 +150,14 @@ public:
 private:
     bool cancellaRigaChiave();
     bool rileggi();
+    void fineScrittureProprie();
 
     ConfigurazioneEditazione cfg_;
     StatoEdit stato_ = StatoEdit::Consultazione;
     QString codice_;
     bool rigaChiave_ = false; // inserting: the key row is in the table
     BloccoRiga blocco_;
+    std::unique_ptr<IBTransaction> proprie_;
 };
 
 } // namespace curavel

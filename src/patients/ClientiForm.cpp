@@ -236,6 +236,8 @@ void TClientiForm::inizializzazione()
         riapriLista();
         return Localizza(codice);
     };
+    protocollo.Contesto = TabX();
+    protocollo.ContestoDelChiamante = [this] { return !AperturaAutonoma; };
     protocollo_.Configura(std::move(protocollo));
 
     apriLista();
@@ -492,6 +494,7 @@ bool TClientiForm::Memorizzazione()
     protocollo_.RilasciaBlocco();
     bool scritto = false;
     try {
+        const TTabXForm::ScrittureAltrove altrove(TabX(), protocollo_.ScrittureProprie());
         scritto = FrameClientiPagina1Edit2_1->Memorizza(CodiceCorrente, protocollo_.Stato());
     } catch (const IBError &e) {
         if (!e.ConflittoLock())

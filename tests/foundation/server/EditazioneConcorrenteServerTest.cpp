@@ -12,9 +12,12 @@
 #include "Parti.h"
 #include "ServerFirebird.h"
 #include "agenda/ColoriForm.h"
+#include "document_data/TipiDocumento.h"
 #include "documents/FattureForm.h"
 #include "documents/FrameFattureEdit1.h"
 #include "documents/FrameFattureEdit2.h"
+#include "documents/FrameTimbMulEdit1.h"
+#include "documents/FrameTimbMulEdit2.h"
 #include "documents/TimbMulForm.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -280,6 +283,83 @@ TEST_F(EditazioneConcorrente, FinestraSulContestoDelChiamanteLeggeIlCommittatoOr
     VerificaCopione();
     // the caller's snapshot still runs: its lists were not ended under it
     EXPECT_TRUE(nelChiamante("SELECT RAGSOC FROM CLIENTI WHERE CODICE='0000009'").isEmpty());
+}
+
+// The same windows on a caller's context whose snapshot began before the
+// other workstation's save: the first save meets the change and shows the row
+// as it is now; the second writes, in a transaction of the edit's own, and the
+// caller's snapshot is left running under it.
+TEST_F(EditazioneConcorrente, SulContestoDelChiamanteLaSecondaProvaScrive)
+{
+    salvaAltrove("INSERT INTO TIMBMUL (CODICE, TITOLO, TIMBRO1, TIMBRO2, TIMBRO3) VALUES ('5', 'TITOLO VECCHIO', '0', "
+                 "'0', '0')");
+    struct Finestra {
+        const char *nome;
+        QString salvaAltra, altraScrive, lettura, vecchia;
+        std::function<TFormCuravel *(TDataModuleCuravelF **)> apri;
+        std::function<bool(TFormCuravel *)> posiziona;
+        std::function<QPushButton *(TFormCuravel *, const char *)> pulsante;
+        std::function<QLineEdit *(TFormCuravel *)> campo;
+        std::function<StatoEdit(TFormCuravel *)> stato;
+        QString prima = QStringLiteral("PRIMA PROVA"), seconda = QStringLiteral("SECONDA PROVA");
+    };
+    const Scheda &clienti = kSchede[0], &fatture = kSchede[2];
+    const Finestra finestre[] = {
+        {"clienti, scelta dell'agenda", clienti.salvaAltra, clienti.altraScrive, clienti.lettura, "VIA VECCHIA",
+         [](TDataModuleCuravelF **dm) { return new TClientiForm(nullptr, dm); }, clienti.posiziona, clienti.pulsante,
+         clienti.campo, clienti.stato},
+        {"timbri, scelta della fattura", "UPDATE TIMBMUL SET TITOLO='TITOLO NUOVO' WHERE CODICE='5'", "TITOLO NUOVO",
+         "SELECT TITOLO FROM TIMBMUL WHERE CODICE='5'", "TITOLO VECCHIO",
+         [](TDataModuleCuravelF **dm) { return new TTimbMulForm(nullptr, dm, "1", 0); },
+         [](TFormCuravel *f) { return static_cast<TTimbMulForm *>(f)->Localizza("5"); },
+         [](TFormCuravel *f, const char *p) -> QPushButton * {
+             auto *t = static_cast<TTimbMulForm *>(f);
+             return QByteArray(p) == "Edita" ? t->FrameTimbMulEdit1_1->ButtonEdit
+                                             : t->FrameTimbMulEdit2_1->ButtonMemorizza;
+         },
+         [](TFormCuravel *f) { return static_cast<TTimbMulForm *>(f)->FrameTimbMulEdit2_1->EditTitolo; },
+         [](TFormCuravel *f) { return static_cast<TTimbMulForm *>(f)->StatoEditazione(); }},
+        {"fattura aperta dall'agenda", fatture.salvaAltra, fatture.altraScrive, fatture.lettura, "C1",
+         [](TDataModuleCuravelF **dm) { return new TFattureForm(nullptr, dm, TipoFattura); }, fatture.posiziona,
+         fatture.pulsante, fatture.campo, fatture.stato, fatture.prima, fatture.seconda},
+    };
+    for (const Finestra &w : finestre) {
+        SCOPED_TRACE(w.nome);
+        ContestoFinestra chiamante(1);
+        IBTransaction *tr = (*chiamante.CellaDataModule)->TabX()->IBTransaction1();
+        RiavviaTransazione(tr);
+        const auto nelChiamante = [tr, &w] {
+            IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+            q.SQL = {w.lettura};
+            q.Open();
+            return q.Fields(0).AsString();
+        };
+        ASSERT_EQ(nelChiamante(), w.vecchia);
+        salvaAltrove(w.salvaAltra);
+
+        const std::unique_ptr<TFormCuravel> f(w.apri(chiamante.CellaDataModule));
+        f->show();
+        ASSERT_TRUE(w.posiziona(f.get()));
+        clic(w.pulsante(f.get(), "Edita"));
+        ASSERT_EQ(w.stato(f.get()), StatoEdit::Editazione);
+        EXPECT_EQ(w.campo(f.get())->text(), w.altraScrive);
+
+        w.campo(f.get())->setText(w.prima);
+        copione->Messaggio(ModificatoDaAltri);
+        clic(w.pulsante(f.get(), "Memorizza"));
+        VerificaCopione();
+        ASSERT_EQ(w.stato(f.get()), StatoEdit::Editazione);
+        EXPECT_EQ(w.campo(f.get())->text(), w.altraScrive);
+
+        w.campo(f.get())->setText(w.seconda);
+        clic(w.pulsante(f.get(), "Memorizza"));
+        VerificaCopione();
+        EXPECT_EQ(w.stato(f.get()), StatoEdit::Consultazione);
+        EXPECT_EQ(ValoreServer(inst.archivio, w.lettura).toString(), w.seconda);
+        // the caller's snapshot still runs: nothing ended it under the caller
+        EXPECT_TRUE(tr->InTransaction());
+        EXPECT_EQ(nelChiamante(), w.vecchia);
+    }
 }
 
 // The clients' window's search finds a client another workstation added after
