@@ -65,8 +65,7 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
 {
     setObjectName(QStringLiteral("FattureForm"));
     TTabXForm *t = TabX();
-    // "Aggiorna" restarting the list's reads ends no list of the window that
-    // opened this one on the same archive transaction (the agenda's client)
+    // reads of the list's own: its "Aggiorna" ends no list of a caller (the agenda)
     QueryFatture = new IBQuery(this, t->IBDatabase1(), TransazioneLista(this, t->IBDatabase1()));
     QueryFatture->setObjectName(QStringLiteral("QueryFatture"));
     QueryAux1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
@@ -81,8 +80,7 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
         return DataModule()->CheckLock(tipo_->blocco, {id}, blocca);
     };
     protocollo.Rileggi = [this](const QString &id) { return comeOra(id); };
-    protocollo.Contesto = t;
-    protocollo.ContestoDelChiamante = [this] { return !AperturaAutonoma; };
+    protocollo.ContestoDelChiamante = [this] { return AperturaAutonoma ? nullptr : TabX(); };
     protocollo_.Configura(std::move(protocollo));
     Transazione2 = new IBTransaction(this, t->IBDatabase1());
     QueryAux2 = new IBQuery(this, t->IBDatabase1(), Transazione2);

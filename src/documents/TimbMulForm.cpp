@@ -202,8 +202,7 @@ void TTimbMulForm::Inizializzazione()
         ApriLista();
         return Localizza(codice);
     };
-    protocollo.Contesto = TabX();
-    protocollo.ContestoDelChiamante = [this] { return !AperturaAutonoma; };
+    protocollo.ContestoDelChiamante = [this] { return AperturaAutonoma ? nullptr : TabX(); };
     protocollo_.Configura(std::move(protocollo));
 
     // 2. the grid

@@ -163,9 +163,10 @@ Esito ProtocolloEditazione::Conflitto()
     RiprendiBlocco();
     // the caller's snapshot is older than the change met: writing there again
     // would meet it again, and the caller's lists read through it
-    if (stato_ == StatoEdit::Editazione && cfg_.Contesto && cfg_.ContestoDelChiamante && cfg_.ContestoDelChiamante()) {
+    TTabXForm *chiamante = cfg_.ContestoDelChiamante ? cfg_.ContestoDelChiamante() : nullptr;
+    if (stato_ == StatoEdit::Editazione && chiamante) {
         if (!proprie_) {
-            IBTransaction *contesto = cfg_.Contesto->IBTransaction1();
+            IBTransaction *contesto = chiamante->IBTransaction1();
             proprie_ = std::make_unique<IBTransaction>(nullptr, contesto->DefaultDatabase());
             proprie_->Params = contesto->Params;
         }
@@ -186,19 +187,8 @@ void ProtocolloEditazione::RiprendiBlocco()
     blocco_ = BloccoRiga::Prendi([lock, codice](bool b) { return lock(codice, b); });
 }
 
-// Its saves ended by their guards, nothing of it is pending.
-void ProtocolloEditazione::fineScrittureProprie()
-{
-    if (!proprie_)
-        return;
-    try {
-        if (proprie_->InTransaction())
-            proprie_->Rollback();
-    } catch (const IBError &) {
-        // a lost connection ends it on the server
-    }
-    proprie_.reset();
-}
+// Its saves ended by their guards, nothing of it is pending: it goes, rolled back.
+void ProtocolloEditazione::fineScrittureProprie() { proprie_.reset(); }
 
 void ProtocolloEditazione::Memorizzato()
 {

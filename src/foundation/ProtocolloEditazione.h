@@ -77,12 +77,12 @@ struct ConfigurazioneEditazione {
     // transaction, so that the save does not meet as a conflict what was
     // read here (a window on its caller's context keeps its caller's snapshot).
     std::function<bool(const QString &codice)> Rileggi;
-    // The context the window writes through, and whether its transaction is
-    // the caller's (a picker, a window opened from another): that snapshot
-    // may not be begun again under the caller, so an edit that met another
-    // operator's change saves in a transaction of its own (ScrittureProprie).
-    TTabXForm *Contesto = nullptr;
-    std::function<bool()> ContestoDelChiamante;
+    // The context the window writes through when it is its caller's (a
+    // picker, a window opened from another), null when the window owns it:
+    // the caller's snapshot may not be begun again under the caller, so an
+    // edit that met another operator's change saves in a transaction of its
+    // own (ScrittureProprie).
+    std::function<TTabXForm *()> ContestoDelChiamante;
 };
 
 class ProtocolloEditazione {

@@ -236,8 +236,7 @@ void TClientiForm::inizializzazione()
         riapriLista();
         return Localizza(codice);
     };
-    protocollo.Contesto = TabX();
-    protocollo.ContestoDelChiamante = [this] { return !AperturaAutonoma; };
+    protocollo.ContestoDelChiamante = [this] { return AperturaAutonoma ? nullptr : TabX(); };
     protocollo_.Configura(std::move(protocollo));
 
     apriLista();
