@@ -211,8 +211,7 @@ public:
     void MostraF11F12();
 
     TMotoreQuery *Motore() const { return motore_.get(); }
-    // The answer TabRispTmp: its model, fields and current row.
-    QAbstractItemModel *TabRispTmp() const;
+    // The answer TabRispTmp: its fields, current row and values.
     const std::vector<CampoRisposta> &CampiRisposta() const { return campi_; }
     bool RispostaAperta() const;
     int RigaCorrenteRisposta() const;
@@ -351,6 +350,8 @@ private:
     void TastoGriglia(int tasto);
     // The visible text of an answer cell, as the grid paints it.
     QString TestoRisposta(int riga, int campo) const;
+    // The answer's model, as the engine holds it.
+    QAbstractItemModel *TabRispTmp() const;
 
     void costruisci();
     void creaStrumentiRisposta();
