@@ -131,9 +131,13 @@ void BM_QueryArchivio_Motore(benchmark::State &state)
     TIBFQuerForm m(nullptr, 1, &db, &g, "QBAPP", {}, g_dir->path() + '/');
     grigliaArchivio(g, m);
     for (auto _ : state) {
-        if (!m.EseguiInterrogazione() || !m.RISPTMP()->MoveTo(righeLette - 1))
+        // the answer read down to its row righeLette, as a grid scrolled there
+        const bool eseguita = m.EseguiInterrogazione();
+        if (eseguita)
+            m.ValoreRisposta(righeLette - 1, 0);
+        if (!eseguita || m.RigheLette() < righeLette)
             state.SkipWithError("query non eseguita");
-        g_righeMotore = m.RISPTMP()->FetchedCount();
+        g_righeMotore = m.RigheLette();
         m.ChiudiRisposta();
     }
     state.counters["righe"] = g_righeMotore;

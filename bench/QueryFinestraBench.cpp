@@ -76,7 +76,7 @@ void prepara()
     g.ImpostaCondizione(g.IndiceDiNome("IMPORTO"), "(IMPORTO < 30)");
     m.EseguiInterrogazione();
     g_sql = m.SQLRisposta();
-    g_righeAttese = m.RISPTMP()->RecordCount();
+    g_righeAttese = m.ContaRisposta();
     m.ChiudiRisposta();
     ImpostaCartellaProgramma(g_dir->path() + '/');
     g_erroreQIBASE = qibase::Apri(connessioneQIBASE, g_db->DatabaseName);

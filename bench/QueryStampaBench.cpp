@@ -77,10 +77,8 @@ void prepara()
     g_finestra = new TIBLQueryForm(nullptr, "QSTAMPA", g_dir->path() + "/bin/", lavoro(), "STUDIO", g_db, 0);
     g_finestra->show();
     g_finestra->findChild<QPushButton *>(QStringLiteral("ButtonEseguiInterrogazione"))->click();
-    // the answer whole, as the grid holds it after scrolling to its end
-    QAbstractItemModel *m = g_finestra->TabRispTmp();
-    while (m && m->canFetchMore({}))
-        m->fetchMore({});
+    // the answer whole, every row fetched
+    g_finestra->ContaRisposta();
     // the price as amounts, as a user groups it (F5)
     g_finestra->Motore()->ImpostaCodice(5, 1);
 }

@@ -1245,9 +1245,8 @@ STRUMENTO_QUERY = "src/query/"
 SQL_NELLE_FINESTRE = {
     "src/foundation/FormRegistro.cpp": 5,
     "src/foundation/RVMGrid.cpp": 2,
-    "src/query/EsportaQuery.cpp": 3,
+    "src/query/EsportaQuery.cpp": 2,
     "src/query/SQLParadox.cpp": 6,
-    "src/query/TabelleCollegate.cpp": 1,
 }
 
 def finestra(relativo, fatti_file):

@@ -193,10 +193,9 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
     const QString bin = ConSeparatore(PercorsoLocale(
         cartellaBin.isEmpty() ? LeggiIni(fileIni, ditta, QStringLiteral("Directory bin"), windows) : cartellaBin));
 
-    TIBLQueryForm f(nullptr, tabella, bin, lavoro, ditta, &privata, utente);
+    TIBLQueryForm f(nullptr, tabella, bin, lavoro, ditta, &privata, utente, db->Params);
     f.Impostazioni().EseguiAllApertura = eseguiAllApertura;
     f.Impostazioni().FileIni = fileIni;
-    f.ParametriScrittura = db->Params;
     ExecModal(&f);
 }
 

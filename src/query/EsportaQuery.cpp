@@ -666,12 +666,8 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
         MessageDlg(r, TipoMsg::Warning, mbOK, &f);
         throw RifiutoEsportazione("risposta");
     }
-    IBDatabase *db = f.Database();
     IBDatabase archivio;
-    archivio.DatabaseName = db->DatabaseName;
-    archivio.Params = f.ParametriScrittura.isEmpty() ? db->Params : f.ParametriScrittura;
-    archivio.SQLDialect = db->SQLDialect;
-    archivio.LoginPrompt = false;
+    f.PreparaScrittura(archivio);
     IBTransaction scrittura(nullptr, &archivio);
     scrittura.Params = OpzioniTransazione()
                        << OpzioneTransazione::Concurrency << OpzioneTransazione::Write << OpzioneTransazione::NoWait;
@@ -683,10 +679,7 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
         MessageDlg(MsgTabellaEsistente + '"' + nome + "\"", TipoMsg::Warning, mbOK, &f);
         throw RifiutoEsportazione("tabella esistente");
     }
-    motore->TransazioneLettura()->Assicura();
-    IBQuery risposta(nullptr, db, motore->TransazioneLettura());
-    risposta.SQL = sql;
-    risposta.Open();
+    TIBFQuerForm::Rilettura risposta(*motore);
     // the answer's columns as the archive describes them
     const std::vector<IBQuery::Colonna> colonne = risposta.Colonne();
     QStringList definizioni, campi, valori;
@@ -711,16 +704,10 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
                                 QStringLiteral("VALUES (") + valori.join(", ") + ')'};
     try {
         GuardiaScrittura righe(&scrittura);
-        for (risposta.First(); !risposta.Eof(); risposta.Next()) {
-            for (size_t c = 0; c < colonne.size(); ++c) {
-                const IBField v = risposta.Fields(int(c));
-                const QString p = QStringLiteral("P%1").arg(c);
-                // amounts exactly, as the archive keeps them
-                if (colonne[c].scala < 0 && colonne[c].scala >= -Importo::Decimali && !v.IsNull())
-                    inserisci.SetParam(p, v.AsImporto());
-                else
-                    inserisci.SetParam(p, v.Value());
-            }
+        for (; !risposta.Fine(); risposta.Avanti()) {
+            // amounts arrive exact, as the archive keeps them
+            for (size_t c = 0; c < colonne.size(); ++c)
+                inserisci.SetParam(QStringLiteral("P%1").arg(c), risposta.Valore(int(c)));
             inserisci.ExecSQL();
         }
         righe.Conferma();
@@ -954,17 +941,6 @@ struct Sospensione {
     TQueryForm &f_;
 };
 
-// The rows of the answer when the window already holds them all (read to its
-// end, or computed in memory); -1 otherwise: the export never reads the
-// answer a second time only to count it.
-qint64 righeGiaLette(TIBFQuerForm &m)
-{
-    if (m.RispostaCalcolata())
-        return m.ContaRisposta();
-    const IBQuery *r = m.RISPTMP();
-    return r && r->Active() && r->FetchedAll() ? r->FetchedCount() : -1;
-}
-
 // The text export's end: its message with what was changed; "Apri Excel"
 // shows no end message, but never leaves a change untold.
 void fineTesto(TQueryForm &f, const ScelteEsporta &s, const Alterazioni &alterazioni)
@@ -978,29 +954,22 @@ void esportaTesto(TIBLQueryForm &f, const ScelteEsporta &s)
 {
     auto *motore = dynamic_cast<TIBFQuerForm *>(f.Motore());
     Sospensione sospensione(f);
-    const qint64 totale = righeGiaLette(*motore);
-    IBQuery q(nullptr, f.Database(), motore->TransazioneLettura());
-    q.ParamCheck = false;
-    q.SoloAvanti = true;
-    q.SQL = motore->SQLRisposta();
-    q.Open();
+    // the rows the window holds already, when it holds them all: the export
+    // never reads the answer a second time only to count it
+    const qint64 totale = motore->RigheTutteLette().value_or(-1);
+    TIBFQuerForm::Rilettura q(*motore);
     std::vector<ColonnaTesto> colonne;
-    const int n = std::min(q.FieldCount(), int(f.CampiRisposta().size()));
+    const int n = std::min(int(q.Colonne().size()), int(f.CampiRisposta().size()));
     for (int i = 0; i < n; ++i)
         colonne.push_back(colonnaDi(f, i, q.Colonne()[size_t(i)].nome));
     const OpzioniTesto o = opzioni(s);
     if (o.fissa) {
         // the widths first, over the answer read once more
-        IBQuery m(nullptr, f.Database(), motore->TransazioneLettura());
-        m.ParamCheck = false;
-        m.SoloAvanti = true;
-        m.SQL = q.SQL;
-        m.Open();
+        TIBFQuerForm::Rilettura m(*motore);
         Misura misura(colonne);
-        const auto valore = [&m](int c) -> const QVariant & { return m.valoreCorrente(c); };
-        for (m.First(); !m.Eof(); m.Next())
+        const auto valore = [&m](int c) -> const QVariant & { return m.Valore(c); };
+        for (; !m.Fine(); m.Avanti())
             aggiungiRiga(misura, colonne, valore, o, n - 1);
-        m.Close();
         misura.Applica(colonne);
     }
     TAvanzamentoForm avanzamento(&f);
@@ -1014,15 +983,15 @@ void esportaTesto(TIBLQueryForm &f, const ScelteEsporta &s)
     // a percentage takes a few milliseconds here: the bar moved every 50 at most
     AvanzamentoCadenzato barra(avanzamento.ProgressBar1, totale, 50);
     qint64 fatte = 0;
-    const auto valore = [&q](int c) -> const QVariant & { return q.valoreCorrente(c); };
+    const auto valore = [&q](int c) -> const QVariant & { return q.Valore(c); };
     // most texts go from the row's bytes to the file, with no string made
     const auto diretto = [&q, &file, &o](const ColonnaTesto &c) {
         if (memoOBlob(c.tipo) || (c.numero && (c.modo == 1 || c.modo == 2)))
             return false;
-        const std::optional<QByteArrayView> t = q.TestoCorrente(c.indice);
+        const std::optional<QByteArrayView> t = q.Testo(c.indice);
         return t && file.ValoreAscii(c, *t, o);
     };
-    for (q.First(); !q.Eof(); q.Next()) {
+    for (; !q.Fine(); q.Avanti()) {
         // asked every few rows only: its clock costs as much as a row's value
         if ((fatte & 63) == 0)
             barra(fatte);
@@ -1032,7 +1001,6 @@ void esportaTesto(TIBLQueryForm &f, const ScelteEsporta &s)
     }
     file.Chiudi();
     avanzamento.close();
-    q.Close();
     fineTesto(f, s, alterazioni);
 }
 
@@ -1042,14 +1010,10 @@ bool esportaExcel(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
     const QString estensione = x ? QStringLiteral("xlsx") : QStringLiteral("xls");
     bool ok = true;
     try {
-        QString database = f.Database()->DatabaseName;
+        QString database = motore->NomeArchivio();
         if (!x && !QFileInfo::exists(database)) {
             // a server address: the server tells its file, which this computer must see too
-            IBQuery q(nullptr, f.Database(), motore->TransazioneLettura());
-            q.SQL = QStringList{QStringLiteral("SELECT MON$DATABASE_NAME AS FILENAME"),
-                                QStringLiteral("FROM MON$DATABASE")};
-            q.Open();
-            const QString nome = q.Fields(0).IsNull() ? QString() : q.Fields(0).AsString().trimmed();
+            const QString nome = motore->FileArchivioDelServer();
             if (nome.isEmpty() || !QFileInfo::exists(nome)) {
                 MessageDlg(QStringLiteral("Impossibile stabilire correttamente il percorso del database.\rPercorso di "
                                           "riferimento:\r") +

@@ -574,6 +574,75 @@ std::vector<std::pair<QString, int>> TIBFQuerForm::CampiTabella(const QString &t
     return campi;
 }
 
+QStringList TIBFQuerForm::TabelleCollegabili()
+{
+    QStringList out;
+    if (!db_)
+        return out;
+    if (!db_->Connected())
+        db_->Open();
+    LetturaIsolata l(db_, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait});
+    IBQuery &q = l.Apri({QStringLiteral("Select RDB$RELATION_NAME from RDB$RELATIONS  where RDB$VIEW_BLR is NULL and "
+                                        "RDB$SYSTEM_FLAG = 0 ORDER BY RDB$RELATION_NAME")});
+    for (; !q.Eof(); q.Next())
+        out << q.Fields(0).AsString().trimmed();
+    return out;
+}
+
+QString TIBFQuerForm::NomeArchivio() const { return db_->DatabaseName; }
+
+QString TIBFQuerForm::FileArchivioDelServer()
+{
+    IBQuery q(nullptr, db_, lettura_.get());
+    q.SQL = QStringList{QStringLiteral("SELECT MON$DATABASE_NAME AS FILENAME"), QStringLiteral("FROM MON$DATABASE")};
+    q.Open();
+    return q.Fields(0).IsNull() ? QString() : q.Fields(0).AsString().trimmed();
+}
+
+QString TIBFQuerForm::UtenteArchivio()
+{
+    LetturaIsolata l(db_, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait});
+    return l.Apri({QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE")}).Fields(0).AsString().trimmed();
+}
+
+OpzioniTransazione TIBFQuerForm::OpzioniLettura() const { return lettura_->Params; }
+
+std::optional<int> TIBFQuerForm::RigheTutteLette() const
+{
+    if (calcolata_)
+        return calcolata_->Attiva() ? calcolata_->rowCount() : 0;
+    if (risposta_->Active() && risposta_->FetchedAll())
+        return risposta_->FetchedCount();
+    return std::nullopt;
+}
+
+int TIBFQuerForm::RigheLette() const
+{
+    if (calcolata_)
+        return calcolata_->Attiva() ? calcolata_->rowCount() : 0;
+    return risposta_->Active() ? risposta_->FetchedCount() : 0;
+}
+
+TIBFQuerForm::Rilettura::Rilettura(TIBFQuerForm &motore)
+    : q_(std::make_unique<IBQuery>(nullptr, motore.db_, motore.lettura_.get()))
+{
+    // the statement is made of literals only: no parameters in it
+    q_->ParamCheck = false;
+    q_->SoloAvanti = true;
+    q_->SQL = motore.SQLRisposta();
+    motore.lettura_->Assicura();
+    q_->Open();
+    q_->First();
+}
+
+TIBFQuerForm::Rilettura::~Rilettura() = default;
+
+const std::vector<IBQuery::Colonna> &TIBFQuerForm::Rilettura::Colonne() const { return q_->Colonne(); }
+bool TIBFQuerForm::Rilettura::Fine() const { return q_->Eof(); }
+void TIBFQuerForm::Rilettura::Avanti() { q_->Next(); }
+const QVariant &TIBFQuerForm::Rilettura::Valore(int colonna) const { return q_->valoreCorrente(colonna); }
+std::optional<QByteArrayView> TIBFQuerForm::Rilettura::Testo(int colonna) const { return q_->TestoCorrente(colonna); }
+
 QString TIBFQuerForm::verificaTabella()
 {
     if (!db_ || !db_->Connected())

@@ -240,9 +240,27 @@ public:
                  const QString &cartellaBin = {});
     ~TIBFQuerForm() override;
 
-    IBDatabase *Database() const { return db_; }
-    IBQuery *RISPTMP() const { return risposta_.get(); }
-    IBTransaction *TransazioneLettura() const { return lettura_.get(); }
+    // The answer's statement read again, forwards only, in the engine's read
+    // transaction (the snapshot the answer was read in): a long write-out
+    // row by row, only the current row kept.
+    class Rilettura {
+    public:
+        explicit Rilettura(TIBFQuerForm &motore);
+        ~Rilettura();
+        Rilettura(const Rilettura &) = delete;
+        Rilettura &operator=(const Rilettura &) = delete;
+
+        const std::vector<IBQuery::Colonna> &Colonne() const;
+        bool Fine() const;
+        void Avanti();
+        // The current row's value (an Importo for an amount).
+        const QVariant &Valore(int colonna) const;
+        // A text column's bytes as read; none when NULL, binary or not a text.
+        std::optional<QByteArrayView> Testo(int colonna) const;
+
+    private:
+        std::unique_ptr<IBQuery> q_;
+    };
 
     int DeterminaTipoCampo(const QString &nome) override;
     bool RiempiTabIntTmp(TGrigliaCampi &griglia) override;
@@ -257,11 +275,24 @@ public:
     // The answer's columns as the archive describes them; after computed
     // columns, the query's own followed by one double per computed column.
     std::vector<IBQuery::Colonna> ColonneRisposta() const;
-    // The answer reads the rows of its computed columns' work table.
-    TRispostaParadox *RispostaCalcolata() const { return calcolata_.get(); }
+    // The answer's rows when it holds them all already (read to its end, or
+    // computed in memory); none while rows are still to be read.
+    std::optional<int> RigheTutteLette() const;
+    // The rows of the answer read from the archive so far.
+    int RigheLette() const;
 
     // The fields of a table of the archive in their order, with their type codes.
     std::vector<std::pair<QString, int>> CampiTabella(const QString &tabella);
+    // The tables of the archive a query can link: neither views nor system tables, in name order.
+    QStringList TabelleCollegabili();
+    // The archive as the engine's connection names it (a file, or server:path),
+    // and the file the server says it is (empty when it does not say).
+    QString NomeArchivio() const;
+    QString FileArchivioDelServer();
+    // The user the archive knows the engine's attachment by, and the options
+    // of the transaction the answer is read in.
+    QString UtenteArchivio();
+    OpzioniTransazione OpzioniLettura() const;
 
 protected:
     Dialetto dialetto() const override { return Dialetto::Firebird; }

@@ -665,8 +665,10 @@ void TQueryForm::closeEvent(QCloseEvent *e)
 }
 
 TIBLQueryForm::TIBLQueryForm(QWidget *owner, const QString &tabella, const QString &cartellaBin,
-                             const QString &cartellaLavoro, const QString &ditta, IBDatabase *db, int utente)
-    : TQueryForm(owner, Gemello::Firebird, ditta, cartellaBin, cartellaLavoro), db_(db)
+                             const QString &cartellaLavoro, const QString &ditta, IBDatabase *db, int utente,
+                             const QStringList &parametriScrittura)
+    : TQueryForm(owner, Gemello::Firebird, ditta, cartellaBin, cartellaLavoro), db_(db),
+      parametriScrittura_(parametriScrittura)
 {
     setObjectName(QStringLiteral("IBLQueryForm"));
     Impostazioni().NomeTabella = tabella;
@@ -675,6 +677,14 @@ TIBLQueryForm::TIBLQueryForm(QWidget *owner, const QString &tabella, const QStri
                                                Impostazioni().CartellaBin));
     if (utente != 0)
         CreaContestoPrivato(utente);
+}
+
+void TIBLQueryForm::PreparaScrittura(IBDatabase &archivio) const
+{
+    archivio.DatabaseName = db_->DatabaseName;
+    archivio.Params = parametriScrittura_.isEmpty() ? db_->Params : parametriScrittura_;
+    archivio.SQLDialect = db_->SQLDialect;
+    archivio.LoginPrompt = false;
 }
 
 void TQueryForm::CreaContestoPrivato(int utente)

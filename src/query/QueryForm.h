@@ -211,8 +211,7 @@ public:
     void MostraF11F12();
 
     TMotoreQuery *Motore() const { return motore_.get(); }
-    // The answer TabRispTmp: its model, fields and current row.
-    QAbstractItemModel *TabRispTmp() const;
+    // The answer TabRispTmp: its fields, current row and values.
     const std::vector<CampoRisposta> &CampiRisposta() const { return campi_; }
     bool RispostaAperta() const;
     int RigaCorrenteRisposta() const;
@@ -351,6 +350,8 @@ private:
     void TastoGriglia(int tasto);
     // The visible text of an answer cell, as the grid paints it.
     QString TestoRisposta(int riga, int campo) const;
+    // The answer's model, as the engine holds it.
+    QAbstractItemModel *TabRispTmp() const;
 
     void costruisci();
     void creaStrumentiRisposta();
@@ -427,17 +428,19 @@ class TIBLQueryForm : public TQueryForm {
     Q_OBJECT
 public:
     // The table of the private connection db; a user number gives the window
-    // a context of its own (ContestoPrivato).
+    // a context of its own. `parametriScrittura` are the caller's connection
+    // parameters: the export to a table of the archive writes through an
+    // attachment of its own made with them (the window's own may only read);
+    // empty: those of the window's connection.
     TIBLQueryForm(QWidget *owner, const QString &tabella, const QString &cartellaBin, const QString &cartellaLavoro,
-                  const QString &ditta, IBDatabase *db, int utente);
-    IBDatabase *Database() const { return db_; }
-    // The caller's connection parameters: the export to a table of the archive
-    // writes through an attachment of its own made with them (the window's own
-    // may only read); empty: those of the window's connection.
-    QStringList ParametriScrittura;
+                  const QString &ditta, IBDatabase *db, int utente, const QStringList &parametriScrittura = {});
+    // A connection of the caller's own set to this window's archive with the
+    // caller's connection parameters, for the export's writes.
+    void PreparaScrittura(IBDatabase &archivio) const;
 
 private:
     IBDatabase *db_;
+    QStringList parametriScrittura_;
 };
 
 class TQelQueryForm : public TQueryForm {

@@ -1,6 +1,5 @@
 #include "query/StampaQuery.h"
 
-#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QDate>
 #include <QFile>
@@ -84,15 +83,15 @@ struct ColonnaStampa {
 struct DatiStampa {
     TQueryForm &f;
     bool unRecord;
-    QAbstractItemModel *risposta = nullptr;
-    int Righe() const { return unRecord ? int(f.TabRecTmp().size()) : risposta ? risposta->rowCount() : 0; }
+    int righeRisposta = 0;
+    int Righe() const { return unRecord ? int(f.TabRecTmp().size()) : righeRisposta; }
     QVariant Valore(int riga, int campo) const
     {
         if (unRecord) {
             const RigaRecord &r = f.TabRecTmp()[size_t(riga)];
             return campo == 0 ? r.NomeCampo : r.Dato;
         }
-        return risposta->index(riga, campo).data(Qt::EditRole);
+        return f.ValoreCella(riga, campo);
     }
 };
 
@@ -160,16 +159,8 @@ QString testoTotale(const ColonnaStampa &c, Importo totale)
     return testoNumero(totale, c.numero && c.raggruppa == 1);
 }
 
-// The answer with all its rows fetched: the text print measures and writes every one.
-QAbstractItemModel *rispostaCompleta(TQueryForm &f)
-{
-    if (!f.RispostaAperta())
-        return nullptr;
-    QAbstractItemModel *m = f.TabRispTmp();
-    while (m && m->canFetchMore({}))
-        m->fetchMore({});
-    return m;
-}
+// The answer's rows, all of them fetched: the text print measures and writes every one.
+int righeRisposta(TQueryForm &f) { return f.RispostaAperta() ? f.ContaRisposta() : 0; }
 
 // The answer's visible columns in the order the grid shows them, each as
 // wide as its longest text (its name, a value, its total) needs: a column
@@ -198,8 +189,7 @@ std::vector<ColonnaStampa> colonneRisposta(TQueryForm &f)
         col.totale = controlloSuTotali(codice);
         colonne.push_back(col);
     }
-    QAbstractItemModel *risposta = rispostaCompleta(f);
-    const int righe = risposta ? risposta->rowCount() : 0;
+    const int righe = righeRisposta(f);
     const bool totali = std::any_of(colonne.begin(), colonne.end(), [](const ColonnaStampa &c) { return c.totale; });
     for (ColonnaStampa &col : colonne) {
         if (col.testoMemo)
@@ -208,7 +198,7 @@ std::vector<ColonnaStampa> colonneRisposta(TQueryForm &f)
         Importo somma;
         int larghezza = int(col.nome.size());
         for (int r = 0; r < righe; ++r) {
-            const QVariant v = risposta->index(r, col.campo).data(Qt::EditRole);
+            const QVariant v = f.ValoreCella(r, col.campo);
             larghezza = std::max(larghezza, int(testoCella(col, v).size()));
             if (sommato)
                 somma += importoDi(v);
@@ -278,7 +268,7 @@ std::unique_ptr<TGenTabStForm> stampaTestoSuTabelle(TQueryForm &f, bool numeraPa
 {
     DatiStampa dati{f, f.VistaUnRecord()};
     if (!dati.unRecord)
-        dati.risposta = rispostaCompleta(f);
+        dati.righeRisposta = righeRisposta(f);
     const std::vector<ColonnaStampa> colonne = dati.unRecord ? colonneUnRecord(f) : colonneRisposta(f);
     // the one-record view's rows are texts: nothing there to total
     const bool totali =

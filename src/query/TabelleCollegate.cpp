@@ -16,7 +16,6 @@
 #include "foundation/Comandi.h"
 #include "foundation/KitForm.h"
 #include "platform/Dialoghi.h"
-#include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
 #include "platform/Paradox.h"
 #include "query/CampiVisibili.h"
@@ -58,31 +57,16 @@ struct ModificaInterna {
 
 } // namespace
 
-QStringList TabelleCollegabili(IBDatabase *db)
-{
-    QStringList out;
-    if (!db)
-        return out;
-    if (!db->Connected())
-        db->Open();
-    LetturaIsolata l(db, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait});
-    IBQuery &q = l.Apri({QStringLiteral("Select RDB$RELATION_NAME from RDB$RELATIONS  where RDB$VIEW_BLR is NULL and "
-                                        "RDB$SYSTEM_FLAG = 0 ORDER BY RDB$RELATION_NAME")});
-    for (; !q.Eof(); q.Next())
-        out << q.Fields(0).AsString().trimmed();
-    return out;
-}
-
 // ---- table list --------------------------------------------------------------------------
 
-TListTabForm::TListTabForm(QWidget *owner, IBDatabase *db) : QDialog(owner)
+TListTabForm::TListTabForm(QWidget *owner, const QStringList &tabelle) : QDialog(owner)
 {
     setObjectName(QStringLiteral("ListTabForm"));
     setWindowTitle(QStringLiteral("ListTabForm"));
     auto *l = new QVBoxLayout(this);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->addItems(TabelleCollegabili(db));
+    ListBox1->addItems(tabelle);
     l->addWidget(ListBox1);
     auto *riga = new QHBoxLayout;
     ButtonApri = Pulsante(this, QStringLiteral("ButtonApri"), QStringLiteral("Apri"));
@@ -375,7 +359,7 @@ TIBAggForm::TIBAggForm(QWidget *owner, const QString &ditta, const QString & /*c
 
 void TIBAggForm::scegliTabella()
 {
-    TListTabForm lista(this, motore_->Database());
+    TListTabForm lista(this, motore_->TabelleCollegabili());
     if (ExecModal(&lista) == mrOk && !lista.Scelta.isEmpty())
         EditNomeTabella->setText(lista.Scelta);
 }

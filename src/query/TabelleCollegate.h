@@ -24,7 +24,6 @@ class QTableView;
 
 namespace curavel {
 
-class IBDatabase;
 class TGrigliaCampi;
 class TGruppoRadio;
 class TIBFQuerForm;
@@ -47,14 +46,11 @@ inline const QString NotaJoin =
     QStringLiteral("Nota: nel terzo caso le condizioni prima possono filtrare vari record in tabella2, aumentando il "
                    "numero buchi finale sui campi provenienti da tabella2");
 
-// The tables of an archive a query can link: neither views nor system tables, in name order.
-QStringList TabelleCollegabili(IBDatabase *db);
-
 // The list of the archive's tables ("Apri" or a double click chooses the row).
 class TListTabForm : public QDialog {
     Q_OBJECT
 public:
-    TListTabForm(QWidget *owner, IBDatabase *db);
+    TListTabForm(QWidget *owner, const QStringList &tabelle);
     QListWidget *ListBox1;
     QPushButton *ButtonApri, *ButtonAnnulla;
     // The table chosen; empty when none.

@@ -1,12 +1,14 @@
 #pragma once
 // The query window as the tests reach it: its widgets by their object names
-// (Parte), its two grids, the field grid's model and the answer as the grid
-// shows it.
+// (Parte), its two grids, the field grid's model, the answer as the grid
+// shows it and as its engine reads it.
 #include <QAbstractItemModel>
 #include <QTableView>
 
 #include "Parti.h"
+#include "foundation/ModelloQuery.h"
 #include "query/GrigliaCampi.h"
+#include "query/MotoreQuery.h"
 #include "query/QueryForm.h"
 
 namespace curavel::test {
@@ -27,5 +29,26 @@ inline QString TestoMostrato(const TQueryForm &f, int riga, int campo)
     return m->index(riga, campo).data().toString();
 }
 inline QString TestoMostrato(const TQueryForm *f, int riga, int campo) { return TestoMostrato(*f, riga, campo); }
+
+// The engine's answer, every row fetched, each as its values joined by "|" in
+// the library's formats (a binary value as its bytes); "(chiusa)" when no
+// answer is open.
+inline QStringList RigheMotore(TMotoreQuery &m)
+{
+    if (!m.RispostaAperta())
+        return {QStringLiteral("(chiusa)")};
+    QStringList out;
+    const int righe = m.ContaRisposta(), colonne = int(m.NomiCampiRisposta().size());
+    for (int r = 0; r < righe; ++r) {
+        QStringList riga;
+        for (int c = 0; c < colonne; ++c) {
+            const QVariant v = m.ValoreRisposta(r, c);
+            riga << (v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
+                                                         : TModelloQuery::Testo(v));
+        }
+        out << riga.join('|');
+    }
+    return out;
+}
 
 } // namespace curavel::test

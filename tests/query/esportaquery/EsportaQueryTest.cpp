@@ -379,9 +379,9 @@ TEST_F(EsportaFirebird, RispostaLungaLettaInParteOTutta)
             SCOPED_TRACE(nome);
             if (QByteArray(nome) == "TUTTA.TXT") {
                 EXPECT_EQ(f.ContaRisposta(), 1002);
-                EXPECT_TRUE(motore->RISPTMP()->FetchedAll());
+                EXPECT_EQ(motore->RigheTutteLette(), 1002);
             } else {
-                EXPECT_FALSE(motore->RISPTMP()->FetchedAll());
+                EXPECT_EQ(motore->RigheTutteLette(), std::nullopt);
             }
             dialogo(*copione, [&](TQIBEspForm &e) {
                 e.EditNomeFile->setText(nome);

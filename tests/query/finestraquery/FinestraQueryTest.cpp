@@ -550,22 +550,36 @@ TEST_F(FinestraFirebird, CopiaSqlEConsultazioneSenzaScritture)
 
 // With the engine of this process the window's own attachment reads as a
 // user that may only read: a statement that got past every check could
-// still not write a row, move a generator or run a routine; the tables made
-// since the last window are readable too.
+// still not write a row, move a generator or run a routine as that user;
+// the tables made since the last window are readable too.
 TEST_F(FinestraFirebird, AttaccoDellaFinestraSoloInLettura)
 {
     inst.SQLArchivio("CREATE GENERATOR GEN_QPROVA");
     inst.SQLArchivio("CREATE PROCEDURE QP_SCRIVE RETURNS (N INTEGER) AS BEGIN "
                      "INSERT INTO QPAZ (CODICE, COGNOME) VALUES ('ZZ', 'SCRITTO'); N = 1; SUSPEND; END");
     inst.SQLArchivio("GRANT INSERT ON QPAZ TO PROCEDURE QP_SCRIVE");
-    auto leggi = [](IBDatabase *db, const QString &sql) {
-        LetturaIsolata l(db, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait});
-        return l.Apri({sql}).Fields(0).AsString();
+    // the window's run reads every row of its table; back to the field grid
+    auto righeLette = [](TIBLQueryForm &f) {
+        clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
+        EXPECT_TRUE(f.RispostaAperta());
+        const int righe = f.ContaRisposta();
+        clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
+        return righe;
     };
     apri("QPAZ", [&](TIBLQueryForm &f) {
-        IBDatabase *db = f.Database();
-        EXPECT_EQ(leggi(db, "SELECT CURRENT_USER FROM RDB$DATABASE"), UtenteLetturaQuery);
-        EXPECT_EQ(leggi(db, "SELECT COUNT(*) FROM QPAZ"), "3");
+        EXPECT_EQ(static_cast<TIBFQuerForm *>(f.Motore())->UtenteArchivio(), UtenteLetturaQuery);
+        EXPECT_EQ(righeLette(f), 3);
+        // an attachment of that user, with the grants the window's opening gave it
+        IBDatabase lettore;
+        lettore.DatabaseName = dm->TabX()->IBDatabase1()->DatabaseName;
+        lettore.Params = QStringList{"user_name=" + UtenteLetturaQuery};
+        lettore.Open();
+        IBDatabase *db = &lettore;
+        {
+            LetturaIsolata l(db,
+                             {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait});
+            EXPECT_EQ(l.Apri({"SELECT COUNT(*) FROM QPAZ"}).Fields(0).AsInteger(), 3);
+        }
         const QString vietati[] = {
             "SELECT GEN_ID(GEN_QPROVA, 1) FROM RDB$DATABASE",
             "SELECT NEXT VALUE FOR GEN_QPROVA FROM RDB$DATABASE",
@@ -597,7 +611,7 @@ TEST_F(FinestraFirebird, AttaccoDellaFinestraSoloInLettura)
     inst.SQLArchivio("CREATE TABLE QDOPO (A INTEGER)");
     inst.SQLArchivio("INSERT INTO QDOPO VALUES (1)");
     apri("QDOPO", [&](TIBLQueryForm &f) {
-        EXPECT_EQ(leggi(f.Database(), "SELECT COUNT(*) FROM QDOPO"), "1");
+        EXPECT_EQ(righeLette(f), 1);
         clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });
 }
@@ -734,7 +748,8 @@ TEST_F(Chiamanti, F8DalRegistroClientiLasciaListaELock)
         f->show();
         EXPECT_EQ(f->windowTitle(), "Query - Ditta: " + dm->TabX()->Ditta());
         EXPECT_EQ(f->Impostazioni().NomeTabella, "CLIENTI");
-        EXPECT_NE(f->Database(), dm->TabX()->IBDatabase1());
+        // an attachment of its own: the archive knows it by another user than the caller's
+        EXPECT_EQ(static_cast<TIBFQuerForm *>(f->Motore())->UtenteArchivio(), UtenteLetturaQuery);
         EXPECT_TRUE(f->ParametriUtente()); // the grid hands its user
         consulta(*f, "RAGSOC", "rossi", {"ROSSI MARIO"});
         return mrOk;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "PartiQuery.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"
@@ -43,15 +44,7 @@ protected:
             if (RigaCampo(griglia.Riga(i).Mostra))
                 griglia.ImpostaMostra(i, Mostra::Mostrato);
         EXPECT_TRUE(motore->EseguiInterrogazione());
-        QStringList righe;
-        IBQuery *q = motore->RISPTMP();
-        for (q->First(); !q->Eof(); q->Next()) {
-            QStringList r;
-            for (int i = 0; i < q->FieldCount(); ++i)
-                r << q->Fields(i).AsString();
-            righe << r.join('|');
-        }
-        return righe;
+        return RigheMotore(*motore);
     }
 };
 
@@ -111,12 +104,15 @@ TEST_F(QueryImpostazioniRiservate, DallaPrimaAperturaNessunSegretoPerIlLettoreDe
     QStringList tabx;
     QString lettore;
     copione->Modale("IBLQueryForm", [&](QDialog *d) {
-        IBDatabase *db = static_cast<TIBLQueryForm *>(d)->Database();
-        LetturaIsolata u(db, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait});
-        lettore = u.Apri({"SELECT CURRENT_USER FROM RDB$DATABASE"}).Fields(0).AsString();
-        LetturaIsolata l(db, {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait});
-        for (IBQuery &q = l.Apri({"SELECT NOME, TESTO FROM TABX"}); !q.Eof(); q.Next())
-            tabx << q.Fields(0).AsString() + "=" + q.Fields(1).AsString();
+        auto *f = static_cast<TIBLQueryForm *>(d);
+        lettore = static_cast<TIBFQuerForm *>(f->Motore())->UtenteArchivio();
+        // every field of TABX, as the window's own run reads it
+        f->show();
+        f->EseguiQuery();
+        EXPECT_TRUE(f->RispostaAperta());
+        const int nome = f->IndiceCampoRisposta("NOME"), testo = f->IndiceCampoRisposta("TESTO");
+        for (int r = 0; r < f->ContaRisposta(); ++r)
+            tabx << f->ValoreCella(r, nome).toString() + "=" + f->ValoreCella(r, testo).toString();
         return int(mrOk);
     });
     ApriQueryIBConnessione("TABX", t->IBTransaction1(), t->IBDatabase1(), inst.bin, inst.temp, inst.ditta, false, {},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "PartiQuery.h"
 #include "Postazione.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"
@@ -86,20 +87,7 @@ protected:
         griglia.ModificaInterna = false;
     }
     // The answer's rows, each as its values joined by "|".
-    QStringList righe()
-    {
-        QStringList out;
-        IBQuery *q = motore->RISPTMP();
-        if (!q->Active())
-            return {"(chiusa)"};
-        for (q->First(); !q->Eof(); q->Next()) {
-            QStringList r;
-            for (int i = 0; i < q->FieldCount(); ++i)
-                r << q->Fields(i).AsString();
-            out << r.join('|');
-        }
-        return out;
-    }
+    QStringList righe() { return RigheMotore(*motore); }
 };
 
 TEST_F(MotoreFirebird, OgniGrigliaDaLeSueRighe)
@@ -246,7 +234,7 @@ TEST_F(MotoreFirebird, UnaQueryNonScriveNellArchivio)
         EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("FROM \r\n\"QPAZ\" XX")) << c.nome;
     }
     // the read-only answer does not hold the caller back
-    EXPECT_TRUE(motore->TransazioneLettura()->Params.contains(OpzioneTransazione::Read));
+    EXPECT_TRUE(motore->OpzioniLettura().contains(OpzioneTransazione::Read));
 }
 
 // The quoted forms as the engine itself reads them: each statement is one
