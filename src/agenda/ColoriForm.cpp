@@ -121,21 +121,21 @@ TColoriForm::TColoriForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     Griglia()->setItemDelegate(DelegatoColori);
 
     // browse frame
-    EditDecodColore1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Colore"),
+    EditDecodColore1 = CampoRiga(FrameConsultazione(), CampiConsultazione(), QStringLiteral("Colore"),
                                  QStringLiteral("EditDecodColore1"), QString());
-    PanelColore1 = PannelloColore(FrameConsultazione, QStringLiteral("PanelColore1"));
-    CampiConsultazione->addWidget(PanelColore1, CampiConsultazione->rowCount() - 1, 2);
-    EditDescrizione1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Descrizione"),
+    PanelColore1 = PannelloColore(FrameConsultazione(), QStringLiteral("PanelColore1"));
+    CampiConsultazione()->addWidget(PanelColore1, CampiConsultazione()->rowCount() - 1, 2);
+    EditDescrizione1 = CampoRiga(FrameConsultazione(), CampiConsultazione(), QStringLiteral("Descrizione"),
                                  QStringLiteral("EditDescrizione1"), QStringLiteral("DESCRIZIONE"));
 
     // edit frame
-    ComboDecodColore2 = elencoColori(FrameEditazione, QStringLiteral("ComboDecodColore2"));
-    AggiungiRiga(CampiEditazione,
-                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonColore"), QStringLiteral("Colore"),
+    ComboDecodColore2 = elencoColori(FrameEditazione(), QStringLiteral("ComboDecodColore2"));
+    AggiungiRiga(CampiEditazione(),
+                 PulsanteDidascalia(FrameEditazione(), QStringLiteral("ButtonColore"), QStringLiteral("Colore"),
                                     ComboDecodColore2),
                  ComboDecodColore2);
-    PanelColore2 = PannelloColore(FrameEditazione, QStringLiteral("PanelColore2"));
-    CampiEditazione->addWidget(PanelColore2, CampiEditazione->rowCount() - 1, 2);
+    PanelColore2 = PannelloColore(FrameEditazione(), QStringLiteral("PanelColore2"));
+    CampiEditazione()->addWidget(PanelColore2, CampiEditazione()->rowCount() - 1, 2);
     EditDescrizione2 = CampoTestoEditazione(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione2"),
                                             QStringLiteral("DESCRIZIONE"), 40);
     Collega(ComboDecodColore2, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -144,20 +144,20 @@ TColoriForm::TColoriForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 
     // search frame: the criteria, then the current row
     EditCodiceRic = CampoCriterio(QStringLiteral("Codice"), QStringLiteral("EditCodiceRic"), 1);
-    ComboDecodColoreRic = elencoColori(FrameRicerche, QStringLiteral("ComboDecodColoreRic"));
-    AggiungiRiga(CampiRicerche,
-                 PulsanteDidascalia(FrameRicerche, QStringLiteral("ButtonColoreRic"), QStringLiteral("Colore"),
+    ComboDecodColoreRic = elencoColori(FrameRicerche(), QStringLiteral("ComboDecodColoreRic"));
+    AggiungiRiga(CampiRicerche(),
+                 PulsanteDidascalia(FrameRicerche(), QStringLiteral("ButtonColoreRic"), QStringLiteral("Colore"),
                                     ComboDecodColoreRic),
                  ComboDecodColoreRic);
     CriterioConInvio(ComboDecodColoreRic);
     EditDescrizioneRic = CampoCriterio(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizioneRic"), 40);
-    EditCodiceRicCorr = CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Codice corrente"),
+    EditCodiceRicCorr = CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("Codice corrente"),
                                   QStringLiteral("EditCodiceRicCorr"), QStringLiteral("CODICE"));
-    EditDecodColoreRicCorr = CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Colore corrente"),
+    EditDecodColoreRicCorr = CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("Colore corrente"),
                                        QStringLiteral("EditDecodColoreRicCorr"), QString());
-    PanelColoreRic = PannelloColore(FrameRicerche, QStringLiteral("PanelColoreRic"));
-    CampiRicerche->addWidget(PanelColoreRic, CampiRicerche->rowCount() - 1, 2);
-    EditDescrizioneRicCorr = CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Descrizione corrente"),
+    PanelColoreRic = PannelloColore(FrameRicerche(), QStringLiteral("PanelColoreRic"));
+    CampiRicerche()->addWidget(PanelColoreRic, CampiRicerche()->rowCount() - 1, 2);
+    EditDescrizioneRicCorr = CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("Descrizione corrente"),
                                        QStringLiteral("EditDescrizioneRicCorr"), QStringLiteral("DESCRIZIONE"));
 
     TDataModuleCuravelF *dm = DataModule();

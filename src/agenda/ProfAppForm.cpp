@@ -43,15 +43,15 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 
     // browse frame
     auto riga1 = [this](const QString &etichetta, const QString &nome, const QString &colonna) {
-        return CampoRiga(FrameConsultazione, CampiConsultazione, etichetta, nome, colonna);
+        return CampoRiga(FrameConsultazione(), CampiConsultazione(), etichetta, nome, colonna);
     };
     EditDescrizione1 =
         riga1(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione1"), QStringLiteral("DESCRIZIONE"));
     EditTempo1 = riga1(QStringLiteral("Tempo"), QStringLiteral("EditTempo1"), QStringLiteral("TEMPO"));
-    CheckFisioterapia1 = new QCheckBox(QStringLiteral("Fisioterapista"), FrameConsultazione);
+    CheckFisioterapia1 = new QCheckBox(QStringLiteral("Fisioterapista"), FrameConsultazione());
     CheckFisioterapia1->setObjectName(QStringLiteral("CheckFisioterapia1"));
     CheckFisioterapia1->setEnabled(false);
-    CampiConsultazione->addWidget(CheckFisioterapia1, CampiConsultazione->rowCount(), 1);
+    CampiConsultazione()->addWidget(CheckFisioterapia1, CampiConsultazione()->rowCount(), 1);
     EditClassificazione1 = riga1(QStringLiteral("Classificazione"), QStringLiteral("EditClassificazione1"),
                                  QStringLiteral("CLASSIFICAZIONE"));
     EditCollegamento1 = riga1(QStringLiteral("Codice collegamento prof.poliambulatori"),
@@ -61,34 +61,34 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     EditIscrOM1 = riga1(QStringLiteral("Iscr.O.M."), QStringLiteral("EditIscrOM1"), QString());
     EditSpecialita1 = riga1(QStringLiteral("Specialità"), QStringLiteral("EditSpecialita1"), QString());
     TimerDecodifica1 = TimerDigitazione(this, QStringLiteral("TimerDecodifica1"));
-    ButtonEditaProfess = Pulsante(FrameConsultazione, QStringLiteral("ButtonEditaProfess"),
+    ButtonEditaProfess = Pulsante(FrameConsultazione(), QStringLiteral("ButtonEditaProfess"),
                                   QStringLiteral("Edita prof. poliambulatori"));
-    PulsantiConsultazione->insertWidget(PulsantiConsultazione->count() - 1, ButtonEditaProfess);
+    PulsantiConsultazione()->insertWidget(PulsantiConsultazione()->count() - 1, ButtonEditaProfess);
 
     // edit frame
     EditDescrizione2 = CampoTestoEditazione(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione2"),
                                             QStringLiteral("DESCRIZIONE"), 30);
-    EditTempo2 = Campo(FrameEditazione, QStringLiteral("EditTempo2"), 9);
+    EditTempo2 = Campo(FrameEditazione(), QStringLiteral("EditTempo2"), 9);
     AggiungiRiga(
-        CampiEditazione,
-        PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonTempo"), QStringLiteral("Tempo"), EditTempo2),
+        CampiEditazione(),
+        PulsanteDidascalia(FrameEditazione(), QStringLiteral("ButtonTempo"), QStringLiteral("Tempo"), EditTempo2),
         EditTempo2);
-    ComboClassificazione2 = new QComboBox(FrameEditazione);
+    ComboClassificazione2 = new QComboBox(FrameEditazione());
     ComboClassificazione2->setObjectName(QStringLiteral("ComboClassificazione2"));
-    AggiungiRiga(CampiEditazione,
-                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonClassificazione"),
+    AggiungiRiga(CampiEditazione(),
+                 PulsanteDidascalia(FrameEditazione(), QStringLiteral("ButtonClassificazione"),
                                     QStringLiteral("Classificazione"), ComboClassificazione2),
                  ComboClassificazione2);
-    CheckFisioterapia2 = new QCheckBox(QStringLiteral("Fisioterapista"), FrameEditazione);
+    CheckFisioterapia2 = new QCheckBox(QStringLiteral("Fisioterapista"), FrameEditazione());
     CheckFisioterapia2->setObjectName(QStringLiteral("CheckFisioterapia2"));
-    CampiEditazione->addWidget(CheckFisioterapia2, CampiEditazione->rowCount(), 1);
-    EditCollegamento2 = Campo(FrameEditazione, QStringLiteral("EditCollegamento2"), 10);
-    ButtonCollegamento2 = Pulsante(FrameEditazione, QStringLiteral("ButtonCollegamento2"),
+    CampiEditazione()->addWidget(CheckFisioterapia2, CampiEditazione()->rowCount(), 1);
+    EditCollegamento2 = Campo(FrameEditazione(), QStringLiteral("EditCollegamento2"), 10);
+    ButtonCollegamento2 = Pulsante(FrameEditazione(), QStringLiteral("ButtonCollegamento2"),
                                    QStringLiteral("C&odice collegamento prof.poliambulatori"));
-    AggiungiRiga(CampiEditazione, ButtonCollegamento2, EditCollegamento2);
+    AggiungiRiga(CampiEditazione(), ButtonCollegamento2, EditCollegamento2);
     auto riga2 = [this](const QString &etichetta, const QString &nome) {
-        QLineEdit *e = CampoSolaLettura(FrameEditazione, nome);
-        AggiungiRiga(CampiEditazione, Etichetta(FrameEditazione, "Label" + nome, etichetta), e);
+        QLineEdit *e = CampoSolaLettura(FrameEditazione(), nome);
+        AggiungiRiga(CampiEditazione(), Etichetta(FrameEditazione(), "Label" + nome, etichetta), e);
         return e;
     };
     EditTitolo2 = riga2(QStringLiteral("Titolo"), QStringLiteral("EditTitolo2"));
@@ -106,9 +106,9 @@ TProfAppForm::TProfAppForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     // search frame
     EditCodiceRic = CampoCriterio(QStringLiteral("Codice"), QStringLiteral("EditCodiceRic"), 10);
     EditDescrizioneRic = CampoCriterio(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizioneRic"), 30);
-    EditCodiceRicCorr = CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Codice corrente"),
+    EditCodiceRicCorr = CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("Codice corrente"),
                                   QStringLiteral("EditCodiceRicCorr"), QStringLiteral("CODICE"));
-    EditDescrizioneRicCorr = CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Descrizione corrente"),
+    EditDescrizioneRicCorr = CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("Descrizione corrente"),
                                        QStringLiteral("EditDescrizioneRicCorr"), QStringLiteral("DESCRIZIONE"));
 
     // the linked professional is decoded once the code stops changing
@@ -266,7 +266,7 @@ void TProfAppForm::EditaProfessionista()
 void TProfAppForm::ApriDaProfess(const QString &codiceProfessionista)
 {
     ButtonEditaProfess->hide();
-    ButtonAggiorna->hide();
+    PulsanteRegistro(Tasto::Aggiorna)->hide();
     if (Localizza(QStringLiteral("CODICECOLLEGAMENTO"), codiceProfessionista))
         return;
     if (!Conferma(QStringLiteral("Vuoi creare il profilo agenda per il professionista?"), this))

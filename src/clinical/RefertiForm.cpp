@@ -120,79 +120,81 @@ TRefertiForm::TRefertiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 void TRefertiForm::creaFrameConsultazione()
 {
     auto riga1 = [this](const QString &etichetta, const QString &nome, const QString &colonna) {
-        return CampoRiga(FrameConsultazione, CampiConsultazione, etichetta, nome, colonna);
+        return CampoRiga(FrameConsultazione(), CampiConsultazione(), etichetta, nome, colonna);
     };
     EditDataReferto1 = riga1(QStringLiteral("Data"), QStringLiteral("EditDataReferto1"), QStringLiteral("DATA"));
     EditIDFattura1 = riga1(QStringLiteral("ID Fattura"), QStringLiteral("EditIDFattura1"), QStringLiteral("IDFATTURA"));
-    StaticDataFattura1 = CampoSolaLettura(FrameConsultazione, QStringLiteral("StaticDataFattura1"));
-    StaticNFattura1 = CampoSolaLettura(FrameConsultazione, QStringLiteral("StaticNFattura1"));
-    affianca(CampiConsultazione, StaticDataFattura1, StaticNFattura1);
+    StaticDataFattura1 = CampoSolaLettura(FrameConsultazione(), QStringLiteral("StaticDataFattura1"));
+    StaticNFattura1 = CampoSolaLettura(FrameConsultazione(), QStringLiteral("StaticNFattura1"));
+    affianca(CampiConsultazione(), StaticDataFattura1, StaticNFattura1);
     EditCodiceCliente1 =
         riga1(QStringLiteral("Paziente"), QStringLiteral("EditCodiceCliente1"), QStringLiteral("CODICEPAZIENTE"));
-    Cliente1 = creaClienteReferto(FrameConsultazione, CampiConsultazione, QStringLiteral("1"));
+    Cliente1 = creaClienteReferto(FrameConsultazione(), CampiConsultazione(), QStringLiteral("1"));
     EditCodiceProfessionista1 = riga1(QStringLiteral("Professionista"), QStringLiteral("EditCodiceProfessionista1"),
                                       QStringLiteral("CODICEPROFESSIONISTA"));
-    Profess1 = creaProfessReferto(FrameConsultazione, CampiConsultazione, QStringLiteral("1"));
-    MemoPrestazione1 = memo(FrameConsultazione, QStringLiteral("MemoPrestazione1"), true);
-    MemoTesto1 = memo(FrameConsultazione, QStringLiteral("MemoTesto1"), true);
-    AggiungiRiga(CampiConsultazione,
-                 Etichetta(FrameConsultazione, QStringLiteral("LabelPrestazione1"), QStringLiteral("Prestazione")),
+    Profess1 = creaProfessReferto(FrameConsultazione(), CampiConsultazione(), QStringLiteral("1"));
+    MemoPrestazione1 = memo(FrameConsultazione(), QStringLiteral("MemoPrestazione1"), true);
+    MemoTesto1 = memo(FrameConsultazione(), QStringLiteral("MemoTesto1"), true);
+    AggiungiRiga(CampiConsultazione(),
+                 Etichetta(FrameConsultazione(), QStringLiteral("LabelPrestazione1"), QStringLiteral("Prestazione")),
                  MemoPrestazione1);
     MemoTesto1->setMaximumHeight(QWIDGETSIZE_MAX);
-    CampoPrincipale(FrameConsultazione,
-                    Etichetta(FrameConsultazione, QStringLiteral("LabelTesto1"), QStringLiteral("Testo")), MemoTesto1);
-    ButtonVisualizza = Pulsante(FrameConsultazione, QStringLiteral("ButtonVisualizza"), QStringLiteral("&Visualizza"));
-    ButtonStampa = Pulsante(FrameConsultazione, QStringLiteral("ButtonStampa"), QStringLiteral("&Stampa"));
+    CampoPrincipale(FrameConsultazione(),
+                    Etichetta(FrameConsultazione(), QStringLiteral("LabelTesto1"), QStringLiteral("Testo")),
+                    MemoTesto1);
+    ButtonVisualizza =
+        Pulsante(FrameConsultazione(), QStringLiteral("ButtonVisualizza"), QStringLiteral("&Visualizza"));
+    ButtonStampa = Pulsante(FrameConsultazione(), QStringLiteral("ButtonStampa"), QStringLiteral("&Stampa"));
     ButtonConsultaCliente =
-        Pulsante(FrameConsultazione, QStringLiteral("ButtonConsultaCliente"), QStringLiteral("&2. Consulta cl."));
+        Pulsante(FrameConsultazione(), QStringLiteral("ButtonConsultaCliente"), QStringLiteral("&2. Consulta cl."));
     ButtonConsultaProfess =
-        Pulsante(FrameConsultazione, QStringLiteral("ButtonConsultaProfess"), QStringLiteral("&4. Consulta pr."));
+        Pulsante(FrameConsultazione(), QStringLiteral("ButtonConsultaProfess"), QStringLiteral("&4. Consulta pr."));
     {
         auto *altri = new QHBoxLayout;
         for (QPushButton *b : {ButtonVisualizza, ButtonStampa, ButtonConsultaCliente, ButtonConsultaProfess})
             altri->addWidget(b);
         altri->addStretch(1);
-        static_cast<QVBoxLayout *>(FrameConsultazione->layout())->addLayout(altri);
+        static_cast<QVBoxLayout *>(FrameConsultazione()->layout())->addLayout(altri);
     }
 }
 
 void TRefertiForm::creaFrameEditazione()
 {
-    EditDataReferto2 = CampoEditData(FrameEditazione, QStringLiteral("EditDataReferto2"));
-    AggiungiRiga(CampiEditazione,
-                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonEditDataReferto2"), QStringLiteral("Data"),
+    EditDataReferto2 = CampoEditData(FrameEditazione(), QStringLiteral("EditDataReferto2"));
+    AggiungiRiga(CampiEditazione(),
+                 PulsanteDidascalia(FrameEditazione(), QStringLiteral("ButtonEditDataReferto2"), QStringLiteral("Data"),
                                     EditDataReferto2),
                  EditDataReferto2);
-    EditIDFattura2 = Campo(FrameEditazione, QStringLiteral("EditIDFattura2"), 10);
-    ButtonFattura = Pulsante(FrameEditazione, QStringLiteral("ButtonFattura"), QStringLiteral("&Fattura"));
-    AggiungiRiga(CampiEditazione, ButtonFattura, EditIDFattura2);
-    StaticDataFattura2 = CampoSolaLettura(FrameEditazione, QStringLiteral("StaticDataFattura2"));
-    StaticNFattura2 = CampoSolaLettura(FrameEditazione, QStringLiteral("StaticNFattura2"));
-    affianca(CampiEditazione, StaticDataFattura2, StaticNFattura2);
-    EditCodiceCliente2 = Campo(FrameEditazione, QStringLiteral("EditCodiceCliente2"), 10);
-    ButtonCliente = Pulsante(FrameEditazione, QStringLiteral("ButtonCliente"), QStringLiteral("&1. Cliente "));
-    AggiungiRiga(CampiEditazione, ButtonCliente, EditCodiceCliente2);
+    EditIDFattura2 = Campo(FrameEditazione(), QStringLiteral("EditIDFattura2"), 10);
+    ButtonFattura = Pulsante(FrameEditazione(), QStringLiteral("ButtonFattura"), QStringLiteral("&Fattura"));
+    AggiungiRiga(CampiEditazione(), ButtonFattura, EditIDFattura2);
+    StaticDataFattura2 = CampoSolaLettura(FrameEditazione(), QStringLiteral("StaticDataFattura2"));
+    StaticNFattura2 = CampoSolaLettura(FrameEditazione(), QStringLiteral("StaticNFattura2"));
+    affianca(CampiEditazione(), StaticDataFattura2, StaticNFattura2);
+    EditCodiceCliente2 = Campo(FrameEditazione(), QStringLiteral("EditCodiceCliente2"), 10);
+    ButtonCliente = Pulsante(FrameEditazione(), QStringLiteral("ButtonCliente"), QStringLiteral("&1. Cliente "));
+    AggiungiRiga(CampiEditazione(), ButtonCliente, EditCodiceCliente2);
     ButtonEditaCliente =
-        Pulsante(FrameEditazione, QStringLiteral("ButtonEditaCliente"), QStringLiteral("&2. Edita cl."));
-    CampiEditazione->addWidget(ButtonEditaCliente, CampiEditazione->rowCount() - 1, 2, Qt::AlignLeft);
-    Cliente2 = creaClienteReferto(FrameEditazione, CampiEditazione, QStringLiteral("2"));
-    EditCodiceProfessionista2 = Campo(FrameEditazione, QStringLiteral("EditCodiceProfessionista2"), 10);
-    ButtonProfess = Pulsante(FrameEditazione, QStringLiteral("ButtonProfess"), QStringLiteral("&2. Profess."));
-    AggiungiRiga(CampiEditazione, ButtonProfess, EditCodiceProfessionista2);
+        Pulsante(FrameEditazione(), QStringLiteral("ButtonEditaCliente"), QStringLiteral("&2. Edita cl."));
+    CampiEditazione()->addWidget(ButtonEditaCliente, CampiEditazione()->rowCount() - 1, 2, Qt::AlignLeft);
+    Cliente2 = creaClienteReferto(FrameEditazione(), CampiEditazione(), QStringLiteral("2"));
+    EditCodiceProfessionista2 = Campo(FrameEditazione(), QStringLiteral("EditCodiceProfessionista2"), 10);
+    ButtonProfess = Pulsante(FrameEditazione(), QStringLiteral("ButtonProfess"), QStringLiteral("&2. Profess."));
+    AggiungiRiga(CampiEditazione(), ButtonProfess, EditCodiceProfessionista2);
     ButtonEditaProfess =
-        Pulsante(FrameEditazione, QStringLiteral("ButtonEditaProfess"), QStringLiteral("&4. Edita pr."));
-    CampiEditazione->addWidget(ButtonEditaProfess, CampiEditazione->rowCount() - 1, 2, Qt::AlignLeft);
-    Profess2 = creaProfessReferto(FrameEditazione, CampiEditazione, QStringLiteral("2"));
-    MemoPrestazione2 = memo(FrameEditazione, QStringLiteral("MemoPrestazione2"), false);
-    AggiungiRiga(CampiEditazione,
-                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonPrestazione2"),
+        Pulsante(FrameEditazione(), QStringLiteral("ButtonEditaProfess"), QStringLiteral("&4. Edita pr."));
+    CampiEditazione()->addWidget(ButtonEditaProfess, CampiEditazione()->rowCount() - 1, 2, Qt::AlignLeft);
+    Profess2 = creaProfessReferto(FrameEditazione(), CampiEditazione(), QStringLiteral("2"));
+    MemoPrestazione2 = memo(FrameEditazione(), QStringLiteral("MemoPrestazione2"), false);
+    AggiungiRiga(CampiEditazione(),
+                 PulsanteDidascalia(FrameEditazione(), QStringLiteral("ButtonPrestazione2"),
                                     QStringLiteral("Prestazione"), MemoPrestazione2),
                  MemoPrestazione2);
-    MemoTesto2 = memo(FrameEditazione, QStringLiteral("MemoTesto2"), false);
+    MemoTesto2 = memo(FrameEditazione(), QStringLiteral("MemoTesto2"), false);
     MemoTesto2->setMaximumHeight(QWIDGETSIZE_MAX);
     CampoPrincipale(
-        FrameEditazione,
-        PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonTesto2"), QStringLiteral("Testo"), MemoTesto2),
+        FrameEditazione(),
+        PulsanteDidascalia(FrameEditazione(), QStringLiteral("ButtonTesto2"), QStringLiteral("Testo"), MemoTesto2),
         MemoTesto2);
 }
 
@@ -201,29 +203,30 @@ void TRefertiForm::creaFrameRicerche()
 {
     EditCodiceRic = CampoCriterio(QStringLiteral("Codice"), QStringLiteral("EditCodiceRic"), 10);
     EditDataRefertoRic = CriterioData(QStringLiteral("Data"), QStringLiteral("EditDataRefertoRic"));
-    EditIDFatturaRic = Campo(FrameRicerche, QStringLiteral("EditIDFatturaRic"), 10);
-    ButtonFatturaRic = Pulsante(FrameRicerche, QStringLiteral("ButtonFatturaRic"), QStringLiteral("&1. ID Fattura"));
-    AggiungiRiga(CampiRicerche, ButtonFatturaRic, EditIDFatturaRic);
+    EditIDFatturaRic = Campo(FrameRicerche(), QStringLiteral("EditIDFatturaRic"), 10);
+    ButtonFatturaRic = Pulsante(FrameRicerche(), QStringLiteral("ButtonFatturaRic"), QStringLiteral("&1. ID Fattura"));
+    AggiungiRiga(CampiRicerche(), ButtonFatturaRic, EditIDFatturaRic);
     CriterioConInvio(EditIDFatturaRic);
-    EditCodicePazienteRic = Campo(FrameRicerche, QStringLiteral("EditCodicePazienteRic"), 10);
+    EditCodicePazienteRic = Campo(FrameRicerche(), QStringLiteral("EditCodicePazienteRic"), 10);
     ButtonPazienteRic =
-        Pulsante(FrameRicerche, QStringLiteral("ButtonPazienteRic"), QStringLiteral("&2. Cod. Paziente"));
-    AggiungiRiga(CampiRicerche, ButtonPazienteRic, EditCodicePazienteRic);
+        Pulsante(FrameRicerche(), QStringLiteral("ButtonPazienteRic"), QStringLiteral("&2. Cod. Paziente"));
+    AggiungiRiga(CampiRicerche(), ButtonPazienteRic, EditCodicePazienteRic);
     CriterioConInvio(EditCodicePazienteRic);
-    EditCodiceProfessRic = Campo(FrameRicerche, QStringLiteral("EditCodiceProfessRic"), 10);
-    ButtonProfessRic = Pulsante(FrameRicerche, QStringLiteral("ButtonProfessRic"), QStringLiteral("&3. Cod. Profess."));
-    AggiungiRiga(CampiRicerche, ButtonProfessRic, EditCodiceProfessRic);
+    EditCodiceProfessRic = Campo(FrameRicerche(), QStringLiteral("EditCodiceProfessRic"), 10);
+    ButtonProfessRic =
+        Pulsante(FrameRicerche(), QStringLiteral("ButtonProfessRic"), QStringLiteral("&3. Cod. Profess."));
+    AggiungiRiga(CampiRicerche(), ButtonProfessRic, EditCodiceProfessRic);
     CriterioConInvio(EditCodiceProfessRic);
-    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Codice"), QStringLiteral("EditCodice2"),
+    CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("Codice"), QStringLiteral("EditCodice2"),
               QStringLiteral("CODICE"));
-    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Data"), QStringLiteral("DataReferto2"),
+    CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("Data"), QStringLiteral("DataReferto2"),
               QStringLiteral("DATA"));
-    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("ID Fattura"), QStringLiteral("EditIDFatturaCorr"),
+    CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("ID Fattura"), QStringLiteral("EditIDFatturaCorr"),
               QStringLiteral("IDFATTURA"));
-    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Paziente"), QStringLiteral("EditCodicePazienteCorr"),
+    CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("Paziente"), QStringLiteral("EditCodicePazienteCorr"),
               QStringLiteral("CODICEPAZIENTE"));
-    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Professionista"), QStringLiteral("EditCodiceProfessCorr"),
-              QStringLiteral("CODICEPROFESSIONISTA"));
+    CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("Professionista"),
+              QStringLiteral("EditCodiceProfessCorr"), QStringLiteral("CODICEPROFESSIONISTA"));
 }
 
 void TRefertiForm::collegaComandi()
@@ -546,8 +549,8 @@ void TRefertiForm::DopoSettaggio(StatoEdit)
 
 void TRefertiForm::DopoCambioPagina(int pagina)
 {
-    const bool consultazione = pagina == 0 && NotebookEdit->currentIndex() == 0;
-    const bool editazione = pagina == 0 && NotebookEdit->currentIndex() == 1;
+    const bool consultazione = pagina == 0 && !FrameEditazioneAperto();
+    const bool editazione = pagina == 0 && FrameEditazioneAperto();
     for (QPushButton *b : {ButtonVisualizza, ButtonStampa, ButtonConsultaCliente, ButtonConsultaProfess})
         b->setEnabled(consultazione);
     for (QPushButton *b : {ButtonFattura, ButtonCliente, ButtonEditaCliente, ButtonProfess, ButtonEditaProfess})

@@ -127,14 +127,14 @@ TTerapieForm::TTerapieForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 void TTerapieForm::creaFrameConsultazione()
 {
     auto riga1 = [this](const QString &etichetta, const QString &nome, const QString &colonna) {
-        return CampoRiga(FrameConsultazione, CampiConsultazione, etichetta, nome, colonna);
+        return CampoRiga(FrameConsultazione(), CampiConsultazione(), etichetta, nome, colonna);
     };
     EditData1 = riga1(QStringLiteral("Data"), QStringLiteral("EditData1"), QStringLiteral("DATA"));
     EditNumero1 = riga1(QStringLiteral("Numero"), QStringLiteral("EditNumero1"), QStringLiteral("NUMERO"));
     EditTitolo1 = riga1(QStringLiteral("Titolo"), QStringLiteral("EditTitolo1"), QStringLiteral("TITOLO"));
     EditStatus1 = riga1(QStringLiteral("Status piano"), QStringLiteral("EditStatus1"), QString());
     EditCliente1 = riga1(QStringLiteral("Cliente"), QStringLiteral("EditCliente1"), QStringLiteral("CLIENTE"));
-    Cliente1 = creaDatiCliente(FrameConsultazione, CampiConsultazione, QStringLiteral("1"));
+    Cliente1 = creaDatiCliente(FrameConsultazione(), CampiConsultazione(), QStringLiteral("1"));
     EditImpegnativaA1 = riga1(QStringLiteral("Numero Impegnativa"), QStringLiteral("EditImpegnativaA1"),
                               QStringLiteral("NUMEROIMPEGNATIVAA"));
     EditImpegnativaB1 = riga1(QString(), QStringLiteral("EditImpegnativaB1"), QStringLiteral("NUMEROIMPEGNATIVAB"));
@@ -145,25 +145,25 @@ void TTerapieForm::creaFrameConsultazione()
     EditDataFinale1 =
         riga1(QStringLiteral("Data fine"), QStringLiteral("EditDataFinale1"), QStringLiteral("DATAFINALE"));
     EditDiagnosi1 = riga1(QStringLiteral("Diagnosi"), QStringLiteral("EditDiagnosi1"), QStringLiteral("DIAGNOSI"));
-    CheckSoloEseguito1 = new QCheckBox(QStringLiteral("Solo eseguito"), FrameConsultazione);
+    CheckSoloEseguito1 = new QCheckBox(QStringLiteral("Solo eseguito"), FrameConsultazione());
     CheckSoloEseguito1->setObjectName(QStringLiteral("CheckSoloEseguito1"));
     CheckSoloEseguito1->setEnabled(false);
-    CampiConsultazione->addWidget(CheckSoloEseguito1, CampiConsultazione->rowCount(), 1);
-    CampiConsultazione->addWidget(Etichetta(FrameConsultazione, QStringLiteral("LabelNotaV11"), NotaV1),
-                                  CampiConsultazione->rowCount(), 1);
-    EditTotalePiano = CampoSolaLettura(FrameConsultazione, QStringLiteral("EditTotalePiano"));
-    EditTotaleFatturato = CampoSolaLettura(FrameConsultazione, QStringLiteral("EditTotaleFatturato"));
+    CampiConsultazione()->addWidget(CheckSoloEseguito1, CampiConsultazione()->rowCount(), 1);
+    CampiConsultazione()->addWidget(Etichetta(FrameConsultazione(), QStringLiteral("LabelNotaV11"), NotaV1),
+                                    CampiConsultazione()->rowCount(), 1);
+    EditTotalePiano = CampoSolaLettura(FrameConsultazione(), QStringLiteral("EditTotalePiano"));
+    EditTotaleFatturato = CampoSolaLettura(FrameConsultazione(), QStringLiteral("EditTotaleFatturato"));
     LabelTotaleFatturato =
-        Etichetta(FrameConsultazione, QStringLiteral("LabelTotaleFatturato"), QStringLiteral("Totale fatturato"));
+        Etichetta(FrameConsultazione(), QStringLiteral("LabelTotaleFatturato"), QStringLiteral("Totale fatturato"));
     {
-        const int r = CampiConsultazione->rowCount();
+        const int r = CampiConsultazione()->rowCount();
         auto *totali = new QHBoxLayout;
         totali->addWidget(EditTotalePiano);
         totali->addWidget(LabelTotaleFatturato);
         totali->addWidget(EditTotaleFatturato);
-        CampiConsultazione->addWidget(
-            Etichetta(FrameConsultazione, QStringLiteral("LabelTotalePiano"), QStringLiteral("Totale piano")), r, 0);
-        CampiConsultazione->addLayout(totali, r, 1);
+        CampiConsultazione()->addWidget(
+            Etichetta(FrameConsultazione(), QStringLiteral("LabelTotalePiano"), QStringLiteral("Totale piano")), r, 0);
+        CampiConsultazione()->addLayout(totali, r, 1);
     }
     const bool collegamento = Impostazione::Attiva(TabX(), Chiave::CollegamentoFtTerapie);
     LabelTotaleFatturato->setVisible(collegamento);
@@ -171,78 +171,80 @@ void TTerapieForm::creaFrameConsultazione()
     TimerCliente1 = TimerDigitazione(this, QStringLiteral("TimerCliente1"));
     TimerTotali = TimerDigitazione(this, QStringLiteral("TimerTotali"));
 
-    ButtonVisualizza = Pulsante(FrameConsultazione, QStringLiteral("ButtonVisualizza"), QStringLiteral("&Visualizza"));
-    ButtonStampa = Pulsante(FrameConsultazione, QStringLiteral("ButtonStampa"), QStringLiteral("&Stampa"));
-    ButtonStampa2 = Pulsante(FrameConsultazione, QStringLiteral("ButtonStampa2"), QStringLiteral("S&tampa 2"));
-    ButtonStampa3 = Pulsante(FrameConsultazione, QStringLiteral("ButtonStampa3"), QStringLiteral("Stampa 3"));
+    ButtonVisualizza =
+        Pulsante(FrameConsultazione(), QStringLiteral("ButtonVisualizza"), QStringLiteral("&Visualizza"));
+    ButtonStampa = Pulsante(FrameConsultazione(), QStringLiteral("ButtonStampa"), QStringLiteral("&Stampa"));
+    ButtonStampa2 = Pulsante(FrameConsultazione(), QStringLiteral("ButtonStampa2"), QStringLiteral("S&tampa 2"));
+    ButtonStampa3 = Pulsante(FrameConsultazione(), QStringLiteral("ButtonStampa3"), QStringLiteral("Stampa 3"));
     ButtonListaTerapie1 =
-        Pulsante(FrameConsultazione, QStringLiteral("ButtonListaTerapie1"), QStringLiteral("&Lista terapie"));
+        Pulsante(FrameConsultazione(), QStringLiteral("ButtonListaTerapie1"), QStringLiteral("&Lista terapie"));
     ButtonConsultaCliente =
-        Pulsante(FrameConsultazione, QStringLiteral("ButtonConsultaCliente"), QStringLiteral("&2. Consulta cl."));
+        Pulsante(FrameConsultazione(), QStringLiteral("ButtonConsultaCliente"), QStringLiteral("&2. Consulta cl."));
     {
         auto *altri = new QHBoxLayout;
         for (QPushButton *b :
              {ButtonVisualizza, ButtonStampa, ButtonStampa2, ButtonStampa3, ButtonListaTerapie1, ButtonConsultaCliente})
             altri->addWidget(b);
         altri->addStretch(1);
-        static_cast<QVBoxLayout *>(FrameConsultazione->layout())->addLayout(altri);
+        static_cast<QVBoxLayout *>(FrameConsultazione()->layout())->addLayout(altri);
     }
 }
 
 void TTerapieForm::creaFrameEditazione()
 {
     auto sola2 = [this](const QString &etichetta, const QString &nome) {
-        QLineEdit *e = CampoSolaLettura(FrameEditazione, nome);
-        AggiungiRiga(CampiEditazione, Etichetta(FrameEditazione, "Label" + nome, etichetta), e);
+        QLineEdit *e = CampoSolaLettura(FrameEditazione(), nome);
+        AggiungiRiga(CampiEditazione(), Etichetta(FrameEditazione(), "Label" + nome, etichetta), e);
         return e;
     };
     EditData2 = sola2(QStringLiteral("Data"), QStringLiteral("EditData2"));
     EditNumero2 = sola2(QStringLiteral("Numero"), QStringLiteral("EditNumero2"));
     EditTitolo2 =
         CampoTestoEditazione(QStringLiteral("Titolo"), QStringLiteral("EditTitolo2"), QStringLiteral("TITOLO"), 100);
-    ComboStatus2 = new QComboBox(FrameEditazione);
+    ComboStatus2 = new QComboBox(FrameEditazione());
     ComboStatus2->setObjectName(QStringLiteral("ComboStatus2"));
     ComboStatus2->addItems(Stati);
-    AggiungiRiga(CampiEditazione,
-                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonStatus2"), QStringLiteral("Status piano"),
+    AggiungiRiga(CampiEditazione(),
+                 PulsanteDidascalia(FrameEditazione(), QStringLiteral("ButtonStatus2"), QStringLiteral("Status piano"),
                                     ComboStatus2),
                  ComboStatus2);
-    EditCliente2 = Campo(FrameEditazione, QStringLiteral("EditCliente2"), 10);
-    ButtonCliente2 = Pulsante(FrameEditazione, QStringLiteral("ButtonCliente2"), QStringLiteral("&1. Cliente "));
-    AggiungiRiga(CampiEditazione, ButtonCliente2, EditCliente2);
+    EditCliente2 = Campo(FrameEditazione(), QStringLiteral("EditCliente2"), 10);
+    ButtonCliente2 = Pulsante(FrameEditazione(), QStringLiteral("ButtonCliente2"), QStringLiteral("&1. Cliente "));
+    AggiungiRiga(CampiEditazione(), ButtonCliente2, EditCliente2);
     ButtonEditaCliente =
-        Pulsante(FrameEditazione, QStringLiteral("ButtonEditaCliente"), QStringLiteral("&2.Edita cl."));
-    CampiEditazione->addWidget(ButtonEditaCliente, CampiEditazione->rowCount(), 1, Qt::AlignLeft);
-    Cliente2 = creaDatiCliente(FrameEditazione, CampiEditazione, QStringLiteral("2"));
+        Pulsante(FrameEditazione(), QStringLiteral("ButtonEditaCliente"), QStringLiteral("&2.Edita cl."));
+    CampiEditazione()->addWidget(ButtonEditaCliente, CampiEditazione()->rowCount(), 1, Qt::AlignLeft);
+    Cliente2 = creaDatiCliente(FrameEditazione(), CampiEditazione(), QStringLiteral("2"));
     auto campo2 = [this](const QString &etichetta, QLineEdit *e) {
-        AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Button" + e->objectName(), etichetta, e), e);
+        AggiungiRiga(CampiEditazione(), PulsanteDidascalia(FrameEditazione(), "Button" + e->objectName(), etichetta, e),
+                     e);
         return e;
     };
     EditImpegnativaA2 =
-        campo2(QStringLiteral("Numero Impegnativa"), Campo(FrameEditazione, QStringLiteral("EditImpegnativaA2"), 20));
-    EditImpegnativaB2 = Campo(FrameEditazione, QStringLiteral("EditImpegnativaB2"), 20);
-    CampiEditazione->addWidget(EditImpegnativaB2, CampiEditazione->rowCount(), 1);
-    EditDataImpegnativa2 =
-        campo2(QStringLiteral("Data impegn."), CampoEditData(FrameEditazione, QStringLiteral("EditDataImpegnativa2")));
+        campo2(QStringLiteral("Numero Impegnativa"), Campo(FrameEditazione(), QStringLiteral("EditImpegnativaA2"), 20));
+    EditImpegnativaB2 = Campo(FrameEditazione(), QStringLiteral("EditImpegnativaB2"), 20);
+    CampiEditazione()->addWidget(EditImpegnativaB2, CampiEditazione()->rowCount(), 1);
+    EditDataImpegnativa2 = campo2(QStringLiteral("Data impegn."),
+                                  CampoEditData(FrameEditazione(), QStringLiteral("EditDataImpegnativa2")));
     EditDataIniziale2 =
-        campo2(QStringLiteral("Data inizio"), CampoEditData(FrameEditazione, QStringLiteral("EditDataIniziale2")));
+        campo2(QStringLiteral("Data inizio"), CampoEditData(FrameEditazione(), QStringLiteral("EditDataIniziale2")));
     EditDataFinale2 =
-        campo2(QStringLiteral("Data fine"), CampoEditData(FrameEditazione, QStringLiteral("EditDataFinale2")));
-    MemoDiagnosi2 = new QPlainTextEdit(FrameEditazione);
+        campo2(QStringLiteral("Data fine"), CampoEditData(FrameEditazione(), QStringLiteral("EditDataFinale2")));
+    MemoDiagnosi2 = new QPlainTextEdit(FrameEditazione());
     MemoDiagnosi2->setObjectName(QStringLiteral("MemoDiagnosi2"));
     MemoDiagnosi2->setMaximumHeight(70);
-    AggiungiRiga(CampiEditazione,
-                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonDiagnosi2"), QStringLiteral("Diagnosi"),
+    AggiungiRiga(CampiEditazione(),
+                 PulsanteDidascalia(FrameEditazione(), QStringLiteral("ButtonDiagnosi2"), QStringLiteral("Diagnosi"),
                                     MemoDiagnosi2),
                  MemoDiagnosi2);
-    CheckSoloEseguito2 = new QCheckBox(QStringLiteral("Solo eseguito"), FrameEditazione);
+    CheckSoloEseguito2 = new QCheckBox(QStringLiteral("Solo eseguito"), FrameEditazione());
     CheckSoloEseguito2->setObjectName(QStringLiteral("CheckSoloEseguito2"));
-    CampiEditazione->addWidget(CheckSoloEseguito2, CampiEditazione->rowCount(), 1);
-    CampiEditazione->addWidget(Etichetta(FrameEditazione, QStringLiteral("LabelNotaV12"), NotaV1),
-                               CampiEditazione->rowCount(), 1);
+    CampiEditazione()->addWidget(CheckSoloEseguito2, CampiEditazione()->rowCount(), 1);
+    CampiEditazione()->addWidget(Etichetta(FrameEditazione(), QStringLiteral("LabelNotaV12"), NotaV1),
+                                 CampiEditazione()->rowCount(), 1);
     ButtonListaTerapie2 =
-        Pulsante(FrameEditazione, QStringLiteral("ButtonListaTerapie2"), QStringLiteral("&Lista terapie"));
-    CampiEditazione->addWidget(ButtonListaTerapie2, CampiEditazione->rowCount(), 1, Qt::AlignLeft);
+        Pulsante(FrameEditazione(), QStringLiteral("ButtonListaTerapie2"), QStringLiteral("&Lista terapie"));
+    CampiEditazione()->addWidget(ButtonListaTerapie2, CampiEditazione()->rowCount(), 1, Qt::AlignLeft);
     TimerCliente2 = TimerDigitazione(this, QStringLiteral("TimerCliente2"));
 }
 
@@ -251,18 +253,18 @@ void TTerapieForm::creaFrameRicerche()
     EditDataRic = CriterioData(QStringLiteral("Data"), QStringLiteral("EditDataRic"));
     EditNumeroRic = CampoCriterio(QStringLiteral("Numero"), QStringLiteral("EditNumeroRic"), 5);
     EditIDRic = CampoCriterio(QStringLiteral("ID"), QStringLiteral("EditIDRic"), 10);
-    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Data corrente"), QStringLiteral("EditDataRicCorr"),
+    CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("Data corrente"), QStringLiteral("EditDataRicCorr"),
               QStringLiteral("DATA"));
-    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Numero corrente"), QStringLiteral("EditNumeroRicCorr"),
+    CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("Numero corrente"), QStringLiteral("EditNumeroRicCorr"),
               QStringLiteral("NUMERO"));
-    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("ID corrente"), QStringLiteral("EditIDRicCorr"),
+    CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("ID corrente"), QStringLiteral("EditIDRicCorr"),
               QStringLiteral("ID"));
 }
 
 // The lines page, a third page of the notebook.
 void TTerapieForm::creaPaginaListe()
 {
-    PaginaListe = new QWidget(Notebook);
+    PaginaListe = new QWidget(Notebook());
     PaginaListe->setObjectName(QStringLiteral("PaginaListe"));
     auto *v = new QVBoxLayout(PaginaListe);
     LabelCliente = Etichetta(PaginaListe, QStringLiteral("LabelCliente"), QString());
@@ -275,7 +277,7 @@ void TTerapieForm::creaPaginaListe()
     creaCampiRiga(v);
     creaGrigliaListe(v);
     creaPulsantiLista(v);
-    Notebook->addWidget(PaginaListe);
+    Notebook()->addWidget(PaginaListe);
     TimerProfessionista = TimerDigitazione(this, QStringLiteral("TimerProfessionista"));
     TimerPrestazione = TimerDigitazione(this, QStringLiteral("TimerPrestazione"));
 }
@@ -398,8 +400,8 @@ void TTerapieForm::creaPulsantiLista(QVBoxLayout *v)
 // The plans' commands and the client's decoders.
 void TTerapieForm::collegaSegnaliTerapie()
 {
-    QObject::disconnect(ButtonEdit, &QPushButton::clicked, nullptr, nullptr);
-    Collega(ButtonEdit, &QPushButton::clicked, this, [this] { EditTerapia(); });
+    QObject::disconnect(PulsanteRegistro(Tasto::Edit), &QPushButton::clicked, nullptr, nullptr);
+    Collega(PulsanteRegistro(Tasto::Edit), &QPushButton::clicked, this, [this] { EditTerapia(); });
     Collega(ButtonListaTerapie1, &QPushButton::clicked, this, [this] { VaiAllaListaTerapie(); });
     Collega(ButtonListaTerapie2, &QPushButton::clicked, this, &TTerapieForm::memorizzaEVaiAllaLista);
     Collega(ButtonCliente2, &QPushButton::clicked, this, [this] { RicercaCliente(); });
@@ -704,7 +706,7 @@ void TTerapieForm::criteriRicerca(QStringList &sql, QString &sommario)
 
 TTerapieForm::~TTerapieForm() = default;
 
-bool TTerapieForm::ListaAperta() const { return Notebook->currentIndex() == Notebook->indexOf(PaginaListe); }
+bool TTerapieForm::ListaAperta() const { return Notebook()->currentIndex() == Notebook()->indexOf(PaginaListe); }
 
 // ---------------------------------------------------------------- plans
 
@@ -723,7 +725,7 @@ void TTerapieForm::SettaPerConsEstCli(const QString &codiceCliente)
         Griglia()->SQLIniziale = QueryLista()->SQL;
     };
     ApriLista();
-    CambiaPagina(Notebook->currentIndex() == 1 ? 1 : 0);
+    CambiaPagina(Notebook()->currentIndex() == 1 ? 1 : 0);
 }
 
 bool TTerapieForm::CheckCollegamentoFt() { return CheckCollegamentoFt(CodiceRiga()); }
@@ -834,8 +836,8 @@ void TTerapieForm::DopoSettaggio(StatoEdit stato)
 
 void TTerapieForm::DopoCambioPagina(int pagina)
 {
-    const bool consultazione = pagina == 0 && NotebookEdit->currentIndex() == 0;
-    const bool editazione = pagina == 0 && NotebookEdit->currentIndex() == 1;
+    const bool consultazione = pagina == 0 && !FrameEditazioneAperto();
+    const bool editazione = pagina == 0 && FrameEditazioneAperto();
     for (QPushButton *b : {ButtonVisualizza, ButtonStampa, ButtonStampa2, ButtonStampa3, ButtonListaTerapie1})
         b->setEnabled(consultazione);
     ButtonConsultaCliente->setEnabled(consultazione && !restrizione_);
@@ -987,9 +989,9 @@ void TTerapieForm::VaiAllaListaTerapie()
     LabelSolaLettura->setText(testo);
     CaricaLista(id);
     modificata_ = false;
-    for (QPushButton *b : {ButtonNuovo, ButtonEdit, ButtonElimina, ButtonRicerche, ButtonChiudi, ButtonAggiorna})
-        b->setEnabled(false);
-    Notebook->setCurrentWidget(PaginaListe);
+    for (Tasto t : {Tasto::Nuovo, Tasto::Edit, Tasto::Elimina, Tasto::Ricerche, Tasto::Chiudi, Tasto::Aggiorna})
+        PulsanteRegistro(t)->setEnabled(false);
+    Notebook()->setCurrentWidget(PaginaListe);
     abilitaLista(!solaLettura_);
 }
 

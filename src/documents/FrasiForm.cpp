@@ -68,38 +68,38 @@ TFrasiForm::TFrasiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     Griglia()->setItemDelegate(new TDelegatoFrasi(Griglia()));
 
     // browse frame
-    EditTitolo1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Titolo"),
+    EditTitolo1 = CampoRiga(FrameConsultazione(), CampiConsultazione(), QStringLiteral("Titolo"),
                             QStringLiteral("EditTitolo1"), QStringLiteral("TITOLO"));
-    MemoFrasi1 = memo(FrameConsultazione, QStringLiteral("MemoFrasi1"), true);
-    AggiungiRiga(CampiConsultazione,
-                 PulsanteDidascalia(FrameConsultazione, QStringLiteral("DidascaliaMemoFrasi1"), QStringLiteral("Frase"),
-                                    MemoFrasi1),
+    MemoFrasi1 = memo(FrameConsultazione(), QStringLiteral("MemoFrasi1"), true);
+    AggiungiRiga(CampiConsultazione(),
+                 PulsanteDidascalia(FrameConsultazione(), QStringLiteral("DidascaliaMemoFrasi1"),
+                                    QStringLiteral("Frase"), MemoFrasi1),
                  MemoFrasi1);
 
     // edit frame
-    EditTitolo2 = Campo(FrameEditazione, QStringLiteral("EditTitolo2"), 10);
+    EditTitolo2 = Campo(FrameEditazione(), QStringLiteral("EditTitolo2"), 10);
     AggiungiRiga(
-        CampiEditazione,
-        PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonTitolo"), QStringLiteral("Titolo"), EditTitolo2),
+        CampiEditazione(),
+        PulsanteDidascalia(FrameEditazione(), QStringLiteral("ButtonTitolo"), QStringLiteral("Titolo"), EditTitolo2),
         EditTitolo2);
-    MemoFrasi2 = memo(FrameEditazione, QStringLiteral("MemoFrasi2"), false);
+    MemoFrasi2 = memo(FrameEditazione(), QStringLiteral("MemoFrasi2"), false);
     AggiungiRiga(
-        CampiEditazione,
-        PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonFrase"), QStringLiteral("Frase"), MemoFrasi2),
+        CampiEditazione(),
+        PulsanteDidascalia(FrameEditazione(), QStringLiteral("ButtonFrase"), QStringLiteral("Frase"), MemoFrasi2),
         MemoFrasi2);
 
     // search frame: the criteria, the current phrase in a column beside them
     EditCodice3 = CampoCriterio(QStringLiteral("Codice"), QStringLiteral("EditCodice3"), 10);
     EditTitolo3 = CampoCriterio(QStringLiteral("Titolo"), QStringLiteral("EditTitolo3"), 10);
     EditFrase3 = CampoCriterio(QStringLiteral("Frase"), QStringLiteral("EditFrase3"), 0);
-    EditCodiceCorrente3 = CampoSolaLettura(FrameRicerche, QStringLiteral("EditCodiceCorrente3"));
-    EditTitoloCorrente3 = CampoSolaLettura(FrameRicerche, QStringLiteral("EditTitoloCorrente3"));
-    MemoFrasiCorrente3 = memo(FrameRicerche, QStringLiteral("MemoFrasiCorrente3"), true);
-    const int prima = CampiRicerche->rowCount() - 3;
-    CampiRicerche->addWidget(EditCodiceCorrente3, prima, 2);
-    CampiRicerche->addWidget(EditTitoloCorrente3, prima + 1, 2);
-    CampiRicerche->addWidget(MemoFrasiCorrente3, prima + 2, 2);
-    CampiRicerche->setColumnStretch(2, 1);
+    EditCodiceCorrente3 = CampoSolaLettura(FrameRicerche(), QStringLiteral("EditCodiceCorrente3"));
+    EditTitoloCorrente3 = CampoSolaLettura(FrameRicerche(), QStringLiteral("EditTitoloCorrente3"));
+    MemoFrasiCorrente3 = memo(FrameRicerche(), QStringLiteral("MemoFrasiCorrente3"), true);
+    const int prima = CampiRicerche()->rowCount() - 3;
+    CampiRicerche()->addWidget(EditCodiceCorrente3, prima, 2);
+    CampiRicerche()->addWidget(EditTitoloCorrente3, prima + 1, 2);
+    CampiRicerche()->addWidget(MemoFrasiCorrente3, prima + 2, 2);
+    CampiRicerche()->setColumnStretch(2, 1);
 
     TDataModuleCuravelF *dm = DataModule();
     ConfigurazioneRegistro c;

@@ -136,19 +136,19 @@ TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule
                                griglia_->horizontalScrollBar()->sizeHint().height());
 
     auto *v = new QVBoxLayout(this);
-    Notebook = new QStackedWidget(this);
-    Notebook->setObjectName(QStringLiteral("Notebook"));
-    v->addWidget(Notebook, 1);
+    notebook_ = new QStackedWidget(this);
+    notebook_->setObjectName(QStringLiteral("Notebook"));
+    v->addWidget(notebook_, 1);
 
     // page 0: browse or edit frame above the grid
-    paginaConsultazione_ = new QWidget(Notebook);
+    paginaConsultazione_ = new QWidget(notebook_);
     auto *p0 = new QVBoxLayout(paginaConsultazione_);
-    NotebookEdit = new QStackedWidget(paginaConsultazione_);
-    NotebookEdit->setObjectName(QStringLiteral("NotebookEdit"));
-    p0->addWidget(NotebookEdit);
+    notebookEdit_ = new QStackedWidget(paginaConsultazione_);
+    notebookEdit_->setObjectName(QStringLiteral("NotebookEdit"));
+    p0->addWidget(notebookEdit_);
     postoGrigliaConsultazione_ = new QVBoxLayout;
     p0->addLayout(postoGrigliaConsultazione_, 1);
-    Notebook->addWidget(paginaConsultazione_);
+    notebook_->addWidget(paginaConsultazione_);
 
     auto frame = [](QWidget *parent, const QString &n, QGridLayout *&griglia, QVBoxLayout *&colonna) {
         auto *f = new QWidget(parent);
@@ -161,86 +161,86 @@ TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule
         return f;
     };
     QVBoxLayout *c0, *c1, *c2;
-    FrameConsultazione = frame(NotebookEdit, QStringLiteral("FrameConsultazione"), CampiConsultazione, c0);
-    FrameEditazione = frame(NotebookEdit, QStringLiteral("FrameEditazione"), CampiEditazione, c1);
-    NotebookEdit->addWidget(FrameConsultazione);
-    NotebookEdit->addWidget(FrameEditazione);
+    frameConsultazione_ = frame(notebookEdit_, QStringLiteral("FrameConsultazione"), campiConsultazione_, c0);
+    frameEditazione_ = frame(notebookEdit_, QStringLiteral("FrameEditazione"), campiEditazione_, c1);
+    notebookEdit_->addWidget(frameConsultazione_);
+    notebookEdit_->addWidget(frameEditazione_);
 
-    EditCodiceConsultazione = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("&Codice"),
-                                        QStringLiteral("EditCodiceConsultazione"), QString());
-    EditCodiceEditazione = CampoSolaLettura(FrameEditazione, QStringLiteral("EditCodiceEditazione"));
-    AggiungiRiga(CampiEditazione, Etichetta(FrameEditazione, QStringLiteral("LabelCodice"), QStringLiteral("Codice")),
-                 EditCodiceEditazione);
+    CampoRiga(frameConsultazione_, campiConsultazione_, QStringLiteral("&Codice"),
+              QStringLiteral("EditCodiceConsultazione"), QString());
+    editCodiceEditazione_ = CampoSolaLettura(frameEditazione_, QStringLiteral("EditCodiceEditazione"));
+    AggiungiRiga(campiEditazione_, Etichetta(frameEditazione_, QStringLiteral("LabelCodice"), QStringLiteral("Codice")),
+                 editCodiceEditazione_);
 
-    PulsantiConsultazione = new QHBoxLayout;
-    ButtonNuovo = Pulsante(FrameConsultazione, QStringLiteral("ButtonNuovo"), QStringLiteral("&Nuovo"));
-    ButtonEdit = Pulsante(FrameConsultazione, QStringLiteral("ButtonEdit"), QStringLiteral("Edit &X"));
-    ButtonElimina = Pulsante(FrameConsultazione, QStringLiteral("ButtonElimina"), QStringLiteral("&Elimina"));
-    ButtonRicerche = Pulsante(FrameConsultazione, QStringLiteral("ButtonRicerche"), QStringLiteral("&Ricerche"));
-    ButtonChiudi = Pulsante(FrameConsultazione, QStringLiteral("ButtonChiudi"), QStringLiteral("Ch&iudi"));
-    ButtonAggiorna = Pulsante(FrameConsultazione, QStringLiteral("ButtonAggiorna"), QString());
-    ButtonAggiorna->setIcon(IconaStile(this, QStyle::SP_BrowserReload));
-    ButtonAggiorna->setToolTip(QStringLiteral("Aggiorna"));
-    ButtonAggiorna->hide();
-    for (QPushButton *b : {ButtonNuovo, ButtonEdit, ButtonElimina, ButtonRicerche, ButtonChiudi, ButtonAggiorna})
-        PulsantiConsultazione->addWidget(b);
-    PulsantiConsultazione->addStretch(1);
-    c0->addLayout(PulsantiConsultazione);
+    pulsantiConsultazione_ = new QHBoxLayout;
+    buttonNuovo_ = Pulsante(frameConsultazione_, QStringLiteral("ButtonNuovo"), QStringLiteral("&Nuovo"));
+    buttonEdit_ = Pulsante(frameConsultazione_, QStringLiteral("ButtonEdit"), QStringLiteral("Edit &X"));
+    buttonElimina_ = Pulsante(frameConsultazione_, QStringLiteral("ButtonElimina"), QStringLiteral("&Elimina"));
+    buttonRicerche_ = Pulsante(frameConsultazione_, QStringLiteral("ButtonRicerche"), QStringLiteral("&Ricerche"));
+    buttonChiudi_ = Pulsante(frameConsultazione_, QStringLiteral("ButtonChiudi"), QStringLiteral("Ch&iudi"));
+    buttonAggiorna_ = Pulsante(frameConsultazione_, QStringLiteral("ButtonAggiorna"), QString());
+    buttonAggiorna_->setIcon(IconaStile(this, QStyle::SP_BrowserReload));
+    buttonAggiorna_->setToolTip(QStringLiteral("Aggiorna"));
+    buttonAggiorna_->hide();
+    for (QPushButton *b : {buttonNuovo_, buttonEdit_, buttonElimina_, buttonRicerche_, buttonChiudi_, buttonAggiorna_})
+        pulsantiConsultazione_->addWidget(b);
+    pulsantiConsultazione_->addStretch(1);
+    c0->addLayout(pulsantiConsultazione_);
 
     auto *pe = new QHBoxLayout;
-    ButtonMemorizza = Pulsante(FrameEditazione, QStringLiteral("ButtonMemorizza"), QStringLiteral("&Memorizza"));
-    ButtonAnnulla = Pulsante(FrameEditazione, QStringLiteral("ButtonAnnulla"), QStringLiteral("&Annulla"));
-    pe->addWidget(ButtonMemorizza);
-    pe->addWidget(ButtonAnnulla);
+    buttonMemorizza_ = Pulsante(frameEditazione_, QStringLiteral("ButtonMemorizza"), QStringLiteral("&Memorizza"));
+    buttonAnnulla_ = Pulsante(frameEditazione_, QStringLiteral("ButtonAnnulla"), QStringLiteral("&Annulla"));
+    pe->addWidget(buttonMemorizza_);
+    pe->addWidget(buttonAnnulla_);
     pe->addStretch(1);
     c1->addLayout(pe);
 
     // page 1: search frame above the grid
-    paginaRicerche_ = new QWidget(Notebook);
+    paginaRicerche_ = new QWidget(notebook_);
     auto *p1 = new QVBoxLayout(paginaRicerche_);
-    FrameRicerche = frame(paginaRicerche_, QStringLiteral("FrameRicerche"), CampiRicerche, c2);
-    p1->addWidget(FrameRicerche);
+    frameRicerche_ = frame(paginaRicerche_, QStringLiteral("FrameRicerche"), campiRicerche_, c2);
+    p1->addWidget(frameRicerche_);
     postoGrigliaRicerche_ = new QVBoxLayout;
     p1->addLayout(postoGrigliaRicerche_, 1);
-    Notebook->addWidget(paginaRicerche_);
+    notebook_->addWidget(paginaRicerche_);
     auto *pr = new QHBoxLayout;
-    ButtonAttivaSelez = Pulsante(FrameRicerche, QStringLiteral("ButtonAttivaSelez"), QStringLiteral("Attiva &Selez."));
-    ButtonAnnullaSelez =
-        Pulsante(FrameRicerche, QStringLiteral("ButtonAnnullaSelez"), QStringLiteral("&Annulla Selez."));
-    ButtonRitorna = Pulsante(FrameRicerche, QStringLiteral("ButtonRitorna"), QStringLiteral("&Ritorna"));
-    ButtonChiudiRicerche = Pulsante(FrameRicerche, QStringLiteral("ButtonChiudiRicerche"), QStringLiteral("Ch&iudi"));
-    for (QPushButton *b : {ButtonAttivaSelez, ButtonAnnullaSelez, ButtonRitorna, ButtonChiudiRicerche})
+    buttonAttivaSelez_ =
+        Pulsante(frameRicerche_, QStringLiteral("ButtonAttivaSelez"), QStringLiteral("Attiva &Selez."));
+    buttonAnnullaSelez_ =
+        Pulsante(frameRicerche_, QStringLiteral("ButtonAnnullaSelez"), QStringLiteral("&Annulla Selez."));
+    buttonRitorna_ = Pulsante(frameRicerche_, QStringLiteral("ButtonRitorna"), QStringLiteral("&Ritorna"));
+    buttonChiudiRicerche_ = Pulsante(frameRicerche_, QStringLiteral("ButtonChiudiRicerche"), QStringLiteral("Ch&iudi"));
+    for (QPushButton *b : {buttonAttivaSelez_, buttonAnnullaSelez_, buttonRitorna_, buttonChiudiRicerche_})
         pr->addWidget(b);
     pr->addStretch(1);
     c2->addLayout(pr);
 
     // the bar of the active search
     const BarraSelezione barra = CreaBarraSelezione(this, QStringLiteral("ButtonAnnullaSelezBarra"));
-    PanelSelezione = barra.pannello;
-    EditSelezione = barra.descrizione;
-    ButtonAnnullaSelezBarra = barra.annulla;
-    v->addWidget(PanelSelezione);
+    panelSelezione_ = barra.pannello;
+    editSelezione_ = barra.descrizione;
+    v->addWidget(panelSelezione_);
 
-    Collega(ButtonNuovo, &QPushButton::clicked, this, [this] { Nuovo(); });
-    Collega(ButtonEdit, &QPushButton::clicked, this, [this] { EditX(); });
-    Collega(ButtonElimina, &QPushButton::clicked, this, [this] { Elimina(); });
-    Collega(ButtonRicerche, &QPushButton::clicked, this, [this] { Ricerche(); });
-    Collega(ButtonChiudi, &QPushButton::clicked, this, [this] {
+    Collega(buttonNuovo_, &QPushButton::clicked, this, [this] { Nuovo(); });
+    Collega(buttonEdit_, &QPushButton::clicked, this, [this] { EditX(); });
+    Collega(buttonElimina_, &QPushButton::clicked, this, [this] { Elimina(); });
+    Collega(buttonRicerche_, &QPushButton::clicked, this, [this] { Ricerche(); });
+    Collega(buttonChiudi_, &QPushButton::clicked, this, [this] {
         if (modalitaRitorno_)
             chiudiConEsito(mrCancel);
         else
             close();
     });
-    Collega(ButtonAggiorna, &QPushButton::clicked, this, [this] { Aggiorna(); });
-    Collega(ButtonMemorizza, &QPushButton::clicked, this, [this] { Memorizzazione(); });
-    Collega(ButtonAnnulla, &QPushButton::clicked, this, [this] { Annulla(); });
-    Collega(ButtonAttivaSelez, &QPushButton::clicked, this, [this] { AttivaSelezione(); });
-    Collega(ButtonAnnullaSelez, &QPushButton::clicked, this, [this] { AnnullaSelezione(); });
-    Collega(ButtonAnnullaSelezBarra, &QPushButton::clicked, this, [this] { AnnullaSelezione(); });
-    Collega(ButtonRitorna, &QPushButton::clicked, this, [this] { Ritorna(); });
-    Collega(ButtonChiudiRicerche, &QPushButton::clicked, this, [this] { ChiudiRicerche(); });
+    Collega(buttonAggiorna_, &QPushButton::clicked, this, [this] { Aggiorna(); });
+    Collega(buttonMemorizza_, &QPushButton::clicked, this, [this] { Memorizzazione(); });
+    Collega(buttonAnnulla_, &QPushButton::clicked, this, [this] { Annulla(); });
+    Collega(buttonAttivaSelez_, &QPushButton::clicked, this, [this] { AttivaSelezione(); });
+    Collega(buttonAnnullaSelez_, &QPushButton::clicked, this, [this] { AnnullaSelezione(); });
+    Collega(barra.annulla, &QPushButton::clicked, this, [this] { AnnullaSelezione(); });
+    Collega(buttonRitorna_, &QPushButton::clicked, this, [this] { Ritorna(); });
+    Collega(buttonChiudiRicerche_, &QPushButton::clicked, this, [this] { ChiudiRicerche(); });
     Collega(griglia_, &QAbstractItemView::doubleClicked, this, [this] {
-        if (modalitaRitorno_ && Notebook->currentIndex() == 1)
+        if (modalitaRitorno_ && notebook_->currentIndex() == 1)
             Ritorna();
     });
 }
@@ -257,6 +257,27 @@ TFormRegistro::~TFormRegistro()
     }
     griglia_->Modello()->SetQuery(nullptr);
 }
+
+QPushButton *TFormRegistro::PulsanteRegistro(Tasto tasto) const
+{
+    switch (tasto) {
+    case Tasto::Nuovo: return buttonNuovo_;
+    case Tasto::Edit: return buttonEdit_;
+    case Tasto::Elimina: return buttonElimina_;
+    case Tasto::Ricerche: return buttonRicerche_;
+    case Tasto::Chiudi: return buttonChiudi_;
+    case Tasto::Aggiorna: return buttonAggiorna_;
+    case Tasto::Memorizza: return buttonMemorizza_;
+    case Tasto::Annulla: return buttonAnnulla_;
+    case Tasto::AttivaSelez: return buttonAttivaSelez_;
+    case Tasto::AnnullaSelez: return buttonAnnullaSelez_;
+    case Tasto::Ritorna: return buttonRitorna_;
+    case Tasto::ChiudiRicerche: return buttonChiudiRicerche_;
+    }
+    return nullptr;
+}
+
+bool TFormRegistro::FrameEditazioneAperto() const { return notebookEdit_->currentIndex() == 1; }
 
 void TFormRegistro::AggiungiRiga(QGridLayout *griglia, QWidget *didascalia, QWidget *campo)
 {
@@ -299,25 +320,25 @@ QLineEdit *TFormRegistro::CampoRiga(QWidget *frame, QGridLayout *griglia, const 
 QLineEdit *TFormRegistro::CampoTestoEditazione(const QString &etichetta, const QString &nome, const QString &colonna,
                                                int massimo)
 {
-    QLineEdit *e = Campo(FrameEditazione, nome, massimo);
-    AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, etichetta, e), e);
+    QLineEdit *e = Campo(frameEditazione_, nome, massimo);
+    AggiungiRiga(campiEditazione_, PulsanteDidascalia(frameEditazione_, "Didascalia" + nome, etichetta, e), e);
     cfg_.Campi.push_back(CampoTesto(e, colonna));
     return e;
 }
 
 QLineEdit *TFormRegistro::CampoCriterio(const QString &etichetta, const QString &nome, int massimo)
 {
-    return criterio(etichetta, Campo(FrameRicerche, nome, massimo));
+    return criterio(etichetta, Campo(frameRicerche_, nome, massimo));
 }
 
 QLineEdit *TFormRegistro::CriterioData(const QString &etichetta, const QString &nome)
 {
-    return criterio(etichetta, CampoEditData(FrameRicerche, nome));
+    return criterio(etichetta, CampoEditData(frameRicerche_, nome));
 }
 
 QLineEdit *TFormRegistro::criterio(const QString &etichetta, QLineEdit *e)
 {
-    AggiungiRiga(CampiRicerche, PulsanteDidascalia(FrameRicerche, "Didascalia" + e->objectName(), etichetta, e), e);
+    AggiungiRiga(campiRicerche_, PulsanteDidascalia(frameRicerche_, "Didascalia" + e->objectName(), etichetta, e), e);
     CriterioConInvio(e);
     return e;
 }
@@ -329,7 +350,7 @@ bool TFormRegistro::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent *>(e)->key();
         auto *w = qobject_cast<QWidget *>(o);
-        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && w && FrameRicerche->isAncestorOf(w)) {
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && w && frameRicerche_->isAncestorOf(w)) {
             EseguiComando(this, [this] { AttivaSelezione(); });
             return true;
         }
@@ -376,8 +397,8 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
     };
     protocollo_.Configura(std::move(protocollo));
     ImpostaTitolo(cfg_.Titolo);
-    ButtonAggiorna->setVisible(cfg_.PulsanteAggiorna);
-    ButtonRicerche->setVisible(!cfg_.SenzaRicerche);
+    buttonAggiorna_->setVisible(cfg_.PulsanteAggiorna);
+    buttonRicerche_->setVisible(!cfg_.SenzaRicerche);
     if (transazione2_->DefaultDatabase()->Connected())
         transazione2_->Assicura();
 
@@ -394,13 +415,13 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
     griglia_->BeforeOpen = [this] {
         if (griglia_->Tag == 1)
             return;
-        EditSelezione->clear();
+        editSelezione_->clear();
         QStringList sql = {
             QStringLiteral("SELECT * FROM %1 WHERE (%2 IS NOT NULL)").arg(cfg_.Tabella, cfg_.ColonnaChiave)};
         if (selezioneAttiva_ && cfg_.CriteriRicerca) {
             QString sommario;
             cfg_.CriteriRicerca(sql, sommario);
-            EditSelezione->setText(sommario);
+            editSelezione_->setText(sommario);
         }
         queryLista_->SQL = sql;
         griglia_->SQLIniziale = sql;
@@ -417,7 +438,7 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
     Collega(griglia_->Modello(), &QAbstractItemModel::modelReset, this, [this] { MostraRigaCorrente(); });
 
     ApriLista();
-    NotebookEdit->setCurrentIndex(0);
+    notebookEdit_->setCurrentIndex(0);
     CambiaPagina(0);
     SettaggioInterfaccia(StatoEdit::Consultazione);
     CaricaPosizione(cfg_.Archivio ? nullptr : queryLista_->Transaction());
@@ -487,20 +508,21 @@ void TFormRegistro::MostraRigaCorrente()
 void TFormRegistro::CambiaPagina(int pagina)
 {
     for (QPushButton *b :
-         {ButtonNuovo, ButtonEdit, ButtonElimina, ButtonRicerche, ButtonChiudi, ButtonAggiorna, ButtonMemorizza,
-          ButtonAnnulla, ButtonAttivaSelez, ButtonAnnullaSelez, ButtonRitorna, ButtonChiudiRicerche})
+         {buttonNuovo_, buttonEdit_, buttonElimina_, buttonRicerche_, buttonChiudi_, buttonAggiorna_, buttonMemorizza_,
+          buttonAnnulla_, buttonAttivaSelez_, buttonAnnullaSelez_, buttonRitorna_, buttonChiudiRicerche_})
         b->setEnabled(false);
-    Notebook->setCurrentIndex(pagina);
+    notebook_->setCurrentIndex(pagina);
     if (pagina == 0) {
         postoGrigliaConsultazione_->addWidget(griglia_);
-        const bool consultazione = NotebookEdit->currentIndex() == 0;
-        for (QPushButton *b : {ButtonNuovo, ButtonEdit, ButtonElimina, ButtonRicerche, ButtonChiudi, ButtonAggiorna})
+        const bool consultazione = notebookEdit_->currentIndex() == 0;
+        for (QPushButton *b :
+             {buttonNuovo_, buttonEdit_, buttonElimina_, buttonRicerche_, buttonChiudi_, buttonAggiorna_})
             b->setEnabled(consultazione);
-        ButtonMemorizza->setEnabled(!consultazione);
-        ButtonAnnulla->setEnabled(!consultazione);
+        buttonMemorizza_->setEnabled(!consultazione);
+        buttonAnnulla_->setEnabled(!consultazione);
     } else {
         postoGrigliaRicerche_->addWidget(griglia_);
-        for (QPushButton *b : {ButtonAttivaSelez, ButtonAnnullaSelez, ButtonRitorna, ButtonChiudiRicerche})
+        for (QPushButton *b : {buttonAttivaSelez_, buttonAnnullaSelez_, buttonRitorna_, buttonChiudiRicerche_})
             b->setEnabled(true);
     }
     DopoCambioPagina(pagina);
@@ -510,10 +532,10 @@ void TFormRegistro::SettaggioInterfaccia(StatoEdit stato)
 {
     protocollo_.ImpostaStato(stato);
     if (stato == StatoEdit::Consultazione) {
-        NotebookEdit->setCurrentIndex(0);
+        notebookEdit_->setCurrentIndex(0);
         griglia_->setEnabled(true);
     } else {
-        EditCodiceEditazione->setText(protocollo_.Codice());
+        editCodiceEditazione_->setText(protocollo_.Codice());
         for (const CampoRegistro &c : cfg_.Campi)
             if (stato == StatoEdit::Inserimento)
                 c.Svuota();
@@ -521,9 +543,9 @@ void TFormRegistro::SettaggioInterfaccia(StatoEdit stato)
                 c.Mostra(queryLista_);
         DopoSettaggio(stato);
         griglia_->setEnabled(false);
-        NotebookEdit->setCurrentIndex(1);
+        notebookEdit_->setCurrentIndex(1);
     }
-    CambiaPagina(Notebook->currentIndex());
+    CambiaPagina(notebook_->currentIndex());
     griglia_->viewport()->update();
 }
 
@@ -803,7 +825,7 @@ bool TFormRegistro::RigaPresente(const QString &codice)
 void TFormRegistro::AttivaSelezione()
 {
     selezioneAttiva_ = true;
-    PanelSelezione->show();
+    panelSelezione_->show();
     ApriLista();
 }
 
@@ -813,7 +835,7 @@ void TFormRegistro::AnnullaSelezione()
     if (cfg_.AnnullaCriteri)
         cfg_.AnnullaCriteri();
     selezioneAttiva_ = false;
-    PanelSelezione->hide();
+    panelSelezione_->hide();
     ApriLista();
     if (!codice.isEmpty())
         Localizza(cfg_.ColonnaChiave, codice);

@@ -136,21 +136,8 @@ public:
     TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule, const QString &nome);
     ~TFormRegistro() override;
 
-    // ---- components
+    // ---- the list's grid, on page 0 or 1
     TRVMGrid *Griglia() const { return griglia_; }
-    QStackedWidget *Notebook;     // 0 browse, 1 "Ricerche"
-    QStackedWidget *NotebookEdit; // 0 browse frame, 1 edit frame
-    QWidget *FrameConsultazione, *FrameEditazione, *FrameRicerche;
-    // Where a registry lays out its fields, two columns (caption, field).
-    QGridLayout *CampiConsultazione, *CampiEditazione, *CampiRicerche;
-    QHBoxLayout *PulsantiConsultazione; // a registry may append buttons
-    QLineEdit *EditCodiceConsultazione, *EditCodiceEditazione;
-    QWidget *PanelSelezione;
-    QLineEdit *EditSelezione;
-    QPushButton *ButtonAnnullaSelezBarra;
-    QPushButton *ButtonNuovo, *ButtonEdit, *ButtonElimina, *ButtonRicerche, *ButtonChiudi, *ButtonAggiorna;
-    QPushButton *ButtonMemorizza, *ButtonAnnulla;
-    QPushButton *ButtonAttivaSelez, *ButtonAnnullaSelez, *ButtonRitorna, *ButtonChiudiRicerche;
 
     StatoEdit StatoEditazione() const { return protocollo_.Stato(); }
     QString CodiceCorrente() const { return protocollo_.Codice(); }
@@ -183,6 +170,39 @@ public:
     // Picker mode: Ritorna ends the window with mrOk, the Chiudi buttons with mrCancel.
     void ImpostaModalitaRitorno(bool attiva) { modalitaRitorno_ = attiva; }
 
+protected:
+    // ---- what a registry builds on: the frames, the grids of fields it
+    // fills (two columns, caption and field), the browse frame's row of
+    // buttons, the pages and the buttons of the commands
+    QWidget *FrameConsultazione() const { return frameConsultazione_; }
+    QWidget *FrameEditazione() const { return frameEditazione_; }
+    QWidget *FrameRicerche() const { return frameRicerche_; }
+    QGridLayout *CampiConsultazione() const { return campiConsultazione_; }
+    QGridLayout *CampiEditazione() const { return campiEditazione_; }
+    QGridLayout *CampiRicerche() const { return campiRicerche_; }
+    QHBoxLayout *PulsantiConsultazione() const { return pulsantiConsultazione_; } // a registry may add buttons
+    QLineEdit *EditCodiceEditazione() const { return editCodiceEditazione_; }
+    // 0 browse, 1 "Ricerche"; a registry may add pages of its own.
+    QStackedWidget *Notebook() const { return notebook_; }
+    // Whether page 0 shows the edit frame (inserting or editing) rather than the browse frame.
+    bool FrameEditazioneAperto() const;
+    enum class Tasto {
+        Nuovo,
+        Edit,
+        Elimina,
+        Ricerche,
+        Chiudi,
+        Aggiorna,
+        Memorizza,
+        Annulla,
+        AttivaSelez,
+        AnnullaSelez,
+        Ritorna,
+        ChiudiRicerche
+    };
+    // A command's button: a registry may hide it, name it anew or run its own command on it.
+    QPushButton *PulsanteRegistro(Tasto tasto) const;
+
     // A read-only field of the browse or search frame, filled from the current row.
     QLineEdit *CampoRiga(QWidget *frame, QGridLayout *griglia, const QString &etichetta, const QString &nome,
                          const QString &colonna);
@@ -202,7 +222,6 @@ public:
     void CampoPrincipale(QWidget *frame, QWidget *didascalia, QWidget *campo);
     void SpazioCampi(int parti);
 
-protected:
     // The list, on the main archive's default transaction: its current row is
     // what the frames show.
     IBQuery *QueryLista() const { return queryLista_; }
@@ -261,6 +280,17 @@ private:
     IBQuery *queryAux2_; // checks, on transazione2_
     IBTransaction *transazione2_;
     TRVMGrid *griglia_;
+    QStackedWidget *notebook_;     // 0 browse, 1 "Ricerche"
+    QStackedWidget *notebookEdit_; // 0 browse frame, 1 edit frame
+    QWidget *frameConsultazione_, *frameEditazione_, *frameRicerche_;
+    QGridLayout *campiConsultazione_, *campiEditazione_, *campiRicerche_;
+    QHBoxLayout *pulsantiConsultazione_;
+    QLineEdit *editCodiceEditazione_;
+    QWidget *panelSelezione_;
+    QLineEdit *editSelezione_;
+    QPushButton *buttonNuovo_, *buttonEdit_, *buttonElimina_, *buttonRicerche_, *buttonChiudi_, *buttonAggiorna_;
+    QPushButton *buttonMemorizza_, *buttonAnnulla_;
+    QPushButton *buttonAttivaSelez_, *buttonAnnullaSelez_, *buttonRitorna_, *buttonChiudiRicerche_;
     ConfigurazioneRegistro cfg_;
     ProtocolloEditazione protocollo_;
     bool modalitaRitorno_ = false;

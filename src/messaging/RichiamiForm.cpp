@@ -156,7 +156,7 @@ TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
 void TRichiamiForm::creaFrameConsultazione()
 {
     auto riga1 = [this](const QString &etichetta, const QString &nome, const QString &colonna) {
-        return CampoRiga(FrameConsultazione, CampiConsultazione, etichetta, nome, colonna);
+        return CampoRiga(FrameConsultazione(), CampiConsultazione(), etichetta, nome, colonna);
     };
     riga1(QStringLiteral("Data richiamo"), QStringLiteral("EditDataRichiamo1"), QStringLiteral("DATARICHIAMO"));
     riga1(QStringLiteral("Tipo invio"), QStringLiteral("EditTipoInvio1"), QStringLiteral("TIPOINVIO"));
@@ -167,18 +167,22 @@ void TRichiamiForm::creaFrameConsultazione()
     riga1(QStringLiteral("Prestazione"), QStringLiteral("EditNomePrestazione1"), QStringLiteral("NOMEPRESTAZIONE"));
     riga1(QStringLiteral("Testo suggerito"), QStringLiteral("EditTestoSuggerito1"), QStringLiteral("TESTOSUGGERITO"));
     ButtonRichiamiBrimo =
-        Pulsante(FrameConsultazione, QStringLiteral("ButtonRichiamiBrimo"), QStringLiteral("Richiami &Brimo"));
+        Pulsante(FrameConsultazione(), QStringLiteral("ButtonRichiamiBrimo"), QStringLiteral("Richiami &Brimo"));
     ButtonInviaRichiami =
-        Pulsante(FrameConsultazione, QStringLiteral("ButtonInviaRichiami"), QStringLiteral("In&via richiami"));
+        Pulsante(FrameConsultazione(), QStringLiteral("ButtonInviaRichiami"), QStringLiteral("In&via richiami"));
     // after Elimina, before Ricerche
-    PulsantiConsultazione->insertWidget(PulsantiConsultazione->indexOf(ButtonRicerche), ButtonRichiamiBrimo);
-    PulsantiConsultazione->insertWidget(PulsantiConsultazione->indexOf(ButtonRicerche), ButtonInviaRichiami);
+    PulsantiConsultazione()->insertWidget(PulsantiConsultazione()->indexOf(PulsanteRegistro(Tasto::Ricerche)),
+                                          ButtonRichiamiBrimo);
+    PulsantiConsultazione()->insertWidget(PulsantiConsultazione()->indexOf(PulsanteRegistro(Tasto::Ricerche)),
+                                          ButtonInviaRichiami);
 }
 
 void TRichiamiForm::creaFrameEditazione()
 {
-    QWidget *fe = FrameEditazione;
-    auto riga2 = [this, fe](QWidget *didascalia, QWidget *campo) { AggiungiRiga(CampiEditazione, didascalia, campo); };
+    QWidget *fe = FrameEditazione();
+    auto riga2 = [this, fe](QWidget *didascalia, QWidget *campo) {
+        AggiungiRiga(CampiEditazione(), didascalia, campo);
+    };
     EditDataCreazione2 = CampoSolaLettura(fe, QStringLiteral("EditDataCreazione2"));
     riga2(Etichetta(fe, QStringLiteral("LabelDataCreazione2"), QStringLiteral("Data creazione")), EditDataCreazione2);
     EditDataRichiamo2 = new TEditData(fe);
@@ -233,10 +237,10 @@ void TRichiamiForm::creaFrameEditazione()
 void TRichiamiForm::creaFrameRicerche()
 {
     auto data = [this](const QString &etichetta, const QString &nome) {
-        auto *e = new TEditData(FrameRicerche);
+        auto *e = new TEditData(FrameRicerche());
         e->setObjectName(nome);
         e->setMaxLength(10);
-        AggiungiRiga(CampiRicerche, PulsanteDidascalia(FrameRicerche, "Didascalia" + nome, etichetta, e), e);
+        AggiungiRiga(CampiRicerche(), PulsanteDidascalia(FrameRicerche(), "Didascalia" + nome, etichetta, e), e);
         CriterioConInvio(e);
         return e;
     };
@@ -253,7 +257,7 @@ void TRichiamiForm::creaFrameRicerche()
 // The send page: the filters, the list to select from, the summary of the last sending.
 void TRichiamiForm::creaPaginaInvio()
 {
-    PaginaInvio = new QWidget(Notebook);
+    PaginaInvio = new QWidget(Notebook());
     PaginaInvio->setObjectName(QStringLiteral("PaginaInvio"));
     auto *pi = new QVBoxLayout(PaginaInvio);
     pi->addWidget(Etichetta(PaginaInvio, QStringLiteral("LabelInviaRichiami"), QStringLiteral("Invia richiami")));
@@ -280,7 +284,7 @@ void TRichiamiForm::creaPaginaInvio()
     pi->addWidget(MemoRiepilogo);
     MemoBuffer = memo(PaginaInvio, QStringLiteral("MemoBuffer"), true, 40);
     pi->addWidget(MemoBuffer);
-    Notebook->addWidget(PaginaInvio);
+    Notebook()->addWidget(PaginaInvio);
 }
 
 void TRichiamiForm::creaFrameRichiamiInvia()
@@ -355,7 +359,7 @@ void TRichiamiForm::collegaComandi()
     Collega(ButtonChiudiInvio, &QPushButton::clicked, this, [this] { ChiudiInvio(); });
     Collega(GridInviaRichiami, &QAbstractItemView::doubleClicked, this, &TRichiamiForm::selezionaCliccato);
     // the refresh ended the main transaction, and with it the send list
-    Collega(ButtonAggiorna, &QPushButton::clicked, this, [this] { modelloInvio_->Ricarica(); });
+    Collega(PulsanteRegistro(Tasto::Aggiorna), &QPushButton::clicked, this, [this] { modelloInvio_->Ricarica(); });
 }
 
 void TRichiamiForm::selezionaCliccato(const QModelIndex &i)
@@ -571,11 +575,11 @@ void TRichiamiForm::DopoSettaggio(StatoEdit stato)
 void TRichiamiForm::DopoCambioPagina(int pagina)
 {
     // the frame not shown takes no height: the browse frame leaves the grid the room the edit frame needs
-    const bool inEdit = NotebookEdit->currentIndex() == 1;
-    FrameEditazione->setSizePolicy(QSizePolicy::Preferred, inEdit ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    FrameConsultazione->setSizePolicy(QSizePolicy::Preferred, inEdit ? QSizePolicy::Ignored : QSizePolicy::Preferred);
-    const bool consultazione = pagina == 0 && NotebookEdit->currentIndex() == 0;
-    const bool editazione = pagina == 0 && NotebookEdit->currentIndex() == 1;
+    const bool inEdit = FrameEditazioneAperto();
+    FrameEditazione()->setSizePolicy(QSizePolicy::Preferred, inEdit ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    FrameConsultazione()->setSizePolicy(QSizePolicy::Preferred, inEdit ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+    const bool consultazione = pagina == 0 && !FrameEditazioneAperto();
+    const bool editazione = pagina == 0 && FrameEditazioneAperto();
     for (QPushButton *b : {ButtonRichiamiBrimo, ButtonInviaRichiami})
         b->setEnabled(consultazione);
     for (QPushButton *b : {ButtonProfessionista, ButtonPrestazione, ButtonPaziente})
@@ -585,8 +589,8 @@ void TRichiamiForm::DopoCambioPagina(int pagina)
         b->setEnabled(pagina == 2);
     // the send page is no search page
     if (pagina == 2)
-        for (QPushButton *b : {ButtonAttivaSelez, ButtonAnnullaSelez, ButtonRitorna, ButtonChiudiRicerche})
-            b->setEnabled(false);
+        for (Tasto t : {Tasto::AttivaSelez, Tasto::AnnullaSelez, Tasto::Ritorna, Tasto::ChiudiRicerche})
+            PulsanteRegistro(t)->setEnabled(false);
 }
 
 bool TRichiamiForm::eventFilter(QObject *o, QEvent *e)

@@ -60,15 +60,15 @@ TMacchinForm::TMacchinForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     QueryMacchin->setObjectName(QStringLiteral("QueryMacchin"));
     GridMacchin = Griglia();
 
-    EditDescrizione1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Descrizione"),
+    EditDescrizione1 = CampoRiga(FrameConsultazione(), CampiConsultazione(), QStringLiteral("Descrizione"),
                                  QStringLiteral("EditDescrizione1"), QStringLiteral("DESCRIZIONE"));
-    EditNumeroMacchine1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("N° Macc. Dotaz."),
+    EditNumeroMacchine1 = CampoRiga(FrameConsultazione(), CampiConsultazione(), QStringLiteral("N° Macc. Dotaz."),
                                     QStringLiteral("EditNumeroMacchine1"), QStringLiteral("NUMEROMACCHINEINDOTAZ"));
     EditDescrizione2 = CampoTestoEditazione(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione2"),
                                             QStringLiteral("DESCRIZIONE"), 40);
-    EditNumeroMacchine2 = Campo(FrameEditazione, QStringLiteral("EditNumeroMacchine2"), 9);
-    AggiungiRiga(CampiEditazione,
-                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonNumeroMacchine"),
+    EditNumeroMacchine2 = Campo(FrameEditazione(), QStringLiteral("EditNumeroMacchine2"), 9);
+    AggiungiRiga(CampiEditazione(),
+                 PulsanteDidascalia(FrameEditazione(), QStringLiteral("ButtonNumeroMacchine"),
                                     QStringLiteral("N° Macc. Dotaz."), EditNumeroMacchine2),
                  EditNumeroMacchine2);
 
@@ -91,7 +91,7 @@ TMacchinForm::TMacchinForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     if (auto *v = qobject_cast<QVBoxLayout *>(layout())) {
         v->addWidget(Etichetta(this, QStringLiteral("LabelPrestazioni"), QStringLiteral("Prestazioni collegate:")));
         // the machines, with their fields, take twice the room of their services
-        v->setStretchFactor(Notebook, 2);
+        v->setStretchFactor(Notebook(), 2);
         v->addWidget(GridPrestazioni, 1);
         auto *pulsanti = new QHBoxLayout;
         pulsanti->addWidget(ButtonNuovaPrestazione);

@@ -83,7 +83,7 @@ TPersoneForm::TPersoneForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 void TPersoneForm::creaSchedaConsultazione()
 {
     for (const Colonna &c : Colonne) {
-        QLineEdit *e = CampoRiga(FrameConsultazione, CampiConsultazione, QString::fromUtf8(c.didascalia),
+        QLineEdit *e = CampoRiga(FrameConsultazione(), CampiConsultazione(), QString::fromUtf8(c.didascalia),
                                  "Edit" + QString::fromLatin1(c.nome) + "1", QString::fromLatin1(c.colonna));
         if (QLatin1String(c.nome) == QLatin1String("RagSoc"))
             EditRagSoc1 = e;
@@ -92,10 +92,10 @@ void TPersoneForm::creaSchedaConsultazione()
         else if (QLatin1String(c.nome) == QLatin1String("DataNascita"))
             EditDataNascita1 = e;
     }
-    MemoNote1 = memo(FrameConsultazione, QStringLiteral("MemoNote1"), true);
+    MemoNote1 = memo(FrameConsultazione(), QStringLiteral("MemoNote1"), true);
     AggiungiRiga(
-        CampiConsultazione,
-        PulsanteDidascalia(FrameConsultazione, QStringLiteral("DidascaliaNote1"), QStringLiteral("Note"), MemoNote1),
+        CampiConsultazione(),
+        PulsanteDidascalia(FrameConsultazione(), QStringLiteral("DidascaliaNote1"), QStringLiteral("Note"), MemoNote1),
         MemoNote1);
 }
 
@@ -105,10 +105,10 @@ void TPersoneForm::creaSchedaEditazione()
     for (const Colonna &c : Colonne) {
         const QString nome = "Edit" + QString::fromLatin1(c.nome) + "2";
         if (c.massimo == 0) {
-            EditDataNascita2 = new TEditData(FrameEditazione);
+            EditDataNascita2 = new TEditData(FrameEditazione());
             EditDataNascita2->setObjectName(nome);
-            AggiungiRiga(CampiEditazione,
-                         PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, QString::fromUtf8(c.didascalia),
+            AggiungiRiga(CampiEditazione(),
+                         PulsanteDidascalia(FrameEditazione(), "Didascalia" + nome, QString::fromUtf8(c.didascalia),
                                             EditDataNascita2),
                          EditDataNascita2);
             continue;
@@ -120,10 +120,10 @@ void TPersoneForm::creaSchedaEditazione()
                                &EditTelefono2,  &EditTelAb2,  &EditTelUff2,    &EditTelCel2, &EditTelFax2};
         *posto[&c - Colonne] = e;
     }
-    MemoNote2 = memo(FrameEditazione, QStringLiteral("MemoNote2"), false);
+    MemoNote2 = memo(FrameEditazione(), QStringLiteral("MemoNote2"), false);
     AggiungiRiga(
-        CampiEditazione,
-        PulsanteDidascalia(FrameEditazione, QStringLiteral("DidascaliaNote2"), QStringLiteral("Note"), MemoNote2),
+        CampiEditazione(),
+        PulsanteDidascalia(FrameEditazione(), QStringLiteral("DidascaliaNote2"), QStringLiteral("Note"), MemoNote2),
         MemoNote2);
     EditCf2->installEventFilter(this);
 }
@@ -131,15 +131,15 @@ void TPersoneForm::creaSchedaEditazione()
 // The search frame: Enter in the name runs the selection, not in the code.
 void TPersoneForm::creaSchedaRicerche()
 {
-    EditCodiceRic = Campo(FrameRicerche, QStringLiteral("EditCodiceRic"), 10);
-    AggiungiRiga(CampiRicerche,
-                 PulsanteDidascalia(FrameRicerche, QStringLiteral("DidascaliaEditCodiceRic"), QStringLiteral("Codice"),
-                                    EditCodiceRic),
+    EditCodiceRic = Campo(FrameRicerche(), QStringLiteral("EditCodiceRic"), 10);
+    AggiungiRiga(CampiRicerche(),
+                 PulsanteDidascalia(FrameRicerche(), QStringLiteral("DidascaliaEditCodiceRic"),
+                                    QStringLiteral("Codice"), EditCodiceRic),
                  EditCodiceRic);
-    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Codice corrente"), QStringLiteral("EditCodiceRicCorr"),
+    CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("Codice corrente"), QStringLiteral("EditCodiceRicCorr"),
               QStringLiteral("CODICE"));
     EditRagSocRic = CampoCriterio(QStringLiteral("RagSoc"), QStringLiteral("EditRagSocRic"), 64);
-    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("RagSoc corrente"), QStringLiteral("EditRagSocRicCorr"),
+    CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("RagSoc corrente"), QStringLiteral("EditRagSocRicCorr"),
               QStringLiteral("RAGSOC"));
 }
 
@@ -167,7 +167,7 @@ ConfigurazioneRegistro TPersoneForm::configurazione()
             if (cf.isEmpty() || VerificaCodiceFiscale(cf, true, messaggio) || VerificaPartitaIva(cf, comePartitaIva))
                 return true;
             MessageDlg(messaggio, TipoMsg::Warning, mbOK, this);
-            if (Notebook->currentIndex() == 0 && NotebookEdit->currentIndex() == 1)
+            if (Notebook()->currentIndex() == 0 && FrameEditazioneAperto())
                 EditCf2->setFocus();
             return false;
         },

@@ -128,31 +128,30 @@ void TPrestConsForm::apriArchivi()
 // Page "Consultazione": the list, "Inserimento" and "Chiudi" (the search page of the registry form).
 void TPrestConsForm::creaPaginaConsultazione()
 {
-    for (QWidget *w : {static_cast<QWidget *>(ButtonAttivaSelez), static_cast<QWidget *>(ButtonAnnullaSelez),
-                       static_cast<QWidget *>(ButtonRitorna), static_cast<QWidget *>(ButtonChiudiRicerche)})
-        w->hide();
-    ButtonInserimento = Pulsante(FrameRicerche, QStringLiteral("ButtonInserimento"), QStringLiteral("&Inserimento"));
+    for (Tasto t : {Tasto::AttivaSelez, Tasto::AnnullaSelez, Tasto::Ritorna, Tasto::ChiudiRicerche})
+        PulsanteRegistro(t)->hide();
+    ButtonInserimento = Pulsante(FrameRicerche(), QStringLiteral("ButtonInserimento"), QStringLiteral("&Inserimento"));
     ButtonChiudiConsultazione =
-        Pulsante(FrameRicerche, QStringLiteral("ButtonChiudiConsultazione"), QStringLiteral("&Chiudi"));
+        Pulsante(FrameRicerche(), QStringLiteral("ButtonChiudiConsultazione"), QStringLiteral("&Chiudi"));
     auto *riga = new QHBoxLayout;
     riga->addWidget(ButtonInserimento);
     riga->addWidget(ButtonChiudiConsultazione);
     riga->addStretch(1);
-    qobject_cast<QVBoxLayout *>(FrameRicerche->layout())->addLayout(riga);
-    ButtonRicerche->setText(QStringLiteral("C&onsultazione"));
+    qobject_cast<QVBoxLayout *>(FrameRicerche()->layout())->addLayout(riga);
+    PulsanteRegistro(Tasto::Ricerche)->setText(QStringLiteral("C&onsultazione"));
 }
 
 void TPrestConsForm::creaSchedaConsultazione()
 {
-    if (auto *b = FrameConsultazione->findChild<QPushButton *>(QStringLiteral("DidascaliaEditCodiceConsultazione")))
+    if (auto *b = FrameConsultazione()->findChild<QPushButton *>(QStringLiteral("DidascaliaEditCodiceConsultazione")))
         b->setText(QStringLiteral("ID"));
     auto riga = [this](const char *didascalia, const QString &nome, const char *colonna) {
-        return CampoRiga(FrameConsultazione, CampiConsultazione, QString::fromUtf8(didascalia), nome,
+        return CampoRiga(FrameConsultazione(), CampiConsultazione(), QString::fromUtf8(didascalia), nome,
                          QString::fromLatin1(colonna));
     };
     EditOperatore1 = riga("Operatore", QStringLiteral("EditOperatore1"), "OPERATORE");
-    EditNomeOperatore1 = CampoSolaLettura(FrameConsultazione, QStringLiteral("EditNomeOperatore1"));
-    CampiConsultazione->addWidget(EditNomeOperatore1, CampiConsultazione->rowCount() - 1, 2);
+    EditNomeOperatore1 = CampoSolaLettura(FrameConsultazione(), QStringLiteral("EditNomeOperatore1"));
+    CampiConsultazione()->addWidget(EditNomeOperatore1, CampiConsultazione()->rowCount() - 1, 2);
     riga("Ditta", QStringLiteral("EditDitta1"), "DITTA");
     riga("Ditta destinazione", QStringLiteral("EditDittaDestinazione1"), "DITTADESTINAZIONE");
     riga("Medico consigliato: Codice", QStringLiteral("EditCodiceMedicoConsigliato1"), "CODICEMEDICOCONSIGLIATO");
@@ -175,17 +174,17 @@ void TPrestConsForm::creaSchedaConsultazione()
 
 void TPrestConsForm::creaSchedaEditazione()
 {
-    if (auto *l = FrameEditazione->findChild<QLabel *>(QStringLiteral("LabelCodice")))
+    if (auto *l = FrameEditazione()->findChild<QLabel *>(QStringLiteral("LabelCodice")))
         l->setText(QStringLiteral("ID"));
-    EditId2 = EditCodiceEditazione;
+    EditId2 = EditCodiceEditazione();
     auto solaLettura = [this](const char *didascalia, const QString &nome) {
-        QLineEdit *e = CampoSolaLettura(FrameEditazione, nome);
-        AggiungiRiga(CampiEditazione, Etichetta(FrameEditazione, "Label" + nome, QString::fromUtf8(didascalia)), e);
+        QLineEdit *e = CampoSolaLettura(FrameEditazione(), nome);
+        AggiungiRiga(CampiEditazione(), Etichetta(FrameEditazione(), "Label" + nome, QString::fromUtf8(didascalia)), e);
         return e;
     };
     EditOperatore2 = solaLettura("Operatore", QStringLiteral("EditOperatore2"));
-    EditNomeOperatore2 = CampoSolaLettura(FrameEditazione, QStringLiteral("EditNomeOperatore2"));
-    CampiEditazione->addWidget(EditNomeOperatore2, CampiEditazione->rowCount() - 1, 2);
+    EditNomeOperatore2 = CampoSolaLettura(FrameEditazione(), QStringLiteral("EditNomeOperatore2"));
+    CampiEditazione()->addWidget(EditNomeOperatore2, CampiEditazione()->rowCount() - 1, 2);
     EditDitta2 = solaLettura("Ditta", QStringLiteral("EditDitta2"));
     creaDittaDestinazione();
     auto testo = [this](const char *didascalia, const QString &nome, const char *colonna, int massimo) {
@@ -205,17 +204,17 @@ void TPrestConsForm::creaSchedaEditazione()
         testo("Cognome Nome", QStringLiteral("EditNomeMedicoInserimento"), "NOMEMEDICOINSERIMENTO", 64);
     // the dates' columns are written by campiEditazione()
     auto data = [this](const char *didascalia, const QString &nome) {
-        auto *e = new TEditData(FrameEditazione);
+        auto *e = new TEditData(FrameEditazione());
         e->setObjectName(nome);
         e->setMaxLength(10);
-        AggiungiRiga(CampiEditazione,
-                     PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, QString::fromUtf8(didascalia), e), e);
+        AggiungiRiga(CampiEditazione(),
+                     PulsanteDidascalia(FrameEditazione(), "Didascalia" + nome, QString::fromUtf8(didascalia), e), e);
         return e;
     };
     auto dataTesto = [this](const char *didascalia, const QString &nome) {
-        QLineEdit *e = Campo(FrameEditazione, nome, 10);
-        AggiungiRiga(CampiEditazione,
-                     PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, QString::fromUtf8(didascalia), e), e);
+        QLineEdit *e = Campo(FrameEditazione(), nome, 10);
+        AggiungiRiga(CampiEditazione(),
+                     PulsanteDidascalia(FrameEditazione(), "Didascalia" + nome, QString::fromUtf8(didascalia), e), e);
         return e;
     };
     EditDataInserimento = data("Inserimento: Data", QStringLiteral("EditDataInserimento"));
@@ -223,22 +222,22 @@ void TPrestConsForm::creaSchedaEditazione()
     EditDataRifInserimento = dataTesto("Data rif.", QStringLiteral("EditDataRifInserimento"));
     EditNumeroRifInserimento =
         testo("Numero rif.", QStringLiteral("EditNumeroRifInserimento"), "NUMERORIFINSERIMENTO", 20);
-    EditCodiceMedicoEsecuzione = Campo(FrameEditazione, QStringLiteral("EditCodiceMedicoEsecuzione"), 10);
-    ButtonCodMedico = Pulsante(FrameEditazione, QStringLiteral("ButtonCodMedico"), QStringLiteral("&Cod. Medico"));
-    AggiungiRiga(CampiEditazione, ButtonCodMedico, EditCodiceMedicoEsecuzione);
+    EditCodiceMedicoEsecuzione = Campo(FrameEditazione(), QStringLiteral("EditCodiceMedicoEsecuzione"), 10);
+    ButtonCodMedico = Pulsante(FrameEditazione(), QStringLiteral("ButtonCodMedico"), QStringLiteral("&Cod. Medico"));
+    AggiungiRiga(CampiEditazione(), ButtonCodMedico, EditCodiceMedicoEsecuzione);
     EditTipoRifEsecuzione = testo("Tipo rif.", QStringLiteral("EditTipoRifEsecuzione"), "TIPORIFESECUZIONE", 20);
     EditDataRifEsecuzione = dataTesto("Data rif.", QStringLiteral("EditDataRifEsecuzione"));
     EditNumeroRifEsecuzione =
         testo("Numero rif.", QStringLiteral("EditNumeroRifEsecuzione"), "NUMERORIFESECUZIONE", 20);
     EditDataCons = data("Data Cons.", QStringLiteral("EditDataCons"));
-    EditCodiceCollegamento = Campo(FrameEditazione, QStringLiteral("EditCodiceCollegamento"), 10);
+    EditCodiceCollegamento = Campo(FrameEditazione(), QStringLiteral("EditCodiceCollegamento"), 10);
     EditCodiceCollegamento->hide();
 }
 
 // The destination list: the current company, and the second one when enabled.
 void TPrestConsForm::creaDittaDestinazione()
 {
-    ComboDittaDestinazione = new QComboBox(FrameEditazione);
+    ComboDittaDestinazione = new QComboBox(FrameEditazione());
     ComboDittaDestinazione->setObjectName(QStringLiteral("ComboDittaDestinazione"));
     ComboDittaDestinazione->addItem(TabX()->Ditta());
     if (alternativa_) {
@@ -250,8 +249,8 @@ void TPrestConsForm::creaDittaDestinazione()
         }
         ComboDittaDestinazione->addItem(nome.isEmpty() ? QStringLiteral("DITTA ALT.") : nome);
     }
-    AggiungiRiga(CampiEditazione,
-                 PulsanteDidascalia(FrameEditazione, QStringLiteral("DidascaliaDittaDestinazione"),
+    AggiungiRiga(CampiEditazione(),
+                 PulsanteDidascalia(FrameEditazione(), QStringLiteral("DidascaliaDittaDestinazione"),
                                     QStringLiteral("Ditta destinazione"), ComboDittaDestinazione),
                  ComboDittaDestinazione);
 }
@@ -265,7 +264,7 @@ void TPrestConsForm::creaAreaRicerca()
     QueryClientiAlt = new IBQuery(this, t->IBDatabase2(), t->IBTransaction2());
     QueryClientiAlt->setObjectName(QStringLiteral("QueryClientiAlt"));
     auto griglia = [this, t](const QString &nome, IBQuery *q) {
-        auto *g = new TRVMGrid(FrameEditazione);
+        auto *g = new TRVMGrid(FrameEditazione());
         g->setObjectName(nome);
         // the layouts live in the main archive: the second company's may not be there at all
         g->DatabaseImpostazioni = t->IBDatabase1();
@@ -277,11 +276,11 @@ void TPrestConsForm::creaAreaRicerca()
     };
     GridRicerca = griglia(QStringLiteral("GridRicerca"), QueryRicerca);
     GridClientiAlt = griglia(QStringLiteral("GridClientiAlt"), QueryClientiAlt);
-    PanelCorrenti = Etichetta(FrameEditazione, QStringLiteral("PanelCorrenti"), Correnti);
-    PanelAlternativi = Etichetta(FrameEditazione, QStringLiteral("PanelAlternativi"), Alternativi);
+    PanelCorrenti = Etichetta(FrameEditazione(), QStringLiteral("PanelCorrenti"), Correnti);
+    PanelAlternativi = Etichetta(FrameEditazione(), QStringLiteral("PanelAlternativi"), Alternativi);
     for (QLabel *p : {PanelCorrenti, PanelAlternativi})
         p->setAlignment(Qt::AlignCenter);
-    ButtonRibalta = Pulsante(FrameEditazione, QStringLiteral("ButtonRibalta"), QStringLiteral("&Ribalta"));
+    ButtonRibalta = Pulsante(FrameEditazione(), QStringLiteral("ButtonRibalta"), QStringLiteral("&Ribalta"));
     auto *area = new QHBoxLayout;
     auto *sinistra = new QVBoxLayout;
     sinistra->addWidget(PanelCorrenti);
@@ -292,7 +291,7 @@ void TPrestConsForm::creaAreaRicerca()
     destra->addWidget(ButtonRibalta);
     area->addLayout(sinistra, 1);
     area->addLayout(destra, 1);
-    qobject_cast<QVBoxLayout *>(FrameEditazione->layout())->addLayout(area, 1);
+    qobject_cast<QVBoxLayout *>(FrameEditazione()->layout())->addLayout(area, 1);
 
     TimerClienti = TimerDigitazione(this, QStringLiteral("TimerClienti"));
     TimerMedIns = TimerDigitazione(this, QStringLiteral("TimerMedIns"));
@@ -319,7 +318,7 @@ void TPrestConsForm::collegaSegnali()
         connect(campo, &QLineEdit::textEdited, tm, [tm] { tm->start(); });
     }
     // every change of an editable field weighs the destination again
-    for (QLineEdit *e : FrameEditazione->findChildren<QLineEdit *>())
+    for (QLineEdit *e : FrameEditazione()->findChildren<QLineEdit *>())
         if (!e->isReadOnly())
             connect(e, &QLineEdit::textChanged, this, [this] { CongelamentoDitta(); });
     Collega(ComboDittaDestinazione, &QComboBox::currentIndexChanged, this, &TPrestConsForm::dittaCambiata);
@@ -468,7 +467,7 @@ void TPrestConsForm::MostraRigaCorrente()
                                                           {"EditDataRifEsecuzione1", "DATARIFESECUZIONE"},
                                                           {"EditDataCons1", "DATAESECUZIONECONSIGLIATA"}};
     for (const auto &[nome, colonna] : date)
-        if (auto *e = FrameConsultazione->findChild<QLineEdit *>(QString::fromLatin1(nome)); e && riga) {
+        if (auto *e = FrameConsultazione()->findChild<QLineEdit *>(QString::fromLatin1(nome)); e && riga) {
             const IBField &f = QueryLista()->FieldByName(QString::fromLatin1(colonna));
             e->setText(f.IsNull() ? QString() : FormatiLibreria().DateToStr(f.AsDate()));
         }

@@ -72,15 +72,15 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     QueryPrestStd = QueryLista();
     QueryPrestStd->setObjectName(QStringLiteral("QueryPrestStd"));
     GridPrestStd = Griglia();
-    FrameConsultazione->setObjectName(QStringLiteral("FramePrestStdEdit1"));
-    FrameEditazione->setObjectName(QStringLiteral("FramePrestStdEdit2"));
-    FrameRicerche->setObjectName(QStringLiteral("FramePrestStdRicerche"));
+    FrameConsultazione()->setObjectName(QStringLiteral("FramePrestStdEdit1"));
+    FrameEditazione()->setObjectName(QStringLiteral("FramePrestStdEdit2"));
+    FrameRicerche()->setObjectName(QStringLiteral("FramePrestStdRicerche"));
     resize(820, 700);
     PrezziFissi = Impostazione::Attiva(TabX(), Chiave::PrezziFissi);
     Simboli = Impostazione::Attiva(TabX(), Chiave::ModalitaOpBasic);
-    if (auto *b = FrameConsultazione->findChild<QPushButton *>(QStringLiteral("DidascaliaEditCodiceConsultazione")))
+    if (auto *b = FrameConsultazione()->findChild<QPushButton *>(QStringLiteral("DidascaliaEditCodiceConsultazione")))
         b->setText(QStringLiteral("&Cod.Prestaz."));
-    if (auto *l = FrameEditazione->findChild<QLabel *>(QStringLiteral("LabelCodice")))
+    if (auto *l = FrameEditazione()->findChild<QLabel *>(QStringLiteral("LabelCodice")))
         l->setText(QStringLiteral("Cod.Prestaz."));
 
     creaSchedaConsultazione();
@@ -94,26 +94,28 @@ TPrestStdForm::TPrestStdForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
 void TPrestStdForm::creaSchedaConsultazione()
 {
     auto riga1 = [this](const QString &etichetta, const QString &nome, const QString &colonna) {
-        QLineEdit *e = CampoRiga(FrameConsultazione, CampiConsultazione, etichetta, nome, colonna);
+        QLineEdit *e = CampoRiga(FrameConsultazione(), CampiConsultazione(), etichetta, nome, colonna);
         e->setProperty("colonna", colonna);
         return e;
     };
-    auto ultimaDidascalia = [this] { return didascaliaRiga(CampiConsultazione, CampiConsultazione->rowCount() - 1); };
+    auto ultimaDidascalia = [this] {
+        return didascaliaRiga(CampiConsultazione(), CampiConsultazione()->rowCount() - 1);
+    };
     riga1(QStringLiteral("Ult.Agg.:"), QStringLiteral("EditUltAgg1"), QStringLiteral("DATAULTIMOAGGIORNAMENTO"));
     EditDescrizione1 = riga1(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione1"),
                              QStringLiteral("DESCRIZIONEPRESTAZIONE"));
     EditGruppo1 =
         riga1(QStringLiteral("Gruppo Prest."), QStringLiteral("EditGruppo1"), QStringLiteral("GRUPPOPRESTAZIONE"));
-    EditDescrGruppo1 = CampoSolaLettura(FrameConsultazione, QStringLiteral("EditDescrGruppo1"));
-    CampiConsultazione->addWidget(EditDescrGruppo1, CampiConsultazione->rowCount() - 1, 2);
+    EditDescrGruppo1 = CampoSolaLettura(FrameConsultazione(), QStringLiteral("EditDescrGruppo1"));
+    CampiConsultazione()->addWidget(EditDescrGruppo1, CampiConsultazione()->rowCount() - 1, 2);
     riga1(QStringLiteral("Costo Interno"), QStringLiteral("EditCostoInterno1"), QStringLiteral("COSTOINTERNO"));
     EditPercStandard1 =
         riga1(QStringLiteral("% Standard"), QStringLiteral("EditPercStandard1"), QStringLiteral("PERCENTUALESTANDARD"));
     didPercStandard1_ = ultimaDidascalia();
-    EditPercCalcolata1 = CampoSolaLettura(FrameConsultazione, QStringLiteral("EditPercCalcolata1"));
+    EditPercCalcolata1 = CampoSolaLettura(FrameConsultazione(), QStringLiteral("EditPercCalcolata1"));
     didPercCalcolata1_ =
-        Etichetta(FrameConsultazione, QStringLiteral("LabelPercCalcolata1"), QStringLiteral("% Calcolata"));
-    AggiungiRiga(CampiConsultazione, didPercCalcolata1_, EditPercCalcolata1);
+        Etichetta(FrameConsultazione(), QStringLiteral("LabelPercCalcolata1"), QStringLiteral("% Calcolata"));
+    AggiungiRiga(CampiConsultazione(), didPercCalcolata1_, EditPercCalcolata1);
     riga1(QStringLiteral("Punteggio"), QStringLiteral("EditPunteggio1"), QStringLiteral("PUNTEGGIO"));
     riga1(QStringLiteral("Prezzo Base"), QStringLiteral("EditPrezzoBase1"), QStringLiteral("PREZZOBASE"));
     riga1(QStringLiteral("Prezzo 1"), QStringLiteral("EditPrezzo11"), QStringLiteral("PREZZO1"));
@@ -121,10 +123,10 @@ void TPrestStdForm::creaSchedaConsultazione()
     didPrezzo21_ = ultimaDidascalia();
     EditPrezzo31 = riga1(QStringLiteral("Prezzo 3"), QStringLiteral("EditPrezzo31"), QStringLiteral("PREZZO3"));
     didPrezzo31_ = qobject_cast<QPushButton *>(ultimaDidascalia());
-    CheckPrezzoFisso1 = new QCheckBox(QStringLiteral("Prezzo Fisso"), FrameConsultazione);
+    CheckPrezzoFisso1 = new QCheckBox(QStringLiteral("Prezzo Fisso"), FrameConsultazione());
     CheckPrezzoFisso1->setObjectName(QStringLiteral("CheckPrezzoFisso1"));
     CheckPrezzoFisso1->setEnabled(false);
-    CampiConsultazione->addWidget(CheckPrezzoFisso1, CampiConsultazione->rowCount() - 1, 2);
+    CampiConsultazione()->addWidget(CheckPrezzoFisso1, CampiConsultazione()->rowCount() - 1, 2);
     riga1(QStringLiteral("Num.Sedute"), QStringLiteral("EditNumSedute1"), QStringLiteral("NUMEROSEDUTE"));
     riga1(QStringLiteral("T.Pers.Med."), QStringLiteral("EditTPersMed1"), QStringLiteral("TEMPOPERSONALEMEDICO"));
     riga1(QStringLiteral("T.Pers.Non M."), QStringLiteral("EditTPersNonMed1"),
@@ -132,37 +134,39 @@ void TPrestStdForm::creaSchedaConsultazione()
     riga1(QStringLiteral("Tempo Tot."), QStringLiteral("EditTempoTot1"), QStringLiteral("TEMPOTOTALEPRESTAZIONE"));
     EditSimbolo1 = riga1(QStringLiteral("Simbolo"), QStringLiteral("EditSimbolo1"), QStringLiteral("SIMBOLO"));
     didSimbolo1_ = ultimaDidascalia();
-    ImmagineSimbolo1 = immagineSimbolo(FrameConsultazione, QStringLiteral("ImmagineSimbolo1"));
-    CampiConsultazione->addWidget(ImmagineSimbolo1, 0, 3, 8, 1);
+    ImmagineSimbolo1 = immagineSimbolo(FrameConsultazione(), QStringLiteral("ImmagineSimbolo1"));
+    CampiConsultazione()->addWidget(ImmagineSimbolo1, 0, 3, 8, 1);
 
-    ButtonDuplica = Pulsante(FrameConsultazione, QStringLiteral("ButtonDuplica"), QStringLiteral("&Duplica"));
-    PulsantiConsultazione->insertWidget(PulsantiConsultazione->indexOf(ButtonElimina) + 1, ButtonDuplica);
+    ButtonDuplica = Pulsante(FrameConsultazione(), QStringLiteral("ButtonDuplica"), QStringLiteral("&Duplica"));
+    PulsantiConsultazione()->insertWidget(PulsantiConsultazione()->indexOf(PulsanteRegistro(Tasto::Elimina)) + 1,
+                                          ButtonDuplica);
 
     for (const char *colonna : {"COSTOINTERNO", "PERCENTUALESTANDARD", "PUNTEGGIO", "PREZZOBASE", "PREZZO1", "PREZZO2",
                                 "PREZZO3", "TEMPOPERSONALEMEDICO", "TEMPOPERSONALENONMEDICO", "TEMPOTOTALEPRESTAZIONE"})
-        for (QLineEdit *e : FrameConsultazione->findChildren<QLineEdit *>())
+        for (QLineEdit *e : FrameConsultazione()->findChildren<QLineEdit *>())
             if (e->property("colonna").toString() == QLatin1String(colonna))
                 importi1_.push_back({e, QString::fromLatin1(colonna)});
 }
 
 void TPrestStdForm::creaSchedaEditazione()
 {
-    auto ultimaDidascalia = [this] { return didascaliaRiga(CampiEditazione, CampiEditazione->rowCount() - 1); };
-    EditUltAgg2 = CampoSolaLettura(FrameEditazione, QStringLiteral("EditUltAgg2"));
-    AggiungiRiga(CampiEditazione,
-                 Etichetta(FrameEditazione, QStringLiteral("LabelUltAgg2"), QStringLiteral("Ult.Agg.:")), EditUltAgg2);
+    auto ultimaDidascalia = [this] { return didascaliaRiga(CampiEditazione(), CampiEditazione()->rowCount() - 1); };
+    EditUltAgg2 = CampoSolaLettura(FrameEditazione(), QStringLiteral("EditUltAgg2"));
+    AggiungiRiga(CampiEditazione(),
+                 Etichetta(FrameEditazione(), QStringLiteral("LabelUltAgg2"), QStringLiteral("Ult.Agg.:")),
+                 EditUltAgg2);
     EditDescrizione2 = CampoTestoEditazione(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione2"),
                                             QStringLiteral("DESCRIZIONEPRESTAZIONE"), 50);
-    EditGruppo2 = Campo(FrameEditazione, QStringLiteral("EditGruppo2"), 10);
-    ButtonGruppo2 = Pulsante(FrameEditazione, QStringLiteral("ButtonGruppo2"), QStringLiteral("&Gruppo Prest."));
-    AggiungiRiga(CampiEditazione, ButtonGruppo2, EditGruppo2);
-    EditDescrGruppo2 = CampoSolaLettura(FrameEditazione, QStringLiteral("EditDescrGruppo2"));
-    CampiEditazione->addWidget(EditDescrGruppo2, CampiEditazione->rowCount() - 1, 2);
+    EditGruppo2 = Campo(FrameEditazione(), QStringLiteral("EditGruppo2"), 10);
+    ButtonGruppo2 = Pulsante(FrameEditazione(), QStringLiteral("ButtonGruppo2"), QStringLiteral("&Gruppo Prest."));
+    AggiungiRiga(CampiEditazione(), ButtonGruppo2, EditGruppo2);
+    EditDescrGruppo2 = CampoSolaLettura(FrameEditazione(), QStringLiteral("EditDescrGruppo2"));
+    CampiEditazione()->addWidget(EditDescrGruppo2, CampiEditazione()->rowCount() - 1, 2);
     TimerGruppo2 = TimerDigitazione(this, QStringLiteral("TimerGruppo2"));
     // a number takes every key typed: its check reads the whole text
     auto campo2 = [this](const QString &etichetta, const QString &nome, bool virgola) {
-        QLineEdit *e = Campo(FrameEditazione, nome);
-        AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, etichetta, e), e);
+        QLineEdit *e = Campo(FrameEditazione(), nome);
+        AggiungiRiga(CampiEditazione(), PulsanteDidascalia(FrameEditazione(), "Didascalia" + nome, etichetta, e), e);
         if (virgola)
             VirgolaDecimale(e);
         return e;
@@ -170,10 +174,10 @@ void TPrestStdForm::creaSchedaEditazione()
     EditCostoInterno2 = campo2(QStringLiteral("Costo Interno"), QStringLiteral("EditCostoInterno2"), true);
     EditPercStandard2 = campo2(QStringLiteral("% Standard"), QStringLiteral("EditPercStandard2"), true);
     didPercStandard2_ = ultimaDidascalia();
-    EditPercCalcolata2 = CampoSolaLettura(FrameEditazione, QStringLiteral("EditPercCalcolata2"));
+    EditPercCalcolata2 = CampoSolaLettura(FrameEditazione(), QStringLiteral("EditPercCalcolata2"));
     didPercCalcolata2_ =
-        Etichetta(FrameEditazione, QStringLiteral("LabelPercCalcolata2"), QStringLiteral("% Calcolata"));
-    AggiungiRiga(CampiEditazione, didPercCalcolata2_, EditPercCalcolata2);
+        Etichetta(FrameEditazione(), QStringLiteral("LabelPercCalcolata2"), QStringLiteral("% Calcolata"));
+    AggiungiRiga(CampiEditazione(), didPercCalcolata2_, EditPercCalcolata2);
     EditPunteggio2 = campo2(QStringLiteral("Punteggio"), QStringLiteral("EditPunteggio2"), true);
     EditPrezzoBase2 = campo2(QStringLiteral("Prezzo Base"), QStringLiteral("EditPrezzoBase2"), true);
     EditPrezzo12 = campo2(QStringLiteral("Prezzo 1"), QStringLiteral("EditPrezzo12"), true);
@@ -181,18 +185,18 @@ void TPrestStdForm::creaSchedaEditazione()
     didPrezzo22_ = ultimaDidascalia();
     EditPrezzo32 = campo2(QStringLiteral("Prezzo 3"), QStringLiteral("EditPrezzo32"), true);
     didPrezzo32_ = qobject_cast<QPushButton *>(ultimaDidascalia());
-    CheckPrezzoFisso2 = new QCheckBox(QStringLiteral("Prezzo Fisso"), FrameEditazione);
+    CheckPrezzoFisso2 = new QCheckBox(QStringLiteral("Prezzo Fisso"), FrameEditazione());
     CheckPrezzoFisso2->setObjectName(QStringLiteral("CheckPrezzoFisso2"));
-    CampiEditazione->addWidget(CheckPrezzoFisso2, CampiEditazione->rowCount() - 1, 2);
+    CampiEditazione()->addWidget(CheckPrezzoFisso2, CampiEditazione()->rowCount() - 1, 2);
     EditNumSedute2 = campo2(QStringLiteral("Num.Sedute"), QStringLiteral("EditNumSedute2"), false);
     EditTPersMed2 = campo2(QStringLiteral("T.Pers.Med."), QStringLiteral("EditTPersMed2"), true);
     EditTPersNonMed2 = campo2(QStringLiteral("T.Pers.Non M."), QStringLiteral("EditTPersNonMed2"), true);
     EditTempoTot2 = campo2(QStringLiteral("Tempo Tot."), QStringLiteral("EditTempoTot2"), true);
-    EditSimbolo2 = Campo(FrameEditazione, QStringLiteral("EditSimbolo2"), 64);
-    ButtonSimbolo2 = Pulsante(FrameEditazione, QStringLiteral("ButtonSimbolo2"), QStringLiteral("&Simbolo"));
-    AggiungiRiga(CampiEditazione, ButtonSimbolo2, EditSimbolo2);
-    ImmagineSimbolo2 = immagineSimbolo(FrameEditazione, QStringLiteral("ImmagineSimbolo2"));
-    CampiEditazione->addWidget(ImmagineSimbolo2, 0, 3, 8, 1);
+    EditSimbolo2 = Campo(FrameEditazione(), QStringLiteral("EditSimbolo2"), 64);
+    ButtonSimbolo2 = Pulsante(FrameEditazione(), QStringLiteral("ButtonSimbolo2"), QStringLiteral("&Simbolo"));
+    AggiungiRiga(CampiEditazione(), ButtonSimbolo2, EditSimbolo2);
+    ImmagineSimbolo2 = immagineSimbolo(FrameEditazione(), QStringLiteral("ImmagineSimbolo2"));
+    CampiEditazione()->addWidget(ImmagineSimbolo2, 0, 3, 8, 1);
     EditGruppo2->installEventFilter(this);
 }
 
@@ -221,20 +225,21 @@ void TPrestStdForm::creaSchedaRicerche()
     EditCodiceRic = CampoCriterio(QStringLiteral("&1. Codice"), QStringLiteral("EditCodiceRic"), 10);
     EditDataRic = CriterioData(QStringLiteral("&2. Data ultimo agg."), QStringLiteral("EditDataRic"));
     EditDescrizioneRic = CampoCriterio(QStringLiteral("&3. Descrizione"), QStringLiteral("EditDescrizioneRic"), 50);
-    EditGruppoRic = Campo(FrameRicerche, QStringLiteral("EditGruppoRic"), 10);
-    ButtonGruppoRic = Pulsante(FrameRicerche, QStringLiteral("ButtonGruppoRic"), QStringLiteral("&4. &Gruppo prest."));
-    AggiungiRiga(CampiRicerche, ButtonGruppoRic, EditGruppoRic);
+    EditGruppoRic = Campo(FrameRicerche(), QStringLiteral("EditGruppoRic"), 10);
+    ButtonGruppoRic =
+        Pulsante(FrameRicerche(), QStringLiteral("ButtonGruppoRic"), QStringLiteral("&4. &Gruppo prest."));
+    AggiungiRiga(CampiRicerche(), ButtonGruppoRic, EditGruppoRic);
     CriterioConInvio(EditGruppoRic);
-    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Codice corrente"), QStringLiteral("EditCodiceRicCorr"),
+    CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("Codice corrente"), QStringLiteral("EditCodiceRicCorr"),
               QStringLiteral("CODICEPRESTAZIONE"));
-    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Data corrente"), QStringLiteral("EditDataRicCorr"),
+    CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("Data corrente"), QStringLiteral("EditDataRicCorr"),
               QStringLiteral("DATAULTIMOAGGIORNAMENTO"));
-    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Descrizione corrente"),
+    CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("Descrizione corrente"),
               QStringLiteral("EditDescrizioneRicCorr"), QStringLiteral("DESCRIZIONEPRESTAZIONE"));
-    QLineEdit *gruppoCorr = CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Gruppo corrente"),
+    QLineEdit *gruppoCorr = CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("Gruppo corrente"),
                                       QStringLiteral("EditGruppoRicCorr"), QStringLiteral("GRUPPOPRESTAZIONE"));
-    auto *descrGruppoCorr = CampoSolaLettura(FrameRicerche, QStringLiteral("EditDescrGruppoRicCorr"));
-    CampiRicerche->addWidget(descrGruppoCorr, CampiRicerche->rowCount() - 1, 2);
+    auto *descrGruppoCorr = CampoSolaLettura(FrameRicerche(), QStringLiteral("EditDescrGruppoRicCorr"));
+    CampiRicerche()->addWidget(descrGruppoCorr, CampiRicerche()->rowCount() - 1, 2);
     Collega(gruppoCorr, &QLineEdit::textChanged, this,
             [this, descrGruppoCorr](const QString &g) { mostraDescrizioneGruppo(g, descrGruppoCorr); });
 }
@@ -253,7 +258,7 @@ void TPrestStdForm::collegaSegnali()
     Collega(ButtonGruppo2, &QPushButton::clicked, this, [this] { RicercaGruppo(EditGruppo2); });
     Collega(ButtonGruppoRic, &QPushButton::clicked, this, [this] { RicercaGruppo(EditGruppoRic); });
     Collega(ButtonDuplica, &QPushButton::clicked, this, [this] { Duplica(); });
-    if (auto *b = FrameConsultazione->findChild<QPushButton *>(QStringLiteral("DidascaliaEditCodiceConsultazione")))
+    if (auto *b = FrameConsultazione()->findChild<QPushButton *>(QStringLiteral("DidascaliaEditCodiceConsultazione")))
         Collega(b, &QPushButton::clicked, this, &TPrestStdForm::cercaCodice);
 }
 

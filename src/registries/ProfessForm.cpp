@@ -73,9 +73,9 @@ TProfessForm::TProfessForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     QueryProfess = QueryLista();
     QueryProfess->setObjectName(QStringLiteral("QueryProfess"));
     GridProfess = Griglia();
-    FrameConsultazione->setObjectName(QStringLiteral("FrameProfessEdit1"));
-    FrameEditazione->setObjectName(QStringLiteral("FrameProfessEdit2"));
-    FrameRicerche->setObjectName(QStringLiteral("FrameProfessRicerche"));
+    FrameConsultazione()->setObjectName(QStringLiteral("FrameProfessEdit1"));
+    FrameEditazione()->setObjectName(QStringLiteral("FrameProfessEdit2"));
+    FrameRicerche()->setObjectName(QStringLiteral("FrameProfessRicerche"));
     resize(820, 700);
     // the many fields scroll in half the height; the list has the other half
     SpazioCampi(1);
@@ -97,51 +97,51 @@ void TProfessForm::creaSchedaConsultazione()
 {
     for (int i = 0; i < NumeroTimbro; ++i) {
         const CampoTimbro &t = Timbro[i];
-        QLineEdit *e = CampoRiga(FrameConsultazione, CampiConsultazione, QString::fromUtf8(t.didascalia),
+        QLineEdit *e = CampoRiga(FrameConsultazione(), CampiConsultazione(), QString::fromUtf8(t.didascalia),
                                  "Edit" + QString::fromLatin1(t.nome) + "1", QString::fromLatin1(t.colonna));
-        auto *flag = new QCheckBox(QStringLiteral("T"), FrameConsultazione);
+        auto *flag = new QCheckBox(QStringLiteral("T"), FrameConsultazione());
         flag->setObjectName("CheckT" + QString::fromLatin1(t.nome) + "1");
         flag->setEnabled(false);
-        CampiConsultazione->addWidget(flag, CampiConsultazione->rowCount() - 1, 2);
+        CampiConsultazione()->addWidget(flag, CampiConsultazione()->rowCount() - 1, 2);
         FlagTimbro1[i] = flag;
         if (i == 1)
             EditRagSoc1 = e;
     }
-    CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Luogo Nasc."),
+    CampoRiga(FrameConsultazione(), CampiConsultazione(), QStringLiteral("Luogo Nasc."),
               QStringLiteral("EditLuogoNascita1"), QStringLiteral("LUOGONASCITA"));
-    CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Nato il"), QStringLiteral("EditDataNascita1"),
+    CampoRiga(FrameConsultazione(), CampiConsultazione(), QStringLiteral("Nato il"), QStringLiteral("EditDataNascita1"),
               QStringLiteral("DATANASCITA"));
-    CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("% Ritenuta"), QStringLiteral("EditPercRitenuta1"),
-              QStringLiteral("PERCRITENUTA"));
-    CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("% Contr. Prev."),
+    CampoRiga(FrameConsultazione(), CampiConsultazione(), QStringLiteral("% Ritenuta"),
+              QStringLiteral("EditPercRitenuta1"), QStringLiteral("PERCRITENUTA"));
+    CampoRiga(FrameConsultazione(), CampiConsultazione(), QStringLiteral("% Contr. Prev."),
               QStringLiteral("EditPercContributoPrev1"), QStringLiteral("PERCCONTRIBUTOPREV"));
-    memoNote1_ = new QPlainTextEdit(FrameConsultazione);
+    memoNote1_ = new QPlainTextEdit(FrameConsultazione());
     memoNote1_->setObjectName(QStringLiteral("MemoNote1"));
     memoNote1_->setReadOnly(true);
     memoNote1_->setTabChangesFocus(true);
     memoNote1_->setMaximumHeight(60);
     AggiungiRiga(
-        CampiConsultazione,
-        PulsanteDidascalia(FrameConsultazione, QStringLiteral("DidascaliaNote1"), QStringLiteral("Note"), memoNote1_),
+        CampiConsultazione(),
+        PulsanteDidascalia(FrameConsultazione(), QStringLiteral("DidascaliaNote1"), QStringLiteral("Note"), memoNote1_),
         memoNote1_);
 }
 
 void TProfessForm::creaPulsantiConsultazione()
 {
-    ButtonStampa = Pulsante(FrameConsultazione, QStringLiteral("ButtonStampa"), QStringLiteral("&Stampa"));
+    ButtonStampa = Pulsante(FrameConsultazione(), QStringLiteral("ButtonStampa"), QStringLiteral("&Stampa"));
     ButtonProfiloContab =
-        Pulsante(FrameConsultazione, QStringLiteral("ButtonProfiloContab"), QStringLiteral("Pr&ofilo contab."));
+        Pulsante(FrameConsultazione(), QStringLiteral("ButtonProfiloContab"), QStringLiteral("Pr&ofilo contab."));
     ButtonProfiloAgenda =
-        Pulsante(FrameConsultazione, QStringLiteral("ButtonProfiloAgenda"), QStringLiteral("Pro&filo agenda"));
+        Pulsante(FrameConsultazione(), QStringLiteral("ButtonProfiloAgenda"), QStringLiteral("Pro&filo agenda"));
     ButtonPrestazioni =
-        Pulsante(FrameConsultazione, QStringLiteral("ButtonPrestazioni"), QStringLiteral("&Prestazioni"));
-    CheckEditRep = new QCheckBox(QStringLiteral("Edit rep."), FrameConsultazione);
+        Pulsante(FrameConsultazione(), QStringLiteral("ButtonPrestazioni"), QStringLiteral("&Prestazioni"));
+    CheckEditRep = new QCheckBox(QStringLiteral("Edit rep."), FrameConsultazione());
     CheckEditRep->setObjectName(QStringLiteral("CheckEditRep"));
-    int dopo = PulsantiConsultazione->indexOf(ButtonRicerche) + 1;
+    int dopo = PulsantiConsultazione()->indexOf(PulsanteRegistro(Tasto::Ricerche)) + 1;
     for (QWidget *w :
          std::initializer_list<QWidget *>{ButtonStampa, ButtonProfiloContab, ButtonProfiloAgenda, ButtonPrestazioni})
-        PulsantiConsultazione->insertWidget(dopo++, w);
-    PulsantiConsultazione->insertWidget(PulsantiConsultazione->count() - 1, CheckEditRep);
+        PulsantiConsultazione()->insertWidget(dopo++, w);
+    PulsantiConsultazione()->insertWidget(PulsantiConsultazione()->count() - 1, CheckEditRep);
 }
 
 void TProfessForm::creaSchedaEditazione()
@@ -149,14 +149,14 @@ void TProfessForm::creaSchedaEditazione()
     for (int i = 0; i < NumeroTimbro; ++i) {
         const CampoTimbro &t = Timbro[i];
         const QString nome = QString::fromLatin1(t.nome);
-        QLineEdit *e = Campo(FrameEditazione, "Edit" + nome + "2", t.larghezza);
-        const int r = CampiEditazione->rowCount();
-        CampiEditazione->addWidget(
-            PulsanteDidascalia(FrameEditazione, "Didascalia" + nome + "2", QString::fromUtf8(t.didascalia), e), r, 0);
-        CampiEditazione->addWidget(e, r, 1);
-        auto *flag = new QCheckBox(QStringLiteral("T"), FrameEditazione);
+        QLineEdit *e = Campo(FrameEditazione(), "Edit" + nome + "2", t.larghezza);
+        const int r = CampiEditazione()->rowCount();
+        CampiEditazione()->addWidget(
+            PulsanteDidascalia(FrameEditazione(), "Didascalia" + nome + "2", QString::fromUtf8(t.didascalia), e), r, 0);
+        CampiEditazione()->addWidget(e, r, 1);
+        auto *flag = new QCheckBox(QStringLiteral("T"), FrameEditazione());
         flag->setObjectName("CheckT" + nome + "2");
-        CampiEditazione->addWidget(flag, r, 2);
+        CampiEditazione()->addWidget(flag, r, 2);
         CampiTimbro2[i] = e;
         FlagTimbro2[i] = flag;
     }
@@ -165,27 +165,27 @@ void TProfessForm::creaSchedaEditazione()
     EditPi2 = CampiTimbro2[4];
     EditCf2 = CampiTimbro2[5];
     auto campo2 = [this](const QString &didascalia, const QString &nome, int massimo) {
-        QLineEdit *e = Campo(FrameEditazione, nome, massimo);
-        AggiungiRiga(CampiEditazione, PulsanteDidascalia(FrameEditazione, "Didascalia" + nome, didascalia, e), e);
+        QLineEdit *e = Campo(FrameEditazione(), nome, massimo);
+        AggiungiRiga(CampiEditazione(), PulsanteDidascalia(FrameEditazione(), "Didascalia" + nome, didascalia, e), e);
         return e;
     };
     EditLuogoNascita2 = campo2(QStringLiteral("Luogo Nasc."), QStringLiteral("EditLuogoNascita2"), 32);
-    EditDataNascita2 = CampoEditData(FrameEditazione, QStringLiteral("EditDataNascita2"));
-    AggiungiRiga(CampiEditazione,
-                 PulsanteDidascalia(FrameEditazione, QStringLiteral("DidascaliaEditDataNascita2"),
+    EditDataNascita2 = CampoEditData(FrameEditazione(), QStringLiteral("EditDataNascita2"));
+    AggiungiRiga(CampiEditazione(),
+                 PulsanteDidascalia(FrameEditazione(), QStringLiteral("DidascaliaEditDataNascita2"),
                                     QStringLiteral("Nato il"), EditDataNascita2),
                  EditDataNascita2);
-    MemoNote2 = new QPlainTextEdit(FrameEditazione);
+    MemoNote2 = new QPlainTextEdit(FrameEditazione());
     MemoNote2->setObjectName(QStringLiteral("MemoNote2"));
     MemoNote2->setTabChangesFocus(true);
     MemoNote2->setMaximumHeight(70);
-    ButtonNoteHelp = Pulsante(FrameEditazione, QStringLiteral("ButtonNoteHelp"), QStringLiteral("?"));
-    const int r = CampiEditazione->rowCount();
-    CampiEditazione->addWidget(
-        PulsanteDidascalia(FrameEditazione, QStringLiteral("DidascaliaNote2"), QStringLiteral("Note"), MemoNote2), r,
+    ButtonNoteHelp = Pulsante(FrameEditazione(), QStringLiteral("ButtonNoteHelp"), QStringLiteral("?"));
+    const int r = CampiEditazione()->rowCount();
+    CampiEditazione()->addWidget(
+        PulsanteDidascalia(FrameEditazione(), QStringLiteral("DidascaliaNote2"), QStringLiteral("Note"), MemoNote2), r,
         0);
-    CampiEditazione->addWidget(MemoNote2, r, 1);
-    CampiEditazione->addWidget(ButtonNoteHelp, r, 2);
+    CampiEditazione()->addWidget(MemoNote2, r, 1);
+    CampiEditazione()->addWidget(ButtonNoteHelp, r, 2);
     // a number takes every key typed: its check reads the whole text
     EditPercRitenuta2 = campo2(QStringLiteral("% Ritenuta"), QStringLiteral("EditPercRitenuta2"), 0);
     EditPercContributoPrev2 = campo2(QStringLiteral("% Contr. Prev."), QStringLiteral("EditPercContributoPrev2"), 0);
@@ -200,16 +200,16 @@ void TProfessForm::creaSchedaRicerche()
 {
     EditCodiceRic = CampoCriterio(QStringLiteral("Codice"), QStringLiteral("EditCodiceRic"), 10);
     EditRagSocRic = CampoCriterio(QStringLiteral("Rag. Soc."), QStringLiteral("EditRagSocRic"), 64);
-    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Codice corrente"), QStringLiteral("EditCodiceRicCorr"),
+    CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("Codice corrente"), QStringLiteral("EditCodiceRicCorr"),
               QStringLiteral("CODICE"));
-    CampoRiga(FrameRicerche, CampiRicerche, QStringLiteral("Rag. Soc. corrente"), QStringLiteral("EditRagSocRicCorr"),
-              QStringLiteral("RAGSOC"));
+    CampoRiga(FrameRicerche(), CampiRicerche(), QStringLiteral("Rag. Soc. corrente"),
+              QStringLiteral("EditRagSocRicCorr"), QStringLiteral("RAGSOC"));
 }
 
 // The price-list page, after the registry's own pages.
 void TProfessForm::creaPaginaPrestazioni()
 {
-    PaginaPrestaz = new QWidget(Notebook);
+    PaginaPrestaz = new QWidget(Notebook());
     PaginaPrestaz->setObjectName(QStringLiteral("Prestaz"));
     auto *v = new QVBoxLayout(PaginaPrestaz);
     TablePrestaz = new TTablePrestaz(&InserimentoPrestazConsentito, &EliminazionePrestazConsentita, this);
@@ -221,7 +221,7 @@ void TProfessForm::creaPaginaPrestazioni()
     v->addWidget(FrameProfessPrestazButton);
     FrameProfessPrestazEdit->Inizializza();
     FrameProfessPrestazButton->Inizializza();
-    Notebook->addWidget(PaginaPrestaz);
+    Notebook()->addWidget(PaginaPrestaz);
 }
 
 void TProfessForm::collegaSegnali()
@@ -232,7 +232,7 @@ void TProfessForm::collegaSegnali()
     Collega(ButtonProfiloContab, &QPushButton::clicked, this, [this] { ProfiloContabile(); });
     Collega(ButtonNoteHelp, &QPushButton::clicked, this,
             [this] { MessageDlg(LegendaNote, TipoMsg::Information, mbOK, this); });
-    if (auto *b = FrameConsultazione->findChild<QPushButton *>(QStringLiteral("DidascaliaEditCodiceConsultazione")))
+    if (auto *b = FrameConsultazione()->findChild<QPushButton *>(QStringLiteral("DidascaliaEditCodiceConsultazione")))
         Collega(b, &QPushButton::clicked, this, &TProfessForm::cercaCodice);
 
     TFrameProfessPrestazEdit *e = FrameProfessPrestazEdit;
@@ -346,7 +346,7 @@ std::vector<ControlloRegistro> TProfessForm::controlliEditazione()
             const QString cf = EditCf2->text();
             if (cf.isEmpty() || VerificaCodiceFiscale(cf, true, messaggio) || VerificaPartitaIva(cf, comePartitaIva))
                 return true;
-            return avviso(messaggio, NotebookEdit->currentIndex() == 1 ? EditCf2 : nullptr);
+            return avviso(messaggio, FrameEditazioneAperto() ? EditCf2 : nullptr);
         },
         ControlloNumero(EditPercRitenuta2,
                         RegolaNumero::Percentuale(QStringLiteral("% Ritenuta"))
@@ -429,13 +429,13 @@ void TProfessForm::DopoSettaggio(StatoEdit) { AvvisoCfPartitaIva = false; }
 
 void TProfessForm::DopoCambioPagina(int pagina)
 {
-    const bool consultazione = pagina == 0 && NotebookEdit->currentIndex() == 0;
+    const bool consultazione = pagina == 0 && !FrameEditazioneAperto();
     for (QPushButton *b : {ButtonStampa, ButtonProfiloAgenda, ButtonPrestazioni})
         b->setEnabled(consultazione && !consultazione_);
     ButtonProfiloContab->setEnabled(consultazione && !consultazione_ && CollegamentoContabilita);
     if (consultazione_)
-        for (QPushButton *b : {ButtonNuovo, ButtonEdit, ButtonElimina, ButtonRicerche})
-            b->setEnabled(false);
+        for (Tasto t : {Tasto::Nuovo, Tasto::Edit, Tasto::Elimina, Tasto::Ricerche})
+            PulsanteRegistro(t)->setEnabled(false);
 }
 
 void TProfessForm::FineEditazione()
@@ -459,13 +459,13 @@ bool TProfessForm::SettaPerConsultazione(const QString &codice)
     ritorno_ = true;
     consultazione_ = true;
     setResult(mrCancel);
-    ButtonAggiorna->hide();
+    PulsanteRegistro(Tasto::Aggiorna)->hide();
     CheckEditRep->hide();
-    CambiaPagina(Notebook->currentIndex());
+    CambiaPagina(Notebook()->currentIndex());
     return Localizza(QStringLiteral("CODICE"), codice);
 }
 
-void TProfessForm::DisabilitaRefresh() { ButtonAggiorna->hide(); }
+void TProfessForm::DisabilitaRefresh() { PulsanteRegistro(Tasto::Aggiorna)->hide(); }
 
 bool TProfessForm::eventFilter(QObject *o, QEvent *e)
 {
@@ -548,7 +548,7 @@ void TProfessForm::ProfiloAgenda()
 
 void TProfessForm::Prestazioni() { VaiAPrestazioni(); }
 
-bool TProfessForm::PaginaPrestazioniAperta() const { return Notebook->currentWidget() == PaginaPrestaz; }
+bool TProfessForm::PaginaPrestazioniAperta() const { return Notebook()->currentWidget() == PaginaPrestaz; }
 
 void TProfessForm::VaiAPrestazioni()
 {
@@ -583,7 +583,7 @@ void TProfessForm::VaiAPrestazioni()
     PrestazModificate = false;
     FrameProfessPrestazEdit->ControlliSolaLettura(solaLettura);
     FrameProfessPrestazButton->ControlliSolaLettura(solaLettura);
-    Notebook->setCurrentWidget(PaginaPrestaz);
+    Notebook()->setCurrentWidget(PaginaPrestaz);
     FrameProfessPrestazEdit->GridPrestaz->setFocus();
 }
 

@@ -57,36 +57,37 @@ TStanzeForm::TStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     Griglia()->setItemDelegate(new TDelegatoStanze(Griglia()));
 
     // browse frame
-    EditDescrizione1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Descrizione"),
+    EditDescrizione1 = CampoRiga(FrameConsultazione(), CampiConsultazione(), QStringLiteral("Descrizione"),
                                  QStringLiteral("EditDescrizione1"), QStringLiteral("DESCRIZIONE"));
-    EditNumeroMaxPersone1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("N° max persone"),
+    EditNumeroMaxPersone1 = CampoRiga(FrameConsultazione(), CampiConsultazione(), QStringLiteral("N° max persone"),
                                       QStringLiteral("EditNumeroMaxPersone1"), QStringLiteral("NUMEROMAXPERSONE"));
-    EditLettera1 = CampoRiga(FrameConsultazione, CampiConsultazione, QStringLiteral("Lett."),
+    EditLettera1 = CampoRiga(FrameConsultazione(), CampiConsultazione(), QStringLiteral("Lett."),
                              QStringLiteral("EditLettera1"), QStringLiteral("LETTERAST"));
-    PanelColore1 = PannelloColore(FrameConsultazione, QStringLiteral("PanelColore1"));
-    AggiungiRiga(CampiConsultazione,
-                 Etichetta(FrameConsultazione, QStringLiteral("LabelColore1"), QStringLiteral("Colore")), PanelColore1);
-    CheckBox1 = new QCheckBox(QStringLiteral("Box"), FrameConsultazione);
+    PanelColore1 = PannelloColore(FrameConsultazione(), QStringLiteral("PanelColore1"));
+    AggiungiRiga(CampiConsultazione(),
+                 Etichetta(FrameConsultazione(), QStringLiteral("LabelColore1"), QStringLiteral("Colore")),
+                 PanelColore1);
+    CheckBox1 = new QCheckBox(QStringLiteral("Box"), FrameConsultazione());
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setEnabled(false);
-    CampiConsultazione->addWidget(CheckBox1, CampiConsultazione->rowCount(), 1);
+    CampiConsultazione()->addWidget(CheckBox1, CampiConsultazione()->rowCount(), 1);
 
     // edit frame
     EditDescrizione2 = CampoTestoEditazione(QStringLiteral("Descrizione"), QStringLiteral("EditDescrizione2"),
                                             QStringLiteral("DESCRIZIONE"), 20);
-    EditNumeroMaxPersone2 = Campo(FrameEditazione, QStringLiteral("EditNumeroMaxPersone2"), 9);
-    AggiungiRiga(CampiEditazione,
-                 PulsanteDidascalia(FrameEditazione, QStringLiteral("ButtonNumeroMaxPersone"),
+    EditNumeroMaxPersone2 = Campo(FrameEditazione(), QStringLiteral("EditNumeroMaxPersone2"), 9);
+    AggiungiRiga(CampiEditazione(),
+                 PulsanteDidascalia(FrameEditazione(), QStringLiteral("ButtonNumeroMaxPersone"),
                                     QStringLiteral("N° max persone"), EditNumeroMaxPersone2),
                  EditNumeroMaxPersone2);
     EditLettera2 =
         CampoTestoEditazione(QStringLiteral("Lett."), QStringLiteral("EditLettera2"), QStringLiteral("LETTERAST"), 1);
-    PanelColore2 = PannelloColore(FrameEditazione, QStringLiteral("PanelColore2"));
-    ButtonColore = Pulsante(FrameEditazione, QStringLiteral("ButtonColore"), QStringLiteral("&Colore"));
-    AggiungiRiga(CampiEditazione, ButtonColore, PanelColore2);
-    CheckBox2 = new QCheckBox(QStringLiteral("Box"), FrameEditazione);
+    PanelColore2 = PannelloColore(FrameEditazione(), QStringLiteral("PanelColore2"));
+    ButtonColore = Pulsante(FrameEditazione(), QStringLiteral("ButtonColore"), QStringLiteral("&Colore"));
+    AggiungiRiga(CampiEditazione(), ButtonColore, PanelColore2);
+    CheckBox2 = new QCheckBox(QStringLiteral("Box"), FrameEditazione());
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CampiEditazione->addWidget(CheckBox2, CampiEditazione->rowCount(), 1);
+    CampiEditazione()->addWidget(CheckBox2, CampiEditazione()->rowCount(), 1);
     Collega(ButtonColore, &QPushButton::clicked, this, [this] { scegliColore(); });
 
     TDataModuleCuravelF *dm = DataModule();

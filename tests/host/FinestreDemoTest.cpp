@@ -564,14 +564,14 @@ TEST_F(FinestreDemo, DialoghiDelleFinestreSulloSchermoDiUnPortatile)
         {"campi dei registri", ShowMacchinFormX,
          [&](TFormCuravel &f) {
              auto &r = static_cast<TFormRegistro &>(f);
-             difetti << CampiNascosti(r.FrameConsultazione, "macchine");
+             difetti << CampiNascosti(Parte<QWidget>(r, "FrameConsultazione"), "macchine");
              r.EditX();
-             difetti << CampiNascosti(r.FrameEditazione, "macchina in modifica");
+             difetti << CampiNascosti(Parte<QWidget>(r, "FrameEditazione"), "macchina in modifica");
              r.Annulla();
              ShowRichiamiFormX(1, 7);
              for (QWidget *w : QApplication::topLevelWidgets())
                  if (auto *c = qobject_cast<TFormRegistro *>(w); c && c != &r && c->isVisible()) {
-                     difetti << CampiNascosti(c->FrameConsultazione, "richiami");
+                     difetti << CampiNascosti(Parte<QWidget>(c, "FrameConsultazione"), "richiami");
                  }
          }},
         {"frasi", ShowFrasiFormX, modifica("frase in modifica")},

@@ -11,6 +11,7 @@
 #include "../../foundation/richieste/Sostituti.h"
 #include "FinestraAgenda.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/AppuntamentiAgenda.h"
 #include "agenda/ColoriForm.h"
@@ -186,12 +187,12 @@ protected:
             EXPECT_TRUE(c->ModalitaRitorno());
             EXPECT_EQ(c->QueryColori->FieldByName("CODICE").AsString(), atteso);
             if (codice.isEmpty()) {
-                c->ButtonChiudiRicerche->click();
+                Parte<QPushButton>(c, "ButtonChiudiRicerche")->click();
                 return d->result();
             }
             EXPECT_TRUE(c->QueryColori->Locate({"CODICE"}, {codice}));
             c->GridColori->setCurrentIndex(c->SourceColori->index(c->QueryColori->RecNo() - 1, 1));
-            c->ButtonRitorna->click();
+            Parte<QPushButton>(c, "ButtonRitorna")->click();
             return d->result();
         });
     }

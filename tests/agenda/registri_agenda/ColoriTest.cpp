@@ -11,6 +11,7 @@
 
 #include "FinestraAgenda.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/ColoriForm.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -72,7 +73,7 @@ protected:
     void nuovo(const QString &codice)
     {
         copione->Input("Inserisci codice", codice);
-        f->ButtonNuovo->click();
+        Parte<QPushButton>(f, "ButtonNuovo")->click();
     }
     void scegli(const QString &nome) { f->ComboDecodColore2->setCurrentIndex(f->ComboDecodColore2->findText(nome)); }
 };
@@ -93,29 +94,29 @@ TEST_F(Colori, NuovoCodice)
     for (const Caso &c : rifiutati) {
         SCOPED_TRACE(c.codice.toStdString());
         copione->Input("Inserisci codice", c.codice).Messaggio(c.avviso);
-        f->ButtonNuovo->click();
+        Parte<QPushButton>(f, "ButtonNuovo")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         EXPECT_EQ(conta("SELECT * FROM COLORI"), 3);
     }
     // cancelled input box
     copione->Input("Inserisci codice", "Z", false);
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
 
     nuovo("a");
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
-    EXPECT_EQ(f->NotebookEdit->currentIndex(), 1);
+    EXPECT_EQ(Parte<QStackedWidget>(f, "NotebookEdit")->currentIndex(), 1);
     EXPECT_FALSE(f->GridColori->isEnabled());
-    EXPECT_EQ(f->EditCodiceEditazione->text(), "a");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceEditazione")->text(), "a");
     EXPECT_EQ(conta("SELECT * FROM COLORI WHERE CODICE='a'"), 1);
     EXPECT_EQ(codiciLista(), QStringList({"A", "G", "R"}));
     // an apostrophe in the description is stored as the acute accent
     scegli("Verde Mare");
     f->EditDescrizione2->setText("Dell'Orto");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("COLORE", "a"), "8421376");
     EXPECT_EQ(campo("DESCRIZIONE", "a"), "Dell´Orto");
@@ -132,34 +133,34 @@ TEST_F(Colori, ControlliEAnnulla)
     apri();
     nuovo("Z");
     copione->Messaggio("Selezionare un colore");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     scegli("Rosso");
     copione->Messaggio("Inserire una descrizione");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     // the key row stays until Annulla
     EXPECT_EQ(conta("SELECT * FROM COLORI WHERE CODICE='Z'"), 1);
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(conta("SELECT * FROM COLORI WHERE CODICE='Z'"), 0);
-    EXPECT_TRUE(f->ButtonNuovo->isEnabled());
+    EXPECT_TRUE(Parte<QPushButton>(f, "ButtonNuovo")->isEnabled());
 
     // editing a stored value outside the sixteen shows no colour and cannot be saved without one
     inst.SQLArchivio("UPDATE COLORI SET COLORE=123 WHERE CODICE='G'");
     f->Aggiorna();
     su("G");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->ComboDecodColore2->currentIndex(), -1);
     EXPECT_EQ(f->EditDescrizione2->text(), "Controlli");
     copione->Messaggio("Selezionare un colore");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     scegli("Giallo");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     EXPECT_EQ(campo("COLORE", "G"), "65535");
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
 }
@@ -184,7 +185,7 @@ TEST_F(Colori, PrimoSalvataggioFallito)
         copione->Messaggio(ErroreMemorizza);
         if (codice == "Y")
             copione->Messaggio("Errore interno: cancellare manualmente il record con CODICE Y");
-        f->ButtonMemorizza->click();
+        Parte<QPushButton>(f, "ButtonMemorizza")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
         EXPECT_EQ(conta("SELECT * FROM COLORI WHERE CODICE='" + codice + "'"), codice == "Y" ? 1 : 0);
@@ -196,7 +197,7 @@ TEST_F(Colori, PrimoSalvataggioFallito)
             QString::fromUtf8(e.readAll()).contains(codice == "Y" ? "DELETE FROM COLORI" : "UPDATE COLORI SET"));
 
         f->EditDescrizione2->setText("Buona");
-        f->ButtonMemorizza->click();
+        Parte<QPushButton>(f, "ButtonMemorizza")->click();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         EXPECT_EQ(campo("DESCRIZIONE", codice), "Buona");
         EXPECT_EQ(campo("COLORE", codice), "16711680");
@@ -210,31 +211,31 @@ TEST_F(Colori, ModificaConBlocco)
     apri();
     const QString blocco = "UPDATE COLORI SET CODICE=CODICE WHERE CODICE='R'";
     su("R");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->ComboDecodColore2->currentText(), "Rosso");
     EXPECT_THROW(LockEsterno(inst.archivio, blocco), std::runtime_error);
     f->EditDescrizione2->setText("Urgenze gravi");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     EXPECT_EQ(campo("DESCRIZIONE", "R"), "Urgenze gravi");
     EXPECT_NO_THROW(LockEsterno(inst.archivio, blocco));
 
     // Annulla releases the lock too
-    f->ButtonEdit->click();
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     EXPECT_NO_THROW(LockEsterno(inst.archivio, blocco));
 
     {
         LockEsterno altro(inst.archivio, blocco);
         copione->Messaggio(AvvisoRecord);
-        f->ButtonEdit->click();
+        Parte<QPushButton>(f, "ButtonEdit")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     }
     // a row that another user deleted meanwhile
     inst.SQLArchivio("DELETE FROM COLORI WHERE CODICE='R'");
     copione->Messaggio("Attenzione: il colore corrente è in uso da un'altro utente");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
 }
@@ -247,19 +248,19 @@ TEST_F(Colori, Eliminazione)
     {
         LockEsterno altro(inst.archivio, "UPDATE COLORI SET CODICE=CODICE WHERE CODICE='G'");
         copione->Messaggio(AvvisoRecord);
-        f->ButtonElimina->click();
+        Parte<QPushButton>(f, "ButtonElimina")->click();
         VerificaCopione();
         EXPECT_EQ(conta("SELECT * FROM COLORI WHERE CODICE='G'"), 1);
     }
     copione->Messaggio("Eliminare il record selezionato?", mrNo);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM COLORI WHERE CODICE='G'"), 1);
     // the probe let the lock go
     EXPECT_NO_THROW(LockEsterno(inst.archivio, "UPDATE COLORI SET CODICE=CODICE WHERE CODICE='G'"));
 
     copione->Messaggio("Eliminare il record selezionato?", mrYes);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM COLORI WHERE CODICE='G'"), 0);
     EXPECT_EQ(codiciLista(), QStringList({"A", "R"}));
@@ -267,15 +268,15 @@ TEST_F(Colori, Eliminazione)
 
     inst.SQLArchivio("DELETE FROM COLORI WHERE CODICE='R'");
     copione->Messaggio(AvvisoCancellato);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
 
     inst.SQLArchivio("DELETE FROM COLORI");
     f->Aggiorna();
     copione->Messaggio("La tabella è vuota");
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     copione->Messaggio("Premere Nuovo per inserire un nuovo record");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
 }
 
 // The search page: the code compared exactly (case kept), the colour and the
@@ -285,40 +286,40 @@ TEST_F(Colori, Ricerche)
 {
     inst.SQLArchivio("INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('a', 255, 'Urgenze dell´ambulatorio')");
     apri();
-    f->ButtonRicerche->click();
-    EXPECT_EQ(f->Notebook->currentIndex(), 1);
-    EXPECT_FALSE(f->ButtonNuovo->isEnabled());
+    Parte<QPushButton>(f, "ButtonRicerche")->click();
+    EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 1);
+    EXPECT_FALSE(Parte<QPushButton>(f, "ButtonNuovo")->isEnabled());
     QTest::keyClicks(f->EditCodiceRic, "a");
     QTest::keyClick(f->EditCodiceRic, Qt::Key_Return);
     EXPECT_TRUE(f->SelezioneAttiva());
     EXPECT_EQ(codiciLista(), QStringList({"a"}));
-    EXPECT_EQ(f->EditSelezione->text(), "CODICE=a;");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditSelezione")->text(), "CODICE=a;");
 
     f->EditCodiceRic->clear();
     f->ComboDecodColoreRic->setCurrentIndex(f->ComboDecodColoreRic->findText("Rosso"));
     f->EditDescrizioneRic->setText("dell'amb");
-    f->ButtonAttivaSelez->click();
+    Parte<QPushButton>(f, "ButtonAttivaSelez")->click();
     EXPECT_EQ(codiciLista(), QStringList({"a"}));
-    EXPECT_EQ(f->EditSelezione->text(), "COLORE=Rosso;UPPER(DESCRIZIONE) LIKE %DELL'AMB%;");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditSelezione")->text(), "COLORE=Rosso;UPPER(DESCRIZIONE) LIKE %DELL'AMB%;");
     EXPECT_EQ(f->EditCodiceRicCorr->text(), "a");
     EXPECT_EQ(f->EditDecodColoreRicCorr->text(), "Rosso");
 
     f->EditDescrizioneRic->setText("nessuna");
-    f->ButtonAttivaSelez->click();
+    Parte<QPushButton>(f, "ButtonAttivaSelez")->click();
     EXPECT_TRUE(codiciLista().isEmpty());
     copione->Messaggio("Nessun record trovato");
-    f->ButtonRitorna->click();
+    Parte<QPushButton>(f, "ButtonRitorna")->click();
     VerificaCopione();
-    EXPECT_EQ(f->Notebook->currentIndex(), 1);
+    EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 1);
 
-    f->ButtonAnnullaSelezBarra->click();
+    Parte<QPushButton>(f, "ButtonAnnullaSelezBarra")->click();
     EXPECT_FALSE(f->SelezioneAttiva());
     EXPECT_EQ(codiciLista(), QStringList({"A", "G", "R", "a"}));
     EXPECT_TRUE(f->EditDescrizioneRic->text().isEmpty());
     su("G");
-    f->ButtonRitorna->click();
-    EXPECT_EQ(f->Notebook->currentIndex(), 0);
-    EXPECT_EQ(f->EditCodiceConsultazione->text(), "G");
+    Parte<QPushButton>(f, "ButtonRitorna")->click();
+    EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 0);
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceConsultazione")->text(), "G");
     EXPECT_EQ(f->EditDescrizione1->text(), "Controlli");
 }
 
@@ -329,12 +330,12 @@ TEST_F(Colori, Selettore)
     apri();
     f->SettaPerRicerca("R");
     EXPECT_TRUE(f->ModalitaRitorno());
-    EXPECT_EQ(f->Notebook->currentIndex(), 1);
+    EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 1);
     EXPECT_EQ(f->QueryColori->FieldByName("CODICE").AsString(), "R");
-    f->ButtonRitorna->click();
+    Parte<QPushButton>(f, "ButtonRitorna")->click();
     EXPECT_EQ(f->result(), int(mrOk));
     f->setResult(0);
-    f->ButtonChiudiRicerche->click();
+    Parte<QPushButton>(f, "ButtonChiudiRicerche")->click();
     EXPECT_EQ(f->result(), int(mrCancel));
     // an unknown code leaves the first row
     f.reset();
@@ -361,7 +362,7 @@ TEST_F(Colori, ColoreDallAgenda)
         auto *c = static_cast<TColoriForm *>(d);
         EXPECT_EQ(c->QueryColori->FieldByName("CODICE").AsString(), "A");
         EXPECT_TRUE(c->Localizza("CODICE", "a"));
-        c->ButtonRitorna->click();
+        Parte<QPushButton>(c, "ButtonRitorna")->click();
         return d->result();
     });
     // the colour's item on the day's only row
@@ -407,13 +408,13 @@ TEST_F(Colori, VoceEChiusura)
     EXPECT_TRUE(w->AperturaAutonoma);
     EXPECT_TRUE(w->windowTitle().startsWith("Impostazione colori - Utente: "));
 
-    w->ButtonEdit->click();
+    Parte<QPushButton>(w, "ButtonEdit")->click();
     copione->Messaggio("Memorizzare o annullare le modifiche in corso prima di chiudere la finestra");
     w->close();
     VerificaCopione();
     EXPECT_TRUE(w->isVisible());
-    w->ButtonAnnulla->click();
-    w->ButtonChiudi->click();
+    Parte<QPushButton>(w, "ButtonAnnulla")->click();
+    Parte<QPushButton>(w, "ButtonChiudi")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TFormCuravel::Vive(), 0);
     EXPECT_EQ(ContestiVivi(), 0);

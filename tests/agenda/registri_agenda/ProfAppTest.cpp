@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "Parti.h"
 #include "agenda/ProfAppForm.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FinestreRegistri.h"
@@ -87,7 +88,7 @@ TEST_F(Profili, NuovoEMemorizza)
     for (const Caso &c : rifiutati) {
         SCOPED_TRACE(c.codice.toStdString());
         copione->Input("Inserisci codice", c.codice).Messaggio(c.avviso);
-        f->ButtonNuovo->click();
+        Parte<QPushButton>(f, "ButtonNuovo")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         EXPECT_EQ(conta("SELECT * FROM PROFAPP"), 3);
@@ -97,16 +98,16 @@ TEST_F(Profili, NuovoEMemorizza)
     };
     // ten characters are accepted; cancelled, the key row goes
     copione->Input("Inserisci codice", "ABCDEFGHIJ");
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     VerificaCopione();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(righe("ABCDEFGHIJ"), 1);
     EXPECT_EQ(codiciLista(), QStringList({"NERI", "ROSSI", "VERDI"}));
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     EXPECT_EQ(righe("ABCDEFGHIJ"), 0);
 
     copione->Input("Inserisci codice", "D'AMICO");
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     VerificaCopione();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(righe("D'AMICO"), 1);
@@ -122,7 +123,7 @@ TEST_F(Profili, NuovoEMemorizza)
            "Valore \"99999999999\" non valido per Tempo: sono ammessi valori da -2.147.483.648 a 2.147.483.647"}}) {
         f->EditTempo2->setText(tempo);
         copione->Messaggio(avviso);
-        f->ButtonMemorizza->click();
+        Parte<QPushButton>(f, "ButtonMemorizza")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
         EXPECT_TRUE(campo("DESCRIZIONE", "D'AMICO").isNull());
@@ -133,7 +134,7 @@ TEST_F(Profili, NuovoEMemorizza)
     f->CheckFisioterapia2->setChecked(true);
     f->EditCollegamento2->setText("ZZ'Z");
     copione->Messaggio(AvvisoCollegato);
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("DESCRIZIONE", "D'AMICO").toString(), "Sala dell´ecografo");
@@ -146,7 +147,7 @@ TEST_F(Profili, NuovoEMemorizza)
 
     // every field emptied: NULL, and "0" for the flag
     su("ROSSI");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->EditTempo2->text(), "20");
     EXPECT_EQ(f->ComboClassificazione2->currentText(), "Medici");
@@ -156,7 +157,7 @@ TEST_F(Profili, NuovoEMemorizza)
         e->clear();
     f->ComboClassificazione2->setCurrentIndex(0);
     f->CheckFisioterapia2->setChecked(false);
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     for (const char *c : {"DESCRIZIONE", "TEMPO", "CLASSIFICAZIONE", "CODICECOLLEGAMENTO"})
         EXPECT_TRUE(campo(c, "ROSSI").isNull()) << c;
@@ -173,22 +174,22 @@ TEST_F(Profili, BloccoESalvataggioDiUnaRigaSparita)
         LockEsterno altro(inst.archivio, blocco);
         su("NERI");
         copione->Messaggio("Attenzione: il record corrente è già in uso da parte di un altro operatore");
-        f->ButtonEdit->click();
+        Parte<QPushButton>(f, "ButtonEdit")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     }
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_THROW(LockEsterno(inst.archivio, blocco), std::runtime_error);
     f->EditTempo2->setText("x");
     copione->Messaggio(AvvisoTempo);
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     inst.SQLArchivio("DELETE FROM PROFAPP WHERE CODICE='NERI'");
     f->EditTempo2->setText("30");
     copione->Messaggio("Il record selezionato è già stato cancellato da un altro utente");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(conta("SELECT * FROM PROFAPP WHERE CODICE='NERI'"), 0);
@@ -214,7 +215,7 @@ TEST_F(Profili, Eliminazione)
         SCOPED_TRACE(c.codice);
         su(c.codice);
         copione->Messaggio(QString::fromUtf8(c.avviso), mrYes);
-        f->ButtonElimina->click();
+        Parte<QPushButton>(f, "ButtonElimina")->click();
         VerificaCopione();
     }
     EXPECT_EQ(codiciLista(), QStringList({"ROSSI", "VERDI"}));
@@ -235,19 +236,19 @@ TEST_F(Profili, DecodificaRicercheEAggiornamento)
     su("NERI");
     EXPECT_TRUE(f->EditRagSoc1->text().isEmpty());
 
-    f->ButtonRicerche->click();
+    Parte<QPushButton>(f, "ButtonRicerche")->click();
     f->EditCodiceRic->setText("r");
     f->EditDescrizioneRic->setText("dott");
     QTest::keyClick(f->EditDescrizioneRic, Qt::Key_Return);
     EXPECT_EQ(codiciLista(), QStringList({"ROSSI", "VERDI"}));
-    EXPECT_EQ(f->EditSelezione->text(), "UPPER(CODICE) LIKE %R%;UPPER(DESCRIZIONE) LIKE %DOTT%;");
-    f->ButtonChiudiRicerche->click();
-    EXPECT_EQ(f->Notebook->currentIndex(), 0);
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditSelezione")->text(), "UPPER(CODICE) LIKE %R%;UPPER(DESCRIZIONE) LIKE %DOTT%;");
+    Parte<QPushButton>(f, "ButtonChiudiRicerche")->click();
+    EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 0);
     EXPECT_EQ(codiciLista(), QStringList({"NERI", "ROSSI", "VERDI"}));
 
     inst.SQLArchivio("INSERT INTO PROFAPP (CODICE) VALUES ('BLU')");
     su("VERDI");
-    f->ButtonAggiorna->click();
+    Parte<QPushButton>(f, "ButtonAggiorna")->click();
     EXPECT_EQ(codiciLista(), QStringList({"BLU", "NERI", "ROSSI", "VERDI"}));
     EXPECT_EQ(f->QueryProfApp->FieldByName("CODICE").AsString(), "VERDI");
 }
@@ -259,7 +260,7 @@ TEST_F(Profili, ApriDaProfess)
     apri();
     f->ApriDaProfess("P1");
     EXPECT_TRUE(f->ButtonEditaProfess->isHidden());
-    EXPECT_TRUE(f->ButtonAggiorna->isHidden());
+    EXPECT_TRUE(Parte<QPushButton>(f, "ButtonAggiorna")->isHidden());
     EXPECT_EQ(f->QueryProfApp->FieldByName("CODICE").AsString(), "ROSSI");
 
     copione->Messaggio("Vuoi creare il profilo agenda per il professionista?", mrNo);
@@ -274,7 +275,7 @@ TEST_F(Profili, ApriDaProfess)
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(f->EditCollegamento2->text(), "P2");
     EXPECT_EQ(f->EditDescrizione2->text(), "DELL´ORTO MARIA CON UN NOME MO");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("CODICECOLLEGAMENTO", "MARIA").toString(), "P2");
 }
@@ -322,11 +323,11 @@ TEST_F(Profili, Voce)
     EXPECT_TRUE(w->windowTitle().startsWith("Gestione professionisti - Utente: "));
     copione->Input("Inserisci codice", "NUOVO")
         .Messaggio("Memorizzare o annullare le modifiche in corso prima di chiudere la finestra");
-    w->ButtonNuovo->click();
+    Parte<QPushButton>(w, "ButtonNuovo")->click();
     w->close();
     VerificaCopione();
     EXPECT_TRUE(w->isVisible());
-    w->ButtonAnnulla->click();
+    Parte<QPushButton>(w, "ButtonAnnulla")->click();
     EXPECT_EQ(conta("SELECT * FROM PROFAPP WHERE CODICE='NUOVO'"), 0);
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -13,6 +13,7 @@
 
 #include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
@@ -69,18 +70,18 @@ protected:
 TEST_F(Stanze, CodiciNuoviESalvataggio)
 {
     apri();
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
-    EXPECT_EQ(f->EditCodiceEditazione->text(), "1");
-    EXPECT_FALSE(f->ButtonRicerche->isVisible());
-    f->ButtonAnnulla->click();
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceEditazione")->text(), "1");
+    EXPECT_FALSE(Parte<QPushButton>(f, "ButtonRicerche")->isVisible());
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     EXPECT_EQ(conta("SELECT * FROM STANZE"), 0);
 
     inst.SQLArchivio("INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (2, 'Studio')");
     inst.SQLArchivio("INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (5, 'Palestra')");
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
-    EXPECT_EQ(f->EditCodiceEditazione->text(), "6");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceEditazione")->text(), "6");
     EXPECT_EQ(pannello(f->PanelColore2), faccia());
     f->EditDescrizione2->setText("Sala dell'ecografo");
     f->EditNumeroMaxPersone2->setText("3");
@@ -93,7 +94,7 @@ TEST_F(Stanze, CodiciNuoviESalvataggio)
     f->ButtonColore->click();
     VerificaCopione();
     EXPECT_EQ(pannello(f->PanelColore2), QColor(255, 0, 0));
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("DESCRIZIONE", 6).toString(), "Sala dell´ecografo");
     EXPECT_EQ(campo("NUMEROMAXPERSONE", 6).toInt(), 3);
@@ -105,7 +106,7 @@ TEST_F(Stanze, CodiciNuoviESalvataggio)
     EXPECT_EQ(pannello(f->PanelColore1), QColor(255, 0, 0));
 
     // a cancelled colour dialog keeps the colour; a bad count keeps the typed values
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->EditLettera2->text(), "´");
     copione->Modale("ColorDialog", [](QDialog *d) {
@@ -115,7 +116,7 @@ TEST_F(Stanze, CodiciNuoviESalvataggio)
     f->ButtonColore->click();
     f->EditNumeroMaxPersone2->setText("tre");
     copione->Messaggio("Attenzione: impostare un valore numerico valido per \"N° max persone\"");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->EditNumeroMaxPersone2->text(), "tre");
@@ -125,7 +126,7 @@ TEST_F(Stanze, CodiciNuoviESalvataggio)
     for (QLineEdit *e : {f->EditDescrizione2, f->EditNumeroMaxPersone2, f->EditLettera2})
         e->clear();
     f->CheckBox2->setChecked(false);
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     for (const char *c : {"DESCRIZIONE", "NUMEROMAXPERSONE", "LETTERAST"})
         EXPECT_TRUE(campo(c, 6).isNull()) << c;
@@ -166,9 +167,9 @@ TEST_F(Stanze, BlocchiEdEliminazione)
         LockEsterno altro(inst.archivio, "UPDATE STANZE SET CODICE=CODICE WHERE CODICE=1");
         su(1);
         copione->Messaggio(AvvisoRecord);
-        f->ButtonEdit->click();
+        Parte<QPushButton>(f, "ButtonEdit")->click();
         copione->Messaggio(AvvisoRecord);
-        f->ButtonElimina->click();
+        Parte<QPushButton>(f, "ButtonElimina")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         EXPECT_EQ(conta("SELECT * FROM STANZE"), 2);
@@ -176,21 +177,21 @@ TEST_F(Stanze, BlocchiEdEliminazione)
     inst.SQLArchivio("DELETE FROM STANZE WHERE CODICE=2");
     su(2);
     copione->Messaggio(AvvisoCancellato);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
-    f->ButtonAggiorna->click();
+    Parte<QPushButton>(f, "ButtonAggiorna")->click();
     su(1);
     copione->Messaggio("Eliminare il record selezionato?", mrNo);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     EXPECT_EQ(conta("SELECT * FROM STANZE"), 1);
     copione->Messaggio("Eliminare il record selezionato?", mrYes);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM STANZE"), 0);
     copione->Messaggio("La tabella è vuota");
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     copione->Messaggio("Premere Nuovo per inserire un nuovo record");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
 }
 
 // Two operators pressing Nuovo together compute the same code: the second
@@ -202,13 +203,13 @@ TEST_F(Stanze, DueNuoviInsieme)
     Terzo altro(inst.archivio);
     ASSERT_TRUE(altro.Esegui("INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (2, 'Altrui')"));
     copione->Messaggio(ErroreNuovo);
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     altro.tr.Commit();
     EXPECT_EQ(campo("DESCRIZIONE", 2).toString(), "Altrui");
-    f->ButtonNuovo->click();
-    EXPECT_EQ(f->EditCodiceEditazione->text(), "3");
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceEditazione")->text(), "3");
 }
 
 class Macchine : public ConContesto {
@@ -292,29 +293,29 @@ TEST_F(Macchine, StatiEBlocchi)
     inst.SQLArchivio("INSERT INTO MACCHIN (CODICE, DESCRIZIONE) VALUES (3, 'Laser')");
     apri();
     su(1);
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_TRUE(f->GridPrestazioni->isEnabled());
     EXPECT_FALSE(f->ButtonNuovaPrestazione->isEnabled());
     EXPECT_FALSE(f->ButtonEliminaPrestazione->isEnabled());
     f->EditNumeroMacchine2->setText("2,5");
     copione->Messaggio("Valore \"2,5\" non valido per N° Macc. Dotaz.: sono ammessi solo numeri interi");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     f->EditNumeroMacchine2->clear();
     f->EditDescrizione2->setText("Ecografo d'urgenza");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT DESCRIZIONE FROM MACCHIN WHERE CODICE=1").toString(),
               "Ecografo d´urgenza");
     EXPECT_TRUE(LeggiValore(inst.archivio, "SELECT NUMEROMACCHINEINDOTAZ FROM MACCHIN WHERE CODICE=1").isNull());
     EXPECT_TRUE(f->ButtonNuovaPrestazione->isEnabled());
 
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
-    EXPECT_EQ(f->EditCodiceEditazione->text(), "4");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceEditazione")->text(), "4");
     EXPECT_FALSE(f->GridPrestazioni->isEnabled());
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
 
     {
         LockEsterno altro(inst.archivio, "UPDATE MACCHIN SET CODICE=CODICE WHERE CODICE=1");
@@ -335,13 +336,13 @@ TEST_F(Macchine, EliminazioneConCollegamenti)
     apri();
     su(2);
     copione->Messaggio("Eliminare il record selezionato?", mrYes);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM MACPRES WHERE CODICEMACCHINA=2"), 0);
     EXPECT_EQ(conta("SELECT * FROM MACPRES WHERE CODICEMACCHINA=1"), 2);
-    f->ButtonNuovo->click();
-    ASSERT_EQ(f->EditCodiceEditazione->text(), "2");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
+    ASSERT_EQ(Parte<QLineEdit>(f, "EditCodiceEditazione")->text(), "2");
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     su(2);
     EXPECT_TRUE(collegate().isEmpty());
 }
@@ -367,13 +368,13 @@ TEST_F(Stanze, VociEChiusura)
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->AperturaAutonoma);
         EXPECT_TRUE(w->windowTitle().startsWith(v.titolo));
-        w->ButtonEdit->click();
+        Parte<QPushButton>(w, "ButtonEdit")->click();
         copione->Messaggio("Memorizzare o annullare le modifiche in corso prima di chiudere la finestra");
         w->close();
         VerificaCopione();
         EXPECT_TRUE(w->isVisible());
-        w->ButtonAnnulla->click();
-        w->ButtonChiudi->click();
+        Parte<QPushButton>(w, "ButtonAnnulla")->click();
+        Parte<QPushButton>(w, "ButtonChiudi")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(TFormCuravel::Vive(), 0);
         EXPECT_EQ(ContestiVivi(), 0);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "Parti.h"
 #include "agenda/ColoriForm.h"
 #include "agenda/DialoghiSchede.h"
 #include "agenda/SettBForm.h"
@@ -226,7 +227,7 @@ TEST_F(SettB, NuoviOrariEControlli)
     copione->Modale("ColoriForm", [](QDialog *d) {
         auto *c = static_cast<TColoriForm *>(d);
         c->QueryColori->Locate({"CODICE"}, {"R"});
-        c->ButtonRitorna->click();
+        Parte<QPushButton>(c, "ButtonRitorna")->click();
         return d->result();
     });
     tasto(Qt::Key_F5);
@@ -316,7 +317,7 @@ TEST_F(SettB, StanzaColoreEOrario)
         auto *c = static_cast<TColoriForm *>(d);
         EXPECT_TRUE(c->ModalitaRitorno());
         c->QueryColori->Locate({"CODICE"}, {"R"});
-        c->ButtonRitorna->click();
+        Parte<QPushButton>(c, "ButtonRitorna")->click();
         return d->result();
     });
     tasto(Qt::Key_F5);

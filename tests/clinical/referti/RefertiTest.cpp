@@ -16,6 +16,7 @@
 
 #include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "clinical/RefertiForm.h"
 #include "clinical/StRefertiForm.h"
 #include "documents/FinestreDocumento.h"
@@ -112,37 +113,37 @@ TEST_F(Referti, NuovoAnnullaEMemorizza)
 {
     apri();
     EXPECT_TRUE(f->windowTitle().startsWith("Gestione referti - Utente: "));
-    for (auto [b, m] : {std::pair{f->ButtonEdit, MessaggiEditazione::PremereNuovo},
-                        std::pair{f->ButtonElimina, MessaggiEditazione::TabellaVuota},
+    for (auto [b, m] : {std::pair{Parte<QPushButton>(f, "ButtonEdit"), MessaggiEditazione::PremereNuovo},
+                        std::pair{Parte<QPushButton>(f, "ButtonElimina"), MessaggiEditazione::TabellaVuota},
                         std::pair{f->ButtonVisualizza, QStringLiteral("Nessun record selezionato")},
                         std::pair{f->ButtonStampa, QStringLiteral("Nessun record selezionato")}}) {
         copione->Messaggio(m);
         b->click();
         VerificaCopione();
     }
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
-    EXPECT_EQ(f->EditCodiceEditazione->text(), "1");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceEditazione")->text(), "1");
     EXPECT_EQ(referti().size(), 1);
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     EXPECT_EQ(referti().size(), 0);
 
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     compila("14/03/2025", "5", "D'A", "P1", "ECG d'urgenza", "Ritmo sinusale.\nNessun'altra anomalia.");
     pausa(f.get());
     EXPECT_EQ(f->Cliente2.RagSoc->text(), "D´AMICO LUCA");
     EXPECT_EQ(f->Profess2.Specialita->text(), "Cardiologia");
     EXPECT_EQ(f->StaticNFattura2->text(), "F0005");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(referti(), (QList<QVariantList>{{1, QDate(2025, 3, 14), 5, QVariant(), "D´A", "P1", "ECG d´urgenza",
                                                "Ritmo sinusale.\nNessun´altra anomalia."}}));
 
     // emptied: NULL everywhere but the patient
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     compila("", "", "C1", "", "", "");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(referti(),
               (QList<QVariantList>{{1, QVariant(), QVariant(), QVariant(), "C1", QVariant(), QVariant(), QVariant()}}));
@@ -150,7 +151,7 @@ TEST_F(Referti, NuovoAnnullaEMemorizza)
     EXPECT_EQ(f->Cliente1.RagSoc->text(), "ROSSI MARIO");
 
     copione->Messaggio(MessaggiEditazione::DomandaEliminazione, mrYes);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(referti().size(), 0);
 }
@@ -160,7 +161,7 @@ TEST_F(Referti, NuovoAnnullaEMemorizza)
 TEST_F(Referti, ControlliEMemorizzazioneFallita)
 {
     apri();
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     struct Caso {
         const char *data, *fattura, *paziente, *professionista;
         QString messaggio;
@@ -176,7 +177,7 @@ TEST_F(Referti, ControlliEMemorizzazioneFallita)
         SCOPED_TRACE(c.messaggio.toStdString());
         compila(c.data, c.fattura, c.paziente, c.professionista, "", "");
         copione->Messaggio(c.messaggio);
-        f->ButtonMemorizza->click();
+        Parte<QPushButton>(f, "ButtonMemorizza")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     }
@@ -184,7 +185,7 @@ TEST_F(Referti, ControlliEMemorizzazioneFallita)
     // a date refused keeps its text, to be corrected
     compila("31/02/2020", "", "C1", "P1", "", "");
     copione->Messaggio("Specificare una data valida per \"Data\"");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->EditDataReferto2->text(), "31/02/2020");
 
@@ -194,11 +195,11 @@ TEST_F(Referti, ControlliEMemorizzazioneFallita)
                      "IF (NEW.TESTO = 'GUASTO') THEN EXCEPTION GUASTO; END");
     compila("01/04/2025", "", "C1", "", "", "GUASTO");
     copione->Messaggio(MessaggiEditazione::ErroreMemorizzazione);
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(referti().size(), 0);
     f->MemoTesto2->setPlainText("Referto corretto");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(referti(), (QList<QVariantList>{{1, QDate(2025, 4, 1), QVariant(), QVariant(), "C1", QVariant(),
@@ -236,23 +237,23 @@ TEST_F(Referti, DaOgniTipoDiDocumento)
         pausa(f.get());
         EXPECT_EQ(f->StaticNFattura1->text(), c.numero);
         // edited and saved: accepted against its own kind's table
-        f->ButtonEdit->click();
+        Parte<QPushButton>(f, "ButtonEdit")->click();
         EXPECT_EQ(f->TipoDocumentoEditazione(), c.tipo);
         f->MemoTesto2->setPlainText("Visto");
-        f->ButtonMemorizza->click();
+        Parte<QPushButton>(f, "ButtonMemorizza")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         EXPECT_EQ(referti().last()[3], c.tipoSalvato);
     }
     // another ID typed over a pre-invoice's is an invoice's, checked in FATTURE
     ASSERT_TRUE(f->Localizza("CODICE", 2));
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     f->EditIDFattura2->setText("9");
     copione->Messaggio("Attenzione: la fattura inserita è inesistente");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     f->EditIDFattura2->setText("5");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(LeggiRighe(inst.archivio, "SELECT IDFATTURA, TIPODOCUMENTO FROM REFERTI WHERE CODICE=2"),
               (QList<QVariantList>{{5, QVariant()}}));
@@ -289,11 +290,11 @@ TEST_F(Referti, AltraPostazione)
     apri();
     LockEsterno altro(inst.archivio, "UPDATE REFERTI SET CODICE=CODICE WHERE CODICE=1");
     copione->Messaggio(RecordInUso);
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     copione->Messaggio(RecordInUso);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(referti().size(), 1);
 }
@@ -306,18 +307,18 @@ TEST_F(Referti, Ricerche)
                      "'2025-03-14', 'D´A', 'P1')");
     inst.SQLArchivio("INSERT INTO REFERTI (CODICE, DATA, CODICEPAZIENTE) VALUES (2, '2025-03-15', 'C1')");
     apri();
-    f->ButtonRicerche->click();
+    Parte<QPushButton>(f, "ButtonRicerche")->click();
     f->EditCodiceRic->setText("abc");
     f->EditDataRefertoRic->setText("31/02/2020");
     f->EditCodicePazienteRic->setText("D'A");
-    f->ButtonAttivaSelez->click();
-    EXPECT_EQ(f->EditSelezione->text(), "CODICEPAZIENTE=D'A;");
+    Parte<QPushButton>(f, "ButtonAttivaSelez")->click();
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditSelezione")->text(), "CODICEPAZIENTE=D'A;");
     EXPECT_EQ(f->CodiceRiga(), "1");
     EXPECT_FALSE(f->Localizza("CODICE", 2));
-    f->ButtonAnnullaSelez->click();
+    Parte<QPushButton>(f, "ButtonAnnullaSelez")->click();
     f->EditDataRefertoRic->setText("15/03/2025");
-    f->ButtonAttivaSelez->click();
-    EXPECT_EQ(f->EditSelezione->text(), "DATA=15/03/2025;");
+    Parte<QPushButton>(f, "ButtonAttivaSelez")->click();
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditSelezione")->text(), "DATA=15/03/2025;");
     EXPECT_EQ(f->CodiceRiga(), "2");
 }
 
@@ -457,12 +458,12 @@ TEST_F(Referti, Voce)
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->AperturaAutonoma);
     EXPECT_EQ(w->CodiceRiga(), "1");
-    w->ButtonNuovo->click();
+    Parte<QPushButton>(w, "ButtonNuovo")->click();
     copione->Messaggio(MessaggiEditazione::Chiusura);
     w->close();
     VerificaCopione();
-    w->ButtonAnnulla->click();
-    w->ButtonChiudi->click();
+    Parte<QPushButton>(w, "ButtonAnnulla")->click();
+    Parte<QPushButton>(w, "ButtonChiudi")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TFormCuravel::Vive(), 0);
     EXPECT_EQ(ContestiVivi(), 0);

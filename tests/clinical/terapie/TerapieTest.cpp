@@ -163,19 +163,19 @@ TEST_F(Terapie, NuovoAnnullaEMemorizza)
 {
     apri();
     EXPECT_TRUE(f->windowTitle().startsWith("Gestione terapie - Utente: "));
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
-    EXPECT_EQ(f->EditCodiceEditazione->text(), "3");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceEditazione")->text(), "3");
     EXPECT_EQ(Parte<QLineEdit>(f, "EditNumero2")->text(), "00003");
     EXPECT_EQ(Parte<QLineEdit>(f, "EditData2")->text(), data(QDate::currentDate()));
     EXPECT_EQ(Parte<QComboBox>(f, "ComboStatus2")->currentText(), "DA DEFINIRE");
     EXPECT_EQ(campo("NUMERO", 3).toString(), "00003");
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     EXPECT_EQ(conta("SELECT * FROM TERAPIE WHERE ID=3"), 0);
 
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
-    EXPECT_EQ(f->EditCodiceEditazione->text(), "4");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceEditazione")->text(), "4");
     EXPECT_EQ(Parte<QLineEdit>(f, "EditNumero2")->text(), "00003");
     Parte<QLineEdit>(f, "EditTitolo2")->setText("Ginocchio dell'atleta");
     Parte<QComboBox>(f, "ComboStatus2")->setCurrentIndex(2);
@@ -189,7 +189,7 @@ TEST_F(Terapie, NuovoAnnullaEMemorizza)
     Parte<QLineEdit>(f, "EditDataFinale2")->setText(data(QDate(2026, 4, 2)));
     Parte<QPlainTextEdit>(f, "MemoDiagnosi2")->setPlainText("Distorsione l'anno scorso\nrecidiva");
     Parte<QCheckBox>(f, "CheckSoloEseguito2")->setChecked(true);
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(f->CodiceRiga(), "4");
     EXPECT_EQ(campo("TITOLO", 4).toString(), "Ginocchio dell´atleta");
@@ -208,11 +208,11 @@ TEST_F(Terapie, NuovoAnnullaEMemorizza)
     // an unknown status reads as to be defined, and is saved as such
     su(2);
     EXPECT_EQ(Parte<QLineEdit>(f, "EditStatus1")->text(), "DA DEFINIRE");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(Parte<QComboBox>(f, "ComboStatus2")->currentIndex(), 0);
     EXPECT_EQ(Parte<QLineEdit>(f, "EditNumero2")->text(), "00002");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     EXPECT_EQ(campo("STATUS", 2).toInt(), 0);
     EXPECT_EQ(campo("NUMERO", 2).toString(), "00002");
 }
@@ -235,14 +235,14 @@ TEST_F(Terapie, ControlliDelSalvataggio)
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.messaggio);
         su(2);
-        f->ButtonEdit->click();
+        Parte<QPushButton>(f, "ButtonEdit")->click();
         ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
         Parte<QLineEdit>(f, "EditCliente2")->setText(c.cliente);
         Parte<QLineEdit>(f, "EditDataImpegnativa2")->setText(c.impegnativa);
         Parte<QLineEdit>(f, "EditDataIniziale2")->setText(c.inizio);
         Parte<QLineEdit>(f, "EditDataFinale2")->setText(c.fine);
         copione->Messaggio(c.messaggio);
-        f->ButtonMemorizza->click();
+        Parte<QPushButton>(f, "ButtonMemorizza")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
         if (c.rifiutato) {
@@ -252,22 +252,22 @@ TEST_F(Terapie, ControlliDelSalvataggio)
                                                                                   : c.fine);
             EXPECT_EQ(e->selectedText(), e->text());
         }
-        f->ButtonAnnulla->click();
+        Parte<QPushButton>(f, "ButtonAnnulla")->click();
         EXPECT_EQ(campo("CLIENTE", 2).toString(), "C2");
     }
     // a client code with an apostrophe is stored with the acute accent
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     Parte<QLineEdit>(f, "EditCliente2")->setText("D'A");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("CLIENTE", 2).toString(), "D´A");
 
     // a new plan refused at its start date keeps its key row while inserting
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     Parte<QLineEdit>(f, "EditCliente2")->setText("C1");
     Parte<QLineEdit>(f, "EditDataIniziale2")->setText("32/01/2026");
     copione->Messaggio("Impostare una data valida per \"Data inizio\"");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(conta("SELECT * FROM TERAPIE WHERE ID=3"), 1);
@@ -290,23 +290,23 @@ TEST_F(Terapie, VoceEChiusura)
     EXPECT_TRUE(w->AperturaAutonoma);
     EXPECT_EQ(colonna(Parte<TRVMGrid>(w, "GridTerapie"), "NUMERO"), QStringList({"00001", "00002"}));
 
-    w->ButtonNuovo->click();
+    Parte<QPushButton>(w, "ButtonNuovo")->click();
     copione->Messaggio(Chiusura);
     w->close();
     VerificaCopione();
     EXPECT_TRUE(w->isVisible());
-    w->ButtonAnnulla->click();
+    Parte<QPushButton>(w, "ButtonAnnulla")->click();
     EXPECT_EQ(conta("SELECT * FROM TERAPIE"), 2);
 
     w->Localizza("ID", 1);
-    w->ButtonEdit->click();
+    Parte<QPushButton>(w, "ButtonEdit")->click();
     copione->Messaggio(Chiusura);
     w->close();
     VerificaCopione();
     EXPECT_TRUE(w->isVisible());
     EXPECT_THROW(LockEsterno(inst.archivio, Blocco), std::runtime_error);
-    w->ButtonAnnulla->click();
-    w->ButtonChiudi->click();
+    Parte<QPushButton>(w, "ButtonAnnulla")->click();
+    Parte<QPushButton>(w, "ButtonChiudi")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TFormCuravel::Vive(), 0);
     EXPECT_EQ(ContestiVivi(), 0);
@@ -330,12 +330,12 @@ TEST_F(Terapie, PianoCollegatoAFattura)
     EXPECT_EQ(Parte<QLineEdit>(f, "EditTotaleFatturato")->text(), "1.244,50");
     EXPECT_EQ(Parte<QLineEdit>(f, "EditTotalePiano")->text(), "0,00");
     copione->Messaggio(Collegata);
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     // the invoice would bill a plan that is gone
     copione->Messaggio(CollegataEliminazione);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM TERAPIE WHERE ID=2"), 1);
 
@@ -358,11 +358,11 @@ TEST_F(Terapie, SenzaCollegamentoIlPianoFatturatoSiModifica)
     apri();
     EXPECT_FALSE(Parte<QLineEdit>(f, "EditTotaleFatturato")->isVisibleTo(f.get()));
     su(2);
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     copione->Messaggio("Eliminare il record selezionato?", mrYes);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM TERAPIE WHERE ID=2"), 0);
 }
@@ -374,7 +374,7 @@ TEST_F(Terapie, Eliminazione)
     apri();
     su(1);
     copione->Messaggio("La terapia selezionata contiene una lista");
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM TERAPIE WHERE ID=1"), 1);
 
@@ -382,17 +382,17 @@ TEST_F(Terapie, Eliminazione)
     {
         LockEsterno altro(inst.archivio, "UPDATE TERAPIE SET ID=ID WHERE ID=2");
         copione->Messaggio(RecordInUso);
-        f->ButtonElimina->click();
+        Parte<QPushButton>(f, "ButtonElimina")->click();
         VerificaCopione();
     }
     copione->Messaggio("Eliminare il record selezionato?", mrNo);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM TERAPIE WHERE ID=2"), 1);
 
     inst.SQLArchivio("DELETE FROM TERAPIE WHERE ID=2");
     copione->Messaggio(GiaCancellato);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     copione->Messaggio(GiaCancellato);
     Parte<QPushButton>(f, "ButtonListaTerapie1")->click();
@@ -407,25 +407,25 @@ TEST_F(Terapie, Ricerche)
     inst.SQLArchivio("INSERT INTO TERAPIE (ID, DATA, NUMERO, CLIENTE) VALUES (12, '2026-02-10', '01234', 'C1')");
     inst.SQLArchivio("INSERT INTO TERAPIE (ID, DATA, NUMERO, CLIENTE) VALUES (13, '2026-02-11', '00012', 'C1')");
     apri();
-    f->ButtonRicerche->click();
+    Parte<QPushButton>(f, "ButtonRicerche")->click();
     Parte<QLineEdit>(f, "EditNumeroRic")->setText("12");
     Parte<QLineEdit>(f, "EditIDRic")->setText("abc");
     Parte<QLineEdit>(f, "EditDataRic")->setText("99/99/2026");
-    f->ButtonAttivaSelez->click();
+    Parte<QPushButton>(f, "ButtonAttivaSelez")->click();
     EXPECT_EQ(colonna(Parte<TRVMGrid>(f, "GridTerapie"), "ID"), QStringList({"12", "13"}));
-    EXPECT_EQ(f->EditSelezione->text(), "UPPER(NUMERO) LIKE %12%;");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditSelezione")->text(), "UPPER(NUMERO) LIKE %12%;");
     Parte<QLineEdit>(f, "EditNumeroRic")->setText("1'");
-    f->ButtonAttivaSelez->click();
+    Parte<QPushButton>(f, "ButtonAttivaSelez")->click();
     EXPECT_TRUE(colonna(Parte<TRVMGrid>(f, "GridTerapie"), "ID").isEmpty());
     copione->Messaggio("Nessun record trovato");
-    f->ButtonRitorna->click();
+    Parte<QPushButton>(f, "ButtonRitorna")->click();
     VerificaCopione();
     Parte<QLineEdit>(f, "EditNumeroRic")->clear();
     Parte<QLineEdit>(f, "EditIDRic")->setText("13");
     Parte<QLineEdit>(f, "EditDataRic")->setText(data(QDate(2026, 2, 11)));
-    f->ButtonAttivaSelez->click();
+    Parte<QPushButton>(f, "ButtonAttivaSelez")->click();
     EXPECT_EQ(colonna(Parte<TRVMGrid>(f, "GridTerapie"), "ID"), QStringList({"13"}));
-    f->ButtonAnnullaSelez->click();
+    Parte<QPushButton>(f, "ButtonAnnullaSelez")->click();
     EXPECT_EQ(colonna(Parte<TRVMGrid>(f, "GridTerapie"), "ID").size(), 4);
     EXPECT_EQ(f->CodiceRiga(), "13");
 }
@@ -438,9 +438,9 @@ TEST_F(Terapie, RistrettoAUnCliente)
     f->SettaPerConsEstCli("C1");
     EXPECT_EQ(colonna(Parte<TRVMGrid>(f, "GridTerapie"), "ID"), QStringList({"1"}));
     EXPECT_FALSE(Parte<QPushButton>(f, "ButtonConsultaCliente")->isEnabled());
-    f->ButtonAggiorna->click();
+    Parte<QPushButton>(f, "ButtonAggiorna")->click();
     EXPECT_EQ(colonna(Parte<TRVMGrid>(f, "GridTerapie"), "ID"), QStringList({"1"}));
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     EXPECT_TRUE(Parte<QLineEdit>(f, "EditCliente2")->text().isEmpty());
     EXPECT_FALSE(Parte<QPushButton>(f, "ButtonEditaCliente")->isEnabled());
     EXPECT_TRUE(Parte<QPushButton>(f, "ButtonCliente2")->isEnabled());
@@ -448,12 +448,12 @@ TEST_F(Terapie, RistrettoAUnCliente)
     Parte<QPushButton>(f, "ButtonCliente2")->click();
     EXPECT_TRUE(torvik->Richiesta(0).contains("CLIENTI"));
     EXPECT_EQ(Parte<QLineEdit>(f, "EditCliente2")->text(), "C2");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(colonna(Parte<TRVMGrid>(f, "GridTerapie"), "ID"), QStringList({"1"}));
     EXPECT_EQ(campo("CLIENTE", 3).toString(), "C2");
-    f->ButtonRicerche->click();
-    f->ButtonChiudiRicerche->click();
+    Parte<QPushButton>(f, "ButtonRicerche")->click();
+    Parte<QPushButton>(f, "ButtonChiudiRicerche")->click();
     EXPECT_EQ(colonna(Parte<TRVMGrid>(f, "GridTerapie"), "ID"), QStringList({"1"}));
 }
 
@@ -467,7 +467,7 @@ TEST_F(Terapie, PulsantiClienteEListaDallEditazione)
     copione->Messaggio("Nessun cliente specificato. Per inserire un cliente premere Edit");
     Parte<QPushButton>(f, "ButtonConsultaCliente")->click();
     VerificaCopione();
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     copione->Messaggio("Attenzione: è necessario specificare un cliente");
     Parte<QPushButton>(f, "ButtonListaTerapie2")->click();
@@ -819,7 +819,7 @@ TEST_F(Terapie, SecondaPostazione)
     LockEsterno altro(inst.archivio, Blocco);
     su(1);
     copione->Messaggio(RecordInUso);
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     copione->Messaggio(RecordInUso);
@@ -875,10 +875,10 @@ TEST_F(DemoTerapie, PianiDeiPazienti)
     f.grab().save(QDir::tempPath() + "/curavel-demo-terapie-righe.png");
     Parte<QPushButton>(f, "ButtonChiudiLista")->click();
     // the next plan follows the demo's
-    f.ButtonNuovo->click();
-    EXPECT_EQ(f.EditCodiceEditazione->text(), "4");
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceEditazione")->text(), "4");
     EXPECT_EQ(Parte<QLineEdit>(f, "EditNumero2")->text(), "00004");
-    f.ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "Parti.h"
 #include "documents/FrasiForm.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/ModelloQuery.h"
@@ -82,10 +83,10 @@ TEST_F(Frasi, NuoveFrasiOltreIlNove)
     EXPECT_EQ(f->windowTitle(), "Gestione Frasi - Utente: MARIO - Ditta: STUDIO ROSSI");
     for (int i = 1; i <= 11; ++i) {
         SCOPED_TRACE(i);
-        f->ButtonNuovo->click();
+        Parte<QPushButton>(f, "ButtonNuovo")->click();
         VerificaCopione();
         ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
-        EXPECT_EQ(f->EditCodiceEditazione->text(), QString::number(i));
+        EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceEditazione")->text(), QString::number(i));
         EXPECT_EQ(f->EditTitolo2->text(), "");
         EXPECT_EQ(f->MemoFrasi2->toPlainText(), "");
         EXPECT_FALSE(f->GridFrasi->isEnabled());
@@ -97,7 +98,7 @@ TEST_F(Frasi, NuoveFrasiOltreIlNove)
             QTest::keyClicks(f->EditTitolo2, QString("L'ora %1 con un titolo lungo").arg(i));
             f->MemoFrasi2->setPlainText(QString("Frase %1: l'esame\nseconda riga").arg(i));
         }
-        f->ButtonMemorizza->click();
+        Parte<QPushButton>(f, "ButtonMemorizza")->click();
         VerificaCopione();
         ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         EXPECT_EQ(f->QueryFrasi->FieldByName("CODICE").AsString(), QString::number(i));
@@ -129,7 +130,7 @@ TEST_F(Frasi, ModificaAnnullaEChiusura)
 {
     apri();
     copione->Messaggio("Premere Nuovo per inserire un nuovo record");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     f.reset();
@@ -138,12 +139,12 @@ TEST_F(Frasi, ModificaAnnullaEChiusura)
     semina();
     apri();
     su("4");
-    EXPECT_EQ(f->EditCodiceConsultazione->text(), "4");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceConsultazione")->text(), "4");
     EXPECT_EQ(f->MemoFrasi1->toPlainText(), "Acconto sul piano d´cure");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->CodiceCorrente(), "4");
-    EXPECT_EQ(f->EditCodiceEditazione->text(), "4");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceEditazione")->text(), "4");
     EXPECT_EQ(f->EditTitolo2->text(), "L´ACCONTO");
     EXPECT_EQ(f->MemoFrasi2->toPlainText(), "Acconto sul piano d´cure");
     copione->Messaggio(TFormRegistro::AvvisoChiusura);
@@ -151,21 +152,21 @@ TEST_F(Frasi, ModificaAnnullaEChiusura)
     VerificaCopione();
     f->EditTitolo2->setText("SALDO");
     f->MemoFrasi2->setPlainText("Saldo dell'intero\npiano di cure");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("TITOLO", 4).toString(), "SALDO");
     EXPECT_EQ(campo("MEMOFRASI", 4).toString(), "Saldo dell´intero\npiano di cure");
-    EXPECT_EQ(f->EditCodiceConsultazione->text(), "4");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceConsultazione")->text(), "4");
     EXPECT_EQ(f->MemoFrasi1->toPlainText(), "Saldo dell´intero\npiano di cure");
 
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
-    EXPECT_EQ(f->EditCodiceEditazione->text(), "5");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceEditazione")->text(), "5");
     EXPECT_EQ(conta("SELECT * FROM FRASI WHERE CODICE=5"), 1);
     copione->Messaggio(TFormRegistro::AvvisoChiusura);
     f->close();
     VerificaCopione();
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(conta("SELECT * FROM FRASI WHERE CODICE=5"), 0);
     EXPECT_TRUE(f->GridFrasi->isEnabled());
@@ -179,8 +180,8 @@ TEST_F(Frasi, CriteriDiRicerca)
 {
     semina();
     apri();
-    f->ButtonRicerche->click();
-    ASSERT_EQ(f->Notebook->currentIndex(), 1);
+    Parte<QPushButton>(f, "ButtonRicerche")->click();
+    ASSERT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 1);
     struct Caso {
         const char *codice, *titolo, *frase;
         QStringList trovate;
@@ -208,9 +209,9 @@ TEST_F(Frasi, CriteriDiRicerca)
         QTest::keyClick(f->EditTitolo3, Qt::Key_Return);
         VerificaCopione();
         EXPECT_TRUE(f->SelezioneAttiva());
-        EXPECT_FALSE(f->PanelSelezione->isHidden());
+        EXPECT_FALSE(Parte<QWidget>(f, "PanelSelezione")->isHidden());
         EXPECT_EQ(codici(f.get()), c.trovate);
-        EXPECT_EQ(f->EditSelezione->text(), QString::fromUtf8(c.sommario));
+        EXPECT_EQ(Parte<QLineEdit>(f, "EditSelezione")->text(), QString::fromUtf8(c.sommario));
         EXPECT_EQ(f->EditCodice3->text(), QString::fromUtf8(c.codiceDopo));
     }
 
@@ -218,46 +219,46 @@ TEST_F(Frasi, CriteriDiRicerca)
     f->EditCodice3->clear();
     f->EditFrase3->clear();
     f->EditTitolo3->setText("o");
-    f->ButtonAttivaSelez->click();
+    Parte<QPushButton>(f, "ButtonAttivaSelez")->click();
     EXPECT_EQ(codici(f.get()), (QStringList{"1", "2", "3", "4"}));
     f->EditTitolo3->setText("ciclo");
-    f->ButtonAttivaSelez->click();
+    Parte<QPushButton>(f, "ButtonAttivaSelez")->click();
     EXPECT_EQ(f->EditCodiceCorrente3->text(), "3");
     EXPECT_EQ(f->EditTitoloCorrente3->text(), "Ciclo");
     EXPECT_EQ(f->MemoFrasiCorrente3->toPlainText(), "Ciclo di sedute di fisioterapia\nnon rimborsabili");
-    f->ButtonRitorna->click();
-    EXPECT_EQ(f->Notebook->currentIndex(), 0);
+    Parte<QPushButton>(f, "ButtonRitorna")->click();
+    EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 0);
     EXPECT_TRUE(f->SelezioneAttiva());
     EXPECT_EQ(codici(f.get()), QStringList{"3"});
-    EXPECT_EQ(f->EditCodiceConsultazione->text(), "3");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceConsultazione")->text(), "3");
 
     // Annulla Selez. on the bar: fields emptied, whole list, still on the phrase
-    f->ButtonAnnullaSelezBarra->click();
+    Parte<QPushButton>(f, "ButtonAnnullaSelezBarra")->click();
     EXPECT_FALSE(f->SelezioneAttiva());
-    EXPECT_TRUE(f->PanelSelezione->isHidden());
+    EXPECT_TRUE(Parte<QWidget>(f, "PanelSelezione")->isHidden());
     EXPECT_EQ(f->EditTitolo3->text(), "");
     EXPECT_EQ(codici(f.get()), (QStringList{"1", "2", "3", "4"}));
-    EXPECT_EQ(f->EditCodiceConsultazione->text(), "3");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceConsultazione")->text(), "3");
 
     // Chiudi of the search page cancels the selection
-    f->ButtonRicerche->click();
+    Parte<QPushButton>(f, "ButtonRicerche")->click();
     f->EditFrase3->setText("bollo");
-    f->ButtonAttivaSelez->click();
+    Parte<QPushButton>(f, "ButtonAttivaSelez")->click();
     EXPECT_EQ(codici(f.get()), QStringList{"2"});
-    f->ButtonChiudiRicerche->click();
-    EXPECT_EQ(f->Notebook->currentIndex(), 0);
+    Parte<QPushButton>(f, "ButtonChiudiRicerche")->click();
+    EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 0);
     EXPECT_FALSE(f->SelezioneAttiva());
     EXPECT_EQ(f->EditFrase3->text(), "");
     EXPECT_EQ(codici(f.get()), (QStringList{"1", "2", "3", "4"}));
 
     // nothing found: Ritorna stays on the search page
-    f->ButtonRicerche->click();
+    Parte<QPushButton>(f, "ButtonRicerche")->click();
     f->EditFrase3->setText("nessuna frase");
-    f->ButtonAttivaSelez->click();
+    Parte<QPushButton>(f, "ButtonAttivaSelez")->click();
     copione->Messaggio("Nessun record trovato");
-    f->ButtonRitorna->click();
+    Parte<QPushButton>(f, "ButtonRitorna")->click();
     VerificaCopione();
-    EXPECT_EQ(f->Notebook->currentIndex(), 1);
+    EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 1);
 }
 
 // Elimina: an empty table is refused; a phrase held by another workstation
@@ -267,7 +268,7 @@ TEST_F(Frasi, Eliminazione)
 {
     apri();
     copione->Messaggio("La tabella è vuota");
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     f.reset();
     contesto.reset();
@@ -278,23 +279,23 @@ TEST_F(Frasi, Eliminazione)
     {
         LockEsterno altro(inst.archivio, "UPDATE FRASI SET CODICE=CODICE WHERE CODICE=2");
         copione->Messaggio(AvvisoRecord);
-        f->ButtonElimina->click();
+        Parte<QPushButton>(f, "ButtonElimina")->click();
         VerificaCopione();
     }
     copione->Messaggio("Eliminare il record selezionato?", mrNo);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM FRASI WHERE CODICE=2"), 1);
     copione->Messaggio("Eliminare il record selezionato?", mrYes);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM FRASI WHERE CODICE=2"), 0);
     EXPECT_EQ(codici(f.get()), (QStringList{"1", "3", "4"}));
-    EXPECT_EQ(f->EditCodiceConsultazione->text(), "3");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceConsultazione")->text(), "3");
 
     inst.SQLArchivio("DELETE FROM FRASI WHERE CODICE=3");
     copione->Messaggio(AvvisoCancellato);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
 }
 
@@ -308,17 +309,17 @@ TEST_F(Frasi, SelettoreDelDocumento)
     apri();
     f->SettaPerRicerca();
     EXPECT_TRUE(f->ModalitaRitorno());
-    EXPECT_EQ(f->Notebook->currentIndex(), 1);
+    EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 1);
     copione->Modale("FrasiForm", [](QDialog *d) {
         auto *w = static_cast<TFrasiForm *>(d);
         w->EditFrase3->setText("nessuna");
-        w->ButtonAttivaSelez->click();
-        w->ButtonRitorna->click();
+        Parte<QPushButton>(w, "ButtonAttivaSelez")->click();
+        Parte<QPushButton>(w, "ButtonRitorna")->click();
         EXPECT_EQ(w->result(), 0);
         w->EditFrase3->setText("o");
-        w->ButtonAttivaSelez->click();
+        Parte<QPushButton>(w, "ButtonAttivaSelez")->click();
         EXPECT_TRUE(w->Localizza("CODICE", 3));
-        w->ButtonRitorna->click();
+        Parte<QPushButton>(w, "ButtonRitorna")->click();
         return w->result();
     });
     copione->Messaggio("Nessun record trovato");
@@ -330,7 +331,7 @@ TEST_F(Frasi, SelettoreDelDocumento)
     EXPECT_EQ(conta("SELECT * FROM STOPOS1 WHERE CODICESITUAZIONE=54 AND CODICEUTENTE=1"), 1);
 
     copione->Modale("FrasiForm", [](QDialog *d) {
-        static_cast<TFrasiForm *>(d)->ButtonChiudiRicerche->click();
+        Parte<QPushButton>(d, "ButtonChiudiRicerche")->click();
         return d->result();
     });
     EXPECT_EQ(ExecModal(f.get()), int(mrCancel));
@@ -352,15 +353,15 @@ TEST_F(Frasi, DueUtenti)
     EXPECT_NE(g.windowTitle(), f->windowTitle());
 
     su("1");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     ASSERT_TRUE(g.Localizza("CODICE", 1));
     copione->Messaggio(AvvisoRecord);
-    g.ButtonEdit->click();
+    Parte<QPushButton>(g, "ButtonEdit")->click();
     VerificaCopione();
     EXPECT_EQ(g.StatoEditazione(), StatoEdit::Consultazione);
     copione->Messaggio(AvvisoRecord);
-    g.ButtonElimina->click();
+    Parte<QPushButton>(g, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM FRASI WHERE CODICE=1"), 1);
     // the lock routine itself refuses the held row, another passes
@@ -371,19 +372,19 @@ TEST_F(Frasi, DueUtenti)
     EXPECT_TRUE(secondo.CellaDataModule[0]->CheckLock(Blocco::Frasi, {"2"}, false));
 
     ASSERT_TRUE(g.Localizza("CODICE", 2));
-    g.ButtonEdit->click();
+    Parte<QPushButton>(g, "ButtonEdit")->click();
     EXPECT_EQ(g.StatoEditazione(), StatoEdit::Editazione);
-    g.ButtonAnnulla->click();
+    Parte<QPushButton>(g, "ButtonAnnulla")->click();
 
     f->MemoFrasi2->setPlainText("Esente");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     g.Aggiorna();
     ASSERT_TRUE(g.Localizza("CODICE", 1));
-    g.ButtonEdit->click();
+    Parte<QPushButton>(g, "ButtonEdit")->click();
     ASSERT_EQ(g.StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(g.MemoFrasi2->toPlainText(), "Esente");
-    g.ButtonAnnulla->click();
+    Parte<QPushButton>(g, "ButtonAnnulla")->click();
 }
 
 // The entry opens the registry through the start-up sequence, its window
@@ -406,13 +407,13 @@ TEST_F(Frasi, Voce)
                   .toString(),
               QString::number(qint64(w->winId())));
     EXPECT_EQ(codici(w), (QStringList{"1", "2", "3", "4"}));
-    w->ButtonEdit->click();
+    Parte<QPushButton>(w, "ButtonEdit")->click();
     copione->Messaggio(TFormRegistro::AvvisoChiusura);
     w->close();
     VerificaCopione();
     EXPECT_TRUE(w->isVisible());
-    w->ButtonAnnulla->click();
-    w->ButtonChiudi->click();
+    Parte<QPushButton>(w, "ButtonAnnulla")->click();
+    Parte<QPushButton>(w, "ButtonChiudi")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TFormCuravel::Vive(), 0);
     EXPECT_EQ(ContestiVivi(), 0);

@@ -19,6 +19,7 @@
 #include "../../foundation/richieste/Sostituti.h"
 #include "FinestraTestata.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "documents/DialoghiDocumenti.h"
 #include "foundation/EditData.h"
 #include "patients/ClientiForm.h"
@@ -684,7 +685,7 @@ TEST_F(TestataDocumenti, RegistriDallaTestata)
     copione->Modale("ProfessForm", [](QDialog *d) {
         auto *p = static_cast<TProfessForm *>(d);
         EXPECT_EQ(p->StatoEditazione(), StatoEdit::Editazione);
-        p->ButtonAnnulla->click();
+        Parte<QPushButton>(p, "ButtonAnnulla")->click();
         return p->result();
     });
     f->ButtonEditaProfessionista->click();

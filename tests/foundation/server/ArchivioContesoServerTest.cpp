@@ -17,6 +17,7 @@
 
 #include "AccountPersonale.h"
 #include "FinestraAgenda.h"
+#include "Parti.h"
 #include "ServerFirebird.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/ColoriForm.h"
@@ -247,9 +248,9 @@ TEST_F(ArchivioConteso, ServerRiavviatoConLaFinestraAperta)
         ContestoFinestra contesto(1);
         ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1()->Connected());
         TColoriForm finestra(nullptr, contesto.CellaDataModule);
-        finestra.ButtonAggiorna->show();
+        Parte<QPushButton>(finestra, "ButtonAggiorna")->show();
         finestra.show();
-        QTest::mouseClick(finestra.ButtonAggiorna, Qt::LeftButton);
+        QTest::mouseClick(Parte<QPushButton>(finestra, "ButtonAggiorna"), Qt::LeftButton);
         EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
 
         ASSERT_TRUE(FermaServer(proprio));
@@ -257,11 +258,11 @@ TEST_F(ArchivioConteso, ServerRiavviatoConLaFinestraAperta)
                               UtenteServer(), PasswordServer(), proprio.porta);
         // the first click says it; the second says it again and closes the window
         copione->Messaggio(perso);
-        QTest::mouseClick(finestra.ButtonAggiorna, Qt::LeftButton);
+        QTest::mouseClick(Parte<QPushButton>(finestra, "ButtonAggiorna"), Qt::LeftButton);
         VerificaCopione();
         EXPECT_TRUE(finestra.isVisible());
         copione->Messaggio(perso);
-        QTest::mouseClick(finestra.ButtonAggiorna, Qt::LeftButton);
+        QTest::mouseClick(Parte<QPushButton>(finestra, "ButtonAggiorna"), Qt::LeftButton);
         VerificaCopione();
         EXPECT_FALSE(finestra.isVisible());
     }
@@ -269,9 +270,9 @@ TEST_F(ArchivioConteso, ServerRiavviatoConLaFinestraAperta)
         ContestoFinestra contesto(1);
         ASSERT_TRUE((*contesto.CellaTabX)->IBDatabase1()->Connected());
         TColoriForm finestra(nullptr, contesto.CellaDataModule);
-        finestra.ButtonAggiorna->show();
+        Parte<QPushButton>(finestra, "ButtonAggiorna")->show();
         finestra.show();
-        QTest::mouseClick(finestra.ButtonAggiorna, Qt::LeftButton);
+        QTest::mouseClick(Parte<QPushButton>(finestra, "ButtonAggiorna"), Qt::LeftButton);
     }
     EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
     EXPECT_TRUE(FermaServer(proprio));

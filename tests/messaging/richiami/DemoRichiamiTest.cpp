@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "Parti.h"
 #include "foundation/Avvio.h"
 #include "foundation/FormCuravel.h"
 #include "foundation/ModelloQuery.h"
@@ -103,7 +104,7 @@ TEST_F(DemoRichiami, SiApreSuiRichiamiDellaDemo)
     QCoreApplication::processEvents();
     // the browse frame leaves the grid most of the window, its fields whole
     EXPECT_GT(f->Griglia()->height(), 300);
-    campiInteri(f->FrameConsultazione);
+    campiInteri(Parte<QWidget>(f, "FrameConsultazione"));
     foto(f, "richiami.png");
 
     f->ButtonInviaRichiami->click();
@@ -121,10 +122,11 @@ TEST_F(DemoRichiami, SiApreSuiRichiamiDellaDemo)
     foto(f, "richiami-invio.png");
     // editing, the whole edit frame shows above the grid
     f->ButtonChiudiInvio->click();
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     QCoreApplication::processEvents();
-    EXPECT_GE(f->FrameEditazione->height(), f->FrameEditazione->minimumSizeHint().height());
-    campiInteri(f->FrameEditazione);
+    EXPECT_GE(Parte<QWidget>(f, "FrameEditazione")->height(),
+              Parte<QWidget>(f, "FrameEditazione")->minimumSizeHint().height());
+    campiInteri(Parte<QWidget>(f, "FrameEditazione"));
     foto(f, "richiami-edit.png");
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
 }

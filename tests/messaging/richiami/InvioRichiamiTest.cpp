@@ -26,6 +26,7 @@
 
 #include "../messaggi/Servizi.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"
@@ -157,9 +158,9 @@ protected:
     {
         f = std::make_unique<TRichiamiForm>(nullptr, contesto->CellaDataModule);
         // the context's main transaction may be older than the rows a test changed
-        f->ButtonAggiorna->click();
+        Parte<QPushButton>(f, "ButtonAggiorna")->click();
         f->ButtonInviaRichiami->click();
-        ASSERT_EQ(f->Notebook->currentIndex(), 2);
+        ASSERT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 2);
     }
     QStringList lista()
     {
@@ -199,7 +200,8 @@ protected:
 TEST_F(Invio, FiltroESelezione)
 {
     apri();
-    for (QPushButton *b : {f->ButtonNuovo, f->ButtonEdit, f->ButtonAttivaSelez})
+    for (QPushButton *b : {Parte<QPushButton>(f, "ButtonNuovo"), Parte<QPushButton>(f, "ButtonEdit"),
+                           Parte<QPushButton>(f, "ButtonAttivaSelez")})
         EXPECT_FALSE(b->isEnabled());
     EXPECT_TRUE(f->ButtonMostra->isEnabled());
     f->ButtonMostra->click();
@@ -268,8 +270,8 @@ TEST_F(Invio, FiltroESelezione)
     // Mostra drops the selection; Chiudi keeps it
     f->ButtonSelTutto->click();
     f->ButtonChiudiInvio->click();
-    EXPECT_EQ(f->Notebook->currentIndex(), 0);
-    EXPECT_TRUE(f->ButtonNuovo->isEnabled());
+    EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 0);
+    EXPECT_TRUE(Parte<QPushButton>(f, "ButtonNuovo")->isEnabled());
     EXPECT_FALSE(f->ButtonMostra->isEnabled());
     f->ButtonInviaRichiami->click();
     EXPECT_EQ(f->RichiamiSelezionati().size(), 4);

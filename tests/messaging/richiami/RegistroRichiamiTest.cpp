@@ -18,6 +18,7 @@
 #include "../../foundation/richieste/Sostituti.h"
 #include "FinestraAgenda.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/ApritoriAgenda.h"
 #include "foundation/Avvio.h"
@@ -121,15 +122,15 @@ TEST_F(Registro, NuovoAnnullaMemorizzaEdita)
     apri();
     EXPECT_TRUE(f->windowTitle().startsWith("Gestione richiami - Utente: "));
     EXPECT_EQ(f->Griglia()->objectName(), "GridRichiami");
-    for (auto [b, m] : {std::pair{f->ButtonEdit, MessaggiEditazione::PremereNuovo},
-                        std::pair{f->ButtonElimina, MessaggiEditazione::TabellaVuota}}) {
+    for (auto [b, m] : {std::pair{Parte<QPushButton>(f, "ButtonEdit"), MessaggiEditazione::PremereNuovo},
+                        std::pair{Parte<QPushButton>(f, "ButtonElimina"), MessaggiEditazione::TabellaVuota}}) {
         copione->Messaggio(m);
         b->click();
         VerificaCopione();
     }
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
-    EXPECT_EQ(f->EditCodiceEditazione->text(), "1");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceEditazione")->text(), "1");
     EXPECT_EQ(f->RadioTipoInvio->ItemIndex(), 0);
     EXPECT_EQ(f->RadioStatus->ItemIndex(), 0);
     EXPECT_EQ(f->EditDataCreazione2->text(), FormatiLibreria().DateToStr(QDate::currentDate()));
@@ -139,16 +140,16 @@ TEST_F(Registro, NuovoAnnullaMemorizzaEdita)
     copione->Messaggio(MessaggiEditazione::Chiusura);
     f->close();
     VerificaCopione();
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     EXPECT_EQ(conta("SELECT * FROM RICHIAMI"), 0);
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
 
     // names and contacts left empty come from the patient, the agenda
     // professional and the linked professional's service
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     compila("15/01/2027", "C1", "A1", "ECG", 0);
     f->MemoTestoSuggerito2->setPlainText("Gentile paziente, è l'ora del controllo");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(richiamo(2), (QVariantList{QDate(2027, 1, 15), "SMS", "C1", "ROSSI MARIO", "A1", "DOTT. VERDI", "ECG",
@@ -159,7 +160,7 @@ TEST_F(Registro, NuovoAnnullaMemorizzaEdita)
 
     // edited: every field loaded back; typed names stay, emptied contacts that
     // the patient lacks are written as NULL
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->EditDataRichiamo2->text(), "15/01/2027");
     EXPECT_EQ(f->EditNomeCliente2->text(), "ROSSI MARIO");
@@ -169,7 +170,7 @@ TEST_F(Registro, NuovoAnnullaMemorizzaEdita)
     contatti("", "", "");
     f->RadioStatus->Voce(2)->click();
     f->MemoTestoInviato2->setPlainText("Telefonato l'11");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(richiamo(2),
               (QVariantList{QDate(2027, 1, 16), "LETTERA", "D´A", "Sig. D´Amico", "A2", "Neri", "RX", "Radiografia",
@@ -179,21 +180,21 @@ TEST_F(Registro, NuovoAnnullaMemorizzaEdita)
     // each kind and state stored by its word; a stored value outside the lists shows as the first item
     const QStringList tipi = {"SMS", "MAIL", "TELEFONATA", "LETTERA"};
     for (int i = 0; i < 4; ++i) {
-        f->ButtonEdit->click();
+        Parte<QPushButton>(f, "ButtonEdit")->click();
         contatti("333", "0444", "a@b.it");
         f->RadioTipoInvio->Voce(i)->click();
         f->RadioStatus->Voce(3 - i)->click();
-        f->ButtonMemorizza->click();
+        Parte<QPushButton>(f, "ButtonMemorizza")->click();
         VerificaCopione();
         EXPECT_EQ(richiamo(2).mid(1, 1), QVariantList{tipi[i]});
         EXPECT_EQ(richiamo(2)[8], TRichiamiForm::Stati[3 - i]);
     }
     inst.SQLArchivio("UPDATE RICHIAMI SET TIPOINVIO='FAX', STATUS='BOH' WHERE ID=2");
-    f->ButtonAggiorna->click();
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonAggiorna")->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     EXPECT_EQ(f->RadioTipoInvio->ItemIndex(), 0);
     EXPECT_EQ(f->RadioStatus->ItemIndex(), 0);
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     EXPECT_EQ(conta("SELECT * FROM RICHIAMI"), 1);
 }
 
@@ -202,7 +203,7 @@ TEST_F(Registro, NuovoAnnullaMemorizzaEdita)
 TEST_F(Registro, Controlli)
 {
     apri();
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     struct Caso {
         const char *data, *cliente, *prof, *prest;
         int tipo;
@@ -228,14 +229,14 @@ TEST_F(Registro, Controlli)
         nomi("", "", "");
         contatti("", "", "");
         copione->Messaggio(c.messaggio);
-        f->ButtonMemorizza->click();
+        Parte<QPushButton>(f, "ButtonMemorizza")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     }
     EXPECT_EQ(f->EditDataRichiamo2->text(), "01/02/2027");
     compila("31/02/2027", "C1", "A1", "ECG", 3);
     copione->Messaggio("Specificare una data valida per \"Richiamo\"");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     // refused, the date keeps its text to be corrected
     EXPECT_EQ(f->EditDataRichiamo2->text(), "31/02/2027");
@@ -244,15 +245,15 @@ TEST_F(Registro, Controlli)
     for (int tipo : {0, 1, 2}) {
         compila("01/02/2027", "C1", "A1", "ECG", tipo);
         contatti("", "", "");
-        f->ButtonMemorizza->click();
+        Parte<QPushButton>(f, "ButtonMemorizza")->click();
         VerificaCopione();
         ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
-        f->ButtonEdit->click();
+        Parte<QPushButton>(f, "ButtonEdit")->click();
     }
     compila("01/02/2027", "D'A", "A1", "ECG", 3);
     nomi("", "", "");
     contatti("", "", "");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(richiamo(1).mid(1, 4), (QVariantList{"LETTERA", "D´A", "D´AMICO LUCA", "A1"}));
@@ -267,10 +268,10 @@ TEST_F(Registro, ApostrofiNeiContattiESalvataggioFallito)
     inst.SQLArchivio("INSERT INTO RICHIAMI (ID, STATUS, NUMCELL) VALUES (50, 'DA SEGNALARE', '3330000000')");
     inst.SQLArchivio("SET GENERATOR IDRICHIAMICOUNTER TO 50");
     apri();
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     compila("01/03/2027", "C1", "A1", "ECG", 1);
     contatti("1',NUMTEL='2", "0' WHERE ID=50", "a@b.it',STATUS='SEGNALATO");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(richiamo(51).mid(8, 1), QVariantList{"DA SEGNALARE"});
     EXPECT_EQ(richiamo(51).mid(11, 3), (QVariantList{"1',NUMTEL='2", "0' WHERE ID=50", "a@b.it',STATUS='SEGNALATO"}));
@@ -281,12 +282,12 @@ TEST_F(Registro, ApostrofiNeiContattiESalvataggioFallito)
     inst.SQLArchivio("CREATE EXCEPTION GUASTO 'guasto'");
     inst.SQLArchivio("CREATE TRIGGER RICHIAMI_GUASTO FOR RICHIAMI BEFORE UPDATE AS BEGIN "
                      "IF (NEW.TESTOSUGGERITO = 'GUASTO') THEN EXCEPTION GUASTO; END");
-    f->ButtonNuovo->click();
-    EXPECT_EQ(f->EditCodiceEditazione->text(), "52");
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceEditazione")->text(), "52");
     compila("02/03/2027", "C1", "A1", "ECG", 0);
     f->MemoTestoSuggerito2->setPlainText("GUASTO");
     copione->Messaggio(MessaggiEditazione::ErroreMemorizzazione);
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(conta("SELECT * FROM RICHIAMI WHERE ID=52"), 0);
@@ -294,7 +295,7 @@ TEST_F(Registro, ApostrofiNeiContattiESalvataggioFallito)
     EXPECT_TRUE(erroreSql().contains("'GUASTO'")) << erroreSql().toStdString();
     // the second save writes the recall, key row and all
     f->MemoTestoSuggerito2->setPlainText("Controllo");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(richiamo(52).mid(0, 10), (QVariantList{QDate(2027, 3, 2), "SMS", "C1", "ROSSI MARIO", "A1", "DOTT. VERDI",
@@ -303,13 +304,13 @@ TEST_F(Registro, ApostrofiNeiContattiESalvataggioFallito)
     EXPECT_EQ(f->CodiceRiga(), "52");
 
     // failed again, then given up: nothing stays
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     f->MemoTestoSuggerito2->setPlainText("GUASTO");
     copione->Messaggio(MessaggiEditazione::ErroreMemorizzazione);
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     EXPECT_EQ(richiamo(52)[9], "Controllo");
 }
 
@@ -335,8 +336,8 @@ TEST_F(Registro, Ricerche)
         r.sort();
         return r;
     };
-    f->ButtonRicerche->click();
-    EXPECT_EQ(f->Notebook->currentIndex(), 1);
+    Parte<QPushButton>(f, "ButtonRicerche")->click();
+    EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 1);
     struct Caso {
         QLineEdit *campo;
         QString testo;
@@ -361,30 +362,30 @@ TEST_F(Registro, Ricerche)
         QKeyEvent invio(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(c.campo, &invio);
         VerificaCopione();
-        EXPECT_TRUE(f->PanelSelezione->isVisibleTo(f.get()));
+        EXPECT_TRUE(Parte<QWidget>(f, "PanelSelezione")->isVisibleTo(f.get()));
         EXPECT_EQ(trovati(), c.attesi);
-        EXPECT_EQ(f->EditSelezione->text(), c.sommario);
-        f->ButtonAnnullaSelez->click();
+        EXPECT_EQ(Parte<QLineEdit>(f, "EditSelezione")->text(), c.sommario);
+        Parte<QPushButton>(f, "ButtonAnnullaSelez")->click();
         EXPECT_TRUE(c.campo->text().isEmpty());
         EXPECT_EQ(trovati().size(), 3);
     }
     // two criteria together, Ritorna keeps the selection on the browse page
     f->EditDataCreazione->setText("10/01/2026");
     f->EditPaziente->setText("rossi");
-    f->ButtonAttivaSelez->click();
+    Parte<QPushButton>(f, "ButtonAttivaSelez")->click();
     EXPECT_EQ(trovati(), QStringList{"1"});
-    f->ButtonRitorna->click();
-    EXPECT_EQ(f->Notebook->currentIndex(), 0);
+    Parte<QPushButton>(f, "ButtonRitorna")->click();
+    EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 0);
     EXPECT_EQ(trovati(), QStringList{"1"});
-    f->ButtonRicerche->click();
+    Parte<QPushButton>(f, "ButtonRicerche")->click();
     f->EditPaziente->setText("nessuno");
-    f->ButtonAttivaSelez->click();
+    Parte<QPushButton>(f, "ButtonAttivaSelez")->click();
     copione->Messaggio("Nessun record trovato");
-    f->ButtonRitorna->click();
+    Parte<QPushButton>(f, "ButtonRitorna")->click();
     VerificaCopione();
-    f->ButtonChiudiRicerche->click();
-    EXPECT_EQ(f->Notebook->currentIndex(), 0);
-    EXPECT_FALSE(f->PanelSelezione->isVisibleTo(f.get()));
+    Parte<QPushButton>(f, "ButtonChiudiRicerche")->click();
+    EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 0);
+    EXPECT_FALSE(Parte<QWidget>(f, "PanelSelezione")->isVisibleTo(f.get()));
     EXPECT_EQ(trovati().size(), 3);
 }
 
@@ -398,16 +399,16 @@ TEST_F(Registro, EliminazioneEBlocchi)
     apri();
     ASSERT_TRUE(f->Localizza("ID", qint64(2)));
     copione->Messaggio(MessaggiEditazione::DomandaEliminazione, mrNo);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM RICHIAMI"), 3);
     copione->Messaggio(MessaggiEditazione::DomandaEliminazione, mrYes);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM RICHIAMI WHERE ID=2"), 0);
     EXPECT_EQ(f->CodiceRiga(), "3");
     copione->Messaggio(MessaggiEditazione::DomandaEliminazione, mrYes);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(f->CodiceRiga(), "1");
 
@@ -415,27 +416,27 @@ TEST_F(Registro, EliminazioneEBlocchi)
     {
         LockEsterno altro(inst.archivio, "UPDATE RICHIAMI SET ID=ID WHERE ID=1");
         copione->Messaggio(RecordInUso);
-        f->ButtonEdit->click();
+        Parte<QPushButton>(f, "ButtonEdit")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         copione->Messaggio(RecordInUso);
-        f->ButtonElimina->click();
+        Parte<QPushButton>(f, "ButtonElimina")->click();
         VerificaCopione();
         EXPECT_EQ(conta("SELECT * FROM RICHIAMI"), 1);
     }
     // ... and this one edits it: the other is refused
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_THROW(LockEsterno(inst.archivio, "UPDATE RICHIAMI SET ID=ID WHERE ID=1"), std::runtime_error);
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     EXPECT_NO_THROW(LockEsterno(inst.archivio, "UPDATE RICHIAMI SET ID=ID WHERE ID=1"));
 
     // deleted by another user since the list was read
     inst.SQLArchivio("DELETE FROM RICHIAMI WHERE ID=1");
     copione->Messaggio(MessaggiEditazione::GiaCancellato);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
-    f->ButtonAggiorna->click();
+    Parte<QPushButton>(f, "ButtonAggiorna")->click();
     EXPECT_TRUE(f->ListaVuota());
 }
 
@@ -445,7 +446,7 @@ TEST_F(Registro, Ricerche_Anagrafiche)
 {
     Sostituto torvik(inst, "libTorvik.so");
     apri();
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     f->EditCodiceProfessionista2->setText("A1");
     torvik.Risposta("A2");
     f->ButtonProfessionista->click();
@@ -504,7 +505,7 @@ TEST_F(Registro, Ricerche_Anagrafiche)
     f->ButtonProfessionista->click();
     VerificaCopione();
     EXPECT_EQ(f->EditCodiceProfessionista2->text(), "A1");
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
 }
 
 // The entry opens the register modeless on its own context; it cannot close
@@ -522,12 +523,12 @@ TEST_F(Registro, Voce)
     EXPECT_FALSE(w->isModal());
     EXPECT_TRUE(w->AperturaAutonoma);
     EXPECT_EQ(w->CodiceRiga(), "7");
-    w->ButtonNuovo->click();
+    Parte<QPushButton>(w, "ButtonNuovo")->click();
     copione->Messaggio(MessaggiEditazione::Chiusura);
     w->close();
     VerificaCopione();
-    w->ButtonAnnulla->click();
-    w->ButtonChiudi->click();
+    Parte<QPushButton>(w, "ButtonAnnulla")->click();
+    Parte<QPushButton>(w, "ButtonChiudi")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TFormCuravel::Vive(), 0);
     EXPECT_EQ(ContestiVivi(), 0);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "../importazione_tabelle/FixtureImport.h"
+#include "Parti.h"
 #include "clinical/RipRadForm.h"
 #include "clinical/TerapieForm.h"
 #include "foundation/FinestreAgenda.h"
@@ -92,9 +93,9 @@ protected:
     QString nuovoPiano()
     {
         TTerapieForm t(nullptr, contesto->CellaDataModule);
-        t.ButtonNuovo->click();
-        const QString codice = t.EditCodiceEditazione->text();
-        t.ButtonAnnulla->click();
+        Parte<QPushButton>(t, "ButtonNuovo")->click();
+        const QString codice = Parte<QLineEdit>(t, "EditCodiceEditazione")->text();
+        Parte<QPushButton>(t, "ButtonAnnulla")->click();
         return codice;
     }
     // An x-ray registered from the agenda, as the radiology window does it.

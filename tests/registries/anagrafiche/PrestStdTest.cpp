@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "Parti.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/DisegnoDenti.h"
 #include "foundation/ModelloQuery.h"
@@ -93,7 +94,7 @@ protected:
     void nuovo(const QString &codice)
     {
         copione->Input("Inserimento codice", codice);
-        f->ButtonNuovo->click();
+        Parte<QPushButton>(f, "ButtonNuovo")->click();
     }
     QStringList codiciLista()
     {
@@ -117,13 +118,13 @@ TEST_F(Prestazioni, NuovoEMemorizza)
     apri();
     su("VISORT");
     copione->Input("Inserimento codice", "ECG").Messaggio(AvvisoEsistente);
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     VerificaCopione();
     EXPECT_EQ(f->QueryPrestStd->FieldByName("CODICEPRESTAZIONE").AsString(), "ECG");
     EXPECT_EQ(conta("SELECT * FROM PRESTSTD"), 2);
     copione->Input("Inserimento codice", "ABCDEFGHIJK")
         .Messaggio("Attenzione: il codice prestazione non deve superare i 10 caratteri di lunghezza");
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     VerificaCopione();
 
     nuovo("o'ne x");
@@ -132,7 +133,7 @@ TEST_F(Prestazioni, NuovoEMemorizza)
     EXPECT_EQ(campo("CODICEPRESTAZIONE", "o´ne x").toString(), "o´ne x");
     EXPECT_EQ(campo("DATAULTIMOAGGIORNAMENTO", "o´ne x").toDate(), QDate::currentDate());
     EXPECT_EQ(f->EditUltAgg2->text(), FormatiLibreria().DateToStr(QDate::currentDate()));
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     EXPECT_EQ(conta("SELECT * FROM PRESTSTD"), 2);
 
     nuovo("O'NE");
@@ -143,7 +144,7 @@ TEST_F(Prestazioni, NuovoEMemorizza)
     QTest::keyClicks(f->EditNumSedute2, "3");
     QTest::keyClicks(f->EditTempoTot2, "45");
     f->EditPrezzo22->setText("7,25");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("DESCRIZIONEPRESTAZIONE", "O´NE").toString(), "Visita d´urgenza");
@@ -155,13 +156,13 @@ TEST_F(Prestazioni, NuovoEMemorizza)
 
     // every field emptied: NULL, and today in the date
     su("VISORT");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->EditPrezzoBase2->text(), "100");
-    for (QLineEdit *e : f->FrameEditazione->findChildren<QLineEdit *>())
+    for (QLineEdit *e : Parte<QWidget>(f, "FramePrestStdEdit2")->findChildren<QLineEdit *>())
         if (!e->isReadOnly())
             e->clear();
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     for (const char *c : {"DESCRIZIONEPRESTAZIONE", "GRUPPOPRESTAZIONE", "PREZZOBASE", "PREZZO2", "PREZZO3",
                           "PERCENTUALESTANDARD", "SIMBOLO", "NUMEROSEDUTE"})
@@ -188,19 +189,19 @@ TEST_F(Prestazioni, DecimaliSalvatiEsatti)
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.digitato);
         su("ECG");
-        f->ButtonEdit->click();
+        Parte<QPushButton>(f, "ButtonEdit")->click();
         ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
         f->EditPrezzoBase2->setText(QString::fromUtf8(c.digitato));
         f->EditCostoInterno2->setText(QString::fromUtf8(c.digitato));
-        f->ButtonMemorizza->click();
+        Parte<QPushButton>(f, "ButtonMemorizza")->click();
         VerificaCopione();
         ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         for (const char *colonna : {"PREZZOBASE", "COSTOINTERNO"})
             EXPECT_EQ(campo(QStringLiteral("CAST(%1 AS VARCHAR(30))").arg(colonna), "ECG").toString(), c.salvato)
                 << colonna;
-        f->ButtonEdit->click();
+        Parte<QPushButton>(f, "ButtonEdit")->click();
         EXPECT_EQ(f->EditPrezzoBase2->text(), c.mostrato);
-        f->ButtonAnnulla->click();
+        Parte<QPushButton>(f, "ButtonAnnulla")->click();
     }
 }
 
@@ -209,7 +210,7 @@ TEST_F(Prestazioni, ControlliDelSalvataggio)
 {
     apri();
     su("ECG");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     // no number: the registry's warning; a number its column does not hold as
     // it reads (a third decimal, a share beyond 100, a whole number with
     // decimals or beyond INTEGER): what to type
@@ -243,20 +244,20 @@ TEST_F(Prestazioni, ControlliDelSalvataggio)
         QLineEdit *e = f.get()->*c.campo;
         e->setText(c.valore);
         copione->Messaggio(c.avviso);
-        f->ButtonMemorizza->click();
+        Parte<QPushButton>(f, "ButtonMemorizza")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
         e->clear();
     }
     f->EditGruppo2->setText("NESSUNO");
     copione->Messaggio("Attenzione: il gruppo impostato è inesistente");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_DOUBLE_EQ(campo("PREZZOBASE", "ECG").toDouble(), 50);
     f->EditGruppo2->setText("VISITE");
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->EditDescrGruppo2->text() == "Visite specialistiche"; }, 3000));
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("GRUPPOPRESTAZIONE", "ECG").toString(), "VISITE");
 }
@@ -273,14 +274,14 @@ TEST_F(Prestazioni, PrezziFissi)
     su("VISORT");
     EXPECT_TRUE(f->CheckPrezzoFisso1->isChecked());
     EXPECT_EQ(f->EditPercCalcolata1->text(), "60,00");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_TRUE(f->CheckPrezzoFisso2->isChecked());
     EXPECT_EQ(f->EditPercCalcolata2->text(), "60,00");
     f->EditPrezzo32->setText("50");
     EXPECT_EQ(f->EditPercCalcolata2->text(), "50,00");
 
     copione->Messaggio(DomandaRicalcolo, mrNo);
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_DOUBLE_EQ(campo("PREZZO3", "VISORT").toDouble(), 40);
@@ -292,15 +293,15 @@ TEST_F(Prestazioni, PrezziFissi)
                      "IF (NEW.DESCRIZIONEPRESTAZIONE = 'guasto') THEN EXCEPTION GUASTO; END");
     f->EditDescrizione2->setText("guasto");
     copione->Messaggio(DomandaRicalcolo, mrYes).Messaggio("Errore interno: impossibile memorizzare le modifiche");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_DOUBLE_EQ(percentuale("P1"), 60);
     EXPECT_DOUBLE_EQ(percentuale("P2"), 60);
 
     f->EditDescrizione2->setText("Visita ortopedica");
-    f->ButtonEdit->setFocus();
+    Parte<QPushButton>(f, "ButtonEdit")->setFocus();
     copione->Messaggio(DomandaRicalcolo, mrYes);
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_DOUBLE_EQ(campo("PREZZO3", "VISORT").toDouble(), 50);
@@ -311,21 +312,21 @@ TEST_F(Prestazioni, PrezziFissi)
     EXPECT_DOUBLE_EQ(percentuale("P1", "ECG"), 20);
 
     // an empty net is 0: the professional keeps nothing of the price
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     f->EditPrezzo32->clear();
     copione->Messaggio(DomandaRicalcolo, mrYes);
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_DOUBLE_EQ(percentuale("P1"), 100);
     EXPECT_TRUE(campo("PREZZO3", "VISORT").isNull());
 
     // unticked: the net changes alone
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     f->CheckPrezzoFisso2->setChecked(false);
     EXPECT_TRUE(f->EditPercStandard2->isVisibleTo(f.get()));
     EXPECT_FALSE(f->EditPercCalcolata2->isVisibleTo(f.get()));
     f->EditPrezzo32->setText("70");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_DOUBLE_EQ(campo("PREZZO2", "VISORT").toDouble(), 0);
     EXPECT_DOUBLE_EQ(percentuale("P1"), 100);
@@ -335,7 +336,7 @@ TEST_F(Prestazioni, PrezziFissi)
     f->CheckPrezzoFisso2->setChecked(true);
     f->EditPrezzo32->setText("30");
     EXPECT_EQ(f->EditPercCalcolata2->text(), "0,00");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_DOUBLE_EQ(campo("PREZZO2", "NUOVA").toDouble(), 1);
 }
@@ -363,13 +364,13 @@ TEST_F(Prestazioni, PercentualiEsatteDalCostoNetto)
     for (size_t i = 0; i < std::size(casi); ++i) {
         const auto &c = casi[i];
         SCOPED_TRACE(std::string(c.prezzo) + " " + c.netto);
-        f->ButtonEdit->click();
+        Parte<QPushButton>(f, "ButtonEdit")->click();
         ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
         f->EditPrezzoBase2->setText(QString::fromUtf8(c.prezzo));
         f->EditPrezzo32->setText(QString::fromUtf8(c.netto));
         EXPECT_EQ(f->EditPercCalcolata2->text(), c.atteso);
         copione->Messaggio(DomandaRicalcolo, mrYes);
-        f->ButtonMemorizza->click();
+        Parte<QPushButton>(f, "ButtonMemorizza")->click();
         VerificaCopione();
         ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         EXPECT_EQ(Importo::DaDouble(percentuale("T" + QString::number(i))).Formatta(2), c.atteso);
@@ -407,18 +408,18 @@ TEST_F(Prestazioni, EliminazioneEBlocchi)
     {
         LockEsterno altro(inst.archivio, blocco);
         copione->Messaggio("Attenzione: il record corrente è già in uso da parte di un altro operatore");
-        f->ButtonEdit->click();
+        Parte<QPushButton>(f, "ButtonEdit")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         copione->Messaggio("Attenzione: il record corrente è già in uso da parte di un altro operatore");
-        f->ButtonElimina->click();
+        Parte<QPushButton>(f, "ButtonElimina")->click();
         VerificaCopione();
     }
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     EXPECT_THROW(LockEsterno(inst.archivio, blocco), std::runtime_error);
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     copione->Messaggio("Eliminare il record selezionato?", mrYes);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM PRESTSTD WHERE CODICEPRESTAZIONE='VISORT'"), 0);
     EXPECT_EQ(conta("SELECT * FROM PRESTAZ WHERE CODICEPRESTAZIONE='VISORT'"), 3);
@@ -426,7 +427,7 @@ TEST_F(Prestazioni, EliminazioneEBlocchi)
     inst.SQLArchivio("DELETE FROM PRESTSTD WHERE CODICEPRESTAZIONE='ECG'");
     su("ECG");
     copione->Messaggio("Il record selezionato è stato cancellato da un altro utente");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
 
@@ -435,7 +436,7 @@ TEST_F(Prestazioni, EliminazioneEBlocchi)
     ASSERT_TRUE(altro.Esegui("INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('DOPPIA')"));
     copione->Input("Inserimento codice", "DOPPIA")
         .Messaggio("Errore interno durante l'inserimento della nuova prestazione");
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     altro.tr.Commit();
@@ -446,7 +447,7 @@ TEST_F(Prestazioni, EliminazioneEBlocchi)
 TEST_F(Prestazioni, Ricerche)
 {
     apri();
-    f->ButtonRicerche->click();
+    Parte<QPushButton>(f, "ButtonRicerche")->click();
     const struct {
         QLineEdit *TPrestStdForm::*campo;
         const char *valore, *sommario;
@@ -464,16 +465,16 @@ TEST_F(Prestazioni, Ricerche)
         e->setText(c.valore);
         QTest::keyClick(e, Qt::Key_Return);
         EXPECT_EQ(codiciLista(), c.codici);
-        EXPECT_EQ(f->EditSelezione->text(), QString(c.sommario));
-        f->ButtonAnnullaSelez->click();
+        EXPECT_EQ(Parte<QLineEdit>(f, "EditSelezione")->text(), QString(c.sommario));
+        Parte<QPushButton>(f, "ButtonAnnullaSelez")->click();
     }
     f->EditCodiceRic->setText("NIENTE");
     QTest::keyClick(f->EditCodiceRic, Qt::Key_Return);
     copione->Messaggio("Nessun record trovato");
-    f->ButtonRitorna->click();
+    Parte<QPushButton>(f, "ButtonRitorna")->click();
     VerificaCopione();
-    f->ButtonChiudiRicerche->click();
-    EXPECT_EQ(f->Notebook->currentIndex(), 0);
+    Parte<QPushButton>(f, "ButtonChiudiRicerche")->click();
+    EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 0);
     EXPECT_EQ(codiciLista(), QStringList({"ECG", "VISORT"}));
 }
 
@@ -513,7 +514,7 @@ TEST_F(Prestazioni, SimboliEAnteprima)
         disegni.push_back(r);
         immagine.fill(Qt::red);
     };
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->EditSimbolo2->text(), "C1,OC");
     copione->Modale("SimboloForm", [this](QDialog *d) {
@@ -536,7 +537,7 @@ TEST_F(Prestazioni, SimboliEAnteprima)
     f->ButtonSimbolo2->click();
     VerificaCopione();
     EXPECT_EQ(f->EditSimbolo2->text(), "C1,OC,RX");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     EXPECT_EQ(campo("SIMBOLO", "VISORT").toString(), "C1,OC,RX");
 }
 
@@ -555,10 +556,10 @@ TEST_F(Prestazioni, Voce)
     EXPECT_FALSE(w->ButtonSimbolo2->isVisibleTo(w));
     copione->Input("Inserimento codice", "NUOVA")
         .Messaggio("Memorizzare o annullare le modifiche in corso prima di chiudere la finestra");
-    w->ButtonNuovo->click();
+    Parte<QPushButton>(w, "ButtonNuovo")->click();
     w->close();
     VerificaCopione();
-    w->ButtonAnnulla->click();
+    Parte<QPushButton>(w, "ButtonAnnulla")->click();
     EXPECT_EQ(conta("SELECT * FROM PRESTSTD WHERE CODICEPRESTAZIONE='NUOVA'"), 0);
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

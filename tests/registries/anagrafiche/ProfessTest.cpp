@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "Parti.h"
 #include "agenda/ProfAppForm.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/FinestreRegistri.h"
@@ -75,7 +76,7 @@ protected:
     void nuovo(const QString &codice)
     {
         copione->Input("Inserisci codice", codice);
-        f->ButtonNuovo->click();
+        Parte<QPushButton>(f, "ButtonNuovo")->click();
     }
     QStringList codiciLista()
     {
@@ -121,7 +122,7 @@ TEST_F(Professionisti, PropostaCodice)
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(campo("TTELFAX", "100").toString(), "0");
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     EXPECT_EQ(conta("SELECT * FROM PROFESS WHERE CODICE='100'"), 0);
 }
 
@@ -143,7 +144,7 @@ TEST_F(Professionisti, NuovoEMemorizza)
     for (const auto &c : rifiutati) {
         SCOPED_TRACE(c.codice);
         copione->Input("Inserisci codice", QString::fromUtf8(c.codice)).Messaggio(QString::fromUtf8(c.avviso));
-        f->ButtonNuovo->click();
+        Parte<QPushButton>(f, "ButtonNuovo")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         EXPECT_EQ(conta("SELECT * FROM PROFESS"), 2);
@@ -151,7 +152,7 @@ TEST_F(Professionisti, NuovoEMemorizza)
     nuovo("ABCDEFGHIJ");
     VerificaCopione();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
-    EXPECT_EQ(f->EditCodiceEditazione->text(), "ABCDEFGHIJ");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceEditazione")->text(), "ABCDEFGHIJ");
     for (const char *flag : {"TTITOLO", "TRAGSOC", "TCF", "TTELFAX"})
         EXPECT_EQ(campo(flag, "ABCDEFGHIJ").toString(), "0") << flag;
     EXPECT_TRUE(campo("RAGSOC", "ABCDEFGHIJ").isNull());
@@ -167,7 +168,7 @@ TEST_F(Professionisti, NuovoEMemorizza)
     f->MemoNote2->setPlainText("Dell'ordine <FATTURA EMESSA DAL PROFESSIONISTA>");
     QTest::keyClicks(f->EditPercRitenuta2, "12.5");
     EXPECT_EQ(f->EditPercRitenuta2->text(), "12,5");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("RAGSOC", "ABCDEFGHIJ").toString(), "D´ANGELO PAOLO");
@@ -186,7 +187,7 @@ TEST_F(Professionisti, NuovoEMemorizza)
     EXPECT_FALSE(f->FlagTimbro1[0]->isChecked());
 
     // edited back: every field emptied is NULL, the flags '0'
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->EditDataNascita2->text(), "01/02/1970");
     EXPECT_EQ(f->EditPercRitenuta2->text(), "12,5");
@@ -198,7 +199,7 @@ TEST_F(Professionisti, NuovoEMemorizza)
     for (QLineEdit *e : {f->EditDataNascita2, f->EditPercRitenuta2, f->EditLuogoNascita2})
         e->clear();
     f->MemoNote2->clear();
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     for (const char *c : {"RAGSOC", "CITTA", "DATANASCITA", "NOTE", "PERCRITENUTA", "PI", "CF"})
         EXPECT_TRUE(campo(c, "ABCDEFGHIJ").isNull()) << c;
@@ -210,7 +211,7 @@ TEST_F(Professionisti, ControlliDelSalvataggio)
 {
     apri();
     su("0007");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     const struct {
         QLineEdit *TProfessForm::*campo;
@@ -232,7 +233,7 @@ TEST_F(Professionisti, ControlliDelSalvataggio)
             copione->Messaggio(QString::fromUtf8(c.avviso));
         else
             copione->MessaggioCon("");
-        f->ButtonMemorizza->click();
+        Parte<QPushButton>(f, "ButtonMemorizza")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
         EXPECT_TRUE(campo("DATANASCITA", "0007").isNull());
@@ -240,7 +241,7 @@ TEST_F(Professionisti, ControlliDelSalvataggio)
     }
     // a fiscal code that is a valid VAT number passes
     f->EditCf2->setText("02345670240");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("CF", "0007").toString(), "02345670240");
@@ -252,7 +253,7 @@ TEST_F(Professionisti, UscitaDalCodiceFiscale)
 {
     apri();
     su("0007");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     f->EditCf2->setText("02345670240");
     copione->Messaggio("Attenzione: il codice fiscale è una partita iva (tab per proseguire)");
     esci(f->EditCf2);
@@ -273,13 +274,13 @@ TEST_F(Professionisti, UscitaDalCodiceFiscale)
     copione->MessaggioCon("");
     esci(f->EditPi2);
     VerificaCopione();
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     // the legend of the notes' tags
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     copione->MessaggioCon("Legenda tag riconosciuti");
     f->ButtonNoteHelp->click();
     VerificaCopione();
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
 }
 
 // Codes reach the archive bound: a code made of SQL finds nothing and searches
@@ -293,24 +294,24 @@ TEST_F(Professionisti, CodiciLegatiNonComposti)
     VerificaCopione();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     f->EditRagSoc2->setText("O'NEIL");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     EXPECT_EQ(campo("RAGSOC", "X' OR '1'=").toString(), "O´NEIL");
     EXPECT_EQ(conta("SELECT * FROM PROFESS"), 3);
 
-    f->ButtonRicerche->click();
+    Parte<QPushButton>(f, "ButtonRicerche")->click();
     f->EditRagSocRic->setText("o'n");
     QTest::keyClick(f->EditRagSocRic, Qt::Key_Return);
     EXPECT_EQ(codiciLista(), QStringList({"X' OR '1'="}));
-    EXPECT_EQ(f->EditSelezione->text(), "UPPER(RAGSOC) LIKE %O'N%;");
-    f->ButtonAnnullaSelez->click();
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditSelezione")->text(), "UPPER(RAGSOC) LIKE %O'N%;");
+    Parte<QPushButton>(f, "ButtonAnnullaSelez")->click();
     f->EditCodiceRic->setText("04");
     QTest::keyClick(f->EditCodiceRic, Qt::Key_Return);
     EXPECT_EQ(codiciLista(), QStringList({"0041"}));
-    f->ButtonRitorna->click();
-    EXPECT_EQ(f->Notebook->currentIndex(), 0);
-    EXPECT_TRUE(f->PanelSelezione->isVisible() || !f->isVisible());
-    f->ButtonRicerche->click();
-    f->ButtonChiudiRicerche->click();
+    Parte<QPushButton>(f, "ButtonRitorna")->click();
+    EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 0);
+    EXPECT_TRUE(Parte<QWidget>(f, "PanelSelezione")->isVisible() || !f->isVisible());
+    Parte<QPushButton>(f, "ButtonRicerche")->click();
+    Parte<QPushButton>(f, "ButtonChiudiRicerche")->click();
     EXPECT_EQ(codiciLista().size(), 3);
 }
 
@@ -324,18 +325,18 @@ TEST_F(Professionisti, DueUtenti)
     {
         LockEsterno altro(inst.archivio, blocco);
         copione->Messaggio(AvvisoRecord);
-        f->ButtonEdit->click();
+        Parte<QPushButton>(f, "ButtonEdit")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         copione->Messaggio(AvvisoRecord);
-        f->ButtonElimina->click();
+        Parte<QPushButton>(f, "ButtonElimina")->click();
         VerificaCopione();
         EXPECT_EQ(conta("SELECT * FROM PROFESS WHERE CODICE='0041'"), 1);
     }
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_THROW(LockEsterno(inst.archivio, blocco), std::runtime_error);
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     EXPECT_NO_THROW(LockEsterno(inst.archivio, blocco));
 
     // another operator inserts the same code at the same moment: one row, a clean message
@@ -343,7 +344,7 @@ TEST_F(Professionisti, DueUtenti)
         Terzo altro(inst.archivio);
         ASSERT_TRUE(altro.Esegui("INSERT INTO PROFESS (CODICE) VALUES ('0050')"));
         copione->Input("Inserisci codice", "0050").Messaggio("Errore interno: impossibile inserire un nuovo record");
-        f->ButtonNuovo->click();
+        Parte<QPushButton>(f, "ButtonNuovo")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         altro.tr.Commit();
@@ -357,23 +358,23 @@ TEST_F(Professionisti, EliminazioneEPrimoSalvataggioFallito)
     apri();
     su("0041");
     copione->Messaggio("Eliminare il record selezionato?", mrNo);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM PROFESS WHERE CODICE='0041'"), 1);
     copione->Messaggio("Eliminare il record selezionato?", mrYes);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM PROFESS WHERE CODICE='0041'"), 0);
     EXPECT_EQ(conta("SELECT * FROM PRESTAZ WHERE CODICEPROFESSIONISTA='0041'"), 2);
     EXPECT_EQ(codiciLista(), QStringList({"0007"}));
     // ...and the code cannot be given to anyone else
     copione->Input("Inserisci codice", "0041").Messaggio(AvvisoInUso);
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     VerificaCopione();
     // deleted by another user meanwhile
     inst.SQLArchivio("DELETE FROM PROFESS WHERE CODICE='0007'");
     copione->Messaggio("Il record selezionato è già stato cancellato da un altro utente");
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
 
     inst.SQLArchivio("CREATE EXCEPTION GUASTO 'guasto'");
@@ -382,12 +383,12 @@ TEST_F(Professionisti, EliminazioneEPrimoSalvataggioFallito)
     nuovo("0099");
     f->EditRagSoc2->setText("guasto");
     copione->Messaggio("Errore interno: impossibile memorizzare le modifiche");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(conta("SELECT * FROM PROFESS WHERE CODICE='0099'"), 0);
     f->EditRagSoc2->setText("ROSSI");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("RAGSOC", "0099").toString(), "ROSSI");
     EXPECT_EQ(campo("TTITOLO", "0099").toString(), "0");
@@ -441,10 +442,11 @@ TEST_F(Professionisti, AperturaDaAltreFinestre)
     apri();
     EXPECT_FALSE(f->SettaPerConsultazione("ZZZ"));
     EXPECT_TRUE(f->SettaPerConsultazione("0007"));
-    for (QPushButton *b : {f->ButtonNuovo, f->ButtonEdit, f->ButtonElimina, f->ButtonRicerche, f->ButtonStampa,
-                           f->ButtonProfiloAgenda, f->ButtonPrestazioni, f->ButtonProfiloContab})
+    for (QPushButton *b : {Parte<QPushButton>(f, "ButtonNuovo"), Parte<QPushButton>(f, "ButtonEdit"),
+                           Parte<QPushButton>(f, "ButtonElimina"), Parte<QPushButton>(f, "ButtonRicerche"),
+                           f->ButtonStampa, f->ButtonProfiloAgenda, f->ButtonPrestazioni, f->ButtonProfiloContab})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_TRUE(f->ButtonChiudi->isEnabled());
+    EXPECT_TRUE(Parte<QPushButton>(f, "ButtonChiudi")->isEnabled());
     f.reset();
 
     InstallaApritoriAnagrafiche();
@@ -454,7 +456,7 @@ TEST_F(Professionisti, AperturaDaAltreFinestre)
         auto *p = static_cast<TProfessForm *>(d);
         EXPECT_EQ(p->StatoEditazione(), StatoEdit::Editazione);
         p->EditRagSoc2->setText("VERDI ANNA MARIA");
-        p->ButtonMemorizza->click();
+        Parte<QPushButton>(p, "ButtonMemorizza")->click();
         EXPECT_FALSE(p->isVisible());
         return p->result();
     });
@@ -468,7 +470,7 @@ TEST_F(Professionisti, AperturaDaAltreFinestre)
     EXPECT_EQ(privata->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_THROW(LockEsterno(inst.archivio, "UPDATE PROFESS SET CODICE=CODICE WHERE CODICE='0041'"),
                  std::runtime_error);
-    privata->ButtonAnnulla->click();
+    Parte<QPushButton>(privata, "ButtonAnnulla")->click();
     EXPECT_EQ(privata->result(), int(mrCancel));
     delete privata;
     EXPECT_NO_THROW(LockEsterno(inst.archivio, "UPDATE PROFESS SET CODICE=CODICE WHERE CODICE='0041'"));
@@ -505,11 +507,11 @@ TEST_F(Professionisti, ProfiloAgendaEVoce)
     EXPECT_TRUE(w->windowTitle().startsWith("Gestione professionisti - Utente: "));
     copione->Input("Inserisci codice", "0042")
         .Messaggio("Memorizzare o annullare le modifiche in corso prima di chiudere la finestra");
-    w->ButtonNuovo->click();
+    Parte<QPushButton>(w, "ButtonNuovo")->click();
     w->close();
     VerificaCopione();
     EXPECT_TRUE(w->isVisible());
-    w->ButtonAnnulla->click();
+    Parte<QPushButton>(w, "ButtonAnnulla")->click();
     EXPECT_EQ(conta("SELECT * FROM PROFESS WHERE CODICE='0042'"), 0);
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "Parti.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"
 #include "foundation/ModelloQuery.h"
@@ -74,7 +75,7 @@ protected:
             q->OKBtn->click();
             return q->result();
         });
-        f->ButtonNuovo->click();
+        Parte<QPushButton>(f, "ButtonNuovo")->click();
     }
     static void esci(QWidget *w)
     {
@@ -121,7 +122,7 @@ TEST_F(Persone, NuovoCodiceNelDialogo)
     copione->Messaggio("Inserire un codice")
         .Messaggio("Inserire un codice numerico valido")
         .Messaggio("Il codice inserito è già in uso");
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     VerificaCopione();
     EXPECT_EQ(offerto, "0004");
     EXPECT_EQ(titolo, "Inserisci nuovo codice");
@@ -129,7 +130,7 @@ TEST_F(Persone, NuovoCodiceNelDialogo)
     EXPECT_EQ(massimo, 10);
     EXPECT_EQ(aperto, (std::vector<bool>{true, true, true, false}));
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
-    EXPECT_EQ(f->EditCodiceEditazione->text(), "7");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceEditazione")->text(), "7");
     EXPECT_EQ(conta("SELECT * FROM PERSONE WHERE CODICE='7' AND RAGSOC IS NULL"), 1);
     EXPECT_FALSE(f->GridPersone->isEnabled());
 
@@ -139,7 +140,7 @@ TEST_F(Persone, NuovoCodiceNelDialogo)
     f->EditDataNascita2->setText("02/03/1961");
     f->EditCf2->setText("RSSMRA80A01H501U");
     f->MemoNote2->setPlainText("Riceve l'ultimo\nmartedì");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("RAGSOC", "7").toString(), "D´AMICO PIA");
     EXPECT_EQ(campo("DATANASCITA", "7").toDate(), QDate(1961, 3, 2));
@@ -157,7 +158,7 @@ TEST_F(Persone, NuovoCodiceNelDialogo)
         q->CancelBtn->click();
         return q->result();
     });
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     VerificaCopione();
     EXPECT_EQ(offerto, "8");
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
@@ -186,7 +187,7 @@ TEST_F(Persone, DataDiNascitaComeDigitata)
     su("0003");
     const auto digita = [this](const QString &tasti) {
         if (f->StatoEditazione() != StatoEdit::Editazione)
-            f->ButtonEdit->click();
+            Parte<QPushButton>(f, "ButtonEdit")->click();
         TEditData *e = f->EditDataNascita2;
         e->setFocus();
         e->selectAll();
@@ -197,7 +198,7 @@ TEST_F(Persone, DataDiNascitaComeDigitata)
          {std::pair{"01/01/1899", QDate(1899, 1, 1)}, std::pair{"15/08/1850", QDate(1850, 8, 15)},
           std::pair{"31/12/1900", QDate(1900, 12, 31)}, std::pair{"150385", QDate(1985, 3, 15)}}) {
         digita(tasti);
-        f->ButtonMemorizza->click();
+        Parte<QPushButton>(f, "ButtonMemorizza")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione) << tasti;
         EXPECT_EQ(campo("DATANASCITA", "0003").toDate(), atteso) << tasti;
@@ -215,7 +216,7 @@ TEST_F(Persone, DataDiNascitaComeDigitata)
         digita(tasti);
         const QString testo = f->EditDataNascita2->text();
         copione->Messaggio(avviso);
-        f->ButtonMemorizza->click();
+        Parte<QPushButton>(f, "ButtonMemorizza")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione) << tasti.toStdString();
         EXPECT_EQ(f->EditDataNascita2->selectedText(), testo) << tasti.toStdString();
@@ -230,13 +231,13 @@ TEST_F(Persone, ControlliAnnullaEChiusura)
 {
     apri();
     su("0003");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->EditRagSoc2->text(), "BORTOLAN GIORGIO");
     f->EditRagSoc2->setText("BORTOLAN G.");
     f->EditDataNascita2->setText("31/02/2020");
     copione->Messaggio(AvvisoDataNonValida("Nato il"));
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     // the text stays as typed, selected for the next typing
@@ -246,12 +247,12 @@ TEST_F(Persone, ControlliAnnullaEChiusura)
 
     f->EditCf2->setText("XYZ");
     copione->Messaggio("Errore: il codice fiscale ha lunghezza diversa da 16 caratteri");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(campo("RAGSOC", "0003").toString(), "BORTOLAN GIORGIO");
 
     f->EditCf2->setText("02345670240");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("CF", "0003").toString(), "02345670240");
@@ -264,7 +265,7 @@ TEST_F(Persone, ControlliAnnullaEChiusura)
     f->close();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM PERSONE WHERE CODICE='0010'"), 1);
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(conta("SELECT * FROM PERSONE WHERE CODICE='0010'"), 0);
 }
@@ -276,7 +277,7 @@ TEST_F(Persone, UscitaDalCodiceFiscale)
 {
     apri();
     su("0002");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     f->EditCf2->setText("02345670240");
     for (int giro = 0; giro < 2; ++giro) {
         copione->Messaggio(AvvisoPartitaIva);
@@ -290,8 +291,8 @@ TEST_F(Persone, UscitaDalCodiceFiscale)
     copione->Messaggio(AvvisoPartitaIva);
     esci(f->EditCf2);
     VerificaCopione();
-    f->ButtonAnnulla->click();
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     EXPECT_FALSE(f->AvvisoPartitaIva);
     f->EditCf2->setText("XYZ");
     for (int i = 0; i < 2; ++i) {
@@ -302,7 +303,7 @@ TEST_F(Persone, UscitaDalCodiceFiscale)
     f->EditCf2->setText("RSSMRA80A01H501U");
     esci(f->EditCf2);
     VerificaCopione();
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
 }
 
 // A person named by a client as sent by or family doctor is not deleted;
@@ -315,7 +316,7 @@ TEST_F(Persone, Eliminazione)
         su(codice);
         copione->Messaggio("Attenzione: impossibile eliminare la persona selezionata, indicata come \"inviato da\" o "
                            "come medico curante in 1 schede clienti");
-        f->ButtonElimina->click();
+        Parte<QPushButton>(f, "ButtonElimina")->click();
         VerificaCopione();
         EXPECT_EQ(conta(QString("SELECT * FROM PERSONE WHERE CODICE='%1'").arg(codice)), 1);
     }
@@ -323,15 +324,15 @@ TEST_F(Persone, Eliminazione)
     {
         LockEsterno altro(inst.archivio, "UPDATE PERSONE SET CODICE=CODICE WHERE CODICE='0003'");
         copione->Messaggio(AvvisoRecord);
-        f->ButtonElimina->click();
+        Parte<QPushButton>(f, "ButtonElimina")->click();
         VerificaCopione();
     }
     copione->Messaggio("Eliminare il record selezionato?", mrNo);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM PERSONE WHERE CODICE='0003'"), 1);
     copione->Messaggio("Eliminare il record selezionato?", mrYes);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM PERSONE WHERE CODICE='0003'"), 0);
     EXPECT_EQ(codiciLista(), QStringList({"0001", "0002"}));
@@ -340,7 +341,7 @@ TEST_F(Persone, Eliminazione)
     inst.SQLArchivio("UPDATE CLIENTI SET MEDICOCURANTE=NULL");
     su("0002");
     copione->Messaggio("Eliminare il record selezionato?", mrYes);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM PERSONE WHERE CODICE='0002'"), 0);
 
@@ -348,7 +349,7 @@ TEST_F(Persone, Eliminazione)
     inst.SQLArchivio("UPDATE CLIENTI SET INVIATODA=NULL");
     inst.SQLArchivio("DELETE FROM PERSONE WHERE CODICE='0001'");
     copione->Messaggio("Il record selezionato è già stato cancellato da un altro utente");
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
 }
 
@@ -365,18 +366,18 @@ TEST_F(Persone, PrimoSalvataggioFallito)
     nuovo("0020");
     f->EditRagSoc2->setText("guasto");
     copione->Messaggio(ErroreMemorizza);
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(conta("SELECT * FROM PERSONE WHERE CODICE='0020'"), 0);
     EXPECT_TRUE(QFile::exists("Errore.sql"));
     // refused again: still nothing, not even the key row
     copione->Messaggio(ErroreMemorizza);
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM PERSONE WHERE CODICE='0020'"), 0);
     f->EditRagSoc2->setText("VALIDA ANNA");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("RAGSOC", "0020").toString(), "VALIDA ANNA");
@@ -385,10 +386,10 @@ TEST_F(Persone, PrimoSalvataggioFallito)
     inst.SQLArchivio("DELETE FROM PERSONE WHERE CODICE='0021'");
     f->EditRagSoc2->setText("SECONDA ANNA");
     copione->Messaggio(ErroreMemorizza);
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(campo("RAGSOC", "0021").toString(), "SECONDA ANNA");
@@ -401,32 +402,32 @@ TEST_F(Persone, Ricerche)
 {
     inst.SQLArchivio("INSERT INTO PERSONE (CODICE, RAGSOC) VALUES ('0004', 'D´ANGELO LUCA')");
     apri();
-    f->ButtonRicerche->click();
-    EXPECT_EQ(f->Notebook->currentIndex(), 1);
+    Parte<QPushButton>(f, "ButtonRicerche")->click();
+    EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 1);
     f->EditRagSocRic->setText("d'an");
     QTest::keyClick(f->EditRagSocRic, Qt::Key_Return);
     EXPECT_EQ(codiciLista(), QStringList({"0004"}));
-    EXPECT_TRUE(f->PanelSelezione->isVisibleTo(f.get()));
-    EXPECT_EQ(f->EditSelezione->text(), "UPPER(RAGSOC) LIKE %D'AN%;");
+    EXPECT_TRUE(Parte<QWidget>(f, "PanelSelezione")->isVisibleTo(f.get()));
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditSelezione")->text(), "UPPER(RAGSOC) LIKE %D'AN%;");
     f->EditRagSocRic->clear();
     f->EditCodiceRic->setText("0002");
-    f->ButtonAttivaSelez->click();
+    Parte<QPushButton>(f, "ButtonAttivaSelez")->click();
     EXPECT_EQ(codiciLista(), QStringList({"0002"}));
-    EXPECT_EQ(f->EditSelezione->text(), "CODICE=0002;");
+    EXPECT_EQ(Parte<QLineEdit>(f, "EditSelezione")->text(), "CODICE=0002;");
     f->EditCodiceRic->setText("000");
-    f->ButtonAttivaSelez->click();
+    Parte<QPushButton>(f, "ButtonAttivaSelez")->click();
     copione->Messaggio("Nessun record trovato");
-    f->ButtonRitorna->click();
+    Parte<QPushButton>(f, "ButtonRitorna")->click();
     VerificaCopione();
     f->EditCodiceRic->setText("0003");
-    f->ButtonAttivaSelez->click();
-    f->ButtonRitorna->click();
-    EXPECT_EQ(f->Notebook->currentIndex(), 0);
+    Parte<QPushButton>(f, "ButtonAttivaSelez")->click();
+    Parte<QPushButton>(f, "ButtonRitorna")->click();
+    EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 0);
     EXPECT_EQ(f->EditRagSoc1->text(), "BORTOLAN GIORGIO");
-    f->ButtonAnnullaSelezBarra->click();
+    Parte<QPushButton>(f, "ButtonAnnullaSelezBarra")->click();
     EXPECT_EQ(codiciLista(), QStringList({"0001", "0002", "0003", "0004"}));
     EXPECT_EQ(f->QueryPersone->FieldByName("CODICE").AsString(), "0003");
-    EXPECT_FALSE(f->PanelSelezione->isVisibleTo(f.get()));
+    EXPECT_FALSE(Parte<QWidget>(f, "PanelSelezione")->isVisibleTo(f.get()));
 }
 
 // Two workstations: the row edited here cannot be taken there, and a row held
@@ -436,17 +437,17 @@ TEST_F(Persone, DuePostazioni)
     apri();
     const QString blocco = "UPDATE PERSONE SET CODICE=CODICE WHERE CODICE='0002'";
     su("0002");
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_THROW(LockEsterno(inst.archivio, blocco), std::runtime_error);
     f->EditTelefono2->setText("0444 1");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     EXPECT_EQ(campo("TELEFONO", "0002").toString(), "0444 1");
     EXPECT_NO_THROW(LockEsterno(inst.archivio, blocco));
     {
         LockEsterno altro(inst.archivio, blocco);
         copione->Messaggio(AvvisoRecord);
-        f->ButtonEdit->click();
+        Parte<QPushButton>(f, "ButtonEdit")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     }
@@ -464,12 +465,12 @@ TEST_F(Persone, Voce)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->AperturaAutonoma);
-    w->ButtonEdit->click();
+    Parte<QPushButton>(w, "ButtonEdit")->click();
     copione->Messaggio(TFormRegistro::AvvisoChiusura);
     w->close();
     VerificaCopione();
-    w->ButtonAnnulla->click();
-    w->ButtonChiudi->click();
+    Parte<QPushButton>(w, "ButtonAnnulla")->click();
+    Parte<QPushButton>(w, "ButtonChiudi")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TFormCuravel::Vive(), 0);
     EXPECT_EQ(ContestiVivi(), 0);

@@ -15,6 +15,7 @@
 
 #include "../../foundation/richieste/Sostituti.h"
 #include "../../patients/ribaltamento/DueDitte.h"
+#include "Parti.h"
 #include "foundation/EditData.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
@@ -125,10 +126,10 @@ TEST_F(PrestCons, VoceESuaImpostazione)
             w = c;
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->windowTitle().startsWith("Prestazioni consigliate - Utente: MARIO"));
-    EXPECT_EQ(w->Notebook->currentIndex(), 1);
+    EXPECT_EQ(Parte<QStackedWidget>(w, "Notebook")->currentIndex(), 1);
     EXPECT_TRUE(w->ButtonInserimento->isEnabled());
     w->ButtonInserimento->click();
-    w->ButtonNuovo->click();
+    Parte<QPushButton>(w, "ButtonNuovo")->click();
     ASSERT_EQ(w->StatoEditazione(), StatoEdit::Inserimento);
     // closing while a row is inserted is refused: the bare row would stay behind
     copione->Messaggio(TFormRegistro::AvvisoChiusura);
@@ -136,9 +137,9 @@ TEST_F(PrestCons, VoceESuaImpostazione)
     VerificaCopione();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(contaIn(consigliate, "SELECT * FROM PRESTAZCONSIGLIATE"), 1);
-    w->ButtonAnnulla->click();
+    Parte<QPushButton>(w, "ButtonAnnulla")->click();
     EXPECT_EQ(contaIn(consigliate, "SELECT * FROM PRESTAZCONSIGLIATE"), 0);
-    w->ButtonChiudi->click();
+    Parte<QPushButton>(w, "ButtonChiudi")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TFormCuravel::Vive(), 0);
     EXPECT_EQ(ContestiVivi(), 0);
@@ -168,7 +169,7 @@ TEST_F(PrestCons, UnaSolaDitta)
     EXPECT_EQ(colonna(w->GridPrestCons, "CODICEPAZIENTE"), QStringList({"0000002"}));
 
     w->ButtonInserimento->click();
-    w->ButtonNuovo->click();
+    Parte<QPushButton>(w, "ButtonNuovo")->click();
     ASSERT_EQ(w->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(w->ComboDittaDestinazione->count(), 1);
     digita(w->EditNomePaziente, w->TimerClienti, "rossi");
@@ -184,7 +185,7 @@ TEST_F(PrestCons, UnaSolaDitta)
     EXPECT_EQ(w->EditCodiceCollegamento->text(), "PV");
     w->EditCodiceMedicoInserimento->setText("BIANCHI");
     w->EditCodicePrestazConsigliata->setText("ECG");
-    w->ButtonMemorizza->click();
+    Parte<QPushButton>(w, "ButtonMemorizza")->click();
     VerificaCopione();
     ASSERT_EQ(w->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(valore("NOMEPAZIENTE", 1).toString(), "ROSSI MARIO");
@@ -203,7 +204,7 @@ TEST_F(PrestCons, SalvataggioNellaDittaCorrente)
 {
     apri();
     f->ButtonInserimento->click();
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
     EXPECT_EQ(f->EditId2->text(), "1");
     EXPECT_EQ(f->EditNomeOperatore2->text(), "MARIO");
@@ -228,7 +229,7 @@ TEST_F(PrestCons, SalvataggioNellaDittaCorrente)
         SCOPED_TRACE(c.avviso);
         compila(c.paziente, c.medico, c.prestazione);
         copione->Messaggio(QString::fromUtf8(c.avviso));
-        f->ButtonMemorizza->click();
+        Parte<QPushButton>(f, "ButtonMemorizza")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
         EXPECT_TRUE(valore("CODICEPAZIENTE", 1).isNull());
@@ -236,12 +237,12 @@ TEST_F(PrestCons, SalvataggioNellaDittaCorrente)
     compila("0000001", "VERDI", "ECG");
     f->EditCodiceMedicoInserimento->clear();
     copione->Messaggio("Specificare il medico che ha consigliato la prestazione");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     compila("0000001", "VERDI", "ECG");
     f->EditDataRifInserimento->setText("31/02/2020");
     copione->Messaggio("'31/02/2020' non è una data valida");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     EXPECT_TRUE(valore("CODICEPAZIENTE", 1).isNull());
 
@@ -249,7 +250,7 @@ TEST_F(PrestCons, SalvataggioNellaDittaCorrente)
     f->EditDataInserimento->setText("02/03/2024");
     f->EditTipoRifInserimento->setText("FATT'");
     f->EditNumeroRifInserimento->setText("00012");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(valore("NOMEPAZIENTE", 1).toString(), "ROSSI MARIO");
@@ -263,13 +264,13 @@ TEST_F(PrestCons, SalvataggioNellaDittaCorrente)
     EXPECT_EQ(f->EditNomeOperatore1->text(), "MARIO");
 
     // edited again: the destination shown as stored, the lock held on the register's archive
-    f->ButtonEdit->click();
+    Parte<QPushButton>(f, "ButtonEdit")->click();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
     EXPECT_EQ(f->EditNomePaziente->text(), "ROSSI MARIO");
     EXPECT_EQ(f->EditDataRifInserimento->text(), "01/03/2024");
     EXPECT_FALSE(f->ComboDittaDestinazione->isEnabled());
     EXPECT_THROW(LockEsterno(consigliate, "UPDATE PRESTAZCONSIGLIATE SET ID=ID WHERE ID=1"), std::runtime_error);
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     EXPECT_NO_THROW(LockEsterno(consigliate, "UPDATE PRESTAZCONSIGLIATE SET ID=ID WHERE ID=1"));
 }
 
@@ -281,7 +282,7 @@ TEST_F(PrestCons, SalvataggioNellaSecondaDitta)
 {
     apri();
     f->ButtonInserimento->click();
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     EXPECT_TRUE(f->ComboDittaDestinazione->isEnabled());
     f->ComboDittaDestinazione->setCurrentIndex(1);
     EXPECT_EQ(f->PanelAlternativi->property("Tag").toInt(), 1);
@@ -294,7 +295,7 @@ TEST_F(PrestCons, SalvataggioNellaSecondaDitta)
     EXPECT_FALSE(f->ComboDittaDestinazione->isEnabled());
 
     compila("0000001", "BIANCHI", "INFILT");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(valore("DITTADESTINAZIONE", 1).toString(), "FILIALE");
@@ -302,18 +303,18 @@ TEST_F(PrestCons, SalvataggioNellaSecondaDitta)
     EXPECT_EQ(valore("NOMEMEDICOCONSIGLIATO", 1).toString(), "Bianchi filiale");
 
     // the same service for the current company is not there
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     EXPECT_EQ(f->EditId2->text(), "2");
     compila("0000001", "BIANCHI", "INFILT");
     copione->Messaggio("Attenzione: prestazione consigliata non trovata.");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     // a doctor only the second company has is not found for the current one
     compila("0000001", "NERI", "VISORT");
     copione->Messaggio("Attenzione: medico consigliato non trovato.");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     EXPECT_EQ(contaIn(consigliate, "SELECT * FROM PRESTAZCONSIGLIATE"), 1);
 }
 
@@ -325,7 +326,7 @@ TEST_F(PrestCons, RicercheDuranteLaDigitazione)
 {
     apri();
     f->ButtonInserimento->click();
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     digita(f->EditNomePaziente, f->TimerClienti, "d'an");
     EXPECT_EQ(f->RicercaCorrente(), TPrestConsForm::Ricerca::Clienti);
     EXPECT_EQ(colonna(f->GridRicerca, "RAGSOC"), QStringList({"D´ANGELO LUCA"}));
@@ -376,11 +377,11 @@ TEST_F(PrestCons, RicercheDuranteLaDigitazione)
     QTest::keyClick(f->EditCodicePrestazConsigliata, Qt::Key_Return);
     EXPECT_EQ(f->EditCodicePrestazConsigliata->text(), "ECG");
     f->EditTipoRifInserimento->setFocus();
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     VerificaCopione();
 
     // with nobody recommended, the service search asks for a doctor first
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     copione->Messaggio("E' necessario specificare un medico consigliato per poter ricercare una prestazione");
     f->EditCodicePrestazConsigliata->setFocus();
     VerificaCopione();
@@ -389,14 +390,14 @@ TEST_F(PrestCons, RicercheDuranteLaDigitazione)
     f->EditCodicePrestazConsigliata->setFocus();
     VerificaCopione();
     f->EditTipoRifInserimento->setFocus();
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
     VerificaCopione();
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     VerificaCopione();
     copione->Messaggio("Nessun cliente selezionato");
     f->ButtonRibalta->click();
     VerificaCopione();
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
 }
 
 // "Cod. Medico" asks the look-up library for the agenda's professionals and takes the answer.
@@ -405,7 +406,7 @@ TEST_F(PrestCons, CodiceMedicoEsecuzione)
     Sostituto torvik(inst, "libTorvik.so");
     apri();
     f->ButtonInserimento->click();
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     f->EditCodiceMedicoEsecuzione->setText("D'A");
     torvik.Risposta("VERDI;");
     f->ButtonCodMedico->click();
@@ -417,7 +418,7 @@ TEST_F(PrestCons, CodiceMedicoEsecuzione)
     torvik.Risposta("");
     f->ButtonCodMedico->click();
     EXPECT_EQ(f->EditCodiceMedicoEsecuzione->text(), "VERDI");
-    f->ButtonAnnulla->click();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
 }
 
 // Two workstations on the register's archive: a row held there can be neither
@@ -432,19 +433,19 @@ TEST_F(PrestCons, DuePostazioni)
     {
         LockEsterno altro(consigliate, "UPDATE PRESTAZCONSIGLIATE SET ID=ID WHERE ID=5");
         copione->Messaggio(AvvisoRecord);
-        f->ButtonEdit->click();
+        Parte<QPushButton>(f, "ButtonEdit")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         copione->Messaggio(AvvisoRecord);
-        f->ButtonElimina->click();
+        Parte<QPushButton>(f, "ButtonElimina")->click();
         VerificaCopione();
     }
     copione->Messaggio("Eliminare il record selezionato?", mrYes);
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
     EXPECT_EQ(contaIn(consigliate, "SELECT * FROM PRESTAZCONSIGLIATE"), 0);
     copione->Messaggio("La tabella è vuota");
-    f->ButtonElimina->click();
+    Parte<QPushButton>(f, "ButtonElimina")->click();
     VerificaCopione();
 }
 
@@ -453,9 +454,9 @@ TEST_F(PrestCons, NellArchivioPrincipale)
 {
     apri(false);
     f->ButtonInserimento->click();
-    f->ButtonNuovo->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
     compila("0000002", "VERDI", "ECG");
-    f->ButtonMemorizza->click();
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
     VerificaCopione();
     ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
     EXPECT_EQ(contaIn(inst.archivio, "SELECT * FROM PRESTAZCONSIGLIATE WHERE NOMEPAZIENTE='D´ANGELO LUCA'"), 1);

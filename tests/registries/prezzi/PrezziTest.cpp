@@ -16,6 +16,7 @@
 
 #include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "registries/CalcPrProForm.h"
 #include "registries/FrameProfessPrestazButton.h"
@@ -231,7 +232,7 @@ TEST_F(Prezzi, ModificaSalvataggioERiapertura)
     b->ButtonChiudi->click();
     VerificaCopione();
     EXPECT_FALSE(aperta());
-    EXPECT_EQ(f->Notebook->currentIndex(), 0);
+    EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 0);
     EXPECT_EQ(f->CodiceRiga(), "0041");
     EXPECT_EQ(archivio(), QStringList({"CTRORT2", "VISORT", "X´ OR 1=1"}));
     EXPECT_NO_THROW(LockEsterno(inst.archivio, BloccoPrestaz));
@@ -348,7 +349,7 @@ TEST_F(Prezzi, DueOperatori)
         EXPECT_TRUE(seconda->FrameProfessPrestazEdit->SolaLettura());
         copione->Messaggio(AvvisoRecord);
         seconda->FrameProfessPrestazButton->ButtonChiudi->click();
-        seconda->ButtonEdit->click();
+        Parte<QPushButton>(seconda, "ButtonEdit")->click();
         VerificaCopione();
         EXPECT_EQ(seconda->StatoEditazione(), StatoEdit::Consultazione);
     }
@@ -383,7 +384,7 @@ TEST_F(Prezzi, AperturaPagina)
     VerificaCopione();
     EXPECT_FALSE(aperta());
     inst.SQLArchivio("DELETE FROM PROFESS");
-    f->ButtonAggiorna->click();
+    Parte<QPushButton>(f, "ButtonAggiorna")->click();
     copione->Messaggio("Premere Nuovo per inserire un nuovo record");
     f->ButtonPrestazioni->click();
     VerificaCopione();
