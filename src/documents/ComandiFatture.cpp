@@ -230,19 +230,16 @@ void TFattureForm::Aggiorna()
 bool TFattureForm::Memorizzazione()
 {
     protocollo_.RilasciaBlocco();
-    bool scritto = false;
-    try {
-        const TTabXForm::ScrittureAltrove altrove(TabX(), protocollo_.ScrittureProprie());
-        scritto = FrameFattureEdit2_1->Memorizza(CodiceCorrente, protocollo_.Stato());
-    } catch (const IBError &e) {
-        if (!e.ConflittoLock())
-            throw;
+    Esito conflitto = true;
+    const std::optional<bool> scritto = protocollo_.Salva(
+        [this] { return FrameFattureEdit2_1->Memorizza(CodiceCorrente, protocollo_.Stato()); }, conflitto);
+    if (!scritto) {
         // another operator saved the document meanwhile: shown as it is now
-        MostraEsito(protocollo_.Conflitto(), this);
+        MostraEsito(conflitto, this);
         SettaggioInterfaccia(protocollo_.Stato());
         return false;
     }
-    if (!scritto) {
+    if (!*scritto) {
         // the edit goes on: the document stays held meanwhile
         protocollo_.RiprendiBlocco();
         return false;

@@ -468,19 +468,16 @@ bool TTimbMulForm::Memorizzazione()
             return false;
         rigaChiaveDaRiscrivere_ = false;
     }
-    bool scritto = false;
-    try {
-        const TTabXForm::ScrittureAltrove altrove(TabX(), protocollo_.ScrittureProprie());
-        scritto = FrameTimbMulEdit2_1->Memorizza(codice, stato);
-    } catch (const IBError &e) {
-        if (!e.ConflittoLock())
-            throw;
+    Esito conflitto = true;
+    const std::optional<bool> scritto =
+        protocollo_.Salva([&] { return FrameTimbMulEdit2_1->Memorizza(codice, stato); }, conflitto);
+    if (!scritto) {
         // another operator saved the preset meanwhile: shown as it is now
-        MostraEsito(protocollo_.Conflitto(), this);
+        MostraEsito(conflitto, this);
         SettaggioInterfaccia(protocollo_.Stato());
         return false;
     }
-    if (!scritto) {
+    if (!*scritto) {
         if (stato == StatoEdit::Inserimento)
             rigaChiaveDaRiscrivere_ = !rigaPresente(codice);
         return false;

@@ -170,11 +170,25 @@ Esito ProtocolloEditazione::Conflitto()
             proprie_ = std::make_unique<IBTransaction>(nullptr, contesto->DefaultDatabase());
             proprie_->Params = contesto->Params;
         }
+        contestoProprie_ = chiamante;
         RiavviaTransazione(proprie_.get());
     }
     if (!rileggi())
         return RigaSparita();
     return Esito::Avviso(MessaggiEditazione::ModificatoDaAltri);
+}
+
+std::optional<bool> ProtocolloEditazione::Salva(const std::function<bool()> &scrivi, Esito &conflitto)
+{
+    try {
+        const TTabXForm::ScrittureAltrove altrove(contestoProprie_, proprie_.get());
+        return scrivi();
+    } catch (const IBError &e) {
+        if (!e.ConflittoLock())
+            throw;
+    }
+    conflitto = Conflitto();
+    return std::nullopt;
 }
 
 void ProtocolloEditazione::RiprendiBlocco()
@@ -188,7 +202,11 @@ void ProtocolloEditazione::RiprendiBlocco()
 }
 
 // Its saves ended by their guards, nothing of it is pending: it goes, rolled back.
-void ProtocolloEditazione::fineScrittureProprie() { proprie_.reset(); }
+void ProtocolloEditazione::fineScrittureProprie()
+{
+    proprie_.reset();
+    contestoProprie_ = nullptr;
+}
 
 void ProtocolloEditazione::Memorizzato()
 {

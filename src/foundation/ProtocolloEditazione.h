@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -81,7 +82,7 @@ struct ConfigurazioneEditazione {
     // picker, a window opened from another), null when the window owns it:
     // the caller's snapshot may not be begun again under the caller, so an
     // edit that met another operator's change saves in a transaction of its
-    // own (ScrittureProprie).
+    // own (Salva).
     std::function<TTabXForm *()> ContestoDelChiamante;
 };
 
@@ -132,9 +133,11 @@ public:
     // On a caller's context the next save writes in a transaction of the
     // edit's own, begun now. The row gone meanwhile: as RigaSparita.
     Esito Conflitto();
-    // That transaction, null when the edit writes in the context's own: the
-    // window's save puts it in the context's place (TTabXForm::ScrittureAltrove).
-    IBTransaction *ScrittureProprie() const { return proprie_.get(); }
+    // The window's save (its checks and writes; false when refused), with
+    // the edit's own transaction in the context's place when it has one. An
+    // update conflict it meets becomes Conflitto: the answer is then none,
+    // the edit going on, and `conflitto` the warning the window shows (MostraEsito).
+    std::optional<bool> Salva(const std::function<bool()> &scrivi, Esito &conflitto);
     // The save failed: the error; while inserting the key row is deleted, or,
     // gone already (sparita), written again by the next save.
     void Fallito(bool sparita = false);
@@ -158,6 +161,7 @@ private:
     bool rigaChiave_ = false; // inserting: the key row is in the table
     BloccoRiga blocco_;
     std::unique_ptr<IBTransaction> proprie_;
+    TTabXForm *contestoProprie_ = nullptr; // whose writes it takes
 };
 
 } // namespace curavel

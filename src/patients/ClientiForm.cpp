@@ -491,19 +491,16 @@ bool TClientiForm::Memorizzazione()
     // released before the checks; a refused save takes it again, so that
     // nobody changes the client while the edit goes on
     protocollo_.RilasciaBlocco();
-    bool scritto = false;
-    try {
-        const TTabXForm::ScrittureAltrove altrove(TabX(), protocollo_.ScrittureProprie());
-        scritto = FrameClientiPagina1Edit2_1->Memorizza(CodiceCorrente, protocollo_.Stato());
-    } catch (const IBError &e) {
-        if (!e.ConflittoLock())
-            throw;
+    Esito conflitto = true;
+    const std::optional<bool> scritto = protocollo_.Salva(
+        [this] { return FrameClientiPagina1Edit2_1->Memorizza(CodiceCorrente, protocollo_.Stato()); }, conflitto);
+    if (!scritto) {
         // another operator saved the client meanwhile: the card shows it as it is now
-        MostraEsito(protocollo_.Conflitto(), this);
+        MostraEsito(conflitto, this);
         SettaggioInterfacciaPagina1(protocollo_.Stato());
         return false;
     }
-    if (!scritto) {
+    if (!*scritto) {
         protocollo_.RiprendiBlocco();
         return false;
     }
