@@ -959,13 +959,18 @@ def leggi_codice(radice, cartella_compilazioni):
         return None
 
     risultati, da_leggere = {}, []
-    for rel, argomenti in unita:
+
+    def dalla_cache(rel, argomenti, mancanti):
+        """The unit's kept reading, or the unit added to those to read."""
         percorso = os.path.join(cache, "unita", chiave(rel, argomenti) + ".json")
         letto = salvato(percorso)
         if letto is not None:
             risultati[rel] = letto
         else:
-            da_leggere.append((rel, argomenti, percorso))
+            mancanti.append((rel, argomenti, percorso))
+
+    for rel, argomenti in unita:
+        dalla_cache(rel, argomenti, da_leggere)
 
     def lettura(gruppo, intestazione=False):
         compiti = []
@@ -994,13 +999,7 @@ def leggi_codice(radice, cartella_compilazioni):
     for rel in intestazioni:
         if rel in lette:
             continue
-        argomenti = comando_di(noti, rel) + extra
-        percorso = os.path.join(cache, "unita", chiave(rel, argomenti) + ".json")
-        letto = salvato(percorso)
-        if letto is not None:
-            risultati[rel] = letto
-        else:
-            sole.append((rel, argomenti, percorso))
+        dalla_cache(rel, comando_di(noti, rel) + extra, sole)
     lettura(sole, intestazione=True)
 
     # a header's facts from the first unit that read it, the .cpp's from its own

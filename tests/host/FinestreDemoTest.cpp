@@ -1160,6 +1160,25 @@ TEST_F(FinestreDemo, DialoghiSulloSchermoDelProprietario)
     EXPECT_TRUE(difetti.isEmpty()) << difetti.join('\n').toStdString();
 }
 
+// This program run again on these tests in that environment: the tests whole,
+// whatever share of this program's tests this run has; its own time limit
+// bounds the wait.
+void RilanciaProgramma(QProcessEnvironment ambiente, const QString &filtro, const QString &passati)
+{
+    for (const char *v : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_OUTPUT", "GTEST_FILTER"})
+        ambiente.remove(QString::fromLatin1(v));
+    QProcess prova;
+    prova.setProcessEnvironment(ambiente);
+    prova.setProcessChannelMode(QProcess::MergedChannels);
+    prova.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filtro});
+    ASSERT_TRUE(prova.waitForStarted()) << prova.errorString().toStdString();
+    prova.waitForFinished(-1);
+    const QString uscita = QString::fromUtf8(prova.readAll());
+    EXPECT_EQ(prova.exitStatus(), QProcess::NormalExit) << uscita.toStdString();
+    EXPECT_EQ(prova.exitCode(), 0) << uscita.toStdString();
+    EXPECT_TRUE(uscita.contains(passati)) << uscita.toStdString();
+}
+
 // The dialogs' screen checked in a program of its own, whose offscreen
 // platform has two screens.
 TEST(FinestreDueSchermi, DialoghiSulloSchermoDelProprietario)
@@ -1173,20 +1192,8 @@ TEST(FinestreDueSchermi, DialoghiSulloSchermoDelProprietario)
     configurazione.close();
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), "offscreen:configfile=" + configurazione.fileName());
-    for (const char *v : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_OUTPUT", "GTEST_FILTER"})
-        ambiente.remove(QString::fromLatin1(v));
-    QProcess prova;
-    prova.setProcessEnvironment(ambiente);
-    prova.setProcessChannelMode(QProcess::MergedChannels);
-    prova.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=FinestreDemo.DialoghiSulloSchermoDelProprietario")});
-    ASSERT_TRUE(prova.waitForStarted()) << prova.errorString().toStdString();
-    // the run's own time limit bounds the wait
-    prova.waitForFinished(-1);
-    const QString uscita = QString::fromUtf8(prova.readAll());
-    EXPECT_EQ(prova.exitStatus(), QProcess::NormalExit) << uscita.toStdString();
-    EXPECT_EQ(prova.exitCode(), 0) << uscita.toStdString();
-    EXPECT_TRUE(uscita.contains(QStringLiteral("[  PASSED  ] 1 test"))) << uscita.toStdString();
+    RilanciaProgramma(ambiente, QStringLiteral("FinestreDemo.DialoghiSulloSchermoDelProprietario"),
+                      QStringLiteral("[  PASSED  ] 1 test"));
 }
 
 // A virtual screen of a laptop's size (Xvfb, on a display it picks free) with
@@ -1263,23 +1270,11 @@ TEST(FinestreSottoGestore, CorniciDentroLoSchermo)
     ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     ambiente.insert(QStringLiteral("DISPLAY"), schermo.Display());
     ambiente.insert(QStringLiteral("CURAVEL_GESTORE_FINESTRE"), QStringLiteral("1"));
-    // the two tests whole, whatever share of this program's tests this run has
-    for (const char *v : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_OUTPUT", "GTEST_FILTER"})
-        ambiente.remove(QString::fromLatin1(v));
-    QProcess prova;
-    prova.setProcessEnvironment(ambiente);
-    prova.setProcessChannelMode(QProcess::MergedChannels);
-    prova.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=FinestreDemo.OgniFinestraSulloSchermoDiUnPortatile:"
-                                "FinestreDemo.DialoghiDelleFinestreSulloSchermoDiUnPortatile:"
-                                "FinestreDemo.OgniFinestraTornaDoveLasciata")});
-    ASSERT_TRUE(prova.waitForStarted()) << prova.errorString().toStdString();
-    // the run's own time limit bounds the wait
-    prova.waitForFinished(-1);
-    const QString uscita = QString::fromUtf8(prova.readAll());
-    EXPECT_EQ(prova.exitStatus(), QProcess::NormalExit) << uscita.toStdString();
-    EXPECT_EQ(prova.exitCode(), 0) << uscita.toStdString();
-    EXPECT_TRUE(uscita.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << uscita.toStdString();
+    RilanciaProgramma(ambiente,
+                      QStringLiteral("FinestreDemo.OgniFinestraSulloSchermoDiUnPortatile:"
+                                     "FinestreDemo.DialoghiDelleFinestreSulloSchermoDiUnPortatile:"
+                                     "FinestreDemo.OgniFinestraTornaDoveLasciata"),
+                      QStringLiteral("[  PASSED  ] 3 tests"));
 }
 
 } // namespace
