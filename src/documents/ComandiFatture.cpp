@@ -218,9 +218,7 @@ void TFattureForm::Aggiorna()
         // the window's own reads (the client's data its checks use) as
         // committed now too; a window on its caller's context keeps the
         // snapshot its caller's lists read through
-        IBTransaction *propria = QueryAux1->Transaction();
-        if (AperturaAutonoma && propria != tr && !propria->InScrittura())
-            RiavviaTransazione(propria);
+        RiavviaScrittureProprie();
     }
     ApriLista();
     if (!id.isEmpty())

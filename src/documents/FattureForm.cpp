@@ -369,9 +369,7 @@ void TFattureForm::ApriLista()
 // caller's snapshot, as the refresh does).
 bool TFattureForm::comeOra(const QString &idDocumento)
 {
-    IBTransaction *scritture = QueryAux1->Transaction();
-    if (AperturaAutonoma && !scritture->InScrittura())
-        RiavviaTransazione(scritture);
+    RiavviaScrittureProprie();
     Aggiorna();
     return Posiziona(idDocumento);
 }

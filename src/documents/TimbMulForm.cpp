@@ -196,9 +196,7 @@ void TTimbMulForm::Inizializzazione()
     protocollo.Rileggi = [this](const QString &codice) {
         GridTimbMul->Chiudi();
         RiavviaTransazione(QueryTimbMul->Transaction());
-        IBTransaction *scritture = TabX()->IBTransaction1();
-        if (AperturaAutonoma && !scritture->InScrittura())
-            RiavviaTransazione(scritture);
+        RiavviaScrittureProprie();
         ApriLista();
         return Localizza(codice);
     };

@@ -20,6 +20,8 @@
 #include "foundation/Desktop.h"
 #include "foundation/IconaCuravel.h"
 #include "foundation/PosizioneForm.h"
+#include "foundation/TabXForm.h"
+#include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
 
 namespace curavel {
@@ -215,6 +217,13 @@ TFormCuravel::~TFormCuravel()
 void TFormCuravel::ImpostaTitolo(const QString &titolo)
 {
     setWindowTitle(titolo + " - Utente: " + TabX()->GetNomeUser() + " - Ditta: " + TabX()->Ditta());
+}
+
+void TFormCuravel::RiavviaScrittureProprie()
+{
+    IBTransaction *scritture = TabX()->IBTransaction1();
+    if (AperturaAutonoma && !scritture->InScrittura())
+        RiavviaTransazione(scritture);
 }
 
 void TFormCuravel::CaricaPosizione(IBTransaction *transazione)

@@ -58,6 +58,11 @@ public:
     void setVisible(bool visibile) override;
 
 protected:
+    // The main archive's writes begun again, to see what others committed,
+    // on a window that owns its context and has no write under way; a window
+    // on its caller's context keeps its caller's snapshot.
+    void RiavviaScrittureProprie();
+
     // A window that must not close yet answers false after its own message.
     virtual bool PuoChiudere() { return true; }
     // Situation code under which the window keeps its position; 0 keeps none.

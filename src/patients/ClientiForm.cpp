@@ -289,9 +289,7 @@ void TClientiForm::riapriLista()
 {
     GridClienti->Chiudi();
     RiavviaTransazione(QueryClienti->Transaction());
-    IBTransaction *scritture = TabX()->IBTransaction1();
-    if (AperturaAutonoma && !scritture->InScrittura())
-        RiavviaTransazione(scritture);
+    RiavviaScrittureProprie();
     apriLista();
 }
 
