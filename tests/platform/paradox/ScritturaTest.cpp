@@ -278,8 +278,10 @@ TEST_F(ScritturaTest, ReplacedFilesKeepTheirOwnerAndModeAndTheLockIsShared)
 // The second user's workstation, run as that user by runuser.
 // A new table's files hold only what the layer and pxlib wrote: the heap
 // left dirty with two different patterns before each creation, the files
-// come out the same byte for byte. Small blocks freed last are the next ones
-// handed out, so the header pxlib builds in memory is made from them.
+// come out the same byte for byte, but for the table's update time, which
+// pxlib stamps with the clock (the two creations may fall in two seconds).
+// Small blocks freed last are the next ones handed out, so the header pxlib
+// builds in memory is made from them.
 TEST_F(ScritturaTest, ANewTableCarriesNoBytesOfTheHeap)
 {
     auto crea = [&](unsigned char sporco) {
@@ -299,7 +301,12 @@ TEST_F(ScritturaTest, ANewTableCarriesNoBytesOfTheHeap)
         for (const QString &f : nomiFile()) {
             QFile file(cartella + "/" + f);
             EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
-            byte += f.toLatin1() + ":" + file.readAll();
+            QByteArray contenuto = file.readAll();
+            // the data header's update time, after the 0x58 bytes of the main header
+            constexpr qsizetype kOraAggiornamento = 0x58 + 8;
+            if (f.endsWith(QStringLiteral(".DB"), Qt::CaseInsensitive) && contenuto.size() >= kOraAggiornamento + 4)
+                contenuto.replace(kOraAggiornamento, 4, QByteArray(4, '\0'));
+            byte += f.toLatin1() + ":" + contenuto;
         }
         return byte;
     };
