@@ -151,9 +151,9 @@ void lega(sqlite3_stmt *s, int i, const QVariant &v, TipoCampoParadox t)
         // an exact decimal (a Paradox BCD's text, a NUMERIC's Importo) goes in
         // as its digits: SQLite reads them into the column as it reads a
         // typed number, and no double of ours stands between
-        const QByteArray b = (v.metaType() == QMetaType::fromType<Importo>() ? v.value<Importo>().NumeroSQL()
-                                                                             : v.toString().trimmed())
-                                 .toUtf8();
+        const QByteArray b =
+            (v.metaType() == QMetaType::fromType<Importo>() ? v.value<Importo>().NumeroSQL() : v.toString().trimmed())
+                .toUtf8();
         sqlite3_bind_text(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         return;
     }

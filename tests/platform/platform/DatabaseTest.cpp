@@ -562,8 +562,13 @@ TEST_F(ConArchivio, FineAManoDentroUnaGuardia)
 // untouched and commits with it; a savepoint, which ends nothing, still runs.
 TEST_F(ConArchivio, TransazioneComeTestoRifiutata)
 {
-    const char *testi[] = {"COMMIT", "commit work", "COMMIT WORK RETAIN", "/* fine */ ROLLBACK", "rollback retain",
-                           "SET TRANSACTION READ COMMITTED", "\n  Set Transaction Snapshot"};
+    const char *testi[] = {"COMMIT",
+                           "commit work",
+                           "COMMIT WORK RETAIN",
+                           "/* fine */ ROLLBACK",
+                           "rollback retain",
+                           "SET TRANSACTION READ COMMITTED",
+                           "\n  Set Transaction Snapshot"};
     int id = 400;
     for (const char *testo : testi) {
         SCOPED_TRACE(testo);
