@@ -13,9 +13,11 @@ below), in the archive that schema makes; a file of src/ writes (INSERT,
 UPDATE, DELETE, MERGE, UPDATE OR INSERT with the table's name in its SQL
 text) only tables of its own area, except the migration and the data
 recovery, which load whole tables, and the known exceptions of ECCEZIONI,
-which fail once they no longer occur. Then the SQL of the windows, the
-dialogs of the data layer, the tables named at run time, the transactions
-ended by hand and the functions' lengths (each rule below says its own).
+which fail once they no longer occur; the archive a statement goes to is
+that of the query it is bound to. Then the SQL of the windows, the dialogs
+of the data layer, the tables named at run time, the transactions ended by
+hand, the amounts of the archive made into a double and the functions'
+lengths (each rule below says its own).
 
 The code is read as the compiler reads it (libclang, Debian's python3-clang):
 each translation unit of src/ with its headers and its compile command, its
@@ -404,6 +406,12 @@ def sorgenti(radice, cartella):
 #        delegate or validator), "m" a member of one defined out of the class,
 #        "p" a function that takes one of our widgets
 #   "d"  a dialog used: called, its address taken or its box built
+#   "t"  a transaction ended by hand: IBTransaction's Commit*/Rollback*
+#        called or its address taken (a member pointer)
+#   "f"  a double made of a value read from the archive (IBField::AsFloat,
+#        a field's Value() through toDouble, value<double>, qvariant_cast),
+#        with the column: its name when written as a literal, "?" when not;
+#        or of any value in a case of a Paradox BCD ("BCD")
 # The facts of a unit are kept in the cache under the hash of its command,
 # its file and this part of the script, checked against the hashes of the
 # headers it read; a run reads again only the units whose text changed.
@@ -417,6 +425,9 @@ ARCHIVI_CONNESSIONI = {
     "IBDatabase5": "contabilita", "IBTransaction5": "contabilita",
     "IBDatabaseUser": "utenti", "TransazioneUser": "utenti",
 }
+# the transaction's ends by hand, and what makes a double of a value
+FINI_TRANSAZIONE = {"Commit", "CommitRetaining", "Rollback", "RollbackRetaining"}
+IN_DOUBLE = {"toDouble", "toFloat", "toReal", "value", "qvariant_cast"}
 # a dialog: a free function of the dialogs service, or one of these wherever
 # declared (the form kit's warnings and refusals...), or a box of Qt's own
 DIALOGHI_SERVIZIO = "src/platform/Dialoghi.h"
@@ -554,6 +565,88 @@ def lettore_unita(cindex, radice):
     def leggi(unita):
         fatti = []
         variabili = {}  # a variable's hash -> archive its initializer names
+        campi = {}  # a variable's hash -> the column of the field its value is read from
+
+        def e_query(t):
+            while t.kind in (cindex.TypeKind.POINTER, cindex.TypeKind.LVALUEREFERENCE,
+                             cindex.TypeKind.RVALUEREFERENCE):
+                t = t.get_pointee()
+            d = t.get_canonical().get_declaration()
+            return d is not None and d.spelling == "IBQuery"
+
+        def interrogazione_data(c):
+            """A parameter of the function, a query, named in the statement."""
+            return any(d.kind == K.DECL_REF_EXPR and d.referenced is not None and d.referenced.kind == K.PARM_DECL
+                       and e_query(d.referenced.type) for d in c.walk_preorder())
+
+        def colonna_di(c):
+            """The column of an expression that gives an IBField: its name, "?" when not a literal."""
+            c = nudo(c)
+            if c.kind == K.CALL_EXPR and c.spelling == "FieldByName":
+                _, argomenti = chiamata(c)
+                if argomenti:
+                    # a name written whole: literals only, no value of the code
+                    letterali, valori = [], False
+                    for d in argomenti[0].walk_preorder():
+                        if d.kind == K.STRING_LITERAL:
+                            letterali.append(valore_letterale(d.spelling))
+                        elif d.kind in RIFERIMENTI and d.referenced is not None and \
+                                d.referenced.kind in (K.VAR_DECL, K.PARM_DECL, K.FIELD_DECL):
+                            valori = True
+                    if letterali and not valori:
+                        return "".join(letterali).strip().strip('"').upper()
+            if c.kind == K.DECL_REF_EXPR and c.referenced is not None and c.referenced.hash in campi:
+                return campi[c.referenced.hash]
+            return "?"
+
+        def da_campo(c):
+            """The column a value is read from (IBField::Value()), or None."""
+            c = nudo(c)
+            if c.kind == K.DECL_REF_EXPR and c.referenced is not None:
+                return campi.get(c.referenced.hash)
+            if c.kind == K.CALL_EXPR and c.spelling == "Value":
+                ref = c.referenced
+                if ref is not None and ref.semantic_parent is not None and ref.semantic_parent.spelling == "IBField":
+                    oggetto, _ = chiamata(c)
+                    return colonna_di(oggetto) if oggetto is not None else "?"
+            if c.kind == K.CALL_EXPR:
+                ref = c.referenced
+                # a copy or conversion of the value keeps its column
+                if ref is not None and ref.kind in (K.CONSTRUCTOR, K.CONVERSION_FUNCTION):
+                    figli = utili(c)
+                    if len(figli) == 1:
+                        return da_campo(figli[0])
+            return None
+
+        def in_double(c, ctx):
+            """(how, column) of a call that makes a double of an archive's value, or None."""
+            nome = c.spelling
+            if nome not in IN_DOUBLE and nome != "AsFloat":
+                return None
+            ref = c.referenced
+            if ref is None:
+                return None
+            padre = ref.semantic_parent.spelling if ref.semantic_parent is not None else ""
+            oggetto, argomenti = chiamata(c)
+            if nome == "AsFloat":
+                if padre != "IBField":
+                    return None
+                return "AsFloat", colonna_di(oggetto) if oggetto is not None else "?"
+            if c.type.get_canonical().kind not in (cindex.TypeKind.DOUBLE, cindex.TypeKind.FLOAT,
+                                                   cindex.TypeKind.LONGDOUBLE):
+                return None
+            if nome == "qvariant_cast":
+                valore = argomenti[0] if argomenti else None
+            elif padre == "QVariant":
+                valore = oggetto
+            else:
+                return None
+            if valore is None:
+                return None
+            colonna = da_campo(valore)
+            if colonna is None and ctx[2]:
+                colonna = "BCD"
+            return (nome if nome != "value" else "value<double>", colonna) if colonna is not None else None
 
         def archivi_in(c, anche_variabili):
             trovati = set()
@@ -670,13 +763,15 @@ def lettore_unita(cindex, radice):
             file, riga = dove(c)
             if file is None or not parti:
                 return
-            funzione, istruzione = ctx
-            archivio = None
+            funzione, istruzione = ctx[0], ctx[1]
+            archivio, ignoto = None, False
             if istruzione is not None:
                 trovati = archivi_in(istruzione, True)
                 if len(trovati) == 1:
                     archivio = trovati.pop()
-            if archivio is None and funzione is not None:
+                # a query handed in: its connection is the caller's, whatever this function names
+                ignoto = archivio is None and interrogazione_data(istruzione)
+            if archivio is None and funzione is not None and not ignoto:
                 if len(funzione) == 1:
                     archivio = next(iter(funzione))
             fatti.append(["s", file, riga, testo, parti, archivio, nomi])
@@ -694,6 +789,26 @@ def lettore_unita(cindex, radice):
                 if unito[1]:
                     registra(c, unito, ctx)
                 return
+            if k in RIFERIMENTI:
+                ref = c.referenced
+                if ref is not None and ref.spelling in FINI_TRANSAZIONE and ref.kind == K.CXX_METHOD and \
+                        ref.semantic_parent is not None and ref.semantic_parent.spelling == "IBTransaction":
+                    file, riga = dove(c)
+                    if file:
+                        fatti.append(["t", file, riga, ref.spelling])
+            if k == K.CALL_EXPR:
+                doppio = in_double(c, ctx)
+                if doppio:
+                    file, riga = dove(c)
+                    if file:
+                        fatti.append(["f", file, riga, *doppio])
+            if k == K.CASE_STMT:
+                figli = list(c.get_children())
+                if figli and any(d.kind == K.DECL_REF_EXPR and d.spelling == "BCD" and d.referenced is not None
+                                 and d.referenced.kind == K.ENUM_CONSTANT_DECL for d in figli[0].walk_preorder()):
+                    for f in figli:
+                        visita(f, (ctx[0], ctx[1], True))
+                    return
             if k in RIFERIMENTI or k == K.CALL_EXPR or k == K.OVERLOADED_DECL_REF:
                 nome = dialogo(c) if k != K.OVERLOADED_DECL_REF else (
                     c.spelling if c.spelling in NOMI_DIALOGHI else None)
@@ -705,9 +820,20 @@ def lettore_unita(cindex, radice):
                 a = archivi_in(c, True)
                 if len(a) == 1:
                     variabili[c.hash] = next(iter(a))
+                figli = utili(c)
+                if figli:
+                    t = c.type
+                    while t.kind in (cindex.TypeKind.LVALUEREFERENCE, cindex.TypeKind.RVALUEREFERENCE):
+                        t = t.get_pointee()
+                    if t.get_canonical().get_declaration().spelling == "IBField":
+                        campi[c.hash] = colonna_di(figli[-1])
+                    else:
+                        colonna = da_campo(figli[-1])
+                        if colonna is not None:
+                            campi[c.hash] = colonna
             if k == K.COMPOUND_STMT:
                 for f in c.get_children():
-                    visita(f, (ctx[0], f))
+                    visita(f, (ctx[0], f, ctx[2]))
                 return
             for f in c.get_children():
                 visita(f, ctx)
@@ -743,9 +869,9 @@ def lettore_unita(cindex, radice):
                                 break
                     funzione = archivi_in(c, False)
                     for f in c.get_children():
-                        visita(f, (funzione, None))
+                        visita(f, (funzione, None, False))
                 return
-            visita(c, (None, None))
+            visita(c, (None, None, False))
 
         for c in unita.cursor.get_children():
             dichiarazione(c)
@@ -755,19 +881,33 @@ def lettore_unita(cindex, radice):
 
 
 def lavora_unita(compito):
-    """In a worker: the facts, the headers read and the errors of one unit."""
+    """In a worker: the facts, the headers read and the errors of a group of
+    units of one compile command, read as one text that includes each (the
+    headers they share parsed and walked once, as the build's batches
+    compile them); a group that does not compile so is read unit by unit,
+    and a unit's errors are named with it."""
     import clang.cindex as cindex
     file, argomenti, radice = compito
     sys.setrecursionlimit(20000)
     indice = cindex.Index.create()
+    gruppo = file if isinstance(file, list) else [file]
+    if len(gruppo) == 1:
+        file, insieme = gruppo[0], None
+    else:
+        file = os.path.join(os.path.dirname(gruppo[0]), ".lettura-insieme.cpp")
+        insieme = [(file, "".join(f'#include "{g}"\n' for g in gruppo))]
     try:
-        unita = indice.parse(file, args=argomenti)
+        unita = indice.parse(file, args=argomenti, unsaved_files=insieme)
     except cindex.TranslationUnitLoadError as e:
+        if insieme:
+            return unisci_esiti([lavora_unita((g, argomenti, radice)) for g in gruppo])
         return {"errori": [f"{os.path.relpath(file, radice)}: libclang non la legge ({e})"], "fatti": [],
                 "dipendenze": {}}
     errori = []
     for d in unita.diagnostics:
         if d.severity >= cindex.Diagnostic.Error:
+            if insieme:
+                return unisci_esiti([lavora_unita((g, argomenti, radice)) for g in gruppo])
             f = d.location.file.name if d.location.file else file
             errori.append(f"{os.path.relpath(f, radice)}:{d.location.line}: {d.spelling} "
                           f"(leggendo {os.path.relpath(file, radice)})")
@@ -781,6 +921,17 @@ def lavora_unita(compito):
             dipendenze[nome[len(base):]] = impronta_file(nome)
     fatti = lettore_unita(cindex, radice)(unita)
     return {"errori": errori, "fatti": fatti, "dipendenze": dipendenze}
+
+
+def unisci_esiti(esiti):
+    """The readings of several units as one: a header's facts from the first that read it."""
+    uniti = {"errori": [], "fatti": [], "dipendenze": {}}
+    da = {}
+    for i, esito in enumerate(esiti):
+        uniti["errori"] += esito["errori"]
+        uniti["dipendenze"].update(esito["dipendenze"])
+        uniti["fatti"] += [f for f in esito["fatti"] if da.setdefault(f[1], i) == i]
+    return uniti
 
 
 def impronta_file(file):
@@ -918,6 +1069,42 @@ def cartella_risorse():
     return r.stdout.strip() if r.returncode == 0 else ""
 
 
+# units read together: those of a folder with the same command, in groups of
+# about LETTURA_INSIEME, each unit's group fixed by its name's hash, so that a
+# unit added or changed reads again its own group only; the files the
+# folder's CMakeLists.txt compiles outside the build's batches (their
+# file-local names clash) are read alone
+LETTURA_INSIEME = 8
+FUORI_DAI_LOTTI = re.compile(r"set_source_files_properties\(([^)]*?)PROPERTIES\s+SKIP_UNITY_BUILD_INCLUSION\s+ON", re.S)
+
+
+def gruppi_di_lettura(radice, unita):
+    """[([rel...], arguments)] of the units, grouped for reading."""
+    insiemi, gruppi = {}, []
+    soli = {}
+    for rel, argomenti in unita:
+        cartella = os.path.dirname(rel)
+        if cartella not in soli:
+            soli[cartella] = set()
+            try:
+                with open(os.path.join(radice, cartella, "CMakeLists.txt"), encoding="utf-8") as f:
+                    for m in FUORI_DAI_LOTTI.finditer(f.read()):
+                        soli[cartella].update(os.path.join(cartella, n) for n in m.group(1).split())
+            except OSError:
+                pass
+        if rel in soli[cartella]:
+            gruppi.append(([rel], argomenti))
+        else:
+            insiemi.setdefault((cartella, tuple(argomenti)), []).append(rel)
+    for (_, argomenti), rels in sorted(insiemi.items()):
+        n = max(1, round(len(rels) / LETTURA_INSIEME))
+        lotti = {}
+        for rel in rels:
+            lotti.setdefault(int(hashlib.sha256(rel.encode()).hexdigest()[:8], 16) % n, []).append(rel)
+        gruppi += [(sorted(l), list(argomenti)) for _, l in sorted(lotti.items())]
+    return gruppi
+
+
 def leggi_codice(radice, cartella_compilazioni):
     """file of src/ -> its facts, and the errors of the units that do not compile."""
     cache = cartella_cache()
@@ -943,9 +1130,9 @@ def leggi_codice(radice, cartella_compilazioni):
                 impronte[rel] = None
         return impronte[rel]
 
-    def chiave(rel, argomenti):
-        testo = "\0".join([versione, rel, impronta(rel) or "", *argomenti]).replace(radice, "@")
-        return hashlib.sha256(testo.encode()).hexdigest()
+    def chiave(rels, argomenti):
+        testo = "\0".join([versione, *(x for r in rels for x in (r, impronta(r) or "")), *argomenti])
+        return hashlib.sha256(testo.replace(radice, "@").encode()).hexdigest()
 
     def salvato(percorso):
         """The reading kept for this command, while every file it read is unchanged."""
@@ -960,32 +1147,32 @@ def leggi_codice(radice, cartella_compilazioni):
 
     risultati, da_leggere = {}, []
 
-    def dalla_cache(rel, argomenti, mancanti):
-        """The unit's kept reading, or the unit added to those to read."""
-        percorso = os.path.join(cache, "unita", chiave(rel, argomenti) + ".json")
+    def dalla_cache(rels, argomenti, mancanti):
+        """The group's kept reading, or the group added to those to read."""
+        percorso = os.path.join(cache, "unita", chiave(rels, argomenti) + ".json")
         letto = salvato(percorso)
         if letto is not None:
-            risultati[rel] = letto
+            risultati[rels[0]] = letto
         else:
-            mancanti.append((rel, argomenti, percorso))
+            mancanti.append((rels, argomenti, percorso))
 
-    for rel, argomenti in unita:
-        dalla_cache(rel, argomenti, da_leggere)
+    for rels, argomenti in gruppi_di_lettura(radice, unita):
+        dalla_cache(rels, argomenti, da_leggere)
 
     def lettura(gruppo, intestazione=False):
         compiti = []
-        for rel, argomenti, _ in gruppo:
+        for rels, argomenti, _ in gruppo:
             pch = intestazione_precompilata(argomenti, cache)
             davanti = ["-include-pch", pch] if pch else []
             if intestazione:
                 davanti += ["-x", "c++-header"]
-            compiti.append((os.path.join(radice, rel), davanti + argomenti, radice))
+            compiti.append(([os.path.join(radice, r) for r in rels], davanti + argomenti, radice))
         if not compiti:
             return
         processi = max(1, len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count())
         with concurrent.futures.ProcessPoolExecutor(max_workers=min(processi, len(compiti))) as pool:
-            for (rel, _, percorso), esito in zip(gruppo, pool.map(lavora_unita, compiti, chunksize=1)):
-                risultati[rel] = esito
+            for (rels, _, percorso), esito in zip(gruppo, pool.map(lavora_unita, compiti, chunksize=1)):
+                risultati[rels[0]] = esito
                 if not esito["errori"]:
                     os.makedirs(os.path.dirname(percorso), exist_ok=True)
                     with open(percorso + f".{os.getpid()}", "w", encoding="utf-8") as f:
@@ -999,7 +1186,7 @@ def leggi_codice(radice, cartella_compilazioni):
     for rel in intestazioni:
         if rel in lette:
             continue
-        dalla_cache(rel, comando_di(noti, rel) + extra, sole)
+        dalla_cache([rel], comando_di(noti, rel) + extra, sole)
     lettura(sole, intestazione=True)
 
     # a header's facts from the first unit that read it, the .cpp's from its own
@@ -1091,12 +1278,17 @@ def verifica_scritture(radice, tabelle, fatti):
     return errori
 
 
-# A transaction ended by hand (commit or rollback written at the call) outside
-# the database layer: writes go through GuardiaScrittura, restarts through
-# RiavviaTransazione, private reads through LetturaIsolata. The files that
-# still end transactions by hand, with how many ends each; a file may only go
-# down, and one that no longer has any must leave the list.
-FINE_TRANSAZIONE = re.compile(r'(?:->|\.)\s*(Commit|CommitRetaining|Rollback|RollbackRetaining)\s*\(\s*\)')
+# A transaction ended by hand outside the database layer: a call of
+# IBTransaction's Commit, CommitRetaining, Rollback or RollbackRetaining
+# (resolved to the method, so a member pointer or a macro is one too), or a
+# transaction statement run as SQL text (COMMIT, ROLLBACK, SET TRANSACTION,
+# which the layer also refuses when it runs). Writes go through
+# GuardiaScrittura, restarts through RiavviaTransazione, private reads
+# through LetturaIsolata. The files that still end transactions by hand, with
+# how many lines do so; a file may only go down, and one that no longer has
+# any must leave the list.
+TRANSAZIONE_SQL = re.compile(r'^\s*(?:(?:COMMIT|ROLLBACK)(?:\s+(?:WORK|RETAIN)\b.*)?\s*;?|SET\s+TRANSACTION\b.*)\s*$',
+                             re.I | re.S)
 FINI_A_MANO = {
     "src/agenda/CollegamentiAgenda.cpp": 2,  # a failed or refused write is not rolled back
     "src/agenda/GenerazioneSchede.cpp": 2,  # batched commits keep what was written before a failure; a refused row is not rolled back
@@ -1114,7 +1306,7 @@ FINI_A_MANO = {
     "src/document_output/StFattureForm.cpp": 1,  # the print tables' restart commits what they hold
     "src/document_output/TabelleStampaFatture.cpp": 1,  # a deleted document ends the retaining write closed
     "src/document_output/TrasferimentoContabilita.cpp": 2,  # the snapshot of the reads, several queries on it, ends with the transfer
-    "src/documents/ComandiFatture.cpp": 1,  # the list's refresh commits the shared transaction when nothing of it is pending
+    "src/documents/ComandiFatture.cpp": 1,  # the list's refresh ends the list's read transaction, to see what others committed, when no edit or write of it is pending
     "src/documents/FattureForm.cpp": 1,  # ended before its database and options are set again
     "src/documents/FrameFattureTestoEdit.cpp": 1,  # ended before its database and options are set again
     "src/documents/FrameTimbMulEdit2.cpp": 1,  # ended before its database and options are set again
@@ -1131,6 +1323,7 @@ FINI_A_MANO = {
     "src/patients/DataModuleClienti.cpp": 1,  # the copy's failed insert is not rolled back: the shared transaction keeps what it holds
     "src/query/EsportaQuery.cpp": 3,  # an existing table ends the retaining write closed; the archive's final close; the workbook's read
     "src/query/MotoreQuery.cpp": 2,  # the answer's read ends with the window and with a computed answer
+    "src/query/SQLParadox.cpp": 1,  # SQLite's own transaction around the load of a local table, not an archive's
     "src/registries/ProfiloContabileProfess.cpp": 2,  # the accounting step commits retaining and its undo closes: no one guard end fits
     "src/settings/ImpVarForm.cpp": 1,  # a failed insert is not rolled back: the shared transaction keeps what it holds
     "src/settings/PopolaNomiForm.cpp": 1,  # the main transaction committed for a fresh snapshot: no rollback on failure
@@ -1139,54 +1332,82 @@ FINI_A_MANO = {
 }
 
 
-def posizioni(testo, parola):
-    """Where parola stands in testo, in order."""
-    i = testo.find(parola)
-    while i >= 0:
-        yield i
-        i = testo.find(parola, i + 1)
+def fini_a_mano(fatti_file):
+    """(line, what) of each hand end of a file's facts."""
+    for fatto in fatti_file:
+        if fatto[0] == "t":
+            yield fatto[2], fatto[3]
+        elif fatto[0] == "s" and TRANSAZIONE_SQL.match(fatto[3]):
+            yield fatto[2], f'"{" ".join(fatto[3].split()).upper()}"'
 
 
-def fini_a_mano(testo):
-    """The numbers of the lines of a text that end a transaction by hand, before any "//"."""
-    righe = []
-    n, dove = 1, 0  # the line that starts past dove
-    # only the lines where one may stand are looked at, each once: a plain
-    # search finds them faster than a regex
-    for i in sorted([*posizioni(testo, "Commit"), *posizioni(testo, "Rollback")]):
-        inizio = testo.rfind("\n", 0, i) + 1
-        if inizio < dove:
-            continue
-        n += testo.count("\n", dove, inizio)
-        dove = testo.find("\n", i)
-        dove = len(testo) if dove < 0 else dove
-        if FINE_TRANSAZIONE.search(testo[inizio:dove].split("//", 1)[0]):
-            righe.append(n)
-    return righe
-
-
-def verifica_fini(radice):
+def verifica_fini(fatti):
     """Transactions ended by hand outside the database layer."""
     errori = []
     trovate = {}
-    for file, relativo in sorgenti(radice, os.path.join(radice, "src")):
+    for relativo in sorted(fatti):
         if relativo.startswith("src/platform/"):
             continue
-        righe = fini_a_mano(leggi(file))
+        righe = sorted({r for r, _ in fini_a_mano(fatti[relativo])})
         if righe:
             trovate[relativo] = righe
     for relativo, righe in sorted(trovate.items()):
         ammesse = FINI_A_MANO.get(relativo, 0)
         if len(righe) > ammesse:
             dove = ", ".join(str(r) for r in righe)
+            come = ", ".join(sorted({w for _, w in fini_a_mano(fatti[relativo])}))
             errori.append(f"{relativo}:{righe[0]}: {len(righe)} fini di transazione scritte a mano "
-                          f"(ammesse {ammesse}; righe {dove}): usare GuardiaScrittura, "
+                          f"(ammesse {ammesse}; righe {dove}: {come}): usare GuardiaScrittura, "
                           f"RiavviaTransazione o LetturaIsolata")
     for relativo, ammesse in sorted(FINI_A_MANO.items()):
         n = len(trovate.get(relativo, []))
         if n < ammesse:
             errori.append(f"scripts/verifica-aree.py: {relativo} ha ora {n} fini di transazione a mano, "
                           f"non {ammesse}: aggiornare FINI_A_MANO")
+    return errori
+
+
+# A double made of an amount read from the archive: a NUMERIC or DECIMAL
+# column reaches the code as Importo (IBField::AsImporto), and its value
+# turned into a double (Value().toDouble(), value<double>(), qvariant_cast,
+# which compile through Importo's converter, or AsFloat) loses its exactness.
+# A column named as a literal is looked up in the schema; one named at run
+# time, or read by its index, may be any: it is refused too. A value in a
+# case of a Paradox BCD is an exact decimal as well. The allow comment of
+# scripts/verifica-importi.py, on the line or the one before, lets one stand.
+CONSENTI_IMPORTI = "curavel-importi: consenti"
+COLONNA_DECIMALE = re.compile(r'(?:^|,|\(|\bADD\s)\s*"?([A-Za-z_][A-Za-z0-9_$]*)"?\s+(?:NUMERIC|DECIMAL)\b',
+                              re.M | re.I)
+
+
+def colonne_decimali(radice):
+    """The names of the NUMERIC and DECIMAL columns of every schema file."""
+    nomi = set()
+    cartella = os.path.join(radice, "schema")
+    for nome in sorted(os.listdir(cartella)) if os.path.isdir(cartella) else []:
+        if nome.endswith(".sql"):
+            nomi.update(m.group(1).upper() for m in COLONNA_DECIMALE.finditer(leggi(os.path.join(cartella, nome))))
+    return nomi
+
+
+def verifica_importi_letti(radice, fatti):
+    """Amounts of the archive made into a double."""
+    errori = []
+    decimali = colonne_decimali(radice)
+    for relativo in sorted(fatti):
+        righe = None
+        for fatto in sorted((f for f in fatti[relativo] if f[0] == "f"), key=lambda f: f[2]):
+            _, _, riga, come, colonna = fatto
+            if colonna not in ("?", "BCD") and colonna not in decimali:
+                continue
+            if righe is None:
+                righe = leggi(os.path.join(radice, relativo)).split("\n")
+            if any(CONSENTI_IMPORTI in righe[n] for n in (riga - 1, riga - 2) if 0 <= n < len(righe)):
+                continue
+            di = {"?": "una colonna che il codice non nomina (può essere NUMERIC)",
+                  "BCD": "un BCD di Paradox"}.get(colonna, f"la colonna NUMERIC {colonna}")
+            errori.append(f"{relativo}:{riga}: [{come}] un importo letto da {di} diventa un double: "
+                          f"leggerlo come Importo (AsImporto), o `// {CONSENTI_IMPORTI} (motivo)`")
     return errori
 
 
@@ -1218,7 +1439,9 @@ def verifica_fini(radice):
 # (a DELETE without FROM is a word of a message, "Delete failed", not a statement)
 TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE\s+FROM|MERGE|EXECUTE\s+(?:PROCEDURE|BLOCK|STATEMENT)|WITH)\b',
                        re.I)
-_COLONNA = r'\.?[A-Za-z_][A-Za-z0-9_$]*(?:\.[A-Za-z_][A-Za-z0-9_$]*)?'
+_COLONNA = r'\.?[A-Za-z_][A-Za-z0-9_$]*(?:\.[A-Za-z_][A-Za-z0-9_$]*)?\)*'
+# a column in an expression before the operator ("DATA + 1 > :D")
+_CALCOLO = r'(?:\s*[-+*/]\s*(?:[A-Za-z_][A-Za-z0-9_$]*|\d+)\)*)*'
 _CONFRONTO = r'(?:=|<>|!=|>=|<=|>(?![>=])|<(?![<=>]))(?!=)'
 # a value of SQL after an operator: a parameter, a value the code puts in, a quoted text, a number
 _VALORE = r"(?::\w|\?|__X__|'|\d)"
@@ -1229,12 +1452,13 @@ PEZZO_SQL = re.compile(
     r'(?:CREATE|RECREATE|ALTER|DROP)\s+(?:GLOBAL\s+TEMPORARY\s+)?(?:TABLE|VIEW|INDEX|PROCEDURE|TRIGGER|GENERATOR|SEQUENCE)|'
     r'COMMENT\s+ON)(?![\w$])'
     r'|(?i:IN)\s*\('
+    r'|(?i:(?:NOT\s+)?EXISTS)\s*\(\s*(?i:SELECT)\b'
     # an operator with its value to follow, not a caption that names it ("LIKE %")
     r"|(?i:LIKE|CONTAINING|STARTING\s+WITH|BETWEEN)(?:\s*$|\s+(?:'|:|(?i:CAST|UPPER)\b|\(|__X__))"
     r'|(?i:CAST|COALESCE|UPPER|LOWER|TRIM|EXTRACT|SUBSTRING|IIF|NULLIF|DATEADD|DATEDIFF|GEN_ID)\s*\('
     # a column compared: in capitals as the sources write SQL, or with a value of SQL after it
-    r'|\.?[A-Z_][A-Z0-9_$]+(?:\.[A-Z_][A-Z0-9_$]+)?\s*' + _CONFRONTO +
-    r'|' + _COLONNA + r'\s*' + _CONFRONTO + r'\s*' + _VALORE +
+    r'|\.?[A-Z_][A-Z0-9_$]+(?:\.[A-Z_][A-Z0-9_$]+)?\)*' + _CALCOLO + r'\s*' + _CONFRONTO +
+    r'|' + _COLONNA + _CALCOLO + r'\s*' + _CONFRONTO + r'\s*' + _VALORE +
     r'|' + _COLONNA + r'\s+(?i:(?:NOT\s+)?IN\s*\(|(?:NOT\s+)?(?:LIKE|BETWEEN|CONTAINING|STARTING\s+WITH)\s+'
     + _VALORE + r'|IS\s+(?:NOT\s+)?NULL\b)'
     # the operator and its value after a column the code holds in a variable
@@ -1264,8 +1488,12 @@ def pezzi_sql(fatti_file):
     for fatto in fatti_file:
         if fatto[0] != "s":
             continue
-        sql, parti = fatto[3], fatto[4]
-        intera = bool(TESTO_SQL.match(sql))
+        # a literal is read also on its own (added to a text the code holds,
+        # `s += "SELECT ..."`) and with its placeholders standing for values
+        # (a text kept in a variable, .arg-ed later)
+        sql = fatto[3]
+        parti = [p for x in fatto[4] for p in {x, ARG_N.sub(SEGNAPOSTO, x)}]
+        intera = bool(TESTO_SQL.match(sql)) or any(TESTO_SQL.match(p) for p in parti)
         if intera or PEZZO_SQL.match(sql) or any(PEZZO_SQL.match(p) for p in parti):
             trovate.append((fatto[2], sql))
             istruzioni_intere += intera
@@ -1596,7 +1824,8 @@ def main():
     fatti, errori_lettura = leggi_codice(radice, compilazioni)
     errori += errori_lettura
     errori += verifica_scritture(radice, tabelle, fatti)
-    errori += verifica_fini(radice)
+    errori += verifica_fini(fatti)
+    errori += verifica_importi_letti(radice, fatti)
     errori += verifica_sql_finestre(fatti)
     errori += verifica_dialoghi_dati(fatti)
     errori += verifica_nomi_a_runtime(fatti)

@@ -21,6 +21,12 @@ A legitimate double (a percentage, a chart's axis, a float column, a number
 beyond any amount) carries the comment `curavel-importi: consenti (why)` on
 its line or on the line before it.
 
+What a name cannot tell is read from the syntax tree by the areas check
+(scripts/verifica-aree.py), under the same comment: a field's value made
+into a double (`Value().toDouble()` with the column in a variable,
+`value<double>()`, `qvariant_cast<double>`, which compile through Importo's
+converter) and `AsFloat()` on a NUMERIC column.
+
 Usage: verifica-importi.py [root]   (root: the tree holding src/; default this
 checkout). Exit 0 when clean, 1 with the findings on stderr.
 """

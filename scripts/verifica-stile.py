@@ -14,11 +14,14 @@ from the list (or is not in it) is read; a header that differs is read
 through its own .cpp, or else through the first file that includes it. With
 --tutto every file is read, and when all are clean the list is written anew:
 scripts/verifica-stile-rilascio.sh runs it before a release.
-A file found clean is also remembered in the cache under the hash of what the
-compiler reads (the file with every header it includes, preprocessed), the
-command and the checks' configuration, so that a run on this machine reads
-again only what changed since (a change of layout alone reads nothing
-again). The cache lives in $XDG_CACHE_HOME/curavel-stile (or
+A file found clean is also remembered in the cache, so that a run on this
+machine reads again only what changed since (a change of layout alone reads
+nothing again): under the hash of its own text, of the headers it reads for
+the check (those whose reader it is, as above) and of the command and the
+checks' configuration; a header that changes is thus read again through its
+one reader, not through every file that includes it. With --tutto, under the
+hash of all the compiler reads (the file with every header it includes,
+preprocessed). The cache lives in $XDG_CACHE_HOME/curavel-stile (or
 ~/.cache/curavel-stile).
 """
 import argparse
@@ -100,17 +103,25 @@ def preprocessato(voce):
     return r.stdout if r.returncode == 0 else None
 
 
-def chiave(voce, comune, radice):
+def chiave(voce, comune, radice, propri_h=None):
     """The file's hash, the same in every clone of the tree: the tree's own
-    folder stands as "@" in the command and the text."""
-    testo = preprocessato(voce)
-    if testo is None:
-        return None
+    folder stands as "@" in the command and the text. propri_h: the headers
+    the file reads for the check, whose text counts with its own; None for
+    all the compiler reads, preprocessed."""
     qui = str(radice).encode()
     h = hashlib.sha256(comune)
     h.update(json.dumps(voce, sort_keys=True).encode().replace(qui, b"@"))
+    if propri_h is None:
+        testi = [preprocessato(voce)]
+        if testi[0] is None:
+            return None
+    else:
+        h.update(b"\0leggera")
+        file = pathlib.Path(voce["directory"], voce["file"])
+        testi = [file.read_bytes()] + [n.encode() + b"\0" + (radice / n).read_bytes() for n in sorted(propri_h)]
     # blanks aside: a file only laid out again needs no new reading
-    h.update(re.sub(rb"\s+", b" ", testo.replace(qui, b"@")))
+    for testo in testi:
+        h.update(re.sub(rb"\s+", b" ", testo.replace(qui, b"@")))
     return h.hexdigest()
 
 
@@ -214,22 +225,21 @@ def lettore(h, chi, sorgenti):
 def da_leggere(radice, tutto):
     """The .cpp files to read: every one, or those that changed since the
     release and one for each header that changed. A header's findings show
-    through any file that includes it, however deep."""
+    through any file that includes it, however deep. With them, for each, the
+    headers it is the reader of."""
     file = file_prodotto(radice)
     sorgenti = {f for f in file if f.endswith(".cpp")}
     if tutto:
-        return sorgenti
+        return {f: None for f in sorgenti}
     rilascio = letti_al_rilascio(radice)
     cambiati = [f for f in file if rilascio.get(f) != impronta(radice / f)]
     scelti = {f for f in cambiati if f.endswith(".cpp")}
-    chi = None
+    chi = inclusori(radice, file) if cambiati else {}
+    lettori = {h: lettore(h, chi, sorgenti) for h in file if h.endswith(".h")}
     for h in (f for f in cambiati if f.endswith(".h")):
-        if h[:-2] + ".cpp" not in sorgenti and chi is None:
-            chi = inclusori(radice, file)
-        letto = lettore(h, chi or {}, sorgenti)
-        if letto:
-            scelti.add(letto)
-    return scelti
+        if lettori[h]:
+            scelti.add(lettori[h])
+    return {f: {h for h, l in lettori.items() if l == f} for f in scelti}
 
 
 def verifica_tidy(radice, compilazioni, cache, scelti):
@@ -245,7 +255,8 @@ def verifica_tidy(radice, compilazioni, cache, scelti):
     cache.mkdir(parents=True, exist_ok=True)
 
     def una(voce):
-        k = chiave(voce, comune, radice)
+        k = chiave(voce, comune, radice, scelti[pathlib.Path(voce["directory"], voce["file"]).resolve()
+                                                .relative_to(radice).as_posix()])
         if k and (cache / k).exists():
             return voce["file"], [], True
         avvisi, r = tidy(voce, argomenti)

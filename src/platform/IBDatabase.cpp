@@ -1193,6 +1193,17 @@ void IBQuery::preparaSeServe()
         stmt_.reset(db_->Attachment()->prepare(&st, tr_->Handle(), 0, s.constData(), db_->SQLDialect,
                                                IStatement::PREPARE_PREFETCH_METADATA));
         tipoIstruzione_ = stmt_->getType(&st);
+        // A transaction is begun and ended by the layer (GuardiaScrittura,
+        // RiavviaTransazione): a COMMIT typed as text inside an open guard
+        // would commit the guard's earlier writes behind its back. Told by
+        // the engine's own reading of the text, whatever its case or comments.
+        if (tipoIstruzione_ == isc_info_sql_stmt_start_trans || tipoIstruzione_ == isc_info_sql_stmt_commit ||
+            tipoIstruzione_ == isc_info_sql_stmt_rollback) {
+            stmt_.reset();
+            fallito(IBError(QStringLiteral("Istruzione rifiutata: una transazione non si apre né si chiude con un "
+                                           "testo SQL (COMMIT, ROLLBACK, SET TRANSACTION)"),
+                            -901, {}));
+        }
         outMeta_.reset(stmt_->getOutputMetadata(&st));
         inMetaOrig_.reset(stmt_->getInputMetadata(&st));
         leggiColonne();

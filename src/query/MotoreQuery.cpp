@@ -505,10 +505,14 @@ std::optional<QString> TIBFQuerForm::totale(const QStringList &sql)
         IBQuery &q = l.Apri(sql, {});
         if (q.Eof() || q.Fields(0).IsNull())
             return QStringLiteral("0");
+        // the sum as the engine gives it: a NUMERIC's exact digits, a whole
+        // number's (a BIGINT beyond a double's 53 bits), a float's value
         const auto &c = q.Colonne()[0];
         if (c.scala < 0)
             return q.Fields(0).AsImporto().NumeroSQL();
-        return Formati::NumeroSQL(q.Fields(0).AsFloat()); // curavel-importi: consenti (a float or whole column)
+        if (const QVariant v = q.Fields(0).Value(); v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            return QString::number(v.toLongLong());
+        return Formati::NumeroSQL(q.Fields(0).AsFloat()); // curavel-importi: consenti (a FLOAT or DOUBLE column)
     } catch (const IBError &) {
         Operatore.avvisa(MsgErroreSumNoGroup);
         return std::nullopt;
@@ -803,6 +807,8 @@ std::optional<QString> TFunzQuerForm::totale(const QStringList &sql)
         return std::nullopt;
     }
     const QVariant v = t.Valore(0, 0);
+    if (v.typeId() == QMetaType::LongLong)
+        return QString::number(v.toLongLong());
     return Formati::NumeroSQL(v.isNull() ? 0.0 : v.toDouble());
 }
 

@@ -36,15 +36,29 @@ QString erroreSqlite(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db))
 
 // A typed query only reads: its tables, SQLite's functions, a recursive
 // WITH. Anything else (ATTACH and VACUUM INTO writing files anywhere, a
-// pragma, a write, a new table) is refused while it is compiled.
-int soloLettura(void *, int azione, const char *, const char *, const char *, const char *)
+// pragma, a write, a new table, a library loaded by load_extension) is
+// refused while it is compiled. What was refused is kept in the int given,
+// so that the reason is ours: a pragma's table (pragma_journal_mode('wal'))
+// fails to compile with SQLite's own "not authorized", and load_extension
+// would fail only when it runs, with the same words.
+enum Negata { Niente, Scrittura, Estensione };
+
+int soloLettura(void *negata, int azione, const char *, const char *nome, const char *, const char *)
 {
     switch (azione) {
+    case SQLITE_FUNCTION:
+        if (nome && sqlite3_stricmp(nome, "load_extension") == 0) {
+            *static_cast<int *>(negata) = Estensione;
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
     case SQLITE_SELECT:
     case SQLITE_READ:
-    case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE: return SQLITE_OK;
-    default: return SQLITE_DENY;
+    default:
+        if (*static_cast<int *>(negata) == Niente)
+            *static_cast<int *>(negata) = Scrittura;
+        return SQLITE_DENY;
     }
 }
 
@@ -53,19 +67,21 @@ int soloLettura(void *, int azione, const char *, const char *, const char *, co
 // left out unseen: the whole text runs, or nothing).
 Stmt preparaLettura(sqlite3 *db, const QByteArray &sql, QString &errore)
 {
-    sqlite3_set_authorizer(db, soloLettura, nullptr);
+    int negata = Niente;
+    sqlite3_set_authorizer(db, soloLettura, &negata);
     sqlite3_stmt *s = nullptr;
     const char *coda = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &s, &coda);
     Stmt st(s);
-    bool rifiutata = rc == SQLITE_AUTH;
+    bool rifiutata = rc == SQLITE_AUTH || (rc != SQLITE_OK && negata != Niente);
     bool altra = false;
     // what follows may be only blanks, semicolons and comments, which compile to no statement
     while (rc == SQLITE_OK && st && coda && *coda && !altra) {
         sqlite3_stmt *dopo = nullptr;
         const int rcDopo = sqlite3_prepare_v2(db, coda, -1, &dopo, &coda);
         altra = rcDopo != SQLITE_OK || dopo;
-        rifiutata = rcDopo == SQLITE_AUTH || (dopo && !sqlite3_stmt_readonly(dopo));
+        rifiutata = rcDopo == SQLITE_AUTH || (rcDopo != SQLITE_OK && negata != Niente) ||
+                    (dopo && !sqlite3_stmt_readonly(dopo));
         sqlite3_finalize(dopo);
     }
     sqlite3_set_authorizer(db, nullptr, nullptr);
@@ -73,7 +89,7 @@ Stmt preparaLettura(sqlite3 *db, const QByteArray &sql, QString &errore)
     // a statement that writes says so too
     rifiutata = rifiutata || (rc == SQLITE_OK && st && !sqlite3_stmt_readonly(st.get()));
     if (rifiutata)
-        errore = MsgScritturaParadox;
+        errore = negata == Estensione ? MsgEstensioneParadox : MsgScritturaParadox;
     else if (rc != SQLITE_OK || !st)
         errore = erroreSqlite(db);
     else if (altra)
@@ -130,8 +146,17 @@ void lega(sqlite3_stmt *s, int i, const QVariant &v, TipoCampoParadox t)
     case TipoCampoParadox::Byte:
     case TipoCampoParadox::Logico: sqlite3_bind_int64(s, i, v.toLongLong()); return;
     case TipoCampoParadox::Valuta:
-    case TipoCampoParadox::Numero:
-    case TipoCampoParadox::BCD: sqlite3_bind_double(s, i, v.toDouble()); return;
+    case TipoCampoParadox::Numero: sqlite3_bind_double(s, i, v.toDouble()); return;
+    case TipoCampoParadox::BCD: {
+        // an exact decimal (a Paradox BCD's text, a NUMERIC's Importo) goes in
+        // as its digits: SQLite reads them into the column as it reads a
+        // typed number, and no double of ours stands between
+        const QByteArray b =
+            (v.metaType() == QMetaType::fromType<Importo>() ? v.value<Importo>().NumeroSQL() : v.toString().trimmed())
+                .toUtf8();
+        sqlite3_bind_text(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
     case TipoCampoParadox::Blob: {
         const QByteArray b = v.toByteArray();
         sqlite3_bind_blob(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);

@@ -24,6 +24,9 @@ namespace curavel {
 inline const QString MsgScritturaParadox =
     QStringLiteral("La query chiede di scrivere (dati, tabelle, file: ATTACH, VACUUM, PRAGMA...): una consultazione "
                    "delle tabelle può solo leggere, la query non viene eseguita.");
+inline const QString MsgEstensioneParadox =
+    QStringLiteral("La query chiede di caricare un'estensione di SQLite (load_extension): una consultazione delle "
+                   "tabelle usa solo le funzioni proprie di SQLite, la query non viene eseguita.");
 inline const QString MsgPiuIstruzioniParadox =
     QStringLiteral("La query contiene più di un'istruzione (altro testo dopo il \";\"): la query non viene eseguita.");
 

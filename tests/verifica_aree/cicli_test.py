@@ -493,5 +493,106 @@ class VerificaAree(unittest.TestCase):
         self.assertEqual(rc, 0, err)
 
 
+    def test_letture_del_compilatore(self):
+        # what only a reading of the syntax tree sees: a transaction ended by
+        # hand however written, an amount of the archive made into a double
+        # however converted, SQL built in pieces or kept in a variable, and a
+        # write through a query handed in by the caller
+        dati = ("src", "agenda", "OperazioniProva.cpp")
+        uscita = ("src", "document_output", "OperazioniProva.cpp")
+        pannello = ("src", "agenda", "PannelloProva.cpp")
+        testa = ('#include "foundation/TabXForm.h"\n#include "platform/IBDatabase.h"\n#include "platform/Paradox.h"\n'
+                 '#include <QString>\n#include <QStringList>\n#include <QVariant>\nnamespace curavel {\n')
+        riga = len(testa.splitlines()) + 1  # the planted function's line
+
+        def finestra(corpo):
+            return ('#include <QString>\n#include <QWidget>\nnamespace curavel {\n'
+                    'class PannelloProva : public QWidget {\npublic:\n' + corpo + '};\n} // namespace curavel\n')
+
+        casi = [
+            # hand ends: through a member pointer, a macro, and as SQL text, in any case or split
+            *[(f"fine a mano {nome}", {dati: testa + codice + "}\n"},
+               [f"src/agenda/OperazioniProva.cpp:{riga + codice.count(chr(10)) - 1}: 1 fini di transazione scritte "
+                f"a mano (ammesse 0; righe {riga + codice.count(chr(10)) - 1}: {come})"])
+              for nome, codice, come in [
+                  ("per puntatore a membro",
+                   "void f(IBTransaction *t) { auto fine = &IBTransaction::Commit; (t->*fine)(); }\n", "Commit"),
+                  ("per macro", "#define CHIUDI(t) (t)->RollbackRetaining()\nvoid f(IBTransaction *t) { CHIUDI(t); }\n",
+                   "RollbackRetaining"),
+                  ("COMMIT come SQL",
+                   'void f(IBQuery &q) { q.SQL = {QStringLiteral("commit")}; q.ExecSQL(); }\n', '"COMMIT"'),
+                  ("SET TRANSACTION spezzato",
+                   'void f(IBQuery &q) { q.SQL = {"SET " "TRANSACTION SNAPSHOT"}; q.ExecSQL(); }\n',
+                   '"SET TRANSACTION SNAPSHOT"'),
+                  ("ROLLBACK d'una connessione",
+                   'void f(TTabXForm *t) { t->IBTransaction1()->Rollback(); }\n', "Rollback")]],
+            # amounts of the archive made into a double, through Importo's converter or AsFloat
+            *[(f"importo {nome}", {dati: testa + codice + "}\n"},
+               [f"src/agenda/OperazioniProva.cpp:{riga}: [{come}] un importo letto da {di} diventa un double"])
+              for nome, codice, come, di in [
+                  ("colonna in una variabile",
+                   "double f(IBQuery &q, const QString &c) { return q.FieldByName(c).Value().toDouble(); }\n",
+                   "toDouble", "una colonna che il codice non nomina (può essere NUMERIC)"),
+                  ("qvariant_cast",
+                   'double f(IBQuery &q) { return qvariant_cast<double>(q.FieldByName("PREZZO1").Value()); }\n',
+                   "qvariant_cast", "la colonna NUMERIC PREZZO1"),
+                  ("value<double>",
+                   'double f(IBQuery &q) { return q.FieldByName(QStringLiteral("PREZZO1")).Value().value<double>(); }\n',
+                   "value<double>", "la colonna NUMERIC PREZZO1"),
+                  ("valore tenuto in una variabile",
+                   'double f(IBQuery &q) { const QVariant v = q.Fields(0).Value(); return v.toDouble(); }\n',
+                   "toDouble", "una colonna che il codice non nomina (può essere NUMERIC)"),
+                  ("AsFloat d'un NUMERIC",
+                   'double f(IBQuery &q) { const IBField c = q.FieldByName("PREZZO1"); return c.AsFloat(); }\n',
+                   "AsFloat", "la colonna NUMERIC PREZZO1"),
+                  ("BCD di Paradox",
+                   "double f(const QVariant &v, TipoCampoParadox t) { switch (t) { case TipoCampoParadox::BCD: "
+                   "return v.toDouble(); default: return 0; } }\n", "toDouble", "un BCD di Paradox")]],
+            # SQL a window builds in pieces, or keeps in a variable
+            *[(f"SQL {nome}", {pannello: finestra(corpo)},
+               ["src/agenda/PannelloProva.cpp: 1 testi SQL in una finestra (ammessi 0)"])
+              for nome, corpo in [
+                  ("aggiunto a una variabile",
+                   '    QString q(QString s) const { s += "SELECT NOME FROM COLORI"; return s; }\n'),
+                  ("colonna tra parentesi", '    QString c() const { return QStringLiteral("(CODICE) IN ("); }\n'),
+                  ("exists", '    QString c() const { return QStringLiteral("EXISTS (SELECT 1 FROM COLORI"); }\n'),
+                  ("calcolo", '    QString c() const { return QStringLiteral("DATA + 1 > :D"); }\n'),
+                  ("segnaposti tenuti in una variabile",
+                   '    QString c(const QString &colonna, const QString &valore) const\n'
+                   '    {\n        const QString f = QStringLiteral("%1=\'%2\'");\n'
+                   '        return f.arg(colonna, valore);\n    }\n')]],
+            # the main archive's CLIENTI written through the caller's query, in a
+            # function that reads the accounting archive through its own
+            ("scrittura per una query ricevuta",
+             {uscita: testa + "void f(IBQuery &q, TTabXForm *t)\n{\n    IBQuery c(nullptr, t->IBDatabase5(), "
+                              "t->IBTransaction5());\n    c.SQL = {QStringLiteral(\"SELECT CODICE FROM CLIENTI\")};\n"
+                              "    q.SQL = {QStringLiteral(\"UPDATE CLIENTI SET NOTE=:NOTE\")};\n}\n}\n"},
+             [f"src/document_output/OperazioniProva.cpp:{riga + 4}: UPDATE CLIENTI, tabella di patients"]),
+        ]
+        for nome, file, attesi in casi:
+            with self.subTest(nome):
+                rc, err = self.esegui(lambda a: [nuovo_file(os.path.join(a, *f), testo) for f, testo in file.items()])
+                self.assertEqual(rc, 1, err)
+                for atteso in attesi:
+                    self.assertIn(atteso, err)
+        # the same done right passes: a savepoint and a message that name the
+        # SQL words, an amount read as Importo, a float column as a double, a
+        # double that says why, a text's number, the accounting archive's own
+        # CLIENTI through its connection
+        pulito = {
+            dati: testa + 'void f(IBQuery &q) { q.SQL = {QStringLiteral("ROLLBACK TO SAVEPOINT P")}; q.ExecSQL(); }\n'
+                          'QString m() { return QStringLiteral("Commit fallito"); }\n'
+                          'Importo g(IBQuery &q) { return q.FieldByName("PREZZO1").AsImporto(); }\n'
+                          'double h(IBQuery &q) { return q.FieldByName("NUMERO").AsFloat(); }\n'
+                          'double i(IBQuery &q)\n{\n    // curavel-importi: consenti (a chart\'s axis)\n'
+                          '    return q.Fields(0).Value().toDouble();\n}\n'
+                          'double l(const QString &t) { return QVariant(t).toDouble(); }\n}\n',
+            uscita: testa + "void f(TTabXForm *t)\n{\n    IBQuery q(nullptr, t->IBDatabase5(), t->IBTransaction5());\n"
+                            "    q.SQL = {QStringLiteral(\"UPDATE CLIENTI SET NOTE=:NOTE\")};\n}\n}\n",
+        }
+        rc, err = self.esegui(lambda a: [nuovo_file(os.path.join(a, *f), testo) for f, testo in pulito.items()])
+        self.assertEqual(rc, 0, err)
+
+
 if __name__ == "__main__":
     unittest.main()

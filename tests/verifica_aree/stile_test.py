@@ -44,7 +44,7 @@ class VerificaStile(unittest.TestCase):
         self.scrivi("src/zona/a.cpp", PULITO)
         self.comandi()
 
-    def comandi(self):
+    def comandi(self, sorgenti=("a",)):
         # as the build reaches the headers: an include folder of links,
         # <build>/aree/<area>/<area> -> src/<area>
         aree = self.dir / "build" / "aree" / "a"
@@ -53,9 +53,9 @@ class VerificaStile(unittest.TestCase):
         (aree / "zona").symlink_to(self.dir / "src" / "zona")
         # as CI's build writes them: -Werror, and an option only g++ knows
         (self.dir / "compile_commands.json").write_text(json.dumps([{
-            "directory": str(self.dir), "file": str(self.dir / "src/zona/a.cpp"),
+            "directory": str(self.dir), "file": str(self.dir / f"src/zona/{n}.cpp"),
             "command": f"c++ -std=c++17 -Wall -Wextra -Werror -Wno-subobject-linkage -I{aree} "
-                       f"-c {self.dir / 'src/zona/a.cpp'} -o a.o"}]))
+                       f"-c {self.dir / f'src/zona/{n}.cpp'} -o {n}.o"} for n in sorgenti]))
 
     def scrivi(self, nome, testo):
         (self.dir / nome).write_text(testo)
@@ -139,6 +139,32 @@ std::string Unisci(std::string s)
         r = self.verifica(cache)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("0 letti", r.stdout)
+
+    def test_intestazione_inclusa_da_molti(self):
+        # a header every file includes, every file changed since the release
+        # and read clean: a fault planted in the header is read through its
+        # one reader, not through every file that includes it
+        altri = [f"x{i}" for i in range(5)]
+        self.scrivi("src/zona/b.h", '#include "zona/w.h"\n\n' + INTESTAZIONE)
+        self.scrivi("src/zona/w.h", "inline int Uno() { return 1; }\n")
+        for i, n in enumerate(altri):
+            self.scrivi(f"src/zona/{n}.cpp", f'#include "zona/w.h"\n\nint F{i}() {{ return Uno() + {i}; }}\n')
+        self.comandi(["a", *altri])
+        r = self.verifica()
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("6 file cambiati dal rilascio, 6 letti", r.stdout)
+        uno = "\ninline int Uno() { return 1; }\n"
+        self.scrivi("src/zona/w.h", SPOSTAMENTO + uno)
+        r = self.verifica()
+        self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+        self.assertIn("6 file cambiati dal rilascio, 1 letti", r.stdout)
+        self.assertIn("src/zona/w.h:7:12: warning:", r.stderr)
+        self.assertIn("[bugprone-use-after-move]", r.stderr)
+        # mended, it is read again through the same file and passes
+        self.scrivi("src/zona/w.h", SPOSTAMENTO.replace("return s + t;", "return t;") + uno)
+        r = self.verifica()
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertIn("1 letti", r.stdout)
 
     def nolint_tolto(self):
         spostamento = """#include <string>

@@ -556,6 +556,48 @@ TEST_F(ConArchivio, FineAManoDentroUnaGuardia)
     }
 }
 
+// A transaction statement typed as SQL text is refused before it runs, however
+// written: inside a guard it would commit the guard's earlier writes (and
+// leave the guard ending a transaction that is gone). The guard's write is
+// untouched and commits with it; a savepoint, which ends nothing, still runs.
+TEST_F(ConArchivio, TransazioneComeTestoRifiutata)
+{
+    const char *testi[] = {"COMMIT",
+                           "commit work",
+                           "COMMIT WORK RETAIN",
+                           "/* fine */ ROLLBACK",
+                           "rollback retain",
+                           "SET TRANSACTION READ COMMITTED",
+                           "\n  Set Transaction Snapshot"};
+    int id = 400;
+    for (const char *testo : testi) {
+        SCOPED_TRACE(testo);
+        IBTransaction tr(nullptr, &db);
+        IBQuery w(nullptr, &db, &tr), fine(nullptr, &db, &tr);
+        w.SQL = {"INSERT INTO T (ID) VALUES (:ID)"};
+        fine.SQL = {QString::fromUtf8(testo)};
+        GuardiaScrittura g(&tr);
+        w.SetParam("ID", ++id);
+        w.ExecSQL();
+        try {
+            fine.ExecSQL();
+            ADD_FAILURE() << "eseguita";
+        } catch (const IBError &e) {
+            EXPECT_TRUE(e.Messaggio().startsWith("Istruzione rifiutata: una transazione non si apre né si chiude "
+                                                 "con un testo SQL"))
+                << e.Messaggio().toStdString();
+        }
+        EXPECT_TRUE(tr.InScrittura());
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID=%1").arg(id)), 0);
+        g.Conferma();
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID=%1").arg(id)), 1);
+    }
+    IBTransaction tr(nullptr, &db);
+    IBQuery punto(nullptr, &db, &tr);
+    punto.SQL = {"SAVEPOINT P1"};
+    EXPECT_NO_THROW(punto.ExecSQL());
+}
+
 // A guard inside another on the same transaction joins it: its Conferma
 // commits nothing, the outer one's commits both writes; a guard already
 // ended is no outer guard. An inner rollback ends the whole and dooms the

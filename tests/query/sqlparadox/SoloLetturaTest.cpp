@@ -1,7 +1,8 @@
 // A query over the local tables only reads: a statement that would write
-// (a file through ATTACH or VACUUM INTO, a table, a pragma) is refused before
-// it runs, and so is a text holding a second statement, whose tail would
-// otherwise be dropped unseen while the first ran as if all had.
+// (a file through ATTACH or VACUUM INTO, a table, a pragma) or load a library
+// (load_extension) is refused in Italian before it runs, and so is a text
+// holding a second statement, whose tail would otherwise be dropped unseen
+// while the first ran as if all had.
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -49,6 +50,10 @@ TEST_F(SoloLettura, ScrittureRifiutatePrimaDiEseguire)
         {"vacuum into", "VACUUM INTO " + f, MsgScritturaParadox},
         {"create table", "CREATE TABLE t AS " + daClienti, MsgScritturaParadox},
         {"pragma", "PRAGMA writable_schema = 1", MsgScritturaParadox},
+        {"tabella d'un pragma", "SELECT * FROM pragma_journal_mode('wal')", MsgScritturaParadox},
+        {"estensione", "SELECT load_extension('" + fuori + "')", MsgEstensioneParadox},
+        {"estensione in una condizione", daClienti + " WHERE LOAD_EXTENSION('" + fuori + "') IS NULL",
+         MsgEstensioneParadox},
         {"delete", "DELETE FROM \"CLIENTI.DB\"", MsgScritturaParadox},
         // a condition typed so as to close the query and add one of its own
         {"coda con vacuum", daClienti + " WHERE ((1=1)); VACUUM INTO " + f + "; --)", MsgScritturaParadox},
