@@ -435,12 +435,14 @@ protected:
         return GetParam().guasto == Guasto::PasswordSbagliata ? QStringLiteral("non questa") : PasswordServer();
     }
     QString utente() const { return GetParam().guasto == Guasto::UtenteSconosciuto ? sconosciuto : UtenteServer(); }
-    // Why nothing opened, as the messages say it after the name asked for.
-    static QString motivo()
+    // Why nothing opened, as the messages say it after the name asked for; a
+    // server that does not answer is named with the dati.ini of `cartella`.
+    static QString motivo(const QString &cartella)
     {
         return GetParam().guasto == Guasto::Spento
                    ? QStringLiteral("il server non risponde: controllare che il servizio Firebird sia avviato e in "
-                                    "ascolto sulla sua porta e che il nome del server in dati.ini sia giusto.")
+                                    "ascolto sulla sua porta e che Nome Server=%1 nel file %2dati.ini sia giusto.")
+                         .arg(ServerSpento(), cartella)
                    : QStringLiteral("il server ha rifiutato l'utente o la password (impostazioni ISC_USER e "
                                     "ISC_PASSWORD della sessione).");
     }
@@ -476,7 +478,7 @@ TEST_P(ServerGuasto, DatabaseUtentiNonCreato)
     CartellaProgrammaDi programma(host);
     PasswordImpostata pw(password());
     UtenteImpostato ut(utente());
-    copione->Messaggio(kErroreUtenti + ":\r\n" + nomeServer() + ":" + host + "user/user.fdb: " + motivo());
+    copione->Messaggio(kErroreUtenti + ":\r\n" + nomeServer() + ":" + host + "user/user.fdb: " + motivo(host + "user/"));
     {
         TTabXForm tx(nullptr, 0);
         MostraEsito(tx.Apertura());
@@ -496,7 +498,7 @@ TEST_P(ServerGuasto, ArchivioNonAperto)
     PasswordImpostata pw(password());
     UtenteImpostato ut(utente());
     FormatiLibreria().ImpostaFormatiLibreria();
-    copione->Messaggio(kErroreArchivio + ":\r\n" + nomeServer() + ":" + inst.archivio + ": " + motivo());
+    copione->Messaggio(kErroreArchivio + ":\r\n" + nomeServer() + ":" + inst.archivio + ": " + motivo(inst.host + "dati/"));
     {
         ContestoFinestra contesto(1);
         TTabXForm *tx = *contesto.CellaTabX;
@@ -525,7 +527,7 @@ TEST_P(ServerGuasto, MotivoDelMancatoCollegamento)
     IBDatabase db;
     QString motivo;
     EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "user.fdb", "", "", nullptr, false, &motivo));
-    EXPECT_EQ(motivo, nomeServer() + ":" + alias + ": " + ServerGuasto::motivo());
+    EXPECT_EQ(motivo, nomeServer() + ":" + alias + ": " + ServerGuasto::motivo(cartella));
     EXPECT_FALSE(QFileInfo::exists(alias));
     EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
 }
