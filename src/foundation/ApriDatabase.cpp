@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
-#include <optional>
 #include <grp.h>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>

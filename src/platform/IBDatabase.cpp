@@ -203,9 +203,9 @@ QString rootNellInstallazione(const QString &cartella, const QString &installazi
         return {};
     const QString ini = installazione + QStringLiteral("/user/dati.ini");
     const QString server = IniFile(ini).ReadString(QStringLiteral("CONFIG"), QStringLiteral("Nome Server"));
-    const QString nominato = server.isEmpty() ? QString()
-                                              : QStringLiteral("il file %1 nomina il server degli archivi %2, e ")
-                                                    .arg(ini, server);
+    const QString nominato = server.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("il file %1 nomina il server degli archivi %2, e ").arg(ini, server);
     return QStringLiteral("Il programma non va avviato come root: %1la cartella dei blocchi del database %2 e i file "
                           "che il motore vi lascia resterebbero di root, chiusi agli utenti del personale. Avviarlo "
                           "dall'account di chi lo usa.")

@@ -199,9 +199,10 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
 
     const QString windows = QStringLiteral("C:\\WINDOWS");
     // unnamed, the working folder is the account's own: the program's folder is root's
-    const QString lavoro = ConSeparatore(PercorsoLocale(
-        cartellaLavoro.isEmpty() ? LeggiIni(fileIni, ditta, QStringLiteral("Directory di lavoro"), CartellaPropriaQuery())
-                                 : cartellaLavoro));
+    const QString lavoro = ConSeparatore(
+        PercorsoLocale(cartellaLavoro.isEmpty()
+                           ? LeggiIni(fileIni, ditta, QStringLiteral("Directory di lavoro"), CartellaPropriaQuery())
+                           : cartellaLavoro));
     const QString bin = ConSeparatore(PercorsoLocale(
         cartellaBin.isEmpty() ? LeggiIni(fileIni, ditta, QStringLiteral("Directory bin"), windows) : cartellaBin));
 

@@ -54,8 +54,8 @@ bool ScriviIniQuery(const QString &ditta, const std::vector<std::pair<ChiaveIniQ
 
 QString LeggiParametroQuery(const TQueryForm &f, const QString &chiave, const QString &predefinito)
 {
-    QString valore = f.ParametriUtente() ? f.ParametroUtente(chiave)
-                                         : LeggiIni(IniQueryPredefinito, f.Impostazioni().Ditta, chiave);
+    QString valore =
+        f.ParametriUtente() ? f.ParametroUtente(chiave) : LeggiIni(IniQueryPredefinito, f.Impostazioni().Ditta, chiave);
     return valore.isEmpty() ? predefinito : valore;
 }
 

@@ -25,8 +25,8 @@
 #include "query/GenTabStForm.h"
 #include "query/MotoreQuery.h"
 #include "query/ProgettoRisposta.h"
-#include "query/StampaListe.h"
 #include "query/QueryForm.h"
+#include "query/StampaListe.h"
 #include "query/TitStForm.h"
 
 namespace curavel {

@@ -551,10 +551,13 @@ TEST_F(InstallazioneNuova, CopieERipristinoComeNelReadme)
     QString amministratore = vecchio.Amministratore();
     pw.write(("ISC_USER=sysdba\nISC_PASSWORD='" + amministratore.replace("'", "'\\''") + "'\n").toUtf8());
     pw.close();
-    const QString cartelle = "dati=/srv/curavel programma=/opt/curavel bin=/var/lib/curavel-bin copie=/var/backups/curavel";
+    const QString cartelle =
+        "dati=/srv/curavel programma=/opt/curavel bin=/var/lib/curavel-bin copie=/var/backups/curavel";
     ASSERT_TRUE(copia.contains(cartelle));
-    copia.replace(cartelle, QStringLiteral("dati='%1' programma='%2' bin='%3' copie='%4'")
-                                .arg(dati, programma.chopped(1), bin, copie))
+    copia
+        .replace(
+            cartelle,
+            QStringLiteral("dati='%1' programma='%2' bin='%3' copie='%4'").arg(dati, programma.chopped(1), bin, copie))
         .replace("/etc/firebird/3.0/SYSDBA.password", password)
         .replace("localhost:", vecchio.Nome() + ":");
     const QString script = radice.path() + "/curavel-copie";
@@ -568,8 +571,8 @@ TEST_F(InstallazioneNuova, CopieERipristinoComeNelReadme)
     ASSERT_TRUE(IniFile(dati + "/storico/dati.ini").WriteString("CONFIG", "Alias", fuori));
     Esecuzione e = Esegui("bash", {script}, QProcessEnvironment::systemEnvironment());
     EXPECT_EQ(e.codice, 1) << e.uscita.toStdString();
-    EXPECT_TRUE(e.uscita.contains(QStringLiteral("ERRORE: %1 nomina %2, fuori da %3: non copiato")
-                                      .arg(dati + "/storico/dati.ini", fuori, dati)))
+    EXPECT_TRUE(e.uscita.contains(
+        QStringLiteral("ERRORE: %1 nomina %2, fuori da %3: non copiato").arg(dati + "/storico/dati.ini", fuori, dati)))
         << e.uscita.toStdString();
     ASSERT_TRUE(QDir(dati + "/storico").removeRecursively());
     ASSERT_TRUE(QDir(copie).removeRecursively());
@@ -581,10 +584,12 @@ TEST_F(InstallazioneNuova, CopieERipristinoComeNelReadme)
     const QString giorno = copie + "/" + giorni.first();
     for (const QString &a : archivi)
         EXPECT_TRUE(QFileInfo::exists(giorno + "/archivi/" + QString(a).replace(".fdb", ".fbk"))) << a.toStdString();
-    const Esecuzione elenco = Esegui("tar", {"-tzf", giorno + "/file.tar.gz"}, QProcessEnvironment::systemEnvironment());
+    const Esecuzione elenco =
+        Esegui("tar", {"-tzf", giorno + "/file.tar.gz"}, QProcessEnvironment::systemEnvironment());
     for (const QString &file : {programma + "user/dati.ini", dati + "/dati/dati.ini",
                                 dati + "/prestazioni-consigliate/dati.ini", bin + "/Report/Fattura.lst"})
-        EXPECT_TRUE(elenco.uscita.split('\n').contains(file.mid(1))) << file.toStdString() << elenco.uscita.toStdString();
+        EXPECT_TRUE(elenco.uscita.split('\n').contains(file.mid(1)))
+            << file.toStdString() << elenco.uscita.toStdString();
 
     // the new server: its own root, the README's loop with the day's copies
     NuovoServer nuovo(radice.path() + "/server-nuovo");
@@ -594,8 +599,8 @@ TEST_F(InstallazioneNuova, CopieERipristinoComeNelReadme)
     ripristino.replace("/srv/curavel", nuovaRadice)
         .replace("localhost:", nuovo.Nome() + ":")
         .replace("install -d -o firebird -g firebird", "install -d");
-    const QString comandi = "copie='" + giorno + "'\nPW=\"$PASSWORD_STUDIO\"\n" +
-                            ripristino.section('\n', 1) + "done; unset PW\n";
+    const QString comandi =
+        "copie='" + giorno + "'\nPW=\"$PASSWORD_STUDIO\"\n" + ripristino.section('\n', 1) + "done; unset PW\n";
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert("PASSWORD_STUDIO", nuovo.Password());
     e = Esegui("bash", {"-c", comandi}, ambiente);

@@ -1,8 +1,8 @@
 // Opening and creating archives on real embedded Firebird files.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -548,8 +548,8 @@ TEST_F(ApriDatabaseTest, ArchivioInSolaLetturaDettoSenzaChiedereIlServer)
                                                       QFile::ReadOther | QFile::ExeOther));
     const QString percorso = cartella + "archivio.fdb";
     CreaConTabella(percorso);
-    ASSERT_TRUE(QFile::setPermissions(percorso, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                                    QFile::ReadOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(percorso, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     const QFileInfo info(percorso);
     QProcessEnvironment ambiente = account.Sessione(QProcessEnvironment::systemEnvironment());
     ambiente.insert("FIREBIRD_LOCK", account.Casa() + "/blocchi");

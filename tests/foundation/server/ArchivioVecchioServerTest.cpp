@@ -59,7 +59,8 @@ TEST_F(ArchivioVecchioSuServer, RifiutoConIlMotivo)
     ContestoFinestra contesto(1);
     copione->MessaggioCon("Errore apertura archivio:\r\n" + vecchio +
                           ": l'archivio non viene aperto da questo computer da solo, perché il database degli utenti "
-                          "è sul server " + srv().Nome() + ": ");
+                          "è sul server " +
+                          srv().Nome() + ": ");
     EXPECT_FALSE(ApriArchivioVecchio(*contesto.CellaTabX, nullptr));
     EXPECT_FALSE((*contesto.CellaTabX)->IBDatabase2()->Connected());
     VerificaCopione();

@@ -250,9 +250,14 @@ TEST_F(AvvioSuServer, ArchiviMaiCreatiAttraversoIlServer)
         const char *nome;
         QString alias;     // empty: Nome Server= alone
         QString richiesto; // the path asked of the server first
+        QString archivio;  // the company's "Archivio Curavel"
     };
-    const Caso casi[] = {{"alias sbagliato", sulServer + "archivo.fdb", sulServer + "archivo.fdb"},
-                         {"senza alias, altro file", QString(), cartella + "archivo.fdb"}};
+    const Caso casi[] = {
+        {"alias sbagliato", sulServer + "archivo.fdb", sulServer + "archivo.fdb", cartella + "archivo.fdb"},
+        {"senza alias, altro file", QString(), cartella + "archivo.fdb", cartella + "archivo.fdb"},
+        // the folder's own path names a file the server has: never opened in the alias's place
+        {"alias sbagliato, archivio della cartella sul server", sulServer + "archivo.fdb", sulServer + "archivo.fdb",
+         inst.archivio}};
     FormatiLibreria().ImpostaFormatiLibreria();
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -260,8 +265,7 @@ TEST_F(AvvioSuServer, ArchiviMaiCreatiAttraversoIlServer)
         NominaServer(cartella, srv().Nome());
         if (!c.alias.isEmpty())
             IniFile(cartella + "dati.ini").WriteString("CONFIG", "Alias", c.alias);
-        // with an alias the workstation's own path is tried after it: here it is missing too
-        inst.SQLUtenti("UPDATE TABPLIMBAR SET VALORE='" + cartella + "archivo.fdb' WHERE PARAMETRO='Archivio Curavel'");
+        inst.SQLUtenti("UPDATE TABPLIMBAR SET VALORE='" + c.archivio + "' WHERE PARAMETRO='Archivio Curavel'");
         copione->Messaggio(kErroreArchivio + ":\r\n" + srv().NomeDatabase(c.richiesto) +
                            QStringLiteral(": il server %1 non ha l'archivio %2. Controllare Nome Server e Alias nel "
                                           "file %3dati.ini (Alias= è il percorso dell'archivio sul server). Il "
@@ -478,7 +482,8 @@ TEST_P(ServerGuasto, DatabaseUtentiNonCreato)
     CartellaProgrammaDi programma(host);
     PasswordImpostata pw(password());
     UtenteImpostato ut(utente());
-    copione->Messaggio(kErroreUtenti + ":\r\n" + nomeServer() + ":" + host + "user/user.fdb: " + motivo(host + "user/"));
+    copione->Messaggio(kErroreUtenti + ":\r\n" + nomeServer() + ":" + host +
+                       "user/user.fdb: " + motivo(host + "user/"));
     {
         TTabXForm tx(nullptr, 0);
         MostraEsito(tx.Apertura());
@@ -498,7 +503,8 @@ TEST_P(ServerGuasto, ArchivioNonAperto)
     PasswordImpostata pw(password());
     UtenteImpostato ut(utente());
     FormatiLibreria().ImpostaFormatiLibreria();
-    copione->Messaggio(kErroreArchivio + ":\r\n" + nomeServer() + ":" + inst.archivio + ": " + motivo(inst.host + "dati/"));
+    copione->Messaggio(kErroreArchivio + ":\r\n" + nomeServer() + ":" + inst.archivio + ": " +
+                       motivo(inst.host + "dati/"));
     {
         ContestoFinestra contesto(1);
         TTabXForm *tx = *contesto.CellaTabX;

@@ -29,8 +29,8 @@
 #include "platform/Paradox.h"
 #include "query/ApriQuery.h"
 #include "query/MotoreQuery.h"
-#include "query/QueryForm.h"
 #include "query/ParametriQuery.h"
+#include "query/QueryForm.h"
 #include "query/StampaListe.h"
 #include "query/TitStForm.h"
 
