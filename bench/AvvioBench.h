@@ -158,6 +158,10 @@ inline int EseguiBenchmark(int argc, char **argv, const std::function<void()> &p
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!qEnvironmentVariableIsSet("FIREBIRD"))
         qputenv("FIREBIRD", CURAVEL_FIREBIRD_DIR);
+    // the build's lock folder, as the tests': root's start is refused on the
+    // installation's own, and the benchmarks run as root in CI
+    if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", CURAVEL_FIREBIRD_DIR "/../fblock");
     // the process's environment as our library sets it (TZ among it), for
     // every side alike: the peers run in the same process
     curavel::ImpostaAmbienteFirebird();

@@ -27,4 +27,8 @@ fi
 if [[ ! -e demo/dati/archivio.fdb ]]; then
   echo "Preparazione dell'installazione dimostrativa in demo/ (archivio e dati di esempio, circa 30 secondi)..."
 fi
+# root is refused on the installation's own lock folder: the demo's run as root keeps one of its own
+if [[ $EUID -eq 0 && -z "${FIREBIRD_LOCK-}" ]]; then
+  export FIREBIRD_LOCK="$PWD/demo/fblock"
+fi
 exec build/curavel-host --demo "$PWD/demo" --voce "${1-ShowAgendaFormX}" --utente 1 --finestra 1

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <grp.h>
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -103,6 +104,29 @@ QString ChiTieneIlFile(const QString &percorso)
             chi << voce;
     }
     return chi.join(QStringLiteral(", "));
+}
+
+// A file of this machine's disk that this account may not both read and
+// write: the engine would open it read-only, or not at all, and answer in
+// English. Said with the file's owner, group and mode and the account.
+QString PermessiLocali(const QString &percorso)
+{
+    struct stat st {};
+    const QByteArray nome = QFile::encodeName(percorso);
+    if (::stat(nome.constData(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(nome.constData(), R_OK | W_OK) == 0)
+        return {};
+    // each name copied at once: the look-ups share one buffer
+    auto utente = [](uid_t uid) {
+        const passwd *pw = ::getpwuid(uid);
+        return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
+    };
+    const group *gr = ::getgrgid(st.st_gid);
+    const QString gruppo = gr ? QString::fromLocal8Bit(gr->gr_name) : QString::number(st.st_gid);
+    return QStringLiteral("l'utente %1 non può leggere e scrivere il file, che è dell'utente %2 (gruppo %3) con i "
+                          "permessi %4. Come amministratore, darlo a chi usa il programma (chown %1 \"%5\") oppure "
+                          "aprirlo al gruppo degli utenti del programma (chgrp e chmod 660).")
+        .arg(utente(::geteuid()), utente(st.st_uid), gruppo,
+             QString::number(st.st_mode & 07777, 8).rightJustified(4, '0'), percorso);
 }
 
 QString Utente(const QString &utente, const QString &database)
@@ -238,10 +262,15 @@ bool connetti(IBDatabase *database, const QString &percorso, const QString &serv
 } // namespace
 
 bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const QString &server, const QString &lettera,
-                           const QString &utente, const QString &password, const DialoghiApertura &dialoghi, bool crea)
+                           const QString &utente, const QString &password, const DialoghiApertura &dialoghi, bool crea,
+                           QString *motivo)
 {
     std::optional<IBError> errore;
-    return connetti(database, percorso, server, lettera, utente, password, dialoghi, crea, errore);
+    const bool aperto = connetti(database, percorso, server, lettera, utente, password, dialoghi, crea, errore);
+    if (!aperto && motivo)
+        *motivo = database->DatabaseName + ": " +
+                  (errore ? MotivoNonAperto(*errore, database->DatabaseName) : QStringLiteral("non aperto."));
+    return aperto;
 }
 
 QString MotivoNonAperto(const IBError &errore, const QString &nome)
@@ -253,6 +282,9 @@ QString MotivoNonAperto(const IBError &errore, const QString &nome)
         return QStringLiteral("il server non risponde: controllare che il servizio Firebird sia avviato e in "
                               "ascolto sulla sua porta e che il nome del server in dati.ini sia giusto.");
     const bool suServer = NomeSuServer(nome);
+    if (!suServer && !errore.HaCodice(kGiaAperto))
+        if (const QString permessi = PermessiLocali(nome); !permessi.isEmpty())
+            return permessi;
     if (errore.HaCodice(kGiaAperto)) {
         const QString chi = ChiTieneIlFile(PercorsoDi(nome));
         if (suServer)
@@ -395,9 +427,12 @@ bool apri(const QString &cartella, const QString &nomeFile, const DialoghiApertu
     bool esito = false;
 
     if (!nomeServer.isEmpty() && !alias.isEmpty()) {
-        esito = tenta(nomeServer + ":" + alias, QString(), QString(), false);
-        if (esito)
+        if (tenta(nomeServer + ":" + alias, QString(), QString(), false))
             return true;
+        // a server without the file Alias= names: a misspelt Alias=, said with
+        // the dati.ini and the value, never the folder's own path tried instead
+        if (ultimoErrore && MancaSulServer(nomeServer + ":" + alias, *ultimoErrore))
+            return false;
     }
 
     QString percorsoDatabase = ini.ReadString(kSezione, "PercorsoDatabase");
@@ -437,6 +472,10 @@ bool apri(const QString &cartella, const QString &nomeFile, const DialoghiApertu
         return false;
     }
 
+    // a file of this disk this account may not read and write is a matter of
+    // permissions, not of servers: the caller says so, once, with the reason
+    if (!PermessiLocali(percorso + file).isEmpty())
+        return false;
     // a server holds the file: say so before asking for its name
     if (ultimoErrore && ultimoErrore->HaCodice(kGiaAperto))
         informa(dialoghi, percorso + file + ": " + MotivoNonAperto(*ultimoErrore, percorso + file));
@@ -483,6 +522,12 @@ QString motivoDi(const Primo &primo, const QString &cartella, const QString &man
 {
     if (!primo.errore)
         return primo.nome;
+    // which dati.ini named the server that does not answer, and with what
+    if (primo.errore->ServerNonRaggiungibile() && NomeSuServer(primo.nome))
+        return primo.nome +
+               QStringLiteral(": il server non risponde: controllare che il servizio Firebird sia avviato e in ascolto "
+                              "sulla sua porta e che Nome Server=%1 nel file %2dati.ini sia giusto.")
+                   .arg(primo.nome.left(primo.nome.indexOf(':')), cartella);
     if (manca.isEmpty() || !MancaSulServer(primo.nome, *primo.errore))
         return primo.nome + ": " + MotivoNonAperto(*primo.errore, primo.nome);
     return primo.nome + ": " + manca.arg(primo.nome.left(primo.nome.indexOf(':')), PercorsoDi(primo.nome), cartella);

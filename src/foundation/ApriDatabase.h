@@ -77,10 +77,11 @@ QString ArchivioDiAltroUtente(IBDatabase *database);
 // exist, unless crea is false (through a server, never). While the users database is on a server (the
 // dati.ini beside the program names one) a file is never opened, nor created,
 // by this process's own engine: the attempt fails saying which dati.ini must
-// name the server.
+// name the server. motivo, when given, receives why a failed attempt failed
+// (the name asked for and the reason, as MotivoNonAperto says it).
 bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const QString &server, const QString &lettera,
                            const QString &utente, const QString &password, const DialoghiApertura &dialoghi,
-                           bool crea = true);
+                           bool crea = true, QString *motivo = nullptr);
 
 // The name an attempt opens: server + ":" + path (the path's first character
 // replaced by the server's drive letter when one is given), or the path itself.

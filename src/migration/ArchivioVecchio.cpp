@@ -24,16 +24,21 @@ bool ApriArchivioVecchio(TTabXForm *tabX, QWidget *parent)
     const QString cartella = percorso.left(separatore + 1);
     IniFile ini(cartella + "dati.ini");
     const QString server = ini.ReadString(QStringLiteral("CONFIG"), QStringLiteral("Nome Server"));
+    // the box names the file and why: the setting to check is "Archivio Vintrel Old"
     if (server.isEmpty() && !QFileInfo(percorso).isFile()) {
-        MessageDlg(QStringLiteral("Errore apertura archivio"), TipoMsg::Error, mbOK, parent);
+        MessageDlg(QStringLiteral("Errore apertura archivio:\r\n%1: il file non esiste (controllare \"Archivio "
+                                  "Vintrel Old\" in Personalizzazioni, pagina Percorsi).")
+                       .arg(percorso),
+                   TipoMsg::Error, mbOK, parent);
         return false;
     }
     // as the session's user, like every other archive: a server workstation
     // is given the clinic's own user, never the administrator's password
+    QString motivo;
     if (!ConnettiOCreaDatabase(db, percorso, server,
                                ini.ReadString(QStringLiteral("CONFIG"), QStringLiteral("Lettera Disco Server")),
-                               QString(), QString(), parent, false)) {
-        MessageDlg(QStringLiteral("Errore apertura archivio"), TipoMsg::Error, mbOK, parent);
+                               QString(), QString(), parent, false, &motivo)) {
+        MessageDlg(QStringLiteral("Errore apertura archivio:\r\n") + motivo, TipoMsg::Error, mbOK, parent);
         return false;
     }
     return true;

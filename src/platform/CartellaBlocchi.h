@@ -10,8 +10,8 @@ namespace curavel {
 // another account's and closed to this one. installazione, when given, is
 // the folder of libCuravelF.so whose own lock folder this is (no
 // FIREBIRD_LOCK in the session): made open to every account (sticky, as
-// /tmp), and refused to root where user/dati.ini there names a server (the
-// files root's engine leaves would shut the staff out).
+// /tmp), and refused to root (the files root's engine leaves would shut the
+// staff out), whether user/dati.ini there names a server or not.
 QString PreparaBlocchi(const QString &cartella, const QString &installazione);
 
 } // namespace curavel

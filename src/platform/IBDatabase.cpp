@@ -194,21 +194,33 @@ QString fileMotoreAltrui(const QString &cartella)
 }
 
 // Root's run would leave the installation's own lock folder, and the engine's
-// files in it, root's: every staff account would then be shut out. Where the
-// users database is on a server (user/dati.ini beside the program names
-// one), the program has no archive of its own to open as root either.
-QString rootSulServer(const QString &cartella, const QString &installazione)
+// files in it, root's: every staff account would then be shut out, whether
+// the users database is on a server (user/dati.ini beside the program names
+// one) or on this machine.
+QString rootNellInstallazione(const QString &cartella, const QString &installazione)
 {
     if (::geteuid() != 0)
         return {};
     const QString ini = installazione + QStringLiteral("/user/dati.ini");
     const QString server = IniFile(ini).ReadString(QStringLiteral("CONFIG"), QStringLiteral("Nome Server"));
-    if (server.isEmpty())
-        return {};
-    return QStringLiteral("Il programma non va avviato come root: il file %1 nomina il server degli archivi %2, e "
-                          "la cartella dei blocchi del database %3 e i file che il motore vi lascia resterebbero di "
-                          "root, chiusi agli utenti del personale. Avviarlo dall'account di chi lo usa.")
-        .arg(ini, server, cartella);
+    const QString nominato = server.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("il file %1 nomina il server degli archivi %2, e ").arg(ini, server);
+    return QStringLiteral("Il programma non va avviato come root: %1la cartella dei blocchi del database %2 e i file "
+                          "che il motore vi lascia resterebbero di root, chiusi agli utenti del personale. Avviarlo "
+                          "dall'account di chi lo usa.")
+        .arg(nominato, cartella);
+}
+
+// What an administrator does so that every staff account may use the folder:
+// the group firebird (the engine gives its files to it) and the setgid bit,
+// never a folder given to one account, which would shut the others out.
+QString cartellaDiTutti(const QString &cartella, const QString &utente)
+{
+    return QStringLiteral("come amministratore, install -d -m 2775 -g firebird \"%1\" (o chgrp firebird e chmod 2775 "
+                          "se c'è già) e ogni utente del programma nel gruppo firebird (adduser %2 firebird, poi un "
+                          "nuovo accesso)")
+        .arg(cartella, utente);
 }
 
 QString testoCartellaBlocchi(const QString &cartella)
@@ -217,9 +229,9 @@ QString testoCartellaBlocchi(const QString &cartella)
     const QString utente = pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid());
     if (QFileInfo(cartella).isDir()) {
         return QStringLiteral("La cartella dei blocchi del database esiste, ma l'utente %1 non può scriverci:\r\n%2\r\n"
-                              "Darle il permesso di scrittura per gli utenti del programma (chmod 1777) oppure "
-                              "indicare una cartella scrivibile nella variabile FIREBIRD_LOCK della sessione.")
-            .arg(utente, cartella);
+                              "Aprirla a tutti gli utenti del programma (%3) oppure indicare una cartella scrivibile "
+                              "nella variabile FIREBIRD_LOCK della sessione.")
+            .arg(utente, cartella, cartellaDiTutti(cartella, utente));
     }
     // the nearest part of the path that exists says why it could not be made
     QString esistente = QFileInfo(cartella).absoluteFilePath();
@@ -228,10 +240,10 @@ QString testoCartellaBlocchi(const QString &cartella)
     const QString sessione = QStringLiteral("(in ~/.profile la riga export FIREBIRD_LOCK=\"$HOME/.curavel/blocchi\")");
     const QString perche =
         QFileInfo(esistente).isDir()
-            ? QStringLiteral("L'utente %1 non può creare cartelle in %2: indicare nella variabile FIREBIRD_LOCK della "
-                             "sessione una cartella che può creare %3, oppure crearla come amministratore e "
-                             "dargliela (install -d -o %1 \"%4\").")
-                  .arg(utente, esistente, sessione, cartella)
+            ? QStringLiteral("L'utente %1 non può creare cartelle in %2: crearla aperta a tutti gli utenti del "
+                             "programma (%3), oppure, se gli archivi sono tutti sul server, indicare nella variabile "
+                             "FIREBIRD_LOCK della sessione una cartella che può creare %4.")
+                  .arg(utente, esistente, cartellaDiTutti(cartella, utente), sessione)
             : QStringLiteral("Al posto di una cartella del percorso c'è il file %1: toglierlo di lì oppure indicare "
                              "nella variabile FIREBIRD_LOCK della sessione un'altra cartella %2.")
                   .arg(esistente, sessione);
@@ -287,7 +299,7 @@ bool IBError::Annullata() const { return HaCodice(isc_cancelled); }
 QString PreparaBlocchi(const QString &cartella, const QString &installazione)
 {
     if (!installazione.isEmpty())
-        if (QString rifiuto = rootSulServer(cartella, installazione); !rifiuto.isEmpty())
+        if (QString rifiuto = rootNellInstallazione(cartella, installazione); !rifiuto.isEmpty())
             return rifiuto;
     if (!creaCartella(cartella, !installazione.isEmpty()))
         return testoCartellaBlocchi(cartella);

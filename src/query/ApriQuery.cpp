@@ -17,6 +17,7 @@
 #include "platform/UtenteDatabase.h"
 #include "query/EsportaQuery.h"
 #include "query/GraficoForm.h"
+#include "query/ParametriQuery.h"
 #include "query/QueryAffiancate.h"
 #include "query/QueryForm.h"
 #include "query/QuerySuccessive.h"
@@ -27,11 +28,18 @@
 
 namespace curavel {
 
+namespace {
+const QString kWindows = QStringLiteral("c:/windows");
+const QString kPlimbar = QStringLiteral("plimbar.ini");
+} // namespace
+
 QString PercorsoLocale(const QString &percorso)
 {
     QString p = percorso;
     p.replace('\\', '/');
-    static const QString windows = QStringLiteral("c:/windows");
+    if (p.compare(kWindows + '/' + kPlimbar, Qt::CaseInsensitive) == 0)
+        return FileIniQuery();
+    const QString &windows = kWindows;
     if (p.compare(windows, Qt::CaseInsensitive) == 0)
         return CartellaProgramma();
     if (p.startsWith(windows + '/', Qt::CaseInsensitive))
@@ -44,6 +52,9 @@ QString LeggiIni(const QString &file, const QString &sezione, const QString &chi
     const QString percorso = PercorsoLocale(file);
     if (percorso.isEmpty())
         return predefinito;
+    if (percorso == FileIniQuery())
+        return IniFile(percorso).ReadString(
+            sezione, chiave, IniFile(CartellaProgramma() + kPlimbar).ReadString(sezione, chiave, predefinito));
     return IniFile(percorso).ReadString(sezione, chiave, predefinito);
 }
 
@@ -187,9 +198,11 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
     }
 
     const QString windows = QStringLiteral("C:\\WINDOWS");
-    const QString lavoro = ConSeparatore(PercorsoLocale(
-        cartellaLavoro.isEmpty() ? LeggiIni(fileIni, ditta, QStringLiteral("Directory di lavoro"), windows)
-                                 : cartellaLavoro));
+    // unnamed, the working folder is the account's own: the program's folder is root's
+    const QString lavoro = ConSeparatore(
+        PercorsoLocale(cartellaLavoro.isEmpty()
+                           ? LeggiIni(fileIni, ditta, QStringLiteral("Directory di lavoro"), CartellaPropriaQuery())
+                           : cartellaLavoro));
     const QString bin = ConSeparatore(PercorsoLocale(
         cartellaBin.isEmpty() ? LeggiIni(fileIni, ditta, QStringLiteral("Directory bin"), windows) : cartellaBin));
 

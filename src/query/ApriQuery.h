@@ -29,11 +29,15 @@ inline const QString UtenteLetturaQuery = QStringLiteral("LETTORE_QUERY");
 inline const QString IniQueryPredefinito = QStringLiteral("c:\\windows\\plimbar.ini");
 
 // A path as the program can open it: the Windows folder mapped to the program's
-// folder, backslashes turned into slashes; any other path as it is.
+// folder, backslashes turned into slashes; any other path as it is. The
+// query library's INI is the running account's own (FileIniQuery): the
+// program's folder is root's, and one file there would be every account's.
 QString PercorsoLocale(const QString &percorso);
 
 // A key of an INI named as the callers name it; the default when the file
-// (or its name) is missing.
+// (or its name) is missing. For the query library's INI, a key the account's
+// own file lacks is read from plimbar.ini in the program's folder, the
+// installation's preset for every account (never written).
 QString LeggiIni(const QString &file, const QString &sezione, const QString &chiave, const QString &predefinito = {});
 
 // The caller's open table (its name) on its transaction, the caller's connection.

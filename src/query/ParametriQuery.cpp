@@ -1,5 +1,9 @@
 #include "query/ParametriQuery.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 #include "foundation/Esito.h"
 #include "platform/IniFile.h"
 #include "query/ApriQuery.h"
@@ -7,11 +11,29 @@
 
 namespace curavel {
 
-QString FileIniQuery() { return PercorsoLocale(IniQueryPredefinito); }
+QString FileIniQuery()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/curavel/plimbar.ini");
+}
+
+QString CartellaPropriaQuery()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/curavel/");
+}
+
+namespace {
+// the account's own file, its folder made when missing
+IniFile iniScrivibile()
+{
+    QDir().mkpath(QFileInfo(FileIniQuery()).path());
+    return IniFile(FileIniQuery());
+}
+} // namespace
 
 QString LeggiIniQuery(const QString &ditta, const ChiaveIniQuery &chiave)
 {
-    return IniFile(FileIniQuery()).ReadString(ditta, chiave.Nome, chiave.Predefinito);
+    return LeggiIni(IniQueryPredefinito, ditta, chiave.Nome, chiave.Predefinito);
 }
 
 int LeggiIniQueryIntero(const QString &ditta, const ChiaveIniQuery &chiave)
@@ -23,7 +45,7 @@ int LeggiIniQueryIntero(const QString &ditta, const ChiaveIniQuery &chiave)
 
 bool ScriviIniQuery(const QString &ditta, const std::vector<std::pair<ChiaveIniQuery, QString>> &valori)
 {
-    IniFile ini(FileIniQuery());
+    IniFile ini = iniScrivibile();
     for (const auto &[chiave, valore] : valori)
         if (!ini.WriteString(ditta, chiave.Nome, valore))
             return false;
@@ -32,8 +54,8 @@ bool ScriviIniQuery(const QString &ditta, const std::vector<std::pair<ChiaveIniQ
 
 QString LeggiParametroQuery(const TQueryForm &f, const QString &chiave, const QString &predefinito)
 {
-    QString valore = f.ParametriUtente() ? f.ParametroUtente(chiave)
-                                         : IniFile(FileIniQuery()).ReadString(f.Impostazioni().Ditta, chiave);
+    QString valore =
+        f.ParametriUtente() ? f.ParametroUtente(chiave) : LeggiIni(IniQueryPredefinito, f.Impostazioni().Ditta, chiave);
     return valore.isEmpty() ? predefinito : valore;
 }
 
@@ -46,7 +68,7 @@ bool ScriviParametroQuery(const TQueryForm &f, const QString &chiave, const QStr
 {
     if (f.ParametriUtente())
         return MostraEsito(f.ScriviParametroUtente(chiave, valore));
-    return IniFile(FileIniQuery()).WriteString(f.Impostazioni().Ditta, chiave, valore);
+    return iniScrivibile().WriteString(f.Impostazioni().Ditta, chiave, valore);
 }
 
 } // namespace curavel

@@ -47,8 +47,17 @@ inline const ChiaveIniQuery ExcelPreimpostato{QStringLiteral("Excel Preimpostato
 inline const ChiaveIniQuery DirectoryDiLavoro{QStringLiteral("Directory di lavoro"), QStringLiteral("C:\\WINDOWS")};
 } // namespace IniQuery
 
-// The query library's INI as a path of this machine.
+// The query library's INI as a path of this machine: the running account's
+// own (XDG_CONFIG_HOME, else ~/.config, then curavel/plimbar.ini), made at
+// the first write; plimbar.ini in the program's folder is only read, for
+// the keys the account's file lacks (LeggiIni, ApriQuery.h).
 QString FileIniQuery();
+
+// The running account's own folder for the query windows' files (the
+// generated print project, the working folder when none is named):
+// XDG_CACHE_HOME, else ~/.cache, then curavel/. Never a shared folder, where
+// another account's file of the same name would be in the way.
+QString CartellaPropriaQuery();
 
 // A key of the company's section; the key's default when it is missing.
 QString LeggiIniQuery(const QString &ditta, const ChiaveIniQuery &chiave);

@@ -25,6 +25,7 @@
 #include "query/GenTabStForm.h"
 #include "query/GraficoForm.h"
 #include "query/MotoreQuery.h"
+#include "query/ParametriQuery.h"
 #include "query/QueryForm.h"
 #include "query/StampaQuery.h"
 #include "query/TitStForm.h"
@@ -327,7 +328,7 @@ int percentuale(int contatore, int totale) { return totale > 0 ? int(std::lround
 
 } // namespace
 
-QString FileProgettoGenerato(const QString &cartellaBin) { return cartellaBin + "Report/RVMTemp.lst"; }
+QString FileProgettoGenerato() { return CartellaPropriaQuery() + "RVMTemp.lst"; }
 
 void StampaReportLstAvanzato(TQueryForm &f, int opzioni, const QString &progettoDato, const OpzioniStampaLista &o)
 {
@@ -467,8 +468,9 @@ void StampaReportCrystal(TQueryForm &f, const QString &modello, const std::vecto
         FontStampa fisso = o.Font;
         fisso.Nome = QStringLiteral("Courier New");
         fisso.Punti = 8;
-        progetto = f.Impostazioni().CartellaLavoro + "Stampe/TEXT.lst";
-        QDir().mkpath(f.Impostazioni().CartellaLavoro + "Stampe");
+        // the account's own, as the generated project
+        progetto = CartellaPropriaQuery() + "TEXT.lst";
+        QDir().mkpath(CartellaPropriaQuery());
         QFile file(progetto);
         if (!file.open(QIODevice::WriteOnly) || file.write(TestoProgettoStandard(fisso).toUtf8()) < 0) {
             MessageDlg(MsgBinCrw, TipoMsg::Warning, mbOK);
@@ -541,7 +543,7 @@ void ButtonEditReportClick(TQueryForm &f, const QString &nomeReport, const Opzio
     if (nomeReport.isEmpty()) {
         if (f.UltimaStampa().TipoUltimoProgetto != 0)
             f.UltimaStampa().ProgettoReportAttuale = false;
-        progetto = FileSenzaMaiuscole(FileProgettoGenerato(f.Impostazioni().CartellaBin));
+        progetto = FileSenzaMaiuscole(FileProgettoGenerato());
         if (!f.UltimaStampa().ProgettoReportAttuale && !CreaFileLSTAvanzato(f, progetto, o.Orizzontale, o.Font))
             return;
     } else

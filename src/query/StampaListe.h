@@ -29,8 +29,10 @@ inline const QString MsgRecordTroppoAlto =
     QStringLiteral("Attenzione: un record non entra in una pagina del report, la stampa è stata interrotta.\r\n"
                    "Ridurre i campi memo estesi o il carattere di stampa.");
 
-// The project file of the generated report under the bin folder.
-QString FileProgettoGenerato(const QString &cartellaBin);
+// The project file of the generated report: the running account's own
+// (CartellaPropriaQuery), never one name in the shared bin folder, where the
+// first account's file would shut the others out.
+QString FileProgettoGenerato();
 
 // The advanced print of the window's printed data set over a project file.
 void StampaReportLstAvanzato(TQueryForm &f, int opzioni, const QString &progetto, const OpzioniStampaLista &o);

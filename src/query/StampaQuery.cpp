@@ -26,6 +26,7 @@
 #include "query/MotoreQuery.h"
 #include "query/ProgettoRisposta.h"
 #include "query/QueryForm.h"
+#include "query/StampaListe.h"
 #include "query/TitStForm.h"
 
 namespace curavel {
@@ -355,8 +356,9 @@ void collegaOpzioni(TQueryForm &f, TTitStForm &d)
         r.Cosa = RichiestaStampaQuery::Operazione::EditaReport;
         r.Tipo = dialogo->TipoReport();
         const QString nome = dialogo->EditNomeReport->text();
-        r.Progetto = percorsoReport(finestra->Impostazioni().CartellaBin, QStringLiteral("Report"),
-                                    (nome.isEmpty() ? QStringLiteral("RVMTemp") : nome) + QStringLiteral(".lst"));
+        r.Progetto = nome.isEmpty() ? FileProgettoGenerato()
+                                    : percorsoReport(finestra->Impostazioni().CartellaBin, QStringLiteral("Report"),
+                                                     nome + QStringLiteral(".lst"));
         r.Finestra = finestra;
         r.Opzioni = dialogo;
         StampaRispostaQuery()(dialogo, r);
@@ -431,7 +433,7 @@ void ButtonStampaClick(TQueryForm &f)
         if (tipo == TTitStForm::TipoCrystal) {
             r.Progetto = percorsoReport(bin, QStringLiteral("report"), nome + QStringLiteral(".rpt"));
         } else if (nome.isEmpty()) {
-            r.Progetto = percorsoReport(bin, QStringLiteral("Report"), QStringLiteral("RVMTemp.lst"));
+            r.Progetto = FileProgettoGenerato();
             r.GeneraProgetto = true;
         } else {
             r.Progetto = percorsoReport(bin, QStringLiteral("Report"), nome + QStringLiteral(".lst"));
@@ -441,7 +443,8 @@ void ButtonStampaClick(TQueryForm &f)
     }
     if (tipo != TTitStForm::TipoAvanzato)
         return;
-    const QString generato = percorsoReport(bin, QStringLiteral("Report"), QStringLiteral("RVMTemp.lst"));
+    // the account's own file: the bin folder is shared by every account
+    const QString generato = FileProgettoGenerato();
     if (nome.isEmpty()) {
         r.Progetto = generato;
         r.GeneraProgetto = !f.UltimaStampa().ProgettoReportAttuale;

@@ -138,6 +138,7 @@ public:
     QString Motivo() const { return motivo_; }
     QString Nome() const { return QStringLiteral("127.0.0.1/%1").arg(porta_); }
     QString Password() const { return password_; }
+    QString Amministratore() const { return amministratore_; }
 
 private:
     static QString script() { return QStringLiteral(CURAVEL_SOURCE_DIR) + "/scripts/server-firebird.sh"; }
@@ -174,6 +175,64 @@ private:
     QByteArray utente_, password_;
     bool utenteImpostato_, passwordImpostata_;
 };
+
+// A block of the README: the lines from the one that starts with `inizio` to
+// the one that starts with `fine` (both left out), without their indentation.
+QString BloccoDelReadme(const QString &inizio, const QString &fine)
+{
+    QFile f(QStringLiteral(CURAVEL_SOURCE_DIR) + "/README.md");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList righe;
+    bool dentro = false;
+    int rientro = 0;
+    for (const QString &riga : QString::fromUtf8(f.readAll()).split('\n')) {
+        const QString pulita = riga.trimmed();
+        if (!dentro && pulita.startsWith(inizio)) {
+            dentro = true;
+            rientro = int(riga.indexOf(pulita));
+            continue;
+        }
+        if (dentro && pulita.startsWith(fine) && riga.indexOf(pulita) == rientro)
+            return righe.join('\n') + '\n';
+        if (dentro)
+            righe << riga.mid(std::min(rientro, int(riga.size())));
+    }
+    return {};
+}
+
+// An archive of the server with one row naming where it was made.
+void ArchivioSegnato(const NuovoServer &server, const QString &percorso)
+{
+    IBDatabase db;
+    db.DatabaseName = server.Nome() + ":" + percorso;
+    db.Params = {"USER \"STUDIO\"", "PASSWORD \"" + server.Password() + "\"", "PAGE_SIZE 4096"};
+    db.CreateDatabase();
+    for (const QString &sql : {QStringLiteral("CREATE TABLE SEGNO (PERCORSO VARCHAR(200))"),
+                               QStringLiteral("INSERT INTO SEGNO VALUES ('%1')").arg(percorso)}) {
+        IBTransaction tr(nullptr, &db);
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = {sql};
+        q.ExecSQL();
+        tr.Commit();
+    }
+}
+
+// The row of an archive on the server, read as the clinic's user; empty when it does not open.
+QString SegnoDi(const NuovoServer &server, const QString &percorso)
+{
+    IBDatabase db;
+    db.DatabaseName = server.Nome() + ":" + percorso;
+    db.LoginPrompt = false;
+    db.Params = {"user_name=STUDIO", "password=" + server.Password()};
+    if (!db.TryOpen())
+        return {};
+    IBTransaction tr(nullptr, &db);
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {"SELECT PERCORSO FROM SEGNO"};
+    q.Open();
+    return q.Fields(0).AsString();
+}
 
 class InstallazioneNuova : public ConCopione {
 protected:
@@ -446,4 +505,106 @@ TEST_F(InstallazioneNuova, SulServer)
     EXPECT_EQ(q.Fields(0).AsString().trimmed(), QString("STUDIO"));
     q.Close();
     VerificaCopione();
+}
+
+// The README's evening copies and its restore onto a new server, run as
+// written there (paths, server and password file moved into the test's
+// folder): every archive below the data root is copied, in whatever folder
+// ("-" in its name included), and restored to its own path; an Alias= that
+// names an archive outside the root is refused at the copy, with an error.
+TEST_F(InstallazioneNuova, CopieERipristinoComeNelReadme)
+{
+    if (!QFileInfo(QStringLiteral("/usr/sbin/firebird")).isExecutable() ||
+        QStandardPaths::findExecutable("gbak").isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "server Firebird o gbak assenti: installare firebird3.0-server e firebird3.0-utils";
+        GTEST_SKIP() << "server Firebird o gbak assenti";
+    }
+    QString copia = BloccoDelReadme("cat >/usr/local/sbin/curavel-copie <<'FINE'", "FINE");
+    QString ripristino = BloccoDelReadme("copie=/var/backups/curavel/AAAA-MM-GG", "done; unset PW");
+    ASSERT_TRUE(copia.startsWith("#!/bin/bash\n")) << copia.toStdString();
+    ASSERT_FALSE(ripristino.isEmpty());
+
+    NuovoServer vecchio(radice.path() + "/server-vecchio");
+    ASSERT_TRUE(vecchio.Avviato()) << vecchio.Motivo().toStdString();
+    const QString dati = radice.path() + "/srv", bin = radice.path() + "/bin", copie = radice.path() + "/copie";
+    const QStringList archivi = {"user/user.fdb", "dati/archivio.fdb", "prestazioni-consigliate/consigliate.fdb"};
+    for (const QString &a : archivi) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(dati + "/" + a).path()));
+        ASSERT_NO_THROW(ArchivioSegnato(vecchio, dati + "/" + a));
+    }
+    QDir().mkpath(programma + "user");
+    QDir().mkpath(bin + "/Report");
+    QDir().mkpath(copie);
+    QFile progetto(bin + "/Report/Fattura.lst");
+    ASSERT_TRUE(progetto.open(QIODevice::WriteOnly) && progetto.write("progetto modificato") > 0);
+    progetto.close();
+    ASSERT_TRUE(IniFile(programma + "user/dati.ini").WriteString("CONFIG", "Alias", dati + "/user/user.fdb"));
+    ASSERT_TRUE(IniFile(dati + "/dati/dati.ini").WriteString("CONFIG", "Nome Server", "localhost"));
+    ASSERT_TRUE(IniFile(dati + "/prestazioni-consigliate/dati.ini")
+                    .WriteString("CONFIG", "Alias", dati + "/prestazioni-consigliate/consigliate.fdb"));
+
+    // the paths of a server, moved into the test's folder
+    const QString password = radice.path() + "/SYSDBA.password";
+    QFile pw(password);
+    ASSERT_TRUE(pw.open(QIODevice::WriteOnly));
+    QString amministratore = vecchio.Amministratore();
+    pw.write(("ISC_USER=sysdba\nISC_PASSWORD='" + amministratore.replace("'", "'\\''") + "'\n").toUtf8());
+    pw.close();
+    const QString cartelle =
+        "dati=/srv/curavel programma=/opt/curavel bin=/var/lib/curavel-bin copie=/var/backups/curavel";
+    ASSERT_TRUE(copia.contains(cartelle));
+    copia
+        .replace(
+            cartelle,
+            QStringLiteral("dati='%1' programma='%2' bin='%3' copie='%4'").arg(dati, programma.chopped(1), bin, copie))
+        .replace("/etc/firebird/3.0/SYSDBA.password", password)
+        .replace("localhost:", vecchio.Nome() + ":");
+    const QString script = radice.path() + "/curavel-copie";
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(copia.toUtf8()) > 0);
+    f.close();
+
+    // an Alias= outside the data root: refused, the rest copied all the same
+    const QString fuori = radice.path() + "/altrove/storico.fdb";
+    QDir().mkpath(dati + "/storico");
+    ASSERT_TRUE(IniFile(dati + "/storico/dati.ini").WriteString("CONFIG", "Alias", fuori));
+    Esecuzione e = Esegui("bash", {script}, QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(e.codice, 1) << e.uscita.toStdString();
+    EXPECT_TRUE(e.uscita.contains(
+        QStringLiteral("ERRORE: %1 nomina %2, fuori da %3: non copiato").arg(dati + "/storico/dati.ini", fuori, dati)))
+        << e.uscita.toStdString();
+    ASSERT_TRUE(QDir(dati + "/storico").removeRecursively());
+    ASSERT_TRUE(QDir(copie).removeRecursively());
+
+    e = Esegui("bash", {script}, QProcessEnvironment::systemEnvironment());
+    ASSERT_EQ(e.codice, 0) << e.uscita.toStdString();
+    const QStringList giorni = QDir(copie).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(giorni.size(), 1);
+    const QString giorno = copie + "/" + giorni.first();
+    for (const QString &a : archivi)
+        EXPECT_TRUE(QFileInfo::exists(giorno + "/archivi/" + QString(a).replace(".fdb", ".fbk"))) << a.toStdString();
+    const Esecuzione elenco =
+        Esegui("tar", {"-tzf", giorno + "/file.tar.gz"}, QProcessEnvironment::systemEnvironment());
+    for (const QString &file : {programma + "user/dati.ini", dati + "/dati/dati.ini",
+                                dati + "/prestazioni-consigliate/dati.ini", bin + "/Report/Fattura.lst"})
+        EXPECT_TRUE(elenco.uscita.split('\n').contains(file.mid(1)))
+            << file.toStdString() << elenco.uscita.toStdString();
+
+    // the new server: its own root, the README's loop with the day's copies
+    NuovoServer nuovo(radice.path() + "/server-nuovo");
+    ASSERT_TRUE(nuovo.Avviato()) << nuovo.Motivo().toStdString();
+    const QString nuovaRadice = radice.path() + "/nuovo-srv";
+    QDir().mkpath(nuovaRadice);
+    ripristino.replace("/srv/curavel", nuovaRadice)
+        .replace("localhost:", nuovo.Nome() + ":")
+        .replace("install -d -o firebird -g firebird", "install -d");
+    const QString comandi =
+        "copie='" + giorno + "'\nPW=\"$PASSWORD_STUDIO\"\n" + ripristino.section('\n', 1) + "done; unset PW\n";
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("PASSWORD_STUDIO", nuovo.Password());
+    e = Esegui("bash", {"-c", comandi}, ambiente);
+    ASSERT_EQ(e.codice, 0) << e.uscita.toStdString() << comandi.toStdString();
+    for (const QString &a : archivi)
+        EXPECT_EQ(SegnoDi(nuovo, nuovaRadice + "/" + a), dati + "/" + a) << a.toStdString();
 }

@@ -183,7 +183,8 @@ TEST(Ospite, DatabaseUtentiDelServerIndicatoNelDatiIni)
     // the name asked of the server, and why: nobody answers there
     EXPECT_EQ(errore, "Database utenti non raggiungibile: 127.0.0.1/1:" + cartella +
                           "user/user.fdb: il server non risponde: controllare che il servizio Firebird sia avviato "
-                          "e in ascolto sulla sua porta e che il nome del server in dati.ini sia giusto.");
+                          "e in ascolto sulla sua porta e che Nome Server=127.0.0.1/1 nel file " +
+                          cartella + "user/dati.ini sia giusto.");
     EXPECT_FALSE(QFile::exists(cartella + "user/user.fdb"));
     Ospite::RegistraFinestra(cartella, 4, "Agenda");
     EXPECT_FALSE(QFile::exists(cartella + "user/user.fdb"));

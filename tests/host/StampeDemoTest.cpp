@@ -306,7 +306,7 @@ TEST_F(StampeDemo, QueryDiDueColonneSuPaginaVerticale)
         }
         // nothing is left out of the page
         EXPECT_TRUE(ColonneFuoriPagina(DescriviStampa(*f, false, FontStampa{})).isEmpty());
-        const QString progetto = FileProgettoGenerato(f->Impostazioni().CartellaBin);
+        const QString progetto = FileProgettoGenerato();
         EXPECT_TRUE(CreaFileLSTAvanzato(*f, progetto, false, FontStampa{}));
         copione->Modale("OpzioniStampaLista", [&](QDialog *o) {
             o->findChild<QRadioButton *>("RadioPDF")->setChecked(true);

@@ -302,6 +302,12 @@ Installazione::Installazione()
     }
 
     ImpostaCartellaProgramma(host);
+    configAccount = dir.path() + "/account/config";
+    cacheAccount = dir.path() + "/account/cache";
+    configPrecedente_ = qgetenv("XDG_CONFIG_HOME");
+    cachePrecedente_ = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configAccount));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheAccount));
     // a failed statement writes Errore.sql in the current folder: this one's
     cartellaPrecedente = QDir::currentPath();
     QDir::setCurrent(dir.path());
@@ -311,6 +317,8 @@ Installazione::~Installazione()
 {
     QDir::setCurrent(cartellaPrecedente);
     ImpostaCartellaProgramma(QString());
+    qputenv("XDG_CONFIG_HOME", configPrecedente_);
+    qputenv("XDG_CACHE_HOME", cachePrecedente_);
     // before the folder goes
     Dimentica(utenti());
     Dimentica(archivio);

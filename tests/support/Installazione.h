@@ -58,6 +58,9 @@ struct Installazione {
     QString archivio;  // main archive file
     QString bin, temp; // folders with trailing "/"
     QString ditta = "STUDIO ROSSI";
+    // the running account's own folders (XDG_CONFIG_HOME, XDG_CACHE_HOME)
+    // while it lives: the query options and generated projects are its own
+    QString configAccount, cacheAccount;
     Installazione();
     ~Installazione();
     // Writes a company parameter of a user straight into TABPLIMBAR.
@@ -78,6 +81,7 @@ struct Installazione {
     QString path(const QString &relativo) const { return host + relativo; }
 
 private:
+    QByteArray configPrecedente_, cachePrecedente_;
     QString cartellaPrecedente;
     QString contabilita_, prestazConsigliate_;
     QString utenti() const { return host + "user/user.fdb"; }

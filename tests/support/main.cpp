@@ -110,6 +110,10 @@ int main(int argc, char **argv)
             qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(schermo.fileName()));
         }
     }
+    // the account's own files (query options, generated print projects) stay
+    // this program's; an installation of the fixtures names its own
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(cartella.filePath(QStringLiteral("config"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cartella.filePath(QStringLiteral("cache"))));
     QApplication app(argc, argv);
     qputenv("QT_QPA_PLATFORM", piattaforma);
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,14 +1,17 @@
 // Opening and creating archives on real embedded Firebird files.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <pwd.h>
 #include <unistd.h>
 
+#include "AccountPersonale.h"
 #include "Installazione.h"
 #include "foundation/ApriDatabase.h"
 #include "foundation/QelIn2Form.h"
@@ -509,4 +512,69 @@ TEST_F(ApriDatabaseTest, FileDelServizioFirebirdNonApertoDaSolo)
     EXPECT_TRUE(motivo.contains("appartiene al servizio Firebird")) << motivo.toStdString();
     EXPECT_TRUE(motivo.contains("Nome Server=localhost")) << motivo.toStdString();
     EXPECT_EQ(Contenuto(cartella + "dati.fdb"), prima);
+}
+
+// Run by the test below as a member of staff, in a process of its own: the
+// archive the environment names, which the account may only read.
+TEST(DISABLED_ArchivioDiAltri, ApertoDaUnAccountDelPersonale)
+{
+    CopioneDialoghi copione;
+    const QString percorso = qEnvironmentVariable("CURAVEL_ARCHIVIO");
+    const int separatore = int(percorso.lastIndexOf('/'));
+    QStringList detti;
+    int domande = 0;
+    DialoghiApertura dialoghi;
+    dialoghi.Informa = [&](const QString &testo) { detti << testo; };
+    dialoghi.ChiediServer = [&](QString &, QString &) { return ++domande, false; };
+    IBDatabase db;
+    QString motivo;
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, percorso.left(separatore + 1), percorso.mid(separatore + 1), "", "",
+                                      dialoghi, false, &motivo));
+    EXPECT_EQ(detti, QStringList());
+    EXPECT_EQ(domande, 0);
+    EXPECT_EQ(motivo, qEnvironmentVariable("CURAVEL_MOTIVO"));
+    EXPECT_TRUE(copione.Mostrati().isEmpty()) << copione.Mostrati().join(" | ").toStdString();
+}
+
+// An archive of this machine's disk that a member of staff may read but not
+// write: the opening says why once, in Italian, with the file's owner and mode
+// and the account, and never asks for a server nor writes a dati.ini.
+TEST_F(ApriDatabaseTest, ArchivioInSolaLetturaDettoSenzaChiedereIlServer)
+{
+    test::AccountPersonale account;
+    if (!account.Valido())
+        GTEST_SKIP() << account.Motivo().toStdString();
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::ExeOther));
+    const QString percorso = cartella + "archivio.fdb";
+    CreaConTabella(percorso);
+    ASSERT_TRUE(
+        QFile::setPermissions(percorso, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QFileInfo info(percorso);
+    QProcessEnvironment ambiente = account.Sessione(QProcessEnvironment::systemEnvironment());
+    ambiente.insert("FIREBIRD_LOCK", account.Casa() + "/blocchi");
+    ambiente.insert("TMPDIR", account.Casa());
+    ambiente.remove("XDG_CONFIG_HOME");
+    ambiente.remove("XDG_CACHE_HOME");
+    ambiente.insert("CURAVEL_ARCHIVIO", percorso);
+    ambiente.insert("CURAVEL_MOTIVO",
+                    percorso + QStringLiteral(": l'utente %1 non può leggere e scrivere il file, che è dell'utente %2 "
+                                              "(gruppo %3) con i permessi 0644. Come amministratore, darlo a chi usa "
+                                              "il programma (chown %1 \"%4\") oppure aprirlo al gruppo degli utenti "
+                                              "del programma (chgrp e chmod 660).")
+                                   .arg(account.Nome(), info.owner(), info.group(), percorso));
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setChildProcessModifier([&account] {
+        if (!account.Diventa())
+            ::_exit(127);
+    });
+    p.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_ArchivioDiAltri.*"});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString uscita = QString::fromLocal8Bit(p.readAll());
+    EXPECT_EQ(p.exitCode(), 0) << uscita.toStdString();
+    EXPECT_TRUE(uscita.contains("[  PASSED  ] 1 test")) << uscita.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(cartella + "dati.ini"));
 }

@@ -42,3 +42,27 @@ TEST_F(ArchivioVecchioSuServer, ApertoComeUtenteDellaSessione)
     db->Close();
     VerificaCopione();
 }
+
+// With the users database on the server, an older archive whose folder does
+// not name the server is not opened by this process: the migration window's
+// box says why, naming the archive and the dati.ini to write, not a bare error.
+TEST_F(ArchivioVecchioSuServer, RifiutoConIlMotivo)
+{
+    Installazione inst;
+    ServiInstallazione(inst);
+    const QString cartella = inst.host + "vecchio/";
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    const QString vecchio = cartella + "vintrel.fdb";
+    ASSERT_TRUE(QFile::copy(inst.archivio, vecchio));
+    inst.Parametro(1, "Archivio Vintrel Old", vecchio);
+
+    ContestoFinestra contesto(1);
+    copione->MessaggioCon("Errore apertura archivio:\r\n" + vecchio +
+                          ": l'archivio non viene aperto da questo computer da solo, perché il database degli utenti "
+                          "è sul server " +
+                          srv().Nome() + ": ");
+    EXPECT_FALSE(ApriArchivioVecchio(*contesto.CellaTabX, nullptr));
+    EXPECT_FALSE((*contesto.CellaTabX)->IBDatabase2()->Connected());
+    VerificaCopione();
+    EXPECT_FALSE(QFile::exists(cartella + "dati.ini"));
+}

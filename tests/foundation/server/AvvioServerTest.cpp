@@ -250,9 +250,14 @@ TEST_F(AvvioSuServer, ArchiviMaiCreatiAttraversoIlServer)
         const char *nome;
         QString alias;     // empty: Nome Server= alone
         QString richiesto; // the path asked of the server first
+        QString archivio;  // the company's "Archivio Curavel"
     };
-    const Caso casi[] = {{"alias sbagliato", sulServer + "archivo.fdb", sulServer + "archivo.fdb"},
-                         {"senza alias, altro file", QString(), cartella + "archivo.fdb"}};
+    const Caso casi[] = {
+        {"alias sbagliato", sulServer + "archivo.fdb", sulServer + "archivo.fdb", cartella + "archivo.fdb"},
+        {"senza alias, altro file", QString(), cartella + "archivo.fdb", cartella + "archivo.fdb"},
+        // the folder's own path names a file the server has: never opened in the alias's place
+        {"alias sbagliato, archivio della cartella sul server", sulServer + "archivo.fdb", sulServer + "archivo.fdb",
+         inst.archivio}};
     FormatiLibreria().ImpostaFormatiLibreria();
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -260,8 +265,7 @@ TEST_F(AvvioSuServer, ArchiviMaiCreatiAttraversoIlServer)
         NominaServer(cartella, srv().Nome());
         if (!c.alias.isEmpty())
             IniFile(cartella + "dati.ini").WriteString("CONFIG", "Alias", c.alias);
-        // with an alias the workstation's own path is tried after it: here it is missing too
-        inst.SQLUtenti("UPDATE TABPLIMBAR SET VALORE='" + cartella + "archivo.fdb' WHERE PARAMETRO='Archivio Curavel'");
+        inst.SQLUtenti("UPDATE TABPLIMBAR SET VALORE='" + c.archivio + "' WHERE PARAMETRO='Archivio Curavel'");
         copione->Messaggio(kErroreArchivio + ":\r\n" + srv().NomeDatabase(c.richiesto) +
                            QStringLiteral(": il server %1 non ha l'archivio %2. Controllare Nome Server e Alias nel "
                                           "file %3dati.ini (Alias= è il percorso dell'archivio sul server). Il "
@@ -435,12 +439,14 @@ protected:
         return GetParam().guasto == Guasto::PasswordSbagliata ? QStringLiteral("non questa") : PasswordServer();
     }
     QString utente() const { return GetParam().guasto == Guasto::UtenteSconosciuto ? sconosciuto : UtenteServer(); }
-    // Why nothing opened, as the messages say it after the name asked for.
-    static QString motivo()
+    // Why nothing opened, as the messages say it after the name asked for; a
+    // server that does not answer is named with the dati.ini of `cartella`.
+    static QString motivo(const QString &cartella)
     {
         return GetParam().guasto == Guasto::Spento
                    ? QStringLiteral("il server non risponde: controllare che il servizio Firebird sia avviato e in "
-                                    "ascolto sulla sua porta e che il nome del server in dati.ini sia giusto.")
+                                    "ascolto sulla sua porta e che Nome Server=%1 nel file %2dati.ini sia giusto.")
+                         .arg(ServerSpento(), cartella)
                    : QStringLiteral("il server ha rifiutato l'utente o la password (impostazioni ISC_USER e "
                                     "ISC_PASSWORD della sessione).");
     }
@@ -476,7 +482,8 @@ TEST_P(ServerGuasto, DatabaseUtentiNonCreato)
     CartellaProgrammaDi programma(host);
     PasswordImpostata pw(password());
     UtenteImpostato ut(utente());
-    copione->Messaggio(kErroreUtenti + ":\r\n" + nomeServer() + ":" + host + "user/user.fdb: " + motivo());
+    copione->Messaggio(kErroreUtenti + ":\r\n" + nomeServer() + ":" + host +
+                       "user/user.fdb: " + motivo(host + "user/"));
     {
         TTabXForm tx(nullptr, 0);
         MostraEsito(tx.Apertura());
@@ -496,7 +503,8 @@ TEST_P(ServerGuasto, ArchivioNonAperto)
     PasswordImpostata pw(password());
     UtenteImpostato ut(utente());
     FormatiLibreria().ImpostaFormatiLibreria();
-    copione->Messaggio(kErroreArchivio + ":\r\n" + nomeServer() + ":" + inst.archivio + ": " + motivo());
+    copione->Messaggio(kErroreArchivio + ":\r\n" + nomeServer() + ":" + inst.archivio + ": " +
+                       motivo(inst.host + "dati/"));
     {
         ContestoFinestra contesto(1);
         TTabXForm *tx = *contesto.CellaTabX;
@@ -525,7 +533,7 @@ TEST_P(ServerGuasto, MotivoDelMancatoCollegamento)
     IBDatabase db;
     QString motivo;
     EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "user.fdb", "", "", nullptr, false, &motivo));
-    EXPECT_EQ(motivo, nomeServer() + ":" + alias + ": " + ServerGuasto::motivo());
+    EXPECT_EQ(motivo, nomeServer() + ":" + alias + ": " + ServerGuasto::motivo(cartella));
     EXPECT_FALSE(QFileInfo::exists(alias));
     EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
 }

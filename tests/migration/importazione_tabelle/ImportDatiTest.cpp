@@ -99,7 +99,9 @@ TEST_F(ImportDati, ArchivioVecchioMancanteNonVieneCreato)
     QDir().mkpath(vecchia->lavoro + "nessuno");
     parametri(vecchia->lavoro, mancante);
     ApriContesto();
-    copione->Messaggio("Errore apertura archivio");
+    copione->Messaggio("Errore apertura archivio:\r\n" + mancante +
+                       ": il file non esiste (controllare \"Archivio Vintrel Old\" in Personalizzazioni, pagina "
+                       "Percorsi).");
     f = std::make_unique<TImportDatiForm>(nullptr, contesto->CellaDataModule);
     VerificaCopione();
     EXPECT_FALSE(QFile::exists(mancante));

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <type_traits>
 
 #include "AccountPersonale.h"
@@ -607,6 +608,15 @@ TEST_F(CartellaBlocchi, AmbienteAccantoAllaLibreria)
     const QByteArray fb = qgetenv("FIREBIRD"), lock = qgetenv("FIREBIRD_LOCK");
     qunsetenv("FIREBIRD");
     qunsetenv("FIREBIRD_LOCK");
+    const bool root = ::geteuid() == 0;
+    const QString propria = QFileInfo(QStringLiteral(CURAVEL_BUILD_DIR) + "/fblock").absoluteFilePath();
+    const bool eraLi = QFileInfo::exists(propria);
+    // root's start is refused on the installation's own folder (said once, in a window)
+    if (root)
+        copione->Messaggio(QStringLiteral("Il programma non va avviato come root: la cartella dei blocchi del database "
+                                          "%1 e i file che il motore vi lascia resterebbero di root, chiusi agli "
+                                          "utenti del personale. Avviarlo dall'account di chi lo usa.")
+                               .arg(propria));
     const bool ok = ImpostaAmbienteFirebird();
     const QString cartella = QFile::decodeName(qgetenv("FIREBIRD"));
     const QString blocchi = QFile::decodeName(qgetenv("FIREBIRD_LOCK"));
@@ -619,14 +629,20 @@ TEST_F(CartellaBlocchi, AmbienteAccantoAllaLibreria)
     qputenv("FIREBIRD", fb);
     qputenv("FIREBIRD_LOCK", lock);
 
-    EXPECT_TRUE(ok);
+    EXPECT_EQ(ok, !root);
     ASSERT_FALSE(cartella.isEmpty());
     const QDir libreria(cartella + "/..");
     EXPECT_EQ(QFileInfo(cartella).fileName(), "firebird");
     EXPECT_TRUE(libreria.exists("libCuravelF.so")) << cartella.toStdString();
     EXPECT_TRUE(QFileInfo::exists(cartella + "/firebird.conf"));
-    EXPECT_EQ(QFileInfo(blocchi).canonicalFilePath(), QFileInfo(libreria.filePath("fblock")).canonicalFilePath());
-    EXPECT_TRUE(QFileInfo(blocchi).isDir());
+    if (root) {
+        EXPECT_TRUE(blocchi.isEmpty()) << blocchi.toStdString();
+        EXPECT_EQ(QFileInfo::exists(propria), eraLi);
+    } else {
+        EXPECT_EQ(QFileInfo(blocchi).canonicalFilePath(), QFileInfo(libreria.filePath("fblock")).canonicalFilePath());
+        EXPECT_TRUE(QFileInfo(blocchi).isDir());
+    }
+    VerificaCopione();
 
     EXPECT_TRUE(ancora);
     EXPECT_EQ(tenuto, "/una/cartella/nostra");
@@ -691,10 +707,12 @@ TEST(CartellaBlocchiSessione, CreataPerIlPersonale)
         } else {
             EXPECT_TRUE(uscita.contains(
                 QStringLiteral("Impossibile creare la cartella dei blocchi del database:\r\n%1\r\nL'utente %2 non "
-                               "può creare cartelle in %3: indicare nella variabile FIREBIRD_LOCK della sessione una "
-                               "cartella che può creare (in ~/.profile la riga export "
-                               "FIREBIRD_LOCK=\"$HOME/.curavel/blocchi\"), oppure crearla come amministratore e "
-                               "dargliela (install -d -o %2 \"%1\").")
+                               "può creare cartelle in %3: crearla aperta a tutti gli utenti del programma (come "
+                               "amministratore, install -d -m 2775 -g firebird \"%1\" (o chgrp firebird e chmod 2775 "
+                               "se c'è già) e ogni utente del programma nel gruppo firebird (adduser %2 firebird, poi "
+                               "un nuovo accesso)), oppure, se gli archivi sono tutti sul server, indicare nella "
+                               "variabile FIREBIRD_LOCK della sessione una cartella che può creare (in ~/.profile la "
+                               "riga export FIREBIRD_LOCK=\"$HOME/.curavel/blocchi\").")
                     .arg(c.blocchi, account.Nome(), diRoot)))
                 << uscita.toStdString();
         }
@@ -702,7 +720,8 @@ TEST(CartellaBlocchiSessione, CreataPerIlPersonale)
 }
 
 // The installation's own lock folder (no FIREBIRD_LOCK in the session) is
-// every account's: made by root, it stays open to the staff. The file the
+// every account's: root's start is refused there, the set-up's folder stays
+// open to the staff. The file the
 // engine keeps there between runs, made by root's run, shuts a staff account
 // out until removed: the start says so, whose it is and what to do, instead
 // of the engine's English at every archive. Where the users database is on a
@@ -718,7 +737,16 @@ TEST(CartellaBlocchiPropria, RootNonLaChiudeAlPersonale)
     const QString installazione = dir.filePath("curavel");
     const QString blocchi = installazione + "/fblock";
     QDir().mkpath(installazione);
-    ASSERT_EQ(PreparaBlocchi(blocchi, installazione), QString());
+    // root is refused on a machine of its own too, before anything is made
+    ASSERT_EQ(PreparaBlocchi(blocchi, installazione),
+              QStringLiteral("Il programma non va avviato come root: la cartella dei blocchi del database %1 e i file "
+                             "che il motore vi lascia resterebbero di root, chiusi agli utenti del personale. "
+                             "Avviarlo dall'account di chi lo usa.")
+                  .arg(blocchi));
+    ASSERT_FALSE(QFileInfo::exists(blocchi));
+    // the folder as the set-up makes it, open to every account
+    ASSERT_TRUE(QDir().mkpath(blocchi));
+    ASSERT_EQ(::chmod(QFile::encodeName(blocchi).constData(), 01777), 0);
     const QString casaRoot = dir.filePath("root");
     QDir().mkpath(casaRoot);
     // the engine run on that folder by root, or by the account, in a process of its own

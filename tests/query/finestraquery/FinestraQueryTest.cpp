@@ -636,13 +636,14 @@ TEST_F(FinestraFirebird, ImmagineDellaRisposta)
     });
 }
 
-// Empty folders come from the INI (the Windows folder mapped to the program's),
-// with the default when the INI is missing; the company parameters come from the
+// Empty folders come from the INI (the Windows folder mapped to the program's;
+// the program folder's plimbar.ini read as the installation's preset), with the
+// account's own folder when the INI names none; the company parameters come from the
 // private context when a user is given, else from the INI.
 TEST_F(FinestraFirebird, CartelleDaIniEParametri)
 {
     apri("QPAZ", [&](TIBLQueryForm &f) {
-        EXPECT_EQ(f.Impostazioni().CartellaLavoro, CartellaProgramma());
+        EXPECT_EQ(f.Impostazioni().CartellaLavoro, CartellaPropriaQuery());
         EXPECT_EQ(f.Impostazioni().CartellaBin, inst.bin);
         EXPECT_FALSE(f.ParametriUtente());
         EXPECT_EQ(LeggiParametroQuery(f, "StampaMemoEstesi"), "");

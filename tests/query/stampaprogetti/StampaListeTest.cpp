@@ -29,6 +29,7 @@
 #include "platform/Paradox.h"
 #include "query/ApriQuery.h"
 #include "query/MotoreQuery.h"
+#include "query/ParametriQuery.h"
 #include "query/QueryForm.h"
 #include "query/StampaListe.h"
 #include "query/TitStForm.h"
@@ -114,7 +115,7 @@ TEST_F(StampaListe, ChiamateDellaStampaAvanzata)
     Sostituto plevon(inst, "libPlevon.so");
     copioneSostituto(plevon, "righe=2");
     conRisposta([&](TIBLQueryForm &f) {
-        const QString progetto = FileProgettoGenerato(f.Impostazioni().CartellaBin);
+        const QString progetto = FileProgettoGenerato();
         ASSERT_TRUE(CreaFileLSTAvanzato(f, progetto, false, FontStampa{}));
         EXPECT_TRUE(f.UltimaStampa().ProgettoReportAttuale);
         QDir().mkpath(f.Impostazioni().CartellaLavoro + "Stampe");
@@ -180,7 +181,7 @@ TEST_F(StampaListe, SenzaTotaliNienteRigaTotali)
     Sostituto plevon(inst, "libPlevon.so");
     conRisposta([&](TIBLQueryForm &f) {
         f.Motore()->ImpostaCodice(f.IndiceCampoRisposta("IMPORTO"), 0);
-        const QString progetto = FileProgettoGenerato(f.Impostazioni().CartellaBin);
+        const QString progetto = FileProgettoGenerato();
         ASSERT_TRUE(CreaFileLSTAvanzato(f, progetto, false, FontStampa{}));
         StampaReportLstAvanzato(f, 512, progetto, opzioni());
         QStringList c = chiamate(plevon);
@@ -209,7 +210,7 @@ TEST_F(StampaListe, RecordPiuAltoDiUnaPagina)
     Sostituto plevon(inst, "libPlevon.so");
     copioneSostituto(plevon, "righe=0");
     conRisposta([&](TIBLQueryForm &f) {
-        const QString progetto = FileProgettoGenerato(f.Impostazioni().CartellaBin);
+        const QString progetto = FileProgettoGenerato();
         ASSERT_TRUE(CreaFileLSTAvanzato(f, progetto, false, FontStampa{}));
         copione->Messaggio(MsgRecordTroppoAlto);
         StampaReportLstAvanzato(f, 512, progetto, opzioni());
@@ -230,7 +231,7 @@ TEST_F(StampaListe, ProgettoMancanteEOpzioniAnnullate)
     copioneSostituto(plevon, "annulla");
     conRisposta([&](TIBLQueryForm &f) {
         // a project the library refuses: two lines in this window
-        const QString generato = FileProgettoGenerato(f.Impostazioni().CartellaBin);
+        const QString generato = FileProgettoGenerato();
         ASSERT_TRUE(CreaFileLSTAvanzato(f, generato, false, FontStampa{}));
         copioneSostituto(plevon, "avvio=-1\nannulla");
         copione->Messaggio("Attenzione: il file " + generato +
@@ -263,7 +264,7 @@ TEST_F(StampaListe, SenzaStampanteAnteprimaEPdfNeiDocumenti)
     ASSERT_TRUE(QFile::copy(FileCompilato("libPlevon.so"), inst.host + "libPlevon.so"));
     const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     conRisposta([&](TIBLQueryForm &f) {
-        const QString progetto = FileProgettoGenerato(f.Impostazioni().CartellaBin);
+        const QString progetto = FileProgettoGenerato();
         ASSERT_TRUE(CreaFileLSTAvanzato(f, progetto, false, FontStampa{}));
         copione->Modale("OpzioniStampaLista", [&](QDialog *d) {
             d->findChild<QRadioButton *>("RadioStampante")->setChecked(true);
@@ -295,7 +296,7 @@ TEST_F(StampaListe, PdfDellaStampaAvanzata)
     ASSERT_TRUE(QFile::copy(FileCompilato("libPlevon.so"), inst.host + "libPlevon.so"));
     const QString pdf = inst.temp + "risposta.pdf";
     conRisposta([&](TIBLQueryForm &f) {
-        const QString progetto = FileProgettoGenerato(f.Impostazioni().CartellaBin);
+        const QString progetto = FileProgettoGenerato();
         ASSERT_TRUE(CreaFileLSTAvanzato(f, progetto, false, FontStampa{}));
         copione->Modale("OpzioniStampaLista", [&](QDialog *d) {
             d->findChild<QRadioButton *>("RadioPDF")->setChecked(true);
@@ -343,7 +344,8 @@ TEST_F(StampaListe, RigheDiTestoConIlModelloTEXT)
         StampaReportCrystal(f, f.Impostazioni().CartellaBin + "report/TEXT.rpt", testate, righe, opzioni());
         const QStringList c = chiamate(plevon);
         ASSERT_FALSE(c.isEmpty());
-        const QString progetto = f.Impostazioni().CartellaLavoro + "Stampe/TEXT.lst";
+        // the account's own file, never one name in a shared folder
+        const QString progetto = CartellaPropriaQuery() + "TEXT.lst";
         EXPECT_TRUE(c.contains("LlPrintWithBoxStartA|1|2|" + progetto + "|512|2|0|Stampa in corso..."))
             << c.join('\n').toStdString();
         QFile p(progetto);
@@ -370,7 +372,7 @@ TEST_F(StampaListe, EditaReportApreIlDesigner)
 {
     Sostituto plevon(inst, "libPlevon.so");
     conRisposta([&](TIBLQueryForm &f) {
-        const QString progetto = FileProgettoGenerato(f.Impostazioni().CartellaBin);
+        const QString progetto = FileProgettoGenerato();
         f.UltimaStampa().TipoUltimoProgetto = 0;
         ButtonEditReportClick(f, QString(), opzioni());
         EXPECT_TRUE(QFile::exists(progetto));
@@ -440,7 +442,7 @@ TEST_F(StampaListe, FinestraParadoxBCDComeTesto)
     ASSERT_TRUE(f.RispostaAperta());
     f.Motore()->ImpostaCodice(f.IndiceCampoRisposta("Importo"), 10);
     f.Motore()->ImpostaCodice(f.IndiceCampoRisposta("Prezzo"), 10);
-    const QString progetto = FileProgettoGenerato(f.Impostazioni().CartellaBin);
+    const QString progetto = FileProgettoGenerato();
     ASSERT_TRUE(CreaFileLSTAvanzato(f, progetto, false, FontStampa{}));
     StampaReportLstAvanzato(f, 512, progetto, opzioni());
     const QStringList c = chiamate(plevon);

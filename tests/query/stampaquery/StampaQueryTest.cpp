@@ -34,6 +34,7 @@
 #include "query/MotoreQuery.h"
 #include "query/ParametriQuery.h"
 #include "query/QueryForm.h"
+#include "query/StampaListe.h"
 #include "query/StampaQuery.h"
 #include "query/TitStForm.h"
 
@@ -230,7 +231,12 @@ protected:
                 clic(t.CheckStampaMemoEstesi);
         });
     }
-    QString ini() const { return inst.host + "plimbar.ini"; }
+    // the account's own options file, its folder made for the tests that write it
+    QString ini() const
+    {
+        QDir().mkpath(QFileInfo(FileIniQuery()).path());
+        return FileIniQuery();
+    }
     QByteArray testoIni() const
     {
         QFile f(ini());
@@ -680,7 +686,7 @@ TEST_F(StampaQuery, ProgettoConNomeEDomandaSeManca)
 
     avanzata("MANCA", MsgReportLstMancante, mrYes);
     ASSERT_EQ(s.chiamate, 2);
-    EXPECT_EQ(s.richiesta.Progetto, inst.bin + "Report/RVMTemp.lst");
+    EXPECT_EQ(s.richiesta.Progetto, FileProgettoGenerato());
     EXPECT_TRUE(s.richiesta.GeneraProgetto);
 
     // without a name the generated project is written only while it is stale
@@ -696,7 +702,7 @@ TEST_F(StampaQuery, ProgettoConNomeEDomandaSeManca)
     EXPECT_FALSE(f->UltimaStampa().ProgettoReportAttuale);
     EXPECT_EQ(f->UltimaStampa().TipoUltimoProgetto, 1);
     EXPECT_TRUE(s.richiesta.GeneraProgetto);
-    EXPECT_EQ(s.richiesta.Progetto, inst.bin + "Report/RVMTemp.lst");
+    EXPECT_EQ(s.richiesta.Progetto, FileProgettoGenerato());
 
     // until the renderer is there the print says so, after the tables are written
     StampaRispostaQuery() = nullptr;
@@ -1164,3 +1170,57 @@ TEST_F(StampaParadox, MemoEBlobEFontDelDialogo)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the staff's own files
+
+// Two members of staff print the same query on one machine, each with a home
+// of their own, from a program folder made read-only and a bin folder shared
+// by all: each keeps its print options and the generated project in its own
+// folders, and nothing is written in the program's folder or in the bin folder,
+// where one account's file would be in the way of the other's.
+TEST_F(StampaQuery, DueAccountConCartellaProgrammaInSolaLettura)
+{
+    InstallaStampaRispostaQuery();
+    // the print library in the program's folder, as installed
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CURAVEL_BUILD_DIR) + "/libPlevon.so", inst.host + "libPlevon.so"));
+    const QString bin = inst.bin + "comune/";
+    ASSERT_TRUE(QDir().mkpath(bin + "Report"));
+    const QDir::Filters tutto = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden;
+    const QStringList programma = QDir(inst.host).entryList(tutto);
+    ASSERT_TRUE(QFile::setPermissions(inst.host, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                     QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME"), cache = qgetenv("XDG_CACHE_HOME");
+    for (const char *account : {"anna", "luca"}) {
+        SCOPED_TRACE(account);
+        // the account's session: its home, no folder of its own named
+        const QString casa = inst.dir.path() + "/home/" + account;
+        ASSERT_TRUE(QDir().mkpath(casa));
+        qputenv("HOME", QFile::encodeName(casa));
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_CACHE_HOME");
+        const QString pdf = casa + "/query.pdf";
+        auto f = std::make_unique<TIBLQueryForm>(nullptr, "QPAGINE", bin, inst.temp, inst.ditta,
+                                                 dm->TabX()->IBDatabase1(), 0);
+        f->show();
+        esegui(*f);
+        stampa(*f, [&](TTitStForm &t) {
+            EXPECT_EQ(t.TipoReport(), int(TTitStForm::TipoAvanzato));
+            copione->Modale("OpzioniStampaLista", [&](QDialog *o) {
+                o->findChild<QRadioButton *>("RadioPDF")->setChecked(true);
+                o->findChild<QLineEdit *>("EditFilePDF")->setText(pdf);
+                return int(QDialog::Accepted);
+            });
+        });
+        f.reset();
+        EXPECT_TRUE(QFile::exists(pdf));
+        EXPECT_TRUE(QFile::exists(casa + "/.config/curavel/plimbar.ini"));
+        EXPECT_EQ(IniFile(casa + "/.config/curavel/plimbar.ini").ReadString(inst.ditta, "TipoStampa"), "0");
+        EXPECT_TRUE(QFile::exists(casa + "/.cache/curavel/RVMTemp.lst"));
+    }
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", config);
+    qputenv("XDG_CACHE_HOME", cache);
+    QFile::setPermissions(inst.host, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(QDir(inst.host).entryList(tutto), programma);
+    EXPECT_EQ(QDir(bin + "Report").entryList(tutto), QStringList());
+}
