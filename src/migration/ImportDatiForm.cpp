@@ -40,8 +40,8 @@
 #include "migration/TabelleImport.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
-#include "platform/IniFile.h"
 #include "platform/Importo.h"
+#include "platform/IniFile.h"
 
 namespace curavel {
 
@@ -930,8 +930,8 @@ bool TImportDatiForm::Importazione::legaRiga(int r, const std::vector<QString> &
         }
         if (regola == Regola::Decimale && !v.valore.isNull()) {
             // an amount keeps four decimals, its column perhaps fewer: what is rounded is counted
-            const int tenuti = colonna && DecimaliColonna(*colonna) >= 0 ? std::min(DecimaliColonna(*colonna), 4)
-                                                                          : Importo::Decimali;
+            const int tenuti =
+                colonna && DecimaliColonna(*colonna) >= 0 ? std::min(DecimaliColonna(*colonna), 4) : Importo::Decimali;
             if (decimaliScritti(sorgente->TestoDi(campi[i], grezzo)) > tenuti)
                 contaArrotondato(sorgente->NomeCampo(campi[i]));
         }
@@ -966,8 +966,10 @@ void TImportDatiForm::Importazione::concludi()
             const QString campi = elencoCampi(f.TableBDE1.ByteNonDecodificati(), totale);
             if (totale > 0)
                 f.Riga("Attenzione: " + QString::number(totale) + " byte che la code page della tabella " +
-                       f.inImport_.Nome + " non definisce, importati come carattere sostitutivo (U+FFFD), "
-                       "nei campi " + campi);
+                       f.inImport_.Nome +
+                       " non definisce, importati come carattere sostitutivo (U+FFFD), "
+                       "nei campi " +
+                       campi);
         }
         f.Riga(QString());
     }

@@ -177,10 +177,7 @@ constexpr int TipoSmallint = 7, TipoInteger = 8, TipoBigint = 16;
 bool interoScalato(int tipo) { return tipo == TipoSmallint || tipo == TipoInteger || tipo == TipoBigint; }
 } // namespace
 
-int DecimaliColonna(const ColonnaArchivio &colonna)
-{
-    return interoScalato(colonna.tipo) ? -colonna.scala : -1;
-}
+int DecimaliColonna(const ColonnaArchivio &colonna) { return interoScalato(colonna.tipo) ? -colonna.scala : -1; }
 
 QString RifiutoColonna(const ColonnaArchivio &colonna, const QVariant &valore)
 {

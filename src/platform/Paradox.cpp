@@ -79,10 +79,7 @@ QString trovaNome(const QString &cartella, const QString &nome)
 
 class Conversione {
 public:
-    Conversione(const char *a, const char *da)
-        : cd_(iconv_open(a, da)), daUtf8_(std::strcmp(da, "UTF-8") == 0)
-    {
-    }
+    Conversione(const char *a, const char *da) : cd_(iconv_open(a, da)), daUtf8_(std::strcmp(da, "UTF-8") == 0) {}
     ~Conversione()
     {
         if (cd_ != iconv_t(-1))
@@ -122,10 +119,10 @@ public:
                 // a byte the code page leaves undefined: one replacement
                 // character, and the next byte read on its own (in a
                 // single-byte code page 0x80-0xBF are characters, € ’ ° ´...)
-                static const char sostituto[] = "\xEF\xBF\xBD";
                 if (outLeft >= 3) {
-                    std::memcpy(dst, sostituto, 3);
-                    dst += 3;
+                    *dst++ = char(0xEF); // U+FFFD in UTF-8
+                    *dst++ = char(0xBF);
+                    *dst++ = char(0xBD);
                     outLeft -= 3;
                 }
                 ++src;

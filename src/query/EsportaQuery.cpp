@@ -113,8 +113,10 @@ QByteArray ansi(QStringView testo, qsizetype *mancanti = nullptr)
     b.reserve(testo.size());
     for (qsizetype i = 0; i < testo.size(); ++i) {
         char32_t c = testo[i].unicode();
-        if (testo[i].isHighSurrogate() && i + 1 < testo.size() && testo[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(testo[i], testo[++i]);
+        if (testo[i].isHighSurrogate() && i + 1 < testo.size() && testo[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(testo[i], testo[i + 1]);
+            ++i;
+        }
         const int byte = byteCp1252(c);
         if (byte < 0 && mancanti)
             ++*mancanti;
@@ -149,7 +151,6 @@ QString testoMemo(const QVariant &v)
 
 bool memoOBlob(CampoRisposta::Genere g) { return g == CampoRisposta::Memo || g == CampoRisposta::Blob; }
 
-
 // What an export changed of the values it wrote, by column, told at its end:
 // each kind of change with how many values, and in which columns.
 class Alterazioni {
@@ -175,8 +176,7 @@ public:
             "Valori con caratteri che la code page 1252 non ha, scritti come byte 0x1A",
             "Valori con caratteri che la code page 1252 non ha, scritti come \"?\"",
             "Memo troncati alla larghezza della colonna (\"Esporta campi memo estesi\" non scelto)",
-            "Valori che contengono il separatore, scritti senza virgolette: chi legge il file vi trova una colonna in "
-            "più",
+            "Valori con il separatore, non tra virgolette: la loro riga ha una colonna in più",
             "Valori con ritorni a capo, scritti come spazi",
             "Memo con ritorni a capo lasciati nel file: la riga continua sulle righe seguenti",
             "Memo con \";\" scritti come \",\"",
@@ -189,8 +189,8 @@ public:
         QString nota;
         for (size_t t = 0; t < conteggi_.size(); ++t)
             if (!conteggi_[t].empty())
-                nota += QStringLiteral("\r\n") + QString::fromUtf8(testi[t]) + QStringLiteral(": ") +
-                        elenco(conteggi_[t]);
+                nota +=
+                    QStringLiteral("\r\n") + QString::fromUtf8(testi[t]) + QStringLiteral(": ") + elenco(conteggi_[t]);
         return nota.isEmpty() ? messaggio : messaggio + QStringLiteral("\r\n\r\nAttenzione:") + nota;
     }
 
@@ -470,8 +470,7 @@ void righeParadox(Riga &file, const std::vector<ColonnaTesto> &colonne, const st
 // time; the values it cuts or cannot write as they are go into `alterazioni`.
 class FileTesto {
 public:
-    FileTesto(const QString &percorso, Alterazioni &alterazioni)
-        : f_(percorso), alterazioni_(alterazioni)
+    FileTesto(const QString &percorso, Alterazioni &alterazioni) : f_(percorso), alterazioni_(alterazioni)
     {
         if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error(
@@ -1439,11 +1438,12 @@ CampoNumericoDBF misuraNumerico(TQueryForm &f, int colonna, int righe, const QSt
         const qsizetype punto = c.indexOf('.');
         const int i = int(punto < 0 ? c.size() : punto);
         if (c.isEmpty() || i > LarghezzaMassimaDBF)
-            throw RifiutoDBF(QStringLiteral("Il valore %1 della colonna %2 non entra in un campo numerico dBase (al più "
-                                            "%3 caratteri): la tabella DBF non è stata scritta.")
-                                 .arg(c.isEmpty() ? TModelloQuery::Testo(v) : QString::fromLatin1(c), nome)
-                                 .arg(LarghezzaMassimaDBF)
-                                 .toStdString());
+            throw RifiutoDBF(
+                QStringLiteral("Il valore %1 della colonna %2 non entra in un campo numerico dBase (al più "
+                               "%3 caratteri): la tabella DBF non è stata scritta.")
+                    .arg(c.isEmpty() ? TModelloQuery::Testo(v) : QString::fromLatin1(c), nome)
+                    .arg(LarghezzaMassimaDBF)
+                    .toStdString());
         interi = std::max(interi, i);
         if (punto >= 0)
             decimali = std::max(decimali, int(c.size() - punto - 1));

@@ -182,8 +182,9 @@ TEST_F(ParadoxTest, EveryByteOfACodePageIsReadOnItsOwn)
         EXPECT_EQ(t.Testo("RagSoc"), c.atteso);
         t.Next();
         EXPECT_EQ(t.Testo("RagSoc"), "abc");
-        const auto atteso = c.nonDecodificati > 0 ? std::vector<std::pair<QString, qint64>>{{"RagSoc", c.nonDecodificati}}
-                                                  : std::vector<std::pair<QString, qint64>>{};
+        const auto atteso = c.nonDecodificati > 0
+                                ? std::vector<std::pair<QString, qint64>>{{"RagSoc", c.nonDecodificati}}
+                                : std::vector<std::pair<QString, qint64>>{};
         EXPECT_EQ(t.ByteNonDecodificati(), atteso);
     }
 }

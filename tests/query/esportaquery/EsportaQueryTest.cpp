@@ -619,8 +619,8 @@ TEST_F(EsportaFirebird, ValoriCheLaCellaNonTieneScrittiComeTesto)
             copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "OSTILE.TXT") + nota +
                                "\r\nValori con caratteri che la code page 1252 non ha, scritti come byte 0x1A: 1, "
                                "nelle colonne NOME (1)"
-                               "\r\nValori che contengono il separatore, scritti senza virgolette: chi legge il file "
-                               "vi trova una colonna in più: 3, nelle colonne IMPORTO (3)"
+                               "\r\nValori con il separatore, non tra virgolette: la loro riga ha una colonna in più: "
+                               "3, nelle colonne IMPORTO (3)"
                                "\r\nOrari con frazioni di secondo, scritti senza: 1, nelle colonne ORA (1)");
             clic(Parte<QPushButton>(f, "ButtonEsporta"));
             VerificaCopione();
@@ -928,8 +928,8 @@ TEST_F(EsportaOstile, OgniFormatoLettoDaAltri)
                   "DescrizioneLungaDelCampo (1)"
                   "\r\nMemo troncati alla larghezza della colonna (\"Esporta campi memo estesi\" non scelto): 2, nelle "
                   "colonne Nota (2)"
-                  "\r\nValori che contengono il separatore, scritti senza virgolette: chi legge il file vi trova una "
-                  "colonna in più: 1, nelle colonne DescrizioneLungaDelCampo (1)"
+                  "\r\nValori con il separatore, non tra virgolette: la loro riga ha una colonna in più: 1, nelle "
+                  "colonne DescrizioneLungaDelCampo (1)"
                   "\r\nValori con ritorni a capo, scritti come spazi: 1, nelle colonne Nota (1)");
     EXPECT_EQ(leggiConPython(R"(
 import sys, csv
