@@ -24,6 +24,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "foundation/ApriDatabase.h"
 #include "foundation/Avvio.h"
@@ -39,6 +40,7 @@
 #include "migration/TabelleImport.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
+#include "platform/Importo.h"
 #include "platform/IniFile.h"
 
 namespace curavel {
@@ -617,6 +619,11 @@ struct TImportDatiForm::Importazione {
     std::vector<int> campi, flag;
     QStringList duplicati;
     int scritti = 0, trovati = 0;
+    // the target's column of each value, when the catalogue names it
+    std::vector<std::optional<ColonnaArchivio>> destinazione;
+    // per old field, the amounts rounded to the decimals their column keeps
+    std::vector<std::pair<QString, qint64>> arrotondati;
+    void contaArrotondato(const QString &campo);
 };
 
 TImportDatiForm::Importazione::Importazione(TImportDatiForm &f, const MembroImport &m)
@@ -658,6 +665,44 @@ void TImportDatiForm::Importazione::rigaRifiutata(int r, const IBError &e)
                  f.QueryFDB1->TestoConValori().split(QStringLiteral("\r\n")));
     esito = false;
 }
+
+void TImportDatiForm::Importazione::contaArrotondato(const QString &campo)
+{
+    for (auto &[nome, n] : arrotondati)
+        if (nome == campo) {
+            ++n;
+            return;
+        }
+    arrotondati.emplace_back(campo, 1);
+}
+
+namespace {
+
+// The decimals a number's text holds, its trailing zeros aside.
+int decimaliScritti(const QString &testo)
+{
+    const QString t = testo.trimmed();
+    const qsizetype punto = std::max(t.lastIndexOf('.'), t.lastIndexOf(','));
+    if (punto < 0)
+        return 0;
+    qsizetype fine = t.size();
+    while (fine > punto + 1 && t[fine - 1] == '0')
+        --fine;
+    return int(fine - punto - 1);
+}
+
+QString elencoCampi(const std::vector<std::pair<QString, qint64>> &conti, qint64 &totale)
+{
+    QStringList campi;
+    totale = 0;
+    for (const auto &[nome, n] : conti) {
+        totale += n;
+        campi << nome + " (" + QString::number(n) + ')';
+    }
+    return campi.join(QStringLiteral(", "));
+}
+
+} // namespace
 
 // An operation on the import query; a failure shows its statement.
 template <class Azione>
@@ -709,6 +754,10 @@ void TImportDatiForm::Importazione::apriSorgente(const QString &lavoro)
     QString motivo;
     if (paradox && f.CheckTabellaPX(PercorsoParadox(lavoro, inImport.Percorso), inImport.Nome, &motivo)) {
         sorgente = std::make_unique<SorgenteParadox>(f.TableBDE1);
+        if (!f.TableBDE1.CodepageConosciuta())
+            f.Riga("Attenzione: la tabella " + inImport.Nome + " indica la code page " +
+                   QString::number(f.TableBDE1.Codepage()) +
+                   ", che non è conosciuta: i suoi testi sono letti come code page 1252");
     } else if (paradox) {
         // the list saw the file, the run cannot read it: the reason goes with the line
         f.fallimento(
@@ -796,6 +845,16 @@ void TImportDatiForm::Importazione::riversa()
     const int obbligatorio = m.campoObbligatorio.isEmpty() ? -1 : sorgente->Campo(m.campoObbligatorio);
     const int saltaVuoto = m.campoSaltaVuoto.isEmpty() ? -1 : sorgente->Campo(m.campoSaltaVuoto);
     trovati = sorgente->Conteggio();
+    // each value is checked against its column before the insert, so that
+    // a refusal names the field, where the engine's would name none
+    std::map<QString, ColonnaArchivio> colonne;
+    prova([&] { colonne = ColonneArchivio(*f.QueryFDB1, m.tabella); });
+    if (!esito)
+        return;
+    for (const QString &nome : ColonneDestinazione(m)) {
+        const auto c = colonne.find(nome);
+        destinazione.push_back(c == colonne.end() ? std::nullopt : std::optional<ColonnaArchivio>(c->second));
+    }
     f.QueryFDB1->Close();
     f.QueryFDB1->SQL = IstruzioneMembro(m);
     // the parameters' names, made once for all the rows
@@ -860,11 +919,21 @@ bool TImportDatiForm::Importazione::legaRiga(int r, const std::vector<QString> &
             (regola == Regola::Testo || regola == Regola::Chiave || regola == Regola::ChiaveIntera) &&
             grezzo.typeId() != QMetaType::QString && !grezzo.isNull())
             v.valore = grezzo;
+        const std::optional<ColonnaArchivio> &colonna = i < destinazione.size() ? destinazione[i] : std::nullopt;
+        if (v.errore.isEmpty() && colonna)
+            v.errore = RifiutoColonna(*colonna, v.valore);
         if (!v.errore.isEmpty()) {
             f.fallimento(QStringList{"Tabella " + f.inImport_.Nome + ", record " + QString::number(r + 1) + ", campo " +
                                      sorgente->NomeCampo(campi[i]) + ": " + v.errore});
             esito = false;
             return false;
+        }
+        if (regola == Regola::Decimale && !v.valore.isNull()) {
+            // an amount keeps four decimals, its column perhaps fewer: what is rounded is counted
+            const int tenuti =
+                colonna && DecimaliColonna(*colonna) >= 0 ? std::min(DecimaliColonna(*colonna), 4) : Importo::Decimali;
+            if (decimaliScritti(sorgente->TestoDi(campi[i], grezzo)) > tenuti)
+                contaArrotondato(sorgente->NomeCampo(campi[i]));
         }
         f.QueryFDB1->SetParam(nome, v.valore);
     }
@@ -887,6 +956,21 @@ void TImportDatiForm::Importazione::concludi()
         else
             f.Riga("Riversamento dati " + m.tabella + " completato: importati " + QString::number(trovati) +
                    " record.");
+        qint64 totale = 0;
+        if (!arrotondati.empty()) {
+            const QString campi = elencoCampi(arrotondati, totale);
+            f.Riga("Attenzione: " + QString::number(totale) +
+                   " importi arrotondati ai decimali della colonna di destinazione, nei campi " + campi);
+        }
+        if (paradox && sorgente) {
+            const QString campi = elencoCampi(f.TableBDE1.ByteNonDecodificati(), totale);
+            if (totale > 0)
+                f.Riga("Attenzione: " + QString::number(totale) + " byte che la code page della tabella " +
+                       f.inImport_.Nome +
+                       " non definisce, importati come carattere sostitutivo (U+FFFD), "
+                       "nei campi " +
+                       campi);
+        }
         f.Riga(QString());
     }
     if (esito && !m.testata.isEmpty())

@@ -13,20 +13,23 @@ namespace curavel {
 namespace {
 
 // A two-digit year is read in 1950-2049; for a date that can only be past
-// (`passata`), in the century that keeps it on or before today.
+// (`passata`), in the century that keeps it on or before today. The century
+// is chosen before the date is checked: 29/02/00 is a day of 2000, though
+// 1900 had none.
 QDate dataDaTesto(const QString &t, bool passata)
 {
-    for (const char *f : {"dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy", "d/M/yy", "yyyy-MM-dd", "dd-MM-yyyy", "dd.MM.yyyy"}) {
-        QDate d = QDate::fromString(t, QString::fromLatin1(f));
-        if (d.isValid()) {
-            if (QString::fromLatin1(f).endsWith(QLatin1String("yy")) &&
-                !QString::fromLatin1(f).endsWith(QLatin1String("yyyy"))) {
-                // Qt reads it in the 1900s
-                const QDate duemila = d.addYears(100);
-                d = passata ? (duemila <= QDate::currentDate() ? duemila : d) : (d.year() < 1950 ? duemila : d);
-            }
+    static const QRegularExpression breve(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2})$"));
+    if (const QRegularExpressionMatch m = breve.match(t); m.hasMatch()) {
+        const int giorno = m.captured(1).toInt(), mese = m.captured(2).toInt(), anno = m.captured(3).toInt();
+        const QDate duemila(2000 + anno, mese, giorno), novecento(1900 + anno, mese, giorno);
+        if (passata)
+            return duemila.isValid() && duemila <= QDate::currentDate() ? duemila : novecento;
+        return anno < 50 ? duemila : novecento;
+    }
+    for (const char *f : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd", "dd-MM-yyyy", "dd.MM.yyyy"}) {
+        const QDate d = QDate::fromString(t, QString::fromLatin1(f));
+        if (d.isValid())
             return d;
-        }
     }
     return {};
 }

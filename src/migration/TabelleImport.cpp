@@ -2,6 +2,8 @@
 
 #include <QVariant>
 #include <iterator>
+#include <limits>
+#include <stdexcept>
 
 #include "foundation/Utilita.h"
 #include "migration/ImportTabella.h"
@@ -149,6 +151,66 @@ std::vector<qint64> RigheTabelle(IBDatabase *db, const QStringList &tabelle)
         q.Close();
     }
     return righe;
+}
+
+std::map<QString, ColonnaArchivio> ColonneArchivio(IBQuery &q, const QString &tabella)
+{
+    q.Close();
+    q.SQL = QStringList{QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SCALE,"),
+                        QStringLiteral("F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF"),
+                        QStringLiteral("JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"),
+                        QStringLiteral("WHERE RF.RDB$RELATION_NAME = :TABELLA")};
+    q.SetParam(QStringLiteral("TABELLA"), tabella.toUpper());
+    q.Open();
+    std::map<QString, ColonnaArchivio> colonne;
+    for (; !q.Eof(); q.Next())
+        colonne[q.Fields(0).AsString().toUpper()] = {q.Fields(1).AsInteger(), q.Fields(2).AsInteger(),
+                                                     q.Fields(3).AsInteger()};
+    q.Close();
+    return colonne;
+}
+
+namespace {
+// the catalogue's type codes
+constexpr int TipoSmallint = 7, TipoInteger = 8, TipoBigint = 16;
+
+bool interoScalato(int tipo) { return tipo == TipoSmallint || tipo == TipoInteger || tipo == TipoBigint; }
+} // namespace
+
+int DecimaliColonna(const ColonnaArchivio &colonna) { return interoScalato(colonna.tipo) ? -colonna.scala : -1; }
+
+QString RifiutoColonna(const ColonnaArchivio &colonna, const QVariant &valore)
+{
+    if (valore.isNull() || !valore.isValid())
+        return {};
+    if (interoScalato(colonna.tipo) && valore.metaType() == QMetaType::fromType<Importo>()) {
+        const Importo imp = valore.value<Importo>();
+        const qint64 massimo = colonna.tipo == TipoSmallint  ? 32767
+                               : colonna.tipo == TipoInteger ? 2147483647
+                                                             : std::numeric_limits<qint64>::max();
+        qint64 scalato = 0;
+        bool fuori = false;
+        try {
+            scalato = imp.Scalato(colonna.scala);
+        } catch (const std::overflow_error &) {
+            fuori = true;
+        }
+        if (fuori || scalato > massimo || scalato < -massimo - 1) {
+            if (colonna.scala != 0)
+                return QStringLiteral("valore %1 fuori dall'intervallo della colonna (NUMERIC con %2 decimali)")
+                    .arg(imp.NumeroSQL())
+                    .arg(-colonna.scala);
+            const QString tipo = colonna.tipo == TipoSmallint  ? QStringLiteral("SMALLINT")
+                                 : colonna.tipo == TipoInteger ? QStringLiteral("INTEGER")
+                                                               : QStringLiteral("BIGINT");
+            return QStringLiteral("valore %1 fuori dall'intervallo della colonna (%2: da %3 a %4)")
+                .arg(imp.NumeroSQL(), tipo)
+                .arg(-massimo - 1)
+                .arg(massimo);
+        }
+        return {};
+    }
+    return {};
 }
 
 QString ClassificazioneDatiIncompleti(IBQuery &q)

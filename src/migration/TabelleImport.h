@@ -10,7 +10,9 @@
 // failure and commits nothing.
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,6 +32,22 @@ std::optional<qint64> CodicePiuAlto(IBQuery &q, const QString &tabella, const QS
 qint64 ValoreGeneratore(IBQuery &q, const QString &generatore);
 void SvuotaTabella(IBQuery &q, const QString &tabella);
 void ImpostaGeneratore(IBQuery &q, const QString &generatore, qint64 valore);
+
+// What the archive keeps in a column of a target table, as its catalogue
+// tells it: the engine's type code, the scale (decimals, as a negative
+// number) and the length in characters of a text.
+struct ColonnaArchivio {
+    int tipo = 0, scala = 0, caratteri = 0;
+};
+// The columns of the table, by upper-case name.
+std::map<QString, ColonnaArchivio> ColonneArchivio(IBQuery &q, const QString &tabella);
+// Why the column cannot take the value, in words for the migration's log;
+// empty when it can. Only what the database layer does not refuse by name
+// itself is checked here: an amount beyond a whole-number column's range.
+QString RifiutoColonna(const ColonnaArchivio &colonna, const QVariant &valore);
+// How many decimals the column keeps: its scale for a whole-number type,
+// 0 for one without scale, -1 when it keeps the value as it is.
+int DecimaliColonna(const ColonnaArchivio &colonna);
 
 // The rows of tabella whose link column names no ID of testata: how many,
 // and the first codes (at most massimo) they name, in order.

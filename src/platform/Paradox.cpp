@@ -79,12 +79,14 @@ QString trovaNome(const QString &cartella, const QString &nome)
 
 class Conversione {
 public:
-    Conversione(const char *a, const char *da) : cd_(iconv_open(a, da)) {}
+    Conversione(const char *a, const char *da) : cd_(iconv_open(a, da)), daUtf8_(std::strcmp(da, "UTF-8") == 0) {}
     ~Conversione()
     {
         if (cd_ != iconv_t(-1))
             iconv_close(cd_);
     }
+    Conversione(const Conversione &) = delete;
+    Conversione &operator=(const Conversione &) = delete;
     QByteArray operator()(const QByteArray &in) const
     {
         if (cd_ == iconv_t(-1) || in.isEmpty())
@@ -98,21 +100,33 @@ public:
         while (inLeft > 0) {
             if (iconv(cd_, &src, &inLeft, &dst, &outLeft) != size_t(-1))
                 break;
-            if (errno == EILSEQ || errno == EINVAL) {
-                // a character the code page lacks
+            if (errno != EILSEQ && errno != EINVAL)
+                break;
+            ++sostituiti_;
+            if (daUtf8_) {
+                // a character the code page lacks: '?', and the rest of its UTF-8 sequence skipped
                 if (outLeft > 0) {
                     *dst++ = '?';
                     --outLeft;
                 }
                 ++src;
                 --inLeft;
-                // skip the rest of a UTF-8 sequence
                 while (inLeft > 0 && (uchar(*src) & 0xC0) == 0x80) {
                     ++src;
                     --inLeft;
                 }
             } else {
-                break;
+                // a byte the code page leaves undefined: one replacement
+                // character, and the next byte read on its own (in a
+                // single-byte code page 0x80-0xBF are characters, € ’ ° ´...)
+                if (outLeft >= 3) {
+                    *dst++ = char(0xEF); // U+FFFD in UTF-8
+                    *dst++ = char(0xBF);
+                    *dst++ = char(0xBD);
+                    outLeft -= 3;
+                }
+                ++src;
+                --inLeft;
             }
         }
         out.resize(out.size() - int(outLeft));
@@ -134,9 +148,13 @@ public:
             return s.toLatin1();
         return (*this)(s.toUtf8());
     }
+    // How many bytes or characters were replaced so far.
+    qint64 Sostituiti() const { return sostituiti_; }
 
 private:
     iconv_t cd_;
+    bool daUtf8_;
+    mutable qint64 sostituiti_ = 0;
 };
 
 bool codepageNota(int codepage)
@@ -945,6 +963,8 @@ struct TabellaParadox::Dati {
     std::vector<CampoParadox> campi;
     int chiavi = 0;
     int codepage = 1252;
+    // per field, the bytes of the file its code page leaves undefined (read as U+FFFD)
+    std::vector<qint64> nonDecodificati;
     int dimensioneRecord = 0;
     std::vector<std::vector<QVariant>> righe; // in primary-key order
     bool soloStruttura = false;               // the fields read, not the rows
@@ -1115,6 +1135,7 @@ void TabellaParadox::Dati::prendiDalGemello(const Dati &altro, const Timbro &pri
     campi = altro.campi;
     chiavi = altro.chiavi;
     codepage = altro.codepage;
+    nonDecodificati = altro.nonDecodificati;
     dimensioneRecord = altro.dimensioneRecord;
     lettoMemo = altro.lettoMemo;
     if (!soloStruttura)
@@ -1276,11 +1297,15 @@ void TabellaParadox::Dati::leggiFile()
     if (!scelta)
         nuove.reserve(size_t(std::max(numero, 0)));
     // a blank value is all zero bytes (pxlib reads a blank long as its lowest value)
+    std::vector<qint64> nuoviNonDecodificati(size_t(n), 0);
     const auto valore = [&](int i, char *p) {
         const pxfield_t *f = PX_get_field(px.doc, i);
-        return std::all_of(p, p + f->px_flen, [](char c) { return c == 0; })
-                   ? QVariant()
-                   : valoreDalFile(px.doc, f, p, inUtf8, memo);
+        if (std::all_of(p, p + f->px_flen, [](char c) { return c == 0; }))
+            return QVariant();
+        const qint64 prima = inUtf8.Sostituiti();
+        QVariant v = valoreDalFile(px.doc, f, p, inUtf8, memo);
+        nuoviNonDecodificati[size_t(i)] += inUtf8.Sostituiti() - prima;
+        return v;
     };
     // the fields a choice of rows looks at, and where each lies in the record
     std::vector<int> inizio(size_t(n) + 1, 0), daScegliere;
@@ -1318,6 +1343,7 @@ void TabellaParadox::Dati::leggiFile()
     campi = std::move(nuoviCampi);
     chiavi = nuoveChiavi;
     codepage = cp;
+    nonDecodificati = std::move(nuoviNonDecodificati);
     dimensioneRecord = dimRec;
     righe = std::move(nuove);
     letto = prima;
@@ -1867,6 +1893,16 @@ QString TabellaParadox::Percorso() const { return d->percorso; }
 const std::vector<CampoParadox> &TabellaParadox::Campi() const { return d->campi; }
 int TabellaParadox::NumeroChiavi() const { return d->chiavi; }
 int TabellaParadox::Codepage() const { return d->codepage; }
+bool TabellaParadox::CodepageConosciuta() const { return codepageNota(d->codepage); }
+
+std::vector<std::pair<QString, qint64>> TabellaParadox::ByteNonDecodificati() const
+{
+    std::vector<std::pair<QString, qint64>> conti;
+    for (size_t i = 0; i < d->nonDecodificati.size() && i < d->campi.size(); ++i)
+        if (d->nonDecodificati[i] > 0)
+            conti.emplace_back(d->campi[i].nome, d->nonDecodificati[i]);
+    return conti;
+}
 
 int TabellaParadox::IndiceCampo(const QString &nome) const
 {

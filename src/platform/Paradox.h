@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace curavel {
@@ -163,6 +164,12 @@ public:
     int IndiceCampo(const QString &nome) const; // -1 when missing; any case
     int NumeroChiavi() const;
     int Codepage() const;
+    // Whether the layer knows the code page the table names; an unknown one
+    // is read as code page 1252.
+    bool CodepageConosciuta() const;
+    // The fields whose text, as last read from the file, held bytes its code
+    // page leaves undefined, and how many: each was read as one U+FFFD.
+    std::vector<std::pair<QString, qint64>> ByteNonDecodificati() const;
 
     // Reads again what other workstations wrote (nothing when the file is as
     // it was read); the position follows the key.

@@ -19,12 +19,14 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <shapefil.h>
 #include <stdexcept>
 #include <xlsxwriter.h>
@@ -85,12 +87,50 @@ namespace {
 
 // ---- single-byte text ----------------------------------------------------------------------
 
-QByteArray ansi(const QString &testo)
+// Code page 1252: ASCII and Latin-1's upper half as they are, and these
+// characters in 0x80-0x9F (0 where the code page has none).
+constexpr char16_t Cp1252Alti[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The byte of a character in code page 1252; -1 when it has none.
+int byteCp1252(char32_t c)
 {
-    QStringEncoder e("windows-1252", QStringConverter::Flag::Stateless);
-    if (!e.isValid())
-        return testo.toLatin1();
-    return e.encode(testo);
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return int(c);
+    for (int i = 0; i < 32; ++i)
+        if (Cp1252Alti[i] != 0 && Cp1252Alti[i] == c)
+            return 0x80 + i;
+    return -1;
+}
+
+// Single-byte text: a character the code page lacks (a pair of surrogates
+// being one) is written as the byte 0x1A (SUB); `mancanti` counts them.
+QByteArray ansi(QStringView testo, qsizetype *mancanti = nullptr)
+{
+    QByteArray b;
+    b.reserve(testo.size());
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        char32_t c = testo[i].unicode();
+        if (testo[i].isHighSurrogate() && i + 1 < testo.size() && testo[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(testo[i], testo[i + 1]);
+            ++i;
+        }
+        const int byte = byteCp1252(c);
+        if (byte < 0 && mancanti)
+            ++*mancanti;
+        b += char(byte < 0 ? 0x1A : byte);
+    }
+    return b;
+}
+
+// Whether code page 1252 lacks some character of the text.
+bool mancaInCp1252(QStringView testo)
+{
+    qsizetype mancanti = 0;
+    ansi(testo, &mancanti);
+    return mancanti > 0;
 }
 
 QString daAnsi(const QByteArray &byte)
@@ -111,33 +151,70 @@ QString testoMemo(const QVariant &v)
 
 bool memoOBlob(CampoRisposta::Genere g) { return g == CampoRisposta::Memo || g == CampoRisposta::Blob; }
 
-// Code page 1252 has no byte for some characters: the encoder writes 0x1A
-// (SUB) for each. The count of those in `byte`, made from a text that held
-// no U+001A of its own.
-qsizetype sostituiti(QByteArrayView byte) { return byte.count('\x1a'); }
-
 // What an export changed of the values it wrote, by column, told at its end:
-// texts cut to what their place holds, characters code page 1252 lacks.
+// each kind of change with how many values, and in which columns.
 class Alterazioni {
 public:
-    void Troncato(const QString &colonna) { conta(troncati_, colonna); }
-    void Sostituito(const QString &colonna) { conta(sostituiti_, colonna); }
+    void Troncato(const QString &colonna) { conta(Tipo::Troncato, colonna); }
+    void Sostituito(const QString &colonna) { conta(Tipo::Sostituito, colonna); }
+    void Interrogativo(const QString &colonna) { conta(Tipo::Interrogativo, colonna); }
+    void MemoTroncato(const QString &colonna) { conta(Tipo::MemoTroncato, colonna); }
+    void ConSeparatore(const QString &colonna) { conta(Tipo::ConSeparatore, colonna); }
+    void ACapoInSpazi(const QString &colonna) { conta(Tipo::ACapoInSpazi, colonna); }
+    void ACapoNelFile(const QString &colonna) { conta(Tipo::ACapoNelFile, colonna); }
+    void PuntoEVirgola(const QString &colonna) { conta(Tipo::PuntoEVirgola, colonna); }
+    void SenzaFrazioni(const QString &colonna) { conta(Tipo::SenzaFrazioni, colonna); }
+    void Arrotondato(const QString &colonna) { conta(Tipo::Arrotondato, colonna); }
+    void NumeroComeTesto(const QString &colonna) { conta(Tipo::NumeroComeTesto, colonna); }
+    void DataComeTesto(const QString &colonna) { conta(Tipo::DataComeTesto, colonna); }
+    void TroncatoCella(const QString &colonna) { conta(Tipo::TroncatoCella, colonna); }
     // The end message with the note of what was changed, when anything was.
     QString Messaggio(const QString &messaggio) const
     {
+        static const char *const testi[] = {
+            "Valori troncati",
+            "Valori con caratteri che la code page 1252 non ha, scritti come byte 0x1A",
+            "Valori con caratteri che la code page 1252 non ha, scritti come \"?\"",
+            "Memo troncati alla larghezza della colonna (\"Esporta campi memo estesi\" non scelto)",
+            "Valori con il separatore, non tra virgolette: la loro riga ha una colonna in più",
+            "Valori con ritorni a capo, scritti come spazi",
+            "Memo con ritorni a capo lasciati nel file: la riga continua sulle righe seguenti",
+            "Memo con \";\" scritti come \",\"",
+            "Orari con frazioni di secondo, scritti senza",
+            "Numeri arrotondati ai decimali del campo",
+            "Numeri che una cella numerica non tiene esattamente, scritti come testo",
+            "Date che una cella data non tiene (prima del 1900), scritte come testo",
+            "Testi troncati a 32.767 caratteri, il massimo di una cella",
+        };
         QString nota;
-        if (!troncati_.empty())
-            nota += QStringLiteral("\r\nValori troncati: ") + elenco(troncati_);
-        if (!sostituiti_.empty())
-            nota += QStringLiteral("\r\nValori con caratteri che la code page 1252 non ha, scritti come byte 0x1A: ") +
-                    elenco(sostituiti_);
+        for (size_t t = 0; t < conteggi_.size(); ++t)
+            if (!conteggi_[t].empty())
+                nota +=
+                    QStringLiteral("\r\n") + QString::fromUtf8(testi[t]) + QStringLiteral(": ") + elenco(conteggi_[t]);
         return nota.isEmpty() ? messaggio : messaggio + QStringLiteral("\r\n\r\nAttenzione:") + nota;
     }
 
 private:
+    enum class Tipo {
+        Troncato,
+        Sostituito,
+        Interrogativo,
+        MemoTroncato,
+        ConSeparatore,
+        ACapoInSpazi,
+        ACapoNelFile,
+        PuntoEVirgola,
+        SenzaFrazioni,
+        Arrotondato,
+        NumeroComeTesto,
+        DataComeTesto,
+        TroncatoCella,
+        Numero
+    };
     using Conteggi = std::vector<std::pair<QString, qint64>>;
-    static void conta(Conteggi &c, const QString &colonna)
+    void conta(Tipo t, const QString &colonna)
     {
+        Conteggi &c = conteggi_[size_t(t)];
         for (auto &[nome, n] : c)
             if (nome == colonna) {
                 ++n;
@@ -155,8 +232,18 @@ private:
         }
         return QString::number(totale) + QStringLiteral(", nelle colonne ") + colonne.join(QStringLiteral(", "));
     }
-    Conteggi troncati_, sostituiti_;
+    std::array<Conteggi, size_t(Tipo::Numero)> conteggi_;
 };
+
+// A time or a timestamp holding a fraction of a second, which the text formats leave out.
+bool frazioneDiSecondo(const QVariant &v)
+{
+    switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+    case QMetaType::QTime: return v.toTime().msec() != 0;
+    case QMetaType::QDateTime: return v.toDateTime().time().msec() != 0;
+    default: return false;
+    }
+}
 
 // An export's end message, with what it changed: a warning then.
 void fine(QWidget *f, const Alterazioni &alterazioni, const QString &messaggio)
@@ -213,17 +300,23 @@ void aggiungiValore(Riga &riga, const ColonnaTesto &c, const QVariant &v, const 
         const QString n = formattaNumero(c, v);
         // right-aligned: the leading blanks stay, an empty value is empty unless fixed
         const QString allineato = o.paradox || n.size() >= c.larghezza ? n : AllineaDestra(n, c.larghezza);
-        riga.Chiuso(c, chiudiValore(allineato, c.larghezza, o.fissa), true);
+        riga.Chiuso(c, chiudiValore(allineato, c.larghezza, o.fissa), true, o);
         return;
     }
     if (!o.paradox && memoOBlob(c.tipo) && o.memoEstesi) {
         QString t = testoMemo(v);
         if (o.rtf)
             t = EsportaRTFInChiaro(t);
-        t.replace(';', ',');
+        if (t.contains(';')) {
+            riga.Cambiato(&Alterazioni::PuntoEVirgola, c);
+            t.replace(';', ',');
+        }
         if (!o.tag.isEmpty())
             t.replace(QStringLiteral("\r\n"), o.tag);
-        riga.Chiuso(c, chiudiValore(t, c.larghezza, o.fissa), false);
+        // the format keeps a whole memo's line breaks: its row goes on over the next lines
+        if (t.contains('\r') || t.contains('\n'))
+            riga.Cambiato(&Alterazioni::ACapoNelFile, c);
+        riga.Chiuso(c, chiudiValore(t, c.larghezza, o.fissa), false, o);
         return;
     }
     if (memoOBlob(c.tipo)) {
@@ -246,7 +339,10 @@ void aggiungiValore(Riga &riga, const ColonnaTesto &c, const QVariant &v, const 
     case QMetaType::QDate:
         riga.Valore(c, QStringView(o.formati->DateToStr(*static_cast<const QDate *>(v.constData()))), o, true);
         return;
-    default: riga.Valore(c, QStringView(TModelloQuery::Testo(v)), o, true);
+    default:
+        if (frazioneDiSecondo(v))
+            riga.Cambiato(&Alterazioni::SenzaFrazioni, c);
+        riga.Valore(c, QStringView(TModelloQuery::Testo(v)), o, true);
     }
 }
 
@@ -299,13 +395,14 @@ public:
             allarga(c, t.size());
     }
     void Valore(const ColonnaTesto &c, QLatin1StringView cifre, const OpzioniTesto &) { allarga(c, cifre.size()); }
-    void Chiuso(const ColonnaTesto &c, const QString &t, bool numero)
+    void Chiuso(const ColonnaTesto &c, const QString &t, bool numero, const OpzioniTesto &)
     {
         if (numero)
             allarga(c, t.size());
     }
     void Separatore(const OpzioniTesto &) {}
     void FineRiga() {}
+    void Cambiato(void (Alterazioni::*)(const QString &), const ColonnaTesto &) {}
     void Applica(std::vector<ColonnaTesto> &colonne) const
     {
         for (size_t i = 0; i < colonne.size() && i < larghezze_.size(); ++i)
@@ -357,11 +454,11 @@ void righeParadox(Riga &file, const std::vector<ColonnaTesto> &colonne, const st
                 file.Chiuso(c,
                             chiudiValore(n < size_t(linee[i].size()) ? linee[i][qsizetype(n)] : QString(), c.larghezza,
                                          o.fissa),
-                            false);
+                            false, o);
             else if (n == 0)
                 aggiungiValore(file, c, valore(c.indice), o);
             else
-                file.Chiuso(c, chiudiValore({}, c.larghezza, o.fissa), false);
+                file.Chiuso(c, chiudiValore({}, c.larghezza, o.fissa), false, o);
             file.Separatore(o);
         }
         file.FineRiga();
@@ -373,8 +470,7 @@ void righeParadox(Riga &file, const std::vector<ColonnaTesto> &colonne, const st
 // time; the values it cuts or cannot write as they are go into `alterazioni`.
 class FileTesto {
 public:
-    FileTesto(const QString &percorso, Alterazioni &alterazioni)
-        : f_(percorso), codifica_("windows-1252", QStringConverter::Flag::Stateless), alterazioni_(alterazioni)
+    FileTesto(const QString &percorso, Alterazioni &alterazioni) : f_(percorso), alterazioni_(alterazioni)
     {
         if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error(
@@ -399,15 +495,26 @@ public:
     // says; any other text cut is told.
     void Valore(const ColonnaTesto &c, QStringView t, const OpzioniTesto &o, bool intero)
     {
-        if (!intero && t.size() > c.larghezza) {
-            if (!memoOBlob(c.tipo))
-                alterazioni_.Troncato(c.nome);
-            t = t.left(c.larghezza);
+        if (!intero) {
+            // cut by characters, a pair of surrogates being one
+            const qsizetype taglio = primiCaratteri(t, c.larghezza);
+            if (taglio < t.size()) {
+                if (memoOBlob(c.tipo))
+                    alterazioni_.MemoTroncato(c.nome);
+                else
+                    alterazioni_.Troncato(c.nome);
+                t = t.first(taglio);
+            }
         }
+        if (t.contains(u'\r') || t.contains(u'\n'))
+            alterazioni_.ACapoInSpazi(c.nome);
+        separatore(c, t, o);
         const qsizetype inizio = byte_.size();
         codifica(t, true, &c);
-        chiudi(inizio, c.larghezza - t.size(), o);
+        // padded by the bytes written: a character is one byte, whatever its UTF-16 units
+        chiudi(inizio, c.larghezza - (byte_.size() - inizio), o);
     }
+    void Cambiato(void (Alterazioni::*conta)(const QString &), const ColonnaTesto &c) { (alterazioni_.*conta)(c.nome); }
     // A text as the answer's row holds it (UTF-8), written as Valore would
     // write it when the part the column takes is plain ASCII: then bytes and
     // UTF-16 units count alike. False, and nothing written, otherwise.
@@ -425,8 +532,16 @@ public:
         const qsizetype inizio = byte_.size();
         byte_.resize(inizio + n);
         char *d = byte_.data() + inizio;
-        for (qsizetype i = 0; i < n; ++i)
-            d[i] = p[i] == '\r' || p[i] == '\n' ? ' ' : p[i];
+        bool aCapo = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            const bool fine = p[i] == '\r' || p[i] == '\n';
+            aCapo |= fine;
+            d[i] = fine ? ' ' : p[i];
+        }
+        if (aCapo)
+            alterazioni_.ACapoInSpazi(c.nome);
+        if (!o.separatoreAnsi.isEmpty() && t.contains(QByteArrayView(o.separatoreAnsi)))
+            alterazioni_.ConSeparatore(c.nome);
         chiudi(inizio, c.larghezza - n, o);
         return true;
     }
@@ -438,7 +553,15 @@ public:
         chiudi(inizio, c.larghezza - cifre.size(), o);
     }
     // A value already padded or stripped.
-    void Chiuso(const ColonnaTesto &c, const QString &t, bool) { codifica(t, false, &c); }
+    void Chiuso(const ColonnaTesto &c, const QString &t, bool, const OpzioniTesto &o)
+    {
+        separatore(c, t, o);
+        const qsizetype inizio = byte_.size();
+        codifica(t, false, &c);
+        // padded in UTF-16 units: a pair of surrogates wrote one byte
+        if (o.fissa)
+            chiudi(inizio, c.larghezza - (byte_.size() - inizio), o);
+    }
     void Separatore(const OpzioniTesto &o) { aggiungi(o.separatoreAnsi.constData(), o.separatoreAnsi.size()); }
     void FineRiga()
     {
@@ -462,6 +585,20 @@ private:
 
     // QByteArray's append goes through its general insert: a few bytes into
     // the room already reserved are copied straight
+    // The first n characters of t, in UTF-16 units.
+    static qsizetype primiCaratteri(QStringView t, qsizetype n)
+    {
+        qsizetype i = 0;
+        for (qsizetype k = 0; k < n && i < t.size(); ++k)
+            i += t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate() ? 2 : 1;
+        return i;
+    }
+    // a value holding the separator, which the format does not quote: told
+    void separatore(const ColonnaTesto &c, QStringView t, const OpzioniTesto &o)
+    {
+        if (!o.separatore.isEmpty() && t.contains(o.separatore))
+            alterazioni_.ConSeparatore(c.nome);
+    }
     void aggiungi(const char *p, qsizetype n)
     {
         const qsizetype base = byte_.size();
@@ -522,9 +659,7 @@ private:
                 ++j;
             if (j > i) {
                 const QStringView resto = t.sliced(i, j - i);
-                const QByteArray b = codifica_.isValid() ? QByteArray(codifica_.encode(resto)) : resto.toLatin1();
-                mancanti += sostituiti(b);
-                byte_ += b;
+                byte_ += ansi(resto, &mancanti);
                 i = j;
             }
         }
@@ -542,7 +677,6 @@ private:
         byte_.truncate(0);
     }
     QFile f_;
-    QStringEncoder codifica_;
     QByteArray byte_;
     Alterazioni &alterazioni_;
     bool chiuso_ = false;
@@ -566,12 +700,12 @@ ColonnaTesto colonnaDi(const TQueryForm &f, int i, const QString &etichetta)
     return t;
 }
 
-// The answer grid's visible columns in their order, with the labels it shows.
+// The answer grid's visible columns in their order, their labels whole (the grid may show them cut).
 std::vector<ColonnaTesto> colonneGriglia(const TQueryForm &f)
 {
     std::vector<ColonnaTesto> colonne;
     for (int c : f.ColonneMostrate())
-        colonne.push_back(colonnaDi(f, c, f.TitoloColonna(c)));
+        colonne.push_back(colonnaDi(f, c, f.CampiRisposta()[size_t(c)].Nome));
     return colonne;
 }
 
@@ -763,6 +897,8 @@ public:
             QFile::remove(file_);
         }
     }
+    // Where the values a cell cannot hold as they are get told.
+    void Annota(Alterazioni *alterazioni) { alterazioni_ = alterazioni; }
     void Intestazione(const QStringList &titoli, int massimo = 1048575)
     {
         titoli_ = titoli;
@@ -773,7 +909,7 @@ public:
         if (!ws_ || riga_ > massimo_)
             foglio();
         for (int c = 0; c < titoli_.size(); ++c)
-            cella(lxw_row_t(riga_), lxw_col_t(c), valore(c));
+            cella(lxw_row_t(riga_), lxw_col_t(c), valore(c), titoli_[c]);
         ++riga_;
     }
     void Chiudi()
@@ -805,30 +941,85 @@ private:
         riga_ = 1;
     }
     static double secondi(const QTime &t) { return t.second() + t.msec() / 1000.0; }
-    void cella(lxw_row_t r, lxw_col_t c, const QVariant &v)
+    // A cell's number is a double, of which a sheet shows 15 significant
+    // digits: a whole number or an amount of more digits is written as text.
+    static bool cifreSignificative(qint64 x, int &cifre)
+    {
+        if (x == std::numeric_limits<qint64>::min())
+            return false;
+        x = x < 0 ? -x : x;
+        while (x != 0 && x % 10 == 0)
+            x /= 10;
+        cifre = 0;
+        for (; x != 0; x /= 10)
+            ++cifre;
+        return true;
+    }
+    static bool numeroEsatto(qint64 x)
+    {
+        int cifre = 0;
+        return cifreSignificative(x, cifre) && cifre <= 15;
+    }
+    void testo(lxw_row_t r, lxw_col_t c, const QString &s)
+    {
+        const QByteArray t = s.toUtf8();
+        worksheet_write_string(ws_, r, c, t.constData(), normale_);
+    }
+    void annota(void (Alterazioni::*conta)(const QString &), const QString &colonna)
+    {
+        if (alterazioni_)
+            (alterazioni_->*conta)(colonna);
+    }
+    // A date cell counts days from 1900: an earlier date is written as its text.
+    bool primaDel1900(lxw_row_t r, lxw_col_t c, const QVariant &v, const QString &colonna)
+    {
+        const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
+        if (d.year() >= 1900)
+            return false;
+        annota(&Alterazioni::DataComeTesto, colonna);
+        testo(r, c, TModelloQuery::Testo(v));
+        return true;
+    }
+    void cella(lxw_row_t r, lxw_col_t c, const QVariant &v, const QString &colonna)
     {
         if (v.isNull())
             return;
         if (v.metaType() == QMetaType::fromType<Importo>()) {
+            const Importo imp = v.value<Importo>();
+            if (!numeroEsatto(imp.Decimillesimi())) {
+                annota(&Alterazioni::NumeroComeTesto, colonna);
+                testo(r, c, imp.NumeroSQL());
+                return;
+            }
             // the sheet keeps numbers as doubles
             // curavel-importi: consenti (the file's number type)
-            worksheet_write_number(ws_, r, c, v.value<Importo>().ToDouble(), normale_);
+            worksheet_write_number(ws_, r, c, imp.ToDouble(), normale_);
             return;
         }
         switch (v.typeId()) {
-        case QMetaType::Int:
         case QMetaType::LongLong:
+            if (!numeroEsatto(v.toLongLong())) {
+                annota(&Alterazioni::NumeroComeTesto, colonna);
+                testo(r, c, QString::number(v.toLongLong()));
+                return;
+            }
+            [[fallthrough]];
+        case QMetaType::Int:
         case QMetaType::Short:
         case QMetaType::UInt:
         case QMetaType::Double:
         case QMetaType::Float: worksheet_write_number(ws_, r, c, v.toDouble(), normale_); return;
         case QMetaType::QDate: {
+            if (primaDel1900(r, c, v, colonna))
+                return;
             const QDate d = v.toDate();
             lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
             worksheet_write_datetime(ws_, r, c, &dt, data_);
             return;
         }
         case QMetaType::QDateTime: {
+            if (primaDel1900(r, c, v, colonna))
+                return;
             const QDateTime d = v.toDateTime();
             lxw_datetime dt{d.date().year(), d.date().month(),  d.date().day(),
                             d.time().hour(), d.time().minute(), secondi(d.time())};
@@ -847,11 +1038,21 @@ private:
                 v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : TModelloQuery::Testo(v);
             if (s.isEmpty())
                 return;
-            const QByteArray t = s.left(32767).toUtf8();
-            worksheet_write_string(ws_, r, c, t.constData(), normale_);
+            // the most a cell holds
+            constexpr qsizetype massimo = 32767;
+            if (s.size() > massimo) {
+                annota(&Alterazioni::TroncatoCella, colonna);
+                qsizetype n = massimo;
+                if (s[n - 1].isHighSurrogate())
+                    --n;
+                testo(r, c, s.left(n));
+                return;
+            }
+            testo(r, c, s);
         }
         }
     }
+    Alterazioni *alterazioni_ = nullptr;
     QString file_;
     lxw_workbook *wb_ = nullptr;
     lxw_worksheet *ws_ = nullptr;
@@ -860,7 +1061,8 @@ private:
     int riga_ = 0, massimo_ = 1048575;
 };
 
-int esportaXls(const char *sql, const char *database, const char *cartella, const char *file)
+int esportaXls(const char *sql, const char *database, const char *cartella, const char *file,
+               Alterazioni *alterazioni = nullptr)
 {
     if (!sql || !database || !file)
         return -1;
@@ -880,6 +1082,7 @@ int esportaXls(const char *sql, const char *database, const char *cartella, cons
         const QString percorso =
             ConSeparatore(QString::fromLocal8Bit(cartella ? cartella : "")) + QString::fromLocal8Bit(file);
         CartellaXlsx wb(PercorsoLocale(percorso));
+        wb.Annota(alterazioni);
         wb.Intestazione(q.NomiCampi());
         for (q.First(); !q.Eof(); q.Next())
             wb.Riga([&](int c) { return q.Fields(c).Value(); });
@@ -1009,6 +1212,7 @@ bool esportaExcel(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
     auto *motore = dynamic_cast<TIBFQuerForm *>(f.Motore());
     const QString estensione = x ? QStringLiteral("xlsx") : QStringLiteral("xls");
     bool ok = true;
+    Alterazioni alterazioni;
     try {
         QString database = motore->NomeArchivio();
         if (!x && !QFileInfo::exists(database)) {
@@ -1028,8 +1232,9 @@ bool esportaExcel(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
         const QByteArray db = database.toLocal8Bit(), cartella = s.cartella.toLocal8Bit(), nome = s.nome.toLocal8Bit(),
                          preimpostato = s.preimpostato.toLocal8Bit();
         auto testo = [](const QByteArray &b) { return b.isEmpty() ? nullptr : b.constData(); };
-        const int esito = x ? ExportXlsXAnsi(testo(sql), testo(db), testo(cartella), testo(nome), testo(preimpostato))
-                            : ExportXlsAnsi(testo(sql), testo(db), testo(cartella), testo(nome), testo(preimpostato));
+        // both entries write the newer format; called here with the note of
+        // the values a cell could not hold as they are
+        const int esito = esportaXls(testo(sql), testo(db), testo(cartella), testo(nome), &alterazioni);
         ok = esito >= 0;
     } catch (const IBError &e) {
         const QString testo =
@@ -1038,8 +1243,9 @@ bool esportaExcel(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
                    mbOK, &f);
         ok = false;
     }
-    if (ok && s.esito == mrOk)
-        MessageDlg(MsgFineEsportazione(MsgExportExcelTerminato, s.percorso), TipoMsg::Information, mbOK, &f);
+    const QString fatto = MsgFineEsportazione(MsgExportExcelTerminato, s.percorso);
+    if (ok && (s.esito == mrOk || alterazioni.Messaggio(fatto) != fatto))
+        fine(&f, alterazioni, fatto);
     else if (!ok)
         MessageDlg(MsgExportExcelErrore, TipoMsg::Error, mbOK, &f);
     return ok;
@@ -1163,13 +1369,22 @@ void esportaTabellaParadox(TQueryForm &f, const QString &percorso, Alterazioni &
         std::vector<QVariant> riga;
         for (int c = 0; c < int(struttura.size()); ++c) {
             QVariant v = valoreRisposta(f, r, c);
+            const QString &colonna = struttura[size_t(c)].nome;
             if (struttura[size_t(c)].tipo == TipoCampoParadox::Alfa && !v.isNull()) {
                 const QString t = TModelloQuery::Testo(v);
                 if (t.size() > struttura[size_t(c)].lunghezza)
-                    alterazioni.Troncato(struttura[size_t(c)].nome);
+                    alterazioni.Troncato(colonna);
+                if (frazioneDiSecondo(v))
+                    alterazioni.SenzaFrazioni(colonna);
                 v = t.left(struttura[size_t(c)].lunghezza);
             } else if (struttura[size_t(c)].tipo == TipoCampoParadox::Memo && !v.isNull())
                 v = testoMemo(v);
+            // the table's code page is 1252: the layer writes "?" for what it lacks
+            if (v.typeId() == QMetaType::QString) {
+                const QString t = v.toString();
+                if (mancaInCp1252(t))
+                    alterazioni.Interrogativo(colonna);
+            }
             riga.push_back(v);
         }
         righe.push_back(std::move(riga));
@@ -1177,31 +1392,117 @@ void esportaTabellaParadox(TQueryForm &f, const QString &percorso, Alterazioni &
     TabellaParadox::Crea(percorso, campi, 0, std::move(righe));
 }
 
+// A number's digits as dBase keeps them: a point, no exponent, the decimals
+// the value holds (the shortest text that reads back as the same double).
+QByteArray cifreNumero(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<Importo>())
+        return v.value<Importo>().NumeroSQL().toLatin1();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+    case QMetaType::UInt: return QByteArray::number(v.toLongLong());
+    default: break;
+    }
+    const double d = v.toDouble();
+    if (!std::isfinite(d))
+        return {};
+    char cifre[400];
+    const auto fine = std::to_chars(cifre, cifre + sizeof cifre, d, std::chars_format::fixed).ptr;
+    return QByteArray(cifre, fine - cifre);
+}
+
+// The widest a dBase numeric field may be, sign and point included.
+constexpr int LarghezzaMassimaDBF = 19;
+
+// A numeric field sized from the values of its column: as many whole digits
+// as the widest holds, as many decimals as the longest holds, within the
+// format's width; decimals beyond it are rounded (and told).
+struct CampoNumericoDBF {
+    int larghezza = 1, decimali = 0;
+};
+
+struct RifiutoDBF : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+CampoNumericoDBF misuraNumerico(TQueryForm &f, int colonna, int righe, const QString &nome)
+{
+    int interi = 1, decimali = 0;
+    for (int r = 0; r < righe; ++r) {
+        const QVariant v = valoreRisposta(f, r, colonna);
+        if (v.isNull())
+            continue;
+        const QByteArray c = cifreNumero(v);
+        const qsizetype punto = c.indexOf('.');
+        const int i = int(punto < 0 ? c.size() : punto);
+        if (c.isEmpty() || i > LarghezzaMassimaDBF)
+            throw RifiutoDBF(
+                QStringLiteral("Il valore %1 della colonna %2 non entra in un campo numerico dBase (al più "
+                               "%3 caratteri): la tabella DBF non è stata scritta.")
+                    .arg(c.isEmpty() ? TModelloQuery::Testo(v) : QString::fromLatin1(c), nome)
+                    .arg(LarghezzaMassimaDBF)
+                    .toStdString());
+        interi = std::max(interi, i);
+        if (punto >= 0)
+            decimali = std::max(decimali, int(c.size() - punto - 1));
+    }
+    decimali = std::min(decimali, std::max(0, LarghezzaMassimaDBF - interi - 1));
+    return {decimali > 0 ? interi + 1 + decimali : interi, decimali};
+}
+
+// The value right-aligned in its field, rounded to its decimals; `arrotondato`
+// says when digits were dropped.
+QByteArray numeroDBF(const QVariant &v, const CampoNumericoDBF &campo, bool &arrotondato)
+{
+    QByteArray c = cifreNumero(v);
+    const qsizetype punto = c.indexOf('.');
+    arrotondato = punto >= 0 && c.size() - punto - 1 > campo.decimali;
+    if (arrotondato) {
+        char cifre[400];
+        const auto fine =
+            std::to_chars(cifre, cifre + sizeof cifre, v.toDouble(), std::chars_format::fixed, campo.decimali).ptr;
+        c = QByteArray(cifre, fine - cifre);
+    }
+    return c.rightJustified(campo.larghezza, ' ', true);
+}
+
+// The dBase table, written under the name typed: shapelib gives its file the
+// extension ".dbf", so it is made in a folder of its own beside the target and
+// moved there whole once every row is in; a failure leaves no file, and the
+// file the name held before stays as it was.
 void esportaTabellaDBF(TQueryForm &f, const QString &percorso, Alterazioni &alterazioni)
 {
     const int n = tuttaLaRisposta(f);
     const std::vector<CampoUscita> struttura = strutturaRisposta(f);
-    QFile::remove(percorso);
-    const QByteArray nomeFile = QFile::encodeName(percorso);
+    // the numeric fields measured first: a value no field can hold stops the export before any file
+    std::vector<CampoNumericoDBF> numerici(struttura.size());
+    for (size_t c = 0; c < struttura.size(); ++c)
+        if (struttura[c].tipo == TipoCampoParadox::Numero || struttura[c].tipo == TipoCampoParadox::Lungo)
+            numerici[c] = misuraNumerico(f, int(c), n, struttura[c].nome);
+    QTemporaryDir lavoro(QFileInfo(percorso).absolutePath() + QStringLiteral("/.esportazione-XXXXXX"));
+    if (!lavoro.isValid())
+        throw std::runtime_error(QStringLiteral("Impossibile creare il file %1").arg(percorso).toStdString());
+    const QString temporaneo = lavoro.filePath(QStringLiteral("esporta.dbf"));
+    const QByteArray nomeFile = QFile::encodeName(temporaneo);
     // code page 1252 named in the file, as the programs that read it expect
     DBFHandle h = DBFCreateEx(nomeFile.constData(), "LDID/87");
     if (!h)
         throw std::runtime_error(QStringLiteral("Impossibile creare il file %1").arg(percorso).toStdString());
     struct Chiusura {
         DBFHandle h;
-        bool ok = false;
-        QString percorso;
         ~Chiusura()
         {
-            DBFClose(h);
-            if (!ok)
-                QFile::remove(percorso);
+            if (h)
+                DBFClose(h);
         }
-    } chiusura{h, false, percorso};
+    } chiusura{h};
     QStringList usati;
     std::vector<DBFFieldType> tipi;
     std::vector<int> larghezze;
-    for (const CampoUscita &c : struttura) {
+    for (size_t i = 0; i < struttura.size(); ++i) {
+        const CampoUscita &c = struttura[i];
         // ten characters a name, each name once
         QString nome = c.nome.toUpper().left(10);
         for (int k = 1; usati.contains(nome); ++k)
@@ -1212,12 +1513,9 @@ void esportaTabellaDBF(TQueryForm &f, const QString &percorso, Alterazioni &alte
         DBFFieldType tipo = FTString;
         switch (c.tipo) {
         case TipoCampoParadox::Numero:
-            tipo = FTDouble;
-            campo = DBFAddField(h, n.constData(), FTDouble, 19, 4);
-            break;
         case TipoCampoParadox::Lungo:
-            tipo = FTInteger;
-            campo = DBFAddField(h, n.constData(), FTInteger, 11, 0);
+            tipo = FTDouble;
+            campo = DBFAddField(h, n.constData(), FTDouble, numerici[i].larghezza, numerici[i].decimali);
             break;
         case TipoCampoParadox::Data:
             tipo = FTDate;
@@ -1248,13 +1546,16 @@ void esportaTabellaDBF(TQueryForm &f, const QString &percorso, Alterazioni &alte
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < int(struttura.size()); ++c) {
             const QVariant v = valoreRisposta(f, r, c);
+            const QString &colonna = struttura[size_t(c)].nome;
             int ok = 1;
             if (v.isNull()) {
                 ok = DBFWriteNULLAttribute(h, r, c);
             } else if (tipi[size_t(c)] == FTDouble) {
-                ok = DBFWriteDoubleAttribute(h, r, c, v.toDouble());
-            } else if (tipi[size_t(c)] == FTInteger) {
-                ok = DBFWriteIntegerAttribute(h, r, c, v.toInt());
+                bool arrotondato = false;
+                QByteArray cifre = numeroDBF(v, numerici[size_t(c)], arrotondato);
+                if (arrotondato)
+                    alterazioni.Arrotondato(colonna);
+                ok = DBFWriteAttributeDirectly(h, r, c, cifre.data());
             } else if (tipi[size_t(c)] == FTDate) {
                 // the eight digits dBase keeps: shapelib's string call would write them as a number
                 const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
@@ -1264,19 +1565,29 @@ void esportaTabellaDBF(TQueryForm &f, const QString &percorso, Alterazioni &alte
                 ok = DBFWriteLogicalAttribute(h, r, c, v.toBool() ? 'T' : 'F');
             } else {
                 const QString t = memoOBlob(f.CampiRisposta()[size_t(c)].Tipo) ? testoMemo(v) : TModelloQuery::Testo(v);
+                if (frazioneDiSecondo(v))
+                    alterazioni.SenzaFrazioni(colonna);
                 const int larghezza = larghezze[size_t(c)];
                 if (t.size() > larghezza)
-                    alterazioni.Troncato(struttura[size_t(c)].nome);
-                const QByteArray b = ansi(t.left(larghezza));
-                if (sostituiti(b) > t.left(larghezza).count(QChar(0x1a)))
-                    alterazioni.Sostituito(struttura[size_t(c)].nome);
+                    alterazioni.Troncato(colonna);
+                qsizetype mancanti = 0;
+                const QByteArray b = ansi(t.left(larghezza), &mancanti);
+                if (mancanti > 0)
+                    alterazioni.Sostituito(colonna);
                 ok = DBFWriteStringAttribute(h, r, c, b.constData());
             }
             if (!ok)
-                throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1").arg(percorso).toStdString());
+                throw std::runtime_error(QStringLiteral("Impossibile scrivere il valore della colonna %1 nel file %2")
+                                             .arg(colonna, percorso)
+                                             .toStdString());
         }
     }
-    chiusura.ok = true;
+    DBFClose(h);
+    chiusura.h = nullptr;
+    if (QFileInfo::exists(percorso) && !QFile::remove(percorso))
+        throw std::runtime_error(QStringLiteral("Impossibile sostituire il file %1").arg(percorso).toStdString());
+    if (!QFile::rename(temporaneo, percorso))
+        throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1").arg(percorso).toStdString());
 }
 
 // The text an RTF control word stands for (\par, \tab, \uN...), empty for
@@ -1827,18 +2138,23 @@ void EsportaFirebird(TIBLQueryForm &f)
     }
 }
 
-void ExportQuerySuFileExcel(TQueryForm &f, const QString &file)
+namespace {
+void esportaCartellaParadox(TQueryForm &f, const QString &file, Alterazioni *alterazioni)
 {
     const int righe = tuttaLaRisposta(f);
     QStringList titoli;
     for (const CampoRisposta &c : f.CampiRisposta())
         titoli << c.Nome;
     CartellaXlsx wb(PercorsoLocale(file));
+    wb.Annota(alterazioni);
     wb.Intestazione(titoli, 65535);
     for (int r = 0; r < righe; ++r)
         wb.Riga([&](int c) { return valoreRisposta(f, r, c); });
     wb.Chiudi();
 }
+} // namespace
+
+void ExportQuerySuFileExcel(TQueryForm &f, const QString &file) { esportaCartellaParadox(f, file, nullptr); }
 
 void EsportaParadox(TQelQueryForm &f)
 {
@@ -1875,12 +2191,17 @@ void EsportaParadox(TQelQueryForm &f)
         break;
     case 2:
         preparaCartella(PercorsoLocale(d.Cartella));
-        esportaTabellaDBF(f, percorso, alterazioni);
-        fine(&f, alterazioni, MsgExportDBFTerminato);
+        try {
+            esportaTabellaDBF(f, percorso, alterazioni);
+        } catch (const RifiutoDBF &e) {
+            MessageDlg(QString::fromUtf8(e.what()), TipoMsg::Warning, mbOK, &f);
+            break;
+        }
+        fine(&f, alterazioni, MsgFineEsportazione(MsgExportDBFTerminato, percorso));
         break;
     default:
-        ExportQuerySuFileExcel(f, percorso);
-        MessageDlg(MsgFineEsportazione(MsgExportExcelTerminato, percorso), TipoMsg::Information, mbOK, &f);
+        esportaCartellaParadox(f, percorso, &alterazioni);
+        fine(&f, alterazioni, MsgFineEsportazione(MsgExportExcelTerminato, percorso));
         break;
     }
 }

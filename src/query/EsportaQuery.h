@@ -14,8 +14,11 @@
 // CR LF; values are written as stored (the acute accent stays), separators
 // inside values are not escaped. A text is cut to its column; a number, a
 // date or a time never is: in the fixed format its column is as wide as its
-// widest value. The end message of each export says how many values it cut
-// or could not write in code page 1252 (byte 0x1A), and in which columns.
+// widest value. The end message of each export says how many values it
+// changed, in which columns, and how: cut, written without a character code
+// page 1252 lacks (byte 0x1A, "?" in a Paradox table), holding the separator
+// or a line break, a time's fraction left out, a number rounded, a number or
+// a date a workbook cell cannot hold written as text.
 #include <QDialog>
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,8 @@
 // The client importers from both sources with the incomplete-data option,
 // the client code tables and the registry importers.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "FixtureImport.h"
@@ -84,6 +87,77 @@ TEST_F(ImportClienti, ClientiPXConESenzaImportaCheck)
     inst.SQLArchivio("DELETE FROM CLCLI1");
     importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione completata"}, {"CLIENTI: 4 righe"});
     EXPECT_EQ(clienti()[3][3], QVariant());
+}
+
+// Bytes of code page 1252 and two-digit birth years as an older table holds
+// them: each byte is read on its own (an undefined one becomes U+FFFD and is
+// counted in the summary, the characters after it stay), and a year's century
+// is chosen before its day is checked. A code page the layer does not know is
+// said in the summary too.
+TEST_F(ImportClienti, ByteEDateDiNascitaDelleTabelleVecchie)
+{
+    struct Caso {
+        QByteArray segnaposto, byte; // RagSoc's bytes, written over a placeholder of the file
+        const char *nascita;
+        QString ragSoc;
+        QDate data;
+    };
+    const QChar s(0xFFFD);
+    const std::vector<Caso> casi{
+        {"~A~~", "\x81\xb0\x80\xb4", "29/02/00", QString(s) + QString::fromUtf8("°€´W"), QDate(2000, 2, 29)},
+        {"~B~~", "\x81\x8d\x8f\x90", "31/12/99", QString(4, s) + "W", QDate(1999, 12, 31)},
+        {"~C~~", "\x92\xe0\xe8\xaa", "1/1/20", QString::fromUtf8("’àèªW"), QDate(2020, 1, 1)},
+    };
+    std::vector<CampoParadox> campi = CampiClientiPX();
+    ASSERT_EQ(campi[18].nome, "DataNascita");
+    campi[18] = {"DataNascita", TipoCampoParadox::Alfa, 8};
+    auto scrivi = [&](int codepage) {
+        Righe righe;
+        for (const Caso &c : casi) {
+            Riga r = clientePX(QString("K%1").arg(&c - casi.data()), QString::fromLatin1(c.segnaposto + "W"), "0", "");
+            r[18] = QString::fromLatin1(c.nascita);
+            righe.push_back(r);
+        }
+        const QString file = vecchia->File("CLIENTI\\", "CLIENTI.DB");
+        QDir().mkpath(QFileInfo(file).path());
+        TabellaParadox::Crea(file, campi, 0, std::move(righe), codepage);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray contenuto = f.readAll();
+        for (const Caso &c : casi) {
+            ASSERT_EQ(contenuto.count(c.segnaposto), 1);
+            contenuto.replace(c.segnaposto, c.byte);
+        }
+        f.seek(0);
+        f.write(contenuto);
+    };
+    scrivi(1252);
+    apri();
+    f->CheckClientiPX->click();
+    scegli({"CLIENTI.DB"});
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione completata"});
+    const auto importati = righe("SELECT CODICE, RAGSOC, DATANASCITA FROM CLIENTI ORDER BY CODICE");
+    ASSERT_EQ(importati.size(), qsizetype(casi.size()));
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nascita);
+        const QVariantList &r = importati[&c - casi.data()];
+        EXPECT_EQ(r[1].toString(), c.ragSoc);
+        EXPECT_EQ(r[2].toDate(), c.data);
+    }
+    QStringList m = memo();
+    EXPECT_TRUE(m.contains("Attenzione: 5 byte che la code page della tabella CLIENTI.DB non definisce, importati come "
+                           "carattere sostitutivo (U+FFFD), nei campi RagSoc (5)"))
+        << m.join('\n').toStdString();
+    EXPECT_FALSE(m.join('\n').contains("code page 1252")) << m.join('\n').toStdString();
+
+    // the header names a code page the layer does not know
+    scrivi(866);
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione completata"}, {"CLIENTI: 3 righe"});
+    m = memo();
+    EXPECT_TRUE(m.contains("Attenzione: la tabella CLIENTI.DB indica la code page 866, che non è conosciuta: i suoi "
+                           "testi sono letti come code page 1252"))
+        << m.join('\n').toStdString();
+    EXPECT_EQ(righe("SELECT RAGSOC FROM CLIENTI WHERE CODICE = 'K2'"), (QList<QVariantList>{{casi[2].ragSoc}}));
 }
 
 TEST_F(ImportClienti, ClientiDallArchivioVecchioComeStanno)

@@ -195,6 +195,41 @@ TEST_F(ImportDocumenti, ValoriImpossibiliNominatiNelRiepilogo)
     EXPECT_EQ(righe("SELECT IDFATTURA FROM RIGHE"), (QList<QVariantList>{{800}}));
 }
 
+// Each amount is checked against its column before the insert: one beyond a
+// SMALLINT is refused naming table, record and field, where the engine's
+// overflow names none; amounts rounded to a column's cents are counted.
+TEST_F(ImportDocumenti, ImportiControllatiSullaColonnaEArrotondamentiContati)
+{
+    std::vector<CampoParadox> campi = CampiTestata();
+    ASSERT_EQ(campi[23].nome, "Punteggio");
+    campi[23].tipo = TipoCampoParadox::Lungo;
+    Riga arrotondata = testata(2, "00002", 10);
+    arrotondata[8] = 22.125; // PercIVA, NUMERIC(15,2)
+    arrotondata[9] = 2.755;  // ImportoIVA
+    Riga fuori = testata(3, "00003", 10);
+    fuori[23] = 70000;
+    inst.SQLArchivio("INSERT INTO FATTURE (ID, NFATTURA) VALUES (700, 'VECCHIA')");
+    vecchia->Tabella("FATTURE\\", "FATTURE.DB", campi, 0, {testata(1, "00001", 10), arrotondata, fuori});
+    righeFatture({});
+    apri();
+    scegli({"FATTURE.DB"});
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione fallita"}, {"FATTURE: 1 riga"});
+    EXPECT_TRUE(memo().contains("Tabella FATTURE.DB, record 3, campo Punteggio: valore 70000 fuori dall'intervallo "
+                                "della colonna (SMALLINT: da -32768 a 32767)"))
+        << memo().join('\n').toStdString();
+    EXPECT_EQ(righe("SELECT ID FROM FATTURE"), (QList<QVariantList>{{700}}));
+
+    vecchia->Tabella("FATTURE\\", "FATTURE.DB", campi, 0, {testata(1, "00001", 10), arrotondata});
+    importa("Avviare l'importazione della tabella selezionata?", {"Elaborazione completata"}, {"FATTURE: 1 riga"});
+    EXPECT_TRUE(memo().contains("Attenzione: 2 importi arrotondati ai decimali della colonna di destinazione, nei "
+                                "campi PercIVA (1), ImportoIVA (1)"))
+        << memo().join('\n').toStdString();
+    const auto importi = righe("SELECT PERCIVA, IMPORTOIVA FROM FATTURE WHERE ID = 2");
+    ASSERT_EQ(importi.size(), 1);
+    EXPECT_EQ(Importo::DaValore(importi[0][0]), Importo::DaDecimillesimi(221300));
+    EXPECT_EQ(Importo::DaValore(importi[0][1]), Importo::DaDecimillesimi(27600));
+}
+
 // A record the archive refuses ends the table with a line naming table,
 // record, field and the reason, before the statement with its values: the
 // user knows which record to mend.

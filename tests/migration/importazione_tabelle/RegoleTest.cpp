@@ -95,6 +95,13 @@ TEST(RegoleValori, TabellaDeiCasi)
         {Regola::DataPassata, "01/01/2030", "01/01/2030", {}, QDate(2030, 1, 1)},
         {Regola::DataPassata, QDate(1930, 1, 1), "01/01/1930", {}, QDate(1930, 1, 1)},
         {Regola::DataPassata, "", "", {}, null},
+        // the century chosen before the day is checked: 1900 had no 29 February, 2000 had
+        {Regola::DataPassata, "29/02/00", "29/02/00", {}, QDate(2000, 2, 29)},
+        {Regola::DataPassata, "29/2/00", "29/2/00", {}, QDate(2000, 2, 29)},
+        {Regola::Data, "29/02/00", "29/02/00", {}, QDate(2000, 2, 29)},
+        {Regola::DataPassata, "29/02/96", "29/02/96", {}, QDate(1996, 2, 29)},
+        {Regola::DataPassata, "29/02/01", "29/02/01", {}, null, true},
+        {Regola::Data, "30/02/00", "30/02/00", {}, null, true},
         {Regola::Ora, QTime(14, 5, 30), "14:05:30", {}, "14:05"},
         {Regola::Ora, "8:30", "8:30", {}, "08:30"},
         {Regola::Ora, "14:05:30", "14:05:30", {}, "14:05"},

@@ -281,6 +281,7 @@ TEST_F(DanniTest, CodePageSconosciutaNelLog)
         ASSERT_EQ(t.RecordCount(), 1);
         t.First();
         EXPECT_EQ(t.Testo("Nome"), "abc");
+        EXPECT_EQ(t.CodepageConosciuta(), codepage != 866);
         if (codepage == 866)
             EXPECT_EQ(avvisi, QStringList{QString("La tabella CP866.DB indica la code page 866 che non è conosciuta: i "
                                                   "suoi testi sono letti come code page 1252")});

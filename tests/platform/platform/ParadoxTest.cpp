@@ -130,6 +130,65 @@ TEST_F(ParadoxTest, ReadsATablePxlibWroteInKeyOrderWithItsTextAndMemos)
     EXPECT_THROW(t.Valore("Inesistente"), ParadoxError);
 }
 
+// Each byte of a single-byte code page is read on its own: a byte the code
+// page leaves undefined becomes one U+FFFD, counted against its field, and
+// the bytes after it (0x80-0xBF are characters there: € ’ ° ´ ª) stay
+// whole. Written by pxlib, which copies the bytes as given.
+TEST_F(ParadoxTest, EveryByteOfACodePageIsReadOnItsOwn)
+{
+    struct Caso {
+        int codepage;
+        QByteArray byte;
+        QString atteso;
+        qint64 nonDecodificati;
+    };
+    const QChar s(0xFFFD);
+    const std::vector<Caso> casi = {
+        {1252, "\x81\xb0\x80\xb4W", QString(s) + QString::fromUtf8("°€´W"), 1},
+        {1252, "\x81\x8d\x8f\x90W", QString(4, s) + "W", 4},
+        {1252, "\x92\x93\x94\xaa\xe0\xe8\x9d", QString::fromUtf8("’“”ªàè") + s, 1},
+        {850, "\x85\x8a\x97\xf8\x81", QString::fromUtf8("àèù°ü"), 0},
+        {437, "\x85\x8a\x97\xe1\x9b", QString::fromUtf8("àèùß¢"), 0},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.byte.toHex(' ').toStdString() + " cp" + std::to_string(c.codepage));
+        const QString file = cartella + QString("/BYTE%1.DB").arg(&c - casi.data());
+        pxdoc_t *p = PX_new2(nullptr, nullptr, nullptr, nullptr);
+        auto *f = static_cast<pxfield_t *>(p->malloc(p, 2 * sizeof(pxfield_t), "campi"));
+        f[0] = {PX_strdup(p, "Codice"), pxfAlpha, 4, 0};
+        f[1] = {PX_strdup(p, "RagSoc"), pxfAlpha, 20, 0};
+        ASSERT_EQ(PX_create_file(p, f, 2, QFile::encodeName(file).constData(), pxfFileTypNonIndexDB), 0);
+        PX_set_value(p, "codepage", c.codepage);
+        for (const QByteArray &codice : {QByteArray("A1"), QByteArray("A2")}) {
+            pxval_t v[2]{};
+            pxval_t *pv[2] = {&v[0], &v[1]};
+            QByteArray testo = codice == "A1" ? c.byte : QByteArray("abc");
+            v[0].type = pxfAlpha;
+            v[0].value.str.val = const_cast<char *>(codice.constData());
+            v[0].value.str.len = int(codice.size());
+            v[1].type = pxfAlpha;
+            v[1].value.str.val = testo.data();
+            v[1].value.str.len = int(testo.size());
+            ASSERT_GE(PX_insert_record(p, pv), 0);
+        }
+        PX_close(p);
+        PX_delete(p);
+
+        TabellaParadox t;
+        t.Apri(file);
+        ASSERT_EQ(t.RecordCount(), 2);
+        EXPECT_TRUE(t.CodepageConosciuta());
+        t.First();
+        EXPECT_EQ(t.Testo("RagSoc"), c.atteso);
+        t.Next();
+        EXPECT_EQ(t.Testo("RagSoc"), "abc");
+        const auto atteso = c.nonDecodificati > 0
+                                ? std::vector<std::pair<QString, qint64>>{{"RagSoc", c.nonDecodificati}}
+                                : std::vector<std::pair<QString, qint64>>{};
+        EXPECT_EQ(t.ByteNonDecodificati(), atteso);
+    }
+}
+
 TEST_F(ParadoxTest, SeeksExactNearestAndOnSecondaryOrdersWithRanges)
 {
     TabellaParadox t;

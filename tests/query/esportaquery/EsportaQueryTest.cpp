@@ -199,7 +199,12 @@ TEST_F(EsportaFirebird, FileDiTesto)
         QString tag;
         int modo; // formatting kind of PREZZO
         QByteArray atteso;
+        QString avviso; // what the end message tells of the values changed
     };
+    // the memo "prima riga;" CR LF "seconda": cut, or whole with its ";" made ","
+    const QString tagliato = "\r\n\r\nAttenzione:\r\nMemo troncati alla larghezza della colonna (\"Esporta campi memo "
+                             "estesi\" non scelto): 1, nelle colonne NOTE (1)";
+    const QString virgola = "\r\nMemo con \";\" scritti come \",\": 1, nelle colonne NOTE (1)";
     const QByteArray dAmico = QByteArray("D\xb4"
                                          "AMICO \xe0\xe8 \x80");
     auto pad = [](const QByteArray &t, int n) { return t + QByteArray(n - t.size(), ' '); };
@@ -210,23 +215,29 @@ TEST_F(EsportaFirebird, FileDiTesto)
          false,
          {},
          0,
-         "CODICE;RAGSOC;PREZZO;NOTE\r\n000012;ALFA;1234,5;prima riga\r\n000013;" + dAmico + ";0;\r\n"},
+         "CODICE;RAGSOC;PREZZO;NOTE\r\n000012;ALFA;1234,5;prima riga\r\n000013;" + dAmico + ";0;\r\n",
+         tagliato},
         {"importo, senza intestazioni",
          false,
          true,
          false,
          {},
          1,
-         "000012;ALFA;  1.234,50;prima riga\r\n000013;" + dAmico + ";;\r\n"},
+         "000012;ALFA;  1.234,50;prima riga\r\n000013;" + dAmico + ";;\r\n",
+         tagliato},
         {"intero, memo estesi con tag", false, false, true, "<BR>", 2,
-         "CODICE;RAGSOC;PREZZO;NOTE\r\n000012;ALFA;     1.235;prima riga,<BR>seconda\r\n000013;" + dAmico + ";;\r\n"},
+         "CODICE;RAGSOC;PREZZO;NOTE\r\n000012;ALFA;     1.235;prima riga,<BR>seconda\r\n000013;" + dAmico + ";;\r\n",
+         "\r\n\r\nAttenzione:" + virgola},
         {"memo estesi senza tag",
          false,
          true,
          true,
          {},
          0,
-         "000012;ALFA;1234,5;prima riga,\r\nseconda\r\n000013;" + dAmico + ";0;\r\n"},
+         "000012;ALFA;1234,5;prima riga,\r\nseconda\r\n000013;" + dAmico + ";0;\r\n",
+         "\r\n\r\nAttenzione:\r\nMemo con ritorni a capo lasciati nel file: la riga continua sulle righe "
+         "seguenti: 1, nelle colonne NOTE (1)" +
+             virgola},
         {"lunghezza fissa",
          true,
          false,
@@ -234,7 +245,8 @@ TEST_F(EsportaFirebird, FileDiTesto)
          {},
          1,
          "CODICE|" + pad("RAGSOC", 40) + "|PREZZO    |NOTE      \r\n000012|" + pad("ALFA", 40) +
-             "|  1.234,50|prima riga\r\n000013|" + pad(dAmico, 40) + "|          |          \r\n"},
+             "|  1.234,50|prima riga\r\n000013|" + pad(dAmico, 40) + "|          |          \r\n",
+         tagliato},
     };
     apri([&](TIBLQueryForm &f) {
         esegui(f);
@@ -261,7 +273,7 @@ TEST_F(EsportaFirebird, FileDiTesto)
                 e.EditTag->setText(c.tag);
                 return e.OKButton;
             });
-            copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome));
+            copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome) + c.avviso);
             clic(Parte<QPushButton>(f, "ButtonEsporta"));
             VerificaCopione();
             EXPECT_EQ(leggi(cartella + nome), c.atteso);
@@ -352,7 +364,8 @@ TEST_F(EsportaFirebird, MemoRTFInChiaro)
             e.EditTag->setText("|");
             return e.OKButton;
         });
-        copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "RTF.TXT"));
+        copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "RTF.TXT") +
+                           "\r\n\r\nAttenzione:\r\nMemo con \";\" scritti come \",\": 1, nelle colonne NOTE (1)");
         clic(Parte<QPushButton>(f, "ButtonEsporta"));
     });
     EXPECT_TRUE(leggi(cartella + "RTF.TXT").startsWith("000012;ALFA;1234,5;uno|due, tre\r\n"));
@@ -388,7 +401,10 @@ TEST_F(EsportaFirebird, RispostaLungaLettaInParteOTutta)
                 e.EditDirectory->setText(cartella);
                 return e.OKButton;
             });
-            copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome));
+            copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome) +
+                               "\r\n\r\nAttenzione:\r\nMemo troncati alla larghezza della colonna (\"Esporta campi "
+                               "memo estesi\" non scelto): 1, nelle colonne NOTE (1)\r\nValori con ritorni a capo, "
+                               "scritti come spazi: 1, nelle colonne RAGSOC (1)");
             clic(Parte<QPushButton>(f, "ButtonEsporta"));
             VerificaCopione();
             EXPECT_EQ(leggi(cartella + nome), atteso);
@@ -513,6 +529,10 @@ TEST_F(EsportaFirebird, CartellaDiLavoroEApriExcel)
             e.ButtonApriExcel->click();
             EXPECT_TRUE(e.isVisible());
             e.EditEseguibileExcel->setText(programma);
+            // "Apri Excel" shows no end message, but never leaves a change untold
+            copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "APRI.TXT") +
+                               "\r\n\r\nAttenzione:\r\nMemo troncati alla larghezza della colonna (\"Esporta campi "
+                               "memo estesi\" non scelto): 1, nelle colonne NOTE (1)");
             return e.ButtonApriExcel;
         });
         clic(Parte<QPushButton>(f, "ButtonEsporta"));
@@ -561,6 +581,89 @@ TEST_F(EsportaFirebird, CartellaSempreXlsx)
     });
 }
 
+// Values of the archive a workbook cell cannot hold as they are, and a
+// time's fraction in the text format: the workbook writes them as text and
+// the end message names them, read back by openpyxl and Python's csv.
+TEST_F(EsportaFirebird, ValoriCheLaCellaNonTieneScrittiComeTesto)
+{
+    inst.SQLArchivio("CREATE TABLE OSTILE (ID INTEGER NOT NULL PRIMARY KEY, GRANDE BIGINT, IMPORTO NUMERIC(18,4), "
+                     "GIORNO DATE, ORA TIME, NOTE BLOB SUB_TYPE 1, NOME VARCHAR(5))");
+    inst.SQLArchivio("INSERT INTO OSTILE VALUES (1, 9007199254740993, 12345678901234.5678, '1899-12-31', "
+                     "'23:59:59.999', 'a;b', 'x😀y')");
+    inst.SQLArchivio("INSERT INTO OSTILE VALUES (2, 123456789012345, 1234.5, '0001-01-01', '08:00:00', NULL, 'abc')");
+    inst.SQLArchivio("INSERT INTO OSTILE VALUES (3, -5, -0.0001, '1900-03-01', NULL, NULL, NULL)");
+    const QString nota = "\r\n\r\nAttenzione:";
+    apri(
+        [&](TIBLQueryForm &f) {
+            esegui(f);
+            dialogo(*copione, [&](TQIBEspForm &e) {
+                e.EditDirectory->setText(cartella);
+                e.RadioGroupTipo->Voce(3)->click();
+                e.EditNomeFile->setText("OSTILE.xlsx");
+                return e.OKButton;
+            });
+            copione->Messaggio(MsgFineEsportazione(MsgExportExcelTerminato, cartella + "OSTILE.xlsx") + nota +
+                               "\r\nNumeri che una cella numerica non tiene esattamente, scritti come testo: 2, nelle "
+                               "colonne GRANDE (1), IMPORTO (1)"
+                               "\r\nDate che una cella data non tiene (prima del 1900), scritte come testo: 2, nelle "
+                               "colonne GIORNO (2)");
+            clic(Parte<QPushButton>(f, "ButtonEsporta"));
+            VerificaCopione();
+
+            dialogo(*copione, [&](TQIBEspForm &e) {
+                e.EditDirectory->setText(cartella);
+                e.EditNomeFile->setText("OSTILE.TXT");
+                e.EditSeparatore->setText(",");
+                return e.OKButton;
+            });
+            copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "OSTILE.TXT") + nota +
+                               "\r\nValori con caratteri che la code page 1252 non ha, scritti come byte 0x1A: 1, "
+                               "nelle colonne NOME (1)"
+                               "\r\nValori con il separatore, non tra virgolette: la loro riga ha una colonna in più: "
+                               "3, nelle colonne IMPORTO (3)"
+                               "\r\nOrari con frazioni di secondo, scritti senza: 1, nelle colonne ORA (1)");
+            clic(Parte<QPushButton>(f, "ButtonEsporta"));
+            VerificaCopione();
+
+            // fixed width: the emoji is one byte 0x1A, and its row as long as the others
+            dialogo(*copione, [&](TQIBEspForm &e) {
+                e.EditDirectory->setText(cartella);
+                e.EditNomeFile->setText("FISSA.TXT");
+                e.CheckLunghezzaFissa->setChecked(true);
+                return e.OKButton;
+            });
+            copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "FISSA.TXT") + nota +
+                               "\r\nValori con caratteri che la code page 1252 non ha, scritti come byte 0x1A: 1, "
+                               "nelle colonne NOME (1)"
+                               "\r\nOrari con frazioni di secondo, scritti senza: 1, nelle colonne ORA (1)");
+            clic(Parte<QPushButton>(f, "ButtonEsporta"));
+            VerificaCopione();
+        },
+        0, "OSTILE");
+    const QList<QByteArray> linee = leggi(cartella + "FISSA.TXT").split('\n');
+    ASSERT_EQ(linee.size(), 5);
+    EXPECT_TRUE(linee[1].endsWith("|x\x1ay  \r")) << linee[1].toStdString();
+    for (const QByteArray &l : linee.mid(1, 3))
+        EXPECT_EQ(l.size(), linee[0].size()) << l.toStdString();
+    EXPECT_EQ(leggiConPython(R"(
+import sys
+from openpyxl import load_workbook
+for r in load_workbook(sys.argv[1]).active.iter_rows(min_row=2):
+    print(' '.join(repr(c.value) for c in r))
+)",
+                             cartella + "OSTILE.xlsx"),
+              "1 '9007199254740993' '12345678901234.5678' '31/12/1899' datetime.time(23, 59, 59, 999000) 'a;b' "
+              "'x😀y'\n"
+              "2 123456789012345 1234.5 '01/01/0001' datetime.time(8, 0) None 'abc'\n"
+              "3 -5 -0.0001 datetime.datetime(1900, 3, 1, 0, 0) None None None\n");
+    EXPECT_EQ(leggiConPython(R"(
+import sys, csv
+print(' '.join(str(len(r)) for r in csv.reader(open(sys.argv[1], encoding='cp1252', newline=''))))
+)",
+                             cartella + "OSTILE.TXT"),
+              "7 8 8 8\n");
+}
+
 // Nothing configured: both dialogs propose the user's documents folder, never an empty one.
 TEST_F(EsportaFirebird, CartellaPropostaSenzaImpostazioni)
 {
@@ -601,7 +704,8 @@ TEST_F(EsportaFirebird, ChiaviNeiParametriDellaDitta)
                 e.EditTag->setText("##");
                 return e.OKButton;
             });
-            copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "ESP.TXT"));
+            copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "ESP.TXT") +
+                               "\r\n\r\nAttenzione:\r\nMemo con \";\" scritti come \",\": 1, nelle colonne NOTE (1)");
             clic(Parte<QPushButton>(f, "ButtonEsporta"));
         },
         1);
@@ -738,7 +842,8 @@ TEST_F(EsportaParadox, DateOreETestiLunghiLettiDaAltri)
     };
 
     esporta(2, "DATE.DBF",
-            MsgExportDBFTerminato + "\r\n\r\nAttenzione:\r\nValori troncati: 1, nelle colonne Lungo (1)");
+            MsgFineEsportazione(MsgExportDBFTerminato, cartella + "DATE.DBF") +
+                "\r\n\r\nAttenzione:\r\nValori troncati: 1, nelle colonne Lungo (1)");
     EXPECT_EQ(leggiDBF(cartella + "DATE.DBF"), "CODICE:C4 DESCRIZION:C4 GIORNO:D8 ISTANTE:C19 ORA:C10 LUNGO:C254\n"
                                                "A1\tabcd\t2024-02-29\t31/12/2099 23:59:59\t23:59:58\t" +
                                                    QString(254, 'x') +
@@ -754,6 +859,179 @@ TEST_F(EsportaParadox, DateOreETestiLunghiLettiDaAltri)
                   lungo +
                   "@General\n"
                   "B2@General\tef@General\t1900-01-01T00:00:00@dd/mm/yyyy\t\t\tbreve@General\n");
+}
+
+// Values hostile to each format, exported by the Paradox window and read back
+// by readers not of the project: Python's csv, dbfread, openpyxl. Each reads
+// the value whole, or the end message names how many values were changed,
+// in which columns, and what happened to them.
+class EsportaOstile : public EsportaParadox {
+protected:
+    void SetUp() override
+    {
+        EsportaParadox::SetUp();
+        const QString file = inst.temp + "PROVA/OSTILE.DB";
+        TabellaParadox::Crea(file,
+                             {{"Codice", TipoCampoParadox::Alfa, 4},
+                              {"DescrizioneLungaDelCampo", TipoCampoParadox::Alfa, 6},
+                              {"Numero", TipoCampoParadox::Numero, 0},
+                              {"Piccolo", TipoCampoParadox::Numero, 0},
+                              {"Nota", TipoCampoParadox::Memo, 10},
+                              {"Istante", TipoCampoParadox::DataOra, 0},
+                              {"Giorno", TipoCampoParadox::Data, 0}},
+                             1,
+                             {{"A1", "a;b", 0.12345, 0.12345, "riga1\r\nriga2;x",
+                               QDateTime(QDate(2024, 1, 1), QTime(23, 59, 59)), QDate(1899, 12, 31)},
+                              {"A2", QString::fromUtf8("x─y"), 123456789012345.0, 1e-7, QString(40000, 'm'),
+                               QDateTime(QDate(2024, 1, 2), QTime(8, 0)), QDate(1, 1, 1)},
+                              {"A3", "c", -1.5, -1.5, QVariant(), QVariant(), QDate(2024, 2, 29)}},
+                             850); // its "─" has no byte in code page 1252
+        ostile.Apri(file);
+        QDir().mkpath(cartella);
+    }
+    TabellaParadox ostile;
+
+    // Runs the export of the kind, the name and the options given, and
+    // answers the message it shows.
+    QString esporta(TQelQueryForm &f, int tipo, const QString &nome, bool fissa = false)
+    {
+        copione->Modale("QEsportaForm", [&](QDialog *d) {
+            auto *e = static_cast<TQEsportaForm *>(d);
+            e->RadioGroupTipo->Voce(tipo)->click();
+            e->EditNomeFile->setText(nome);
+            e->EditDirectory->setText(cartella);
+            e->CheckLunghezzaFissa->setChecked(fissa);
+            e->OKButton->click();
+            return e->Esito;
+        });
+        copione->MessaggioCon("");
+        clic(Parte<QPushButton>(f, "ButtonEsporta"));
+        const QString mostrato = copione->Mostrati().isEmpty() ? QString() : copione->Mostrati().constLast();
+        VerificaCopione();
+        return mostrato;
+    }
+};
+
+TEST_F(EsportaOstile, OgniFormatoLettoDaAltri)
+{
+    TQelQueryForm f(nullptr, &ostile, inst.temp, inst.bin, inst.ditta);
+    f.show();
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
+    ASSERT_TRUE(f.RispostaAperta());
+    const QString nota = "\r\n\r\nAttenzione:";
+
+    // separated text: the header whole, the row holding the separator told
+    // (csv finds one field more there), every other row as wide as the header
+    EXPECT_EQ(esporta(f, 0, "O.TXT"),
+              MsgFineEsportazione(MsgExportFileTerminato, cartella + "O.TXT") + nota +
+                  "\r\nValori con caratteri che la code page 1252 non ha, scritti come byte 0x1A: 1, nelle colonne "
+                  "DescrizioneLungaDelCampo (1)"
+                  "\r\nMemo troncati alla larghezza della colonna (\"Esporta campi memo estesi\" non scelto): 2, nelle "
+                  "colonne Nota (2)"
+                  "\r\nValori con il separatore, non tra virgolette: la loro riga ha una colonna in più: 1, nelle "
+                  "colonne DescrizioneLungaDelCampo (1)"
+                  "\r\nValori con ritorni a capo, scritti come spazi: 1, nelle colonne Nota (1)");
+    EXPECT_EQ(leggiConPython(R"(
+import sys, csv
+righe = list(csv.reader(open(sys.argv[1], encoding='cp1252', newline=''), delimiter=';'))
+print(righe[0])
+print(' '.join(str(len(r)) for r in righe))
+)",
+                             cartella + "O.TXT"),
+              "['Codice', 'DescrizioneLungaDelCampo', 'Numero', 'Piccolo', 'Nota', 'Istante', 'Giorno', '']\n"
+              "8 9 8 8\n");
+
+    // fixed width: every line as long as the others
+    esporta(f, 0, "F.TXT", true);
+    const QList<QByteArray> linee = leggi(cartella + "F.TXT").split('\n');
+    ASSERT_EQ(linee.size(), 5);
+    for (const QByteArray &l : linee.mid(1, 3))
+        EXPECT_EQ(l.size(), linee[0].size()) << l.toStdString();
+
+    // Paradox table (code page 1252): what it cannot hold becomes "?", told
+    EXPECT_EQ(esporta(f, 1, "O.DB"),
+              MsgExportParadoxTerminato + nota +
+                  "\r\nValori con caratteri che la code page 1252 non ha, scritti come \"?\": 1, nelle colonne "
+                  "DescrizioneLungaDelCampo (1)");
+    {
+        TabellaParadox t;
+        t.Apri(cartella + "O.DB");
+        ASSERT_EQ(t.RecordCount(), 3);
+        t.MoveTo(1);
+        EXPECT_EQ(t.Testo("DescrizioneLungaDelCampo"), "x?y");
+        EXPECT_DOUBLE_EQ(t.Valore("Numero").toDouble(), 123456789012345.0);
+    }
+
+    // dBase: under the name typed; numbers whole, decimals kept where the
+    // field's 19 characters hold them (a column of 15 whole digits keeps 3)
+    for (const QString &nome : {QString("OSTILE.DBF"), QString("ALTRO.XYZ")}) {
+        SCOPED_TRACE(nome.toStdString());
+        EXPECT_EQ(esporta(f, 2, nome),
+                  MsgFineEsportazione(MsgExportDBFTerminato, cartella + nome) + nota +
+                      "\r\nValori troncati: 1, nelle colonne Nota (1)"
+                      "\r\nValori con caratteri che la code page 1252 non ha, scritti come byte 0x1A: 1, nelle "
+                      "colonne DescrizioneLungaDelCampo (1)"
+                      "\r\nNumeri arrotondati ai decimali del campo: 1, nelle colonne Numero (1)");
+        EXPECT_EQ(QDir(cartella).entryList({QFileInfo(nome).completeBaseName() + ".*"}, QDir::Files),
+                  QStringList{nome});
+        EXPECT_EQ(leggiConPython(R"(
+import sys
+from dbfread import DBF
+t = DBF(sys.argv[1], encoding='cp1252', ignorecase=False)
+for r in t:
+    print(repr(r['NUMERO']), repr(r['PICCOLO']), repr(r['GIORNO']), repr(r['DESCRIZION']))
+)",
+                                 cartella + nome),
+                  "0.123 0.12345 datetime.date(1899, 12, 31) 'a;b'\n"
+                  "123456789012345 1e-07 datetime.date(1, 1, 1) 'x\\x1ay'\n"
+                  "-1.5 -1.5 datetime.date(2024, 2, 29) 'c'\n");
+    }
+
+    // the workbook: what a date cell cannot hold as text, told; a memo cut to a cell's most, told
+    EXPECT_EQ(esporta(f, 3, "O.XLSX"),
+              MsgFineEsportazione(MsgExportExcelTerminato, cartella + "O.XLSX") + nota +
+                  "\r\nDate che una cella data non tiene (prima del 1900), scritte come testo: 2, nelle colonne "
+                  "Giorno (2)"
+                  "\r\nTesti troncati a 32.767 caratteri, il massimo di una cella: 1, nelle colonne Nota (1)");
+    EXPECT_EQ(leggiConPython(R"(
+import sys
+from openpyxl import load_workbook
+# the writer keeps a CR as _x000D_, which this reader leaves as it is
+for r in load_workbook(sys.argv[1]).active.iter_rows(min_row=2):
+    nota = (r[4].value or '').replace('_x000D_', '\r')
+    print(repr(r[1].value), repr(r[2].value), repr(r[3].value), repr(nota) if len(nota) < 100 else len(nota),
+          repr(r[6].value))
+)",
+                             cartella + "O.XLSX"),
+              "'a;b' 0.12345 0.12345 'riga1\\r\\nriga2;x' '31/12/1899'\n"
+              "'x─y' 123456789012345 1e-07 32767 '01/01/0001'\n"
+              "'c' -1.5 -1.5 '' datetime.datetime(2024, 2, 29, 0, 0)\n");
+}
+
+// A number no dBase numeric field can hold stops the export before any file
+// is written, naming the column and the value; the file the name held
+// before stays as it was.
+TEST_F(EsportaOstile, NumeroTroppoGrandePerDBaseNessunFile)
+{
+    const QString file = inst.temp + "PROVA/GRANDE.DB";
+    TabellaParadox::Crea(file, {{"Codice", TipoCampoParadox::Alfa, 4}, {"Grande", TipoCampoParadox::Numero, 0}}, 1,
+                         {{"A1", 1.0}, {"A2", 1e25}});
+    TabellaParadox grande;
+    grande.Apri(file);
+    TQelQueryForm f(nullptr, &grande, inst.temp, inst.bin, inst.ditta);
+    f.show();
+    clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
+    ASSERT_TRUE(f.RispostaAperta());
+    QFile prima(cartella + "EXPORT.DBF");
+    ASSERT_TRUE(prima.open(QIODevice::WriteOnly));
+    prima.write("di prima");
+    prima.close();
+    EXPECT_EQ(esporta(f, 2, "EXPORT.DBF"),
+              "Il valore 10000000000000000905969664 della colonna Grande non entra in un campo numerico dBase (al più "
+              "19 caratteri): la tabella DBF non è stata scritta.");
+    EXPECT_EQ(QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"EXPORT.DBF"});
+    EXPECT_EQ(leggi(cartella + "EXPORT.DBF"), "di prima");
 }
 
 TEST_F(EsportaParadox, OgniFormato)
@@ -797,7 +1075,7 @@ TEST_F(EsportaParadox, OgniFormato)
 
     // dBase table
     dialogo(2, {});
-    copione->Messaggio(MsgExportDBFTerminato);
+    copione->Messaggio(MsgFineEsportazione(MsgExportDBFTerminato, cartella + "EXPORT.DBF"));
     clic(Parte<QPushButton>(f, "ButtonEsporta"));
     VerificaCopione();
     {
