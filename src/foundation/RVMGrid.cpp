@@ -403,33 +403,150 @@ void TRVMGrid::primaAperturaDati()
                 primo = false;
             }
         }
-    } else if (OrdinaPerChiave && !NomeTabella.isEmpty()) {
-        QStringList colonne;
-        for (const QString &campo : impostazioni().ChiavePrimaria())
-            colonne << NomeTabella + "." + TogliSpazi(campo);
-        if (!colonne.isEmpty())
-            query_->SQL << "ORDER BY " + colonne.join(',');
-        for (const QString &c : colonne)
-            ordine_.push_back({c, false});
-        if (colonne.size() == 1)
-            colonnaChiave_ = colonne.first();
     }
+    ordineFinoAllaChiave();
 }
 
 // ---------------------------------------------------------------- a list opened on a row
 
 namespace {
 
-// How a further condition joins the statement's own.
-QString connettivoDi(const QStringList &sql)
+// Where a word of the statement's own level starts (outside brackets, texts,
+// quoted names and comments), from `da` on; -1 when it is not there.
+int parolaPrincipale(const QString &t, const QString &parola, int da = 0)
 {
-    for (const QString &riga : sql)
-        if (riga.contains(QLatin1String("WHERE"), Qt::CaseInsensitive))
-            return QStringLiteral("AND");
-    return QStringLiteral("WHERE");
+    int livello = 0;
+    auto lettera = [&](int i) {
+        return i >= 0 && i < t.size() && (t[i].isLetterOrNumber() || t[i] == '_' || t[i] == '$');
+    };
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == '\'' || c == '"') {
+            const int fine = t.indexOf(c, i + 1);
+            if (fine < 0)
+                return -1;
+            i = fine;
+        } else if (c == '-' && i + 1 < t.size() && t[i + 1] == '-') {
+            const int fine = t.indexOf('\n', i);
+            i = fine < 0 ? int(t.size()) : fine;
+        } else if (c == '/' && i + 1 < t.size() && t[i + 1] == '*') {
+            const int fine = t.indexOf(QLatin1String("*/"), i + 2);
+            i = fine < 0 ? int(t.size()) : fine + 1;
+        } else if (c == '(') {
+            ++livello;
+        } else if (c == ')') {
+            --livello;
+        } else if (livello == 0 && i >= da && !lettera(i - 1) &&
+                   t.mid(i, parola.size()).compare(parola, Qt::CaseInsensitive) == 0 &&
+                   !lettera(i + int(parola.size()))) {
+            return i;
+        }
+    }
+    return -1;
 }
 
+// The statement of a list with one more condition on its rows, its own
+// condition kept whole in brackets (an OR of its own must not take the new
+// one in); empty when its shape is not the plain SELECT ... FROM ... [WHERE]
+// of a list.
+QString conCondizione(const QStringList &sql, const QString &condizione)
+{
+    const QString t = sql.join('\n');
+    const int from = parolaPrincipale(t, QStringLiteral("FROM"));
+    if (from < 0)
+        return {};
+    for (const char *altra : {"GROUP", "HAVING", "UNION", "PLAN", "ORDER", "ROWS"})
+        if (parolaPrincipale(t, QLatin1String(altra), from) >= 0)
+            return {};
+    const int where = parolaPrincipale(t, QStringLiteral("WHERE"), from);
+    if (where < 0)
+        return t + "\nWHERE " + condizione;
+    return t.left(where) + "WHERE (" + t.mid(where + 5) + ")\nAND " + condizione;
+}
+
+// The statement with another list of selected values.
+QString conValori(const QString &testo, const QStringList &valori)
+{
+    const int from = parolaPrincipale(testo, QStringLiteral("FROM"));
+    return from < 0 ? QString() : "SELECT " + valori.join(',') + '\n' + testo.mid(from);
+}
+
+QString parametroOrdine(size_t i) { return QStringLiteral("RVMGRID_ORDINE_%1").arg(i + 1); }
+
 } // namespace
+
+void TRVMGrid::ordineFinoAllaChiave()
+{
+    if (!OrdinaPerChiave || NomeTabella.isEmpty())
+        return;
+    QStringList colonne;
+    for (const QString &campo : impostazioni().ChiavePrimaria())
+        colonne << NomeTabella + "." + TogliSpazi(campo);
+    auto presente = [&](const QString &c) {
+        return std::any_of(ordine_.begin(), ordine_.end(),
+                           [&](const TermineOrdine &t) { return t.espressione.compare(c, Qt::CaseInsensitive) == 0; });
+    };
+    QStringList aggiunte;
+    for (const QString &c : colonne)
+        if (!presente(c))
+            aggiunte << c;
+    if (!aggiunte.isEmpty() && ordine_.empty())
+        query_->SQL << "ORDER BY " + aggiunte.join(',');
+    else
+        for (const QString &c : aggiunte)
+            query_->SQL << "," + c;
+    for (const QString &c : aggiunte)
+        ordine_.push_back({c, false});
+    if (colonne.size() == 1)
+        colonnaChiave_ = colonne.first();
+}
+
+QString TRVMGrid::condizioneOrdine(bool precedenti, const QVariantList &valori) const
+{
+    // the engine sorts NULL below every value, in either direction
+    QStringList alternative, uguali;
+    for (size_t i = 0; i < ordine_.size(); ++i) {
+        const TermineOrdine &t = ordine_[i];
+        const QString e = t.espressione, p = ':' + parametroOrdine(i);
+        const bool nullo = valori[int(i)].isNull();
+        // the row itself with the rows after it: the last term (the key) as
+        // one range, which the key's index reads from the row on
+        const bool dalla = !precedenti && !nullo && i + 1 == ordine_.size();
+        QString oltre; // past the row's value, towards the rows asked for
+        if (dalla)
+            oltre = e + (t.discendente ? " <= " : " >= ") + p;
+        else if (precedenti == t.discendente)
+            oltre = nullo ? e + " IS NOT NULL" : e + " > " + p;
+        else if (!nullo)
+            oltre = "(" + e + " < " + p + " OR " + e + " IS NULL)";
+        if (!oltre.isEmpty())
+            alternative << "(" + (uguali + QStringList{oltre}).join(" AND ") + ")";
+        uguali << (nullo ? e + " IS NULL" : e + " = " + p);
+    }
+    if (!precedenti && !ordine_.empty() && valori[int(ordine_.size() - 1)].isNull())
+        alternative << "(" + uguali.join(" AND ") + ")";
+    return alternative.isEmpty() ? QStringLiteral("(1 = 0)") : "(" + alternative.join("\nOR ") + ")";
+}
+
+std::optional<QVariantList> TRVMGrid::valoriOrdineDi(const QStringList &base, const QVariant &chiave)
+{
+    QStringList espressioni;
+    for (const TermineOrdine &t : ordine_)
+        espressioni << t.espressione;
+    const QString sql = conCondizione(base, colonnaChiave_ + " = :RVMGRID_CHIAVE");
+    IBQuery q(nullptr, query_->Database(), query_->Transaction());
+    q.SQL = QStringList{conValori(sql, espressioni)};
+    for (const auto &[nome, valore] : query_->ValoriParametri())
+        q.SetParam(nome, valore);
+    q.SetParam(QStringLiteral("RVMGRID_CHIAVE"), chiave);
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    QVariantList valori;
+    for (int i = 0; i < q.FieldCount(); ++i)
+        valori << q.Fields(i).Value();
+    return valori;
+}
 
 QStringList TRVMGrid::senzaOrdine() const { return query_->SQL.mid(0, righeSenzaOrdine_); }
 
@@ -484,23 +601,85 @@ bool TRVMGrid::ApriSuChiave(const QVariant &chiave)
         return false;
     query_->SQLPrecedenti.clear();
     primaAperturaDati();
-    if (colonnaChiave_.isEmpty() || chiave.isNull()) {
+    const QStringList base = senzaOrdine();
+    if (colonnaChiave_.isEmpty() || chiave.isNull() || conCondizione(base, QStringLiteral("1 = 1")).isEmpty()) {
         apriPreparata(Posto::Inizio);
         return false;
     }
-    // a number as the number it is, a text as a literal
-    bool numero = false;
-    const qint64 n = chiave.toLongLong(&numero);
-    const QString valore =
-        numero && chiave.typeId() != QMetaType::QString ? QString::number(n) : LetteraleSQL(chiave.toString());
-    const QStringList base = senzaOrdine();
-    const QString connettivo = connettivoDi(base);
-    query_->SQL = base;
-    query_->SQL << connettivo + "(" + colonnaChiave_ + " >= " + valore + ")" << ordineSQL(false);
-    query_->SQLPrecedenti = base;
-    query_->SQLPrecedenti << connettivo + "(" + colonnaChiave_ + " < " + valore + ")" << ordineSQL(true);
+    // the row's place in the list's order: its own values of the sort's
+    // columns, read by its key (a list ordered by its key alone has them)
+    QVariantList valori{chiave};
+    if (ordine_.size() > 1) {
+        const std::optional<QVariantList> letti = valoriOrdineDi(base, chiave);
+        if (!letti) {
+            // not in the list: it opens from its start
+            query_->SQL = base;
+            query_->SQL << ordineSQL(false);
+            apriPreparata(Posto::Inizio);
+            return true;
+        }
+        valori = *letti;
+    }
+    for (size_t i = 0; i < ordine_.size(); ++i)
+        query_->SetParam(parametroOrdine(i), valori[int(i)]);
+    query_->SQL = QStringList{conCondizione(base, condizioneOrdine(false, valori))};
+    query_->SQL << ordineSQL(false);
+    query_->SQLPrecedenti = QStringList{conCondizione(base, condizioneOrdine(true, valori))};
+    query_->SQLPrecedenti << ordineSQL(true);
     apriPreparata(Posto::Chiave);
     return true;
+}
+
+bool TRVMGrid::PosizionaSuChiave(const QString &campo, const QVariant &chiave)
+{
+    if (!query_ || !query_->Active() || query_->IsEmpty() || chiave.isNull())
+        return false;
+    const int f = query_->IndiceCampo(campo);
+    // a list with no key of one column, or of a statement the grid cannot
+    // add to: looked for in its rows
+    auto perRighe = [&] {
+        const int prima = std::max(0, query_->RecNo() - 1);
+        if (!query_->Locate({campo}, {chiave})) {
+            query_->MoveTo(prima);
+            return false;
+        }
+        const int riga = query_->RecNo() - 1;
+        while (modello_->rowCount() <= riga && modello_->canFetchMore({}))
+            modello_->fetchMore({});
+        setCurrentIndex(
+            modello_->index(riga, std::clamp(currentIndex().column(), 0, std::max(0, modello_->columnCount() - 1))));
+        return true;
+    };
+    const QString chiaveLista = colonnaChiave_.mid(colonnaChiave_.lastIndexOf('.') + 1);
+    if (f < 0 || chiaveLista.compare(campo, Qt::CaseInsensitive) != 0)
+        return perRighe();
+    auto stessa = [&](const QVariant &v) { return !v.isNull() && v.toString() == chiave.toString(); };
+    auto rendiCorrente = [&](int riga) {
+        const int c = std::clamp(currentIndex().column(), 0, std::max(0, modello_->columnCount() - 1));
+        setCurrentIndex(modello_->index(riga, c));
+        scrollTo(currentIndex());
+        query_->MoveTo(riga);
+    };
+    // among the rows read already: the list stays as it is
+    for (int r = 0; r < query_->FetchedCount(); ++r)
+        if (stessa(query_->ValoreRiga(r, f))) {
+            rendiCorrente(r);
+            return true;
+        }
+    const QVariant prima = query_->Eof() || query_->IsEmpty() ? QVariant() : query_->Fields(f).Value();
+    const CursoreOccupato occupato;
+    Chiudi();
+    query_->Transaction()->Assicura();
+    if (!ApriSuChiave(chiave))
+        return query_->Active() && !query_->IsEmpty() && perRighe();
+    if (query_->Active() && !query_->IsEmpty() && stessa(query_->Fields(f).Value()))
+        return true;
+    // not in the list (a selection leaves it out): back on the row it stood on
+    if (!prima.isNull() && !stessa(prima)) {
+        Chiudi();
+        ApriSuChiave(prima);
+    }
+    return false;
 }
 
 void TRVMGrid::VaiAllUltimaRiga()
@@ -748,6 +927,7 @@ void TRVMGrid::OrdinaSuColonna(int colonna, Qt::KeyboardModifiers modificatori)
         MessageDlg(msgNonIndicizzato, TipoMsg::Information, mbOK, this);
         return;
     }
+    const CursoreOccupato occupato;
     SalvaAspettoGriglia();
     Chiudi();
     query_->SQL = SQLIniziale;
