@@ -24,6 +24,7 @@
 
 #include "foundation/AspettoGriglia.h"
 #include "foundation/Desktop.h"
+#include "foundation/LettureLista.h"
 #include "foundation/PersonalizzaGrigliaForm.h"
 #include "foundation/PosizioneForm.h"
 #include "foundation/RicercaGrigliaForm.h"
@@ -411,66 +412,6 @@ void TRVMGrid::primaAperturaDati()
 
 namespace {
 
-// Where a word of the statement's own level starts (outside brackets, texts,
-// quoted names and comments), from `da` on; -1 when it is not there.
-int parolaPrincipale(const QString &t, const QString &parola, int da = 0)
-{
-    int livello = 0;
-    auto lettera = [&](int i) {
-        return i >= 0 && i < t.size() && (t[i].isLetterOrNumber() || t[i] == '_' || t[i] == '$');
-    };
-    for (int i = 0; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c == '\'' || c == '"') {
-            const int fine = t.indexOf(c, i + 1);
-            if (fine < 0)
-                return -1;
-            i = fine;
-        } else if (c == '-' && i + 1 < t.size() && t[i + 1] == '-') {
-            const int fine = t.indexOf('\n', i);
-            i = fine < 0 ? int(t.size()) : fine;
-        } else if (c == '/' && i + 1 < t.size() && t[i + 1] == '*') {
-            const int fine = t.indexOf(QLatin1String("*/"), i + 2);
-            i = fine < 0 ? int(t.size()) : fine + 1;
-        } else if (c == '(') {
-            ++livello;
-        } else if (c == ')') {
-            --livello;
-        } else if (livello == 0 && i >= da && !lettera(i - 1) &&
-                   t.mid(i, parola.size()).compare(parola, Qt::CaseInsensitive) == 0 &&
-                   !lettera(i + int(parola.size()))) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-// The statement of a list with one more condition on its rows, its own
-// condition kept whole in brackets (an OR of its own must not take the new
-// one in); empty when its shape is not the plain SELECT ... FROM ... [WHERE]
-// of a list.
-QString conCondizione(const QStringList &sql, const QString &condizione)
-{
-    const QString t = sql.join('\n');
-    const int from = parolaPrincipale(t, QStringLiteral("FROM"));
-    if (from < 0)
-        return {};
-    for (const char *altra : {"GROUP", "HAVING", "UNION", "PLAN", "ORDER", "ROWS"})
-        if (parolaPrincipale(t, QLatin1String(altra), from) >= 0)
-            return {};
-    const int where = parolaPrincipale(t, QStringLiteral("WHERE"), from);
-    if (where < 0)
-        return t + "\nWHERE " + condizione;
-    return t.left(where) + "WHERE (" + t.mid(where + 5) + ")\nAND " + condizione;
-}
-
-// The statement with another list of selected values.
-QString conValori(const QString &testo, const QStringList &valori)
-{
-    const int from = parolaPrincipale(testo, QStringLiteral("FROM"));
-    return from < 0 ? QString() : "SELECT " + valori.join(',') + '\n' + testo.mid(from);
-}
-
 QString parametroOrdine(size_t i) { return QStringLiteral("RVMGRID_ORDINE_%1").arg(i + 1); }
 
 } // namespace
@@ -533,9 +474,9 @@ std::optional<QVariantList> TRVMGrid::valoriOrdineDi(const QStringList &base, co
     QStringList espressioni;
     for (const TermineOrdine &t : ordine_)
         espressioni << t.espressione;
-    const QString sql = conCondizione(base, colonnaChiave_ + " = :RVMGRID_CHIAVE");
+    const QString sql = ConCondizione(base, colonnaChiave_ + " = :RVMGRID_CHIAVE");
     IBQuery q(nullptr, query_->Database(), query_->Transaction());
-    q.SQL = QStringList{conValori(sql, espressioni)};
+    q.SQL = QStringList{ConValori(sql, espressioni)};
     for (const auto &[nome, valore] : query_->ValoriParametri())
         q.SetParam(nome, valore);
     q.SetParam(QStringLiteral("RVMGRID_CHIAVE"), chiave);
@@ -602,7 +543,7 @@ bool TRVMGrid::ApriSuChiave(const QVariant &chiave)
     query_->SQLPrecedenti.clear();
     primaAperturaDati();
     const QStringList base = senzaOrdine();
-    if (colonnaChiave_.isEmpty() || chiave.isNull() || conCondizione(base, QStringLiteral("1 = 1")).isEmpty()) {
+    if (colonnaChiave_.isEmpty() || chiave.isNull() || ConCondizione(base, QStringLiteral("1 = 1")).isEmpty()) {
         apriPreparata(Posto::Inizio);
         return false;
     }
@@ -622,9 +563,9 @@ bool TRVMGrid::ApriSuChiave(const QVariant &chiave)
     }
     for (size_t i = 0; i < ordine_.size(); ++i)
         query_->SetParam(parametroOrdine(i), valori[int(i)]);
-    query_->SQL = QStringList{conCondizione(base, condizioneOrdine(false, valori))};
+    query_->SQL = QStringList{ConCondizione(base, condizioneOrdine(false, valori))};
     query_->SQL << ordineSQL(false);
-    query_->SQLPrecedenti = QStringList{conCondizione(base, condizioneOrdine(true, valori))};
+    query_->SQLPrecedenti = QStringList{ConCondizione(base, condizioneOrdine(true, valori))};
     query_->SQLPrecedenti << ordineSQL(true);
     apriPreparata(Posto::Chiave);
     return true;
