@@ -523,8 +523,11 @@ void TRVMGrid::apriPreparata(Posto posto, bool stesseColonne)
     else
         dopoAperturaDati();
     // a block of the rows before, so that the row is seen with those around it;
-    // the others come as the view climbs to them
-    const int prima = posto == Posto::Inizio ? 0 : modello_->PrelevaPrecedenti();
+    // the others come as the view climbs to them. A list sorted on other
+    // columns than its key opens with its row on top: the rows before it cost
+    // the engine a sort of their own, paid only if the view climbs to them.
+    const bool sulleAltre = posto == Posto::Chiave && ordine_.size() > 1;
+    const int prima = posto == Posto::Inizio || sulleAltre ? 0 : modello_->PrelevaPrecedenti();
     if (modello_->rowCount() > 0 && modello_->columnCount() > 0) {
         int c = std::min(colonna, modello_->columnCount() - 1);
         if (!nomeRic_.isEmpty() && modello_->ColonnaPerNome(nomeRic_) >= 0)
