@@ -8,14 +8,21 @@
 // - Ctrl+End in the invoices list;
 // - the query tool's clients of one town joined with their invoices;
 // - the grid's search on the fiscal code, in upper case, and the look-up's
-//   surname search (UPPER(RAGSOC) STARTING WITH).
-// Each the minimum of 9 rounds, on the archive with forced writes.
+//   surname search (UPPER(RAGSOC) STARTING WITH);
+// - the invoices list sorted on another column (the client's code, the
+//   client's name): back on a document, the refresh, Ctrl+End, each beside
+//   the bare statement of the sorted list, a screen of it read;
+// - the first opening of the archive without its later indexes, beside the
+//   bare CREATE INDEX statements.
+// Each the minimum of 9 rounds (the first opening: 5), on the archive with
+// forced writes.
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_archivio_cresciuto
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <memory>
 #include <stdexcept>
@@ -27,6 +34,7 @@
 #include "documents/FattureForm.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/IndiciArchivio.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/TabXForm.h"
@@ -333,6 +341,214 @@ void BM_Cresciuto_RicercaPerChiave(benchmark::State &state)
     state.counters["righe"] = double(chiavi.size());
 }
 BENCHMARK(BM_Cresciuto_RicercaPerChiave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// ---------------------------------------------------------------- a list sorted on another column
+
+// The invoices list sorted on one of its columns as a double click on its
+// title leaves it. Arg 0: 0 the client's code (indexed), 1 the client's name
+// (of the joined table).
+QString colonnaOrdinata(const benchmark::State &state)
+{
+    return state.range(0) == 0 ? QStringLiteral("CODICECLIENTE") : QStringLiteral("RAGSOC");
+}
+
+void ordinaFatture(Ambiente &a, const QString &colonna)
+{
+    TRVMGrid *g = grigliaFatture(*a.finestra);
+    if (!listaFatture(*a.finestra)->Active())
+        g->Apri();
+    if (g->CampoOrdinato() == colonna && g->DirezioneOrdinamento() == 1 && g->ModoOrdinamento() == 1)
+        return;
+    g->OrdinaSuColonna(g->Modello()->ColonnaPerNome(colonna), Qt::NoModifier);
+    if (g->CampoOrdinato() != colonna || g->DirezioneOrdinamento() != 1)
+        g->OrdinaSuColonna(g->Modello()->ColonnaPerNome(colonna), Qt::NoModifier);
+    if (g->CampoOrdinato() != colonna || g->DirezioneOrdinamento() != 1)
+        throw std::runtime_error("lista non ordinata");
+}
+
+// Arg 1: 0 the newest invoice, 1 one in the middle.
+qint64 fatturaOrdinata(const benchmark::State &state)
+{
+    return state.range(1) == 0 ? g_ambiente->nuova : g_ambiente->mezzo;
+}
+
+// Sorted, the list opened from its start, back on a document (F7, a print,
+// a save, "Annulla Selez." all end so).
+void BM_Cresciuto_OrdinataRitrovata(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    const qint64 id = fatturaOrdinata(state);
+    try {
+        ordinaFatture(a, colonnaOrdinata(state));
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        grigliaFatture(*a.finestra)->Chiudi();
+        grigliaFatture(*a.finestra)->Apri();
+        state.ResumeTiming();
+        const bool trovata = a.finestra->Posiziona(QString::number(id));
+        state.PauseTiming();
+        if (!trovata || listaFatture(*a.finestra)->FieldByName("ID").AsInt64() != id) {
+            state.SkipWithError("documento non ritrovato");
+            break;
+        }
+        state.counters["righeLette"] = listaFatture(*a.finestra)->FetchedCount();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Cresciuto_OrdinataRitrovata)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(MinimoDi9);
+
+// Sorted: the refresh ("Aggiorna") on a document in the middle.
+void BM_Cresciuto_OrdinataAggiorna(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    try {
+        ordinaFatture(a, colonnaOrdinata(state));
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    a.finestra->Posiziona(QString::number(a.mezzo));
+    auto *aggiorna = a.finestra->findChild<QPushButton *>(QStringLiteral("ButtonAggiorna"));
+    if (!aggiorna) {
+        state.SkipWithError("pulsante Aggiorna mancante");
+        return;
+    }
+    for (auto _ : state) {
+        aggiorna->click();
+        state.PauseTiming();
+        if (listaFatture(*a.finestra)->FieldByName("ID").AsInt64() != a.mezzo) {
+            state.SkipWithError("documento perso nell'aggiornamento");
+            break;
+        }
+        state.counters["righeLette"] = listaFatture(*a.finestra)->FetchedCount();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Cresciuto_OrdinataAggiorna)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// Sorted: Ctrl+End in the list opened from its start.
+void BM_Cresciuto_OrdinataCtrlFine(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    TRVMGrid *g = grigliaFatture(*a.finestra);
+    try {
+        ordinaFatture(a, colonnaOrdinata(state));
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        g->Chiudi();
+        g->Apri();
+        g->setFocus();
+        state.ResumeTiming();
+        tasto(g, Qt::Key_End, Qt::ControlModifier);
+        state.PauseTiming();
+        if (g->Modello()->canFetchMore({}) || listaFatture(*a.finestra)->Eof()) {
+            state.SkipWithError("Ctrl+Fine non sull'ultima fattura");
+            break;
+        }
+        state.counters["righeLette"] = listaFatture(*a.finestra)->FetchedCount();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Cresciuto_OrdinataCtrlFine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// The bare statement each sorted step needs at least: the list's own
+// statement in its order (as the grid writes it), a screen of it read.
+void BM_Cresciuto_OrdinataNuda(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    TRVMGrid *g = grigliaFatture(*a.finestra);
+    QStringList sql;
+    try {
+        ordinaFatture(a, colonnaOrdinata(state));
+        g->Chiudi();
+        g->Apri();
+        sql = listaFatture(*a.finestra)->SQL;
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    size_t righe = 0;
+    for (auto _ : state)
+        righe = leggiTutta(a.db(), sql, TModelloQuery::Blocco).size();
+    state.counters["righe"] = double(righe);
+}
+BENCHMARK(BM_Cresciuto_OrdinataNuda)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// ---------------------------------------------------------------- the first opening without the indexes
+
+void MinimoDi5(benchmark::internal::Benchmark *b) { MinimoDi<5>(b->UseRealTime()); }
+
+void togliIndici(IBDatabase *db)
+{
+    IBTransaction tr(nullptr, db);
+    for (const IndiceArchivio &i : IndiciArchivio()) {
+        IBQuery q(nullptr, db, &tr);
+        q.SQL = {"DROP INDEX " + QString::fromLatin1(i.nome)};
+        q.ExecSQL();
+    }
+    tr.Commit();
+}
+
+// The opening's build of the indexes an older archive lacks, told on screen.
+void BM_Cresciuto_PrimaApertura(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    IBDatabase db;
+    db.DatabaseName = a.archivio;
+    db.Params = a.db()->Params;
+    db.Open();
+    for (auto _ : state) {
+        state.PauseTiming();
+        togliIndici(&db);
+        state.ResumeTiming();
+        const QStringList creati = AssicuraIndiciArchivio(&db, AvanzamentoIndiciAVideo());
+        state.PauseTiming();
+        if (creati.size() != qsizetype(IndiciArchivio().size())) {
+            state.SkipWithError("indici non creati");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Cresciuto_PrimaApertura)->Unit(benchmark::kMillisecond)->Apply(MinimoDi5);
+
+// The same CREATE INDEX statements, bare, each committed.
+void BM_Cresciuto_PrimaAperturaNuda(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    IBDatabase db;
+    db.DatabaseName = a.archivio;
+    db.Params = a.db()->Params;
+    db.Open();
+    for (auto _ : state) {
+        state.PauseTiming();
+        togliIndici(&db);
+        state.ResumeTiming();
+        for (const IndiceArchivio &i : IndiciArchivio()) {
+            IBTransaction tr(nullptr, &db);
+            IBQuery q(nullptr, &db, &tr);
+            q.ParamCheck = false;
+            q.SQL = {QString::fromLatin1(i.istruzione)};
+            q.ExecSQL();
+            tr.Commit();
+        }
+    }
+}
+BENCHMARK(BM_Cresciuto_PrimaAperturaNuda)->Unit(benchmark::kMillisecond)->Apply(MinimoDi5);
 
 } // namespace
 

@@ -386,40 +386,11 @@ bool TFattureForm::Posiziona(const QString &idDocumento)
     const std::optional<qint64> id = IdDocumento(idDocumento);
     if (!id || !QueryFatture->Active() || QueryFatture->IsEmpty())
         return false;
-    const QString prima = IdCorrente();
-    const int rigaPrima = QueryFatture->RecNo() - 1;
-    // among the rows read already: the list stays as it is
-    const int colonnaId = QueryFatture->IndiceCampo(QStringLiteral("ID"));
-    for (int r = 0; colonnaId >= 0 && r < QueryFatture->FetchedCount(); ++r)
-        if (QueryFatture->ValoreRiga(r, colonnaId).toLongLong() == *id) {
-            PosizionaRiga(r);
-            return true;
-        }
-    // else the list opened again on the document, read by its key: the same
-    // cost whatever the list's length and wherever the document lies in it
-    GridFatture->Chiudi();
-    QueryFatture->Transaction()->Assicura();
-    if (GridFatture->ApriSuChiave(*id)) {
-        if (IdCorrente() == QString::number(*id)) {
-            PosizionaRiga(QueryFatture->RecNo() - 1);
-            return true;
-        }
-        // not in the list (a selection leaves it out): back on the row it stood on
-        const std::optional<qint64> precedente = IdDocumento(prima);
-        if (precedente && *precedente != *id) {
-            GridFatture->Chiudi();
-            GridFatture->ApriSuChiave(*precedente);
-        }
-        PosizionaRiga(QueryFatture->RecNo() - 1);
-        return false;
-    }
-    // a list sorted on other columns: looked for row by row
-    if (!QueryFatture->Locate({QStringLiteral("ID")}, {*id})) {
-        QueryFatture->MoveTo(std::max(0, rigaPrima));
-        return false;
-    }
+    // by its key whatever the list is sorted on: among the rows read, or the
+    // list opened again on it at the cost of reads by the key
+    const bool trovato = GridFatture->PosizionaSuChiave(QStringLiteral("ID"), *id);
     PosizionaRiga(QueryFatture->RecNo() - 1);
-    return true;
+    return trovato;
 }
 
 void TFattureForm::PosizionaRiga(int riga)

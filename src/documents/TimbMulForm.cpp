@@ -295,11 +295,8 @@ bool TTimbMulForm::Localizza(const QString &codice)
 {
     if (ListaVuota())
         return false;
-    const int prima = QueryTimbMul->RecNo() - 1;
-    if (!QueryTimbMul->Locate({QStringLiteral("CODICE")}, {codice})) {
-        QueryTimbMul->MoveTo(std::max(0, prima));
+    if (!GridTimbMul->PosizionaSuChiave(QStringLiteral("CODICE"), codice))
         return false;
-    }
     const int riga = QueryTimbMul->RecNo() - 1;
     TModelloQuery *m = GridTimbMul->Modello();
     while (m->rowCount() <= riga && m->canFetchMore({}))

@@ -485,13 +485,10 @@ bool TFormRegistro::Localizza(const QString &colonna, const QVariant &valore)
 {
     if (ListaVuota())
         return false;
-    const int prima = queryLista_->RecNo() - 1;
-    if (!queryLista_->Locate({colonna}, {valore})) {
-        queryLista_->MoveTo(std::max(0, prima));
-        return false;
-    }
-    posizionaRiga(queryLista_->RecNo() - 1);
-    return true;
+    const bool trovata = griglia_->PosizionaSuChiave(colonna, valore);
+    if (!ListaVuota())
+        posizionaRiga(queryLista_->RecNo() - 1);
+    return trovata;
 }
 
 void TFormRegistro::MostraRigaCorrente()

@@ -1,7 +1,16 @@
 #include "foundation/IndiciArchivio.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QSet>
+#include <ibase.h>
+#include <memory>
+#include <optional>
+#include <vector>
 
+#include "foundation/InfoElabForm.h"
+#include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -48,29 +57,89 @@ QSet<QString> indiciArchivioPresenti(IBDatabase *db)
 
 std::span<const IndiceArchivio> IndiciArchivio() { return elencoIndiciArchivio; }
 
-QStringList AssicuraIndiciArchivio(IBDatabase *db)
+QStringList AssicuraIndiciArchivio(IBDatabase *db, const SegnalaIndici &segnala)
 {
     QStringList creati;
     if (!db || !db->Connected())
         return creati;
     const QSet<QString> presenti = indiciArchivioPresenti(db);
-    for (const IndiceArchivio &i : elencoIndiciArchivio) {
-        if (presenti.contains(QLatin1String(i.nome)))
-            continue;
+    std::vector<const IndiceArchivio *> mancanti;
+    for (const IndiceArchivio &i : elencoIndiciArchivio)
+        if (!presenti.contains(QLatin1String(i.nome)))
+            mancanti.push_back(&i);
+    auto crea = [&](const IndiceArchivio &i, bool attendendo) {
+        IBTransaction tr(nullptr, db);
+        if (!attendendo)
+            tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait, OpzioneTransazione::Write};
+        IBQuery q(nullptr, db, &tr);
+        q.ParamCheck = false;
+        q.SQL = {QString::fromLatin1(i.istruzione)};
+        GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
+        q.ExecSQL();
+        g.Conferma();
+    };
+    const int totale = int(mancanti.size());
+    for (int n = 0; n < totale; ++n) {
+        const IndiceArchivio &i = *mancanti[size_t(n)];
+        const QString nome = QString::fromLatin1(i.nome);
+        if (segnala)
+            segnala({n, totale, nome, false});
         try {
-            IBTransaction tr(nullptr, db);
-            IBQuery q(nullptr, db, &tr);
-            q.ParamCheck = false;
-            q.SQL = {QString::fromLatin1(i.istruzione)};
-            GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-            q.ExecSQL();
-            g.Conferma();
-            creati << QString::fromLatin1(i.nome);
-        } catch (const IBError &) {
-            // its table missing or in use elsewhere: a later opening makes it
+            // another workstation building it fails this at once, so that the wait can be told
+            crea(i, false);
+            creati << nome;
+        } catch (const IBError &e) {
+            // its name taken by a build not yet committed (a key violation on
+            // the catalogue, or a lock) is another workstation's build under way
+            const bool altrui = e.ConflittoLock() || e.HaCodice(isc_unique_key_violation) || e.HaCodice(isc_no_dup);
+            if (!altrui || indiciArchivioPresenti(db).contains(nome))
+                continue; // its table missing (a later opening makes it), or made meanwhile
+            if (segnala)
+                segnala({n, totale, nome, true});
+            try {
+                crea(i, true);
+                creati << nome;
+            } catch (const IBError &) {
+                // made meanwhile by the workstation waited for
+            }
         }
     }
+    if (segnala && totale > 0)
+        segnala({totale, totale, {}, false});
     return creati;
+}
+
+SegnalaIndici AvanzamentoIndiciAVideo()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return {};
+    struct Avviso {
+        std::unique_ptr<TInfoElabForm> finestra;
+        std::optional<CursoreOccupato> occupato;
+    };
+    auto avviso = std::make_shared<Avviso>();
+    return [avviso](const AvanzamentoIndici &a) {
+        if (!avviso->finestra) {
+            avviso->occupato.emplace();
+            avviso->finestra = std::make_unique<TInfoElabForm>();
+            avviso->finestra->setWindowTitle(QStringLiteral("Aggiornamento dell'archivio"));
+            avviso->finestra->ButtonAnnulla->hide();
+            avviso->finestra->Label1->setText(
+                QStringLiteral("Creazione degli indici dell'archivio in corso: la prima apertura dopo "
+                               "l'aggiornamento richiede qualche secondo."));
+            avviso->finestra->Label1->setWordWrap(true);
+            avviso->finestra->Mostra();
+        }
+        TInfoElabForm &f = *avviso->finestra;
+        if (a.fatti >= a.totale)
+            f.Label2->setText(QStringLiteral("Indici dell'archivio completati."));
+        else if (a.attesa)
+            f.Label2->setText(QStringLiteral("Un'altra postazione sta creando gli indici: attendere che finisca..."));
+        else
+            f.Label2->setText(QStringLiteral("Indice %1 di %2").arg(a.fatti + 1).arg(a.totale));
+        f.Label2->repaint();
+        f.Avanzamento(a.fatti, a.totale);
+    };
 }
 
 } // namespace curavel

@@ -24,6 +24,7 @@
 
 #include "foundation/AspettoGriglia.h"
 #include "foundation/Desktop.h"
+#include "foundation/LettureLista.h"
 #include "foundation/PersonalizzaGrigliaForm.h"
 #include "foundation/PosizioneForm.h"
 #include "foundation/RicercaGrigliaForm.h"
@@ -403,33 +404,90 @@ void TRVMGrid::primaAperturaDati()
                 primo = false;
             }
         }
-    } else if (OrdinaPerChiave && !NomeTabella.isEmpty()) {
-        QStringList colonne;
-        for (const QString &campo : impostazioni().ChiavePrimaria())
-            colonne << NomeTabella + "." + TogliSpazi(campo);
-        if (!colonne.isEmpty())
-            query_->SQL << "ORDER BY " + colonne.join(',');
-        for (const QString &c : colonne)
-            ordine_.push_back({c, false});
-        if (colonne.size() == 1)
-            colonnaChiave_ = colonne.first();
     }
+    ordineFinoAllaChiave();
 }
 
 // ---------------------------------------------------------------- a list opened on a row
 
 namespace {
 
-// How a further condition joins the statement's own.
-QString connettivoDi(const QStringList &sql)
-{
-    for (const QString &riga : sql)
-        if (riga.contains(QLatin1String("WHERE"), Qt::CaseInsensitive))
-            return QStringLiteral("AND");
-    return QStringLiteral("WHERE");
-}
+QString parametroOrdine(size_t i) { return QStringLiteral("RVMGRID_ORDINE_%1").arg(i + 1); }
 
 } // namespace
+
+void TRVMGrid::ordineFinoAllaChiave()
+{
+    if (!OrdinaPerChiave || NomeTabella.isEmpty())
+        return;
+    QStringList colonne;
+    for (const QString &campo : impostazioni().ChiavePrimaria())
+        colonne << NomeTabella + "." + TogliSpazi(campo);
+    auto presente = [&](const QString &c) {
+        return std::any_of(ordine_.begin(), ordine_.end(),
+                           [&](const TermineOrdine &t) { return t.espressione.compare(c, Qt::CaseInsensitive) == 0; });
+    };
+    QStringList aggiunte;
+    for (const QString &c : colonne)
+        if (!presente(c))
+            aggiunte << c;
+    if (!aggiunte.isEmpty() && ordine_.empty())
+        query_->SQL << "ORDER BY " + aggiunte.join(',');
+    else
+        for (const QString &c : aggiunte)
+            query_->SQL << "," + c;
+    for (const QString &c : aggiunte)
+        ordine_.push_back({c, false});
+    if (colonne.size() == 1)
+        colonnaChiave_ = colonne.first();
+}
+
+QString TRVMGrid::condizioneOrdine(bool precedenti, const QVariantList &valori) const
+{
+    // the engine sorts NULL below every value, in either direction
+    QStringList alternative, uguali;
+    for (size_t i = 0; i < ordine_.size(); ++i) {
+        const TermineOrdine &t = ordine_[i];
+        const QString e = t.espressione, p = ':' + parametroOrdine(i);
+        const bool nullo = valori[int(i)].isNull();
+        // the row itself with the rows after it: the last term (the key) as
+        // one range, which the key's index reads from the row on
+        const bool dalla = !precedenti && !nullo && i + 1 == ordine_.size();
+        QString oltre; // past the row's value, towards the rows asked for
+        if (dalla)
+            oltre = e + (t.discendente ? " <= " : " >= ") + p;
+        else if (precedenti == t.discendente)
+            oltre = nullo ? e + " IS NOT NULL" : e + " > " + p;
+        else if (!nullo)
+            oltre = "(" + e + " < " + p + " OR " + e + " IS NULL)";
+        if (!oltre.isEmpty())
+            alternative << "(" + (uguali + QStringList{oltre}).join(" AND ") + ")";
+        uguali << (nullo ? e + " IS NULL" : e + " = " + p);
+    }
+    if (!precedenti && !ordine_.empty() && valori[int(ordine_.size() - 1)].isNull())
+        alternative << "(" + uguali.join(" AND ") + ")";
+    return alternative.isEmpty() ? QStringLiteral("(1 = 0)") : "(" + alternative.join("\nOR ") + ")";
+}
+
+std::optional<QVariantList> TRVMGrid::valoriOrdineDi(const QStringList &base, const QVariant &chiave)
+{
+    QStringList espressioni;
+    for (const TermineOrdine &t : ordine_)
+        espressioni << t.espressione;
+    const QString sql = ConCondizione(base, colonnaChiave_ + " = :RVMGRID_CHIAVE");
+    IBQuery q(nullptr, query_->Database(), query_->Transaction());
+    q.SQL = QStringList{ConValori(sql, espressioni)};
+    for (const auto &[nome, valore] : query_->ValoriParametri())
+        q.SetParam(nome, valore);
+    q.SetParam(QStringLiteral("RVMGRID_CHIAVE"), chiave);
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    QVariantList valori;
+    for (int i = 0; i < q.FieldCount(); ++i)
+        valori << q.Fields(i).Value();
+    return valori;
+}
 
 QStringList TRVMGrid::senzaOrdine() const { return query_->SQL.mid(0, righeSenzaOrdine_); }
 
@@ -465,8 +523,11 @@ void TRVMGrid::apriPreparata(Posto posto, bool stesseColonne)
     else
         dopoAperturaDati();
     // a block of the rows before, so that the row is seen with those around it;
-    // the others come as the view climbs to them
-    const int prima = posto == Posto::Inizio ? 0 : modello_->PrelevaPrecedenti();
+    // the others come as the view climbs to them. A list sorted on other
+    // columns than its key opens with its row on top: the rows before it cost
+    // the engine a sort of their own, paid only if the view climbs to them.
+    const bool sulleAltre = posto == Posto::Chiave && ordine_.size() > 1;
+    const int prima = posto == Posto::Inizio || sulleAltre ? 0 : modello_->PrelevaPrecedenti();
     if (modello_->rowCount() > 0 && modello_->columnCount() > 0) {
         int c = std::min(colonna, modello_->columnCount() - 1);
         if (!nomeRic_.isEmpty() && modello_->ColonnaPerNome(nomeRic_) >= 0)
@@ -484,23 +545,85 @@ bool TRVMGrid::ApriSuChiave(const QVariant &chiave)
         return false;
     query_->SQLPrecedenti.clear();
     primaAperturaDati();
-    if (colonnaChiave_.isEmpty() || chiave.isNull()) {
+    const QStringList base = senzaOrdine();
+    if (colonnaChiave_.isEmpty() || chiave.isNull() || ConCondizione(base, QStringLiteral("1 = 1")).isEmpty()) {
         apriPreparata(Posto::Inizio);
         return false;
     }
-    // a number as the number it is, a text as a literal
-    bool numero = false;
-    const qint64 n = chiave.toLongLong(&numero);
-    const QString valore =
-        numero && chiave.typeId() != QMetaType::QString ? QString::number(n) : LetteraleSQL(chiave.toString());
-    const QStringList base = senzaOrdine();
-    const QString connettivo = connettivoDi(base);
-    query_->SQL = base;
-    query_->SQL << connettivo + "(" + colonnaChiave_ + " >= " + valore + ")" << ordineSQL(false);
-    query_->SQLPrecedenti = base;
-    query_->SQLPrecedenti << connettivo + "(" + colonnaChiave_ + " < " + valore + ")" << ordineSQL(true);
+    // the row's place in the list's order: its own values of the sort's
+    // columns, read by its key (a list ordered by its key alone has them)
+    QVariantList valori{chiave};
+    if (ordine_.size() > 1) {
+        const std::optional<QVariantList> letti = valoriOrdineDi(base, chiave);
+        if (!letti) {
+            // not in the list: it opens from its start
+            query_->SQL = base;
+            query_->SQL << ordineSQL(false);
+            apriPreparata(Posto::Inizio);
+            return true;
+        }
+        valori = *letti;
+    }
+    for (size_t i = 0; i < ordine_.size(); ++i)
+        query_->SetParam(parametroOrdine(i), valori[int(i)]);
+    query_->SQL = QStringList{ConCondizione(base, condizioneOrdine(false, valori))};
+    query_->SQL << ordineSQL(false);
+    query_->SQLPrecedenti = QStringList{ConCondizione(base, condizioneOrdine(true, valori))};
+    query_->SQLPrecedenti << ordineSQL(true);
     apriPreparata(Posto::Chiave);
     return true;
+}
+
+bool TRVMGrid::PosizionaSuChiave(const QString &campo, const QVariant &chiave)
+{
+    if (!query_ || !query_->Active() || query_->IsEmpty() || chiave.isNull())
+        return false;
+    const int f = query_->IndiceCampo(campo);
+    // a list with no key of one column, or of a statement the grid cannot
+    // add to: looked for in its rows
+    auto perRighe = [&] {
+        const int prima = std::max(0, query_->RecNo() - 1);
+        if (!query_->Locate({campo}, {chiave})) {
+            query_->MoveTo(prima);
+            return false;
+        }
+        const int riga = query_->RecNo() - 1;
+        while (modello_->rowCount() <= riga && modello_->canFetchMore({}))
+            modello_->fetchMore({});
+        setCurrentIndex(
+            modello_->index(riga, std::clamp(currentIndex().column(), 0, std::max(0, modello_->columnCount() - 1))));
+        return true;
+    };
+    const QString chiaveLista = colonnaChiave_.mid(colonnaChiave_.lastIndexOf('.') + 1);
+    if (f < 0 || chiaveLista.compare(campo, Qt::CaseInsensitive) != 0)
+        return perRighe();
+    auto stessa = [&](const QVariant &v) { return !v.isNull() && v.toString() == chiave.toString(); };
+    auto rendiCorrente = [&](int riga) {
+        const int c = std::clamp(currentIndex().column(), 0, std::max(0, modello_->columnCount() - 1));
+        setCurrentIndex(modello_->index(riga, c));
+        scrollTo(currentIndex());
+        query_->MoveTo(riga);
+    };
+    // among the rows read already: the list stays as it is
+    for (int r = 0; r < query_->FetchedCount(); ++r)
+        if (stessa(query_->ValoreRiga(r, f))) {
+            rendiCorrente(r);
+            return true;
+        }
+    const QVariant prima = query_->Eof() || query_->IsEmpty() ? QVariant() : query_->Fields(f).Value();
+    const CursoreOccupato occupato;
+    Chiudi();
+    query_->Transaction()->Assicura();
+    if (!ApriSuChiave(chiave))
+        return query_->Active() && !query_->IsEmpty() && perRighe();
+    if (query_->Active() && !query_->IsEmpty() && stessa(query_->Fields(f).Value()))
+        return true;
+    // not in the list (a selection leaves it out): back on the row it stood on
+    if (!prima.isNull() && !stessa(prima)) {
+        Chiudi();
+        ApriSuChiave(prima);
+    }
+    return false;
 }
 
 void TRVMGrid::VaiAllUltimaRiga()
@@ -748,6 +871,7 @@ void TRVMGrid::OrdinaSuColonna(int colonna, Qt::KeyboardModifiers modificatori)
         MessageDlg(msgNonIndicizzato, TipoMsg::Information, mbOK, this);
         return;
     }
+    const CursoreOccupato occupato;
     SalvaAspettoGriglia();
     Chiudi();
     query_->SQL = SQLIniziale;

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTableView>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "foundation/Apritore.h"
@@ -94,12 +95,22 @@ public:
     void Apri();
     void Chiudi();
     // Opens the bound query through the hooks on the row whose key is
-    // `chiave`, made current, when the list is ordered by its table's
-    // one-column key: the rows from it on as Apri reads them, a block of the
-    // ones before it, and the rest of those as the view climbs to them;
-    // whatever the list's length, the cost of reads by the key. False, the
-    // list opened from its start as Apri does, when it is ordered otherwise.
+    // `chiave`, made current, whatever column the list is sorted on: the
+    // sort always ends on its table's one-column key, so the row's place is
+    // its sort values (read by its key) and the key, and the rows from it on
+    // and those before it are two statements on them. The rows from it on as
+    // Apri reads them, a block of the ones before it, and the rest of those
+    // as the view climbs to them; whatever the list's length and sort, the
+    // cost of reads by the key. A key the list lacks opens it on the next row
+    // (sorted by the key alone) or at its start. False, the list opened from
+    // its start as Apri does, when it has no one-column key.
     bool ApriSuChiave(const QVariant &chiave);
+    // The row whose field `campo`, the list's key, holds `chiave` made
+    // current: among the rows read, or the list opened again on it
+    // (ApriSuChiave); a list that does not hold it is opened again on the row
+    // that was current, and the answer is false. Only a list whose key is not
+    // that one column is searched row by row.
+    bool PosizionaSuChiave(const QString &campo, const QVariant &chiave);
     // Ctrl+End: the list's last row current at once; an ordered list is
     // opened on it (its statement in the opposite order), an unordered one
     // read whole. Ctrl+Home: the first row, the list opened from its start
@@ -194,6 +205,15 @@ private:
     // stesseColonne: the grid's columns, widths and layout kept.
     void apriPreparata(Posto posto, bool stesseColonne = false);
     QStringList senzaOrdine() const;
+    // The table's key closes the sort (equal rows keep one order, and a row
+    // is found again by its key).
+    void ordineFinoAllaChiave();
+    // The rows after (from the row on) or before a row, in the list's order,
+    // given the row's values of each term of the sort.
+    QString condizioneOrdine(bool precedenti, const QVariantList &valori) const;
+    // The row's values of each term of the sort, read by its key; none when
+    // the list does not hold it.
+    std::optional<QVariantList> valoriOrdineDi(const QStringList &base, const QVariant &chiave);
     QString ordineSQL(bool rovesciato) const;
     // The rows before the first shown, for a list opened on a row: a block
     // put above, the rows on screen kept where they are.

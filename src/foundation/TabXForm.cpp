@@ -240,7 +240,8 @@ Esito TTabXForm::connettiArchivio(const QString &percorso)
     if (esito) {
         SpostaSegretiInChiaro();
         try {
-            AssicuraIndiciArchivio(ibDatabase1_);
+            // a build told on screen, the wait for another workstation's too
+            AssicuraIndiciArchivio(ibDatabase1_, AvanzamentoIndiciAVideo());
         } catch (const IBError &) {
             // the catalogue unreadable now: the next opening looks again
         }

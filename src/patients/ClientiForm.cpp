@@ -334,13 +334,10 @@ bool TClientiForm::Localizza(const QString &codice)
 {
     if (ListaVuota() || codice.isEmpty())
         return false;
-    const int prima = QueryClienti->RecNo() - 1;
-    if (!QueryClienti->Locate({QStringLiteral("CODICE")}, {codice})) {
-        QueryClienti->MoveTo(std::max(0, prima));
-        return false;
-    }
-    posizionaRiga(QueryClienti->RecNo() - 1);
-    return true;
+    const bool trovato = GridClienti->PosizionaSuChiave(QStringLiteral("CODICE"), codice);
+    if (!ListaVuota())
+        posizionaRiga(QueryClienti->RecNo() - 1);
+    return trovato;
 }
 
 bool TClientiForm::rilettura(const QString &codice)

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <map>
 
 namespace curavel {
 
@@ -23,9 +24,19 @@ QString testoVisibile(QString t)
 
 QWidget *genitore(QWidget *parent) { return parent ? parent : QApplication::activeWindow(); }
 
-// The busy cursor's holders and the user's waits now open, on the application's thread.
-int g_occupato = 0, g_attesaUtente = 0;
+// The busy cursor's holders, by the number of the user's waits open when each
+// was made, and the user's waits now open, on the application's thread: work
+// begun inside a modal window shows the cursor, the work around it does not.
+std::map<int, int> g_occupati;
+std::map<const CursoreOccupato *, int> g_livelli;
+int g_attesaUtente = 0;
 bool g_cursoreMostrato = false;
+
+int occupatiOra()
+{
+    const auto it = g_occupati.find(g_attesaUtente);
+    return it == g_occupati.end() ? 0 : it->second;
+}
 
 bool threadApplicazione()
 {
@@ -35,7 +46,7 @@ bool threadApplicazione()
 
 void aggiornaCursore()
 {
-    const bool voluto = g_occupato > 0 && g_attesaUtente == 0;
+    const bool voluto = occupatiOra() > 0;
     if (voluto == g_cursoreMostrato)
         return;
     if (voluto)
@@ -50,7 +61,8 @@ CursoreOccupato::CursoreOccupato() : attivo_(threadApplicazione())
 {
     if (!attivo_)
         return;
-    ++g_occupato;
+    g_livelli[this] = g_attesaUtente;
+    ++g_occupati[g_attesaUtente];
     aggiornaCursore();
 }
 
@@ -58,7 +70,11 @@ CursoreOccupato::~CursoreOccupato()
 {
     if (!attivo_)
         return;
-    --g_occupato;
+    const auto it = g_livelli.find(this);
+    const int livello = it->second;
+    g_livelli.erase(it);
+    if (--g_occupati[livello] == 0)
+        g_occupati.erase(livello);
     aggiornaCursore();
 }
 
@@ -77,7 +93,7 @@ AttesaUtente::~AttesaUtente()
     if (!attivo_)
         return;
     --g_attesaUtente;
-    const bool riprende = g_attesaUtente == 0 && g_occupato > 0;
+    const bool riprende = occupatiOra() > 0;
     aggiornaCursore();
     // the work goes on: the windows the box covered are painted again first,
     // or the box stays on screen until the work ends; painted, not given

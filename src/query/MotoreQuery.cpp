@@ -239,11 +239,20 @@ TMotoreQuery::Esecuzione::~Esecuzione()
 std::optional<int> TMotoreQuery::ContaRispostaTutta()
 {
     QString errore;
-    if (!leggiTutta(errore)) {
+    int righe = 0;
+    if (!contaTutta(righe, errore)) {
         Operatore.avvisa(testoFallimento(errore));
         return std::nullopt;
     }
-    return ContaRisposta();
+    return righe;
+}
+
+bool TMotoreQuery::contaTutta(int &righe, QString &errore)
+{
+    if (!leggiTutta(errore))
+        return false;
+    righe = ContaRisposta();
+    return true;
 }
 
 void TMotoreQuery::Interrompi()
@@ -747,6 +756,36 @@ bool TIBFQuerForm::leggiTutta(QString &errore)
     }
     modello_->SetQuery(risposta_.get());
     return letta;
+}
+
+bool TIBFQuerForm::contaTutta(int &righe, QString &errore)
+{
+    if (calcolata_ || !attesaGuardata() || !risposta_->Active() || risposta_->FetchedAll())
+        return TMotoreQuery::contaTutta(righe, errore);
+    // the engine counts over the answer's own statement, in its snapshot:
+    // nothing of the answer is read; its columns named, as a derived table
+    // wants them whatever the statement calls them
+    QStringList colonne;
+    for (int i = 1; i <= risposta_->FieldCount(); ++i)
+        colonne << QStringLiteral("C%1").arg(i);
+    IBQuery conta(nullptr, db_, lettura_.get());
+    conta.ParamCheck = risposta_->ParamCheck;
+    conta.SQL = QStringList{QStringLiteral("SELECT COUNT(*) FROM (")} + risposta_->SQL;
+    conta.SQL << ") RISPOSTA (" + colonne.join(',') + ")";
+    for (const auto &[nome, valore] : risposta_->ValoriParametri())
+        conta.SetParam(nome, valore);
+    try {
+        Esecuzione e(*this);
+        conta.OpenInAttesa(1);
+        righe = conta.Fields(0).AsInteger();
+    } catch (const IBError &e) {
+        // a statement the engine cannot count this way (not a plain query) is counted by reading it
+        if (!e.Annullata() && !Interrotta())
+            return TMotoreQuery::contaTutta(righe, errore);
+        errore = e.Messaggio();
+        return false;
+    }
+    return true;
 }
 
 // ---- Paradox ----------------------------------------------------------------------

@@ -107,9 +107,10 @@ public:
     // The answer, whatever holds it: all its rows, their values by position,
     // the names and type codes (TipoCampo) of its columns.
     virtual int ContaRisposta() = 0;
-    // Every row counted, the rows not yet read fetched as the answer's opening
-    // is (in the worker, the window told, the stop possible); none, after
-    // telling the operator why, when that reading failed or was stopped.
+    // Every row counted as the answer's opening runs (in the worker, the
+    // window told, the stop possible): by the engine over the answer's own
+    // statement when its rows are not all read yet; none, after telling the
+    // operator why, when the count failed or was stopped.
     std::optional<int> ContaRispostaTutta();
     virtual QVariant ValoreRisposta(int riga, int colonna) = 0;
     virtual QStringList NomiCampiRisposta() const = 0;
@@ -184,6 +185,9 @@ protected:
     // Every row of the answer read, stoppable as its opening, before they are
     // copied; false with the engine's reason.
     virtual bool leggiTutta(QString &) { return true; }
+    // The answer's rows counted, stoppable as its opening; false with the
+    // engine's reason. By default every row is read and counted.
+    virtual bool contaTutta(int &righe, QString &errore);
     // A reading of the answer, for its scope: the window told, the stop possible.
     class Esecuzione {
     public:
@@ -300,6 +304,7 @@ protected:
     QStringList testoCopia(const QStringList &sql) const override { return RaddoppiaApostrofi(sql); }
     void interrompi() override;
     bool leggiTutta(QString &errore) override;
+    bool contaTutta(int &righe, QString &errore) override;
     QString verificaTabella() override;
     std::optional<QString> totale(const QStringList &sql) override;
     bool pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql, QString &errore) override;

@@ -808,6 +808,10 @@ void TQueryForm::mostraEsecuzione(bool inCorso)
     // while the answer is read the window repaints and takes events, but only the stop acts
     for (QWidget *w : {Panel1, Panel2, Panel4, Panel5})
         w->setEnabled(!inCorso);
+    if (!inCorso)
+        occupato_.reset();
+    else if (!occupato_)
+        occupato_.emplace();
     if (inCorso) {
         QWidget *fuoco = QApplication::focusWidget();
         fuocoPrima_ = fuoco && isAncestorOf(fuoco) ? fuoco : nullptr;
@@ -1061,6 +1065,8 @@ QString TQueryForm::EliminaInvio2(const QString &testo)
 
 void TQueryForm::EseguiQuery()
 {
+    // the user waits on the run, its stop aside; a box asking something takes the cursor away
+    const CursoreOccupato occupato;
     postaGriglia();
     motore_->ModoCopiaSql = false;
     motore_->CartellaDati = imp_.CartellaDati;

@@ -28,6 +28,7 @@
 
 #include "foundation/Esito.h"
 #include "foundation/TabelleLavoro.h"
+#include "platform/Dialoghi.h"
 #include "platform/Importo.h"
 #include "query/GrigliaCampi.h"
 
@@ -422,6 +423,8 @@ private:
     bool attivata_ = false;
     bool chiusa_ = false;
     QPointer<QWidget> fuocoPrima_; // the focus when a query started running
+    // the busy cursor while the answer is read
+    std::optional<CursoreOccupato> occupato_;
 };
 
 class TIBLQueryForm : public TQueryForm {

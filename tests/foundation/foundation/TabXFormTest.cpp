@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
@@ -8,7 +10,9 @@
 #include "Installazione.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/IndiciArchivio.h"
+#include "foundation/InfoElabForm.h"
 #include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
 #include "platform/IniFile.h"
 
 using namespace curavel;
@@ -348,6 +352,94 @@ TEST_F(ContestoTest, IndiciDeiCollegamentiNelloSchemaEAggiuntiAllApertura)
                                          "WHERE RDB$INDEX_NAME = 'CLIENTI_CF_MAIUSCOLE'")
                   .toString(),
               "(UPPER(CF))");
+}
+
+namespace {
+
+void esegui(IBDatabase *db, IBTransaction &tr, const QString &sql)
+{
+    IBQuery q(nullptr, db, &tr);
+    q.ParamCheck = false;
+    q.SQL = {sql};
+    q.ExecSQL();
+}
+
+} // namespace
+
+// The first opening that builds the indexes says so before each, in a window
+// with a line of text under the busy cursor; one another workstation is
+// building is waited for, and the window says that too; the building of the
+// other one is the one that counts.
+TEST_F(ContestoTest, IndiciCostruitiDiconoCosaFannoEAttendonoLAltraPostazione)
+{
+    auto a = contesto(1);
+    auto b = contesto(2);
+    {
+        IBTransaction tr(nullptr, a->IBDatabase1());
+        for (const QString &nome : nomiIndici())
+            esegui(a->IBDatabase1(), tr, "DROP INDEX " + nome);
+        tr.Commit();
+    }
+    ASSERT_TRUE(indiciAttivi(inst.archivio).isEmpty());
+    // the other workstation in the middle of building the third of the list
+    const QString altrui = QString::fromLatin1(IndiciArchivio()[2].nome);
+    IBTransaction altra(nullptr, b->IBDatabase1());
+    esegui(b->IBDatabase1(), altra, QString::fromLatin1(IndiciArchivio()[2].istruzione));
+
+    struct Visto {
+        int fatti, totale;
+        QString nome;
+        bool attesa;
+        QString riga;
+        bool cursore;
+    };
+    std::vector<Visto> visti;
+    SegnalaIndici aVideo = AvanzamentoIndiciAVideo();
+    ASSERT_TRUE(aVideo);
+    const QStringList creati = AssicuraIndiciArchivio(a->IBDatabase1(), [&](const AvanzamentoIndici &av) {
+        aVideo(av);
+        QString riga;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TInfoElabForm *>(w); f && f->isVisible())
+                riga = f->Label1->text() + " | " + f->Label2->text();
+        visti.push_back({av.fatti, av.totale, av.nome, av.attesa, riga, CursoreOccupato::Mostrato()});
+        if (av.attesa)
+            altra.Commit(); // the other workstation ends its build
+    });
+
+    // before each index, again for the one waited for, and at the end
+    const int n = int(IndiciArchivio().size());
+    std::vector<std::pair<int, bool>> attesi;
+    for (int i = 0; i < n; ++i) {
+        attesi.emplace_back(i, false);
+        if (QString::fromLatin1(IndiciArchivio()[size_t(i)].nome) == altrui)
+            attesi.emplace_back(i, true);
+    }
+    attesi.emplace_back(n, false);
+    ASSERT_EQ(visti.size(), attesi.size());
+    for (size_t i = 0; i < visti.size(); ++i) {
+        const Visto &v = visti[i];
+        SCOPED_TRACE(v.riga.toStdString());
+        EXPECT_EQ(std::pair(v.fatti, v.attesa), attesi[i]);
+        EXPECT_EQ(v.totale, n);
+        EXPECT_TRUE(v.cursore);
+        EXPECT_TRUE(v.riga.startsWith("Creazione degli indici dell'archivio in corso"));
+        if (v.fatti == n)
+            continue;
+        EXPECT_EQ(v.nome, QString::fromLatin1(IndiciArchivio()[size_t(v.fatti)].nome));
+        EXPECT_TRUE(
+            v.riga.endsWith(v.attesa ? QString("Un'altra postazione sta creando gli indici: attendere che finisca...")
+                                     : QString("Indice %1 di %2").arg(v.fatti + 1).arg(n)));
+    }
+    QStringList propri = nomiIndici();
+    propri.removeOne(altrui);
+    QStringList fatti = creati;
+    fatti.sort();
+    EXPECT_EQ(fatti, propri);
+    EXPECT_EQ(indiciAttivi(inst.archivio), nomiIndici());
+    // the window and the cursor go with the report
+    aVideo = nullptr;
+    EXPECT_FALSE(CursoreOccupato::Mostrato());
 }
 
 // A window's script row: written when missing; then rewritten only when its

@@ -86,9 +86,9 @@ TEST_F(ApreSuRiga, ApertaSullaChiaveLeggeSoloLeRigheIntorno)
     }
 }
 
-// A key the list does not hold opens it on the next row; a list sorted on
-// another column cannot be opened on a key: it opens from its start.
-TEST_F(ApreSuRiga, ChiaveAssenteOListaOrdinataAltrimenti)
+// A key the list does not hold opens it on the next row; sorted on another
+// column it opens from its start.
+TEST_F(ApreSuRiga, ChiaveAssente)
 {
     Ospite o(db, 1, listaPazienti);
     o.grid->Chiudi();
@@ -99,9 +99,108 @@ TEST_F(ApreSuRiga, ChiaveAssenteOListaOrdinataAltrimenti)
     o.DoppioClicTitolo("NOME");
     ASSERT_EQ(o.grid->CampoOrdinato(), "NOME");
     o.grid->Chiudi();
-    EXPECT_FALSE(o.grid->ApriSuChiave(QString("001500")));
+    EXPECT_TRUE(o.grid->ApriSuChiave(QString("000050")));
     EXPECT_EQ(o.grid->currentIndex().row(), 0);
     EXPECT_FALSE(o.grid->Modello()->HaPrecedenti());
+}
+
+// Sorted on any column, one or more, either way, with equal values and NULLs
+// (ETA: NULL up to 000999, then five values in turn): the list opens on the
+// row at once, reading only the rows around it, and read to its start it is
+// the list opened from its start, each row once. The sort ends on the key,
+// so equal rows have one order, the same at every opening.
+TEST_F(ApreSuRiga, OrdinataSuAltreColonneApreSullaRiga)
+{
+    Esegui("UPDATE PAZIENTI SET ETA = NULL WHERE CODICE < '001000'");
+    Esegui("UPDATE PAZIENTI SET ETA = MOD(CAST(CODICE AS INTEGER), 5) WHERE CODICE >= '001000'");
+    Esegui("UPDATE PAZIENTI SET NOME = NULL WHERE CODICE BETWEEN '000200' AND '000260'");
+    struct Caso {
+        const char *descrizione;
+        std::vector<std::pair<const char *, Qt::KeyboardModifiers>> clic;
+        QStringList ordine;
+    };
+    const Caso casi[] = {
+        {"ETA", {{"ETA", Qt::NoModifier}}, {"ORDER BY PAZIENTI.ETA", ",PAZIENTI.CODICE"}},
+        {"ETA discendente",
+         {{"ETA", Qt::NoModifier}, {"ETA", Qt::NoModifier}},
+         {"ORDER BY PAZIENTI.ETA DESC", ",PAZIENTI.CODICE"}},
+        {"NOME discendente",
+         {{"NOME", Qt::NoModifier}, {"NOME", Qt::NoModifier}},
+         {"ORDER BY PAZIENTI.NOME DESC", ",PAZIENTI.CODICE"}},
+        {"ETA, NOME discendente",
+         {{"ETA", Qt::NoModifier}, {"NOME", Qt::ControlModifier}, {"NOME", Qt::ControlModifier}},
+         {"ORDER BY PAZIENTI.ETA", ",PAZIENTI.NOME DESC", ",PAZIENTI.CODICE"}},
+        {"CODICE discendente",
+         {{"CODICE", Qt::NoModifier}, {"CODICE", Qt::NoModifier}},
+         {"ORDER BY PAZIENTI.CODICE DESC"}},
+    };
+    // NULL sort values, the first and last of an equal group, values of their own
+    const QStringList chiavi = {"000001", "000006", "000100", "000230", "000999", "001000", "002003", "003099"};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.descrizione);
+        Esegui("DELETE FROM STOASP1"); // each case's sort from none
+        QStringList intera;
+        {
+            Ospite o(db, 1, listaPazienti);
+            for (const auto &[titolo, tasti] : c.clic)
+                o.DoppioClicTitolo(titolo, tasti);
+            EXPECT_EQ(o.Aggiunte(), c.ordine);
+            intera = codiciDellaLista(o);
+            ASSERT_EQ(intera.size(), 3006);
+            o.grid->Chiudi();
+            o.grid->Apri();
+            EXPECT_EQ(codiciDellaLista(o), intera);
+        }
+        for (const QString &chiave : chiavi) {
+            SCOPED_TRACE(chiave.toStdString());
+            Ospite o(db, 1, listaPazienti);
+            o.grid->Chiudi();
+            ASSERT_TRUE(o.grid->ApriSuChiave(chiave));
+            EXPECT_EQ(codiceAttuale(o), chiave);
+            EXPECT_LE(o.q.FetchedCount(), 3 * TModelloQuery::Blocco);
+            EXPECT_EQ(codiciDellaLista(o), intera);
+            EXPECT_EQ(codiceAttuale(o), chiave);
+        }
+    }
+}
+
+// A window finds a row by its key: among the rows read the list stays as it
+// is; farther, sorted on another column, it opens on it; a key the list does
+// not hold (a selection leaves it out) leaves it on the row it stood on.
+TEST_F(ApreSuRiga, PosizionaSuChiave)
+{
+    const QStringList base = {"SELECT * FROM PAZIENTI WHERE CODICE <> '002500'"};
+    Ospite o(db, 1, base);
+    o.DoppioClicTitolo("NOME");
+    o.DoppioClicTitolo("NOME"); // descending: P999 ... P0 near the end
+    const QString vicina = codiceAllaRiga(o, 5);
+
+    struct Caso {
+        const char *chiave;
+        bool trovata, riaperta;
+        const char *dopo;
+    };
+    const Caso casi[] = {
+        {"", true, false, ""},             // among the rows read
+        {"000100", true, true, "000100"},  // P0, near the end
+        {"002500", false, true, "000100"}, // left out: back where it was
+        {"000003", true, true, "000003"},  // a row of its own name
+    };
+    for (const Caso &c : casi) {
+        const QString chiave = *c.chiave ? QString(c.chiave) : vicina;
+        const QString dopo = *c.dopo ? QString(c.dopo) : vicina;
+        SCOPED_TRACE(chiave.toStdString());
+        const int lette = o.q.FetchedCount();
+        const QString primaRiga = codiceAllaRiga(o, 0);
+        EXPECT_EQ(o.grid->PosizionaSuChiave("CODICE", chiave), c.trovata);
+        EXPECT_EQ(codiceAttuale(o), dopo);
+        EXPECT_EQ(codiceAllaRiga(o, o.grid->currentIndex().row()), dopo);
+        EXPECT_LE(o.q.FetchedCount(), 3 * TModelloQuery::Blocco);
+        if (!c.riaperta) {
+            EXPECT_EQ(o.q.FetchedCount(), lette);
+            EXPECT_EQ(codiceAllaRiga(o, 0), primaRiga);
+        }
+    }
 }
 
 // Ctrl+End makes the last row current at once, on the list's own order,

@@ -70,19 +70,19 @@ TEST_F(Griglia, DoppioClicSulloStessoTitoloAlternaCrescenteEDecrescente)
     o.DoppioClicTitolo("ETA");
     EXPECT_EQ(o.grid->CampoOrdinato(), "ETA");
     EXPECT_EQ(o.grid->DirezioneOrdinamento(), 1);
-    EXPECT_EQ(o.Aggiunte(), QStringList{"ORDER BY PAZIENTI.ETA"});
+    EXPECT_EQ(o.Aggiunte(), (QStringList{"ORDER BY PAZIENTI.ETA", ",PAZIENTI.CODICE"}));
     EXPECT_EQ(o.Valori("ETA").first(), "25");
     EXPECT_EQ(Segno(1, "ETA"), QVariant(1));
     EXPECT_EQ(o.grid->currentIndex().column(), o.Colonna("ETA"));
 
     o.DoppioClicTitolo("ETA");
-    EXPECT_EQ(o.Aggiunte(), QStringList{"ORDER BY PAZIENTI.ETA DESC"});
+    EXPECT_EQ(o.Aggiunte(), (QStringList{"ORDER BY PAZIENTI.ETA DESC", ",PAZIENTI.CODICE"}));
     EXPECT_EQ(o.Valori("ETA").first(), "70");
     EXPECT_EQ(Segno(1, "ETA"), QVariant(2));
 
     // Another column starts ascending, and the old mark goes.
     o.DoppioClicTitolo("NOME");
-    EXPECT_EQ(o.Aggiunte(), QStringList{"ORDER BY PAZIENTI.NOME"});
+    EXPECT_EQ(o.Aggiunte(), (QStringList{"ORDER BY PAZIENTI.NOME", ",PAZIENTI.CODICE"}));
     EXPECT_EQ(Segno(1, "NOME"), QVariant(1));
     EXPECT_TRUE(Segno(1, "ETA").isNull());
     EXPECT_EQ(o.grid->Modello()->ColoreTitolo(o.Colonna("NOME")), QColor(Qt::red));
@@ -115,7 +115,7 @@ TEST_F(Griglia, CtrlAggiungeChiaviESiSalvanoIlSegnoDiOgnuna)
         // Without Ctrl: back to one column; the first key toggles.
         o.DoppioClicTitolo("ETA");
         EXPECT_EQ(o.grid->ModoOrdinamento(), 1);
-        EXPECT_EQ(o.Aggiunte(), QStringList{"ORDER BY PAZIENTI.ETA DESC"});
+        EXPECT_EQ(o.Aggiunte(), (QStringList{"ORDER BY PAZIENTI.ETA DESC", ",PAZIENTI.CODICE"}));
         EXPECT_EQ(Segno(1, "ETA"), QVariant(2));
     }
 }
@@ -133,7 +133,7 @@ TEST_F(Griglia, ColonnaNonIndicizzataDiTabellaGrandeNonSiOrdinaNeSiCerca)
     VerificaCopione();
 
     o.DoppioClicTitolo("NOME"); // indexed: allowed
-    EXPECT_EQ(o.Aggiunte(), QStringList{"ORDER BY PAZIENTI.NOME"});
+    EXPECT_EQ(o.Aggiunte(), (QStringList{"ORDER BY PAZIENTI.NOME", ",PAZIENTI.CODICE"}));
     EXPECT_EQ(o.grid->Modello()->ColoreTitolo(o.Colonna("CODICE")), QColor(Qt::yellow));
 
     copione->Messaggio(msg);
@@ -152,7 +152,7 @@ TEST_F(Griglia, OpzioniDellUtente)
     EXPECT_EQ(o.grid->ColoreCampiIndicizzati(), QColor(Qt::yellow));
     // Search on every column: a big table sorts on any column.
     o.DoppioClicTitolo("ETA");
-    EXPECT_EQ(o.Aggiunte(), QStringList{"ORDER BY PAZIENTI.ETA"});
+    EXPECT_EQ(o.Aggiunte(), (QStringList{"ORDER BY PAZIENTI.ETA", ",PAZIENTI.CODICE"}));
     Ospite altro(db, 2, baseClienti);
     EXPECT_TRUE(altro.grid->TimerAbilitato());
     EXPECT_EQ(altro.grid->ColoreCampoOrdinato(), QColor(Qt::red));
@@ -298,7 +298,7 @@ TEST_F(Griglia, DueUtentiConAspettiDiversiDellaStessaGriglia)
     EXPECT_EQ(a.Aggiunte(), QStringList{"ORDER BY PAZIENTI.CODICE"});
     EXPECT_EQ(b.grid->columnWidth(b.Colonna("NOME")), 120);
     EXPECT_EQ(b.Campo(0), "NOME");
-    EXPECT_EQ(b.Aggiunte(), QStringList{"ORDER BY PAZIENTI.ETA"});
+    EXPECT_EQ(b.Aggiunte(), (QStringList{"ORDER BY PAZIENTI.ETA", ",PAZIENTI.CODICE"}));
 }
 
 TEST_F(Griglia, PersonalizzazioneTitoliColoriEVisibilita)

@@ -357,7 +357,7 @@ TEST_F(Ricerca, TestoVuotoMostraTuttoEUnOrdinamentoNonRiportaLaCondizione)
         EXPECT_EQ(o.Righe(), 6);
     });
     o.DoppioClicTitolo("NOME");
-    EXPECT_EQ(o.Aggiunte(), QStringList{"ORDER BY PAZIENTI.NOME"});
+    EXPECT_EQ(o.Aggiunte(), (QStringList{"ORDER BY PAZIENTI.NOME", ",PAZIENTI.CODICE"}));
     EXPECT_EQ(o.Righe(), 6);
 }
 

@@ -815,9 +815,18 @@ TEST_F(Registro, VoceConAggiornamento)
     EXPECT_TRUE(v->AperturaAutonoma);
     ASSERT_TRUE(v->FrameClientiPagina1Edit1_1->ButtonAggRete->isVisible());
     // another workstation's new client shows after the refresh
+    auto nellaLista = [&] {
+        v->QueryClienti->RecordCount();
+        const int f = v->QueryClienti->IndiceCampo("CODICE");
+        for (int r = 0; r < v->QueryClienti->FetchedCount(); ++r)
+            if (v->QueryClienti->ValoreRiga(r, f).toString() == "0000009")
+                return true;
+        return false;
+    };
     inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('0000009', 'NUOVO ALTROVE')");
-    EXPECT_FALSE(v->Localizza("0000009"));
+    EXPECT_FALSE(nellaLista());
     v->FrameClientiPagina1Edit1_1->ButtonAggRete->click();
+    EXPECT_TRUE(nellaLista());
     EXPECT_TRUE(v->Localizza("0000009"));
     v->FrameClientiPagina1Edit1_1->ButtonChiudi->click();
     (void)QTest::qWaitFor([&] { return TFormCuravel::Vive() == prima; }, 3000); // judged below

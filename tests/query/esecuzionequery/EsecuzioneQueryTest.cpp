@@ -8,6 +8,7 @@
 
 #include "Collegamento.h"
 #include "FinestreQuery.h"
+#include "platform/Dialoghi.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -60,6 +61,8 @@ bool eseguiEFerma(TQueryForm &f, Fermo fermo, const char *avvio = "ButtonEseguiI
         EXPECT_FALSE(Parte<QPushButton>(f, "ButtonChiudi")->isEnabled());
         EXPECT_FALSE(Parte<QTableView>(f, "DBGrid1")->isEnabled());
         EXPECT_GT(disegni.disegni, 0);
+        // the user sees the window is busy, though its stop still answers
+        EXPECT_TRUE(CursoreOccupato::Mostrato());
         fermata = true;
         switch (fermo) {
         case Fermo::Pulsante: clic(Parte<QPushButton>(f, "ButtonInterrompi")); break;
@@ -140,9 +143,9 @@ TEST_F(EsecuzioneFirebird, QueryLungaFermataDallUtente)
     });
 }
 
-// "N.Rec." on an answer whose later rows are slow: they are read as the run
-// reads its answer, the window alive and the count stoppable; a count let
-// run to its end tells every row.
+// "N.Rec." on an answer whose later rows are slow: the engine counts them as
+// the run reads its answer, the window alive and the count stoppable; a count
+// let run to its end tells every row, none of them read into the window.
 TEST_F(EsecuzioneFirebird, NumeroRecordContaComeLEsecuzione)
 {
     QList<QVariantList> righe;
@@ -168,6 +171,9 @@ TEST_F(EsecuzioneFirebird, NumeroRecordContaComeLEsecuzione)
         copione->Messaggio("Numero record presenti: 300");
         clic(Parte<QPushButton>(f, "ButtonNumeroRecord"));
         VerificaCopione();
+        // counted by the engine: the answer still holds only the rows shown
+        EXPECT_LT(f.Motore()->ModelloRisposta()->rowCount(), 300);
+        EXPECT_FALSE(CursoreOccupato::Mostrato());
         clic(Parte<QPushButton>(f, "ButtonRitornaQuery"));
         clic(Parte<QPushButton>(f, "ButtonChiudi"));
     });

@@ -1,0 +1,64 @@
+#include "foundation/LettureLista.h"
+
+namespace curavel {
+
+namespace {
+
+// Where a word of the statement's own level starts (outside brackets, texts,
+// quoted names and comments), from `da` on; -1 when it is not there.
+int parolaPrincipale(const QString &t, const QString &parola, int da = 0)
+{
+    int livello = 0;
+    auto lettera = [&](int i) {
+        return i >= 0 && i < t.size() && (t[i].isLetterOrNumber() || t[i] == '_' || t[i] == '$');
+    };
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == '\'' || c == '"') {
+            const int fine = t.indexOf(c, i + 1);
+            if (fine < 0)
+                return -1;
+            i = fine;
+        } else if (c == '-' && i + 1 < t.size() && t[i + 1] == '-') {
+            const int fine = t.indexOf('\n', i);
+            i = fine < 0 ? int(t.size()) : fine;
+        } else if (c == '/' && i + 1 < t.size() && t[i + 1] == '*') {
+            const int fine = t.indexOf(QLatin1String("*/"), i + 2);
+            i = fine < 0 ? int(t.size()) : fine + 1;
+        } else if (c == '(') {
+            ++livello;
+        } else if (c == ')') {
+            --livello;
+        } else if (livello == 0 && i >= da && !lettera(i - 1) &&
+                   t.mid(i, parola.size()).compare(parola, Qt::CaseInsensitive) == 0 &&
+                   !lettera(i + int(parola.size()))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+QString ConCondizione(const QStringList &sql, const QString &condizione)
+{
+    const QString t = sql.join('\n');
+    const int from = parolaPrincipale(t, QStringLiteral("FROM"));
+    if (from < 0)
+        return {};
+    for (const char *altra : {"GROUP", "HAVING", "UNION", "PLAN", "ORDER", "ROWS"})
+        if (parolaPrincipale(t, QLatin1String(altra), from) >= 0)
+            return {};
+    const int where = parolaPrincipale(t, QStringLiteral("WHERE"), from);
+    if (where < 0)
+        return t + "\nWHERE " + condizione;
+    return t.left(where) + "WHERE (" + t.mid(where + 5) + ")\nAND " + condizione;
+}
+
+QString ConValori(const QString &testo, const QStringList &valori)
+{
+    const int from = parolaPrincipale(testo, QStringLiteral("FROM"));
+    return from < 0 ? QString() : "SELECT " + valori.join(',') + '\n' + testo.mid(from);
+}
+
+} // namespace curavel
