@@ -75,7 +75,7 @@ void BM_StampaRisposta_Nostra(benchmark::State &state)
             f->Motore()->ImpostaCodice(f->IndiceCampoRisposta("IMPORTO"), 11);
             f->Motore()->ImpostaCodice(f->IndiceCampoRisposta("SEDUTE"), 10);
             f->UltimaStampa().ProgettoReportAttuale = false;
-            const QString progetto = FileProgettoGenerato(f->Impostazioni().CartellaBin);
+            const QString progetto = FileProgettoGenerato();
             CreaFileLSTAvanzato(*f, progetto, true, FontStampa{});
             OpzioniStampaLista o;
             o.Titolo = "Elenco";
