@@ -266,7 +266,9 @@ void TFormCuravel::closeEvent(QCloseEvent *e)
                                TabX()->IBDatabase1());
         } catch (const IBError &e) {
             // the window still closes when its position cannot be stored
-            qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();
+            // a lost server is said once, by the command that met it
+            if (!e.ServerNonRaggiungibile())
+                qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();
         }
     }
     // QDialog's own handler would go through reject(), which closes again

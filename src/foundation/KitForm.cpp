@@ -35,8 +35,11 @@ QPushButton *PulsanteDidascalia(QWidget *parent, const QString &nome, const QStr
 {
     QPushButton *b = Pulsante(parent, nome, testo);
     b->setFocusPolicy(Qt::NoFocus);
-    if (campo)
+    if (campo) {
         QObject::connect(b, &QPushButton::clicked, campo, qOverload<>(&QWidget::setFocus));
+        // a caption, no command of its window
+        b->setProperty("didascalia", true);
+    }
     return b;
 }
 

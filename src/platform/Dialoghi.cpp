@@ -1,4 +1,5 @@
 #include "platform/Dialoghi.h"
+#include "platform/DialoghiFinestre.h"
 #include "platform/DialogoFont.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ namespace curavel {
 
 namespace {
 CopioneDialoghi *g_copione = nullptr;
+std::function<bool()> g_taciuti;
 
 QString testoVisibile(QString t)
 {
@@ -88,8 +90,12 @@ AttesaUtente::~AttesaUtente()
                 w->repaint();
 }
 
+void ImpostaMessaggiTaciuti(std::function<bool()> taciuti) { g_taciuti = std::move(taciuti); }
+
 int MessageDlg(const QString &testo, TipoMsg tipo, unsigned pulsanti, QWidget *parent)
 {
+    if (pulsanti == mbOK && tipo != TipoMsg::Confirmation && g_taciuti && g_taciuti())
+        return mrOk;
     const AttesaUtente utente;
     if (auto *c = CopioneDialoghi::Attivo())
         return c->RispondiMessaggio(testo);
