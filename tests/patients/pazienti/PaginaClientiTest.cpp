@@ -539,7 +539,7 @@ TEST_F(PaginaClienti, Ricerche)
 {
     apri();
     edita("0000002");
-    copione->MessaggioCon("Errore nell'accesso alla DLL Torvik\r\n");
+    copione->Messaggio("Errore nell'accesso alla DLL Torvik");
     QTest::mouseClick(f2()->ButtonInviatoDa, Qt::LeftButton);
     VerificaCopione();
 
