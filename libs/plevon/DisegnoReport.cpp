@@ -48,11 +48,12 @@ namespace {
 
 // A cell's text, whole when it can be: a text wider than its cell is drawn in
 // a smaller font, down to two thirds of the cell's own, and only then cut.
-void testoCella(QPainter &p, QPaintDevice *dispositivo, const QRectF &r, const QString &testo, Qt::Alignment a)
+void testoCella(QPainter &p, QPaintDevice *dispositivo, const QRectF &r, const QString &testo, Qt::Alignment a,
+                bool riduci = true)
 {
     const QFont base = p.font();
     const double largo = QFontMetricsF(base, dispositivo).horizontalAdvance(testo);
-    if (largo > r.width() && base.pointSizeF() > 0) {
+    if (riduci && largo > r.width() && base.pointSizeF() > 0) {
         const double minimo = base.pointSizeF() * 2 / 3;
         QFont f = base;
         double punti = std::max(minimo, base.pointSizeF() * r.width() / largo);
@@ -66,28 +67,6 @@ void testoCella(QPainter &p, QPaintDevice *dispositivo, const QRectF &r, const Q
     }
     p.drawText(r, a, QFontMetricsF(p.font(), dispositivo).elidedText(testo, Qt::ElideRight, r.width()));
     p.setFont(base);
-}
-
-// A wrapping cell's lines: the text alone when it fits, drawn smaller down to
-// two thirds; else its words on as many lines of the column's width as they need.
-QStringList LineeCella(const QFont &f, QPaintDevice *dispositivo, double larghezza, const QString &testo)
-{
-    const QFontMetricsF fm(f, dispositivo);
-    if (fm.horizontalAdvance(testo) * 2 / 3 <= larghezza)
-        return {testo};
-    QStringList linee;
-    QString linea;
-    for (const QString &parola : testo.split(' ', Qt::SkipEmptyParts)) {
-        const QString prova = linea.isEmpty() ? parola : linea + ' ' + parola;
-        if (linea.isEmpty() || fm.horizontalAdvance(prova) <= larghezza)
-            linea = prova;
-        else {
-            linee << linea;
-            linea = parola;
-        }
-    }
-    linee << linea;
-    return linee;
 }
 
 // The font of one cell of a row and whether a rule goes over it, by the row styles.
@@ -332,9 +311,16 @@ private:
     QString valoreTesta(const QString &campo) const;
     bool campoTesta(const QString &campo) const;
     void calcolaColonne();
+    void impostaCaratteri(double scala);
+    void caratteriColonne();
+    QStringList lineeColonna(size_t k, const QString &testo) const;
+    QStringList lineeNota(const std::vector<QString> &riga) const;
+    bool celleConNota(const std::vector<QString> &riga) const;
+    double altezzaRiga(const std::vector<QString> &riga) const;
+    bool entraInUnFoglio(const Gruppo &g);
     void cella(size_t k, double su, const QString &testo, bool destra);
     void pieDiPagina();
-    void intestazioni(bool complete);
+    double intestazioni(bool complete, bool disegna = true);
     void intestazioneTabella();
     void nuovaPagina();
     void spazio(double altezza, bool celle = true);
@@ -356,6 +342,8 @@ private:
     std::vector<size_t> visibili;
     std::vector<int> indici;
     std::vector<double> bordi;
+    // the type of each shown column's cells, one size over the whole print
+    std::vector<QFont> caratteri;
     int numeroPagina = 1;
     double y = 0;
     const QString titolo;
@@ -369,10 +357,19 @@ Tabellare::Tabellare(const ProgettoReport &progetto, const DatiReport &dati, con
       ombra(225, 225, 225), testa(&dati.testata), titolo(progetto.titolo.isEmpty() ? titoloStampa : progetto.titolo),
       colonnaNota(progetto.nota.isEmpty() ? -1 : dati.IndiceColonna(progetto.nota))
 {
+    grande = normale;
+    grande.setBold(true);
+    grande.setPointSize(14);
+    impostaCaratteri(1);
+}
+
+// The table's type at a scale of its own size, and the heights and margins
+// that follow from it; the title keeps its size.
+void Tabellare::impostaCaratteri(double scala)
+{
+    normale.setPointSizeF(9 * scala);
     grassetto = normale;
     grassetto.setBold(true);
-    grande = grassetto;
-    grande.setPointSize(14);
     const QFontMetricsF fm(normale, dispositivo);
     alto = fm.height() * 1.35;
     margine = fm.averageCharWidth() * 0.6;
@@ -409,10 +406,10 @@ bool Tabellare::campoTesta(const QString &campo) const
                        [&campo](const auto &c) { return c.first.compare(campo, Qt::CaseInsensitive) == 0; });
 }
 
-// A column whose condition names an empty or zero head field, or a field of
-// the rows that none of the print's rows holds, is left out: an empty column
-// takes no room, on every page alike. The others share the width by their
-// relative widths.
+// A column whose condition names an empty or zero head field (of every
+// page's head, when each page has one), or a field of the rows that none of
+// the print's rows holds, is left out: an empty column takes no room, on
+// every page alike. The others share the width by their relative widths.
 void Tabellare::calcolaColonne()
 {
     visibili.clear();
@@ -428,7 +425,15 @@ void Tabellare::calcolaColonne()
         if (!c.condizione.isEmpty()) {
             const int r = campoTesta(c.condizione) ? -1 : dati.IndiceColonna(c.condizione);
             bool mostra = false;
-            if (r < 0)
+            if (r < 0 && progetto.saltoPagina && !dati.testatePagine.empty())
+                // the same columns on every sheet: shown when one page's head sets it
+                mostra = std::any_of(dati.testatePagine.begin(), dati.testatePagine.end(), [&](const auto &t) {
+                    for (const auto &[nome, valore] : t.second)
+                        if (nome.compare(c.condizione, Qt::CaseInsensitive) == 0)
+                            return pieno(valore);
+                    return false;
+                });
+            else if (r < 0)
                 mostra = pieno(valoreTesta(c.condizione));
             else
                 mostra = std::any_of(dati.righe.begin(), dati.righe.end(),
@@ -445,6 +450,121 @@ void Tabellare::calcolaColonne()
     }
 }
 
+// One type size per column over the whole print: the largest, up to the
+// table's own, at which every text of the column fits its width on one line,
+// and never below two thirds of the table's; a text that does not fit even
+// then wraps (a wrapping column) or is cut.
+void Tabellare::caratteriColonne()
+{
+    caratteri.assign(visibili.size(), normale);
+    const double minimo = normale.pointSizeF() * 2 / 3;
+    for (size_t k = 0; k < visibili.size(); ++k) {
+        if (indici[k] < 0 || indici[k] == colonnaNota)
+            continue;
+        const double larghezza = bordi[k + 1] - bordi[k] - 2 * margine;
+        const QFontMetricsF fm(normale, dispositivo);
+        double punti = normale.pointSizeF();
+        QFont f = normale;
+        for (const auto &riga : dati.righe) {
+            const QString &t = riga[size_t(indici[k])];
+            const double largo = fm.horizontalAdvance(t);
+            if (largo <= larghezza || normale.pointSizeF() * larghezza / largo < minimo)
+                continue; // fits as it is, or not even at the smallest size
+            // the metrics do not scale exactly with the size: step down until it fits
+            double serve = std::min(punti, normale.pointSizeF() * larghezza / largo);
+            f.setPointSizeF(serve);
+            while (serve > minimo && QFontMetricsF(f, dispositivo).horizontalAdvance(t) > larghezza) {
+                serve = std::max(minimo, serve - 0.25);
+                f.setPointSizeF(serve);
+            }
+            punti = serve;
+        }
+        f.setPointSizeF(punti);
+        caratteri[k] = f;
+    }
+}
+
+// A cell's lines in its column's type: the text when it fits, else (a wrapping
+// column) its words on as many lines as they need.
+QStringList Tabellare::lineeColonna(size_t k, const QString &testo) const
+{
+    if (!progetto.colonne[visibili[k]].aCapo)
+        return {testo};
+    const double larghezza = bordi[k + 1] - bordi[k] - 2 * margine;
+    const QFontMetricsF fm(caratteri[k], dispositivo);
+    if (fm.horizontalAdvance(testo) <= larghezza)
+        return {testo};
+    QStringList linee;
+    QString linea;
+    for (const QString &parola : testo.split(' ', Qt::SkipEmptyParts)) {
+        const QString prova = linea.isEmpty() ? parola : linea + ' ' + parola;
+        if (linea.isEmpty() || fm.horizontalAdvance(prova) <= larghezza)
+            linea = prova;
+        else {
+            linee << linea;
+            linea = parola;
+        }
+    }
+    linee << linea;
+    return linee;
+}
+
+// Whether a row with a note has cells of its own to print before it.
+bool Tabellare::celleConNota(const std::vector<QString> &riga) const
+{
+    for (size_t k = 0; k < visibili.size(); ++k)
+        if (indici[k] >= 0 && indici[k] != colonnaNota && !riga[size_t(indici[k])].trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+// A note's lines across the page, its label first.
+QStringList Tabellare::lineeNota(const std::vector<QString> &riga) const
+{
+    QString testo = riga[size_t(colonnaNota)];
+    testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+    testo = testo.trimmed();
+    if (!progetto.etichettaNota.isEmpty())
+        testo = progetto.etichettaNota + ":\n" + testo;
+    const double larghezza = pagina.width() - 2 * margine;
+    const QFontMetricsF fm(normale, dispositivo);
+    QStringList linee;
+    for (const QString &paragrafo : testo.split('\n')) {
+        QString linea;
+        for (const QString &parola : paragrafo.split(' ', Qt::SkipEmptyParts)) {
+            const QString prova = linea.isEmpty() ? parola : linea + ' ' + parola;
+            if (linea.isEmpty() || fm.horizontalAdvance(prova) <= larghezza)
+                linea = prova;
+            else {
+                linee << linea;
+                linea = parola;
+            }
+        }
+        linee << linea;
+    }
+    return linee;
+}
+
+double Tabellare::altezzaRiga(const std::vector<QString> &riga) const
+{
+    if (colonnaNota >= 0 && !riga[size_t(colonnaNota)].trimmed().isEmpty())
+        return (celleConNota(riga) ? alto : 0) + alto / 2 + alto * double(lineeNota(riga).size());
+    qsizetype quante = 1;
+    for (size_t k = 0; k < visibili.size(); ++k)
+        if (indici[k] >= 0)
+            quante = std::max(quante, lineeColonna(k, riga[size_t(indici[k])]).size());
+    return alto * double(quante);
+}
+
+// Whether a page's rows, under its heads and the columns' titles, fit one sheet.
+bool Tabellare::entraInUnFoglio(const Gruppo &g)
+{
+    double h = intestazioni(true, false) + alto;
+    for (size_t r = g.da; r < g.a; ++r)
+        h += altezzaRiga(dati.righe[r]);
+    return h <= pagina.height() - piede;
+}
+
 void Tabellare::cella(size_t k, double su, const QString &testo, bool destra)
 {
     const QRectF r(bordi[k] + margine, su, bordi[k + 1] - bordi[k] - 2 * margine, alto);
@@ -459,40 +579,44 @@ void Tabellare::pieDiPagina()
 }
 
 // The title, the project's head lines and the head fields; a page that
-// continues a sheet (complete false) repeats only the head lines.
-void Tabellare::intestazioni(bool complete)
+// continues a sheet (complete false) repeats only the head lines. Their
+// height; drawn and passed over unless only measured.
+double Tabellare::intestazioni(bool complete, bool disegna)
 {
-    if (complete && !titolo.isEmpty()) {
-        p.setFont(grande);
-        const double h = QFontMetricsF(grande, dispositivo).height() * 1.5;
-        p.drawText(QRectF(0, y, pagina.width(), h), Qt::AlignCenter, titolo);
-        y += h;
-    }
+    double h = 0;
+    auto scrivi = [&](const QFont &f, double alta, Qt::Alignment a, const QString &testo) {
+        if (disegna) {
+            p.setFont(f);
+            p.drawText(QRectF(0, y + h, pagina.width(), alta), a, testo);
+        }
+        h += alta;
+    };
+    if (complete && !titolo.isEmpty())
+        scrivi(grande, QFontMetricsF(grande, dispositivo).height() * 1.5, Qt::AlignCenter, titolo);
     bool scritto = false;
     for (const auto &i : progetto.intestazioni) {
         const QString testo = Componi(i.testo, *testa).trimmed();
         if (testo.isEmpty())
             continue;
         const QFont &f = i.stile == 'T' ? grande : i.stile == 'G' ? grassetto : normale;
-        p.setFont(f);
-        const double h = QFontMetricsF(f, dispositivo).height() * 1.35;
         const Qt::Alignment a = i.allineamento == 'C'   ? Qt::AlignHCenter
                                 : i.allineamento == 'D' ? Qt::AlignRight
                                                         : Qt::AlignLeft;
-        p.drawText(QRectF(0, y, pagina.width(), h), a | Qt::AlignVCenter, testo);
-        y += h;
+        scrivi(f, QFontMetricsF(f, dispositivo).height() * 1.35, a | Qt::AlignVCenter, testo);
         scritto = true;
     }
-    p.setFont(normale);
     if (complete)
         for (const auto &[campo, etichetta] : progetto.testate) {
-            p.drawText(QRectF(0, y, pagina.width(), alto), Qt::AlignLeft | Qt::AlignVCenter,
-                       etichetta + ": " + valoreTesta(campo));
-            y += alto;
+            scrivi(normale, alto, Qt::AlignLeft | Qt::AlignVCenter, etichetta + ": " + valoreTesta(campo));
             scritto = true;
         }
     if (scritto)
-        y += alto / 2;
+        h += alto / 2;
+    if (disegna) {
+        p.setFont(normale);
+        y += h;
+    }
+    return h;
 }
 
 void Tabellare::intestazioneTabella()
@@ -522,9 +646,9 @@ void Tabellare::spazio(double altezza, bool celle)
     if (y + altezza <= pagina.height() - piede)
         return;
     nuovaPagina();
-    // a day's sheet that runs over keeps its heads on the next page
+    // a day's sheet that runs over keeps its title and heads on the next page
     if (progetto.saltoPagina)
-        intestazioni(false);
+        intestazioni(true);
     if (celle)
         intestazioneTabella();
 }
@@ -533,43 +657,19 @@ void Tabellare::spazio(double altezza, bool celle)
 // across the page.
 void Tabellare::rigaConNota(const std::vector<QString> &riga)
 {
-    bool celle = false;
-    for (size_t k = 0; k < visibili.size(); ++k)
-        celle = celle || (indici[k] >= 0 && indici[k] != colonnaNota && !riga[size_t(indici[k])].trimmed().isEmpty());
-    if (celle) {
+    if (celleConNota(riga)) {
         spazio(alto);
         for (size_t k = 0; k < visibili.size(); ++k)
             if (indici[k] >= 0 && indici[k] != colonnaNota)
                 cella(k, y, riga[size_t(indici[k])], progetto.colonne[visibili[k]].destra);
         y += alto;
     }
-    QString testo = riga[size_t(colonnaNota)];
-    testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-    testo = testo.trimmed();
-    if (!progetto.etichettaNota.isEmpty())
-        testo = progetto.etichettaNota + ":\n" + testo;
     // line by line, so that a text longer than a page goes on over the next ones
-    const double larghezza = pagina.width() - 2 * margine;
-    const QFontMetricsF fm(p.font(), dispositivo);
     y += alto / 4;
-    for (const QString &paragrafo : testo.split('\n')) {
-        QStringList righeNota;
-        QString linea;
-        for (const QString &parola : paragrafo.split(' ', Qt::SkipEmptyParts)) {
-            const QString prova = linea.isEmpty() ? parola : linea + ' ' + parola;
-            if (linea.isEmpty() || fm.horizontalAdvance(prova) <= larghezza)
-                linea = prova;
-            else {
-                righeNota << linea;
-                linea = parola;
-            }
-        }
-        righeNota << linea;
-        for (const QString &l : std::as_const(righeNota)) {
-            spazio(alto, false);
-            p.drawText(QRectF(margine, y, larghezza, alto), Qt::AlignLeft | Qt::AlignVCenter, l);
-            y += alto;
-        }
+    for (const QString &l : lineeNota(riga)) {
+        spazio(alto, false);
+        p.drawText(QRectF(margine, y, pagina.width() - 2 * margine, alto), Qt::AlignLeft | Qt::AlignVCenter, l);
+        y += alto;
     }
     y += alto / 4;
 }
@@ -581,10 +681,7 @@ void Tabellare::rigaDiCelle(const std::vector<QString> &riga)
     std::vector<QStringList> linee(visibili.size());
     int quante = 1;
     for (size_t k = 0; k < visibili.size(); ++k) {
-        const QString testo = indici[k] >= 0 ? riga[size_t(indici[k])] : QString();
-        linee[k] = progetto.colonne[visibili[k]].aCapo
-                       ? LineeCella(normale, dispositivo, bordi[k + 1] - bordi[k] - 2 * margine, testo)
-                       : QStringList{testo};
+        linee[k] = lineeColonna(k, indici[k] >= 0 ? riga[size_t(indici[k])] : QString());
         quante = std::max(quante, int(linee[k].size()));
     }
     const double altezza = alto * quante;
@@ -602,10 +699,15 @@ void Tabellare::rigaDiCelle(const std::vector<QString> &riga)
     }
     for (size_t k = 0; k < visibili.size(); ++k) {
         bool linea = false;
-        p.setFont(fontCella(progetto, dati, riga, progetto.colonne[visibili[k]].campo, normale, &linea));
+        p.setFont(fontCella(progetto, dati, riga, progetto.colonne[visibili[k]].campo, caratteri[k], &linea));
+        const Qt::Alignment a =
+            Qt::AlignVCenter | (progetto.colonne[visibili[k]].destra ? Qt::AlignRight : Qt::AlignLeft);
+        // in the column's one type: a text wider still is cut, not drawn smaller of its own
         if (indici[k] >= 0)
             for (int i = 0; i < int(linee[k].size()); ++i)
-                cella(k, y + alto * i, linee[k][i], progetto.colonne[visibili[k]].destra);
+                testoCella(p, dispositivo,
+                           QRectF(bordi[k] + margine, y + alto * i, bordi[k + 1] - bordi[k] - 2 * margine, alto),
+                           linee[k][i], a, false);
         if (linea)
             p.drawLine(QPointF(bordi[k] + margine, y), QPointF(bordi[k + 1] - margine, y));
     }
@@ -646,12 +748,27 @@ void Tabellare::totali()
 void Tabellare::Disegna()
 {
     const std::vector<Gruppo> gruppi = raggruppa();
+    // one set of columns, widths and type sizes over the whole print; a
+    // print whose pages each start a sheet has its type made smaller, alike
+    // on every page, until each page fits its one sheet
+    calcolaColonne();
+    caratteriColonne();
+    if (progetto.saltoPagina)
+        for (int passo = 1; passo <= 8; ++passo) {
+            const bool entrano = std::all_of(gruppi.begin(), gruppi.end(), [this](const Gruppo &g) {
+                testa = &dati.TestataPagina(g.pagina);
+                return entraInUnFoglio(g);
+            });
+            if (entrano)
+                break;
+            impostaCaratteri(1 - 0.05 * passo);
+            caratteriColonne();
+        }
     for (size_t g = 0; g < gruppi.size(); ++g) {
         if (g > 0)
             nuovaPagina();
         if (progetto.saltoPagina)
             testa = &dati.TestataPagina(gruppi[g].pagina);
-        calcolaColonne();
         intestazioni(g == 0 || progetto.saltoPagina);
         intestazioneTabella();
         for (size_t r = gruppi[g].da; r < gruppi[g].a; ++r) {

@@ -280,7 +280,9 @@ void RichiamoDaAppuntamento(QWidget *owner, TDataModuleCuravelF **rifDm, const A
             try {
                 ScriviCellulareRichiami(q->Transaction(), cliente, ApostrofoInAcuto(cellulare));
                 q->Transaction()->CommitRetaining();
-            } catch (const IBError &) {
+            } catch (const IBError &e) {
+                if (e.ServerNonRaggiungibile())
+                    throw; // the window's command wrapper says it
                 MessageDlg(QStringLiteral("Impossibile aggiornare il cliente con il cellulare impostato"),
                            TipoMsg::Error, mbOK);
             }
@@ -309,7 +311,9 @@ void RichiamoDaAppuntamento(QWidget *owner, TDataModuleCuravelF **rifDm, const A
         if (!ScritturaRichiamo()(q->Transaction(), r))
             return;
         q->Transaction()->CommitRetaining();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(QStringLiteral("Errore interno durante l'inserimento del richiamo"), TipoMsg::Error, mbOK);
         return;
     }

@@ -274,7 +274,9 @@ void TEliminaScForm::OkClick()
         GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
         EliminaSchedeNelPeriodo(db, tr, codice, DataIniziale(), DataFinale());
         g.Conferma(); // both deletions together
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(ErroreEliminazione, TipoMsg::Error, mbOK, this);
         return;
     }

@@ -177,6 +177,8 @@ bool TIntInfForm::Interroga(InterrogazioneInfortunistica tipo)
         PreparaInterrogazioneInfortunistica(*QueryAnteprima, tipo, ComboAgenzia->currentText());
         QueryAnteprima->Open();
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         // nothing written: the answer is simply empty
         SourceAnteprima->Ricarica();
         info.reset();

@@ -268,7 +268,9 @@ bool TAgendaForm::EliminaRiga()
         q->Close();
         EliminaRigaAgenda(q->Database(), q->Transaction(), chiaveLegata(k));
         q->Transaction()->CommitRetaining();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(QStringLiteral("Errore interno durante l'eliminazione dell'orario\r(E' anche possibile che la riga "
                                   "sia in uso da parte di un altro operatore)"),
                    TipoMsg::Error, mbOK);

@@ -68,7 +68,9 @@ bool TAgendaForm::ImpostaStatusScheda(const QString &idScheda, int status)
             RiportaStatusSulleRighe(q->Database(), tr, idScheda, colore.trimmed(), prestazione);
         }
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         q->Close();
         MessageDlg("Errore interno durante il settaggio dello status scheda", TipoMsg::Error, mbOK);
         esito = false;
@@ -237,6 +239,8 @@ void TAgendaForm::ButtonAzzeraSchedaClick()
         QueryVer->Close();
         collegati = SchedaConClientiONomi(QueryVer->Database(), QueryVer->Transaction(), id);
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         QueryVer->Close();
         MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK);
         return;
@@ -253,7 +257,9 @@ void TAgendaForm::ButtonAzzeraSchedaClick()
         QueryAux1->Close();
         EliminaRigheScheda(QueryAux1->Database(), tr, id);
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg("Errore interno durante l'eliminazione delle schede", TipoMsg::Error, mbOK);
         return;
     }
@@ -324,7 +330,9 @@ void TAgendaForm::ButtonNuovaSerieClick()
                                                       {"NOTE", TestoONull(note), {}},
                                                       {"TEL", TestoONull(tel), {}}});
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg("Errore interno durante la duplicazione", TipoMsg::Error, mbOK);
         return;
     }

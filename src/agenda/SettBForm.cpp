@@ -474,7 +474,9 @@ bool TSettBForm::aggiornaSlot(const QString &giorno, const Slot &s, ColonnaSlotS
                               valore);
         tr->CommitRetaining();
         return true;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         errore(messaggio);
         return false;
     }
@@ -487,7 +489,9 @@ bool TSettBForm::inserisci(const QTime &ora, int stanza, const QString &colore)
         InserisciSlotSettimana(TabX()->IBDatabase1(), tr, {ProfessionistaCorrente(), GiornoCorrente(), ora, stanza},
                                colore);
         tr->CommitRetaining();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         errore(ErroreInserimento);
         return false;
     }
@@ -714,7 +718,9 @@ bool TSettBForm::Elimina()
         EliminaSlotSettimana(TabX()->IBDatabase1(), TabX()->IBTransaction1(),
                              {ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza});
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         errore(MessaggiEditazione::ErroreEliminazione);
         return false;
     }
@@ -743,7 +749,9 @@ bool TSettBForm::AzzeraSettimana()
         GuardiaScrittura g(TabX()->IBTransaction1());
         EliminaSettimanaProfessionista(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ProfessionistaCorrente());
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         errore(QStringLiteral("Errore interno: impossibile azzerare la scheda del professionista selezionato"));
         return false;
     }
@@ -853,7 +861,9 @@ bool TSettBForm::spostaOra(int minuti)
         SpostaSlotSettimana(TabX()->IBDatabase1(), tr, {ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza},
                             ora);
         tr->CommitRetaining();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         errore(ErroreOrario);
         return false;
     }

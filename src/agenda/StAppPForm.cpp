@@ -865,6 +865,8 @@ void TStAppPForm::ButtonEliminaAppClick()
                 agenda.AggiornaAppuntamento(r, libera);
                 return true;
             } catch (const IBError &e) {
+                if (e.ServerNonRaggiungibile())
+                    throw; // the window's command wrapper says it
                 MessageDlg(e.ConflittoLock()
                                ? RigaContesa
                                : QStringLiteral("Errore interno durante l'eliminazione degli appuntamenti:\r\n") +
@@ -951,6 +953,8 @@ bool TStAppPForm::ApplicaModifiche(const QStringList &campi, const QVariantList 
         g.Conferma();
         return true;
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(QStringLiteral("Errore interno durante l'applicazione delle modifiche\r\n") + e.Messaggio(),
                    TipoMsg::Error, mbOK, this);
         return false;

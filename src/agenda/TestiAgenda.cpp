@@ -132,7 +132,9 @@ void TAgendaForm::ButtonDuplicaF3Click()
                                         v);
         }
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         // the whole run goes: no row of it stays written
         MessageDlg(QStringLiteral("Errore interno durante la duplicazione"), TipoMsg::Error, mbOK);
         return;
@@ -309,7 +311,9 @@ bool TAgendaForm::EditazioneLibera()
             ultima = t;
         }
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(ErroreTesto, TipoMsg::Error, mbOK);
         RiapriERiposiziona(id, ora, stanza);
         return false;

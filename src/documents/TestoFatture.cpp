@@ -263,6 +263,8 @@ void TFattureForm::ChiudiTesto()
 
 void TFattureForm::AnnullaTesto()
 {
+    // a text typed and not taken (a refused price, say) goes unchecked
+    FrameFattureTestoEdit1->AnnullaCampoDigitato();
     if (!TestoModificato) {
         Avviso(QStringLiteral("Nessuna modifica da annullare"), this);
         return;

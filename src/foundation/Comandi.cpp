@@ -5,6 +5,7 @@
 
 #include "foundation/FormCuravel.h"
 #include "platform/Dialoghi.h"
+#include "platform/DialoghiFinestre.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -62,12 +63,18 @@ bool g_dettoNelComando = false;
 // The event at which a loss was last said.
 bool g_detto = false;
 quint64 g_eventoDetto = 0;
+// The losses counted when the outermost command began; the wrapper's own box
+// is shown while g_dicendo.
+int g_persiAllInizio = 0;
+bool g_dicendo = false;
 
 bool giaDetto() { return g_dettoNelComando || (g_detto && g_eventoDetto == numeroEvento()); }
 
 void dici(const QString &testo, QWidget *finestra)
 {
+    g_dicendo = true;
     MessageDlg(testo, TipoMsg::Error, mbOK, finestra);
+    g_dicendo = false;
     g_dettoNelComando = true;
     g_detto = true;
     g_eventoDetto = numeroEvento(); // after the box, whose own events do not count
@@ -82,8 +89,10 @@ void segnaPerso(QWidget *finestra)
 struct Livello {
     Livello()
     {
-        if (g_profondita++ == 0)
+        if (g_profondita++ == 0) {
             g_dettoNelComando = false;
+            g_persiAllInizio = CollegamentiPersi();
+        }
     }
     ~Livello() { --g_profondita; }
     Livello(const Livello &) = delete;
@@ -97,7 +106,18 @@ void AvvisaModifichePerse(QWidget *finestra) { MessageDlg(ModifichePerse, TipoMs
 
 bool EseguiComando(QWidget *finestra, const std::function<void()> &comando)
 {
+    // a grid's or a frame's command is its window's: the window is the one lost
+    finestra = finestra ? finestra->window() : nullptr;
     numeroEvento();
+    // A routine that met the loss and told it in its own words ("Errore
+    // interno...") would give a second box before the wrapper's: once the
+    // command has met it, a box that only informs is not shown.
+    static const bool silenzio = [] {
+        ImpostaMessaggiTaciuti(
+            [] { return g_profondita > 0 && !g_dicendo && CollegamentiPersi() != g_persiAllInizio; });
+        return true;
+    }();
+    static_cast<void>(silenzio);
     const Livello livello;
     // A command of a window whose connection died would find its lists
     // emptied and its locks gone, and end doing nothing. A user's command

@@ -21,6 +21,8 @@
 #include "foundation/IconaCuravel.h"
 #include "foundation/PosizioneForm.h"
 #include "foundation/TabXForm.h"
+#include "platform/Dialoghi.h"
+#include "platform/DialoghiFinestre.h"
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
 
@@ -135,16 +137,6 @@ private:
 } // namespace
 
 int TFormCuravel::Vive() { return g_vive; }
-
-int LarghezzaTitolo(const QWidget *finestra)
-{
-    // the window manager writes the title in a bold face about the program's size
-    QFont carattere = QApplication::font();
-    carattere.setBold(true);
-    // the window's icon on the left, three buttons on the right, and their gaps
-    const int decorazioni = 120;
-    return QFontMetrics(carattere).horizontalAdvance(finestra->windowTitle()) + decorazioni;
-}
 
 void TitoloInteroNellaCornice(QDialog *finestra)
 {
@@ -266,7 +258,9 @@ void TFormCuravel::closeEvent(QCloseEvent *e)
                                TabX()->IBDatabase1());
         } catch (const IBError &e) {
             // the window still closes when its position cannot be stored
-            qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();
+            // a lost server is said once, by the command that met it
+            if (!e.ServerNonRaggiungibile())
+                qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();
         }
     }
     // QDialog's own handler would go through reject(), which closes again

@@ -907,7 +907,9 @@ void TFormRegistro::chiudiConEsito(int esito)
             SalvaPosizioneForm(this, TabX()->GetNumUser(), cfg_.SituazioneForm, DataModule()->CodiceProgetto,
                                TabX()->IBDatabase1());
         } catch (const IBError &e) {
-            qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();
+            // a lost server is said once, by the command that met it
+            if (!e.ServerNonRaggiungibile())
+                qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();
         }
     }
     done(esito);

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 
 #include "foundation/EditData.h"
 #include "foundation/FormCuravel.h"
@@ -23,11 +24,27 @@
 
 namespace curavel {
 
+namespace {
+// A button that gives up an edit: "Annulla", or a dialog's Cancel.
+bool PulsanteDiAnnullamento(const QString &nome, const QString &testo)
+{
+    return QString(testo).remove('&').trimmed() == QLatin1String("Annulla") || nome == QLatin1String("ButtonCancel");
+}
+
+// What a field with a typing limit says, in its tip and beside it when a key is refused.
+QString LimiteCaratteri(int massimo) { return QStringLiteral("Al massimo %1 caratteri").arg(massimo); }
+} // namespace
+
+// One that gives up an edit takes no focus at all: the field it throws away
+// is never left for it, so no check of the field's text runs and refuses,
+// taking the click; its mnemonic and Escape still reach it.
 QPushButton *Pulsante(QWidget *parent, const QString &nome, const QString &testo)
 {
     auto *b = new QPushButton(testo, parent);
     b->setObjectName(nome);
     b->setAutoDefault(false);
+    if (PulsanteDiAnnullamento(nome, testo))
+        b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
@@ -35,8 +52,11 @@ QPushButton *PulsanteDidascalia(QWidget *parent, const QString &nome, const QStr
 {
     QPushButton *b = Pulsante(parent, nome, testo);
     b->setFocusPolicy(Qt::NoFocus);
-    if (campo)
+    if (campo) {
         QObject::connect(b, &QPushButton::clicked, campo, qOverload<>(&QWidget::setFocus));
+        // a caption, no command of its window
+        b->setProperty("didascalia", true);
+    }
     return b;
 }
 
@@ -53,15 +73,22 @@ QValidator::State Lunghezza::validate(QString &testo, int &) const
     // would lengthen it.
     if (!campo_->isUndoAvailable())
         return Acceptable;
-    return testo.size() <= massimo_ || testo.size() <= prima_ ? Acceptable : Invalid;
+    if (testo.size() <= massimo_ || testo.size() <= prima_)
+        return Acceptable;
+    // a key refused says why, beside the field
+    QToolTip::showText(campo_->mapToGlobal(QPoint(0, campo_->height())), LimiteCaratteri(massimo_),
+                       const_cast<QLineEdit *>(campo_));
+    return Invalid;
 }
 
 QLineEdit *Campo(QWidget *parent, const QString &nome, int massimo)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(nome);
-    if (massimo > 0)
+    if (massimo > 0) {
         e->setValidator(new Lunghezza(e, massimo));
+        e->setToolTip(LimiteCaratteri(massimo));
+    }
     return e;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QIcon>
+#include <ibase.h>
 
 #include "foundation/RichiestaStampa.h"
 #include "foundation/TabXForm.h"
@@ -14,6 +15,18 @@ namespace {
 
 QString tabellaDellaGriglia(IBQuery *ds) { return ds->FieldCount() ? ds->Colonne()[0].relazione : QString(); }
 int statoTasto(QAbstractButton *b) { return b ? b->property("Tag").toInt() : 0; }
+
+// Why the engine refused a change of a row that no other transaction holds,
+// in the operator's words; a lost server goes on to the window's command
+// wrapper, which says it.
+QString causa(const IBError &e)
+{
+    if (e.ServerNonRaggiungibile())
+        throw e;
+    if (e.HaCodice(isc_foreign_key))
+        return QStringLiteral("è collegato ad altri dati dell'archivio, che lo usano ancora.");
+    return QStringLiteral("l'archivio ha rifiutato l'operazione.\r\n") + e.Messaggio();
+}
 
 } // namespace
 
@@ -171,9 +184,12 @@ bool ModificaInGriglia::Elimina(IBQuery *dataSet, int &bookmark, bool &bookmarkV
         ChiudiTransazione(dataSet, bookmark, bookmarkValido, salva);
         AggiornaTabella(dataSet, 0, false);
         return true;
-    } catch (const IBError &) {
-        MessageDlg("Impossibile cancellare questo record, altri utenti stanno lavorando su questo record.",
-                   TipoMsg::Warning, mbOK);
+    } catch (const IBError &e) {
+        if (e.ConflittoLock())
+            MessageDlg("Impossibile cancellare questo record, altri utenti stanno lavorando su questo record.",
+                       TipoMsg::Warning, mbOK);
+        else
+            MessageDlg("Impossibile cancellare questo record: " + causa(e), TipoMsg::Error, mbOK);
         return false;
     }
 }
@@ -188,8 +204,10 @@ void ModificaInGriglia::Azzera(IBQuery *dataSet, int &bookmark, bool &bookmarkVa
         SvuotaTabella(dataSet, tabella);
         ChiudiTransazione(dataSet, bookmark, bookmarkValido, salva);
         AggiornaTabella(dataSet, 0, false);
-    } catch (const IBError &) {
-        MessageDlg("Impossibile azzerare la tabella!", TipoMsg::Error, mbOK);
+    } catch (const IBError &e) {
+        MessageDlg(e.ConflittoLock() ? QStringLiteral("Impossibile azzerare la tabella!")
+                                     : "Impossibile azzerare la tabella: " + causa(e),
+                   TipoMsg::Error, mbOK);
     }
 }
 
@@ -223,7 +241,11 @@ bool ModificaInGriglia::EventoBeforeEditDataSet(IBQuery *dataSet, QAbstractButto
 {
     try {
         BloccaRigaTabella(dataSet, tabella);
-    } catch (const std::exception &) {
+    } catch (const IBError &e) {
+        if (!e.ConflittoLock()) {
+            MessageDlg("Impossibile modificare questo record: " + causa(e), TipoMsg::Error, mbOK);
+            return false;
+        }
         MessageDlg("Attenzione: altri utenti stanno lavorando su questo record. Provare ad aggiornare la griglia. "
                    "Nel caso in cui questo messaggio riapparisse, provare ad editare il record in un secondo momento.",
                    TipoMsg::Warning, mbOK);

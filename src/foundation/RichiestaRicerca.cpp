@@ -44,6 +44,12 @@ void campi(ScritturaRVM &s, const QString &lista, const QString &voce, const std
 constexpr int DimensioneRisposta = 64 * 1024;
 const QString TestoErroreTorvik = QStringLiteral("Errore nell'accesso alla DLL Torvik");
 
+// The library's failure, with the reason it gave.
+void avvisaGuasto(const QString &motivo)
+{
+    MessageDlg(motivo.isEmpty() ? TestoErroreTorvik : TestoErroreTorvik + "\r\n" + motivo, TipoMsg::Error, mbOK);
+}
+
 } // namespace
 
 QString RichiestaRicercaRVM::Testo() const
@@ -182,15 +188,20 @@ QString EseguiRicercaRVM(int utente, void *finestra, const QString &richiesta, M
     if (!f)
         return {};
     QByteArray risposta(DimensioneRisposta, '\0');
+    QString motivo;
     try {
         const QByteArray testo = richiesta.toUtf8();
-        if (f(utente, finestra, testo.constData(), risposta.data(), int(risposta.size())) < 0)
-            throw std::runtime_error(risposta.constData());
+        if (f(utente, finestra, testo.constData(), risposta.data(), int(risposta.size())) >= 0)
+            return QString::fromUtf8(risposta.constData());
+        // on a failure the library writes its reason where the answer goes
+        motivo = QString::fromUtf8(risposta.constData());
+    } catch (const std::exception &e) {
+        motivo = QString::fromUtf8(e.what());
     } catch (...) {
-        MessageDlg(TestoErroreTorvik, TipoMsg::Error, mbOK);
-        return {};
+        motivo = QStringLiteral("Errore sconosciuto");
     }
-    return QString::fromUtf8(risposta.constData());
+    avvisaGuasto(motivo);
+    return {};
 }
 
 bool EseguiEditazioneRVM(int utente, void *finestra, const QString &richiesta, bool avvisaMancanze)
@@ -211,7 +222,7 @@ bool EseguiEditazioneRVM(int utente, void *finestra, const QString &richiesta, b
     } catch (...) {
         motivo = QStringLiteral("Errore sconosciuto");
     }
-    MessageDlg(TestoErroreTorvik + "\r\n" + motivo, TipoMsg::Error, mbOK);
+    avvisaGuasto(motivo);
     return false;
 }
 

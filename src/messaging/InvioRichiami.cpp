@@ -246,7 +246,9 @@ void TRichiamiForm::InvioSMS()
             id << r.id;
         SegnaRichiamiSegnalati(transazioneInvio_, id);
         fine.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         fine.Annulla();
         MessageDlg(ErroreStatus, TipoMsg::Error, mbOK, this);
         return;
@@ -319,7 +321,9 @@ void TRichiamiForm::InvioEMail()
     // the marks of the messages that left are kept whatever happened next
     try {
         fine.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         fine.Annulla();
         MessageDlg(ErroreStatus, TipoMsg::Error, mbOK, this);
         return;

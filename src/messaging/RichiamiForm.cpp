@@ -398,7 +398,9 @@ void TRichiamiForm::configuraRegistro()
     c.CalcolaCodice = [this, tx] {
         try {
             return tx->ValoreGeneratore(QStringLiteral("IDRICHIAMICOUNTER"));
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
             errore(Configurazione().ErroreInserimento, this);
             return QString();
         }

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,10 +14,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -316,8 +320,20 @@ TSMSMultiForm::TSMSMultiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
                                              {TTabAnteprima::Professionista, 90}, {TTabAnteprima::Cell, 100},
                                              {TTabAnteprima::Testo, 420},         {TTabAnteprima::Status, 45},
                                              {TTabAnteprima::Data, 80},           {TTabAnteprima::Ora, 45}};
-    for (const auto &[colonna, larghezza] : larghezze)
-        GridAnteprima->setColumnWidth(colonna, larghezza);
+    // never narrower than its title, nor than a whole code, date or time
+    const QFontMetrics fm = GridAnteprima->fontMetrics();
+    const QFontMetrics titoli = GridAnteprima->horizontalHeader()->fontMetrics();
+    const int margini = 2 * (GridAnteprima->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, GridAnteprima) + 4);
+    const std::map<int, QString> esempi = {{TTabAnteprima::CodCli, QStringLiteral("000000")},
+                                           {TTabAnteprima::Data, QStringLiteral("00/00/0000")},
+                                           {TTabAnteprima::Ora, QStringLiteral("00:00")}};
+    for (const auto &[colonna, larghezza] : larghezze) {
+        const QString titolo = TabAnteprima->headerData(colonna, Qt::Horizontal).toString();
+        const auto esempio = esempi.find(colonna);
+        GridAnteprima->setColumnWidth(
+            colonna, std::max({larghezza, titoli.horizontalAdvance(titolo) + margini,
+                               esempio == esempi.end() ? 0 : fm.horizontalAdvance(esempio->second) + margini}));
+    }
     GridAnteprima->installEventFilter(this);
     v->addWidget(GridAnteprima, 1);
     // ---- totals and summary

@@ -167,6 +167,8 @@ void TSMSSingoloForm::ButtonInviaClick()
         sms.RegistraInvioSMS(QStringLiteral("SMSSINGOLO"), parametri.Mittente, numeroScritto, testo, verdetto);
         TabX()->IBTransaction1()->CommitRetaining();
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(ErroreLogSMS + e.Messaggio(), TipoMsg::Error, mbOK, this);
     }
 }

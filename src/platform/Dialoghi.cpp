@@ -1,20 +1,25 @@
 #include "platform/Dialoghi.h"
+#include "platform/DialoghiFinestre.h"
 #include "platform/DialogoFont.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
+#include <algorithm>
 #include <map>
 
 namespace curavel {
 
 namespace {
 CopioneDialoghi *g_copione = nullptr;
+std::function<bool()> g_taciuti;
 
 QString testoVisibile(QString t)
 {
@@ -23,6 +28,17 @@ QString testoVisibile(QString t)
 }
 
 QWidget *genitore(QWidget *parent) { return parent ? parent : QApplication::activeWindow(); }
+
+// A dialog at least as wide as its whole title needs, within its screen's free
+// area: the window manager cuts a longer title in the middle.
+void titoloIntero(QDialog *d)
+{
+    int larghezza = LarghezzaTitolo(d);
+    if (const QScreen *s = (d->parentWidget() ? d->parentWidget()->window() : d)->screen())
+        larghezza = std::min(larghezza, s->availableGeometry().width() - 20);
+    if (d->minimumWidth() < larghezza && d->maximumWidth() >= larghezza)
+        d->setMinimumWidth(larghezza);
+}
 
 // The busy cursor's holders, by the number of the user's waits open when each
 // was made, and the user's waits now open, on the application's thread: work
@@ -104,8 +120,12 @@ AttesaUtente::~AttesaUtente()
                 w->repaint();
 }
 
+void ImpostaMessaggiTaciuti(std::function<bool()> taciuti) { g_taciuti = std::move(taciuti); }
+
 int MessageDlg(const QString &testo, TipoMsg tipo, unsigned pulsanti, QWidget *parent)
 {
+    if (pulsanti == mbOK && tipo != TipoMsg::Confirmation && g_taciuti && g_taciuti())
+        return mrOk;
     const AttesaUtente utente;
     if (auto *c = CopioneDialoghi::Attivo())
         return c->RispondiMessaggio(testo);
@@ -176,19 +196,34 @@ bool InputQuery(const QString &titolo, const QString &prompt, QString &valore, Q
     const AttesaUtente utente;
     if (auto *c = CopioneDialoghi::Attivo())
         return c->RispondiInput(prompt, valore);
-    bool ok = false;
-    QString v = QInputDialog::getText(genitore(parent), titolo, testoVisibile(prompt), QLineEdit::Normal, valore, &ok);
-    if (ok)
-        valore = v;
-    return ok;
+    QInputDialog d(genitore(parent));
+    d.setWindowTitle(titolo);
+    d.setLabelText(testoVisibile(prompt));
+    d.setTextValue(valore);
+    titoloIntero(&d);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    valore = d.textValue();
+    return true;
 }
 
 int ExecModal(QDialog *dlg)
 {
     const AttesaUtente utente;
+    titoloIntero(dlg);
     if (auto *c = CopioneDialoghi::Attivo())
         return c->RispondiModale(dlg);
     return dlg->exec();
+}
+
+int LarghezzaTitolo(const QWidget *finestra)
+{
+    // the window manager writes the title in a bold face about the program's size
+    QFont carattere = QApplication::font();
+    carattere.setBold(true);
+    // the window's icon on the left, three buttons on the right, and their gaps
+    const int decorazioni = 120;
+    return QFontMetrics(carattere).horizontalAdvance(finestra->windowTitle()) + decorazioni;
 }
 
 bool ScegliFont(QFont &font, const QString &nome, QWidget *parent)

@@ -20,7 +20,9 @@
 //                                       the page's head row; style T (title size),
 //                                       G (bold) or N, alignment S, C or D
 //   SALTOPAGINA                         every NPAGINA of the rows table starts a
-//                                       page of its own, under its head row
+//                                       page of its own, under its head row; the
+//                                       type is made smaller, alike on every page,
+//                                       until each page fits one sheet
 //   PAGINA|ORIZZONTALE                  landscape paper (PAGINA|VERTICALE: portrait)
 //   GRIGLIA                             a thin line under every row
 //   EVIDENZIA|FIELD|value[|F1,F2...]    rows whose FIELD holds the value are shaded,

@@ -529,7 +529,9 @@ bool TFrameProfessPrestazEdit::CaricaPrestazioni(const QString &codice)
         EditIscrOM->setText(p.iscrizioneOrdine);
         righe = LeggiListino(TransazionePrestaz, codice);
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(QStringLiteral("Errore interno durante la lettura delle prestazioni"), TipoMsg::Error, mbOK, this);
         return false;
     }
@@ -564,7 +566,9 @@ bool TFrameProfessPrestazEdit::Memorizza(const QString &codice)
         ScriviListino(TransazionePrestaz, codice, *TablePrestaz);
         g.Conferma();
         return true;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle prestazioni"), TipoMsg::Error, mbOK,
                    this);
         return false;

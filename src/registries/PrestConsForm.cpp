@@ -394,7 +394,9 @@ QString TPrestConsForm::nuovoId()
     try {
         t->IBTransaction3()->Assicura();
         return NuovoIdPrestazioneConsigliata(t->IBTransaction3());
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(QStringLiteral("Errore interno di inserimento nuovo record."), TipoMsg::Error, mbOK, this);
         return {};
     }
@@ -747,6 +749,8 @@ void TPrestConsForm::offriRibaltamento(const QString &codice)
             if (QueryClientiAlt->Locate({QStringLiteral("CODICE")}, {nuovo}))
                 GridClientiAlt->setCurrentIndex(GridClientiAlt->Modello()->index(QueryClientiAlt->RecNo() - 1, 0));
         } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
             MessageDlg(ElencoDittaAltNonAggiornato + e.Messaggio(), TipoMsg::Error, mbOK, this);
         }
     }
@@ -772,6 +776,8 @@ void TPrestConsForm::Ribalta()
             TabX()->IBTransaction2()->Assicura();
             GridClientiAlt->Apri();
         } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
             MessageDlg(ElencoDittaAltNonAggiornato + e.Messaggio(), TipoMsg::Error, mbOK, this);
         }
     }

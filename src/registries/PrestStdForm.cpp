@@ -427,7 +427,9 @@ bool TPrestStdForm::aggiornaPercentualiListini(IBQuery *q)
     const Importo netto = importo(EditPrezzo32);
     try {
         AggiornaPercentualiListini(q, CodiceCorrente(), netto);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         q->Close();
         MessageDlg(QStringLiteral("Errore interno durante l'aggiornamento delle percentuali prestazioni "
                                   "professionisti"),
@@ -621,7 +623,9 @@ void TPrestStdForm::Duplica()
         GuardiaScrittura g(tr);
         DuplicaPrestazioneStandard(tr, sorgente, codice);
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(QStringLiteral("Errore interno durante la duplicazione"), TipoMsg::Error, mbOK, this);
         return;
     }

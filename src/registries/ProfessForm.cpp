@@ -527,7 +527,9 @@ void TProfessForm::Stampa()
         }
         s.Testata = std::move(dati->testata);
         s.Righe = std::move(dati->righe);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(QStringLiteral("Errore interno durante il riversamento dei dati nella tabella temporanea di stampa"),
                    TipoMsg::Error, mbOK, this);
         return;

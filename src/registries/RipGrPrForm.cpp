@@ -145,7 +145,9 @@ void TRipGrPrForm::done(int esito)
                                TabX()->IBDatabase1());
         } catch (const IBError &e) {
             // the dialog still closes when its position cannot be stored
-            qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();
+            // a lost server is said once, by the command that met it
+            if (!e.ServerNonRaggiungibile())
+                qWarning().noquote() << "Posizione della finestra" << objectName() << "non salvata:" << e.Messaggio();
         }
     }
     QDialog::done(esito);

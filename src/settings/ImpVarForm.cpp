@@ -1205,7 +1205,9 @@ void TImpVarForm::ButtonNuovoClick()
         tx->IBTransaction1()->Assicura();
         InserisciPrestazioneCollegata(tx->IBTransaction1(), nuova);
         tx->IBTransaction1()->CommitRetaining();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         // the statement's text is in Errore.sql already
         MessageDlg(QStringLiteral("Errore interno durante l'inserimento della prestazione collegata"), TipoMsg::Error,
                    mbOK, this);
@@ -1240,7 +1242,9 @@ void TImpVarForm::ButtonEliminaClick()
         GuardiaScrittura g(tx->IBTransaction1());
         EliminaPrestazioneCollegata(tx->IBTransaction1(), professionista, principale);
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(QStringLiteral("Errore interno: impossibile eliminare il record selezionato"), TipoMsg::Error, mbOK,
                    this);
         return;
@@ -1269,6 +1273,8 @@ void TImpVarForm::ButtonEditaTipiSpesaClick()
             }
             g.Conferma();
         } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
             MessageDlg("Errore interno durante il precaricamento tabella\r" + e.Messaggio(), TipoMsg::Error, mbOK,
                        this);
             return;

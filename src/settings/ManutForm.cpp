@@ -256,7 +256,9 @@ bool TManutForm::EliminaDocumento(int tipo, qint32 id)
     try {
         tr->Assicura();
         EliminaRigheDocumento(tr, tipo, id);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(QStringLiteral("Errore interno durante l'eliminazione delle righe documento"), TipoMsg::Error, mbOK,
                    this);
         return false;
@@ -266,7 +268,9 @@ bool TManutForm::EliminaDocumento(int tipo, qint32 id)
         GuardiaScrittura g(tr);
         EliminaTestataDocumento(tr, tipo, id);
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(QStringLiteral("Errore interno durante l'eliminazione del documento"), TipoMsg::Error, mbOK, this);
         return false;
     }

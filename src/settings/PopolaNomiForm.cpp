@@ -144,7 +144,9 @@ void TPopolaNomiForm::ButtonElaboraClick()
             tr->Commit();
         tr->Assicura();
         totale = ContaClientiSenzaNome(tr);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(QStringLiteral("Errore interno durante il popolamento"), TipoMsg::Error, mbOK, this);
         return;
     }
@@ -172,7 +174,9 @@ void TPopolaNomiForm::ButtonElaboraClick()
     try {
         g.emplace(tr);
         clienti = ClientiSenzaNome(tr);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         riuscito = false;
     }
     // the run takes no input until it ends: it only repaints its progress
@@ -219,7 +223,9 @@ void TPopolaNomiForm::ButtonElaboraClick()
         try {
             ScriviCognomeNome(tr, c.codice, cognome, nome, &istruzione);
             ++valorizzati;
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
             riuscito = false;
             registra(QStringLiteral("Errore interno SQL:"));
             registra(istruzione);
@@ -234,6 +240,8 @@ void TPopolaNomiForm::ButtonElaboraClick()
     try {
         g->Conferma();
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         registra(QStringLiteral("Errore interno SQL:"));
         registra(e.Messaggio());
         g.reset();

@@ -506,6 +506,74 @@ TEST_F(FinestreDemo, OgniFinestraSulloSchermoDiUnPortatile)
                                       << ancoraNoti.join(' ').toStdString();
 }
 
+// "Annulla" never traps a window: a button that gives up an edit, in every
+// entry's window and its frames (the system's dialogs aside), shown or not
+// yet, takes no focus from the
+// field it throws away, so no check of that field's text can refuse and take
+// the click.
+TEST_F(FinestreDemo, AnnullaNonPrendeIlFuoco)
+{
+    QStringList difetti;
+    for (const VoceFinestra &v : VociFinestre) {
+        CopioneDialoghi libero; // what an entry asks first is not looked at here
+        v.voce(1, 7);
+        if (TFormCuravel *f = Aperta())
+            for (QAbstractButton *b : f->findChildren<QAbstractButton *>()) {
+                const QString testo = b->text().remove('&').trimmed();
+                if ((testo == QLatin1String("Annulla") || testo == QLatin1String("Cancel")) && b->window() == f &&
+                    (b->focusPolicy() & Qt::ClickFocus))
+                    difetti << QString::fromLatin1(v.nome) + ": " + b->objectName();
+            }
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TFormCuravel *>(w))
+                f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(difetti.isEmpty()) << difetti.join('\n').toStdString();
+}
+
+// An invoice row's price refused ("1,234,56"): one click on "Annulla" asks
+// only its own question and gives the typed text up, with no warning, and
+// the field shows the row's price again; whether the refusal was said
+// already or the field was never left.
+TEST_F(FinestreDemo, AnnullaLasciaLaRigaComEra)
+{
+    for (const bool detto : {false, true}) {
+        SCOPED_TRACE(detto ? "rifiuto già detto" : "campo mai lasciato");
+        ShowFattureFormX(1, 7);
+        auto *ft = qobject_cast<TFattureForm *>(Aperta());
+        ASSERT_NE(ft, nullptr);
+        ft->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ft));
+        Parte<TFrameFattureEdit1>(*ft, "FrameFattureEdit1_1")->ButtonTesto->click();
+        auto *righe = Parte<TFrameFattureTestoEdit>(*ft, "FrameFattureTestoEdit1");
+        auto *pulsanti = Parte<TFrameFattureTestoButton>(*ft, "FrameFattureTestoButton1");
+        QLineEdit *prezzo = righe->EditPrezzoUnitario;
+        ASSERT_TRUE(prezzo->isVisible() && prezzo->isEnabled());
+        const QString primo = prezzo->text();
+        prezzo->setFocus();
+        prezzo->selectAll();
+        QTest::keyClicks(prezzo, "1.234,56");
+        ASSERT_EQ(prezzo->text(), "1,234,56");
+        if (detto) {
+            copione->MessaggioCon("non valido per Prezzo unitario");
+            QTest::keyClick(prezzo, Qt::Key_Return);
+            VerificaCopione();
+        }
+        copione->Messaggio("Annullare le modifiche apportate?", mrYes);
+        QTest::mouseClick(pulsanti->ButtonAnnulla, Qt::LeftButton);
+        VerificaCopione();
+        // the field is left freely now, and shows the row's price again
+        QTest::keyClick(prezzo, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        VerificaCopione();
+        EXPECT_EQ(prezzo->text(), primo);
+        ft->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        VerificaCopione();
+    }
+}
+
 // What the main buttons of the everyday windows open, on the same laptop: a
 // dialog the window shows through the dialogs service is looked at and
 // cancelled; a page the window turns to is looked at in the window itself.

@@ -361,7 +361,7 @@ TEST_F(Appuntamenti, F4SullaPrestazioneConLaRicerca)
 
     // a failure inside the library: its error, nothing written
     torvik.Risposta("!eccezione");
-    copione->Messaggio("Errore nell'accesso alla DLL Torvik");
+    copione->Messaggio("Errore nell'accesso alla DLL Torvik\r\nguasto simulato");
     BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();
     VerificaCopione();
     EXPECT_EQ(valore("CODICEPRESTAZIONE", "10:20"), "MAS");

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "../../foundation/richieste/Sostituti.h"
@@ -346,6 +347,54 @@ TEST_F(StApp1, Modo2GrigliaDellaGiornata)
     for (const char *atteso :
          {"PAZIENTE 31", "13:00", "Note di NT:", "08:00 X: Chiamare il laboratorio", "08:20 Y: Portare i referti"})
         EXPECT_TRUE(fogli.last().contains(atteso)) << atteso << "\n" << fogli.last().toStdString();
+}
+
+// A busy day whose names wrap: each page of times is one landscape sheet,
+// under the title, read back from the PDF: two sheets, the first with the
+// first thirty times, the second with the others; nothing runs over onto a
+// sheet of its own.
+TEST_F(StApp1, Modo2UnFoglioPerPagina)
+{
+    const char *prof[] = {"A1", "A2", "A3", "A4", "A5"};
+    for (int i = 0; i < 5; ++i) {
+        inst.SQLArchivio(
+            QStringLiteral("INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES ('%1', 'Prof. %1', 10)")
+                .arg(prof[i]));
+        scheda(20 + i, prof[i], "2024-03-11");
+        impostazione(QStringLiteral("Prof%1StApp").arg(i + 1), prof[i]);
+    }
+    // sixty times from 08:00, ten minutes apart, each of the five booked; every
+    // other name too long for its column, on two lines
+    for (int i = 0; i < 60; ++i)
+        for (int k = 0; k < 5; ++k)
+            riga(20 + k, QTime(8, 0).addSecs(600 * i).toString("hh:mm"), 1, "000001",
+                 (i % 2 ? QStringLiteral("ROSSI %1") : QStringLiteral("DELLA ROVERE BONAVENTURA %1")).arg(i + 1),
+                 "ECOADDOME");
+    apri();
+    f->RadioModoStampa->SetItemIndex(1);
+    f->EditDataIniziale->setDate(QDate(2024, 3, 11));
+
+    const QString testo = anteprima("giornata_piena.pdf");
+    EXPECT_EQ(pagine(inst.temp + "giornata_piena.pdf"), 2);
+    QStringList fogli = testo.split('\f');
+    if (!fogli.isEmpty() && fogli.last().trimmed().isEmpty())
+        fogli.removeLast();
+    ASSERT_EQ(fogli.size(), 2) << testo.toStdString();
+    static const QRegularExpression ora(QStringLiteral("\\b([01]\\d|2[0-3]):[0-5]\\d\\b"));
+    const struct {
+        const char *prima, *ultima;
+    } attese[] = {{"08:00", "12:50"}, {"13:00", "17:50"}};
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n + 1);
+        EXPECT_TRUE(fogli[n].contains("Agenda della giornata")) << fogli[n].toStdString();
+        QStringList ore;
+        for (auto it = ora.globalMatch(fogli[n]); it.hasNext();)
+            ore << it.next().captured();
+        ASSERT_FALSE(ore.isEmpty());
+        EXPECT_EQ(ore.first(), attese[n].prima);
+        EXPECT_EQ(ore.last(), attese[n].ultima);
+        EXPECT_TRUE(fogli[n].contains(QStringLiteral("ROSSI %1").arg(n * 30 + 30))) << fogli[n].toStdString();
+    }
 }
 
 // Mode 2 lays out every time of the five, not only the booked ones: a free

@@ -210,7 +210,7 @@ TEST_F(Dialoghi, SelezioneProfessionista)
     attendi(d.TimerProfessionista);
     EXPECT_EQ(d.StaticRagSoc->toPlainText(), "BIANCHI LUCA");
     torvik.Risposta("!eccezione");
-    copione->Messaggio("Errore nell'accesso alla DLL Torvik");
+    copione->Messaggio("Errore nell'accesso alla DLL Torvik\r\nguasto simulato");
     d.ButtonCodiceProfessionista->click();
     VerificaCopione();
     EXPECT_EQ(d.EditCodiceProfessionista->text(), "0041");

@@ -427,7 +427,7 @@ TEST_F(ComandiPopup, CambiaCliente)
         << richiesta.toStdString();
 
     torvik.Risposta("!eccezione");
-    copione->Messaggio("Errore nell'accesso alla DLL Torvik");
+    copione->Messaggio("Errore nell'accesso alla DLL Torvik\r\nguasto simulato");
     Parte<QAction>(f, "CambiaCliente1")->trigger();
     VerificaCopione();
     EXPECT_EQ(stato(), prima);

@@ -335,7 +335,7 @@ TEST_F(RipartizioneTest, EliminaERicercaPrestazione)
         // the look-up library failing
         digita(f.EditProfessionista, "P1");
         torvik->Risposta("!eccezione");
-        copione->Messaggio("Errore nell'accesso alla DLL Torvik");
+        copione->Messaggio("Errore nell'accesso alla DLL Torvik\r\nguasto simulato");
         f.ButtonPrestazione->click();
         VerificaCopione();
         f.ButtonCancel->click();

@@ -183,29 +183,36 @@ TEST_F(ModificaInGrigliaTest, AggiornamentoEChiusuraChiedonoDiSalvare)
 }
 
 // Elimina re-reads the table, asks, and deletes the row it was on for
-// everyone; an empty table, a No or a row another user holds delete nothing.
+// everyone; an empty table, a No, a row another user holds or one that
+// another table still uses delete nothing, each told as it is.
 TEST_F(ModificaInGrigliaTest, EliminazioneDiUnaRiga)
 {
     struct {
         const char *caso;
-        bool righe, bloccata;
+        bool righe, bloccata, usata;
         int risposta;
         QString messaggio;
         bool eliminata;
     } casi[] = {
-        {"tabella vuota", false, false, mrNone, "La tabella è vuota", false},
-        {"risposta no", true, false, mrNo, "", false},
-        {"riga di un altro", true, true, mrYes,
+        {"tabella vuota", false, false, false, mrNone, "La tabella è vuota", false},
+        {"risposta no", true, false, false, mrNo, "", false},
+        {"riga di un altro", true, true, false, mrYes,
          "Impossibile cancellare questo record, altri utenti stanno lavorando su questo record.", false},
-        {"eliminata", true, false, mrYes, "", true},
+        {"riga usata da un'altra tabella", true, false, true, mrYes,
+         "Impossibile cancellare questo record: è collegato ad altri dati dell'archivio, che lo usano ancora.", false},
+        {"eliminata", true, false, false, mrYes, "", true},
     };
+    inst.SQLArchivio("CREATE TABLE FIGLIA (ID INTEGER NOT NULL PRIMARY KEY, CODICE INTEGER REFERENCES GRIGLIA)");
     auto altro = contesto(2);
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
+        inst.SQLArchivio("DELETE FROM FIGLIA");
         inst.SQLArchivio("DELETE FROM GRIGLIA");
         if (c.righe)
             for (int codice : {1, 2, 3})
                 inst.SQLArchivio(QStringLiteral("INSERT INTO GRIGLIA VALUES (%1, 'riga')").arg(codice));
+        if (c.usata)
+            inst.SQLArchivio("INSERT INTO FIGLIA VALUES (1, 2)");
         RiavviaTransazione(t->IBTransaction1());
         ds->Open();
         IBQuery blocco(nullptr, altro->IBDatabase1(), altro->IBTransaction1());

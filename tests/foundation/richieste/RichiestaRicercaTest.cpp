@@ -175,7 +175,8 @@ TEST_F(Ricerca, GuastiDellaChiamata)
     Sostituto torvik(inst, "libTorvik.so");
     for (const char *guasto : {"!eccezione", "!errore"}) {
         torvik.Risposta(guasto);
-        copione->Messaggio("Errore nell'accesso alla DLL Torvik");
+        // the library's reason is said, whether it threw or answered a failure
+        copione->Messaggio("Errore nell'accesso alla DLL Torvik\r\nguasto simulato");
         EXPECT_EQ(EseguiRicercaRVM(1, nullptr, ricercaClienti().Testo()), QString()) << guasto;
         VerificaCopione();
         copione->Messaggio("Errore nell'accesso alla DLL Torvik\r\nguasto simulato");

@@ -5,16 +5,21 @@
 // started again, every entry opens and works.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "ServerFirebird.h"
+#include "VociFinestre.h"
 #include "foundation/Comandi.h"
 #include "foundation/FormCuravel.h"
 #include "foundation/ModelloQuery.h"
@@ -23,24 +28,6 @@
 #include "patients/FrameClientiPagina1Edit1.h"
 #include "patients/FrameClientiPagina1Edit2.h"
 #include "platform/Formati.h"
-
-extern "C" {
-int ShowFatture3FormX(int utente, int finestra);
-int ShowPrestStdFormX(int utente, int finestra);
-int ShowTerapieFormX(int utente, int finestra);
-int ShowPersoneFormX(int utente, int finestra);
-int ShowMacchinFormX(int utente, int finestra);
-int ShowStanzeFormX(int utente, int finestra);
-int ShowProfAppFormX(int utente, int finestra);
-int ShowProfessFormX(int utente, int finestra);
-int ShowFrasiFormX(int utente, int finestra);
-int ShowFatture2FormX(int utente, int finestra);
-int ShowPreFattureFormX(int utente, int finestra);
-int ShowFattureFormX(int utente, int finestra);
-int ShowSettBFormX(int utente, int finestra);
-int ShowClientiFormX(int utente, int finestra);
-int ShowColoriFormX(int utente, int finestra);
-}
 
 using namespace curavel;
 using namespace curavel::test;
@@ -51,23 +38,6 @@ const QString Perso = QStringLiteral("Il collegamento con il server degli archiv
                                      "stato riavviato o la rete non risponde).\r\nChiudere questa finestra e "
                                      "riaprirla.");
 const QString Perse = QStringLiteral("Le modifiche non salvate sono andate perse.");
-
-// The entries that insert or edit, each with its window.
-struct Voce {
-    const char *nome;
-    int (*apri)(int, int);
-};
-const Voce kVoci[] = {
-    {"Fatture3", ShowFatture3FormX}, {"PrestStd", ShowPrestStdFormX}, {"Terapie", ShowTerapieFormX},
-    {"Persone", ShowPersoneFormX},   {"Macchin", ShowMacchinFormX},   {"Stanze", ShowStanzeFormX},
-    {"ProfApp", ShowProfAppFormX},   {"Profess", ShowProfessFormX},   {"Frasi", ShowFrasiFormX},
-    {"Fatture", ShowFattureFormX},   {"SettB", ShowSettBFormX},       {"Clienti", ShowClientiFormX},
-    {"Colori", ShowColoriFormX},
-};
-
-// The commands tried on each window, by their buttons, in the operator's order.
-const std::vector<std::vector<const char *>> kComandi = {
-    {"ButtonNuovo"}, {"ButtonEdita", "ButtonEdit"}, {"ButtonMemorizza"}, {"ButtonElimina"}, {"ButtonChiudi"}};
 
 std::vector<TFormCuravel *> FinestreAperte()
 {
@@ -87,12 +57,181 @@ QPushButton *PulsanteAttivo(QWidget *finestra, const std::vector<const char *> &
     return nullptr;
 }
 
+// The commands of one window as the operator gives them: each visible, enabled
+// button of its own (those that close it last), then each F-key on the field
+// that has the focus and on each list. A command is named by what the
+// operator presses.
+struct ComandoFinestra {
+    QString nome;
+    std::function<bool(QWidget *)> dai; // false when the command is no longer there to give
+    bool tasto = false;                 // a key the window may not take at all
+};
+
+// A button whose click runs nothing, or a field's caption, is no command.
+struct PulsanteSpiato : QPushButton {
+    using QObject::receivers;
+};
+bool UnComando(QPushButton *b)
+{
+    return !b->property("didascalia").toBool() &&
+           static_cast<PulsanteSpiato *>(b)->receivers(SIGNAL(clicked(bool))) > 0;
+}
+
+bool PulsanteDiChiusura(const QPushButton *b)
+{
+    const QString n = b->objectName() + ' ' + b->text();
+    return n.contains(QStringLiteral("Chiudi"), Qt::CaseInsensitive) ||
+           n.contains(QStringLiteral("Esci"), Qt::CaseInsensitive);
+}
+
+std::vector<ComandoFinestra> ComandiDi(QWidget *finestra)
+{
+    std::vector<ComandoFinestra> comandi, chiusura;
+    int n = 0;
+    for (QPushButton *b : finestra->findChildren<QPushButton *>()) {
+        ++n;
+        if (b->window() != finestra || !b->isVisible() || !b->isEnabled() || !UnComando(b))
+            continue;
+        const QString nome =
+            b->objectName().isEmpty() ? QStringLiteral("pulsante %1 \"%2\"").arg(n).arg(b->text()) : b->objectName();
+        QPointer<QPushButton> p = b;
+        ComandoFinestra c{nome, [p](QWidget *) {
+                              if (!p || !p->isVisible() || !p->isEnabled())
+                                  return false;
+                              QTest::mouseClick(p, Qt::LeftButton);
+                              return true;
+                          }};
+        (PulsanteDiChiusura(b) ? chiusura : comandi).push_back(std::move(c));
+    }
+    std::vector<QPointer<QWidget>> bersagli{finestra->focusWidget() ? finestra->focusWidget() : finestra};
+    for (QAbstractItemView *v : finestra->findChildren<QAbstractItemView *>())
+        if (v->window() == finestra && v->isVisible() && v != bersagli.front())
+            bersagli.emplace_back(v);
+    for (const QPointer<QWidget> &w : bersagli)
+        for (int k = Qt::Key_F1; k <= Qt::Key_F12; ++k)
+            comandi.push_back({QStringLiteral("F%1 su %2")
+                                   .arg(k - Qt::Key_F1 + 1)
+                                   .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                                  : w->objectName()),
+                               [w, k](QWidget *f) {
+                                   if (!w || !w->isVisible())
+                                       return false;
+                                   f->activateWindow();
+                                   w->setFocus();
+                                   QTest::keyClick(w, Qt::Key(k));
+                                   return true;
+                               },
+                               true});
+    comandi.insert(comandi.end(), chiusura.begin(), chiusura.end());
+    return comandi;
+}
+
+// One command after the loss, as it went: the boxes it showed, whether an
+// earlier command of the window had met the loss, whether this one met it,
+// and whether the window is still open after it.
+struct EsitoComando {
+    QStringList messaggi;
+    bool persoPrima = false;
+    bool persoOra = false;
+    bool aperta = true;
+    bool tasto = false;
+};
+
+// What is wrong with one command's outcome; empty when nothing is. A command
+// that met the loss, or came after it, says the loss exactly once (one that
+// closed its window on meeting it may say nothing); one that reached no
+// database may refuse with its own check, once. A key after the loss that
+// meets nothing may be no command of the window; a button always is one.
+QString Giudica(const EsitoComando &e)
+{
+    const qsizetype n = e.messaggi.size();
+    const bool dopo = e.persoPrima || e.persoOra;
+    if (n > 1)
+        return QStringLiteral("%1 messaggi invece di uno: ").arg(n) + e.messaggi.join(QStringLiteral(" | "));
+    if (n == 0 && ((e.persoOra && e.aperta) || (e.persoPrima && !e.tasto)))
+        return QStringLiteral("nessun messaggio dopo la perdita del collegamento");
+    if (dopo && n == 1 && e.messaggi.front() != Perso && e.messaggi.front() != Perso + "\r\n" + Perse)
+        return QStringLiteral("un messaggio che non dice la perdita del collegamento: ") + e.messaggi.front();
+    return {};
+}
+
+// A menu or a window the dialogs service does not show, closed as soon as it
+// shows, so that no command waits on it.
+class ChiudiImprevisti {
+public:
+    ChiudiImprevisti()
+    {
+        timer_.setInterval(50);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+            for (QWidget *w : {QApplication::activePopupWidget(), QApplication::activeModalWidget()})
+                if (w)
+                    w->close();
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
+
+// One window's commands after the loss: first those not given in an earlier
+// round (fatti names those), then the window's commands as it then stands,
+// twice over, until the window is gone. comando gives one command and answers the boxes it showed. The
+// faults found, each named by its command.
+QStringList Spazza(QWidget *finestra, std::set<QString> &fatti,
+                   const std::function<QStringList(const std::function<void()> &)> &comando)
+{
+    QPointer<QWidget> f = finestra;
+    QStringList guasti;
+    bool perso = false;
+    // the commands of the window as it stands: a page turned shows others
+    for (int giro = 0; giro < 3 && f && f->isVisible(); ++giro) {
+        std::vector<ComandoFinestra> comandi = ComandiDi(f);
+        if (giro == 0)
+            std::stable_partition(comandi.begin(), comandi.end(),
+                                  [&fatti](const ComandoFinestra &c) { return !fatti.count(c.nome); });
+        for (const ComandoFinestra &c : comandi) {
+            if (!f || !f->isVisible())
+                break;
+            const int persi = CollegamentiPersi();
+            bool dato = false;
+            EsitoComando e;
+            e.persoPrima = perso;
+            e.tasto = c.tasto;
+            e.messaggi = comando([&] { dato = c.dai(f); });
+            if (!dato)
+                continue;
+            if (!perso)
+                fatti.insert(c.nome);
+            e.persoOra = CollegamentiPersi() != persi;
+            e.aperta = f && f->isVisible();
+            if (const QString g = Giudica(e); !g.isEmpty())
+                guasti << c.nome + ": " + g;
+            perso = perso || e.persoOra;
+        }
+    }
+    if (f && f->isVisible())
+        guasti << QStringLiteral("resta aperta dopo i suoi comandi");
+    return guasti;
+}
+
+// The names of the window's commands not given yet.
+QStringList DaDare(QWidget *finestra, const std::set<QString> &fatti)
+{
+    QStringList restano;
+    for (const ComandoFinestra &c : ComandiDi(finestra))
+        if (!fatti.count(c.nome))
+            restano << c.nome;
+    return restano;
+}
+
 // A server of the test's own, which it stops and starts again on its port.
 class CollegamentoPerso : public ConServer {
 protected:
     QTemporaryDir cartella{QDir::tempPath() + "/curavel-perso-XXXXXX"};
     ServerPrivato proprio;
     Installazione inst;
+    QString professionista;
 
     void SetUp() override
     {
@@ -102,6 +241,7 @@ protected:
         proprio = AvviaServer(cartella.path(), PasswordAmministratore(), QCoreApplication::applicationPid(),
                               UtenteServer(), PasswordServer());
         inst.CaricaDemo();
+        professionista = LeggiValore(inst.archivio, "SELECT FIRST 1 CODICE FROM PROFESS ORDER BY CODICE").toString();
         NominaServer(inst.host + "user/", proprio.Nome());
         NominaServer(inst.host + "dati/", proprio.Nome());
         FormatiLibreria().ImpostaFormatiLibreria();
@@ -147,17 +287,46 @@ protected:
         tr.Commit();
         return r;
     }
+    // The windows an entry opened. One that refuses on the demo's settings
+    // opens nothing, said once; the professionals' invoices ask whose first.
+    std::vector<TFormCuravel *> apri(const VoceFinestra &v)
+    {
+        const std::vector<TFormCuravel *> aperte = FinestreAperte();
+        {
+            CopioneDialoghi apertura;
+            apertura.Modale("SelPrFtForm", [this](QDialog *d) {
+                d->findChild<QLineEdit *>("EditCodiceProfessionista")->setText(professionista);
+                return int(mrOk);
+            });
+            EXPECT_EQ(v.voce(1, 7), 0);
+            EXPECT_LE(apertura.Mostrati().size(), 1) << apertura.Mostrati().join(" | ").toStdString();
+        }
+        std::vector<TFormCuravel *> nuove;
+        for (TFormCuravel *f : FinestreAperte())
+            if (std::find(aperte.begin(), aperte.end(), f) == aperte.end())
+                nuove.push_back(f);
+        return nuove;
+    }
     // One command, as the operator gives it: the messages it showed (the
     // scripted answers of a code's prompt and of questions aside).
     QStringList comando(const std::function<void()> &azione)
     {
         CopioneDialoghi libero;
         libero.Input(QString(), QStringLiteral("9"));
-        azione();
+        const QWidgetList prima = QApplication::topLevelWidgets();
+        {
+            const ChiudiImprevisti imprevisti;
+            azione();
+        }
         QStringList messaggi;
         for (const QString &e : libero.Errori())
             if (e.startsWith(QStringLiteral("messaggio inatteso: ")))
                 messaggi << e.mid(20);
+        // a window the command opened is not the sweep's: it goes, whatever it says
+        CopioneDialoghi altrove;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !prima.contains(w) && !qobject_cast<QMenu *>(w))
+                w->close();
         libero.Azzera();
         return messaggi;
     }
@@ -165,69 +334,152 @@ protected:
 
 } // namespace
 
-// Every entry that inserts or edits, opened on the server, which then stops:
-// each command of its window (new, edit, save, delete, close) shows at most
-// one message, the lost connection's, and the window is closed by the second
-// at the latest; nothing of the archive changed. The server started again,
-// each entry opens again, and its window closes without a word.
+// Every entry's window, opened on the server, which then stops: each command
+// button and F-key of the window says the lost connection exactly once, the
+// window's own commands close it, and nothing of the archive changed. A window
+// closes at its second command after the loss, so the sweep goes in rounds:
+// each round opens again the windows with commands not yet given first after
+// the loss, and stops the server under them. The server started again, each
+// entry opens again, and its window closes without a word.
 TEST_F(CollegamentoPerso, OgniVoceSenzaServer)
 {
     const std::map<QString, int> prima = righe();
-    std::vector<std::pair<const Voce *, TFormCuravel *>> finestre;
-    for (const Voce &v : kVoci) {
-        const size_t aperte = FinestreAperte().size();
-        EXPECT_EQ(v.apri(1, 7), 0);
-        VerificaCopione();
-        const std::vector<TFormCuravel *> ora = FinestreAperte();
-        ASSERT_EQ(ora.size(), aperte + 1) << v.nome;
-        for (TFormCuravel *f : ora)
-            if (std::none_of(finestre.begin(), finestre.end(), [f](const auto &p) { return p.second == f; }))
-                finestre.emplace_back(&v, f);
-    }
-    ferma();
-    for (auto &[voce, finestra] : finestre) {
-        SCOPED_TRACE(voce->nome);
-        QPointer<TFormCuravel> f = finestra;
-        int detti = 0;
-        for (const std::vector<const char *> &nomi : kComandi) {
-            if (!f || !f->isVisible())
-                break;
-            QPushButton *b = PulsanteAttivo(f, nomi);
-            if (!b)
-                continue;
-            const bool persoPrima = CollegamentoPersoIn(f);
-            const int persi = CollegamentiPersi();
-            const QStringList messaggi = comando([b] { QTest::mouseClick(b, Qt::LeftButton); });
-            EXPECT_LE(messaggi.size(), 1) << nomi.front() << ": " << messaggi.join(" | ").toStdString();
-            // a command that met the lost server, or ran after it, says that alone; one that
-            // reached no database may refuse with its own check
-            if (persoPrima || CollegamentiPersi() != persi) {
-                for (const QString &m : messaggi)
-                    EXPECT_TRUE(m == Perso || m == Perso + "\r\n" + Perse) << nomi.front() << ": " << m.toStdString();
+    std::map<QString, std::set<QString>> fatti;
+    std::set<const VoceFinestra *> conFinestra;
+    std::vector<const VoceFinestra *> daAprire;
+    for (const VoceFinestra &v : VociFinestre)
+        daAprire.push_back(&v);
+    for (int giro = 0; !daAprire.empty(); ++giro) {
+        ASSERT_LT(giro, 80) << "comandi mai dati per primi dopo la perdita del collegamento";
+        if (giro > 0)
+            riavvia();
+        std::vector<std::pair<const VoceFinestra *, QPointer<QWidget>>> finestre;
+        for (const VoceFinestra *v : daAprire) {
+            SCOPED_TRACE(v->nome);
+            for (TFormCuravel *f : apri(*v)) {
+                finestre.emplace_back(v, f);
+                conFinestra.insert(v);
             }
-            detti += int(messaggi.size());
         }
-        if (f && f->isVisible()) {
-            // no button of its own closed it: the frame's close box
-            const QStringList messaggi = comando([&] { f->close(); });
-            EXPECT_LE(messaggi.size(), 1) << messaggi.join(" | ").toStdString();
+        ferma();
+        daAprire.clear();
+        for (auto &[voce, finestra] : finestre) {
+            SCOPED_TRACE(voce->nome);
+            if (!finestra || !finestra->isVisible())
+                continue; // closed by another window's command
+            std::set<QString> &suoi = fatti[QString::fromLatin1(voce->nome)];
+            const QStringList restavano = DaDare(finestra, suoi);
+            const QStringList guasti =
+                Spazza(finestra, suoi, [this](const std::function<void()> &a) { return comando(a); });
+            EXPECT_TRUE(guasti.isEmpty()) << guasti.join("\n").toStdString();
+            if (finestra && finestra->isVisible())
+                finestra->close(); // told as a fault above
+            if (restavano.size() > 1 && std::find(daAprire.begin(), daAprire.end(), voce) == daAprire.end())
+                daAprire.push_back(voce);
         }
-        EXPECT_TRUE(!f || !f->isVisible());
-        EXPECT_GE(detti, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
 
     riavvia();
     EXPECT_EQ(righe(), prima);
-    for (const Voce &v : kVoci) {
-        SCOPED_TRACE(v.nome);
-        EXPECT_EQ(v.apri(1, 7), 0);
-        const std::vector<TFormCuravel *> ora = FinestreAperte();
+    EXPECT_GE(conFinestra.size(), std::size(VociFinestre) - 5);
+    for (const VoceFinestra *v : conFinestra) {
+        SCOPED_TRACE(v->nome);
+        const std::vector<TFormCuravel *> ora = apri(*v);
         ASSERT_EQ(ora.size(), 1u);
         ora.front()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         VerificaCopione();
+    }
+}
+
+// The sweep's checks, each shown to fail on a window planted with its fault:
+// commands that say two boxes, none, another text than the loss's, and a
+// window that its commands never close. Each planted command reads the
+// archive through an attachment of its own on the server that stops.
+TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
+{
+    IBDatabase db;
+    db.DatabaseName = proprio.NomeDatabase(inst.archivio);
+    db.Params = {"user_name=" + UtenteServer(), "password=" + PasswordServer()};
+    db.Open();
+    auto leggi = [&db] {
+        IBTransaction tr(nullptr, &db);
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = {"SELECT 1 FROM RDB$DATABASE"};
+        q.Open();
+        q.Close();
+        tr.Commit();
+    };
+    struct Caso {
+        const char *guasto;
+        std::function<void()> comando; // connected outside the command wrapper
+        const char *trovato;
+    };
+    const Caso casi[] = {
+        {"due messaggi",
+         [&] {
+             try {
+                 leggi();
+             } catch (const IBError &) {
+                 MessageDlg(QStringLiteral("Errore interno"), TipoMsg::Error, mbOK);
+                 MessageDlg(Perso, TipoMsg::Error, mbOK);
+             }
+         },
+         "2 messaggi invece di uno"},
+        {"nessun messaggio",
+         [&] {
+             try {
+                 leggi();
+             } catch (const IBError &) {
+             }
+         },
+         "nessun messaggio dopo la perdita"},
+        {"un altro testo",
+         [&] {
+             try {
+                 leggi();
+             } catch (const IBError &e) {
+                 MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK);
+             }
+         },
+         "non dice la perdita"},
+        {"mai chiusa",
+         [&] {
+             try {
+                 leggi();
+             } catch (const IBError &) {
+                 MessageDlg(Perso, TipoMsg::Error, mbOK);
+             }
+         },
+         "resta aperta dopo i suoi comandi"},
+    };
+    std::vector<std::unique_ptr<QWidget>> finestre;
+    for (const Caso &c : casi) {
+        auto w = std::make_unique<QWidget>();
+        w->setObjectName(QString::fromLatin1(c.guasto));
+        auto *b = new QPushButton(QStringLiteral("Elabora"), w.get());
+        b->setObjectName(QStringLiteral("ButtonElabora"));
+        QObject::connect(b, &QPushButton::clicked, b, c.comando);
+        w->show();
+        finestre.push_back(std::move(w));
+    }
+    leggi();
+    ferma();
+    for (size_t i = 0; i < std::size(casi); ++i) {
+        SCOPED_TRACE(casi[i].guasto);
+        std::set<QString> fatti;
+        const QStringList guasti =
+            Spazza(finestre[i].get(), fatti, [this](const std::function<void()> &a) { return comando(a); });
+        EXPECT_TRUE(guasti.join("\n").contains(QString::fromLatin1(casi[i].trovato)))
+            << guasti.join("\n").toStdString();
+    }
+    finestre.clear();
+    try {
+        db.Close();
+    } catch (const IBError &) {
+        // the attachment died with the server: closing it only frees it
     }
 }
 

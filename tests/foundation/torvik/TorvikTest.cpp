@@ -384,11 +384,11 @@ TEST_F(Torvik, RichiesteNonValideDannoErroreSenzaToccareLArchivio)
         SCOPED_TRACE(c.nome);
         RichiestaRicercaRVM r = clienti();
         c.imposta(r);
-        copione->Messaggio(ErroreTorvik);
+        copione->MessaggioCon(ErroreTorvik + "\r\n");
         EXPECT_EQ(EseguiRicercaRVM(1, nullptr, r.Testo()), "");
         VerificaCopione();
     }
-    copione->Messaggio(ErroreTorvik);
+    copione->MessaggioCon(ErroreTorvik + "\r\n");
     EXPECT_EQ(EseguiRicercaRVM(1, nullptr, "<RVMForm><NomeTabella>CLIENTI"), "");
     EXPECT_EQ(valore("SELECT COUNT(*) FROM CLIENTI"), "7");
 }

@@ -3,6 +3,7 @@
 // CURAVEL_SCHERMATE set, a picture of the window is left in that folder.
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,9 +88,19 @@ TEST_F(DemoAvvisi, AnteprimaDellaSettimana)
                                            Qt::TextWordWrap, testo)
                              .height();
         EXPECT_LE(alto, g->rowHeight(i)) << testo.toStdString();
-        const QString nome = g->model()->index(i, TTabAnteprima::RagSoc).data().toString();
-        EXPECT_LE(g->fontMetrics().horizontalAdvance(nome) + margini, g->columnWidth(TTabAnteprima::RagSoc))
-            << nome.toStdString();
+        // every name, code, date and time whole
+        for (const int c : {TTabAnteprima::RagSoc, TTabAnteprima::CodCli, TTabAnteprima::Data, TTabAnteprima::Ora}) {
+            const QString valore = g->model()->index(i, c).data().toString();
+            EXPECT_LE(g->fontMetrics().horizontalAdvance(valore) + margini, g->columnWidth(c)) << valore.toStdString();
+        }
+    }
+    // and every column's title
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+        const QString titolo = g->model()->headerData(c, Qt::Horizontal).toString();
+        if (g->isColumnHidden(c))
+            continue;
+        EXPECT_LE(g->horizontalHeader()->fontMetrics().horizontalAdvance(titolo) + margini, g->columnWidth(c))
+            << titolo.toStdString();
     }
     // from the first column to the messages' right edge all in sight, the
     // window as opened and made wider alike

@@ -501,7 +501,7 @@ TEST_F(Registro, Ricerche_Anagrafiche)
     EXPECT_EQ(torvik.Chiamate().size(), 4);
     torvik.Risposta("!eccezione");
     f->EditCodiceProfessionista2->setText("A1");
-    copione->Messaggio("Errore nell'accesso alla DLL Torvik");
+    copione->Messaggio("Errore nell'accesso alla DLL Torvik\r\nguasto simulato");
     f->ButtonProfessionista->click();
     VerificaCopione();
     EXPECT_EQ(f->EditCodiceProfessionista2->text(), "A1");

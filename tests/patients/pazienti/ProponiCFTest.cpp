@@ -335,7 +335,7 @@ TEST_F(ProponiCF, RicercaLuogoNascita)
     EXPECT_EQ(dlg->EditLuogoNascita->text(), QString("L'AQUILA "));
 
     torvik.Risposta("!eccezione");
-    copione->Messaggio("Errore nell'accesso alla DLL Torvik");
+    copione->Messaggio("Errore nell'accesso alla DLL Torvik\r\nguasto simulato");
     QTest::mouseClick(dlg->ButtonLuogoNascita, Qt::LeftButton);
 }
 

@@ -218,7 +218,7 @@ TEST_F(RicAgeDaSto, DecodificaERicercaDelProfessionista)
     EXPECT_EQ(f->StaticProfessionista->text(), "Dott. Verdi");
 
     torvik.Risposta("!eccezione");
-    copione->Messaggio("Errore nell'accesso alla DLL Torvik");
+    copione->Messaggio("Errore nell'accesso alla DLL Torvik\r\nguasto simulato");
     f->ButtonProfessionista->click();
     VerificaCopione();
     EXPECT_EQ(f->EditProfessionista->text(), "P2");

@@ -1,0 +1,19 @@
+#pragma once
+// What the dialogs service shares with the windows' layer besides its
+// dialogs: the width a title needs, and the boxes the command wrapper keeps
+// quiet.
+#include <functional>
+
+class QWidget;
+
+namespace curavel {
+
+// The width a window's title bar needs to show the whole title beside the
+// window's icon and buttons, as window managers draw it.
+int LarghezzaTitolo(const QWidget *finestra);
+
+// A box of OK only is not shown while taciuti says so: the command wrapper,
+// once a command met the lost server, which it says itself.
+void ImpostaMessaggiTaciuti(std::function<bool()> taciuti);
+
+} // namespace curavel
