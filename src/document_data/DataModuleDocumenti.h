@@ -23,6 +23,7 @@
 
 namespace curavel {
 
+class IBTransaction;
 class IstruzioneDocumento;
 
 class TDataModuleDocumenti : public EstensioneDataModule {
@@ -108,9 +109,14 @@ public:
     // Recomputes the stored totals of the document from its rows in its VAT
     // mode. With commit, commits (or rolls back) itself; without, leaves both to
     // the caller. Every failure gives its message, for the caller to show once
-    // (and to pass on). More than three VAT rates is a failure: nothing is
-    // written. A failed read reaches the caller as IBError, with nothing written.
+    // (and to pass on): another operator's change met is told as such, never
+    // as an internal error. More than three VAT rates is a failure: nothing is
+    // written. A lost server reaches the caller as IBError.
     EsitoDocumento CalcolaImportiTotali(int tipo, const QString &id, bool commit);
+    // The same in the save's transaction tr, which it neither commits nor
+    // rolls back: a failed statement (another operator's change among them)
+    // reaches the caller as IBError, for the save to end whole.
+    EsitoDocumento CalcolaImportiTotali(int tipo, const QString &id, IBTransaction *tr);
     EsitoDocumento CalcolaImportiTotaliFattura(const QString &id, bool commit)
     {
         return CalcolaImportiTotali(TipoFattura, id, commit);

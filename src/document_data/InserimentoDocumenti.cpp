@@ -459,7 +459,7 @@ bool TDataModuleDocumenti::AssegnaNumeroDocumento(const QString &id, int tipo)
     const int anno = Oggi().year();
     if (!prendiSerie(*d, anno))
         return false;
-    Istruzioni &i = istruzioni(*d);
+    Istruzioni &i = istruzioni(*d).Scrivendo(TabX()->IBTransaction1());
     i.scriviNumero.Param(QStringLiteral("ID"), *chiave);
     QString errore, numero, nftprof;
     bool ok = false;
@@ -534,7 +534,10 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
     QString errore;
     try {
         // as TTabXForm::ValoreGeneratore gives it
-        id = QString::number(qint32(i.identificativi.Prossimo()));
+        i.Scrivendo(tx->IBTransaction1());
+        i.identificativi.Apri();
+        id = QString::number(qint32(i.identificativi.q.Fields(0).AsInt64()));
+        i.identificativi.q.Close();
         const std::optional<qint64> chiave = IdDocumento(id);
         if (!chiave)
             throw IBError(QStringLiteral("Identificativo non valido: %1").arg(id), 0, {});
