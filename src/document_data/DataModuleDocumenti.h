@@ -77,6 +77,14 @@ public:
     EsitoDocumento ChiudiDocumento(bool totali);
     void AnnullaDocumento() noexcept;
 
+    // A new document given up by its creator (Annulla, a failed first save):
+    // deleted with its rows, in a transaction of its own, when it is still
+    // the last of its year's numbers, so that the next one takes its number;
+    // kept as it is otherwise, since the numbers have no gaps. True when it
+    // went; kept, the message says why (never a deletion asked of the
+    // operator). The series held meanwhile, as a numbering holds it.
+    EsitoDocumento AnnullaNuovo(int tipo, const QString &id);
+
     // Gives the document its NFATTURA, counted in today's year, and commits: a
     // number the archive refuses as given meanwhile to another document is
     // computed again, a bounded number of times. False, nothing written, when

@@ -230,18 +230,30 @@ bool TFattureForm::Memorizzazione()
     protocollo_.RilasciaBlocco();
     Esito conflitto = true;
     const std::optional<bool> scritto = protocollo_.Salva(
-        [this] { return FrameFattureEdit2_1->Memorizza(CodiceCorrente, protocollo_.Stato()); }, conflitto);
+        [this](IBTransaction *tr) { return FrameFattureEdit2_1->Memorizza(CodiceCorrente, protocollo_.Stato(), tr); },
+        conflitto);
     if (!scritto) {
         // another operator saved the document meanwhile: shown as it is now
         MostraEsito(conflitto, this);
         SettaggioInterfaccia(protocollo_.Stato());
+        if (protocollo_.Stato() == StatoEdit::Inserimento)
+            FrameFattureEdit2_1->SettaPerEditazione();
         return false;
     }
     if (!*scritto) {
+        if (FrameFattureEdit2_1->DocumentoRinunciato) {
+            // the new document went with its failed save
+            protocollo_.Abbandona();
+            ApriLista();
+            SettaggioInterfaccia(StatoEdit::Consultazione);
+            return false;
+        }
         // the edit goes on: the document stays held meanwhile
         protocollo_.RiprendiBlocco();
         return false;
     }
+    // the window's own writes see the save from now on
+    RiavviaScrittureProprie();
     protocollo_.Memorizzato();
     ApriLista();
     Posiziona(CodiceCorrente);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "document_data/DataModuleDocumenti.h"
 #include "document_data/TipiDocumento.h"
 #include "documents/DialoghiDocumenti.h"
 #include "documents/FinestreDocumento.h"
@@ -80,6 +81,12 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
         return DataModule()->CheckLock(tipo_->blocco, {id}, blocca);
     };
     protocollo.Rileggi = [this](const QString &id) { return comeOra(id); };
+    // a new document given up goes as the numbering allows, its reason told
+    protocollo.CancellaChiave = [this](const QString &id) {
+        const EsitoDocumento esito = Documenti(DataModule()).AnnullaNuovo(TipoDocumento, id);
+        MostraSegnalazione(esito.Messaggio(), this);
+        return true;
+    };
     protocollo.ContestoDelChiamante = [this] { return AperturaAutonoma ? nullptr : TabX(); };
     protocollo_.Configura(std::move(protocollo));
     Transazione2 = new IBTransaction(this, t->IBDatabase1());

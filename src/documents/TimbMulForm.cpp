@@ -468,7 +468,8 @@ bool TTimbMulForm::Memorizzazione()
     }
     Esito conflitto = true;
     const std::optional<bool> scritto =
-        protocollo_.Salva([&] { return FrameTimbMulEdit2_1->Memorizza(codice, stato); }, conflitto);
+        protocollo_.Salva([&](IBTransaction *tr) { return FrameTimbMulEdit2_1->Memorizza(codice, stato, tr); },
+                          conflitto);
     if (!scritto) {
         // another operator saved the preset meanwhile: shown as it is now
         MostraEsito(conflitto, this);

@@ -1848,6 +1848,7 @@ void IBQuery::OpenInAttesa(int righe) { apri(true, righe); }
 void IBQuery::apri(bool inAttesa, int righe)
 {
     Close();
+    senzaTransazione();
     preparaSeServe();
     tr_->Assicura();
     try {
@@ -2010,6 +2011,7 @@ bool IBQuery::prelevaRiga()
 void IBQuery::ExecSQL()
 {
     Close();
+    senzaTransazione();
     preparaSeServe();
     tr_->Assicura();
     righeToccate_ = 0;
@@ -2020,6 +2022,8 @@ void IBQuery::ExecSQL()
         stmt_->execute(st, tr_->Handle(), inMeta, infoParam_.empty() ? nullptr : bufferIngresso_.data(), outMeta_.get(),
                        bufferUscita_.empty() ? nullptr : bufferUscita_.data());
         righeDaChiedere_ = true;
+        if (tr_->DopoScrittura)
+            tr_->DopoScrittura();
     } catch (const FbException &e) {
         IBError err = erroreDa(e);
         // DDL invalidates nothing here, but a failed statement may be stale: prepare again next time
@@ -2031,6 +2035,13 @@ void IBQuery::ExecSQL()
     // DDL changes metadata: a prepared DDL statement is not worth keeping
     if (tipoIstruzione_ == isc_info_sql_stmt_ddl)
         rilascia();
+}
+
+// A statement whose transaction ended and went is refused, never run on it.
+void IBQuery::senzaTransazione() const
+{
+    if (!tr_)
+        throw IBError(QStringLiteral("Istruzione senza transazione: la sua transazione è terminata"), -901, {});
 }
 
 void IBQuery::Close()
