@@ -246,10 +246,10 @@ bool ProtocolloEditazione::cancellaRigaChiave()
 
 void ProtocolloEditazione::Annulla()
 {
-    // a new row goes while its creator still holds it
+    // the lock is a write on the row itself: let go before the row goes
+    blocco_.Rilascia();
     if (stato_ == StatoEdit::Inserimento && rigaChiave_)
         cancellaRigaChiave();
-    blocco_.Rilascia();
     rigaChiave_ = false;
     stato_ = StatoEdit::Consultazione;
 }

@@ -414,10 +414,11 @@ TEST_F(EditazioneConcorrente, SulContestoDelChiamanteLaSecondaProvaScrive)
         if (w.blocco != Blocco::Fatture)
             continue;
         // a new document after the saves: held by its creator, given up without a word
+        salvaAltrove(QStringLiteral("SET GENERATOR %1 TO 100").arg(QLatin1String(Descrittore(TipoFattura)->generatoreId)));
         clic(Parte<TFrameFattureEdit1>(f.get(), "FrameFattureEdit1_1")->ButtonNuovo);
         VerificaCopione();
         ASSERT_EQ(w.stato(f.get()), StatoEdit::Inserimento);
-        const QString nuovo = static_cast<TFattureForm *>(f.get())->CodiceCorrente;
+        const QString nuovo = ValoreServer(inst.archivio, "SELECT MAX(ID) FROM FATTURE").toString();
         Postazione prova("tieni", {srv().NomeDatabase(inst.archivio),
                                    "UPDATE FATTURE SET CODICECLIENTE='C2' WHERE ID=" + nuovo});
         EXPECT_EQ(prova.Attendi("ESITO"), "RIFIUTATO") << "the new document is held by its creator";
