@@ -110,6 +110,8 @@ public:
     }
     // Inserting and the key row gone with a failed save: the next save writes it again.
     bool RicreaRigaChiave() const { return stato_ == StatoEdit::Inserimento && !rigaChiave_; }
+    // The window's own failed save took the key row away: Annulla has none to delete.
+    void RigaChiaveAndata() { rigaChiave_ = false; }
 
     // Nuovo: the key row committed, inserting; false after the error.
     bool Nuovo(const QString &codice);
