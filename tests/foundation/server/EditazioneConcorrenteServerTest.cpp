@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include "Parti.h"
@@ -85,6 +87,33 @@ const bool g_tieni = RegistraModo("tieni", [](CanalePostazione &c) {
     c.Leggi();
     g.Conferma();
     c.Rispondi("ESITO", "FATTO");
+});
+
+// A third party that updates the newest invoice's header again and again,
+// each update committed at once (a refused one skipped), until the file
+// named by the second argument exists; then "ESITO" and the updates made.
+const bool g_aggiorna = RegistraModo("aggiorna", [](CanalePostazione &c) {
+    IBDatabase db;
+    db.DatabaseName = c.argomenti.value(0);
+    db.Params = {"user_name=" + UtenteServer(), "password=" + PasswordServer()};
+    db.Open();
+    int fatti = 0;
+    while (!QFile::exists(c.argomenti.value(1))) {
+        IBTransaction tr(nullptr, &db);
+        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = {"UPDATE FATTURE SET CODICECLIENTE='C2' WHERE ID=(SELECT MAX(ID) FROM FATTURE)"};
+        try {
+            GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
+            q.ExecSQL();
+            g.Conferma();
+            ++fatti;
+        } catch (const IBError &) {
+            // held by its creator, or saved meanwhile: the next round
+        }
+        QThread::msleep(2);
+    }
+    c.Rispondi("ESITO", QString::number(fatti));
 });
 
 // One window that edits a table through the edit protocol, as the operator
@@ -454,4 +483,58 @@ TEST_F(EditazioneConcorrente, RicercaMostraIlClienteAggiuntoAltrove)
     EXPECT_EQ(clienti->CodiceRiga(), "0000009");
     EXPECT_EQ(clienti->QueryClienti->FieldByName("INDIRIZZO").AsString(), "VIA NUOVA");
     chiudi(f);
+}
+
+// Two invoice windows (the agenda's, each on a context of its own) insert 30
+// documents each while a third party updates the newest header again and
+// again: every save ends written, whole (its stamp duty and the total that
+// counts it), after at most the warning of another operator's change; never
+// an internal error; the numbers run without gaps.
+TEST_F(EditazioneConcorrente, DueFinestreInserisconoMentreUnTerzoAggiorna)
+{
+    salvaAltrove(QStringLiteral("SET GENERATOR %1 TO 100").arg(QLatin1String(Descrittore(TipoFattura)->generatoreId)));
+    QTemporaryDir cartella;
+    const QString fine = cartella.filePath("fine");
+    Postazione terzo("aggiorna", {srv().NomeDatabase(inst.archivio), fine});
+    ContestoFinestra a(1), b(1);
+    const std::unique_ptr<TFattureForm> fa(new TFattureForm(nullptr, a.CellaDataModule, TipoFattura));
+    const std::unique_ptr<TFattureForm> fb(new TFattureForm(nullptr, b.CellaDataModule, TipoFattura));
+    constexpr int Documenti = 30;
+    int conflitti = 0;
+    for (int i = 0; i < Documenti; ++i) {
+        for (TFattureForm *f : {fa.get(), fb.get()}) {
+            SCOPED_TRACE(i);
+            f->show();
+            clic(Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonNuovo);
+            ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
+            auto *e2 = Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1");
+            for (int prova = 0; prova < 5 && f->StatoEditazione() != StatoEdit::Consultazione; ++prova) {
+                e2->EditCodiceCliente->setText(f == fa.get() ? "C3" : "C4");
+                e2->EditValBolloT0->setText("2");
+                clic(e2->ButtonMemorizza);
+            }
+            ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
+        }
+    }
+    QFile(fine).open(QIODevice::WriteOnly);
+    EXPECT_NE(terzo.Attendi("ESITO", 60000), "0");
+    EXPECT_TRUE(terzo.Termina());
+    for (const QString &m : copione->Mostrati()) {
+        EXPECT_EQ(m, ModificatoDaAltri);
+        ++conflitti;
+    }
+    copione->Azzera();
+    RecordProperty("conflitti", conflitti);
+
+    const int anno = QDate::currentDate().year();
+    const QString documenti = QStringLiteral(" FROM FATTURE WHERE ANNONUMERO=%1").arg(anno);
+    EXPECT_EQ(ValoreServer(inst.archivio, "SELECT COUNT(*)" + documenti).toInt(), 2 * Documenti);
+    EXPECT_EQ(ValoreServer(inst.archivio, "SELECT MAX(NFATTURA)" + documenti).toString(),
+              QString::number(2 * Documenti).rightJustified(5, '0'));
+    EXPECT_EQ(ValoreServer(inst.archivio, "SELECT COUNT(DISTINCT NFATTURA)" + documenti).toInt(), 2 * Documenti);
+    EXPECT_EQ(ValoreServer(inst.archivio, "SELECT COUNT(*)" + documenti + " AND (FLAG1 IS DISTINCT FROM 2 OR "
+                                          "TOTALEFATTURA IS DISTINCT FROM 2)")
+                  .toInt(),
+              0)
+        << "a document saved in part";
 }
