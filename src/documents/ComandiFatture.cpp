@@ -227,11 +227,13 @@ void TFattureForm::Aggiorna()
 
 bool TFattureForm::Memorizzazione()
 {
-    protocollo_.RilasciaBlocco();
+    // the document's lock is let go right before the first write, once the checks passed
+    FrameFattureEdit2_1->PrimaDiScrivere = [this] { protocollo_.RilasciaBlocco(); };
     Esito conflitto = true;
     const std::optional<bool> scritto = protocollo_.Salva(
         [this](IBTransaction *tr) { return FrameFattureEdit2_1->Memorizza(CodiceCorrente, protocollo_.Stato(), tr); },
         conflitto);
+    FrameFattureEdit2_1->PrimaDiScrivere = nullptr;
     if (!scritto) {
         // another operator saved the document meanwhile: shown as it is now
         MostraEsito(conflitto, this);

@@ -894,6 +894,8 @@ bool TFrameFattureEdit2::Memorizza(const QString &id, StatoEdit stato, IBTransac
         tr = t->IBTransaction1();
     const QLineEdit *bollo = campoBollo();
     const bool totaliDovuti = bollo && bollo->text() != bolloIniziale_;
+    if (PrimaDiScrivere)
+        PrimaDiScrivere();
     try {
         GuardiaScrittura g(tr);
         ScriviTestataDocumento(t->IBDatabase1(), tr, *Descrittore(TipoDocumento), IdDocumento(id).value_or(0),

@@ -67,6 +67,10 @@ public:
     bool Memorizza(const QString &id, StatoEdit stato, IBTransaction *tr = nullptr);
     // The last Memorizza failed on a new document and gave it up: it went.
     bool DocumentoRinunciato = false;
+    // Called once the checks passed, right before the first write: the
+    // window lets go of the document's lock (a write on the row itself) as
+    // late as it can, so that nobody else writes the row in between.
+    std::function<void()> PrimaDiScrivere;
     void AbilitaControlli(bool valore);
     // False, after the warning, when another document of the table has that date and number.
     bool VerificaRegolaritaDataNumeroDoc(const QString &data, const QString &numero, const QString &id);

@@ -500,7 +500,7 @@ TEST_F(EditazioneConcorrente, DueFinestreInserisconoMentreUnTerzoAggiorna)
     const std::unique_ptr<TFattureForm> fa(new TFattureForm(nullptr, a.CellaDataModule, TipoFattura));
     const std::unique_ptr<TFattureForm> fb(new TFattureForm(nullptr, b.CellaDataModule, TipoFattura));
     constexpr int Documenti = 30;
-    int conflitti = 0;
+    int salvataggi = 0;
     for (int i = 0; i < Documenti; ++i) {
         for (TFattureForm *f : {fa.get(), fb.get()}) {
             SCOPED_TRACE(i);
@@ -508,10 +508,12 @@ TEST_F(EditazioneConcorrente, DueFinestreInserisconoMentreUnTerzoAggiorna)
             clic(Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonNuovo);
             ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
             auto *e2 = Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1");
-            for (int prova = 0; prova < 5 && f->StatoEditazione() != StatoEdit::Consultazione; ++prova) {
+            // a writer that takes no lock may meet each try: the operator tries again
+            for (int prova = 0; prova < 100 && f->StatoEditazione() != StatoEdit::Consultazione; ++prova) {
                 e2->EditCodiceCliente->setText(f == fa.get() ? "C3" : "C4");
                 e2->EditValBolloT0->setText("2");
                 clic(e2->ButtonMemorizza);
+                ++salvataggi;
             }
             ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
         }
@@ -519,12 +521,11 @@ TEST_F(EditazioneConcorrente, DueFinestreInserisconoMentreUnTerzoAggiorna)
     QFile(fine).open(QIODevice::WriteOnly);
     EXPECT_NE(terzo.Attendi("ESITO", 60000), "0");
     EXPECT_TRUE(terzo.Termina());
-    for (const QString &m : copione->Mostrati()) {
+    // each save that met the third party's write told it once, plainly
+    for (const QString &m : copione->Mostrati())
         EXPECT_EQ(m, ModificatoDaAltri);
-        ++conflitti;
-    }
+    EXPECT_EQ(copione->Mostrati().size(), salvataggi - 2 * Documenti);
     copione->Azzera();
-    RecordProperty("conflitti", conflitti);
 
     const int anno = QDate::currentDate().year();
     const QString documenti = QStringLiteral(" FROM FATTURE WHERE ANNONUMERO=%1").arg(anno);
