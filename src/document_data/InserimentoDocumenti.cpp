@@ -646,9 +646,8 @@ EsitoDocumento TDataModuleDocumenti::AnnullaNuovo(int tipo, const QString &id)
     else
         piu.Param(QStringLiteral("ANNO"), QString::number(anno).rightJustified(4, QLatin1Char('0')));
     if (primoValore(lettura_.get(), piu, QStringLiteral("NFATTURA")).value_or(QString()) != numero)
-        return EsitoDocumento::Avviso(resta +
-                                      QStringLiteral("altri documenti sono stati numerati dopo di esso, e la "
-                                                     "numerazione non può avere numeri mancanti"));
+        return EsitoDocumento::Avviso(resta + QStringLiteral("altri documenti sono stati numerati dopo di esso, e la "
+                                                             "numerazione non può avere numeri mancanti"));
     IBTransaction tr(nullptr, tx->IBDatabase1());
     tr.Params = tx->IBTransaction1()->Params;
     try {

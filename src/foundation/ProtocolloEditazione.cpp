@@ -176,8 +176,7 @@ Esito ProtocolloEditazione::Conflitto()
     return Esito::Avviso(MessaggiEditazione::ModificatoDaAltri);
 }
 
-std::optional<bool> ProtocolloEditazione::Salva(const std::function<bool(IBTransaction *tr)> &scrivi,
-                                                Esito &conflitto)
+std::optional<bool> ProtocolloEditazione::Salva(const std::function<bool(IBTransaction *tr)> &scrivi, Esito &conflitto)
 {
     // the caller's snapshot is older than what the edit showed, and its lists
     // read through it: the save begins a transaction of its own, which sees

@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 #include "Parti.h"
 #include "ServerFirebird.h"
@@ -350,7 +350,8 @@ TEST_F(EditazioneConcorrente, SulContestoDelChiamanteLaSecondaProvaScrive)
 {
     salvaAltrove("INSERT INTO TIMBMUL (CODICE, TITOLO, TIMBRO1, TIMBRO2, TIMBRO3) VALUES ('5', 'TITOLO VECCHIO', '0', "
                  "'0', '0')");
-    salvaAltrove("INSERT INTO TIMBMUL (CODICE, TITOLO, TIMBRO1, TIMBRO2, TIMBRO3) VALUES ('6', 'ALTRO', '0', '0', '0')");
+    salvaAltrove(
+        "INSERT INTO TIMBMUL (CODICE, TITOLO, TIMBRO1, TIMBRO2, TIMBRO3) VALUES ('6', 'ALTRO', '0', '0', '0')");
     struct Finestra {
         const char *nome;
         QString salvaAltra, altraScrive, lettura, vecchia;
@@ -443,13 +444,14 @@ TEST_F(EditazioneConcorrente, SulContestoDelChiamanteLaSecondaProvaScrive)
         if (w.blocco != Blocco::Fatture)
             continue;
         // a new document after the saves: held by its creator, given up without a word
-        salvaAltrove(QStringLiteral("SET GENERATOR %1 TO 100").arg(QLatin1String(Descrittore(TipoFattura)->generatoreId)));
+        salvaAltrove(
+            QStringLiteral("SET GENERATOR %1 TO 100").arg(QLatin1String(Descrittore(TipoFattura)->generatoreId)));
         clic(Parte<TFrameFattureEdit1>(f.get(), "FrameFattureEdit1_1")->ButtonNuovo);
         VerificaCopione();
         ASSERT_EQ(w.stato(f.get()), StatoEdit::Inserimento);
         const QString nuovo = ValoreServer(inst.archivio, "SELECT MAX(ID) FROM FATTURE").toString();
-        Postazione prova("tieni", {srv().NomeDatabase(inst.archivio),
-                                   "UPDATE FATTURE SET CODICECLIENTE='C2' WHERE ID=" + nuovo});
+        Postazione prova(
+            "tieni", {srv().NomeDatabase(inst.archivio), "UPDATE FATTURE SET CODICECLIENTE='C2' WHERE ID=" + nuovo});
         EXPECT_EQ(prova.Attendi("ESITO"), "RIFIUTATO") << "the new document is held by its creator";
         EXPECT_TRUE(prova.Termina());
         clic(Parte<TFrameFattureEdit2>(f.get(), "FrameFattureEdit2_1")->ButtonAnnulla);
@@ -533,8 +535,9 @@ TEST_F(EditazioneConcorrente, DueFinestreInserisconoMentreUnTerzoAggiorna)
     EXPECT_EQ(ValoreServer(inst.archivio, "SELECT MAX(NFATTURA)" + documenti).toString(),
               QString::number(2 * Documenti).rightJustified(5, '0'));
     EXPECT_EQ(ValoreServer(inst.archivio, "SELECT COUNT(DISTINCT NFATTURA)" + documenti).toInt(), 2 * Documenti);
-    EXPECT_EQ(ValoreServer(inst.archivio, "SELECT COUNT(*)" + documenti + " AND (FLAG1 IS DISTINCT FROM 2 OR "
-                                          "TOTALEFATTURA IS DISTINCT FROM 2)")
+    EXPECT_EQ(ValoreServer(inst.archivio, "SELECT COUNT(*)" + documenti +
+                                              " AND (FLAG1 IS DISTINCT FROM 2 OR "
+                                              "TOTALEFATTURA IS DISTINCT FROM 2)")
                   .toInt(),
               0)
         << "a document saved in part";
