@@ -122,7 +122,9 @@ bool ProtocolloEditazione::Nuovo(const QString &codice)
                               : InserisciRigaChiave(cfg_.Tabella, codice, cfg_.ErroreInserimento, cfg_.Finestra);
     if (!inserita)
         return false;
-    Inserito(codice);
+    codice_ = codice;
+    rigaChiave_ = true;
+    stato_ = StatoEdit::Inserimento;
     return true;
 }
 
@@ -131,7 +133,7 @@ void ProtocolloEditazione::Inserito(const QString &codice)
     codice_ = codice;
     rigaChiave_ = true;
     stato_ = StatoEdit::Inserimento;
-    // another workstation's Edita on the new row is refused while it is filled
+    // another workstation's Edita on the new document is refused while it is filled
     prendiBlocco(true);
 }
 

@@ -5,8 +5,8 @@
 // keeps its fields, checks and UPDATE; the protocol keeps the state, the key
 // row, the lock and the standard messages, so that a failed first save
 // deletes the key row, Annulla gives the row or the lock back and closing is
-// refused while an edit is open. A new row is held by its creator as an
-// edited one is. An edit starts from the row as committed when its lock was
+// refused while an edit is open. A new numbered document is held by its
+// creator as an edited row is. An edit starts from the row as committed when its lock was
 // taken, and a save that meets another's change shows the row as it is then,
 // so that the next save writes over it. A save is one unit of work in one
 // transaction the protocol hands to the window's writes (Salva).
@@ -116,7 +116,7 @@ public:
     // Nuovo: the key row committed, inserting; false after the error.
     bool Nuovo(const QString &codice);
     // Nuovo on a key row the caller made and committed (a numbered document);
-    // the row held by its creator until Memorizza or Annulla, as an edit is.
+    // the document held by its creator until Memorizza or Annulla, as an edit is.
     void Inserito(const QString &codice);
     // Edit: the row lock taken and held, the row read again as committed
     // now, editing; false after the lock's own warning, or the row's gone.
