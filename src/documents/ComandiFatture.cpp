@@ -97,6 +97,13 @@ void TFattureForm::Nuovo(int tipoIva)
     SettaggioInterfaccia(StatoEdit::Inserimento);
 }
 
+// Given up, it goes only while it is the last of its numbers; kept, the reason is told.
+bool TFattureForm::annullaNuovo(const QString &id)
+{
+    MostraSegnalazione(Documenti(DataModule()).AnnullaNuovo(TipoDocumento, id).Messaggio(), this);
+    return true;
+}
+
 void TFattureForm::NuovoPers()
 {
     TPersFattForm dialogo(this);
