@@ -3,6 +3,7 @@
 #include "document_data/DataModuleDocumenti.h"
 
 #include "document_data/IstruzioneDocumento.h"
+#include "foundation/TabelleModificabili.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -134,9 +135,9 @@ QStringList totali(const DescrittoreDocumento &d)
 
 } // namespace
 
-TDataModuleDocumenti::Istruzioni::Istruzioni(const DescrittoreDocumento &d, IBDatabase *db, IBTransaction *principale,
-                                             IBTransaction *lettura, IBTransaction *serie)
-    : inserisci(db, principale, inserimento(d)), scriviNumero(db, principale, scritturaNumero(d)),
+TDataModuleDocumenti::Istruzioni::Istruzioni(const DescrittoreDocumento &d, IBDatabase *db, IBTransaction *lettura,
+                                             IBTransaction *serie)
+    : inserisci(db, nullptr, inserimento(d)), scriviNumero(db, nullptr, scritturaNumero(d)),
       piuAlto(db, lettura, curavel::piuAlto(d)), piuAltoProfessionista(db, lettura, curavel::piuAltoProfessionista(d)),
       salvato(db, lettura,
               {QStringLiteral("SELECT NFATTURA,%1 AS NFTPROF").arg(d.numeroProfessionista ? "NFTPROF" : "NULL"),
@@ -149,19 +150,30 @@ TDataModuleDocumenti::Istruzioni::Istruzioni(const DescrittoreDocumento &d, IBDa
                   {QStringLiteral("UPDATE NUMERAZIONI SET ANNO=ANNO"),
                    QStringLiteral("WHERE TABELLA=:TABELLA AND ANNO=:ANNO")}),
       nuovaSerie(db, serie, {QStringLiteral("INSERT INTO NUMERAZIONI (TABELLA,ANNO) VALUES (:TABELLA,:ANNO)")}),
-      somma(db, principale,
+      somma(db, nullptr,
             {QStringLiteral("SELECT SUM(COALESCE(IMPORTO,0)) AS TOT_IMPORTI"), QStringLiteral("FROM %1").arg(d.Righe()),
              QStringLiteral("WHERE IDFATTURA=:ID")}),
-      testata(db, principale,
+      testata(db, nullptr,
               {QStringLiteral("SELECT TIPOIVA,FLAG1,PERCIVA"), QStringLiteral("FROM %1").arg(d.Testata()),
                QStringLiteral("WHERE ID=:ID")}),
-      gruppi(db, principale,
+      gruppi(db, nullptr,
              {QStringLiteral("SELECT COALESCE(ALIQUOTAIVA,0) AS PERCIVA,"),
               QStringLiteral("SUM(COALESCE(IMPORTO,0)) AS IMPONIBILE"), QStringLiteral("FROM %1").arg(d.Righe()),
               QStringLiteral("WHERE (IDFATTURA=:ID)"), QStringLiteral("GROUP BY COALESCE(ALIQUOTAIVA,0)"),
               QStringLiteral("ORDER BY IMPONIBILE DESC")}),
-      totali(db, principale, curavel::totali(d)), identificativi(db, principale, QString::fromLatin1(d.generatoreId))
+      totali(db, nullptr, curavel::totali(d)),
+      identificativi(db, nullptr,
+                     {QStringLiteral("SELECT GEN_ID(%1,1) FROM RDB$DATABASE")
+                          .arg(IdentificatoreSQL(QString::fromLatin1(d.generatoreId)))})
 {
+}
+
+TDataModuleDocumenti::Istruzioni &TDataModuleDocumenti::Istruzioni::Scrivendo(IBTransaction *tr)
+{
+    for (IstruzioneDocumento *i : {&inserisci, &scriviNumero, &somma, &testata, &gruppi, &totali, &identificativi})
+        i->q.SetTransaction(tr);
+    tr->Assicura();
+    return *this;
 }
 
 TDataModuleDocumenti::TDataModuleDocumenti(TDataModuleCuravelF *dm) : dm_(dm)
@@ -195,8 +207,7 @@ TDataModuleDocumenti::Istruzioni &TDataModuleDocumenti::istruzioni(const Descrit
 {
     std::unique_ptr<Istruzioni> &i = istruzioni_[size_t(d.tipo)];
     if (!i)
-        i = std::make_unique<Istruzioni>(d, TabX()->IBDatabase1(), TabX()->IBTransaction1(), lettura_.get(),
-                                         serie_.get());
+        i = std::make_unique<Istruzioni>(d, TabX()->IBDatabase1(), lettura_.get(), serie_.get());
     return *i;
 }
 

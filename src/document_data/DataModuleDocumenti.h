@@ -23,6 +23,7 @@
 
 namespace curavel {
 
+class IBTransaction;
 class IstruzioneDocumento;
 
 class TDataModuleDocumenti : public EstensioneDataModule {
@@ -76,6 +77,14 @@ public:
     EsitoDocumento ChiudiDocumento(bool totali);
     void AnnullaDocumento() noexcept;
 
+    // A new document given up by its creator (Annulla, a failed first save):
+    // deleted with its rows, in a transaction of its own, when it is still
+    // the last of its year's numbers, so that the next one takes its number;
+    // kept as it is otherwise, since the numbers have no gaps. True when it
+    // went; kept, the message says why (never a deletion asked of the
+    // operator). The series held meanwhile, as a numbering holds it.
+    EsitoDocumento AnnullaNuovo(int tipo, const QString &id);
+
     // Gives the document its NFATTURA, counted in today's year, and commits: a
     // number the archive refuses as given meanwhile to another document is
     // computed again, a bounded number of times. False, nothing written, when
@@ -108,9 +117,14 @@ public:
     // Recomputes the stored totals of the document from its rows in its VAT
     // mode. With commit, commits (or rolls back) itself; without, leaves both to
     // the caller. Every failure gives its message, for the caller to show once
-    // (and to pass on). More than three VAT rates is a failure: nothing is
-    // written. A failed read reaches the caller as IBError, with nothing written.
+    // (and to pass on): another operator's change met is told as such, never
+    // as an internal error. More than three VAT rates is a failure: nothing is
+    // written. A lost server reaches the caller as IBError.
     EsitoDocumento CalcolaImportiTotali(int tipo, const QString &id, bool commit);
+    // The same in the save's transaction tr, which it neither commits nor
+    // rolls back: a failed statement (another operator's change among them)
+    // reaches the caller as IBError, for the save to end whole.
+    EsitoDocumento CalcolaImportiTotali(int tipo, const QString &id, IBTransaction *tr);
     EsitoDocumento CalcolaImportiTotaliFattura(const QString &id, bool commit)
     {
         return CalcolaImportiTotali(TipoFattura, id, commit);

@@ -19,6 +19,7 @@
 
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/IstruzioneDocumento.h"
+#include "document_data/ScrittureDocumenti.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/MessaggiEditazione.h"
 #include "foundation/Utilita.h"
@@ -459,7 +460,7 @@ bool TDataModuleDocumenti::AssegnaNumeroDocumento(const QString &id, int tipo)
     const int anno = Oggi().year();
     if (!prendiSerie(*d, anno))
         return false;
-    Istruzioni &i = istruzioni(*d);
+    Istruzioni &i = istruzioni(*d).Scrivendo(TabX()->IBTransaction1());
     i.scriviNumero.Param(QStringLiteral("ID"), *chiave);
     QString errore, numero, nftprof;
     bool ok = false;
@@ -534,7 +535,10 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
     QString errore;
     try {
         // as TTabXForm::ValoreGeneratore gives it
-        id = QString::number(qint32(i.identificativi.Prossimo()));
+        i.Scrivendo(tx->IBTransaction1());
+        i.identificativi.Apri();
+        id = QString::number(qint32(i.identificativi.q.Fields(0).AsInt64()));
+        i.identificativi.q.Close();
         const std::optional<qint64> chiave = IdDocumento(id);
         if (!chiave)
             throw IBError(QStringLiteral("Identificativo non valido: %1").arg(id), 0, {});
@@ -603,6 +607,61 @@ EsitoDocumento TDataModuleDocumenti::ChiudiDocumento(bool totali)
         return EsitoDocumento::Errore(
             QStringLiteral("Errore: il documento %1 non risulta salvato nell'archivio. Ripetere l'operazione")
                 .arg(a.numero));
+    return true;
+}
+
+EsitoDocumento TDataModuleDocumenti::AnnullaNuovo(int tipo, const QString &id)
+{
+    const DescrittoreDocumento *d = Descrittore(tipo);
+    const std::optional<qint64> chiave = IdDocumento(id);
+    if (!d || !chiave)
+        return false;
+    TTabXForm *tx = TabX();
+    // its number and year, as committed
+    QString numero;
+    int anno = 0;
+    {
+        IBQuery q(nullptr, tx->IBDatabase1(), lettura_.get());
+        q.SQL = {QStringLiteral("SELECT NFATTURA,COALESCE(ANNONUMERO,EXTRACT(YEAR FROM DATAFATTURA)) AS ANNO"),
+                 QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
+        q.SetParam(QStringLiteral("ID"), *chiave);
+        lettura_->Assicura();
+        q.Open();
+        if (q.Eof())
+            return true; // gone already
+        numero = q.FieldByName(QStringLiteral("NFATTURA")).AsString();
+        anno = q.FieldByName(QStringLiteral("ANNO")).AsInteger();
+    }
+    const QString resta = QStringLiteral("Il documento %1 resta in archivio: ").arg(numero);
+    if (!prendiSerie(*d, anno))
+        return EsitoDocumento::Avviso(serieTenuta(*d));
+    struct Serie {
+        TDataModuleDocumenti *m;
+        ~Serie() { m->rilasciaSerie(); }
+    } serie{this};
+    // the last number of the year, with the series held: nobody numbers meanwhile
+    IstruzioneDocumento &piu = istruzioni(*d).piuAlto;
+    if (d->numeroPerData)
+        piu.Param(QStringLiteral("ANNO"), anno);
+    else
+        piu.Param(QStringLiteral("ANNO"), QString::number(anno).rightJustified(4, QLatin1Char('0')));
+    if (primoValore(lettura_.get(), piu, QStringLiteral("NFATTURA")).value_or(QString()) != numero)
+        return EsitoDocumento::Avviso(resta + QStringLiteral("altri documenti sono stati numerati dopo di esso, e la "
+                                                             "numerazione non può avere numeri mancanti"));
+    IBTransaction tr(nullptr, tx->IBDatabase1());
+    tr.Params = tx->IBTransaction1()->Params;
+    try {
+        GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
+        EliminaRigheDocumento(&tr, tipo, *chiave);
+        EliminaTestataDocumento(&tr, tipo, *chiave);
+        g.Conferma();
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
+        if (e.ConflittoLock())
+            return EsitoDocumento::Avviso(resta + QStringLiteral("un altro operatore lo sta modificando"));
+        return EsitoDocumento::Avviso(resta + QStringLiteral("non è stato possibile eliminarlo"));
+    }
     return true;
 }
 

@@ -34,11 +34,15 @@ public:
 };
 
 // The prepared statements of one kind, made once per data module and reused.
+// Those of the writes run in the transaction of each call (Scrivendo): none
+// is left on a transaction that ended and went.
 struct TDataModuleDocumenti::Istruzioni {
-    Istruzioni(const DescrittoreDocumento &d, IBDatabase *db, IBTransaction *principale, IBTransaction *lettura,
-               IBTransaction *serie);
+    Istruzioni(const DescrittoreDocumento &d, IBDatabase *db, IBTransaction *lettura, IBTransaction *serie);
 
-    // insertion and numbering, on the default transaction
+    // The writes' statements put on tr, which is started when it is not running.
+    Istruzioni &Scrivendo(IBTransaction *tr);
+
+    // insertion and numbering, in the writes' transaction
     IstruzioneDocumento inserisci, scriviNumero;
     // the year's highest numbers and the check of a saved document, in the
     // private read-committed transaction
@@ -48,10 +52,10 @@ struct TDataModuleDocumenti::Istruzioni {
     IstruzioneDocumento occupato, numeriAnno, occupatoProfessionista, numeriProfessionista;
     // the series' lock, and its row made, in the series' transaction
     IstruzioneDocumento bloccaSerie, nuovaSerie;
-    // totals, on the default transaction
+    // totals, in the writes' transaction
     IstruzioneDocumento somma, testata, gruppi, totali;
-    // the new document's identifier, on the default transaction
-    ValoriGeneratore identificativi;
+    // the new document's identifier, in the writes' transaction
+    IstruzioneDocumento identificativi;
 };
 
 } // namespace curavel

@@ -9,6 +9,7 @@
 
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/IstruzioneDocumento.h"
+#include "foundation/MessaggiEditazione.h"
 #include "foundation/Utilita.h"
 #include "platform/CalcoliImporto.h"
 #include "platform/IBDatabase.h"
@@ -18,6 +19,8 @@ namespace curavel {
 namespace {
 
 const QString ErroreCalcolo = QStringLiteral("Errore interno durante il calcolo degli imponibili e delle imposte");
+const QString TotaliContesi = QStringLiteral("Il documento è stato modificato da un altro operatore: i totali non "
+                                             "sono stati ricalcolati. Riaprire il documento e ripetere l'operazione.");
 const QString TroppeAliquote = QStringLiteral("Attenzione: superato il numero massimo di aliquote gestibili");
 
 constexpr int GruppiIva = 3;
@@ -33,6 +36,27 @@ Importo TDataModuleDocumenti::ImportoRiga(Importo quantita, Importo prezzoUnitar
 
 EsitoDocumento TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QString &id, bool commit)
 {
+    IBTransaction *tr = TabX()->IBTransaction1();
+    try {
+        std::optional<GuardiaScrittura> g;
+        if (commit)
+            g.emplace(tr);
+        const EsitoDocumento esito = CalcolaImportiTotali(tipo, id, tr);
+        if (g && esito)
+            g->Conferma();
+        return esito;
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
+        // another operator's change met: told as such, never as an internal error
+        if (e.ConflittoLock())
+            return EsitoDocumento::Avviso(TotaliContesi);
+        return EsitoDocumento::Errore(ErroreCalcolo);
+    }
+}
+
+EsitoDocumento TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QString &id, IBTransaction *tr)
+{
     const DescrittoreDocumento *d = Descrittore(tipo);
     if (!d)
         return EsitoDocumento::Errore(QStringLiteral("Errore interno: tipo documento non valido (%1)").arg(tipo));
@@ -40,8 +64,7 @@ EsitoDocumento TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QStrin
     if (!chiave)
         return EsitoDocumento::Errore(
             QStringLiteral("Errore interno: identificativo del documento non valido (\"%1\")").arg(id));
-    Istruzioni &i = istruzioni(*d);
-    IBTransaction *tr = TabX()->IBTransaction1();
+    Istruzioni &i = istruzioni(*d).Scrivendo(tr);
 
     // the reads: a failure reaches the caller, nothing is written
     i.somma.Param(QStringLiteral("ID"), *chiave);
@@ -106,20 +129,11 @@ EsitoDocumento TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QStrin
         u.ParamPositivo(QStringLiteral("IMPOSTA") + n, aiCentesimi(imposta[size_t(g)]));
     }
     u.Param(QStringLiteral("ID"), *chiave);
-    try {
-        std::optional<GuardiaScrittura> g;
-        if (commit)
-            g.emplace(tr);
-        u.Esegui();
-        if (u.q.RowsAffected() != 1) {
-            // the document went away meanwhile
-            u.q.ScriviErrore();
-            throw IBError(ErroreCalcolo, 0, {});
-        }
-        if (g)
-            g->Conferma();
-    } catch (const IBError &) {
-        return EsitoDocumento::Errore(ErroreCalcolo);
+    u.Esegui();
+    if (u.q.RowsAffected() != 1) {
+        // the document went away meanwhile
+        u.q.ScriviErrore();
+        return EsitoDocumento::Avviso(MessaggiEditazione::GiaCancellato);
     }
     return true;
 }

@@ -35,7 +35,8 @@ QString numeroSemplice(const Importo &v)
 
 } // namespace
 
-EsitoDocumento TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &id, const Domanda &chiedi)
+EsitoDocumento TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &id, const Domanda &chiedi,
+                                                       IBTransaction *salvataggio)
 {
     TTabXForm *tx = TabX();
     if (!Impostazione::Attiva(tx, Chiave::BolloObbligatorio))
@@ -49,7 +50,8 @@ EsitoDocumento TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &
     if (!d || !chiave)
         return EsitoDocumento::Avviso(ErroreBollo);
 
-    IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
+    IBTransaction *tr = salvataggio ? salvataggio : tx->IBTransaction1();
+    IBQuery q(nullptr, tx->IBDatabase1(), tr);
     q.SQL = {QStringLiteral("SELECT TIPOIVA,TOTALEIMPORTI,FLAG1,INIBIZIONEBOLLO,"),
              QStringLiteral("IMPONIBILE1,IMPONIBILE2,IMPONIBILE3,ALIQUOTA1,ALIQUOTA2,ALIQUOTA3"),
              QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
@@ -94,9 +96,14 @@ EsitoDocumento TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &
             return true;
     }
 
+    // in a save: its statements' failure ends the save whole
+    if (salvataggio) {
+        ScriviBolloDocumento(tr, *d, *chiave, nuovo);
+        return Documenti(DataModule()).CalcolaImportiTotali(tipo, id, tr);
+    }
     try {
-        ScriviBolloDocumento(tx->IBTransaction1(), *d, *chiave, nuovo);
-        tx->IBTransaction1()->CommitRetaining();
+        ScriviBolloDocumento(tr, *d, *chiave, nuovo);
+        tr->CommitRetaining();
     } catch (const IBError &) {
         return EsitoDocumento::Avviso(ErroreBollo);
     }

@@ -14,7 +14,7 @@ const QString ErroreComSpe = QStringLiteral("Errore interno durante l'aggiunta d
 
 } // namespace
 
-bool TDataModuleTesti::ValutaGenTestoComSpe(int tipo, const QString &id)
+bool TDataModuleTesti::ValutaGenTestoComSpe(int tipo, const QString &id, IBTransaction *salvataggio)
 {
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
@@ -28,15 +28,16 @@ bool TDataModuleTesti::ValutaGenTestoComSpe(int tipo, const QString &id)
     if (elenco.isEmpty() || avviso.isEmpty())
         return false;
 
-    // what others committed, no waiting on their locks
+    // what others committed, no waiting on their locks; in a save, what it wrote
     ChiudiLettura();
-    Lettura()->StartTransaction();
+    if (!salvataggio)
+        Lettura()->StartTransaction();
     struct Fine {
         TDataModuleTesti *t;
         ~Fine() { t->ChiudiLettura(); }
     } fine{this};
 
-    IBQuery q(nullptr, TabX()->IBDatabase1(), Lettura());
+    IBQuery q(nullptr, TabX()->IBDatabase1(), salvataggio ? salvataggio : Lettura());
     q.SQL = {QStringLiteral("SELECT DATAFATTURA,NFATTURA,CODICEPROFESSIONISTA,TIPOFATT"),
              QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
     q.SetParam(QStringLiteral("ID"), *chiave);
@@ -78,7 +79,7 @@ bool TDataModuleTesti::ValutaGenTestoComSpe(int tipo, const QString &id)
     if (!interessato)
         return false;
 
-    if (d->testi.comSpeSoloConRighe && NumeroRighe(*d, *chiave) == 0)
+    if (d->testi.comSpeSoloConRighe && NumeroRighe(*d, *chiave, salvataggio) == 0)
         return false;
 
     QStringList righe;
@@ -91,7 +92,8 @@ bool TDataModuleTesti::ValutaGenTestoComSpe(int tipo, const QString &id)
     if (righe.first().size() > LarghezzaDescrizione)
         return true;
     ChiudiLettura();
-    Lettura()->StartTransaction();
+    if (!salvataggio)
+        Lettura()->StartTransaction();
     q.SQL = {QStringLiteral("SELECT FIRST 1 NRIGA"), QStringLiteral("FROM %1").arg(d->Righe()),
              QStringLiteral("WHERE (IDFATTURA=:ID) AND (DESCRIZIONE=:DESCRIZIONE)")};
     q.SetParam(QStringLiteral("ID"), *chiave);
@@ -100,7 +102,8 @@ bool TDataModuleTesti::ValutaGenTestoComSpe(int tipo, const QString &id)
     return q.Eof();
 }
 
-bool TDataModuleTesti::GeneraTestoComSpe(int tipo, const QString &id, bool commit, QString &errore)
+bool TDataModuleTesti::GeneraTestoComSpe(int tipo, const QString &id, bool commit, QString &errore,
+                                         IBTransaction *salvataggio)
 {
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
@@ -108,7 +111,7 @@ bool TDataModuleTesti::GeneraTestoComSpe(int tipo, const QString &id, bool commi
         errore = ErroreComSpe;
         return false;
     }
-    const int prima = PrimaRigaLibera(*d, *chiave);
+    const int prima = PrimaRigaLibera(*d, *chiave, salvataggio);
     ChiudiLettura();
     QStringList testi;
     SuddividiInRigheTesto(Impostazione::Testo(TabX(), Chiave::TestoComSpe), testi);
@@ -116,7 +119,7 @@ bool TDataModuleTesti::GeneraTestoComSpe(int tipo, const QString &id, bool commi
     for (const QString &t : testi)
         righe.push_back(RigaTesto::Descrittiva(t));
     QString messaggio;
-    if (!ScriviRighe(*d, *chiave, prima, righe, commit, ErroreComSpe, messaggio)) {
+    if (!ScriviRighe(*d, *chiave, prima, righe, commit, ErroreComSpe, messaggio, salvataggio)) {
         errore = messaggio;
         return false;
     }

@@ -93,12 +93,13 @@ TDataModuleTesti::RigaTesto TDataModuleTesti::RigaTesto::Descrittiva(const QStri
     return r;
 }
 
-int TDataModuleTesti::PrimaRigaLibera(const DescrittoreDocumento &d, qint64 id)
+int TDataModuleTesti::PrimaRigaLibera(const DescrittoreDocumento &d, qint64 id, IBTransaction *salvataggio)
 {
     // a snapshot started now: the rows others committed, none still pending
     ChiudiLettura();
-    lettura_->StartTransaction();
-    IBQuery q(nullptr, TabX()->IBDatabase1(), lettura_.get());
+    if (!salvataggio)
+        lettura_->StartTransaction();
+    IBQuery q(nullptr, TabX()->IBDatabase1(), salvataggio ? salvataggio : lettura_.get());
     q.SQL = {QStringLiteral("SELECT MAX(NRIGA) AS MAX_NRIGA"), QStringLiteral("FROM %1").arg(d.Righe()),
              QStringLiteral("WHERE IDFATTURA=:ID")};
     q.SetParam(QStringLiteral("ID"), id);
@@ -114,9 +115,9 @@ int TDataModuleTesti::PrimaRigaLibera(const DescrittoreDocumento &d, qint64 id)
     return piuAlta > 0 ? piuAlta + 1 : 1;
 }
 
-int TDataModuleTesti::NumeroRighe(const DescrittoreDocumento &d, qint64 id)
+int TDataModuleTesti::NumeroRighe(const DescrittoreDocumento &d, qint64 id, IBTransaction *salvataggio)
 {
-    IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
+    IBQuery q(nullptr, TabX()->IBDatabase1(), salvataggio ? salvataggio : TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT_RIGHE"), QStringLiteral("FROM %1").arg(d.Righe()),
              QStringLiteral("WHERE IDFATTURA=:ID")};
     q.SetParam(QStringLiteral("ID"), id);
@@ -138,10 +139,11 @@ void TDataModuleTesti::ChiudiLettura()
 
 bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int primaRiga,
                                    const std::vector<RigaTesto> &righe, bool commit, const QString &messaggio,
-                                   QString &errore)
+                                   QString &errore, IBTransaction *salvataggio)
 {
     IBDatabase *db = TabX()->IBDatabase1();
-    IBTransaction *tr = TabX()->IBTransaction1();
+    IBTransaction *tr = salvataggio ? salvataggio : TabX()->IBTransaction1();
+    commit = commit && !salvataggio;
     if (DopoNumerazione)
         DopoNumerazione();
 

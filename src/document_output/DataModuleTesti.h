@@ -41,15 +41,20 @@ public:
     // ---- service rows and linked services (RighePrestazione.cpp)
 
     // The document has no rows, a main service and GENERATAPRESTAZIONE 0 or NULL.
-    bool ValutaGenTestoPrestaz(int tipo, const QString &id);
+    // Each reads, and writes, in the save's transaction when one is given
+    // (salvataggio): what the save wrote before is read as written, and
+    // nothing is committed or rolled back there (commit is then false).
+    bool ValutaGenTestoPrestaz(int tipo, const QString &id, IBTransaction *salvataggio = nullptr);
     // Row 1 priced from the professional's price list, row 2 with the second
     // description, then the linked service when a rule asks for it.
-    bool GeneraTestoPrestaz(int tipo, const QString &id, bool commit, QString &errore);
+    bool GeneraTestoPrestaz(int tipo, const QString &id, bool commit, QString &errore,
+                            IBTransaction *salvataggio = nullptr);
     // AbGestPrestColl is "1" and PRCOLL has a rule for the professional and service.
     bool ValutaGenTestoPrestazColl(const QString &codiceProfessionista, const QString &codicePrestazione);
     bool GeneraTestoPrestazColl(int tipo, const QString &id, const QString &codiceProfessionista,
                                 const QString &codicePrestazione, const QString &quantita,
-                                const QString &prezzoUnitario, bool commit, QString &errore);
+                                const QString &prezzoUnitario, bool commit, QString &errore,
+                                IBTransaction *salvataggio = nullptr);
 
     bool ValutaGenTestoFatturePrestaz(const QString &id) { return ValutaGenTestoPrestaz(TipoFattura, id); }
     bool ValutaGenTestoPreFatturePrestaz(const QString &id) { return ValutaGenTestoPrestaz(TipoPreFattura, id); }
@@ -108,8 +113,9 @@ public:
 
     // The document has no rows, a professional with GENERATOTIMBROPROF 0 or NULL
     // who prints name, title or speciality.
-    bool ValutaGenTestoTimbro(int tipo, const QString &id);
-    bool GeneraTestoTimbro(int tipo, const QString &id, bool commit, QString &errore);
+    bool ValutaGenTestoTimbro(int tipo, const QString &id, IBTransaction *salvataggio = nullptr);
+    bool GeneraTestoTimbro(int tipo, const QString &id, bool commit, QString &errore,
+                           IBTransaction *salvataggio = nullptr);
 
     bool ValutaGenTestoFattureTimbro(const QString &id) { return ValutaGenTestoTimbro(TipoFattura, id); }
     bool ValutaGenTestoPreFattureTimbro(const QString &id) { return ValutaGenTestoTimbro(TipoPreFattura, id); }
@@ -136,8 +142,9 @@ public:
 
     // The notice is on, concerns one of the document's professionals and is not
     // in the document yet.
-    bool ValutaGenTestoComSpe(int tipo, const QString &id);
-    bool GeneraTestoComSpe(int tipo, const QString &id, bool commit, QString &errore);
+    bool ValutaGenTestoComSpe(int tipo, const QString &id, IBTransaction *salvataggio = nullptr);
+    bool GeneraTestoComSpe(int tipo, const QString &id, bool commit, QString &errore,
+                           IBTransaction *salvataggio = nullptr);
 
     bool ValutaGenTestoFattureComSpe(const QString &id) { return ValutaGenTestoComSpe(TipoFattura, id); }
     bool ValutaGenTestoPreFattureComSpe(const QString &id) { return ValutaGenTestoComSpe(TipoPreFattura, id); }
@@ -172,8 +179,10 @@ public:
     // the removal (none given: the stamp stays); commits the
     // change at once and recomputes the totals. Went through when nothing had
     // to be done; a failure gives its reason (the stamp's write, as a warning,
-    // or the totals' own), which the caller shows.
-    EsitoDocumento VerificaEAssegnaBollo(int tipo, const QString &id, const Domanda &chiedi);
+    // or the totals' own), which the caller shows. In a save's transaction
+    // (salvataggio) it commits nothing, and a failed write reaches the caller.
+    EsitoDocumento VerificaEAssegnaBollo(int tipo, const QString &id, const Domanda &chiedi,
+                                         IBTransaction *salvataggio = nullptr);
 
     EsitoDocumento VerificaEAssegnaBolloFatture(const QString &id, const Domanda &chiedi)
     {
@@ -251,18 +260,20 @@ public:
     };
     // Restarts the private snapshot (only committed rows, no wait) and leaves it
     // running for the caller's further reads; the first row number after the
-    // document's highest committed one.
-    int PrimaRigaLibera(const DescrittoreDocumento &d, qint64 id);
+    // document's highest committed one; in a save's transaction, after its
+    // highest there.
+    int PrimaRigaLibera(const DescrittoreDocumento &d, qint64 id, IBTransaction *salvataggio = nullptr);
     // Ends the private snapshot, when running.
     void ChiudiLettura();
     // The document's rows, as its own transaction sees them.
-    int NumeroRighe(const DescrittoreDocumento &d, qint64 id);
+    int NumeroRighe(const DescrittoreDocumento &d, qint64 id, IBTransaction *salvataggio = nullptr);
     IBTransaction *Lettura() const { return lettura_.get(); }
     // The writers' common part: the rows one bound INSERT each from primaRiga,
     // stopping at the first failure (written to "Errore.sql", messaggio into
-    // errore), then the commit or rollback of the conventions.
+    // errore), then the commit or rollback of the conventions; in a save's
+    // transaction, never a commit.
     bool ScriviRighe(const DescrittoreDocumento &d, qint64 id, int primaRiga, const std::vector<RigaTesto> &righe,
-                     bool commit, const QString &messaggio, QString &errore);
+                     bool commit, const QString &messaggio, QString &errore, IBTransaction *salvataggio = nullptr);
 
 private:
     TDataModuleCuravelF *dm_;

@@ -28,15 +28,15 @@ QVariant importo(const Importo &v) { return QVariant::fromValue(v); }
 
 } // namespace
 
-bool TDataModuleTesti::ValutaGenTestoPrestaz(int tipo, const QString &id)
+bool TDataModuleTesti::ValutaGenTestoPrestaz(int tipo, const QString &id, IBTransaction *salvataggio)
 {
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
     if (!d || !chiave)
         return false;
-    if (NumeroRighe(*d, *chiave) > 0)
+    if (NumeroRighe(*d, *chiave, salvataggio) > 0)
         return false;
-    IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
+    IBQuery q(nullptr, TabX()->IBDatabase1(), salvataggio ? salvataggio : TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,GENERATAPRESTAZIONE"),
              QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
     q.SetParam(QStringLiteral("ID"), *chiave);
@@ -47,7 +47,8 @@ bool TDataModuleTesti::ValutaGenTestoPrestaz(int tipo, const QString &id)
            q.FieldByName(QStringLiteral("GENERATAPRESTAZIONE")).AsInteger() == 0;
 }
 
-bool TDataModuleTesti::GeneraTestoPrestaz(int tipo, const QString &id, bool commit, QString &errore)
+bool TDataModuleTesti::GeneraTestoPrestaz(int tipo, const QString &id, bool commit, QString &errore,
+                                          IBTransaction *salvataggio)
 {
     errore.clear();
     const DescrittoreDocumento *d = Descrittore(tipo);
@@ -56,7 +57,7 @@ bool TDataModuleTesti::GeneraTestoPrestaz(int tipo, const QString &id, bool comm
         errore = ErrorePrestazione;
         return false;
     }
-    IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
+    IBQuery q(nullptr, TabX()->IBDatabase1(), salvataggio ? salvataggio : TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,CODICEPROFESSIONISTA,COALESCE(PERCIVA,0) AS ALIQUOTA"),
              QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
     q.SetParam(QStringLiteral("ID"), *chiave);
@@ -103,12 +104,12 @@ bool TDataModuleTesti::GeneraTestoPrestaz(int tipo, const QString &id, bool comm
     if (!descrizione2.isEmpty())
         righe.push_back(RigaTesto::Descrittiva(descrizione2));
     // called on a document without rows: its rows are 1 and 2
-    if (!ScriviRighe(*d, *chiave, 1, righe, commit, ErrorePrestazione, errore))
+    if (!ScriviRighe(*d, *chiave, 1, righe, commit, ErrorePrestazione, errore, salvataggio))
         return false;
 
     if (ValutaGenTestoPrestazColl(professionista, prestazione))
         return GeneraTestoPrestazColl(tipo, id, professionista, prestazione, QStringLiteral("1"), testoPrezzo, commit,
-                                      errore);
+                                      errore, salvataggio);
     return true;
 }
 
@@ -127,7 +128,8 @@ bool TDataModuleTesti::ValutaGenTestoPrestazColl(const QString &codiceProfession
 
 bool TDataModuleTesti::GeneraTestoPrestazColl(int tipo, const QString &id, const QString &codiceProfessionista,
                                               const QString &codicePrestazione, const QString &quantita,
-                                              const QString &prezzoUnitario, bool commit, QString &errore)
+                                              const QString &prezzoUnitario, bool commit, QString &errore,
+                                              IBTransaction *salvataggio)
 {
     errore.clear();
     const DescrittoreDocumento *d = Descrittore(tipo);
@@ -187,9 +189,9 @@ bool TDataModuleTesti::GeneraTestoPrestazColl(int tipo, const QString &id, const
     for (qsizetype i = 1; i < testi.size(); ++i)
         righe.push_back(RigaTesto::Descrittiva(testi[i]));
 
-    const int prima = PrimaRigaLibera(*d, *chiave);
+    const int prima = PrimaRigaLibera(*d, *chiave, salvataggio);
     ChiudiLettura();
-    return ScriviRighe(*d, *chiave, prima, righe, commit, ErroreCollegata, errore);
+    return ScriviRighe(*d, *chiave, prima, righe, commit, ErroreCollegata, errore, salvataggio);
 }
 
 } // namespace curavel

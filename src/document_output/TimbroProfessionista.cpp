@@ -26,15 +26,15 @@ QString campo(const IBQuery &q, const char *flag, const char *colonna)
 
 } // namespace
 
-bool TDataModuleTesti::ValutaGenTestoTimbro(int tipo, const QString &id)
+bool TDataModuleTesti::ValutaGenTestoTimbro(int tipo, const QString &id, IBTransaction *salvataggio)
 {
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
     if (!d || !d->testi.timbro || !chiave)
         return false;
-    if (NumeroRighe(*d, *chiave) > 0)
+    if (NumeroRighe(*d, *chiave, salvataggio) > 0)
         return false;
-    IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
+    IBQuery q(nullptr, TabX()->IBDatabase1(), salvataggio ? salvataggio : TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA,GENERATOTIMBROPROF"),
              QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
     q.SetParam(QStringLiteral("ID"), *chiave);
@@ -52,7 +52,8 @@ bool TDataModuleTesti::ValutaGenTestoTimbro(int tipo, const QString &id)
     return !q.Eof() && (segnato(q, "TRAGSOC") || segnato(q, "TTITOLO") || segnato(q, "TSPECIALITA"));
 }
 
-bool TDataModuleTesti::GeneraTestoTimbro(int tipo, const QString &id, bool commit, QString &errore)
+bool TDataModuleTesti::GeneraTestoTimbro(int tipo, const QString &id, bool commit, QString &errore,
+                                         IBTransaction *salvataggio)
 {
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
@@ -62,10 +63,10 @@ bool TDataModuleTesti::GeneraTestoTimbro(int tipo, const QString &id, bool commi
         return false;
     }
 
-    const int prima = PrimaRigaLibera(*d, *chiave);
+    const int prima = PrimaRigaLibera(*d, *chiave, salvataggio);
     QStringList testi;
     {
-        IBQuery q(nullptr, TabX()->IBDatabase1(), Lettura());
+        IBQuery q(nullptr, TabX()->IBDatabase1(), salvataggio ? salvataggio : Lettura());
         q.SQL = {QStringLiteral("SELECT B.*"),
                  QStringLiteral("FROM %1 A LEFT JOIN PROFESS B ON (A.CODICEPROFESSIONISTA=B.CODICE)").arg(d->Testata()),
                  QStringLiteral("WHERE A.ID=:ID")};
@@ -138,7 +139,7 @@ bool TDataModuleTesti::GeneraTestoTimbro(int tipo, const QString &id, bool commi
         righe.push_back(RigaTesto::Descrittiva(d->testi.timbroConAcuto ? ApostrofoInAcuto(t) : t));
     // the error text is touched only on failure
     QString messaggio;
-    if (!ScriviRighe(*d, *chiave, prima, righe, commit, ErroreTimbro, messaggio)) {
+    if (!ScriviRighe(*d, *chiave, prima, righe, commit, ErroreTimbro, messaggio, salvataggio)) {
         errore = messaggio;
         return false;
     }

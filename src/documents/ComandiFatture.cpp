@@ -97,6 +97,13 @@ void TFattureForm::Nuovo(int tipoIva)
     SettaggioInterfaccia(StatoEdit::Inserimento);
 }
 
+// Given up, it goes only while it is the last of its numbers; kept, the reason is told.
+bool TFattureForm::annullaNuovo(const QString &id)
+{
+    MostraSegnalazione(Documenti(DataModule()).AnnullaNuovo(TipoDocumento, id).Messaggio(), this);
+    return true;
+}
+
 void TFattureForm::NuovoPers()
 {
     TPersFattForm dialogo(this);
@@ -227,21 +234,35 @@ void TFattureForm::Aggiorna()
 
 bool TFattureForm::Memorizzazione()
 {
-    protocollo_.RilasciaBlocco();
+    // the document's lock is let go right before the first write, once the checks passed
+    FrameFattureEdit2_1->PrimaDiScrivere = [this] { protocollo_.RilasciaBlocco(); };
     Esito conflitto = true;
     const std::optional<bool> scritto = protocollo_.Salva(
-        [this] { return FrameFattureEdit2_1->Memorizza(CodiceCorrente, protocollo_.Stato()); }, conflitto);
+        [this](IBTransaction *tr) { return FrameFattureEdit2_1->Memorizza(CodiceCorrente, protocollo_.Stato(), tr); },
+        conflitto);
+    FrameFattureEdit2_1->PrimaDiScrivere = nullptr;
     if (!scritto) {
         // another operator saved the document meanwhile: shown as it is now
         MostraEsito(conflitto, this);
         SettaggioInterfaccia(protocollo_.Stato());
+        if (protocollo_.Stato() == StatoEdit::Inserimento)
+            FrameFattureEdit2_1->SettaPerEditazione();
         return false;
     }
     if (!*scritto) {
+        if (FrameFattureEdit2_1->DocumentoRinunciato) {
+            // the new document went with its failed save
+            protocollo_.Abbandona();
+            ApriLista();
+            SettaggioInterfaccia(StatoEdit::Consultazione);
+            return false;
+        }
         // the edit goes on: the document stays held meanwhile
         protocollo_.RiprendiBlocco();
         return false;
     }
+    // the window's own writes see the save from now on
+    RiavviaScrittureProprie();
     protocollo_.Memorizzato();
     ApriLista();
     Posiziona(CodiceCorrente);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "document_data/DataModuleDocumenti.h"
 #include "document_data/TipiDocumento.h"
 #include "documents/DialoghiDocumenti.h"
 #include "documents/FinestreDocumento.h"
@@ -73,13 +74,12 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     protocollo.Finestra = this;
     protocollo.Tabella.Database = t->IBDatabase1();
     protocollo.Tabella.Transazione = t->IBTransaction1();
-    protocollo.Tabella.Tabella = tipo_ ? tipo_->Testata() : QString();
-    protocollo.Tabella.ColonnaChiave = QStringLiteral("ID");
-    protocollo.Tabella.ChiaveIntera = true;
     protocollo.Lock = [this](const QString &id, bool blocca) {
         return DataModule()->CheckLock(tipo_->blocco, {id}, blocca);
     };
     protocollo.Rileggi = [this](const QString &id) { return comeOra(id); };
+    // a new document given up goes as the numbering allows
+    protocollo.CancellaChiave = [this](const QString &id) { return annullaNuovo(id); };
     protocollo.ContestoDelChiamante = [this] { return AperturaAutonoma ? nullptr : TabX(); };
     protocollo_.Configura(std::move(protocollo));
     Transazione2 = new IBTransaction(this, t->IBDatabase1());

@@ -90,6 +90,7 @@ private:
     void ApriLista();
     // The edit's row read again as committed now (the edit protocol's Rileggi).
     bool comeOra(const QString &idDocumento);
+    bool annullaNuovo(const QString &id);
     // The list on the row at that position (the last one past the end).
     void PosizionaRiga(int riga);
 

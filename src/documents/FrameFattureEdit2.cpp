@@ -813,8 +813,9 @@ bool TFrameFattureEdit2::controllaImporto(QLineEdit *campo, const QString &didas
     return VerificaCampoNumero(campo, regola.ConAvviso(numeroValido(didascalia)), this);
 }
 
-bool TFrameFattureEdit2::Memorizza(const QString &id, StatoEdit stato)
+bool TFrameFattureEdit2::Memorizza(const QString &id, StatoEdit stato, IBTransaction *tr)
 {
+    DocumentoRinunciato = false;
     TDataModuleCuravelF *dm = dataModule();
     auto rifiuta = [this](const QString &testo, QWidget *campo) { return RifiutaCampo(campo, testo, this); };
 
@@ -888,15 +889,38 @@ bool TFrameFattureEdit2::Memorizza(const QString &id, StatoEdit stato)
                            EditPeriodControlli);
     }
 
-    if (!scriviTestata(id, stato))
-        return false;
-
+    TTabXForm *t = tabX();
+    if (!tr)
+        tr = t->IBTransaction1();
     const QLineEdit *bollo = campoBollo();
     const bool totaliDovuti = bollo && bollo->text() != bolloIniziale_;
-    if (!testiETotali(id, totaliDovuti))
-        return false;
-    propagaInterne();
-    return true;
+    if (PrimaDiScrivere)
+        PrimaDiScrivere();
+    try {
+        GuardiaScrittura g(tr);
+        ScriviTestataDocumento(t->IBDatabase1(), tr, *Descrittore(TipoDocumento), IdDocumento(id).value_or(0),
+                               testata());
+        // a step that fails has told why: nothing of the save stays
+        if (!testiETotali(id, totaliDovuti, tr))
+            return false;
+        propagaInterne(tr);
+        g.Conferma();
+        return true;
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
+        // another operator's change: its window shows the document as it is now
+        if (e.ConflittoLock())
+            throw;
+        // told below as a failed save; a failed statement is in "Errore.sql"
+    }
+    MessageDlg(MessaggiEditazione::ErroreMemorizzazione, TipoMsg::Error, mbOK, this);
+    if (stato == StatoEdit::Inserimento) {
+        const EsitoDocumento rinuncia = Documenti(dm).AnnullaNuovo(TipoDocumento, id);
+        MostraSegnalazione(rinuncia.Messaggio(), this);
+        DocumentoRinunciato = bool(rinuncia);
+    }
+    return false;
 }
 
 TestataDocumento TFrameFattureEdit2::testata() const
@@ -959,35 +983,7 @@ TestataDocumento TFrameFattureEdit2::testata() const
     return v;
 }
 
-bool TFrameFattureEdit2::scriviTestata(const QString &id, StatoEdit stato)
-{
-    TTabXForm *t = tabX();
-    try {
-        GuardiaScrittura g(t->IBTransaction1());
-        ScriviTestataDocumento(t->IBDatabase1(), t->IBTransaction1(), *Descrittore(TipoDocumento),
-                               IdDocumento(id).value_or(0), testata());
-        g.Conferma();
-        return true;
-    } catch (const IBError &e) {
-        if (e.ServerNonRaggiungibile())
-            throw; // the window's command wrapper says it
-        // an edited document that met another's save: its window shows it as it is now
-        if (e.ConflittoLock() && stato == StatoEdit::Editazione)
-            throw;
-        // told below as a failed save; a failed statement is in "Errore.sql"
-    }
-    // the half-made document goes
-    TabellaEditazione testate;
-    testate.Database = t->IBDatabase1();
-    testate.Transazione = t->IBTransaction1();
-    testate.Tabella = TabellaTestata;
-    testate.ColonnaChiave = QStringLiteral("ID");
-    testate.ChiaveIntera = true;
-    SalvataggioFallito(testate, stato, id, this);
-    return false;
-}
-
-bool TFrameFattureEdit2::testiETotali(const QString &id, bool totaliDovuti)
+bool TFrameFattureEdit2::testiETotali(const QString &id, bool totaliDovuti, IBTransaction *tr)
 {
     TDataModuleCuravelF *dm = dataModule();
     TDataModuleTesti &testi = TestiDocumenti(dm);
@@ -998,8 +994,8 @@ bool TFrameFattureEdit2::testiETotali(const QString &id, bool totaliDovuti)
         return false;
     };
 
-    const bool prestazione = testi.ValutaGenTestoPrestaz(TipoDocumento, id);
-    const bool timbro = d->testi.timbro && testi.ValutaGenTestoTimbro(TipoDocumento, id);
+    const bool prestazione = testi.ValutaGenTestoPrestaz(TipoDocumento, id, tr);
+    const bool timbro = d->testi.timbro && testi.ValutaGenTestoTimbro(TipoDocumento, id, tr);
     bool generaPrestazione = false, generaTimbro = false;
     if (prestazione || timbro) {
         const QString domanda = prestazione
@@ -1013,29 +1009,29 @@ bool TFrameFattureEdit2::testiETotali(const QString &id, bool totaliDovuti)
     }
     if (generaPrestazione) {
         totaliDovuti = true;
-        if (!testi.GeneraTestoPrestaz(TipoDocumento, id, true, errore))
+        if (!testi.GeneraTestoPrestaz(TipoDocumento, id, false, errore, tr))
             return fallito();
     }
-    if (generaTimbro && !testi.GeneraTestoTimbro(TipoDocumento, id, true, errore))
+    if (generaTimbro && !testi.GeneraTestoTimbro(TipoDocumento, id, false, errore, tr))
         return fallito();
-    if (testi.ValutaGenTestoComSpe(TipoDocumento, id)) {
+    if (testi.ValutaGenTestoComSpe(TipoDocumento, id, tr)) {
         MessageDlg(QStringLiteral("Attenzione: procedo all'integrazione di una comunicazione speciale nel testo del "
                                   "documento"),
                    TipoMsg::Information, mbOK, this);
-        if (!testi.GeneraTestoComSpe(TipoDocumento, id, true, errore))
+        if (!testi.GeneraTestoComSpe(TipoDocumento, id, false, errore, tr))
             return fallito();
     }
     // the totals' failure is told as they tell it
     if (totaliDovuti) {
-        const EsitoDocumento totali = Documenti(dm).CalcolaImportiTotali(TipoDocumento, id, true);
+        const EsitoDocumento totali = Documenti(dm).CalcolaImportiTotali(TipoDocumento, id, tr);
         MostraSegnalazione(totali.Messaggio(), this);
         if (!totali)
             return false;
     }
-    return MostraEsito(testi.VerificaEAssegnaBollo(TipoDocumento, id, ChiediRimozioneBollo), this);
+    return MostraEsito(testi.VerificaEAssegnaBollo(TipoDocumento, id, ChiediRimozioneBollo, tr), this);
 }
 
-void TFrameFattureEdit2::propagaInterne()
+void TFrameFattureEdit2::propagaInterne(IBTransaction *tr)
 {
     const bool cambiati = EditDataDocumento->text() != dataIniziale_ || EditNDocumento->text() != numeroIniziale_ ||
                           (TipoDocumento != TipoFatturaProf && CheckSegnalazione->isChecked() != segnalazioneIniziale_);
@@ -1043,18 +1039,10 @@ void TFrameFattureEdit2::propagaInterne()
         return;
     TTabXForm *t = tabX();
     const Formati &f = FormatiLibreria();
-    try {
-        GuardiaScrittura g(t->IBTransaction1());
-        PropagaAlleInterne(t->IBDatabase1(), t->IBTransaction1(), *Descrittore(TipoDocumento),
-                           f.StrToDate(dataIniziale_).value_or(QDate()), ApostrofoInAcuto(numeroIniziale_),
-                           f.StrToDate(EditDataDocumento->text()).value_or(QDate()),
-                           ApostrofoInAcuto(EditNDocumento->text()), CheckSegnalazione->isChecked());
-        g.Conferma();
-    } catch (const IBError &) {
-        MessageDlg(QStringLiteral("Attenzione: non è stato possibile cambiare data e/o numero nei documenti interni "
-                                  "collegati"),
-                   TipoMsg::Warning, mbOK, this);
-    }
+    // in the save: a failure ends it whole, the internal documents never left behind
+    PropagaAlleInterne(t->IBDatabase1(), tr, *Descrittore(TipoDocumento), f.StrToDate(dataIniziale_).value_or(QDate()),
+                       ApostrofoInAcuto(numeroIniziale_), f.StrToDate(EditDataDocumento->text()).value_or(QDate()),
+                       ApostrofoInAcuto(EditNDocumento->text()), CheckSegnalazione->isChecked());
 }
 
 // ------------------------------------------------------------ 7. decoding while typing

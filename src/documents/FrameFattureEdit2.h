@@ -56,11 +56,21 @@ public:
     void Inizializza();
     void SettaPerInserimento(const QString &id);
     void SettaPerEditazione();
-    // stato: inserting or editing. True when the header and every step after it
-    // succeeded. An edited header that meets another operator's save (an update
-    // conflict) is rolled back and its IBError thrown, for the window to show
-    // the document as it is now.
-    bool Memorizza(const QString &id, StatoEdit stato);
+    // stato: inserting or editing. The header, the automatic rows, the
+    // totals, the stamp duty and the internal documents' date and number are
+    // one unit of work in tr (the context's writes when none is given),
+    // committed once: true when all of it is, nothing of it written
+    // otherwise. A save that meets another operator's change (an update
+    // conflict) is rolled back whole and its IBError thrown, for the window
+    // to show the document as it is now. A new document whose save failed
+    // is given up as the numbering allows (DocumentoRinunciato).
+    bool Memorizza(const QString &id, StatoEdit stato, IBTransaction *tr = nullptr);
+    // The last Memorizza failed on a new document and gave it up: it went.
+    bool DocumentoRinunciato = false;
+    // Called once the checks passed, right before the first write: the
+    // window lets go of the document's lock (a write on the row itself) as
+    // late as it can, so that nobody else writes the row in between.
+    std::function<void()> PrimaDiScrivere;
     void AbilitaControlli(bool valore);
     // False, after the warning, when another document of the table has that date and number.
     bool VerificaRegolaritaDataNumeroDoc(const QString &data, const QString &numero, const QString &id);
@@ -163,9 +173,8 @@ private:
     bool controllaImporto(QLineEdit *campo, const QString &didascalia, bool percentuale);
     // The header as the fields hold it, to be written.
     TestataDocumento testata() const;
-    bool scriviTestata(const QString &id, StatoEdit stato);
-    bool testiETotali(const QString &id, bool totaliDovuti);
-    void propagaInterne();
+    bool testiETotali(const QString &id, bool totaliDovuti, IBTransaction *tr);
+    void propagaInterne(IBTransaction *tr);
     bool uscitaCodice(QObject *o);
     void totaliT1(bool daAliquota);
     void totaleT2();

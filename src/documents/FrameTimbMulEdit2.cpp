@@ -217,7 +217,7 @@ void TFrameTimbMulEdit2::AbilitaControlli(bool valore)
         b->setEnabled(valore);
 }
 
-bool TFrameTimbMulEdit2::Memorizza(const QString &codice, StatoEdit stato)
+bool TFrameTimbMulEdit2::Memorizza(const QString &codice, StatoEdit stato, IBTransaction *tr)
 {
     for (int j = 0; j < NumeroMedici; ++j) {
         QString ragSoc;
@@ -269,9 +269,11 @@ bool TFrameTimbMulEdit2::Memorizza(const QString &codice, StatoEdit stato)
     }
 
     TTabXForm *t = tabX();
+    if (!tr)
+        tr = t->IBTransaction1();
     try {
-        GuardiaScrittura g(t->IBTransaction1());
-        ScriviTimbro(t->IBDatabase1(), t->IBTransaction1(), codice, v);
+        GuardiaScrittura g(tr);
+        ScriviTimbro(t->IBDatabase1(), tr, codice, v);
         g.Conferma();
         return true;
     } catch (const IBError &e) {
@@ -283,7 +285,7 @@ bool TFrameTimbMulEdit2::Memorizza(const QString &codice, StatoEdit stato)
         // told below as a failed save; a failed statement is in "Errore.sql"
     }
     // the key row of a new preset goes again; the temporary preset "0" stays, as an edited one
-    SalvataggioFallito(TabellaEditazioneTimbri(t->IBDatabase1(), t->IBTransaction1()),
+    SalvataggioFallito(TabellaEditazioneTimbri(t->IBDatabase1(), tr),
                        codice == QLatin1String("0") ? StatoEdit::Editazione : stato, codice, this);
     return false;
 }

@@ -44,7 +44,7 @@ public:
     void SettaPerInserimento(const QString &codice);
     void SettaPerEditazione();
     // Checks and writes a new or an edited preset.
-    bool Memorizza(const QString &codice, StatoEdit stato);
+    bool Memorizza(const QString &codice, StatoEdit stato, IBTransaction *tr = nullptr);
     void AbilitaControlli(bool valore);
 
     // ---- used inside the frame; rows 1..7, doctors 1..3

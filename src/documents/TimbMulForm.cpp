@@ -315,7 +315,10 @@ bool TTimbMulForm::Localizza(const QString &codice)
 bool TTimbMulForm::rigaPresente(const QString &codice)
 {
     try {
-        return TimbroPresente(TabX()->IBDatabase1(), TabX()->IBTransaction1(), codice);
+        // as committed now: the save that took it away ran in a transaction of its own
+        IBTransaction *lista = QueryTimbMul->Transaction();
+        lista->Assicura();
+        return TimbroPresente(TabX()->IBDatabase1(), lista, codice);
     } catch (const IBError &) {
         // unread: taken as there, so no second key row is written; the frame told the failed save
         return true;
@@ -456,16 +459,26 @@ bool TTimbMulForm::Memorizzazione()
     protocollo_.RilasciaBlocco();
     const QString codice = protocollo_.Codice();
     const StatoEdit stato = protocollo_.Stato();
-    if (stato == StatoEdit::Inserimento && rigaChiaveDaRiscrivere_) {
-        // an UPDATE without its row would store nothing and still succeed
-        if (!InserisciRigaChiave(protocollo_.Configurazione().Tabella, codice, MessaggiEditazione::ErroreMemorizzazione,
-                                 this))
-            return false;
-        rigaChiaveDaRiscrivere_ = false;
-    }
     Esito conflitto = true;
-    const std::optional<bool> scritto =
-        protocollo_.Salva([&] { return FrameTimbMulEdit2_1->Memorizza(codice, stato); }, conflitto);
+    const std::optional<bool> scritto = protocollo_.Salva(
+        [&](IBTransaction *tr) {
+            // an UPDATE without its row would store nothing and still succeed:
+            // the row is written again in the save's own unit of work
+            if (stato == StatoEdit::Inserimento && rigaChiaveDaRiscrivere_) {
+                TabellaEditazione tabella = protocollo_.Configurazione().Tabella;
+                tabella.Transazione = tr;
+                try {
+                    ScriviRigaChiave(tabella, codice);
+                } catch (const IBError &e) {
+                    if (e.ServerNonRaggiungibile() || e.ConflittoLock())
+                        throw;
+                    MessageDlg(MessaggiEditazione::ErroreMemorizzazione, TipoMsg::Error, mbOK, this);
+                    return false;
+                }
+            }
+            return FrameTimbMulEdit2_1->Memorizza(codice, stato, tr);
+        },
+        conflitto);
     if (!scritto) {
         // another operator saved the preset meanwhile: shown as it is now
         MostraEsito(conflitto, this);
@@ -473,8 +486,11 @@ bool TTimbMulForm::Memorizzazione()
         return false;
     }
     if (!*scritto) {
-        if (stato == StatoEdit::Inserimento)
+        if (stato == StatoEdit::Inserimento) {
             rigaChiaveDaRiscrivere_ = !rigaPresente(codice);
+            if (rigaChiaveDaRiscrivere_)
+                protocollo_.RigaChiaveAndata();
+        }
         return false;
     }
     protocollo_.Memorizzato();

@@ -113,7 +113,7 @@ void SalvataggioFallito(IBTransaction *transazione, StatoEdit stato, const std::
 
 ProtocolloEditazione::ProtocolloEditazione() = default;
 
-ProtocolloEditazione::~ProtocolloEditazione() { fineScrittureProprie(); }
+ProtocolloEditazione::~ProtocolloEditazione() = default;
 
 bool ProtocolloEditazione::Nuovo(const QString &codice)
 {
@@ -122,7 +122,9 @@ bool ProtocolloEditazione::Nuovo(const QString &codice)
                               : InserisciRigaChiave(cfg_.Tabella, codice, cfg_.ErroreInserimento, cfg_.Finestra);
     if (!inserita)
         return false;
-    Inserito(codice);
+    codice_ = codice;
+    rigaChiave_ = true;
+    stato_ = StatoEdit::Inserimento;
     return true;
 }
 
@@ -131,15 +133,25 @@ void ProtocolloEditazione::Inserito(const QString &codice)
     codice_ = codice;
     rigaChiave_ = true;
     stato_ = StatoEdit::Inserimento;
+    // another workstation's Edita on the new document is refused while it is filled
+    prendiBlocco(true);
+}
+
+bool ProtocolloEditazione::prendiBlocco(bool silenzioso)
+{
+    blocco_.Rilascia();
+    if (!cfg_.Lock)
+        return true;
+    auto lock = cfg_.Lock;
+    const QString codice = codice_;
+    blocco_ = BloccoRiga::Prendi([lock, codice](bool b) { return lock(codice, b); }, silenzioso);
+    return bool(blocco_);
 }
 
 bool ProtocolloEditazione::Edita(const QString &codice)
 {
     codice_ = codice;
-    auto lock = cfg_.Lock;
-    blocco_.Rilascia();
-    blocco_ = BloccoRiga::Prendi([lock, codice](bool b) { return lock(codice, b); });
-    if (!blocco_)
+    if (!prendiBlocco())
         return false;
     // the list was read before the lock: another operator may have saved since
     if (!rileggi()) {
@@ -161,28 +173,29 @@ bool ProtocolloEditazione::rileggi()
 Esito ProtocolloEditazione::Conflitto()
 {
     RiprendiBlocco();
-    // the caller's snapshot is older than the change met: writing there again
-    // would meet it again, and the caller's lists read through it
-    TTabXForm *chiamante = cfg_.ContestoDelChiamante ? cfg_.ContestoDelChiamante() : nullptr;
-    if (stato_ == StatoEdit::Editazione && chiamante) {
-        if (!proprie_) {
-            IBTransaction *contesto = chiamante->IBTransaction1();
-            proprie_ = std::make_unique<IBTransaction>(nullptr, contesto->DefaultDatabase());
-            proprie_->Params = contesto->Params;
-        }
-        contestoProprie_ = chiamante;
-        RiavviaTransazione(proprie_.get());
-    }
     if (!rileggi())
         return RigaSparita();
     return Esito::Avviso(MessaggiEditazione::ModificatoDaAltri);
 }
 
-std::optional<bool> ProtocolloEditazione::Salva(const std::function<bool()> &scrivi, Esito &conflitto)
+std::optional<bool> ProtocolloEditazione::Salva(const std::function<bool(IBTransaction *tr)> &scrivi, Esito &conflitto)
 {
+    // the caller's snapshot is older than what the edit showed, and its lists
+    // read through it: the save begins a transaction of its own, which sees
+    // what is committed now and ends with the save
+    TTabXForm *chiamante = cfg_.ContestoDelChiamante ? cfg_.ContestoDelChiamante() : nullptr;
+    std::unique_ptr<IBTransaction> propria;
+    IBTransaction *tr = cfg_.Tabella.Transazione;
+    if (chiamante) {
+        IBTransaction *contesto = chiamante->IBTransaction1();
+        propria = std::make_unique<IBTransaction>(nullptr, contesto->DefaultDatabase());
+        propria->Params = contesto->Params;
+        tr = propria.get();
+    }
+    if (SalvataggioIniziato)
+        SalvataggioIniziato(*tr);
     try {
-        const TTabXForm::ScrittureAltrove altrove(contestoProprie_, proprie_.get());
-        return scrivi();
+        return scrivi(tr);
     } catch (const IBError &e) {
         if (!e.ConflittoLock())
             throw;
@@ -193,25 +206,15 @@ std::optional<bool> ProtocolloEditazione::Salva(const std::function<bool()> &scr
 
 void ProtocolloEditazione::RiprendiBlocco()
 {
-    if (stato_ != StatoEdit::Editazione)
+    if (stato_ == StatoEdit::Consultazione)
         return;
-    auto lock = cfg_.Lock;
-    const QString codice = codice_;
-    blocco_.Rilascia();
-    blocco_ = BloccoRiga::Prendi([lock, codice](bool b) { return lock(codice, b); });
-}
-
-// Its saves ended by their guards, nothing of it is pending: it goes, rolled back.
-void ProtocolloEditazione::fineScrittureProprie()
-{
-    proprie_.reset();
-    contestoProprie_ = nullptr;
+    // taken again quietly: what went on is told once, by the caller
+    prendiBlocco(true);
 }
 
 void ProtocolloEditazione::Memorizzato()
 {
     blocco_.Rilascia();
-    fineScrittureProprie();
     rigaChiave_ = false;
     stato_ = StatoEdit::Consultazione;
 }
@@ -244,8 +247,8 @@ bool ProtocolloEditazione::cancellaRigaChiave()
 
 void ProtocolloEditazione::Annulla()
 {
+    // the lock is a write on the row itself: let go before the row goes
     blocco_.Rilascia();
-    fineScrittureProprie();
     if (stato_ == StatoEdit::Inserimento && rigaChiave_)
         cancellaRigaChiave();
     rigaChiave_ = false;
@@ -256,7 +259,6 @@ bool ProtocolloEditazione::Abbandona()
 {
     const bool aperta = InCorso();
     blocco_.Rilascia();
-    fineScrittureProprie();
     rigaChiave_ = false;
     stato_ = StatoEdit::Consultazione;
     return aperta;

@@ -5,9 +5,11 @@
 // keeps its fields, checks and UPDATE; the protocol keeps the state, the key
 // row, the lock and the standard messages, so that a failed first save
 // deletes the key row, Annulla gives the row or the lock back and closing is
-// refused while an edit is open. An edit starts from the row as committed
-// when its lock was taken, and a save that meets another's change shows the
-// row as it is then, so that the next save writes over it.
+// refused while an edit is open. A new numbered document is held by its
+// creator as an edited row is. An edit starts from the row as committed when its lock was
+// taken, and a save that meets another's change shows the row as it is then,
+// so that the next save writes over it. A save is one unit of work in one
+// transaction the protocol hands to the window's writes (Salva).
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -80,9 +82,8 @@ struct ConfigurazioneEditazione {
     std::function<bool(const QString &codice)> Rileggi;
     // The context the window writes through when it is its caller's (a
     // picker, a window opened from another), null when the window owns it:
-    // the caller's snapshot may not be begun again under the caller, so an
-    // edit that met another operator's change saves in a transaction of its
-    // own (Salva).
+    // the caller's snapshot may not be written in under the caller, so each
+    // save runs in a transaction of its own, begun with it (Salva).
     std::function<TTabXForm *()> ContestoDelChiamante;
 };
 
@@ -109,10 +110,13 @@ public:
     }
     // Inserting and the key row gone with a failed save: the next save writes it again.
     bool RicreaRigaChiave() const { return stato_ == StatoEdit::Inserimento && !rigaChiave_; }
+    // The window's own failed save took the key row away: Annulla has none to delete.
+    void RigaChiaveAndata() { rigaChiave_ = false; }
 
     // Nuovo: the key row committed, inserting; false after the error.
     bool Nuovo(const QString &codice);
-    // Nuovo on a key row the caller made and committed (a numbered document).
+    // Nuovo on a key row the caller made and committed (a numbered document);
+    // the document held by its creator until Memorizza or Annulla, as an edit is.
     void Inserito(const QString &codice);
     // Edit: the row lock taken and held, the row read again as committed
     // now, editing; false after the lock's own warning, or the row's gone.
@@ -129,20 +133,28 @@ public:
     Esito RigaSparita();
     // The save met another operator's change to the row (an update
     // conflict), rolled back: the lock taken again, the row shown as it is
-    // now, the edit going on; the warning the window shows (MostraEsito).
-    // On a caller's context the next save writes in a transaction of the
-    // edit's own, begun now. The row gone meanwhile: as RigaSparita.
+    // now, the edit (or the new row) going on; the warning the window shows
+    // (MostraEsito). The row gone meanwhile: as RigaSparita.
     Esito Conflitto();
-    // The window's save (its checks and writes; false when refused), with
-    // the edit's own transaction in the context's place when it has one. An
-    // update conflict it meets becomes Conflitto: the answer is then none,
-    // the edit going on, and `conflitto` the warning the window shows (MostraEsito).
-    std::optional<bool> Salva(const std::function<bool()> &scrivi, Esito &conflitto);
+    // The window's save (its checks and writes; false when refused), as one
+    // unit of work: every write of it goes to `tr`, which the window ends
+    // once with one GuardiaScrittura (its commit, or the rollback of the
+    // whole). `tr` is the context's writes' transaction on a window that owns
+    // it, a transaction of the save's own, begun now and gone after it, on a
+    // caller's context. An update conflict it meets becomes Conflitto: the
+    // answer is then none, the edit going on, and `conflitto` the warning the
+    // window shows (MostraEsito).
+    std::optional<bool> Salva(const std::function<bool(IBTransaction *tr)> &scrivi, Esito &conflitto);
+    // Each save's transaction as it begins: the tests put a failure between
+    // two of its writes (IBTransaction::DopoScrittura).
+    static inline std::function<void(IBTransaction &)> SalvataggioIniziato;
     // The save failed: the error; while inserting the key row is deleted, or,
     // gone already (sparita), written again by the next save.
     void Fallito(bool sparita = false);
     // Annulla: the lock given back, a new row's key row deleted, back to browse.
     void Annulla();
+    // The protocol's row lock is held now (an edit, a new row being filled).
+    bool Bloccato() const { return bool(blocco_); }
     // Closing: refused while inserting or editing, with the warning the window shows (MostraEsito).
     Esito PuoChiudere() const;
     // The connection lost: the edit given up, nothing written (the lock and
@@ -153,15 +165,13 @@ public:
 private:
     bool cancellaRigaChiave();
     bool rileggi();
-    void fineScrittureProprie();
+    bool prendiBlocco(bool silenzioso = false);
 
     ConfigurazioneEditazione cfg_;
     StatoEdit stato_ = StatoEdit::Consultazione;
     QString codice_;
     bool rigaChiave_ = false; // inserting: the key row is in the table
     BloccoRiga blocco_;
-    std::unique_ptr<IBTransaction> proprie_;
-    TTabXForm *contestoProprie_ = nullptr; // whose writes it takes
 };
 
 } // namespace curavel

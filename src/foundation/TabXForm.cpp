@@ -85,20 +85,6 @@ TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), modalita_(m
     }
 }
 
-TTabXForm::ScrittureAltrove::ScrittureAltrove(TTabXForm *t, IBTransaction *tr) : t_(tr ? t : nullptr), prima_(nullptr)
-{
-    if (!t_)
-        return;
-    prima_ = t_->altrove_;
-    t_->altrove_ = tr;
-}
-
-TTabXForm::ScrittureAltrove::~ScrittureAltrove()
-{
-    if (t_)
-        t_->altrove_ = prima_;
-}
-
 TTabXForm::~TTabXForm()
 {
     --g_contestiVivi;

@@ -76,29 +76,13 @@ public:
     IBDatabase *IBDatabase4() const { return ibDatabase4_; }
     IBDatabase *IBDatabase5() const { return ibDatabase5_; }
     IBDatabase *IBDatabaseUser() const { return ibDatabaseUser_; }
-    // The main archive's writes: the default transaction, or the one a
-    // ScrittureAltrove put in its place.
-    IBTransaction *IBTransaction1() const { return altrove_ ? altrove_ : ibTransaction1_; }
+    // The main archive's writes: the default transaction.
+    IBTransaction *IBTransaction1() const { return ibTransaction1_; }
     IBTransaction *IBTransaction2() const { return ibTransaction2_; }
     IBTransaction *IBTransaction3() const { return ibTransaction3_; }
     IBTransaction *IBTransaction4() const { return ibTransaction4_; }
     IBTransaction *IBTransaction5() const { return ibTransaction5_; }
     IBTransaction *TransazioneUser() const { return transazioneUser_; }
-
-    // While one lives the main archive's writes made through this context go
-    // to another transaction: the save of an edit that may not write in the
-    // snapshot of a caller sharing the context. A null transaction changes nothing.
-    class ScrittureAltrove {
-    public:
-        ScrittureAltrove(TTabXForm *t, IBTransaction *tr);
-        ~ScrittureAltrove();
-        ScrittureAltrove(const ScrittureAltrove &) = delete;
-        ScrittureAltrove &operator=(const ScrittureAltrove &) = delete;
-
-    private:
-        TTabXForm *t_;
-        IBTransaction *prima_;
-    };
 
     // ---- connections (the path is the MemTabX value under nome); a failure
     // says why ("Errore apertura archivio" and the reason), the connection closed
@@ -201,7 +185,6 @@ private:
     IBTransaction *ibTransaction1_, *ibTransaction2_, *ibTransaction3_, *ibTransaction4_, *ibTransaction5_,
         *transazioneUser_;
     IBQuery *queryPlimbar_;
-    IBTransaction *altrove_ = nullptr;
 
     Esito connetti(IBDatabase *db, const QString &percorso);
     Esito connettiArchivio(const QString &percorso);

@@ -219,6 +219,9 @@ void TClientiForm::inizializzazione()
     // the key row through the data module's routines, each with its message
     ConfigurazioneEditazione protocollo;
     protocollo.Finestra = this;
+    // the card's save writes in the context's transaction, or its own on a caller's context
+    protocollo.Tabella.Database = TabX()->IBDatabase1();
+    protocollo.Tabella.Transazione = TabX()->IBTransaction1();
     protocollo.Lock = [this](const QString &codice, bool blocca) {
         return DataModule()->CheckLock(Blocco::Clienti, {codice}, blocca);
     };
@@ -488,7 +491,10 @@ bool TClientiForm::Memorizzazione()
     protocollo_.RilasciaBlocco();
     Esito conflitto = true;
     const std::optional<bool> scritto = protocollo_.Salva(
-        [this] { return FrameClientiPagina1Edit2_1->Memorizza(CodiceCorrente, protocollo_.Stato()); }, conflitto);
+        [this](IBTransaction *tr) {
+            return FrameClientiPagina1Edit2_1->Memorizza(CodiceCorrente, protocollo_.Stato(), tr);
+        },
+        conflitto);
     if (!scritto) {
         // another operator saved the client meanwhile: the card shows it as it is now
         MostraEsito(conflitto, this);

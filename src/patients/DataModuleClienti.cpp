@@ -194,10 +194,14 @@ TabellaEditazione tabellaClienti(TTabXForm *t)
 
 } // namespace
 
-bool TDataModuleClienti::InserisciChiaveCliente(const QString &codice, bool conferma, QWidget *finestra)
+bool TDataModuleClienti::InserisciChiaveCliente(const QString &codice, bool conferma, QWidget *finestra,
+                                                IBTransaction *salvataggio)
 {
     if (!conferma) {
-        ScriviRigaChiave(tabellaClienti(dm_->TabX()), codice);
+        TabellaEditazione tabella = tabellaClienti(dm_->TabX());
+        if (salvataggio)
+            tabella.Transazione = salvataggio;
+        ScriviRigaChiave(tabella, codice);
         return true;
     }
     // a failed statement leaves no row; the code stays free for a fresh proposal

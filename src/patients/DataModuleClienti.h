@@ -14,6 +14,8 @@ class QWidget;
 
 namespace curavel {
 
+class IBTransaction;
+
 // The question asked before a client is copied between the two company
 // archives: a warning when the client seems there already, else a confirmation.
 struct DomandaRibaltamento {
@@ -32,8 +34,10 @@ public:
     // The key row of a new client, the one reservation of its code: written and
     // committed (retaining); false after the message when the code is taken.
     // With conferma false it is only written, in the window's transaction, and
-    // a failure is thrown to the caller, whose statement follows it.
-    bool InserisciChiaveCliente(const QString &codice, bool conferma = true, QWidget *finestra = nullptr);
+    // a failure is thrown to the caller, whose statement follows it (in the
+    // save's transaction, when one is given).
+    bool InserisciChiaveCliente(const QString &codice, bool conferma = true, QWidget *finestra = nullptr,
+                                IBTransaction *salvataggio = nullptr);
     // Deletes a new client's key row again; false after the message.
     bool CancellaChiaveCliente(const QString &codice, QWidget *finestra = nullptr);
     // The client's telephones joined by "_" (and the note with TelefonoDecodificato).

@@ -589,7 +589,7 @@ void TFrameClientiPagina1Edit2::proponiCF()
 
 // ---------------------------------------------------------------- saving
 
-bool TFrameClientiPagina1Edit2::Memorizza(const QString &codice, StatoEdit stato)
+bool TFrameClientiPagina1Edit2::Memorizza(const QString &codice, StatoEdit stato, IBTransaction *tr)
 {
     const Formati &f = FormatiLibreria();
     bool fallito = false;
@@ -663,10 +663,10 @@ bool TFrameClientiPagina1Edit2::Memorizza(const QString &codice, StatoEdit stato
     }
     if (fallito)
         return false;
-    return scrivi(codice, stato);
+    return scrivi(codice, stato, tr);
 }
 
-bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, StatoEdit stato)
+bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, StatoEdit stato, IBTransaction *tr)
 {
     const Formati &f = FormatiLibreria();
     std::vector<std::pair<QString, QVariant>> valori;
@@ -736,16 +736,18 @@ bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, StatoEdit stato)
         metti("PERSONACOLLEGATA", ApostrofoInAcuto(EditPersonaCollegata->text()));
 
     TTabXForm *t = tabX();
+    if (!tr)
+        tr = t->IBTransaction1();
     TDataModuleCuravelF *dm = *RifDataModule;
     // a new card whose key row went with an earlier failed save gets it
     // back in the same transaction as its update
     std::function<void()> senzaRiga;
     if (stato == StatoEdit::Inserimento)
-        senzaRiga = [dm, codice] { Clienti(dm).InserisciChiaveCliente(codice, false); };
+        senzaRiga = [dm, codice, tr] { Clienti(dm).InserisciChiaveCliente(codice, false, nullptr, tr); };
     bool riuscito = false;
     try {
-        GuardiaScrittura g(t->IBTransaction1());
-        riuscito = AggiornaSchedaCliente(t->IBTransaction1(), codice, valori, senzaRiga);
+        GuardiaScrittura g(tr);
+        riuscito = AggiornaSchedaCliente(tr, codice, valori, senzaRiga);
         if (riuscito)
             g.Conferma();
     } catch (const IBError &e) {
@@ -759,7 +761,7 @@ bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, StatoEdit stato)
     if (riuscito)
         return true;
     SalvataggioFallito(
-        t->IBTransaction1(), stato, [this, dm, codice] { Clienti(dm).CancellaChiaveCliente(codice, this); }, this);
+        tr, stato, [this, dm, codice] { Clienti(dm).CancellaChiaveCliente(codice, this); }, this);
     return false;
 }
 

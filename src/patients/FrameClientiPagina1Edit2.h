@@ -23,6 +23,8 @@ class QVBoxLayout;
 
 namespace curavel {
 
+class IBTransaction;
+
 class IBQuery;
 class TEditData;
 enum class ElencoScheda;
@@ -44,7 +46,7 @@ public:
     void SettaPerInserimento(const QString &codice);
     void SettaPerEditazione();
     // Validates and saves the card of a new client or of an edit.
-    bool Memorizza(const QString &codice, StatoEdit stato);
+    bool Memorizza(const QString &codice, StatoEdit stato, IBTransaction *tr = nullptr);
 
     bool SchedaLeggera() const { return leggera_; }
     bool AvvisoPartitaIva() const { return avvisoPartitaIva_; }
@@ -83,7 +85,7 @@ private:
     bool uscitaCf();
     void proponiCF();
     void ricerca(int quale);
-    bool scrivi(const QString &codice, StatoEdit stato);
+    bool scrivi(const QString &codice, StatoEdit stato, IBTransaction *tr);
 
     bool leggera_ = false;
     bool avvisoPartitaIva_ = false;

@@ -1871,6 +1871,7 @@ void IBQuery::OpenInAttesa(int righe) { apri(true, righe); }
 void IBQuery::apri(bool inAttesa, int righe)
 {
     Close();
+    senzaTransazione();
     preparaSeServe();
     tr_->Assicura();
     try {
@@ -2033,6 +2034,7 @@ bool IBQuery::prelevaRiga()
 void IBQuery::ExecSQL()
 {
     Close();
+    senzaTransazione();
     preparaSeServe();
     tr_->Assicura();
     righeToccate_ = 0;
@@ -2043,6 +2045,8 @@ void IBQuery::ExecSQL()
         stmt_->execute(st, tr_->Handle(), inMeta, infoParam_.empty() ? nullptr : bufferIngresso_.data(), outMeta_.get(),
                        bufferUscita_.empty() ? nullptr : bufferUscita_.data());
         righeDaChiedere_ = true;
+        if (tr_->DopoScrittura)
+            tr_->DopoScrittura();
     } catch (const FbException &e) {
         IBError err = erroreDa(e);
         // DDL invalidates nothing here, but a failed statement may be stale: prepare again next time
@@ -2054,6 +2058,13 @@ void IBQuery::ExecSQL()
     // DDL changes metadata: a prepared DDL statement is not worth keeping
     if (tipoIstruzione_ == isc_info_sql_stmt_ddl)
         rilascia();
+}
+
+// A statement whose transaction ended and went is refused, never run on it.
+void IBQuery::senzaTransazione() const
+{
+    if (!tr_)
+        throw IBError(QStringLiteral("Istruzione senza transazione: la sua transazione è terminata"), -901, {});
 }
 
 void IBQuery::Close()

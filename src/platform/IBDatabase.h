@@ -182,6 +182,9 @@ public:
     // With Wait: the seconds a wait for another's lock may last (0: as long
     // as the holder lives).
     int LockTimeout = 0;
+    // Called after each statement other than a read run in it (ExecSQL): the
+    // tests put a failure between two writes of a unit of work.
+    std::function<void()> DopoScrittura;
 
     void SetDefaultDatabase(IBDatabase *db);
     IBDatabase *DefaultDatabase() const { return db_; }
@@ -398,6 +401,7 @@ private:
     // A copy of the current row of `da` (a statement of the same columns) in this query's blocks.
     unsigned char *copiaRiga(const IBQuery &da);
     void rilascia();
+    void senzaTransazione() const;
     Firebird::IMessageMetadata *bindParametri();
     void formaParametro(size_t i);
     void costruisciMessaggio();

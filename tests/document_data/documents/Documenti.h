@@ -19,6 +19,9 @@ namespace curavel::test {
 inline const QString ErroreInserimento = QStringLiteral("Errore interno: impossibile inserire un nuovo record");
 inline const QString ErroreCalcolo =
     QStringLiteral("Errore interno durante il calcolo degli imponibili e delle imposte");
+inline const QString TotaliContesi =
+    QStringLiteral("Il documento è stato modificato da un altro operatore: i totali non sono stati ricalcolati. "
+                   "Riaprire il documento e ripetere l'operazione.");
 inline const QString TroppeAliquote = QStringLiteral("Attenzione: superato il numero massimo di aliquote gestibili");
 
 // An operation's outcome in one text: "sì" or "no", then what it gives its

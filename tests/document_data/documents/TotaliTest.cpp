@@ -239,9 +239,9 @@ TEST_F(TotaliTest, PiuDiTreAliquote)
     EXPECT_EQ(totali("FTPROF", 2), "95.00 108.70 NULL | 45.00 30.00 20.00 | 22.00 10.00 4.00 | 9.90 3.00 0.80");
 }
 
-// The update fails (another workstation holds the header): the message,
-// "Errore.sql", the previous totals; with commit the work is rolled back,
-// without it is left to the caller.
+// The update fails (another workstation holds the header): told as another
+// operator's change, never as an internal error; "Errore.sql", the previous
+// totals; with commit the work is rolled back, without it is left to the caller.
 TEST_F(TotaliTest, AggiornamentoFallito)
 {
     documento("FATTUR2", "RIGHE2", 5, kCasi[2]);
@@ -249,7 +249,7 @@ TEST_F(TotaliTest, AggiornamentoFallito)
     Terzo altro(inst.archivio);
     ASSERT_TRUE(altro.Esegui("UPDATE FATTUR2 SET ID=ID WHERE ID=5"));
 
-    EXPECT_EQ(Resoconto(doc().CalcolaImportiTotaliFattura2("5", true)), "no, errore: " + ErroreCalcolo);
+    EXPECT_EQ(Resoconto(doc().CalcolaImportiTotaliFattura2("5", true)), "no, avviso: " + TotaliContesi);
     VerificaCopione();
     const QString sql = erroreSql();
     EXPECT_TRUE(sql.startsWith("UPDATE FATTUR2 SET\r\nTOTALEIMPORTI=100,\r\nTOTALEFATTURA=124\r\n,IMPORTOIVA=22\r\n"))
@@ -258,7 +258,7 @@ TEST_F(TotaliTest, AggiornamentoFallito)
 
     // without commit: the caller's pending row stays for the caller to decide
     rigaNellaTransazione("RIGHE2", 5, 9, "1.00", "NULL");
-    EXPECT_EQ(Resoconto(doc().CalcolaImportiTotaliFattura2("5", false)), "no, errore: " + ErroreCalcolo);
+    EXPECT_EQ(Resoconto(doc().CalcolaImportiTotaliFattura2("5", false)), "no, avviso: " + TotaliContesi);
     VerificaCopione();
     {
         IBQuery q(nullptr, tx()->IBDatabase1(), tx()->IBTransaction1());
@@ -269,6 +269,34 @@ TEST_F(TotaliTest, AggiornamentoFallito)
     tx()->IBTransaction1()->RollbackRetaining();
     altro.tr.Rollback();
     EXPECT_EQ(totali("FATTUR2", 5), "NULL NULL NULL | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL");
+}
+
+// The totals of a save written in a transaction of the save's own, which then
+// goes: the facet's statements are left on no transaction, and the window's
+// next operations (a new document, its totals, a number given to a document)
+// run in the window's own, as if the save had never been.
+TEST_F(TotaliTest, DopoLaTransazioneDelSalvataggio)
+{
+    documento("FATTURE", "RIGHE", 500, kCasi[2]);
+    {
+        IBTransaction salvataggio(nullptr, tx()->IBDatabase1());
+        salvataggio.Params = tx()->IBTransaction1()->Params;
+        GuardiaScrittura g(&salvataggio, GuardiaScrittura::Fine::Chiudendo);
+        EXPECT_TRUE(doc().CalcolaImportiTotali(TipoFattura, "500", &salvataggio));
+        g.Conferma();
+    }
+    EXPECT_EQ(totali("FATTURE", 500), "100.00 124.00 22.00 | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL");
+
+    QString id;
+    ASSERT_EQ(Resoconto(doc().InserisciFattura(id, 0, oggi)), "sì");
+    rigaNellaTransazione("RIGHE", id.toInt(), 1, "7.00", "NULL");
+    EXPECT_EQ(Resoconto(doc().CalcolaImportiTotaliFattura(id, true)), "sì");
+    EXPECT_EQ(totali("FATTURE", id.toInt()), "7.00 7.00 NULL | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL");
+    esegui("INSERT INTO FATTURE (ID, DATAFATTURA, TIPOFATT) VALUES (900, '2025-03-10', 'STD UNO')");
+    rinfresca();
+    EXPECT_TRUE(doc().AssegnaNumeroDocumento("900", TipoFattura));
+    EXPECT_EQ(testo("SELECT NFATTURA FROM FATTURE WHERE ID=900"), "00002");
+    VerificaCopione();
 }
 
 TEST_F(TotaliTest, DatiNonValidi)

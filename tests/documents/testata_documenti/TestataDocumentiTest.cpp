@@ -731,3 +731,65 @@ TEST_F(TestataDocumenti, ScritturaFallita)
 }
 
 } // namespace
+
+namespace {
+
+// The header's save fails at each of its writes in turn (the engine refusing
+// the Nth statement): the archive holds the document as before the save,
+// never a part of it; the save without a failure writes it whole, the stamp
+// duty the settings ask for and the totals that count it.
+TEST_F(TestataDocumenti, GuastoTraLeScrittureDelSalvataggio)
+{
+    impostazione("BolloObbligatorio", "1");
+    impostazione("MinBollo", "77,47");
+    impostazione("ValBollo", "2");
+    const QString comeDocumento = "UPDATE FATTURE SET CODICECLIENTE='C1', FLAG1=NULL, TOTALEIMPORTI=100, "
+                                  "TOTALEFATTURA=100 WHERE ID=50";
+    documento(TipoFattura, 50, "2025-03-10", "00009");
+    esegui("INSERT INTO RIGHE (IDFATTURA, NRIGA, IMPORTO) VALUES (50, 1, 100)");
+    esegui(comeDocumento);
+    rinfresca();
+    apri(TipoFattura);
+    const auto archivio = [this] {
+        return QStringList{colonna(TipoFattura, "CODICECLIENTE", "50"), colonna(TipoFattura, "FLAG1", "50"),
+                           colonna(TipoFattura, "TOTALEIMPORTI", "50"), colonna(TipoFattura, "TOTALEFATTURA", "50"),
+                           QString::number(righe(TipoFattura, "50"))}
+            .join(' ');
+    };
+    const QString prima = QStringLiteral("C1 NULL 100.00 100.00 1");
+    const QString dopo = QStringLiteral("C´2 2.00 100.00 102.00 1");
+    ASSERT_EQ(archivio(), prima);
+
+    IBTransaction *tr = tx()->IBTransaction1();
+    int scritte = 0, guasto = 0;
+    tr->DopoScrittura = [&] {
+        if (++scritte == guasto)
+            throw IBError(QStringLiteral("guasto simulato"), -901, {});
+    };
+    const auto salva = [&](int n) {
+        scritte = 0;
+        guasto = n;
+        ASSERT_TRUE(finestra->Edita("50"));
+        compila("C´2", "P2", "");
+        f->ButtonMemorizza->click();
+        VerificaCopione();
+    };
+    // the writes of the save, counted on a save that goes through
+    salva(0);
+    const int tutte = scritte;
+    EXPECT_EQ(archivio(), dopo);
+    ASSERT_GE(tutte, 3) << "the header, the stamp and the totals at least";
+    for (int n = 1; n <= tutte; ++n) {
+        SCOPED_TRACE(n);
+        esegui(comeDocumento);
+        rinfresca();
+        copione->Messaggio("Errore interno: impossibile memorizzare le modifiche");
+        salva(n);
+        EXPECT_EQ(finestra->Stato, 2) << "the edit goes on";
+        EXPECT_EQ(archivio(), prima);
+        finestra->Annulla();
+    }
+    tr->DopoScrittura = nullptr;
+}
+
+} // namespace

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include "Parti.h"
 #include "ServerFirebird.h"
@@ -60,6 +62,58 @@ const bool g_salva = RegistraModo("salva", [](CanalePostazione &c) {
     } catch (const IBError &e) {
         c.Rispondi("ERRORE", e.Messaggio().simplified());
     }
+});
+
+// The other workstation writes and holds its write: "ESITO" "TENUTO" (or
+// "RIFIUTATO" when the engine refuses it at once), then, at the next line it
+// reads, commits and answers "ESITO" "FATTO".
+const bool g_tieni = RegistraModo("tieni", [](CanalePostazione &c) {
+    IBDatabase db;
+    db.DatabaseName = c.argomenti.value(0);
+    db.Params = {"user_name=" + UtenteServer(), "password=" + PasswordServer()};
+    db.Open();
+    IBTransaction tr(nullptr, &db);
+    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    IBQuery q(nullptr, &db, &tr);
+    q.SQL = {c.argomenti.value(1)};
+    GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
+    try {
+        q.ExecSQL();
+    } catch (const IBError &) {
+        c.Rispondi("ESITO", "RIFIUTATO");
+        return;
+    }
+    c.Rispondi("ESITO", "TENUTO");
+    c.Leggi();
+    g.Conferma();
+    c.Rispondi("ESITO", "FATTO");
+});
+
+// A third party that updates the newest invoice's header again and again,
+// each update committed at once (a refused one skipped), until the file
+// named by the second argument exists; then "ESITO" and the updates made.
+const bool g_aggiorna = RegistraModo("aggiorna", [](CanalePostazione &c) {
+    IBDatabase db;
+    db.DatabaseName = c.argomenti.value(0);
+    db.Params = {"user_name=" + UtenteServer(), "password=" + PasswordServer()};
+    db.Open();
+    int fatti = 0;
+    while (!QFile::exists(c.argomenti.value(1))) {
+        IBTransaction tr(nullptr, &db);
+        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = {"UPDATE FATTURE SET CODICECLIENTE='C2' WHERE ID=(SELECT MAX(ID) FROM FATTURE)"};
+        try {
+            GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
+            q.ExecSQL();
+            g.Conferma();
+            ++fatti;
+        } catch (const IBError &) {
+            // held by its creator, or saved meanwhile: the next round
+        }
+        QThread::msleep(2);
+    }
+    c.Rispondi("ESITO", QString::number(fatti));
 });
 
 // One window that edits a table through the edit protocol, as the operator
@@ -286,13 +340,18 @@ TEST_F(EditazioneConcorrente, FinestraSulContestoDelChiamanteLeggeIlCommittatoOr
 }
 
 // The same windows on a caller's context whose snapshot began before the
-// other workstation's save: the first save meets the change and shows the row
-// as it is now; the second writes, in a transaction of the edit's own, and the
-// caller's snapshot is left running under it.
+// other workstation's save: the edit shows the row as committed now, so its
+// save writes at once, in a transaction of the save's own, and the caller's
+// snapshot is left running under it. A save that meets another
+// workstation's write still pending on the row says so once; once that
+// write is committed the next save writes. On the invoice's window a new
+// document follows, held by its creator and given up without a word.
 TEST_F(EditazioneConcorrente, SulContestoDelChiamanteLaSecondaProvaScrive)
 {
     salvaAltrove("INSERT INTO TIMBMUL (CODICE, TITOLO, TIMBRO1, TIMBRO2, TIMBRO3) VALUES ('5', 'TITOLO VECCHIO', '0', "
                  "'0', '0')");
+    salvaAltrove(
+        "INSERT INTO TIMBMUL (CODICE, TITOLO, TIMBRO1, TIMBRO2, TIMBRO3) VALUES ('6', 'ALTRO', '0', '0', '0')");
     struct Finestra {
         const char *nome;
         QString salvaAltra, altraScrive, lettura, vecchia;
@@ -301,13 +360,18 @@ TEST_F(EditazioneConcorrente, SulContestoDelChiamanteLaSecondaProvaScrive)
         std::function<QPushButton *(TFormCuravel *, const char *)> pulsante;
         std::function<QLineEdit *(TFormCuravel *)> campo;
         std::function<StatoEdit(TFormCuravel *)> stato;
-        QString prima = QStringLiteral("PRIMA PROVA"), seconda = QStringLiteral("SECONDA PROVA");
+        Blocco blocco;
+        QString altraChiave;
+        QString tenuta; // the other workstation's write, pending while this one saves
+        QString prima, seconda, terza;
     };
     const Scheda &clienti = kSchede[0], &fatture = kSchede[2];
     const Finestra finestre[] = {
         {"clienti, scelta dell'agenda", clienti.salvaAltra, clienti.altraScrive, clienti.lettura, "VIA VECCHIA",
          [](TDataModuleCuravelF **dm) { return new TClientiForm(nullptr, dm); }, clienti.posiziona, clienti.pulsante,
-         clienti.campo, clienti.stato},
+         clienti.campo, clienti.stato, Blocco::Clienti, "0000002",
+         "UPDATE CLIENTI SET INDIRIZZO='VIA TENUTA' WHERE CODICE='0000001'", "PRIMA PROVA", "SECONDA PROVA",
+         "TERZA PROVA"},
         {"timbri, scelta della fattura", "UPDATE TIMBMUL SET TITOLO='TITOLO NUOVO' WHERE CODICE='5'", "TITOLO NUOVO",
          "SELECT TITOLO FROM TIMBMUL WHERE CODICE='5'", "TITOLO VECCHIO",
          [](TDataModuleCuravelF **dm) { return new TTimbMulForm(nullptr, dm, "1", 0); },
@@ -318,15 +382,18 @@ TEST_F(EditazioneConcorrente, SulContestoDelChiamanteLaSecondaProvaScrive)
                                              : t->FrameTimbMulEdit2_1->ButtonMemorizza;
          },
          [](TFormCuravel *f) { return static_cast<TTimbMulForm *>(f)->FrameTimbMulEdit2_1->EditTitolo; },
-         [](TFormCuravel *f) { return static_cast<TTimbMulForm *>(f)->StatoEditazione(); }},
+         [](TFormCuravel *f) { return static_cast<TTimbMulForm *>(f)->StatoEditazione(); }, Blocco::TimbMul, "6",
+         "UPDATE TIMBMUL SET TITOLO='TITOLO TENUTO' WHERE CODICE='5'", "PRIMA PROVA", "SECONDA PROVA", "TERZA PROVA"},
         {"fattura aperta dall'agenda", fatture.salvaAltra, fatture.altraScrive, fatture.lettura, "C1",
          [](TDataModuleCuravelF **dm) { return new TFattureForm(nullptr, dm, TipoFattura); }, fatture.posiziona,
-         fatture.pulsante, fatture.campo, fatture.stato, fatture.prima, fatture.seconda},
+         fatture.pulsante, fatture.campo, fatture.stato, Blocco::Fatture, "2",
+         "UPDATE FATTURE SET CODICECLIENTE='C1' WHERE ID=1", "C3", "C4", "C5"},
     };
     for (const Finestra &w : finestre) {
         SCOPED_TRACE(w.nome);
         ContestoFinestra chiamante(1);
-        IBTransaction *tr = (*chiamante.CellaDataModule)->TabX()->IBTransaction1();
+        TDataModuleCuravelF *dm = *chiamante.CellaDataModule;
+        IBTransaction *tr = dm->TabX()->IBTransaction1();
         RiavviaTransazione(tr);
         const auto nelChiamante = [tr, &w] {
             IBQuery q(nullptr, tr->DefaultDatabase(), tr);
@@ -343,22 +410,55 @@ TEST_F(EditazioneConcorrente, SulContestoDelChiamanteLaSecondaProvaScrive)
         clic(w.pulsante(f.get(), "Edita"));
         ASSERT_EQ(w.stato(f.get()), StatoEdit::Editazione);
         EXPECT_EQ(w.campo(f.get())->text(), w.altraScrive);
-
         w.campo(f.get())->setText(w.prima);
+        clic(w.pulsante(f.get(), "Memorizza"));
+        VerificaCopione();
+        ASSERT_EQ(w.stato(f.get()), StatoEdit::Consultazione);
+        EXPECT_EQ(ValoreServer(inst.archivio, w.lettura).toString(), w.prima);
+
+        // another workstation's write pending on the row as this one saves
+        clic(w.pulsante(f.get(), "Edita"));
+        ASSERT_EQ(w.stato(f.get()), StatoEdit::Editazione);
+        ASSERT_TRUE(dm->CheckLock(w.blocco, {w.altraChiave}, true));
+        ASSERT_TRUE(dm->CheckLock(w.blocco, {w.altraChiave}, false));
+        Postazione altra("tieni", {srv().NomeDatabase(inst.archivio), w.tenuta});
+        ASSERT_EQ(altra.Attendi("ESITO"), "TENUTO");
+        w.campo(f.get())->setText(w.seconda);
         copione->Messaggio(ModificatoDaAltri);
         clic(w.pulsante(f.get(), "Memorizza"));
         VerificaCopione();
         ASSERT_EQ(w.stato(f.get()), StatoEdit::Editazione);
-        EXPECT_EQ(w.campo(f.get())->text(), w.altraScrive);
+        altra.Scrivi("CONFERMA");
+        EXPECT_EQ(altra.Attendi("ESITO"), "FATTO");
+        EXPECT_TRUE(altra.Termina());
 
-        w.campo(f.get())->setText(w.seconda);
+        w.campo(f.get())->setText(w.terza);
         clic(w.pulsante(f.get(), "Memorizza"));
         VerificaCopione();
         EXPECT_EQ(w.stato(f.get()), StatoEdit::Consultazione);
-        EXPECT_EQ(ValoreServer(inst.archivio, w.lettura).toString(), w.seconda);
+        EXPECT_EQ(ValoreServer(inst.archivio, w.lettura).toString(), w.terza);
         // the caller's snapshot still runs: nothing ended it under the caller
         EXPECT_TRUE(tr->InTransaction());
         EXPECT_EQ(nelChiamante(), w.vecchia);
+
+        if (w.blocco != Blocco::Fatture)
+            continue;
+        // a new document after the saves: held by its creator, given up without a word
+        salvaAltrove(
+            QStringLiteral("SET GENERATOR %1 TO 100").arg(QLatin1String(Descrittore(TipoFattura)->generatoreId)));
+        clic(Parte<TFrameFattureEdit1>(f.get(), "FrameFattureEdit1_1")->ButtonNuovo);
+        VerificaCopione();
+        ASSERT_EQ(w.stato(f.get()), StatoEdit::Inserimento);
+        const QString nuovo = ValoreServer(inst.archivio, "SELECT MAX(ID) FROM FATTURE").toString();
+        Postazione prova(
+            "tieni", {srv().NomeDatabase(inst.archivio), "UPDATE FATTURE SET CODICECLIENTE='C2' WHERE ID=" + nuovo});
+        EXPECT_EQ(prova.Attendi("ESITO"), "RIFIUTATO") << "the new document is held by its creator";
+        EXPECT_TRUE(prova.Termina());
+        clic(Parte<TFrameFattureEdit2>(f.get(), "FrameFattureEdit2_1")->ButtonAnnulla);
+        VerificaCopione();
+        EXPECT_EQ(w.stato(f.get()), StatoEdit::Consultazione);
+        EXPECT_FALSE(ValoreServer(inst.archivio, "SELECT ID FROM FATTURE WHERE ID=" + nuovo).isValid())
+            << "the last number goes, and the next document takes it";
     }
 }
 
@@ -385,4 +485,60 @@ TEST_F(EditazioneConcorrente, RicercaMostraIlClienteAggiuntoAltrove)
     EXPECT_EQ(clienti->CodiceRiga(), "0000009");
     EXPECT_EQ(clienti->QueryClienti->FieldByName("INDIRIZZO").AsString(), "VIA NUOVA");
     chiudi(f);
+}
+
+// Two invoice windows (the agenda's, each on a context of its own) insert 30
+// documents each while a third party updates the newest header again and
+// again: every save ends written, whole (its stamp duty and the total that
+// counts it), after at most the warning of another operator's change; never
+// an internal error; the numbers run without gaps.
+TEST_F(EditazioneConcorrente, DueFinestreInserisconoMentreUnTerzoAggiorna)
+{
+    salvaAltrove(QStringLiteral("SET GENERATOR %1 TO 100").arg(QLatin1String(Descrittore(TipoFattura)->generatoreId)));
+    QTemporaryDir cartella;
+    const QString fine = cartella.filePath("fine");
+    Postazione terzo("aggiorna", {srv().NomeDatabase(inst.archivio), fine});
+    ContestoFinestra a(1), b(1);
+    const std::unique_ptr<TFattureForm> fa(new TFattureForm(nullptr, a.CellaDataModule, TipoFattura));
+    const std::unique_ptr<TFattureForm> fb(new TFattureForm(nullptr, b.CellaDataModule, TipoFattura));
+    constexpr int Documenti = 30;
+    int salvataggi = 0;
+    for (int i = 0; i < Documenti; ++i) {
+        for (TFattureForm *f : {fa.get(), fb.get()}) {
+            SCOPED_TRACE(i);
+            f->show();
+            clic(Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonNuovo);
+            ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
+            auto *e2 = Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1");
+            // a writer that takes no lock may meet each try: the operator tries again
+            for (int prova = 0; prova < 100 && f->StatoEditazione() != StatoEdit::Consultazione; ++prova) {
+                e2->EditCodiceCliente->setText(f == fa.get() ? "C3" : "C4");
+                e2->EditValBolloT0->setText("2");
+                clic(e2->ButtonMemorizza);
+                ++salvataggi;
+            }
+            ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
+        }
+    }
+    QFile(fine).open(QIODevice::WriteOnly);
+    EXPECT_NE(terzo.Attendi("ESITO", 60000), "0");
+    EXPECT_TRUE(terzo.Termina());
+    // each save that met the third party's write told it once, plainly
+    for (const QString &m : copione->Mostrati())
+        EXPECT_EQ(m, ModificatoDaAltri);
+    EXPECT_EQ(copione->Mostrati().size(), salvataggi - 2 * Documenti);
+    copione->Azzera();
+
+    const int anno = QDate::currentDate().year();
+    const QString documenti = QStringLiteral(" FROM FATTURE WHERE ANNONUMERO=%1").arg(anno);
+    EXPECT_EQ(ValoreServer(inst.archivio, "SELECT COUNT(*)" + documenti).toInt(), 2 * Documenti);
+    EXPECT_EQ(ValoreServer(inst.archivio, "SELECT MAX(NFATTURA)" + documenti).toString(),
+              QString::number(2 * Documenti).rightJustified(5, '0'));
+    EXPECT_EQ(ValoreServer(inst.archivio, "SELECT COUNT(DISTINCT NFATTURA)" + documenti).toInt(), 2 * Documenti);
+    EXPECT_EQ(ValoreServer(inst.archivio, "SELECT COUNT(*)" + documenti +
+                                              " AND (FLAG1 IS DISTINCT FROM 2 OR "
+                                              "TOTALEFATTURA IS DISTINCT FROM 2)")
+                  .toInt(),
+              0)
+        << "a document saved in part";
 }
