@@ -691,17 +691,6 @@ int decimaliScritti(const QString &testo)
     return int(fine - punto - 1);
 }
 
-QString elencoCampi(const std::vector<std::pair<QString, qint64>> &conti, qint64 &totale)
-{
-    QStringList campi;
-    totale = 0;
-    for (const auto &[nome, n] : conti) {
-        totale += n;
-        campi << nome + " (" + QString::number(n) + ')';
-    }
-    return campi.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 // An operation on the import query; a failure shows its statement.
@@ -754,10 +743,8 @@ void TImportDatiForm::Importazione::apriSorgente(const QString &lavoro)
     QString motivo;
     if (paradox && f.CheckTabellaPX(PercorsoParadox(lavoro, inImport.Percorso), inImport.Nome, &motivo)) {
         sorgente = std::make_unique<SorgenteParadox>(f.TableBDE1);
-        if (!f.TableBDE1.CodepageConosciuta())
-            f.Riga("Attenzione: la tabella " + inImport.Nome + " indica la code page " +
-                   QString::number(f.TableBDE1.Codepage()) +
-                   ", che non è conosciuta: i suoi testi sono letti come code page 1252");
+        if (const QString avviso = AvvisoCodepage(f.TableBDE1, inImport.Nome); !avviso.isEmpty())
+            f.Riga(avviso);
     } else if (paradox) {
         // the list saw the file, the run cannot read it: the reason goes with the line
         f.fallimento(
@@ -958,19 +945,13 @@ void TImportDatiForm::Importazione::concludi()
                    " record.");
         qint64 totale = 0;
         if (!arrotondati.empty()) {
-            const QString campi = elencoCampi(arrotondati, totale);
+            const QString campi = ElencoCampiContati(arrotondati, totale);
             f.Riga("Attenzione: " + QString::number(totale) +
                    " importi arrotondati ai decimali della colonna di destinazione, nei campi " + campi);
         }
-        if (paradox && sorgente) {
-            const QString campi = elencoCampi(f.TableBDE1.ByteNonDecodificati(), totale);
-            if (totale > 0)
-                f.Riga("Attenzione: " + QString::number(totale) + " byte che la code page della tabella " +
-                       f.inImport_.Nome +
-                       " non definisce, importati come carattere sostitutivo (U+FFFD), "
-                       "nei campi " +
-                       campi);
-        }
+        if (paradox && sorgente)
+            if (const QString avviso = AvvisoByteNonDecodificati(f.TableBDE1, f.inImport_.Nome); !avviso.isEmpty())
+                f.Riga(avviso);
         f.Riga(QString());
     }
     if (esito && !m.testata.isEmpty())

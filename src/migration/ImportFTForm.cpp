@@ -502,6 +502,8 @@ void TImportFTForm::ButtonImportaClick()
         Riga("Impossibile accedere alla tabella " + l + "FATTURE\\FATTURE.DB");
         return;
     }
+    if (const QString avviso = AvvisoCodepage(TabFatture, QStringLiteral("FATTURE")); !avviso.isEmpty())
+        Riga(avviso);
     std::vector<int> righe;
     QString motivo;
     try {
@@ -511,8 +513,11 @@ void TImportFTForm::ButtonImportaClick()
         if (!ApriTabellaVecchia(TabBDE1, l + "FATTURE\\RIGHE\\", QStringLiteral("RIGHE.DB"),
                                 {QStringLiteral("CodiceFattura")}, codiciScelti(TabFatture, righe)))
             motivo = "Impossibile accedere alla tabella " + l + "FATTURE\\RIGHE\\RIGHE.DB";
-        else
+        else {
             TabBDE1.SetIndice(QStringLiteral("Fattura"), {QStringLiteral("CodiceFattura"), QStringLiteral("NRiga")});
+            if (const QString avviso = AvvisoCodepage(TabBDE1, QStringLiteral("RIGHE")); !avviso.isEmpty())
+                Riga(avviso);
+        }
     } catch (const ParadoxError &e) {
         motivo = e.Messaggio();
     }
@@ -668,6 +673,10 @@ bool TImportFTForm::fase1(const std::vector<int> &righe, bool &corsa)
     TabBDE1.CancelRange();
     Riga(QStringLiteral("Fine importazione fatture"));
     Riga("Importate " + QString::number(contatore) + " fatture su " + QString::number(totale) + " rilevate");
+    for (const auto &[tabella, nome] :
+         {std::pair{&TabFatture, QStringLiteral("FATTURE")}, {&TabBDE1, QStringLiteral("RIGHE")}})
+        if (const QString avviso = AvvisoByteNonDecodificati(*tabella, nome); !avviso.isEmpty())
+            Riga(avviso);
     if (!esito) {
         corsa = false;
         return false;

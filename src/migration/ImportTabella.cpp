@@ -712,4 +712,33 @@ const MembroImport &MembroRICHIAMI()
     return m;
 }
 
+QString ElencoCampiContati(const std::vector<std::pair<QString, qint64>> &conti, qint64 &totale)
+{
+    QStringList campi;
+    totale = 0;
+    for (const auto &[nome, n] : conti) {
+        totale += n;
+        campi << nome + " (" + QString::number(n) + ')';
+    }
+    return campi.join(QStringLiteral(", "));
+}
+
+QString AvvisoCodepage(const TabellaParadox &t, const QString &tabella)
+{
+    if (t.CodepageConosciuta())
+        return {};
+    return "Attenzione: la tabella " + tabella + " indica la code page " + QString::number(t.Codepage()) +
+           ", che non è conosciuta: i suoi testi sono letti come code page 1252";
+}
+
+QString AvvisoByteNonDecodificati(const TabellaParadox &t, const QString &tabella)
+{
+    qint64 totale = 0;
+    const QString campi = ElencoCampiContati(t.ByteNonDecodificati(), totale);
+    if (totale == 0)
+        return {};
+    return "Attenzione: " + QString::number(totale) + " byte che la code page della tabella " + tabella +
+           " non definisce, importati come carattere sostitutivo (U+FFFD), nei campi " + campi;
+}
+
 } // namespace curavel

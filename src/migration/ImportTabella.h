@@ -146,4 +146,12 @@ const MembroImport &MembroINTFATT();
 const MembroImport &MembroINTFAT2();
 const MembroImport &MembroTIMBMUL();
 
+// Counts by field as the log shows them: "NOME (n), ...", their sum in totale.
+QString ElencoCampiContati(const std::vector<std::pair<QString, qint64>> &conti, qint64 &totale);
+// The log's warnings on a table read through the Paradox layer: a code page
+// the layer does not know (read as 1252), and the bytes its code page leaves
+// undefined, imported as U+FFFD; empty when there is nothing to say.
+QString AvvisoCodepage(const TabellaParadox &t, const QString &tabella);
+QString AvvisoByteNonDecodificati(const TabellaParadox &t, const QString &tabella);
+
 } // namespace curavel

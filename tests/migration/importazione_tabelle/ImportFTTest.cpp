@@ -1,6 +1,7 @@
 // The old-invoice import by range: the proposed range, the run of its four
 // phases driven from the window, whole invoices only on a failure or a
 // cancellation, and the deletion of a range.
+#include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTimer>
@@ -197,6 +198,33 @@ TEST_F(ImportFT, CorsaCompleta)
     const qint64 id2 = numero("SELECT ID FROM FATTURE WHERE NFATTURA='2'");
     EXPECT_EQ(righe("SELECT IDFATTURA, NRIGA, DESCRIZIONE, PREZZOUNITARIO FROM RIGHE ORDER BY NRIGA"),
               (QList<QVariantList>{{id2, 1, "Visita d´ingresso", 10.25}, {id2, 2, "Controllo", 10.5}}));
+}
+
+// A byte the old table's code page leaves undefined is one U+FFFD in the
+// imported line, the characters after it stay, and the summary counts it.
+TEST_F(ImportFT, ByteNonDefinitiContatiNelRiepilogo)
+{
+    tabelle({testata(2, QDate(2020, 1, 11), "2")}, {riga(2, 1, "~A~~Visita")});
+    const QString file = vecchia->File("FATTURE\\RIGHE\\", "RIGHE.DB");
+    QFile righeDB(file);
+    ASSERT_TRUE(righeDB.open(QIODevice::ReadWrite));
+    QByteArray contenuto = righeDB.readAll();
+    ASSERT_EQ(contenuto.count("~A~~"), 1);
+    contenuto.replace("~A~~", "\x81\xb0\x80\xb4");
+    righeDB.seek(0);
+    righeDB.write(contenuto);
+    righeDB.close();
+    apri();
+    intervallo("01/01/2020", "31/12/2020");
+    copione->Messaggio("Importare le 1 fatture individuate?", mrYes);
+    copione->Messaggio("Elaborazione completata");
+    QTest::mouseClick(f->ButtonImporta, Qt::LeftButton);
+    VerificaCopione();
+    EXPECT_TRUE(memo().contains("Attenzione: 1 byte che la code page della tabella RIGHE non definisce, importati "
+                                "come carattere sostitutivo (U+FFFD), nei campi Descrizione (1)"))
+        << memo().join('\n').toStdString();
+    EXPECT_EQ(righe("SELECT DESCRIZIONE FROM RIGHE"),
+              (QList<QVariantList>{{QString(QChar(0xFFFD)) + QString::fromUtf8("°€´Visita")}}));
 }
 
 TEST_F(ImportFT, NumeriConfrontatiComeTesto)
