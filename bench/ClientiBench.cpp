@@ -78,7 +78,9 @@ void BM_RegistroPosizionato(benchmark::State &state)
             state.SkipWithError("cliente non trovato");
             break;
         }
-        inst.sql = f->QueryClienti->TestoSQL().toUtf8();
+        // the statement as it ran, its values written in: the list opens on the
+        // client's row, and the bare fetch reads the same rows
+        inst.sql = f->QueryClienti->TestoConValori().toUtf8();
         f.reset();
         state.SetIterationTime(tempo);
     }
