@@ -46,6 +46,23 @@ QString Componi(const QString &testo, const std::vector<std::pair<QString, QStri
 
 namespace {
 
+// A text's lines broken between words at the given width; a word wider than
+// the width stands alone on its line.
+void aCapoPerParole(const QString &testo, const QFontMetricsF &fm, double larghezza, QStringList &linee)
+{
+    QString linea;
+    for (const QString &parola : testo.split(' ', Qt::SkipEmptyParts)) {
+        const QString prova = linea.isEmpty() ? parola : linea + ' ' + parola;
+        if (linea.isEmpty() || fm.horizontalAdvance(prova) <= larghezza)
+            linea = prova;
+        else {
+            linee << linea;
+            linea = parola;
+        }
+    }
+    linee << linea;
+}
+
 // A cell's text, whole when it can be: a text wider than its cell is drawn in
 // a smaller font, down to two thirds of the cell's own, and only then cut.
 void testoCella(QPainter &p, QPaintDevice *dispositivo, const QRectF &r, const QString &testo, Qt::Alignment a,
@@ -495,17 +512,7 @@ QStringList Tabellare::lineeColonna(size_t k, const QString &testo) const
     if (fm.horizontalAdvance(testo) <= larghezza)
         return {testo};
     QStringList linee;
-    QString linea;
-    for (const QString &parola : testo.split(' ', Qt::SkipEmptyParts)) {
-        const QString prova = linea.isEmpty() ? parola : linea + ' ' + parola;
-        if (linea.isEmpty() || fm.horizontalAdvance(prova) <= larghezza)
-            linea = prova;
-        else {
-            linee << linea;
-            linea = parola;
-        }
-    }
-    linee << linea;
+    aCapoPerParole(testo, fm, larghezza, linee);
     return linee;
 }
 
@@ -529,19 +536,8 @@ QStringList Tabellare::lineeNota(const std::vector<QString> &riga) const
     const double larghezza = pagina.width() - 2 * margine;
     const QFontMetricsF fm(normale, dispositivo);
     QStringList linee;
-    for (const QString &paragrafo : testo.split('\n')) {
-        QString linea;
-        for (const QString &parola : paragrafo.split(' ', Qt::SkipEmptyParts)) {
-            const QString prova = linea.isEmpty() ? parola : linea + ' ' + parola;
-            if (linea.isEmpty() || fm.horizontalAdvance(prova) <= larghezza)
-                linea = prova;
-            else {
-                linee << linea;
-                linea = parola;
-            }
-        }
-        linee << linea;
-    }
+    for (const QString &paragrafo : testo.split('\n'))
+        aCapoPerParole(paragrafo, fm, larghezza, linee);
     return linee;
 }
 
