@@ -156,12 +156,8 @@ TTimbMulForm::~TTimbMulForm()
         disconnect(GridTimbMul->Modello(), nullptr, frame, nullptr);
         disconnect(GridTimbMul->selectionModel(), nullptr, frame, nullptr);
     }
-    GridTimbMul->DatabaseImpostazioni = nullptr;
-    try {
-        GridTimbMul->SetSorgenteDati(nullptr);
-    } catch (const IBError &) {
-        // only the grid's options are read again, for a window that goes
-    }
+    // nothing read on the way out: the archive may be closed or gone, and a
+    // failure here (a database error, memory) would end the program
     GridTimbMul->Modello()->SetQuery(nullptr);
 }
 
