@@ -395,7 +395,9 @@ static bool creaTabelle(TStApp1Form *f, ModoStampaAppuntamenti modo)
     GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
     try {
         CreaTestateStampaAppuntamenti(t->IBDatabase1(), tr, modo, f->TabellaTestate);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         g.Annulla();
         return fallita(
             QStringLiteral("Errore interno durante la creazione della tabella di appoggio testate per la stampa"));
@@ -403,7 +405,9 @@ static bool creaTabelle(TStApp1Form *f, ModoStampaAppuntamenti modo)
     try {
         CreaRigheStampaAppuntamenti(t->IBDatabase1(), tr, modo, f->TabellaRighe);
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         g.Annulla();
         return fallita(
             QStringLiteral("Errore interno durante la creazione della tabella di appoggio righe per la stampa"));
@@ -471,7 +475,9 @@ bool TStApp1Form::PopolaTabelleStampaModo1()
         RiversaStampaProfessionista(t->IBDatabase1(), Transazione2, {TabellaTestate, TabellaRighe}, s);
         g.Conferma();
         return true;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         return fallita(ErroreRiversamento);
     }
 }
@@ -493,7 +499,9 @@ bool TStApp1Form::PopolaTabelleStampaModo2()
         RiversaStampaGiornata(t->IBDatabase1(), Transazione2, {TabellaTestate, TabellaRighe}, s);
         g.Conferma();
         return true;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         return fallita(ErroreRiversamento);
     }
 }

@@ -246,6 +246,8 @@ void TStAppPForm::costruisci()
     TTabXForm *tx = TabX();
     QueryAnteprima = new IBQuery(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
     QueryAnteprima->setObjectName(QStringLiteral("QueryAnteprima"));
+    // the times as the agenda shows them, without seconds
+    ImpostaFormatoOra(QueryAnteprima, {QStringLiteral("ORA")});
     QueryClienti = new IBQuery(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
     QueryClienti->setObjectName(QStringLiteral("QueryClienti"));
 
@@ -712,6 +714,8 @@ void TStAppPForm::EseguiRicerca()
     for (int i = 0; i < SourceAnteprima->columnCount(); ++i)
         GridAnteprima->setColumnHidden(i, (selez >= 0 && i >= selez) || i == SourceAnteprima->ColonnaPerNome("ID") ||
                                               i == SourceAnteprima->ColonnaPerNome("CODICESTANZA"));
+    // each column as wide as the rows in sight need: a service's name whole while the grid has room
+    GridAnteprima->resizeColumnsToContents();
     if (SourceAnteprima->rowCount() > 0)
         GridAnteprima->setCurrentIndex(SourceAnteprima->index(0, 0));
 }

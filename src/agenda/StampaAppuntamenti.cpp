@@ -106,46 +106,105 @@ public:
         return ore;
     }
 
-    // 2. the grid of times, 30 to a page
+    // 2. what each time holds, read from the day at once: the five's rows of
+    // the day and their weekly templates' slots on that weekday, each by
+    // room, and the other professionals' bookings
+    void LeggiGiornata()
+    {
+        q_.SQL = {"SELECT A.CODICEPROFESSIONISTA,B.ORA," + stanza_ + ",",
+                  QStringLiteral("B.CODICEPRESTAZIONE,B.COGNOMENOME,B.CODICECLIENTE"),
+                  QStringLiteral("FROM AGETEST A JOIN AGERIG B ON"),
+                  QStringLiteral("(A.ID=B.IDSCHEDA)"),
+                  QStringLiteral("LEFT JOIN STANZE C ON"),
+                  QStringLiteral("(B.CODICESTANZA=C.CODICE)"),
+                  QStringLiteral("WHERE (A.DATA=:GIORNO)"),
+                  condizioneProfessionisti(p_, QStringLiteral("A")),
+                  QStringLiteral("ORDER BY B.CODICESTANZA")};
+        q_.SetParam(QStringLiteral("GIORNO"), giorno_);
+        legaProfessionisti(q_, p_);
+        for (q_.Open(); !q_.Eof(); q_.Next()) {
+            const Chiave k{q_.Fields(0).AsString(), q_.Fields(1).AsTime()};
+            const QString stanza = q_.Fields(2).AsString();
+            // the first room's row at a time; a booked one before any free one
+            libere_.emplace(k, stanza);
+            if (!q_.Fields(3).IsNull() && !q_.Fields(5).IsNull())
+                prenotate_.emplace(k, Prenotata{stanza, q_.Fields(3).Value(), q_.Fields(4).AsString()});
+        }
+        q_.Close();
+
+        q_.SQL = {QStringLiteral("SELECT A.CODICEPROFESSIONISTA,A.ORA,"),
+                  coloriSuSt_ ? QStringLiteral("COALESCE(B.LETTERAST,A.CODICESTANZA) AS STANZA")
+                              : QStringLiteral("A.CODICESTANZA AS STANZA"),
+                  QStringLiteral("FROM SETTB A LEFT JOIN STANZE B ON"),
+                  QStringLiteral("(A.CODICESTANZA=B.CODICE)"),
+                  QStringLiteral("WHERE (A.GIORNO=:GIORNOSETT)"),
+                  condizioneProfessionisti(p_, QStringLiteral("A")),
+                  QStringLiteral("ORDER BY A.CODICESTANZA")};
+        q_.SetParam(QStringLiteral("GIORNOSETT"), codiceGiorno_);
+        legaProfessionisti(q_, p_);
+        for (q_.Open(); !q_.Eof(); q_.Next())
+            settimana_.emplace(Chiave{q_.Fields(0).AsString(), q_.Fields(1).AsTime()}, q_.Fields(2).AsString());
+        q_.Close();
+
+        // up to two further professionals busy at each time
+        QStringList esclusi = p_;
+        if (!professionistaNote_.isEmpty())
+            esclusi << professionistaNote_;
+        q_.SQL = {QStringLiteral("SELECT A.CODICEPROFESSIONISTA,B.ORA,"), stanza_};
+        q_.SQL << prenotati_ << QStringLiteral("AND(A.CODICEPROFESSIONISTA IS NOT NULL)");
+        for (int i = 0; i < esclusi.size(); ++i)
+            q_.SQL << QStringLiteral("AND(A.CODICEPROFESSIONISTA<>:X%1)").arg(i + 1);
+        q_.SQL << QStringLiteral("ORDER BY A.CODICEPROFESSIONISTA,STANZA");
+        q_.SetParam(QStringLiteral("GIORNO"), giorno_);
+        for (int i = 0; i < esclusi.size(); ++i)
+            q_.SetParam(QStringLiteral("X%1").arg(i + 1), esclusi[i]);
+        for (q_.Open(); !q_.Eof(); q_.Next())
+            if (auto &a = altri_[q_.Fields(1).AsTime()]; a.size() < 2)
+                a.emplace_back(q_.Fields(0).AsString(), q_.Fields(2).AsString());
+        q_.Close();
+    }
+
+    // 3. the grid of times, 30 to a page, each row written once with its cells
     void ScriviGriglia(const std::vector<QTime> &ore)
     {
-        for (const QTime &ora : ore) {
+        QStringList colonne{QStringLiteral("NPAGINA"), QStringLiteral("NRIGA"), QStringLiteral("ORA")};
+        for (int n = 1; n <= 7; ++n)
+            colonne << QStringLiteral("STANZA%1").arg(n)
+                    << (n <= 5 ? QStringList{QStringLiteral("PAZIENTE%1").arg(n),
+                                             QStringLiteral("PRESTAZIONE%1").arg(n), QStringLiteral("STATUS%1").arg(n)}
+                               : QStringList{QStringLiteral("PROFESSIONISTA%1").arg(n)});
+        scrivi_.SQL = {"INSERT INTO " + tabellaRighe_ + " (" + colonne.join(',') + ")",
+                       "VALUES(:" + colonne.join(QStringLiteral(",:")) + ")"};
+        for (const QTime &esatta : ore) {
             if (contatore_ > 30) {
                 contatore_ = 1;
                 ++pagina_;
-                scrivi_.SQL = {"INSERT INTO " + tabellaTestate_ + " (NPAGINA,DATA,",
-                               QStringLiteral("PROFESSIONISTA1,PROFESSIONISTA2,PROFESSIONISTA3,"),
-                               QStringLiteral("PROFESSIONISTA4,PROFESSIONISTA5) VALUES("),
-                               QStringLiteral(":NPAGINA,:DATA,:P1,:P2,:P3,:P4,:P5)")};
-                scrivi_.SetParam(QStringLiteral("NPAGINA"), pagina_);
-                scrivi_.SetParam(QStringLiteral("DATA"), giorno_);
-                legaProfessionisti(scrivi_, p_);
-                scrivi_.ExecSQL();
+                q_.SQL = {"INSERT INTO " + tabellaTestate_ + " (NPAGINA,DATA,",
+                          QStringLiteral("PROFESSIONISTA1,PROFESSIONISTA2,PROFESSIONISTA3,"),
+                          QStringLiteral("PROFESSIONISTA4,PROFESSIONISTA5) VALUES("),
+                          QStringLiteral(":NPAGINA,:DATA,:P1,:P2,:P3,:P4,:P5)")};
+                q_.SetParam(QStringLiteral("NPAGINA"), pagina_);
+                q_.SetParam(QStringLiteral("DATA"), giorno_);
+                legaProfessionisti(q_, p_);
+                q_.ExecSQL();
             }
-            scrivi_.SQL = {"INSERT INTO " + tabellaRighe_ + " (NPAGINA,NRIGA,ORA)",
-                           QStringLiteral("VALUES(:NPAGINA,:NRIGA,:ORA)")};
+            // the print's rows hold whole minutes: the cells are those of that minute
+            const QTime ora(esatta.hour(), esatta.minute());
+            for (const QString &c : colonne)
+                scrivi_.SetParam(c, QVariant());
             scrivi_.SetParam(QStringLiteral("NPAGINA"), pagina_);
             scrivi_.SetParam(QStringLiteral("NRIGA"), contatore_);
             scrivi_.SetParam(QStringLiteral("ORA"), Formati::OraSQL(ora));
+            for (int n = 1; n <= 5; ++n)
+                cellaProfessionista(ora, n);
+            const auto a = altri_.find(ora);
+            for (size_t i = 0; a != altri_.end() && i < a->second.size(); ++i) {
+                const QString d = QString::number(6 + int(i));
+                scrivi_.SetParam("PROFESSIONISTA" + d, a->second[i].first);
+                scrivi_.SetParam("STANZA" + d, a->second[i].second);
+            }
             scrivi_.ExecSQL();
             ++contatore_;
-        }
-    }
-
-    // 3. the cells of each time
-    void RiempiCelle()
-    {
-        QStringList orari;
-        q_.SQL = {"SELECT ORA FROM " + tabellaRighe_, QStringLiteral("ORDER BY NPAGINA,NRIGA")};
-        q_.Open();
-        for (; !q_.Eof(); q_.Next())
-            orari << q_.Fields(0).AsString();
-        q_.Close();
-        for (const QString &ora : orari) {
-            const QTime tempo = FormatiLibreria().StrToTime(ora).value_or(QTime());
-            for (int n = 1; n <= 5; ++n)
-                cellaProfessionista(ora, tempo, n);
-            altriProfessionisti(ora, tempo);
         }
     }
 
@@ -188,113 +247,34 @@ private:
     // The n-th professional's cell at a time: booked (status 1), a free slot
     // (2: a free row of the day's sheet, or of the weekly template on that
     // weekday), or neither (3).
-    void cellaProfessionista(const QString &ora, const QTime &tempo, int n)
+    void cellaProfessionista(const QTime &ora, int n)
     {
         const QString d = QString::number(n);
-        q_.SQL = {QStringLiteral("SELECT"), stanza_ + ",", QStringLiteral("B.CODICEPRESTAZIONE,B.COGNOMENOME")};
-        q_.SQL << prenotati_ << QStringLiteral("AND(A.CODICEPROFESSIONISTA=:CODICE)")
-               << QStringLiteral("AND(B.ORA=:ORA)") << QStringLiteral("ORDER BY B.CODICESTANZA");
-        q_.SetParam(QStringLiteral("GIORNO"), giorno_);
-        q_.SetParam(QStringLiteral("CODICE"), p_[n - 1]);
-        q_.SetParam(QStringLiteral("ORA"), tempo);
-        q_.Open();
-        if (!q_.Eof()) {
-            const QString nome = q_.Fields(2).AsString();
-            QStringList a{"STANZA" + d + "=:STANZA"};
-            std::map<QString, QVariant> v{{QStringLiteral("STANZA"), q_.Fields(0).AsString()},
-                                          {QStringLiteral("PRESTAZIONE"), q_.Fields(1).Value()}};
-            if (!nome.isEmpty()) {
-                a << "PAZIENTE" + d + "=:PAZIENTE";
-                v[QStringLiteral("PAZIENTE")] = nome;
-            }
-            a << "PRESTAZIONE" + d + "=:PRESTAZIONE"
-              << "STATUS" + d + "=1";
-            q_.Close();
-            aggiorna(a, ora, v);
-            return;
-        }
-        q_.Close();
-        // not booked: a free row of the day's sheet, or a slot of the weekly template on that weekday
-        q_.SQL = {QStringLiteral("SELECT"),
-                  stanza_,
-                  QStringLiteral("FROM AGETEST A JOIN AGERIG B ON"),
-                  QStringLiteral("(A.ID=B.IDSCHEDA)"),
-                  QStringLiteral("LEFT JOIN STANZE C ON"),
-                  QStringLiteral("(B.CODICESTANZA=C.CODICE)"),
-                  QStringLiteral("WHERE (A.DATA=:GIORNO)"),
-                  QStringLiteral("AND(A.CODICEPROFESSIONISTA=:CODICE)"),
-                  QStringLiteral("AND(B.ORA=:ORA)"),
-                  QStringLiteral("ORDER BY B.CODICESTANZA")};
-        q_.SetParam(QStringLiteral("GIORNO"), giorno_);
-        q_.SetParam(QStringLiteral("CODICE"), p_[n - 1]);
-        q_.SetParam(QStringLiteral("ORA"), tempo);
-        q_.Open();
-        if (!q_.Eof()) {
-            const QString st = q_.Fields(0).AsString();
-            q_.Close();
-            aggiorna({"STANZA" + d + "=:STANZA", "STATUS" + d + "=2"}, ora, {{QStringLiteral("STANZA"), st}});
-            return;
-        }
-        q_.Close();
-        q_.SQL = {QStringLiteral("SELECT"),
-                  coloriSuSt_ ? QStringLiteral("COALESCE(B.LETTERAST,A.CODICESTANZA) AS STANZA")
-                              : QStringLiteral("A.CODICESTANZA AS STANZA"),
-                  QStringLiteral("FROM SETTB A LEFT JOIN STANZE B ON"),
-                  QStringLiteral("(A.CODICESTANZA=B.CODICE)"),
-                  QStringLiteral("WHERE (A.CODICEPROFESSIONISTA=:CODICE)"),
-                  QStringLiteral("AND(A.GIORNO=:GIORNOSETT)"),
-                  QStringLiteral("AND(A.ORA=:ORA)"),
-                  QStringLiteral("ORDER BY A.CODICESTANZA")};
-        q_.SetParam(QStringLiteral("CODICE"), p_[n - 1]);
-        q_.SetParam(QStringLiteral("GIORNOSETT"), codiceGiorno_);
-        q_.SetParam(QStringLiteral("ORA"), tempo);
-        q_.Open();
-        if (!q_.Eof()) {
-            const QString st = q_.Fields(0).AsString();
-            q_.Close();
-            aggiorna({"STANZA" + d + "=:STANZA", "STATUS" + d + "=2"}, ora, {{QStringLiteral("STANZA"), st}});
+        const Chiave k{p_[n - 1], ora};
+        if (const auto b = prenotate_.find(k); b != prenotate_.end()) {
+            scrivi_.SetParam("STANZA" + d, b->second.stanza);
+            if (!b->second.paziente.isEmpty())
+                scrivi_.SetParam("PAZIENTE" + d, b->second.paziente);
+            scrivi_.SetParam("PRESTAZIONE" + d, b->second.prestazione);
+            scrivi_.SetParam("STATUS" + d, 1);
+        } else if (const auto l = libere_.find(k); l != libere_.end()) {
+            scrivi_.SetParam("STANZA" + d, l->second);
+            scrivi_.SetParam("STATUS" + d, 2);
+        } else if (const auto s = settimana_.find(k); s != settimana_.end()) {
+            scrivi_.SetParam("STANZA" + d, s->second);
+            scrivi_.SetParam("STATUS" + d, 2);
         } else {
-            q_.Close();
-            aggiorna({"STATUS" + d + "=3"}, ora, {});
+            scrivi_.SetParam("STATUS" + d, 3);
         }
     }
 
-    // Up to two further professionals busy at that time.
-    void altriProfessionisti(const QString &ora, const QTime &tempo)
-    {
-        QStringList esclusi = p_;
-        if (!professionistaNote_.isEmpty())
-            esclusi << professionistaNote_;
-        q_.SQL = {QStringLiteral("SELECT A.CODICEPROFESSIONISTA,"), stanza_};
-        q_.SQL << prenotati_ << QStringLiteral("AND(A.CODICEPROFESSIONISTA IS NOT NULL)");
-        for (int i = 0; i < esclusi.size(); ++i)
-            q_.SQL << QStringLiteral("AND(A.CODICEPROFESSIONISTA<>:X%1)").arg(i + 1);
-        q_.SQL << QStringLiteral("AND(B.ORA=:ORA)") << QStringLiteral("ORDER BY A.CODICEPROFESSIONISTA,STANZA");
-        q_.SetParam(QStringLiteral("GIORNO"), giorno_);
-        for (int i = 0; i < esclusi.size(); ++i)
-            q_.SetParam(QStringLiteral("X%1").arg(i + 1), esclusi[i]);
-        q_.SetParam(QStringLiteral("ORA"), tempo);
-        q_.Open();
-        std::vector<std::pair<QString, QString>> altri;
-        for (; !q_.Eof() && altri.size() < 2; q_.Next())
-            altri.emplace_back(q_.Fields(0).AsString(), q_.Fields(1).AsString());
-        q_.Close();
-        for (size_t i = 0; i < altri.size(); ++i) {
-            const QString d = QString::number(6 + int(i));
-            aggiorna({"STANZA" + d + "=:STANZA", "PROFESSIONISTA" + d + "=:PROFESSIONISTA"}, ora,
-                     {{QStringLiteral("STANZA"), altri[i].second}, {QStringLiteral("PROFESSIONISTA"), altri[i].first}});
-        }
-    }
-
-    void aggiorna(const QStringList &assegnazioni, const QString &ora, const std::map<QString, QVariant> &valori)
-    {
-        scrivi_.SQL =
-            QStringList{"UPDATE " + tabellaRighe_ + " SET", assegnazioni.join(','), QStringLiteral("WHERE ORA=:ORA")};
-        for (const auto &[nome, valore] : valori)
-            scrivi_.SetParam(nome, valore);
-        scrivi_.SetParam(QStringLiteral("ORA"), ora);
-        scrivi_.ExecSQL();
-    }
+    // A professional's time.
+    using Chiave = std::pair<QString, QTime>;
+    struct Prenotata {
+        QString stanza;
+        QVariant prestazione;
+        QString paziente;
+    };
 
     IBQuery &q_, &scrivi_;
     const QString tabellaTestate_, tabellaRighe_;
@@ -305,7 +285,10 @@ private:
     const bool coloriSuSt_;
     QString stanza_;
     QStringList prenotati_;
-    int pagina_ = 0, contatore_ = 31; // the page being written and its next row
+    std::map<Chiave, Prenotata> prenotate_;
+    std::map<Chiave, QString> libere_, settimana_;                    // the room of each
+    std::map<QTime, std::vector<std::pair<QString, QString>>> altri_; // professional and room
+    int pagina_ = 0, contatore_ = 31;                                 // the page being written and its next row
 };
 
 } // namespace
@@ -495,8 +478,8 @@ void RiversaStampaGiornata(IBDatabase *db, IBTransaction *tr, const TabelleStamp
     IBQuery scrivi(nullptr, db, tr);
     RiversamentoGiornata r(q, scrivi, tabelle.testate, tabelle.righe, s.giorno, s.professionisti, s.professionistaNote,
                            s.letteraStanza);
+    r.LeggiGiornata();
     r.ScriviGriglia(r.OreDellaGiornata());
-    r.RiempiCelle();
     r.ScriviNote();
 }
 

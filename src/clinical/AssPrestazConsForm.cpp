@@ -306,7 +306,9 @@ void TAssPrestazConsForm::ButtonConfermaClick()
     try {
         tr->Assicura();
         SegnaEsecuzioniConsigliate(tr, data_, numero_, righe);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         ok = false;
         MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle associazioni"), TipoMsg::Error, mbOK,
                    this);
@@ -318,6 +320,8 @@ void TAssPrestazConsForm::ButtonConfermaClick()
             else
                 tr->RollbackRetaining();
         } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
             if (ok)
                 MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle associazioni:\r\n") +
                                e.Messaggio(),

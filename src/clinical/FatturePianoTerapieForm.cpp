@@ -169,6 +169,8 @@ void TFatturePianoTerapieForm::ButtonOkClick()
                             piano_.isEmpty() ? std::nullopt : std::optional<qint64>(piano_.toLongLong()));
         g.Conferma();
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle modifiche:\r") + e.Messaggio(),
                    TipoMsg::Error, mbOK, this);
     }

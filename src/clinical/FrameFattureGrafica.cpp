@@ -442,6 +442,8 @@ void TFrameFattureGrafica::AssegnaPrestazione(const QString &dente)
         AggiungiRigaDocumento(t->IBTransaction1(), TipoDocumento, *id, riga);
         g.Conferma();
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(QStringLiteral("Errore interno durante l'aggiunta della prestazione:\r") + e.Messaggio(),
                    TipoMsg::Error, mbOK, this);
     }

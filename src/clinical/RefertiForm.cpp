@@ -699,7 +699,9 @@ bool TRefertiForm::GeneraRefertoDaFattura(const QString &idDocumento, int tipoDo
         QueryAux1()->Close();
         InserisciRefertoDaDocumento(tr, codice.toLongLong(), id, tipoDocumento, *documento);
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(QStringLiteral("Errore interno durante l'inserimento del referto"), TipoMsg::Error, mbOK, this);
         return false;
     }

@@ -249,7 +249,9 @@ void TRipRadForm::ButtonOkClick()
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     try {
         RegistraRadiografia(&tr, r);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         g.Annulla();
         MessageDlg(QStringLiteral("Errore interno durante l'inserimento della radiografia"), TipoMsg::Error, mbOK,
                    this);
@@ -266,7 +268,9 @@ void TRipRadForm::ButtonOkClick()
     try {
         ScrittureAppuntamenti().AggiornaInTransazione(&tr, chiave, {{QStringLiteral("NOTE"), note, {}}});
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         g.Annulla();
         MessageDlg(QStringLiteral("Errore interno durante l'aggiornamento delle note"), TipoMsg::Error, mbOK, this);
         return;

@@ -136,6 +136,8 @@ void AccettaPreventivoBrimo(TFattureForm *form)
         g.Conferma();
     } catch (const IBError &e) {
         q->Close();
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(QStringLiteral("Errore interno durante il ribaltamento:\r") + e.Messaggio(), TipoMsg::Error, mbOK,
                    form);
         return;

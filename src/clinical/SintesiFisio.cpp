@@ -62,7 +62,9 @@ bool scrivi(TTerapieForm *form, IBTransaction &tr, const QString &id, const std:
         SintetizzaRigheFisio(&tr, id.toLongLong(), tenute, eliminate, s);
         g.Conferma();
         return true;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(ErroreSintesi, TipoMsg::Error, mbOK, form);
         return false;
     }

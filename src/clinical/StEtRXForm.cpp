@@ -307,6 +307,8 @@ void TStEtRXForm::ButtonInviaFujiClick()
     try {
         tr.StartTransaction();
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK, this);
         return;
     }
@@ -339,7 +341,9 @@ void TStEtRXForm::ButtonInviaFujiClick()
                 }
                 InserisciInWorklist(&tr, w);
                 ++inseriti;
-            } catch (const IBError &) {
+            } catch (const IBError &e) {
+                if (e.ServerNonRaggiungibile())
+                    throw; // the window's command wrapper says it
                 MessageDlg(QStringLiteral("Impossibile inserire nell'archivio Fuji"), TipoMsg::Error, mbOK, this);
                 ++falliti;
             }
@@ -348,6 +352,8 @@ void TStEtRXForm::ButtonInviaFujiClick()
     try {
         g.Conferma();
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK, this);
         return;
     }

@@ -68,7 +68,9 @@ void TStRefertiForm::CreaTabelle()
     GuardiaScrittura g(Transazione2, GuardiaScrittura::Fine::Chiudendo);
     try {
         CreaTestateStampaReferto(Transazione2, tabellaTestate_);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         g.Annulla();
         MessageDlg(
             QStringLiteral("Errore interno durante la creazione della tabella di appoggio testate per la stampa"),
@@ -78,7 +80,9 @@ void TStRefertiForm::CreaTabelle()
     try {
         CreaRigheStampaReferto(Transazione2, tabellaRighe_);
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         g.Annulla();
         MessageDlg(QStringLiteral("Errore interno durante la creazione della tabella di appoggio righe per la stampa"),
                    TipoMsg::Error, mbOK);
@@ -105,7 +109,9 @@ bool TStRefertiForm::PopolaTabelle()
                             Impostazione::Testo(TabX(), Chiave::CittaDitta), *referto);
         g.Conferma();
         return true;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(QStringLiteral("Errore interno durante il riversamento dei dati nella tabella temporanea di stampa"),
                    TipoMsg::Error, mbOK);
         return false;

@@ -124,7 +124,9 @@ bool TStTerapieForm::CreaTabelle()
         GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
         try {
             creaTabella(&tr, tabella);
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
             g.Annulla();
             MessageDlg(errore, TipoMsg::Error, mbOK, this);
             return false;
@@ -152,7 +154,9 @@ bool TStTerapieForm::riversa(const std::function<void(IBTransaction *)> &corpo)
         corpo(&tr);
         g.Conferma();
         return true;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(ErroreRiversamento, TipoMsg::Error, mbOK, this);
         return false;
     }
@@ -204,6 +208,8 @@ bool TStTerapieForm::PopolaTabelleC()
     try {
         ScriviTestataStampaTerapiaC(&tr, tabellaTestate_, id_.toLongLong());
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         g.Annulla();
         MessageDlg("Errore interno durante la preparazione dei dati (testata) per la stampa:\r" + e.Messaggio(),
                    TipoMsg::Error, mbOK, this);
@@ -212,6 +218,8 @@ bool TStTerapieForm::PopolaTabelleC()
     try {
         ScriviRigheStampaTerapiaC(&tr, tabellaRighe_, id_.toLongLong());
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         g.Annulla();
         MessageDlg("Errore interno durante la preparazione dei dati (righe) per la stampa:\r" + e.Messaggio(),
                    TipoMsg::Error, mbOK, this);

@@ -243,6 +243,8 @@ TTerapieForm::Liberazione TTerapieForm::LiberaAppuntamento(const QVariant &idSch
             liberato = ScrittureAppuntamenti().LiberaInTransazione(&tr, {idScheda, ora, codiceStanza}, cliente) > 0;
         });
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(ErroreLiberazione + e.Messaggio(), TipoMsg::Error, mbOK, this);
         return Liberazione::Rifiutato;
     }
@@ -357,6 +359,8 @@ void TTerapieForm::LiberaTuttiAppuntamenti()
         try {
             EseguiConAttesa(db, [&](IBTransaction &tr) { ScollegaRiga(&tr, id.toLongLong(), r.numeroRiga); });
         } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
             MessageDlg(ErroreLiberazione + e.Messaggio(), TipoMsg::Error, mbOK, this);
             tutte = false;
             break;

@@ -1265,7 +1265,9 @@ bool TTerapieForm::MemorizzaLista(const QString &id)
         GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
         ScriviRighePiano(tr, id.toLongLong(), TableLista);
         g.Conferma();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        if (const auto *ib = dynamic_cast<const IBError *>(&e); ib && ib->ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(ErroreLista, TipoMsg::Error, mbOK, this);
         return false;
     }
@@ -1426,7 +1428,9 @@ bool TTerapieForm::generaRighe(bool fisioterapia, const PianoDaGenerare &piano)
     RiavviaTransazione(Transazione2());
     try {
         AggiungiRigheDaAgenda(Transazione2(), fisioterapia, piano, TableLista);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(ErroreLista, TipoMsg::Error, mbOK, this);
         return false;
     }

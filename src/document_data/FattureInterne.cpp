@@ -237,7 +237,9 @@ static EsitoDocumento inserisciInterne(TTabXForm *tx, const DescrittoreDocumento
             riga.Param(QStringLiteral("DESCRIZIONE"), testoONull(testo));
             riga.Esegui();
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        if (const auto *ib = dynamic_cast<const IBError *>(&e); ib && ib->ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         // the caller's guard drops what was written
         return EsitoDocumento::Errore(ErroreInserimentoInterne);
     }
@@ -327,7 +329,9 @@ EsitoDocumento TDataModuleDocumenti::eliminaInterne(const DescrittoreDocumento &
     try {
         righe.Esegui();
         testate.Esegui();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         // the caller's guard drops what was written
         return EsitoDocumento::Errore(ErroreAzzeramento);
     }
@@ -348,7 +352,9 @@ EsitoDocumento TDataModuleDocumenti::EliminaFattureInterne(const QStringList &id
         if (const EsitoDocumento eliminate = eliminaInterne(*d, chiavi); !eliminate)
             return eliminate;
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         return EsitoDocumento::Errore(ErroreAzzeramento);
     }
     return true;
@@ -406,8 +412,10 @@ EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int
     try {
         madre.Esegui();
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
         g.Annulla();
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         // held again for the window: what it is told is the failure
         static_cast<void>(CheckLockDocumento(tipo, id, true));
         return EsitoDocumento::Errore(ErroreSettaggio);
@@ -502,8 +510,10 @@ EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(const QString &id, 
         try {
             madre.Esegui();
             g.Conferma();
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
             g.Annulla();
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
             // held again for the window: what it is told is the failure
             static_cast<void>(CheckLockDocumento(tipo, id, true));
             return EsitoDocumento::Errore(ErroreSettaggio);

@@ -556,9 +556,11 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
         i.inserisci.Param(QStringLiteral("BOLLOVIRTUALE"), Impostazione::Attiva(tx, Chiave::BolloVirtuale) ? 1 : 0);
         esito = numera(*d, anno, d->numeroProfessionista ? &codiceProfessionista : nullptr, i.inserisci, errore,
                        a.numero, a.nftprof);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         annullaNumerato();
         rilasciaSerie();
+        if (const auto *ib = dynamic_cast<const IBError *>(&e); ib && ib->ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         return EsitoDocumento::Errore(ErroreInserimento);
     }
     if (esito == EsitoNumerazione::Numerato) {

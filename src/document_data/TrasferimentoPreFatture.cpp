@@ -182,8 +182,10 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
             righeInterna.Esegui();
         }
         passo(DopoCopia);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         AnnullaDocumento();
+        if (const auto *ib = dynamic_cast<const IBError *>(&e); ib && ib->ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         return EsitoDocumento::Errore(fase);
     }
     if (const EsitoDocumento chiusa = ChiudiDocumento(false); !chiusa)

@@ -169,6 +169,8 @@ void TFattureForm::Elimina()
         try {
             scadenze = ScadenzeDocumento(TabX(), data, numero, cliente);
         } catch (const std::exception &e) {
+            if (const auto *ib = dynamic_cast<const IBError *>(&e); ib && ib->ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
             // without the table the due dates cannot be ruled out: nothing is deleted
             MessageDlg(QString::fromUtf8(e.what()), TipoMsg::Error, mbOK, this);
             return;
@@ -200,7 +202,9 @@ void TFattureForm::Elimina()
         GuardiaScrittura g(tr);
         EliminaTestataDocumento(tr, tipo_->tipo, id);
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(MessaggiEditazione::ErroreEliminazione, TipoMsg::Error, mbOK, this);
         return;
     }

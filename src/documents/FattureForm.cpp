@@ -225,12 +225,8 @@ TFattureForm::~TFattureForm()
         disconnect(GridFatture->Modello(), nullptr, frame, nullptr);
         disconnect(GridFatture->selectionModel(), nullptr, frame, nullptr);
     }
-    GridFatture->DatabaseImpostazioni = nullptr;
-    try {
-        GridFatture->SetSorgenteDati(nullptr);
-    } catch (const IBError &) {
-        // only the grid's options are read again, for a window that goes
-    }
+    // nothing read on the way out: the archive may be closed or gone, and a
+    // failure here (a database error, memory) would end the program
     GridFatture->Modello()->SetQuery(nullptr);
 }
 

@@ -184,7 +184,9 @@ bool TFattureForm::GestisciNFTProf()
                                    QueryFatture->FieldByName(QStringLiteral("DATAFATTURA")).AsDate(),
                                    campoCorrente("NFATTURA"), ApostrofoInAcuto(numero));
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         Avviso(
             QStringLiteral("Attenzione: non è stato possibile cambiare N. Ft. Prof. nei documenti interni collegati"),
             this);

@@ -365,7 +365,9 @@ bool TFattureForm::singolo(const QVariant &data, const QString &numero)
         RendiDocumentoSingolo(QueryAux1->Database(), QueryAux1->Transaction(), *tipo_, CodiceCorrente.toLongLong(),
                               tx->GetNumUser());
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         ok = false;
         MessageDlg(QStringLiteral("Errore interno durante il settaggio della fattura principale"), TipoMsg::Error, mbOK,
                    this);

@@ -156,12 +156,8 @@ TTimbMulForm::~TTimbMulForm()
         disconnect(GridTimbMul->Modello(), nullptr, frame, nullptr);
         disconnect(GridTimbMul->selectionModel(), nullptr, frame, nullptr);
     }
-    GridTimbMul->DatabaseImpostazioni = nullptr;
-    try {
-        GridTimbMul->SetSorgenteDati(nullptr);
-    } catch (const IBError &) {
-        // only the grid's options are read again, for a window that goes
-    }
+    // nothing read on the way out: the archive may be closed or gone, and a
+    // failure here (a database error, memory) would end the program
     GridTimbMul->Modello()->SetQuery(nullptr);
 }
 
@@ -367,7 +363,9 @@ void TTimbMulForm::Nuovo()
     QString codice;
     try {
         codice = TabX()->ValoreGeneratore(QStringLiteral("CODICETIMBMULCOUNTER"));
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         errore(MessaggiEditazione::ErroreInserimento, this);
         return;
     }
@@ -413,7 +411,9 @@ void TTimbMulForm::Elimina()
         GuardiaScrittura g(tr);
         EliminaTimbro(TabX()->IBDatabase1(), tr, codice);
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         errore(MessaggiEditazione::ErroreEliminazione, this);
         return;
     }
@@ -560,7 +560,9 @@ void TTimbMulForm::InserisciTimbroTemporaneo()
         GuardiaScrittura g(tr);
         InserisciTimbro(t->IBDatabase1(), tr, Temporaneo, QStringLiteral("Temporaneo personalizzato"));
         g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         // the statement is in "Errore.sql" already
         errore(QStringLiteral("Errore interno durante l'inserimento del record"), this);
         return;
@@ -578,7 +580,9 @@ bool TTimbMulForm::LiberaTimbMul0()
         SvuotaTimbro(TabX()->IBDatabase1(), tr, Temporaneo);
         g.Conferma();
         return true;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         errore(QStringLiteral("Errore interno durante l'azzeramento del timbro 0"), this);
         return false;
     }

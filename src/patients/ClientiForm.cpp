@@ -280,7 +280,9 @@ void TClientiForm::colonneNome()
                 t->IBTransaction1()->Commit();
                 t->IBTransaction1()->StartTransaction();
             }
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
             errore(QString::fromUtf8(c.errore), this);
         }
     }

@@ -348,6 +348,7 @@ void TFrameClientiPagina1Edit2::SettaPerInserimento(const QString &codice)
     EditCodice->setText(codice);
     cognomeScheda_.clear();
     nomeScheda_.clear();
+    cfLetto_.clear();
     // a new client is its own holder
     if (leggera_)
         EditIntestatario->setText(codice);
@@ -405,6 +406,7 @@ void TFrameClientiPagina1Edit2::SettaPerEditazione()
     };
     for (const auto &[e, c] : campi)
         e->setText(v(c));
+    cfLetto_ = EditCf->text();
     EditDataNascita->setText(data("DATANASCITA"));
     EditDataRichiamo->setText(data("DATARICHIAMO"));
     MemoNote->setPlainText(v("NOTE").replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -469,6 +471,9 @@ bool TFrameClientiPagina1Edit2::uscitaCodice(QLineEdit *campo, bool (TFrameClien
 bool TFrameClientiPagina1Edit2::uscitaCf()
 {
     if (StatoEditazione == StatoEdit::Consultazione)
+        return true;
+    // a code stored before the checks is told by the save, which keeps it
+    if (!cfLetto_.isEmpty() && EditCf->text() == cfLetto_)
         return true;
     if (UscitaCodiceFiscale(EditCf->text(), avvisoPartitaIva_, this))
         return true;
@@ -613,10 +618,18 @@ bool TFrameClientiPagina1Edit2::Memorizza(const QString &codice, StatoEdit stato
     if (!fallito && !cf.isEmpty()) {
         QString messaggio, messaggioPi;
         if (!VerificaCodiceFiscale(cf, true, messaggio) && !VerificaPartitaIva(cf, messaggioPi)) {
-            avviso(messaggio);
-            fallito = true;
-            if (isVisible())
-                EditCf->setFocus();
+            if (cf == cfLetto_) {
+                // stored before the checks (a migrated client): flagged, never a lock on the client's other changes
+                avviso(QStringLiteral("Attenzione: il codice fiscale registrato per il cliente (%1) non è corretto.\r\n"
+                                      "%2\r\nIl cliente viene memorizzato lo stesso: correggere il codice appena "
+                                      "possibile.")
+                           .arg(cf, messaggio));
+            } else {
+                avviso(messaggio);
+                fallito = true;
+                if (isVisible())
+                    EditCf->setFocus();
+            }
         }
     }
     if (!fallito && !cf.isEmpty() &&

@@ -91,6 +91,8 @@ private:
     bool avvisoPartitaIva_ = false;
     bool inUscita_ = false;
     QString cognomeScheda_, nomeScheda_;
+    // the fiscal code as read when the edit began
+    QString cfLetto_;
 };
 
 } // namespace curavel

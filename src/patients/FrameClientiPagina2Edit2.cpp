@@ -436,6 +436,8 @@ bool TFrameClientiPagina2Edit2::Memorizza(const QString &codice)
         g.Conferma();
         return true;
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(errore + e.Messaggio(), TipoMsg::Warning, mbOK, this);
         return false;
     }

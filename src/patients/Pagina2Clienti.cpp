@@ -85,7 +85,9 @@ bool TPagina2Clienti::CheckPagina2()
             throw IBError(QStringLiteral("Archivio della contabilità non connesso"), 0, {});
         t->IBTransaction5()->Assicura();
         ProvaClientiContabilitaFB(t->IBTransaction5());
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        if (const auto *ib = dynamic_cast<const IBError *>(&e); ib && ib->ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         Avviso(QStringLiteral("Attenzione: Problema con l'apertura dei Clienti della contabilita!"), this);
         return false;
     }
@@ -213,6 +215,8 @@ bool TPagina2Clienti::SincronizzaDatiContabili()
         g.Conferma();
         return true;
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         Avviso(errore + e.Messaggio(), this);
         return false;
     }
@@ -358,6 +362,8 @@ bool TPagina2Clienti::EliminaDaContabilita(const QString &codice, const Controll
             EliminaClienteContabilitaFB(t->IBTransaction5(), codice);
             g.Conferma();
         } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
             Avviso(errore + "\r\n" + e.Messaggio(), this);
             return false;
         }

@@ -270,6 +270,8 @@ void TProponiCFForm::CaricaCodiciCatastali(const QString &file)
                 scrittura.Scrivi(EstraiElementoW(riga, 1, QLatin1Char(';')), EstraiElementoW(riga, 2, QLatin1Char(';')),
                                  EstraiElementoW(riga, 3, QLatin1Char(';')));
             } catch (const IBError &e) {
+                if (e.ServerNonRaggiungibile())
+                    throw; // the window's command wrapper says it
                 throw ErroreProponiCF(ErroreAggiornamento + "Riga " + QString::number(n + 2) + ": " + e.Messaggio());
             }
         }
@@ -289,6 +291,8 @@ void TProponiCFForm::CaricaCodiciCatastali(const QString &file)
         try {
             throw;
         } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
             throw ErroreProponiCF(ErroreAggiornamento + e.Messaggio());
         }
     }
@@ -400,6 +404,8 @@ void TProponiCFForm::proponiCodice()
     } catch (const ErroreProponiCF &e) {
         MessageDlg(e.Messaggio(), TipoMsg::Warning, mbOK, this);
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg(e.Messaggio(), TipoMsg::Warning, mbOK, this);
     }
 }

@@ -199,6 +199,8 @@ void TRegBrimoForm::CalcolaAnteprima()
             }
         }
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg("Errore interno durante il confronto:\r" + e.Messaggio(), TipoMsg::Error, mbOK, this);
     }
     LabelTotaleIrregolari->setText(QString::number(irregolari));
@@ -276,6 +278,8 @@ bool TRegBrimoForm::RegolarizzaAnomalie()
             q.ExecSQL();
         }
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg("Errore interno: \r" + e.Messaggio(), TipoMsg::Error, mbOK, this);
         esito = false;
     }
@@ -286,6 +290,8 @@ bool TRegBrimoForm::RegolarizzaAnomalie()
         else if (g)
             g->Annulla();
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg("Errore interno: \r" + e.Messaggio(), TipoMsg::Error, mbOK, this);
         esito = false;
     }

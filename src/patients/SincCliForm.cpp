@@ -85,7 +85,9 @@ bool TSincCliForm::clientePresente(const QString &codice)
         if (!TransazionePrivata->InTransaction())
             TransazionePrivata->StartTransaction();
         return CodiceInAnagrafica(*QueryCliente, codice);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         fallisci(QStringLiteral("Errore durante la consultazione dell'anagrafica clienti"));
     }
 }
@@ -225,6 +227,8 @@ void TSincCliForm::RiversaBufferClienti()
         }
         g.Conferma();
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         MessageDlg("Errore interno: \r" + e.Messaggio(), TipoMsg::Error, mbOK, this);
         ButtonSincronizza->setEnabled(false);
         fallisci(QStringLiteral("Errore durante la sincronizzazione"));

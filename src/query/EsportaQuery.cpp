@@ -845,7 +845,9 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
             inserisci.ExecSQL();
         }
         righe.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         QFile testo(QDir::current().filePath(QStringLiteral("queryib.sql")));
         if (testo.open(QIODevice::WriteOnly | QIODevice::Truncate))
             testo.write(ansi(inserisci.TestoSQL()));
@@ -1237,6 +1239,8 @@ bool esportaExcel(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
         const int esito = esportaXls(testo(sql), testo(db), testo(cartella), testo(nome), &alterazioni);
         ok = esito >= 0;
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         const QString testo =
             QStringLiteral("Errore nell'accesso alla DLL esterna per la creazione del file ") + estensione;
         MessageDlg(e.Messaggio().isEmpty() ? testo : testo + QStringLiteral("\r\r") + e.Messaggio(), TipoMsg::Error,

@@ -522,7 +522,9 @@ std::optional<QString> TIBFQuerForm::totale(const QStringList &sql)
         if (const QVariant v = q.Fields(0).Value(); v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
             return QString::number(v.toLongLong());
         return Formati::NumeroSQL(q.Fields(0).AsFloat()); // curavel-importi: consenti (a FLOAT or DOUBLE column)
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         Operatore.avvisa(MsgErroreSumNoGroup);
         return std::nullopt;
     }
@@ -726,6 +728,8 @@ bool TIBFQuerForm::apriRisposta(const QStringList &sql, QString &errore)
         if (!e.Annullata())
             risposta_->ScriviErrore();
         risposta_->Close();
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         errore = e.Messaggio();
         aperta = false;
     }
@@ -751,6 +755,8 @@ bool TIBFQuerForm::leggiTutta(QString &errore)
         risposta_->PrelevaTuttoInAttesa();
     } catch (const IBError &e) {
         risposta_->Close();
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         errore = e.Messaggio();
         letta = false;
     }
@@ -779,6 +785,8 @@ bool TIBFQuerForm::contaTutta(int &righe, QString &errore)
         conta.OpenInAttesa(1);
         righe = conta.Fields(0).AsInteger();
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         // a statement the engine cannot count this way (not a plain query) is counted by reading it
         if (!e.Annullata() && !Interrotta())
             return TMotoreQuery::contaTutta(righe, errore);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "foundation/Comandi.h"
 #include "foundation/Desktop.h"
@@ -50,7 +51,11 @@ TTitStForm::TTitStForm(QWidget *owner, QString &titolo, bool &numeraPagine, cons
     // the designer's placeholder title told the user nothing
     setWindowTitle(QStringLiteral("Opzioni di stampa"));
 
-    auto *principale = new QHBoxLayout(this);
+    // the fields and the buttons side by side in a column of their own: what
+    // holds the dialog as wide as its title goes under them, never beside
+    auto *colonna = new QVBoxLayout(this);
+    auto *principale = new QHBoxLayout;
+    colonna->addLayout(principale);
     auto *griglia = new QGridLayout;
     principale->addLayout(griglia, 1);
     int riga = 0;
@@ -242,6 +247,13 @@ void TTitStForm::FormActivate() { EditTitolo->setFocus(); }
 
 void TTitStForm::showEvent(QShowEvent *e)
 {
+    // the proposed title whole in its field, in the font the dialog was given, within the screen
+    const QFontMetrics fm(EditTitolo->font());
+    int titolo = fm.horizontalAdvance(EditTitolo->text() + QStringLiteral("MM"));
+    if (const QScreen *s = screen())
+        titolo = std::min(titolo, s->availableGeometry().width() / 2);
+    EditTitolo->setMinimumWidth(titolo);
+    layout()->activate();
     QDialog::showEvent(e);
     CentraSulloSchermo(this, parentWidget());
     FormActivate();

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -80,6 +81,7 @@
 #include "patients/RClientiAltForm.h"
 #include "patients/RegBrimoForm.h"
 #include "platform/Dialoghi.h"
+#include "platform/DialoghiFinestre.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
 #include "platform/InterfacceLibrerie.h"
@@ -172,28 +174,93 @@ bool SottoGestore() { return qEnvironmentVariableIsSet("CURAVEL_GESTORE_FINESTRE
 // A shown window's frame, title bar included, as the platform knows it.
 QRect Cornice(const QWidget *f) { return f->windowHandle() ? f->windowHandle()->frameGeometry() : f->frameGeometry(); }
 
+// The title bar as the manager drew it, once it has stood still a while
+// (the manager draws a title, and the shade of the window in focus, on its
+// own time): the strip of the frame above the window, read from the screen.
+QImage BarraDelTitolo(const QWidget *f, const QImage &diversaDa = {})
+{
+    const auto leggi = [f] {
+        const QRect c = Cornice(f);
+        return f->screen()->grabWindow(0, c.x(), c.y(), c.width(), f->windowHandle()->frameMargins().top()).toImage();
+    };
+    QImage ora = leggi();
+    QElapsedTimer ferma;
+    ferma.start();
+    (void)QTest::qWaitFor(
+        [&] {
+            if (QImage letta = leggi(); letta != ora) {
+                ora = std::move(letta);
+                ferma.restart();
+            }
+            return ferma.elapsed() >= 150 && ora != diversaDa;
+        },
+        3000);
+    return ora;
+}
+
+// How wide the manager drew the window's title: the columns of its title bar
+// that change when the title is made a dot (the icon and the buttons stay).
+// The dot goes to the native window only: the dialog itself keeps its title,
+// and so its width.
+int TitoloDisegnato(QWidget *f)
+{
+    QWindow *finestra = f->windowHandle();
+    const QString titolo = finestra->title();
+    // in focus, as the operator sees it, and alike on every reading
+    f->activateWindow();
+    (void)QTest::qWaitForWindowActive(f, 2000);
+    const QImage con = BarraDelTitolo(f);
+    finestra->setTitle(QStringLiteral("."));
+    const QImage senza = BarraDelTitolo(f, con);
+    finestra->setTitle(titolo);
+    (void)BarraDelTitolo(f, senza);
+    if (con.size() != senza.size())
+        return 0;
+    int primo = -1, ultimo = -1;
+    for (int x = 0; x < con.width(); ++x)
+        for (int y = 0; y < con.height(); ++y)
+            if (con.pixel(x, y) != senza.pixel(x, y)) {
+                ultimo = x;
+                primo = primo < 0 ? x : primo;
+                break;
+            }
+    return primo < 0 ? 0 : ultimo - primo + 1;
+}
+
+// How wide the manager draws a whole title: read on a window of its own as
+// wide as the screen.
+int TitoloIntero(const QString &titolo)
+{
+    static std::map<QString, int> letti;
+    if (const auto it = letti.find(titolo); it != letti.end())
+        return it->second;
+    QWidget campione;
+    campione.setWindowTitle(titolo);
+    campione.resize(campione.screen()->availableGeometry().width() - 40, 40);
+    campione.show();
+    (void)QTest::qWaitFor([&] { return campione.windowHandle() && campione.windowHandle()->frameMargins().top() > 0; },
+                          3000);
+    return letti[titolo] = TitoloDisegnato(&campione);
+}
+
 // What a window's frame shows wrong on a desktop. Under the window manager:
-// no frame drawn, or a frame, title bar included, out of the screen's free
-// area (the manager decorates and places a window on its own time: its frame
-// is awaited). Anywhere: a frame narrower than the title bar of Debian's
-// window manager needs for the whole title (Sans 8 bold between the window's
-// icon and its three buttons).
+// no frame drawn, a frame, title bar included, out of the screen's free area
+// (the manager decorates and places a window on its own time: its frame is
+// awaited), or a title the frame shows cut, read from the screen. Elsewhere:
+// a frame narrower than the title bar of Debian's window manager needs for
+// the whole title (Sans 8 bold between the window's icon and its three
+// buttons).
 QStringList DifettiCornice(QWidget *f)
 {
     QStringList d;
-    QFont carattere(QStringLiteral("Sans"));
-    carattere.setPointSize(8);
-    carattere.setBold(true);
-    const int titolo = QFontMetrics(carattere).horizontalAdvance(f->windowTitle()) + 90;
     if (SottoGestore()) {
         const QRect libera = f->screen()->availableGeometry();
         const auto decorata = [f] { return f->windowHandle() && f->windowHandle()->frameMargins().top() > 0; };
-        (void)QTest::qWaitFor([&] { return decorata() && libera.contains(Cornice(f)) && Cornice(f).width() >= titolo; },
-                              3000);
+        (void)QTest::qWaitFor([&] { return decorata() && libera.contains(Cornice(f)); }, 3000);
         const QRect c = Cornice(f);
         if (!decorata())
-            d << "nessuna cornice del gestore di finestre";
-        else if (!libera.contains(c))
+            return d << "nessuna cornice del gestore di finestre";
+        if (!libera.contains(c))
             d << QString("cornice %1,%2 %3x%4 fuori dall'area libera %5x%6")
                      .arg(c.x())
                      .arg(c.y())
@@ -201,7 +268,20 @@ QStringList DifettiCornice(QWidget *f)
                      .arg(c.height())
                      .arg(libera.width())
                      .arg(libera.height());
+        // a whole title is drawn as wide as on a wide window (a pixel for the shade of a window not in focus)
+        const int disegnato = TitoloDisegnato(f), intero = TitoloIntero(f->windowTitle());
+        if (disegnato < intero - 1)
+            d << QString("titolo tagliato: la cornice larga %1 ne mostra %2 pixel su %3 di \"%4\"")
+                     .arg(c.width())
+                     .arg(disegnato)
+                     .arg(intero)
+                     .arg(f->windowTitle());
+        return d;
     }
+    QFont carattere(QStringLiteral("Sans"));
+    carattere.setPointSize(8);
+    carattere.setBold(true);
+    const int titolo = QFontMetrics(carattere).horizontalAdvance(f->windowTitle()) + 90;
     if (titolo > Cornice(f).width())
         d << QString("titolo tagliato: cornice larga %1 per \"%2\"").arg(Cornice(f).width()).arg(f->windowTitle());
     return d;
@@ -1341,8 +1421,28 @@ TEST(FinestreSottoGestore, CorniciDentroLoSchermo)
     RilanciaProgramma(ambiente,
                       QStringLiteral("FinestreDemo.OgniFinestraSulloSchermoDiUnPortatile:"
                                      "FinestreDemo.DialoghiDelleFinestreSulloSchermoDiUnPortatile:"
-                                     "FinestreDemo.OgniFinestraTornaDoveLasciata"),
-                      QStringLiteral("[  PASSED  ] 3 tests"));
+                                     "FinestreDemo.OgniFinestraTornaDoveLasciata:"
+                                     "TitoliNellaCornice.*"),
+                      QStringLiteral("[  PASSED  ] 4 tests"));
+}
+
+// The title read from the frame, on dialogs that the manager must cut and on
+// the same dialogs as wide as the dialogs service makes them for their title.
+TEST(TitoliNellaCornice, TagliatoSoloSeStretta)
+{
+    if (!SottoGestore())
+        GTEST_SKIP() << "solo sullo schermo con il gestore di finestre (FinestreSottoGestore)";
+    for (const char *titolo : {"Numero fattura professionista", "Elaborazioni avanzate - Ditta: STUDIO DEMO"})
+        for (const bool stretta : {true, false}) {
+            SCOPED_TRACE(std::string(titolo) + (stretta ? " stretta" : " larga"));
+            QDialog d;
+            d.setWindowTitle(QString::fromUtf8(titolo));
+            d.setFixedSize(stretta ? 200 : LarghezzaTitolo(&d), 80);
+            d.show();
+            const QStringList difetti = DifettiCornice(&d);
+            EXPECT_EQ(difetti.join(' ').contains(QStringLiteral("titolo tagliato")), stretta)
+                << difetti.join(' ').toStdString();
+        }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
@@ -256,6 +257,56 @@ TEST_F(StAppPTest, StampaPDF)
                                "NERI", "Visita", "controllo++", "10/04/2024"})
         EXPECT_TRUE(t.contains(atteso)) << atteso << "\n" << t.toStdString();
     EXPECT_EQ(tabelleStampa(), 0);
+}
+
+// A service's long name and a long note, as the list and the print show
+// them: times without seconds; the name whole in its column while the grid
+// has room; in the print, read back from the PDF, name and note whole (on
+// more lines), never cut.
+TEST_F(StAppPTest, OreSenzaSecondiENomiInteri)
+{
+    const QString nome = "Visita fisiatrica di controllo con esame posturale";
+    const QString nota = "portare le lastre della colonna e gli esami del sangue recenti";
+    inst.SQLArchivio("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1) VALUES ('FR', "
+                     "'FISIO', '" +
+                     nome + "')");
+    inst.SQLArchivio("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, CODICECLIENTE, "
+                     "COGNOMENOME, NOTE) VALUES (1, '10:00', 0, '2024-03-04', 'FISIO', 'C1', 'ROSSI ANNA', '" +
+                     nota + "')");
+    progetto();
+    ASSERT_TRUE(QFile::copy(compilato("libPlevon.so"), inst.host + "libPlevon.so"));
+    ApriContesto();
+    auto f = Apri("C1");
+
+    auto *m = static_cast<TModelloQuery *>(f->GridAnteprima->model());
+    const int ora = m->ColonnaPerNome("ORA"), prestazione = m->ColonnaPerNome("PRESTAZIONE");
+    int riga = -1;
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->data(m->index(r, prestazione)).toString() == nome)
+            riga = r;
+    ASSERT_GE(riga, 0);
+    EXPECT_EQ(m->data(m->index(riga, ora)).toString(), "10:00");
+    EXPECT_GE(f->GridAnteprima->columnWidth(prestazione), f->GridAnteprima->fontMetrics().horizontalAdvance(nome));
+
+    const QString file = inst.temp + "nomi_interi.pdf";
+    copione->Modale("AnteprimaPlevon", [&](QDialog *d) {
+        auto *anteprima = qobject_cast<QPrintPreviewDialog *>(d);
+        EXPECT_NE(anteprima, nullptr);
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(file);
+        emit anteprima->paintRequested(&pdf);
+        return int(mrCancel);
+    });
+    f->ButtonStampa->click();
+    VerificaCopione();
+    // the table's ligatures ("fi") read back as their letters
+    const QString t = testoPDF(file).normalized(QString::NormalizationForm_KC);
+    EXPECT_TRUE(t.contains("10:00")) << t.toStdString();
+    EXPECT_FALSE(t.contains(QRegularExpression("\\d\\d:\\d\\d:\\d\\d"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QChar(0x2026))) << t.toStdString();
+    for (const QString &parola : (nome + " " + nota).split(' '))
+        EXPECT_TRUE(t.contains(parola)) << parola.toStdString() << "\n" << t.toStdString();
 }
 
 TEST_F(StAppPTest, StampaConLaLibreriaCheFallisce)

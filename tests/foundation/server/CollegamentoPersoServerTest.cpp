@@ -395,9 +395,11 @@ TEST_F(CollegamentoPerso, OgniVoceSenzaServer)
 }
 
 // The sweep's checks, each shown to fail on a window planted with its fault:
-// commands that say two boxes, none, another text than the loss's, and a
-// window that its commands never close. Each planted command reads the
-// archive through an attachment of its own on the server that stops.
+// commands that say two boxes, none, another text than the loss's, a window
+// that its commands never close, and a routine under the command wrapper
+// whose catch keeps the loss to itself and goes on to ask the operator. Each
+// planted command reads the archive through an attachment of its own on the
+// server that stops.
 TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
 {
     IBDatabase db;
@@ -414,8 +416,9 @@ TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
     };
     struct Caso {
         const char *guasto;
-        std::function<void()> comando; // connected outside the command wrapper
+        std::function<void()> comando;
         const char *trovato;
+        bool sottoComando = false; // connected through the command wrapper, or outside it
     };
     const Caso casi[] = {
         {"due messaggi",
@@ -454,6 +457,16 @@ TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
              }
          },
          "resta aperta dopo i suoi comandi"},
+        {"la perdita tenuta per sé",
+         [&] {
+             try {
+                 leggi();
+             } catch (const IBError &) {
+                 MessageDlg(QStringLiteral("Errore interno durante l'elaborazione"), TipoMsg::Error, mbOK);
+             }
+             MessageDlg(QStringLiteral("Proseguire con i dati letti?"), TipoMsg::Confirmation, mbYesNo);
+         },
+         "2 messaggi invece di uno", true},
     };
     std::vector<std::unique_ptr<QWidget>> finestre;
     for (const Caso &c : casi) {
@@ -461,7 +474,10 @@ TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
         w->setObjectName(QString::fromLatin1(c.guasto));
         auto *b = new QPushButton(QStringLiteral("Elabora"), w.get());
         b->setObjectName(QStringLiteral("ButtonElabora"));
-        QObject::connect(b, &QPushButton::clicked, b, c.comando);
+        if (c.sottoComando)
+            Collega(b, &QPushButton::clicked, b, c.comando);
+        else
+            QObject::connect(b, &QPushButton::clicked, b, c.comando);
         w->show();
         finestre.push_back(std::move(w));
     }

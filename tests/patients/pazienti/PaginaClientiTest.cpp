@@ -426,6 +426,56 @@ TEST_F(PaginaClienti, ControlliDelSalvataggio)
     EXPECT_EQ(riga("CF", "0000002"), (QList<QVariantList>{{"00743110157"}}));
 }
 
+// A client stored with a fiscal code the checks refuse (as the migration
+// brings it): leaving the field passes, and every save of the card goes on,
+// the code kept and flagged each time; a code typed in its place is refused
+// as ever, and one cleared or mended is saved as typed.
+TEST_F(PaginaClienti, CodiceFiscaleMigratoSegnalatoNonBloccato)
+{
+    inst.SQLArchivio("UPDATE CLIENTI SET CF = 'RSSMRA80A01H501X' WHERE CODICE = '0000002'");
+    apri();
+    edita("0000002");
+    const QString segnalato = "Attenzione: il codice fiscale registrato per il cliente (RSSMRA80A01H501X) non è "
+                              "corretto.\r\nErrore: c'è un carattere errato nel codice fiscale\r\nIl cliente viene "
+                              "memorizzato lo stesso: correggere il codice appena possibile.";
+    esci(f2()->EditCf);
+    EXPECT_FALSE(f2()->EditCf->hasFocus());
+    f2()->EditIndirizzo->setText("VIA ROMA 2");
+    copione->Messaggio(segnalato);
+    EXPECT_TRUE(f2()->Memorizza("0000002", StatoEdit::Editazione));
+    VerificaCopione();
+    EXPECT_EQ(riga("INDIRIZZO, CF", "0000002"), (QList<QVariantList>{{"VIA ROMA 2", "RSSMRA80A01H501X"}}));
+
+    edita("0000002");
+    const struct {
+        const char *cf;
+        QString messaggio; // empty: none
+        bool salva;
+        QVariant salvato;
+    } casi[] = {
+        {"RSSMRA80A01H501X", segnalato, true, "RSSMRA80A01H501X"},
+        {"RSSMRA80A01H501Z", "Errore: c'è un carattere errato nel codice fiscale", false, "RSSMRA80A01H501X"},
+        {"ABC", "Errore: il codice fiscale ha lunghezza diversa da 16 caratteri", false, "RSSMRA80A01H501X"},
+        {"", QString(), true, QVariant()},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.cf);
+        f2()->EditCf->setText(c.cf);
+        if (!c.messaggio.isEmpty())
+            copione->Messaggio(c.messaggio);
+        EXPECT_EQ(f2()->Memorizza("0000002", StatoEdit::Editazione), c.salva);
+        VerificaCopione();
+        EXPECT_EQ(riga("CF", "0000002"), (QList<QVariantList>{{c.salvato}}));
+    }
+    // typed in a new edit, a wrong code is refused on leaving the field
+    edita("0000002");
+    f2()->EditCf->setText("RSSMRA80A01H501X");
+    copione->Messaggio("Errore: c'è un carattere errato nel codice fiscale");
+    esci(f2()->EditCf);
+    VerificaCopione();
+    EXPECT_TRUE(f2()->EditCf->hasFocus());
+}
+
 // The first save of a new card fails: its key row goes; a further save puts
 // it back in the same transaction as the card, and a save that finds no row is
 // a failure, never a success.

@@ -12,6 +12,7 @@
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -292,6 +293,40 @@ TEST_F(StampaQuery, OpzioniSenzaIniEChiusuraDallaCornice)
     // the print font went to the window before and after
     EXPECT_EQ(f->UltimaStampa().FontStampa.family(), "Arial");
     EXPECT_TRUE(f->UltimaStampa().NumeraPagine);
+}
+
+// The dialog as it shows for each kind of print: the proposed title whole in
+// its field (its end shown, its start still in sight), and no empty strip on
+// the right beside the buttons.
+TEST_F(StampaQuery, OpzioniConTitoloInteroSenzaSpazioVuoto)
+{
+    auto f = finestra("QSTAMPA");
+    esegui(*f);
+    copione->Modale("TitStForm", [&](QDialog *d) {
+        auto *t = static_cast<TTitStForm *>(d);
+        t->show();
+        QCoreApplication::processEvents();
+        for (int tipo = 0; tipo < 3; ++tipo) {
+            SCOPED_TRACE(tipo);
+            clic(t->RadioGroup1->Voce(tipo));
+            QCoreApplication::processEvents();
+            QLineEdit *e = t->EditTitolo;
+            e->end(false);
+            const QRect testo = e->contentsRect();
+            EXPECT_EQ(e->cursorPositionAt(QPoint(testo.left() + 4, testo.center().y())), 0)
+                << e->text().toStdString() << " in " << e->width() << " pixel";
+            int destra = 0;
+            for (QWidget *w : t->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (w->isVisible() && !w->isWindow())
+                    destra = std::max(destra, w->geometry().right());
+            EXPECT_GE(destra, t->width() - t->layout()->contentsMargins().right() - 2)
+                << "ultimo controllo a " << destra << " in " << t->width();
+        }
+        t->close();
+        return int(mrCancel);
+    });
+    clic(Parte<QPushButton>(f, "ButtonStampa"));
+    VerificaCopione();
 }
 
 // Every key of the dialog written on OK in its order, and read back at the
