@@ -59,6 +59,13 @@ QString FileIniQuery();
 // another account's file of the same name would be in the way.
 QString CartellaPropriaQuery();
 
+// The query windows' work folder (their Paradox work tables, the text
+// prints' tables): the folder named when it is the running account's alone
+// (its owner, writable by nobody else), else CartellaPropriaQuery. The
+// clinic's temporary folder is every account's: a table one account left
+// there would be in another's way, and the answers hold clients' data.
+QString CartellaLavoroPropria(const QString &nominata);
+
 // A key of the company's section; the key's default when it is missing.
 QString LeggiIniQuery(const QString &ditta, const ChiaveIniQuery &chiave);
 // A whole number; the key's default when the text is not one.
