@@ -847,8 +847,8 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
         righe.Conferma();
     } catch (const IBError &) {
         // the statement, clients' values included: the account's own file
-        QDir().mkpath(CartellaPropriaQuery());
-        QFile testo(CartellaPropriaQuery() + QStringLiteral("queryib.sql"));
+        QDir().mkpath(CartellaPropriaAccount());
+        QFile testo(CartellaPropriaAccount() + QStringLiteral("queryib.sql"));
         if (testo.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
             testo.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
             testo.write(ansi(inserisci.TestoSQL()));

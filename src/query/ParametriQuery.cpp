@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <unistd.h>
 
 #include "foundation/Esito.h"
 #include "platform/IniFile.h"
@@ -16,25 +15,6 @@ QString FileIniQuery()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/curavel/plimbar.ini");
-}
-
-QString CartellaPropriaQuery()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/curavel/");
-}
-
-QString CartellaLavoroPropria(const QString &nominata)
-{
-    if (nominata.trimmed().isEmpty())
-        return CartellaPropriaQuery();
-    // a folder not made yet will be its nearest existing parent's
-    QDir cartella(nominata);
-    while (!cartella.exists() && !cartella.isRoot())
-        cartella.setPath(QFileInfo(cartella.absolutePath()).path());
-    const QFileInfo info(cartella.absolutePath());
-    const bool propria = info.isDir() && info.ownerId() == ::geteuid() &&
-                         !(info.permissions() & (QFile::WriteGroup | QFile::WriteOther));
-    return propria ? nominata : CartellaPropriaQuery();
 }
 
 namespace {
