@@ -39,8 +39,7 @@ TDataModuleBrimo::TDataModuleBrimo(QObject *owner, TTabXForm **rifTabX) : QObjec
         if (!t->IBDatabase1()->Connected())
             apertura_ = t->ConnettiDatabase1(ChiaveContesto::Archivio);
     } else {
-        apertura_ = Esito::Avviso(
-            QStringLiteral("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere"));
+        apertura_ = Esito::Avviso(ArchivioCuravelNonTrovato(t->GetV(ChiaveContesto::Archivio)));
     }
     if (!t->IBDatabase1()->Connected())
         return;

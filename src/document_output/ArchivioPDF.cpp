@@ -141,11 +141,13 @@ TStFattureForm::ValoriMail TStFattureForm::ValoriMailDocumento()
     const QString file = Impostazione::Testo(t, Chiave::PDFTmpFile, parola);
     if (!cartella.isEmpty()) {
         const QString c = ConSeparatore(cartella);
-        // an absolute folder stands alone; any other lies under the temporary folder
+        // an absolute folder stands alone; any other lies under the temporary
+        // folder, or under the account's own where that one is every account's:
+        // one fixed name there would be in another account's way
         if (!Impostazione::CartellaRelativa(cartella))
             v.FileExport = c + file;
         else if (!file.isEmpty())
-            v.FileExport = t->GetV(ChiaveContesto::TabTempDir) + c + file;
+            v.FileExport = ConSeparatore(CartellaLavoroPropria(t->GetV(ChiaveContesto::TabTempDir))) + c + file;
         else
             v.FileExport = c;
     }

@@ -32,6 +32,7 @@ constexpr long kErroreApertura = 335544734L; // isc_io_open_err
 // mode, or, asked through a server, a process that opened it on its own.
 constexpr long kGiaAperto = 335545107L;     // isc_already_opened
 constexpr long kNonUnArchivio = 335544323L; // isc_bad_db_format
+constexpr long kAltraVersione = 335544379L; // isc_wrong_ods
 
 void informa(const DialoghiApertura &dialoghi, const QString &testo)
 {
@@ -150,6 +151,23 @@ bool DatabaseRaggiungibile(const QString &percorso)
         return true;
     const int separatore = std::max(percorso.lastIndexOf('/'), percorso.lastIndexOf('\\'));
     return CartellaSuServer(percorso.left(separatore + 1));
+}
+
+QString ArchivioCuravelNonTrovato(const QString &percorso)
+{
+    const QString impostazione =
+        QStringLiteral("Controllare \"Archivio Curavel\" in Personalizzazioni, pagina Percorsi.");
+    QString dove;
+    if (percorso.trimmed().isEmpty()) {
+        dove = QStringLiteral("Nessun archivio indicato. ") + impostazione;
+    } else {
+        const int separatore = std::max(percorso.lastIndexOf('/'), percorso.lastIndexOf('\\'));
+        dove = QStringLiteral("Percorso cercato: %1 (il file non c'è, e il file %2 non nomina un server). ")
+                   .arg(percorso, percorso.left(separatore + 1) + QStringLiteral("dati.ini")) +
+               impostazione;
+    }
+    return QStringLiteral("Attenzione: l'archivio Curavel non è stato trovato.\r\n") + dove +
+           QStringLiteral("\r\nImpossibile procedere");
 }
 
 QString PasswordServerPredefinita()
@@ -314,6 +332,10 @@ QString MotivoNonAperto(const IBError &errore, const QString &nome)
         return QStringLiteral("l'utente %1 non ha il permesso di leggere e scrivere il file.")
             .arg(pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid()));
     }
+    if (errore.HaCodice(kAltraVersione))
+        return QStringLiteral("il file è un archivio di un'altra versione di Firebird, che questo programma non apre: "
+                              "farne una copia con il gbak della versione che lo ha creato (gbak -b) e ripristinarla "
+                              "con quello di questa (gbak -c).");
     if (errore.HaCodice(kNonUnArchivio) || (errore.HaCodice(kErroreIO) && errore.ErroreSistema() == 0))
         return QStringLiteral("il file non è un archivio Firebird (è di altro tipo, o danneggiato).");
     if (errore.HaCodice(kErroreIO) && errore.ErroreSistema() == ENOENT)
@@ -472,12 +494,14 @@ bool apri(const QString &cartella, const QString &nomeFile, const DialoghiApertu
         return false;
     }
 
-    // a file of this disk this account may not read and write is a matter of
-    // permissions, not of servers: the caller says so, once, with the reason
-    if (!PermessiLocali(percorso + file).isEmpty())
+    // A file of this disk that is there but does not open (this account may
+    // not write it, it is damaged, it is no archive) is no matter of servers:
+    // the caller says why, once, with the reason. Only a file a server holds
+    // is said and then asked for the server.
+    const bool tenutoDaUnServer = ultimoErrore && ultimoErrore->HaCodice(kGiaAperto);
+    if (!tenutoDaUnServer && QFileInfo(percorso + file).isFile())
         return false;
-    // a server holds the file: say so before asking for its name
-    if (ultimoErrore && ultimoErrore->HaCodice(kGiaAperto))
+    if (tenutoDaUnServer)
         informa(dialoghi, percorso + file + ": " + MotivoNonAperto(*ultimoErrore, percorso + file));
     QString server, lettera, serverLetto;
     LeggiServerDatabase(server, lettera, cartella, dialoghi, serverLetto);

@@ -2,7 +2,8 @@
 // Opening (and, where a file of this machine is missing, creating) every
 // database of the system: through the dati.ini beside it to a server, by alias
 // or share path, or by converting a network folder; asking for the server when
-// nothing works. A server is never asked to create one.
+// the file is not on this machine (one that is there but does not open is said
+// why, never a server's). A server is never asked to create one.
 #include <QString>
 #include <functional>
 
@@ -37,6 +38,10 @@ bool CartellaSuServer(const QString &cartella);
 // True when a database can be looked for: its file is on this machine, or the
 // dati.ini of its folder names the server that holds it (which then decides).
 bool DatabaseRaggiungibile(const QString &percorso);
+
+// The warning for a main archive DatabaseRaggiungibile did not find: the path
+// it looked for, the dati.ini that names no server, and the setting to check.
+QString ArchivioCuravelNonTrovato(const QString &percorso);
 
 // Opens database on cartella + nomeFile ("archivio.fdb" when empty); cartella
 // ends with its separator. True when the database is connected at the end.

@@ -95,7 +95,7 @@ void TDataModuleCuravelF::inizializza()
         preparaTransazioniLock();
         impostaCodici();
     } else {
-        apertura_ = Esito::Avviso("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere");
+        apertura_ = Esito::Avviso(ArchivioCuravelNonTrovato(t->GetV(ChiaveContesto::Archivio)));
     }
 }
 

@@ -424,11 +424,13 @@ void TImportDatiForm::ButtonDestinazionePrConsClick() { scegliArchivio(EditDesti
 bool TImportDatiForm::apriArchivioPrCons(IBDatabase &db, const QString &percorso, bool origine)
 {
     const int separatore = std::max(percorso.lastIndexOf(QLatin1Char('/')), percorso.lastIndexOf(QLatin1Char('\\')));
+    QString motivo;
     if (ApriDatabaseArchivio(&db, percorso.left(separatore + 1), percorso.mid(separatore + 1), QString(), QString(),
-                             this))
+                             this, false, &motivo))
         return true;
-    MessageDlg(origine ? QStringLiteral("Errore apertura archivio origine")
-                       : QStringLiteral("Errore apertura archivio destinazione"),
+    MessageDlg((origine ? QStringLiteral("Errore apertura archivio origine")
+                        : QStringLiteral("Errore apertura archivio destinazione")) +
+                   (motivo.isEmpty() ? QString() : QStringLiteral(":\r\n") + motivo),
                TipoMsg::Error, mbOK, this);
     return false;
 }

@@ -1,10 +1,13 @@
 #include "platform/IniFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTextStream>
+#include <unistd.h>
 
 namespace curavel {
 
@@ -135,6 +138,24 @@ QString ConSeparatore(const QString &cartella)
     if (cartella.isEmpty() || cartella.endsWith('/') || cartella.endsWith('\\'))
         return cartella;
     return cartella + '/';
+}
+
+QString CartellaPropriaAccount()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/curavel/");
+}
+
+QString CartellaLavoroPropria(const QString &nominata)
+{
+    if (nominata.trimmed().isEmpty())
+        return CartellaPropriaAccount();
+    QDir cartella(nominata);
+    while (!cartella.exists() && !cartella.isRoot())
+        cartella.setPath(QFileInfo(cartella.absolutePath()).path());
+    const QFileInfo info(cartella.absolutePath());
+    const bool propria = info.isDir() && info.ownerId() == ::geteuid() &&
+                         !(info.permissions() & (QFile::WriteGroup | QFile::WriteOther));
+    return propria ? nominata : CartellaPropriaAccount();
 }
 
 } // namespace curavel

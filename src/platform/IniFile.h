@@ -44,4 +44,18 @@ void ImpostaCartellaProgramma(const QString &cartella);
 // Adds the trailing separator to a folder when it has none.
 QString ConSeparatore(const QString &cartella);
 
+// The running account's own folder for the files the program makes for its
+// own use (generated print projects, work tables, a failed statement's
+// text): XDG_CACHE_HOME, else ~/.cache, then curavel/, with its trailing "/".
+// Never a shared folder, where another account's file of the same name would
+// be in the way.
+QString CartellaPropriaAccount();
+
+// A work folder the settings name: itself when it is the running account's
+// alone (its owner, writable by nobody else; a folder not made yet is judged
+// by its nearest existing parent), else CartellaPropriaAccount. The clinic's
+// temporary folder is every account's: a file one account left there would be
+// in another's way, and the program's work files hold clients' data.
+QString CartellaLavoroPropria(const QString &nominata);
+
 } // namespace curavel

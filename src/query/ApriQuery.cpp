@@ -201,7 +201,7 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
     // unnamed, the working folder is the account's own: the program's folder is root's
     const QString lavoro = ConSeparatore(
         PercorsoLocale(cartellaLavoro.isEmpty()
-                           ? LeggiIni(fileIni, ditta, QStringLiteral("Directory di lavoro"), CartellaPropriaQuery())
+                           ? LeggiIni(fileIni, ditta, QStringLiteral("Directory di lavoro"), CartellaPropriaAccount())
                            : cartellaLavoro));
     const QString bin = ConSeparatore(PercorsoLocale(
         cartellaBin.isEmpty() ? LeggiIni(fileIni, ditta, QStringLiteral("Directory bin"), windows) : cartellaBin));

@@ -848,8 +848,11 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
-        QFile testo(QDir::current().filePath(QStringLiteral("queryib.sql")));
-        if (testo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // the statement, clients' values included: the account's own file
+        QDir().mkpath(CartellaPropriaAccount());
+        QFile testo(CartellaPropriaAccount() + QStringLiteral("queryib.sql"));
+        if (testo.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+            testo.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
             testo.write(ansi(inserisci.TestoSQL()));
         barra.close();
         MessageDlg(MsgErroreEsportazione, TipoMsg::Error, mbOKCancel, &f);
@@ -1906,14 +1909,10 @@ TQIBEspForm::TQIBEspForm(QWidget *owner, TQueryForm *finestra, const QString &di
 void TQIBEspForm::CaricaImpostazioni()
 {
     EditSeparatore->setText(QStringLiteral(";"));
-    QString cartella = LeggiChiaveEsporta(*finestra_, ChiaviEsporta::DirectoryExportQuery);
-    if (cartella.isEmpty()) {
-        // the work folder, or the program folder in its place
-        cartella = LeggiChiaveEsporta(*finestra_, ChiaviEsporta::DirectoryTabelleTemporanee);
-        if (cartella.isEmpty())
-            cartella = LeggiChiaveEsporta(*finestra_, ChiaviEsporta::DirectoryBin);
-    }
-    EditDirectory->setText(CartellaEsportaProposta(cartella));
+    // unset, the account's documents folder: the clinic's temporary and bin
+    // folders are every account's, where one's file would be in another's way
+    EditDirectory->setText(
+        CartellaEsportaProposta(LeggiChiaveEsporta(*finestra_, ChiaviEsporta::DirectoryExportQuery)));
     EditEseguibileExcel->setText(LeggiChiaveEsporta(*finestra_, ChiaviEsporta::ProgrammaRiferimentoExcel));
     EditExcelPreimpostato->setText(LeggiChiaveEsporta(*finestra_, ChiaviEsporta::ExcelPreimpostato));
     CheckMemoEstesi->setChecked(LeggiChiaveEsporta(*finestra_, ChiaviEsporta::StampaMemoEstesi) ==
@@ -2041,8 +2040,7 @@ void TQelGDirForm::closeEvent(QCloseEvent *e)
     done(mrOk);
 }
 
-TQEsportaForm::TQEsportaForm(QWidget *owner, const QString &ditta, const QString &cartellaLavoro,
-                             const QString &tabella)
+TQEsportaForm::TQEsportaForm(QWidget *owner, const QString &ditta, const QString &tabella)
     : QDialog(owner), ditta_(ditta)
 {
     setObjectName(QStringLiteral("QEsportaForm"));
@@ -2080,7 +2078,7 @@ TQEsportaForm::TQEsportaForm(QWidget *owner, const QString &ditta, const QString
     proposto_ = (tabella.size() > 3 ? tabella.left(tabella.size() - 3) : QString()).toUpper() + QStringLiteral(".TXT");
     EditNomeFile->setText(proposto_);
     EditSeparatore->setText(QStringLiteral(";"));
-    EditDirectory->setText(CartellaEsportaProposta(cartellaLavoro));
+    EditDirectory->setText(CartellaEsportaProposta(QString()));
     CheckMemoEstesi->setChecked(LeggiIniQuery(ditta, IniQuery::StampaMemoEstesi) == QStringLiteral("Si"));
     RadioGroupTipo->SetItemIndex(0);
     connect(RadioGroupTipo, &TGruppoRadio::Scelta, this, &TQEsportaForm::RadioGroupTipoClick);
@@ -2162,7 +2160,7 @@ void ExportQuerySuFileExcel(TQueryForm &f, const QString &file) { esportaCartell
 
 void EsportaParadox(TQelQueryForm &f)
 {
-    TQEsportaForm d(&f, f.Impostazioni().Ditta, f.Impostazioni().CartellaLavoro, f.Impostazioni().NomeTabella);
+    TQEsportaForm d(&f, f.Impostazioni().Ditta, f.Impostazioni().NomeTabella);
     ExecModal(&d);
     if (d.Esito != mrOk)
         return;

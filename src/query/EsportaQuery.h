@@ -64,8 +64,6 @@ QString CartellaEsportaProposta(const QString &configurata);
 // The export's settings, in the window's store (its user's company parameters
 // when it holds a context of its own, else the query INI's company section).
 namespace ChiaviEsporta {
-inline const QString DirectoryTabelleTemporanee = QStringLiteral("Directory tabelle temporanee");
-inline const QString DirectoryBin = QStringLiteral("Directory bin");
 inline const QString DirectoryExportQuery = QStringLiteral("Directory export Query");
 inline const QString StampaMemoEstesi = QStringLiteral("StampaMemoEstesi");
 inline const QString StampaMemoEstesiTag = QStringLiteral("StampaMemoEstesiTag");
@@ -144,7 +142,9 @@ protected:
 class TQEsportaForm : public QDialog {
     Q_OBJECT
 public:
-    TQEsportaForm(QWidget *owner, const QString &ditta, const QString &cartellaLavoro, const QString &tabella);
+    // It proposes the account's documents folder: the window's work folder is
+    // the program's own, no place to look for an export.
+    TQEsportaForm(QWidget *owner, const QString &ditta, const QString &tabella);
 
     QLineEdit *EditNomeFile, *EditSeparatore, *EditDirectory;
     QPushButton *ButtonNomeFile, *ButtonSelezPercorso;

@@ -17,11 +17,6 @@ QString FileIniQuery()
            QStringLiteral("/curavel/plimbar.ini");
 }
 
-QString CartellaPropriaQuery()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/curavel/");
-}
-
 namespace {
 // the account's own file, its folder made when missing
 IniFile iniScrivibile()

@@ -53,11 +53,8 @@ inline const ChiaveIniQuery DirectoryDiLavoro{QStringLiteral("Directory di lavor
 // the keys the account's file lacks (LeggiIni, ApriQuery.h).
 QString FileIniQuery();
 
-// The running account's own folder for the query windows' files (the
-// generated print project, the working folder when none is named):
-// XDG_CACHE_HOME, else ~/.cache, then curavel/. Never a shared folder, where
-// another account's file of the same name would be in the way.
-QString CartellaPropriaQuery();
+// The query windows' own files and work tables: CartellaPropriaAccount and
+// CartellaLavoroPropria (platform/IniFile.h).
 
 // A key of the company's section; the key's default when it is missing.
 QString LeggiIniQuery(const QString &ditta, const ChiaveIniQuery &chiave);

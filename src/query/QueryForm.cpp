@@ -274,7 +274,7 @@ TQueryForm::TQueryForm(QWidget *owner, Gemello gemello, const QString &ditta, co
     : QDialog(owner), gemello_(gemello)
 {
     imp_.Ditta = ditta;
-    imp_.CartellaLavoro = cartellaLavoro;
+    imp_.CartellaLavoro = CartellaLavoroPropria(cartellaLavoro);
     imp_.CartellaBin = cartellaBin;
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("Query - Ditta: ") + imp_.Ditta);

@@ -18,6 +18,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
 #include "platform/Importo.h"
+#include "platform/IniFile.h"
 #include "platform/InterfacceLibrerie.h"
 #include "platform/InterfacciaListe.h"
 #include "platform/Paradox.h"
@@ -328,7 +329,7 @@ int percentuale(int contatore, int totale) { return totale > 0 ? int(std::lround
 
 } // namespace
 
-QString FileProgettoGenerato() { return CartellaPropriaQuery() + "RVMTemp.lst"; }
+QString FileProgettoGenerato() { return CartellaPropriaAccount() + "RVMTemp.lst"; }
 
 void StampaReportLstAvanzato(TQueryForm &f, int opzioni, const QString &progettoDato, const OpzioniStampaLista &o)
 {
@@ -469,8 +470,8 @@ void StampaReportCrystal(TQueryForm &f, const QString &modello, const std::vecto
         fisso.Nome = QStringLiteral("Courier New");
         fisso.Punti = 8;
         // the account's own, as the generated project
-        progetto = CartellaPropriaQuery() + "TEXT.lst";
-        QDir().mkpath(CartellaPropriaQuery());
+        progetto = CartellaPropriaAccount() + "TEXT.lst";
+        QDir().mkpath(CartellaPropriaAccount());
         QFile file(progetto);
         if (!file.open(QIODevice::WriteOnly) || file.write(TestoProgettoStandard(fisso).toUtf8()) < 0) {
             MessageDlg(MsgBinCrw, TipoMsg::Warning, mbOK);

@@ -30,7 +30,7 @@ inline const QString MsgRecordTroppoAlto =
                    "Ridurre i campi memo estesi o il carattere di stampa.");
 
 // The project file of the generated report: the running account's own
-// (CartellaPropriaQuery), never one name in the shared bin folder, where the
+// (CartellaPropriaAccount), never one name in the shared bin folder, where the
 // first account's file would shut the others out.
 QString FileProgettoGenerato();
 

@@ -6,15 +6,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "FinestreQuery.h"
 #include "Installazione.h"
 #include "Ospite.h"
 #include "VociFinestre.h"
@@ -28,6 +32,9 @@
 #include "patients/DataModuleClienti.h"
 #include "platform/Formati.h"
 #include "platform/IniFile.h"
+#include "query/QueryForm.h"
+#include "query/StampaListe.h"
+#include "query/TitStForm.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -200,6 +207,71 @@ QString BloccoDelReadme(const QString &inizio, const QString &fine)
     }
     return {};
 }
+
+// The README's evening copy script, its server's paths moved into the test's
+// folders and onto the server given, with SYSDBA's password file it reads;
+// written in `script`. False when the README's block is not as expected.
+bool ScriptCopieDelReadme(const QString &script, const QString &dati, const QString &programma, const QString &bin,
+                          const QString &copie, const QString &server, const QString &amministratore)
+{
+    QString copia = BloccoDelReadme("cat >/usr/local/sbin/curavel-copie <<'FINE'", "FINE");
+    const QString cartelle =
+        "dati=/srv/curavel programma=/opt/curavel bin=/var/lib/curavel-bin copie=/var/backups/curavel";
+    if (!copia.startsWith("#!/bin/bash\n") || !copia.contains(cartelle))
+        return false;
+    const QString password = script + ".password";
+    QFile pw(password);
+    if (!pw.open(QIODevice::WriteOnly))
+        return false;
+    pw.write(("ISC_USER=sysdba\nISC_PASSWORD='" + QString(amministratore).replace("'", "'\\''") + "'\n").toUtf8());
+    pw.close();
+    copia
+        .replace(cartelle,
+                 QStringLiteral("dati='%1' programma='%2' bin='%3' copie='%4'").arg(dati, programma, bin, copie))
+        .replace("/etc/firebird/3.0/SYSDBA.password", password)
+        .replace("localhost:", server + ":");
+    QFile f(script);
+    return f.open(QIODevice::WriteOnly) && f.write(copia.toUtf8()) > 0;
+}
+
+// The README's restore loop for one day's copies onto the server given, below
+// the data root `dati`, as the clinic's user whose password is in the
+// environment's PASSWORD_STUDIO; empty when the README's block is missing.
+QString ComandiRipristinoDelReadme(const QString &giorno, const QString &dati, const QString &server)
+{
+    QString ripristino = BloccoDelReadme("copie=/var/backups/curavel/AAAA-MM-GG", "done; unset PW");
+    if (ripristino.isEmpty())
+        return {};
+    ripristino.replace("/srv/curavel", dati)
+        .replace("localhost:", server + ":")
+        .replace("install -d -o firebird -g firebird", "install -d");
+    return "copie='" + giorno + "'\nPW=\"$PASSWORD_STUDIO\"\n" + ripristino.section('\n', 1) + "done; unset PW\n";
+}
+
+// A member of staff's session on this machine: a home of its own, and no
+// folder of its own named (XDG_CONFIG_HOME, XDG_CACHE_HOME).
+class SessioneAccount {
+public:
+    explicit SessioneAccount(const QString &casa)
+        : casa_(qgetenv("HOME")), config_(qgetenv("XDG_CONFIG_HOME")), cache_(qgetenv("XDG_CACHE_HOME"))
+    {
+        QDir().mkpath(casa);
+        qputenv("HOME", QFile::encodeName(casa));
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_CACHE_HOME");
+    }
+    ~SessioneAccount()
+    {
+        qputenv("HOME", casa_);
+        qputenv("XDG_CONFIG_HOME", config_);
+        qputenv("XDG_CACHE_HOME", cache_);
+    }
+    SessioneAccount(const SessioneAccount &) = delete;
+    SessioneAccount &operator=(const SessioneAccount &) = delete;
+
+private:
+    QByteArray casa_, config_, cache_;
+};
 
 // An archive of the server with one row naming where it was made.
 void ArchivioSegnato(const NuovoServer &server, const QString &percorso)
@@ -520,11 +592,6 @@ TEST_F(InstallazioneNuova, CopieERipristinoComeNelReadme)
             FAIL() << "server Firebird o gbak assenti: installare firebird3.0-server e firebird3.0-utils";
         GTEST_SKIP() << "server Firebird o gbak assenti";
     }
-    QString copia = BloccoDelReadme("cat >/usr/local/sbin/curavel-copie <<'FINE'", "FINE");
-    QString ripristino = BloccoDelReadme("copie=/var/backups/curavel/AAAA-MM-GG", "done; unset PW");
-    ASSERT_TRUE(copia.startsWith("#!/bin/bash\n")) << copia.toStdString();
-    ASSERT_FALSE(ripristino.isEmpty());
-
     NuovoServer vecchio(radice.path() + "/server-vecchio");
     ASSERT_TRUE(vecchio.Avviato()) << vecchio.Motivo().toStdString();
     const QString dati = radice.path() + "/srv", bin = radice.path() + "/bin", copie = radice.path() + "/copie";
@@ -545,25 +612,9 @@ TEST_F(InstallazioneNuova, CopieERipristinoComeNelReadme)
                     .WriteString("CONFIG", "Alias", dati + "/prestazioni-consigliate/consigliate.fdb"));
 
     // the paths of a server, moved into the test's folder
-    const QString password = radice.path() + "/SYSDBA.password";
-    QFile pw(password);
-    ASSERT_TRUE(pw.open(QIODevice::WriteOnly));
-    QString amministratore = vecchio.Amministratore();
-    pw.write(("ISC_USER=sysdba\nISC_PASSWORD='" + amministratore.replace("'", "'\\''") + "'\n").toUtf8());
-    pw.close();
-    const QString cartelle =
-        "dati=/srv/curavel programma=/opt/curavel bin=/var/lib/curavel-bin copie=/var/backups/curavel";
-    ASSERT_TRUE(copia.contains(cartelle));
-    copia
-        .replace(
-            cartelle,
-            QStringLiteral("dati='%1' programma='%2' bin='%3' copie='%4'").arg(dati, programma.chopped(1), bin, copie))
-        .replace("/etc/firebird/3.0/SYSDBA.password", password)
-        .replace("localhost:", vecchio.Nome() + ":");
     const QString script = radice.path() + "/curavel-copie";
-    QFile f(script);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(copia.toUtf8()) > 0);
-    f.close();
+    ASSERT_TRUE(
+        ScriptCopieDelReadme(script, dati, programma.chopped(1), bin, copie, vecchio.Nome(), vecchio.Amministratore()));
 
     // an Alias= outside the data root: refused, the rest copied all the same
     const QString fuori = radice.path() + "/altrove/storico.fdb";
@@ -596,15 +647,192 @@ TEST_F(InstallazioneNuova, CopieERipristinoComeNelReadme)
     ASSERT_TRUE(nuovo.Avviato()) << nuovo.Motivo().toStdString();
     const QString nuovaRadice = radice.path() + "/nuovo-srv";
     QDir().mkpath(nuovaRadice);
-    ripristino.replace("/srv/curavel", nuovaRadice)
-        .replace("localhost:", nuovo.Nome() + ":")
-        .replace("install -d -o firebird -g firebird", "install -d");
-    const QString comandi =
-        "copie='" + giorno + "'\nPW=\"$PASSWORD_STUDIO\"\n" + ripristino.section('\n', 1) + "done; unset PW\n";
+    const QString comandi = ComandiRipristinoDelReadme(giorno, nuovaRadice, nuovo.Nome());
+    ASSERT_FALSE(comandi.isEmpty());
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert("PASSWORD_STUDIO", nuovo.Password());
     e = Esegui("bash", {"-c", comandi}, ambiente);
     ASSERT_EQ(e.codice, 0) << e.uscita.toStdString() << comandi.toStdString();
     for (const QString &a : archivi)
         EXPECT_EQ(SegnoDi(nuovo, nuovaRadice + "/" + a), dati + "/" + a) << a.toStdString();
+}
+
+// The README followed from the first day: a new clinic laid out by the
+// command, used by two members of staff on one machine and then through the
+// server (each books an appointment, makes out an invoice and prints a query
+// to PDF, in folders of their own), copied by the README's evening script and
+// restored by its loop onto a new server, where the work goes on.
+TEST_F(InstallazioneNuova, UnoStudioDaDueAccountComeNelReadme)
+{
+    if (!QFileInfo(QStringLiteral("/usr/sbin/firebird")).isExecutable() ||
+        QStandardPaths::findExecutable("gbak").isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "server Firebird o gbak assenti: installare firebird3.0-server e firebird3.0-utils";
+        GTEST_SKIP() << "server Firebird o gbak assenti";
+    }
+    const Esecuzione installa = Comando(
+        programma, {"--installa", cartella, "--ditta", Studio, "--partita-iva", PartitaIva, "--nome-utente", "ANNA"});
+    ASSERT_EQ(installa.codice, 0) << installa.uscita.toStdString();
+    // the temporary folder as the README makes it, open to all staff
+    ASSERT_EQ(::chmod(QFile::encodeName(cartella + "temp").constData(), 01777), 0);
+
+    // the practice's professional, service, week and first client
+    const QDate oggi = QDate::currentDate();
+    const QString giorno = QStringList{"LUN", "MAR", "MER", "GIO", "VEN", "SAB", "DOM"}.value(oggi.dayOfWeek() - 1);
+    SQLSuFile(archivio, "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P1', 'DOTT. BERTI')");
+    SQLSuFile(archivio, "INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO, CODICECOLLEGAMENTO) "
+                        "VALUES ('BERTI', 'Dott. Berti', 30, 'P1')");
+    SQLSuFile(archivio, "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, "
+                        "PREZZOUNITARIO) VALUES ('P1', 'VIS', 'Visita', 80)");
+    const QStringList ore = {"09:00", "09:30", "10:00", "10:30", "11:00"};
+    for (const QString &ora : ore)
+        SQLSuFile(archivio, QStringLiteral("INSERT INTO SETTB VALUES ('BERTI', '%1', '%2', 1, NULL)").arg(giorno, ora));
+    QString cliente, scheda;
+    {
+        ContestoFinestra contesto(1);
+        ASSERT_TRUE(contesto.Verifica(ControlloArchivio | ControlloCartelle));
+        TDataModuleCuravelF *dm = *contesto.CellaDataModule;
+        ASSERT_TRUE(MostraEsito(Clienti(dm).NuovoCodiceCliente(cliente)));
+        ASSERT_TRUE(Clienti(dm).InserisciChiaveCliente(cliente));
+        SQLSuFile(archivio, "UPDATE CLIENTI SET RAGSOC = 'VERDI LUCIA' WHERE CODICE = ?", {{cliente}});
+        ASSERT_TRUE(MostraEsito(Agenda(dm).GeneraSchede(giorno, "BERTI", oggi, oggi, QString())));
+        scheda = LeggiValore(archivio, "SELECT ID FROM AGETEST").toString();
+        ASSERT_FALSE(scheda.isEmpty());
+    }
+
+    // a member of staff's work: a booking at `ora`, an invoice, the clients' query printed to PDF
+    int prenotazioni = 0;
+    auto lavoro = [&](const QString &account, const QString &protocollo) {
+        SCOPED_TRACE(account.toStdString() + " " + protocollo.toStdString());
+        const QString casa = radice.path() + "/home/" + account;
+        SessioneAccount sessione(casa);
+        ContestoFinestra contesto(1);
+        ASSERT_TRUE(contesto.Verifica(ControlloArchivio | ControlloCartelle));
+        TDataModuleCuravelF *dm = *contesto.CellaDataModule;
+        EXPECT_EQ(Protocollo(dm->TabX()->IBDatabase1()), protocollo);
+        ASSERT_TRUE(MostraEsito(Agenda(dm).Prenota(
+            {scheda, ore.value(prenotazioni), "1"},
+            {{"CODICECLIENTE", cliente, {}}, {"COGNOMENOME", "VERDI LUCIA", {}}, {"CODICEPRESTAZIONE", "VIS", {}}},
+            "Prenotazione non riuscita")));
+        ++prenotazioni;
+        QString id;
+        const EsitoDocumento fattura = Documenti(dm).InserisciFattura(id, 0, oggi);
+        ASSERT_TRUE(fattura) << fattura.Testo().toStdString();
+        const QString pdf = casa + "/clienti-" + QString::number(prenotazioni) + ".pdf";
+        InstallaStampaRispostaQuery();
+        {
+            TIBLQueryForm f(nullptr, "CLIENTI", cartella + "bin/", cartella + "temp/", Studio,
+                            dm->TabX()->IBDatabase1(), 0);
+            f.show();
+            clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
+            ASSERT_TRUE(f.RispostaAperta());
+            copione->Modale("TitStForm", [&](QDialog *d) {
+                auto *t = static_cast<TTitStForm *>(d);
+                t->show();
+                // the clients' many columns: those past the page are said, the rest printed
+                copione->MessaggioCon("non entrano nella larghezza della pagina e non saranno stampate.");
+                copione->Modale("OpzioniStampaLista", [&](QDialog *o) {
+                    o->findChild<QRadioButton *>("RadioPDF")->setChecked(true);
+                    o->findChild<QLineEdit *>("EditFilePDF")->setText(pdf);
+                    return int(QDialog::Accepted);
+                });
+                t->OKBtn->click();
+                return t->result();
+            });
+            clic(Parte<QPushButton>(f, "ButtonStampa"));
+        }
+        VerificaCopione();
+        EXPECT_GT(QFileInfo(pdf).size(), 0);
+        EXPECT_TRUE(QFile::exists(casa + "/.config/curavel/plimbar.ini"));
+        EXPECT_TRUE(QFile::exists(casa + "/.cache/curavel/RVMTemp.lst"));
+    };
+    auto fatture = [&] {
+        return LeggiRighe(archivio, "SELECT LIST(NFATTURA, ' ') FROM (SELECT NFATTURA FROM FATTURE ORDER BY 1)");
+    };
+
+    // one machine: two accounts in turn on the archives of its own disk
+    lavoro("anna", "");
+    lavoro("luca", "");
+    EXPECT_EQ(ContaRighe(archivio, "SELECT * FROM AGERIG WHERE CODICECLIENTE IS NOT NULL"), 2);
+    EXPECT_EQ(fatture(), (QList<QVariantList>{{"00001 00002"}}));
+    EXPECT_EQ(QDir(cartella + "temp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+    // moved to the server: the users database below the data root, named by Alias=
+    const QString gbak = QStandardPaths::findExecutable("gbak");
+    const QString utentiSulServer = cartella + "user/user.fdb";
+    const QString copieSpostamento = radice.path() + "/spostamento/";
+    QDir().mkpath(copieSpostamento);
+    QDir().mkpath(cartella + "user");
+    const std::pair<QString, QString> spostati[] = {{utenti, utentiSulServer}, {archivio, archivio}};
+    for (const auto &[da, a] : spostati) {
+        const QString copia = copieSpostamento + QFileInfo(da).baseName() + ".fbk";
+        const Esecuzione e = Esegui(gbak, {"-b", "-g", da, copia}, QProcessEnvironment::systemEnvironment());
+        ASSERT_EQ(e.codice, 0) << e.uscita.toStdString();
+        ASSERT_TRUE(QFile::remove(da));
+    }
+    const QString copie = radice.path() + "/copie";
+    QDir().mkpath(copie);
+    QString giornoCopie;
+    {
+        NuovoServer server(radice.path() + "/server");
+        ASSERT_TRUE(server.Avviato()) << server.Motivo().toStdString();
+        QProcessEnvironment studio = QProcessEnvironment::systemEnvironment();
+        studio.insert("ISC_USER", "STUDIO");
+        studio.insert("ISC_PASSWORD", server.Password());
+        for (const auto &[da, a] : spostati) {
+            const Esecuzione e = Esegui(
+                gbak, {"-c", copieSpostamento + QFileInfo(da).baseName() + ".fbk", server.Nome() + ":" + a}, studio);
+            ASSERT_EQ(e.codice, 0) << e.uscita.toStdString();
+        }
+        IniFile ini(programma + "user/dati.ini");
+        ASSERT_TRUE(ini.WriteString("CONFIG", "Nome Server", server.Nome()));
+        ASSERT_TRUE(ini.WriteString("CONFIG", "Alias", utentiSulServer));
+        ASSERT_TRUE(IniFile(cartella + "dati/dati.ini").WriteString("CONFIG", "Nome Server", server.Nome()));
+        SessioneStudio sessione(server.Password());
+        lavoro("anna", "TCPv4");
+        lavoro("luca", "TCPv4");
+
+        // the evening's copies, by the README's script
+        const QString script = radice.path() + "/curavel-copie";
+        ASSERT_TRUE(ScriptCopieDelReadme(script, cartella.chopped(1), programma.chopped(1), cartella + "bin", copie,
+                                         server.Nome(), server.Amministratore()));
+        const Esecuzione e = Esegui("bash", {script}, QProcessEnvironment::systemEnvironment());
+        ASSERT_EQ(e.codice, 0) << e.uscita.toStdString();
+        const QStringList giorni = QDir(copie).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(giorni.size(), 1);
+        giornoCopie = copie + "/" + giorni.first();
+    }
+    // the server lost with its disk
+    for (const QString &f : {utentiSulServer, archivio})
+        ASSERT_TRUE(QFile::remove(f));
+
+    // the new server: the README's restore loop, the same paths
+    NuovoServer nuovo(radice.path() + "/server-nuovo");
+    ASSERT_TRUE(nuovo.Avviato()) << nuovo.Motivo().toStdString();
+    const QString comandi = ComandiRipristinoDelReadme(giornoCopie, cartella.chopped(1), nuovo.Nome());
+    ASSERT_FALSE(comandi.isEmpty());
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("PASSWORD_STUDIO", nuovo.Password());
+    const Esecuzione e = Esegui("bash", {"-c", comandi}, ambiente);
+    ASSERT_EQ(e.codice, 0) << e.uscita.toStdString();
+    // the server's name: here its port is another
+    ASSERT_TRUE(IniFile(programma + "user/dati.ini").WriteString("CONFIG", "Nome Server", nuovo.Nome()));
+    ASSERT_TRUE(IniFile(cartella + "dati/dati.ini").WriteString("CONFIG", "Nome Server", nuovo.Nome()));
+    SessioneStudio sessione(nuovo.Password());
+    lavoro("luca", "TCPv4");
+    {
+        ContestoFinestra contesto(1);
+        ASSERT_TRUE(contesto.Verifica(ControlloArchivio | ControlloCartelle));
+        TTabXForm *t = *contesto.CellaTabX;
+        IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1());
+        t->IBTransaction1()->Assicura();
+        q.SQL = {"SELECT (SELECT LIST(NFATTURA, ' ') FROM (SELECT NFATTURA FROM FATTURE ORDER BY 1)), "
+                 "(SELECT COUNT(*) FROM AGERIG WHERE CODICECLIENTE IS NOT NULL) FROM RDB$DATABASE"};
+        q.Open();
+        EXPECT_EQ(q.Fields(0).AsString(), QString("00001 00002 00003 00004 00005"));
+        EXPECT_EQ(q.Fields(1).AsInteger(), 5);
+        q.Close();
+    }
+    EXPECT_EQ(QDir(cartella + "temp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    VerificaCopione();
 }

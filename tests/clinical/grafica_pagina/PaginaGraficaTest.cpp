@@ -640,9 +640,6 @@ TEST_F(PaginaGrafica, DataModuleBrimo)
         finto.write("non un archivio");
     }
     t->SetV(ChiaveContesto::ContabArchivioFB, inst.temp + "finto.fdb");
-    copione->Messaggio("Non trovato dati.ini");
-    copione->Modale("QelIn2Form", [](QDialog *) { return int(mrCancel); });
-    copione->Messaggio("Apertura / creazione del database non riuscita!");
     copione->Messaggio("Errore apertura archivio:\r\n" + inst.temp +
                        "finto.fdb: il file non è un archivio Firebird (è di altro tipo, o danneggiato).");
     EXPECT_FALSE(MostraEsito(b.CheckCollegamentoContabilita()));

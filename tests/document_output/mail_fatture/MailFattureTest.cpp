@@ -105,6 +105,19 @@ TEST_F(MailFatture, ValoriDellaRichiesta)
         EXPECT_EQ(stampato(c.id), QVariant());
         chiudi();
     }
+    // a temporary folder open to every account, as the clinic's: the attachment is the account's own
+    ASSERT_TRUE(QFile::setPermissions(inst.temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                     QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                     QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    impostazione("PDFTmpFattureDir", "pdf");
+    impostazione("PDFTmpFattureFile", "fattura.pdf");
+    apri(TipoFattura, 1);
+    f->ButtonMailConPdf->click();
+    ASSERT_EQ(plevon.Chiamate().size(), ++n);
+    NodoRVM r;
+    ASSERT_TRUE(LeggiRVM(plevon.Richiesta(n - 1), r));
+    EXPECT_EQ(r.ValoreDi("FileExport"), inst.cacheAccount + "/curavel/pdf/fattura.pdf");
+    chiudi();
 }
 
 // The mail window proposes the client's address, the subject and text with

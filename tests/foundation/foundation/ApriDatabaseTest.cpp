@@ -29,6 +29,8 @@ const QString kServerAssente = QStringLiteral("127.0.0.1/1");
 const QString kMsgCreazione = QStringLiteral("Effettuata creazione data base");
 const QString kMsgNonRiuscita = QStringLiteral("Apertura / creazione del database non riuscita!");
 const QString kMsgNoIni = QStringLiteral("Non trovato dati.ini");
+// A file whose folder is not on this machine: the opening asks where it is served.
+const QString kAltrove = QStringLiteral("altrove/a.fdb");
 
 class ApriDatabaseTest : public ConCopione {
 protected:
@@ -155,24 +157,60 @@ TEST_F(ApriDatabaseTest, UtenteEPasswordDatiPassanoAllaConnessione)
     EXPECT_EQ(db.Params, (QStringList{"user_name=MARIO", "password=segreta"}));
 }
 
-TEST_F(ApriDatabaseTest, FileNonDatabaseNonVieneSovrascritto)
+// A file of this disk that is there but is no archive it can open (of
+// another kind, empty, cut short): never written over, and the opening says
+// why once, with the file and the reason in Italian, without asking for a
+// server nor writing a dati.ini.
+TEST_F(ApriDatabaseTest, FileRovinatoDettoSenzaChiedereIlServer)
 {
-    const QString percorso = cartella + "rotto.fdb";
-    const QByteArray prima = ScriviSpazzatura(percorso);
+    const QString archivio = cartella + "buono.fdb";
+    CreaConTabella(archivio);
+    const QByteArray intero = Contenuto(archivio);
+    struct Caso {
+        const char *nome;
+        QByteArray dati;
+        QString motivo;
+    };
+    const QString altroTipo = QStringLiteral("il file non è un archivio Firebird (è di altro tipo, o danneggiato).");
+    const std::vector<Caso> casi = {
+        {"altro tipo", QByteArray(), altroTipo},
+        {"vuoto", QByteArray(""), altroTipo},
+        {"troncato", intero.left(intero.size() / 2), altroTipo},
+        // the header's structure version of an older engine's archive (ODS 11)
+        {"altra versione", QByteArray(intero).replace(18, 2, QByteArray("\x0b\x80", 2)),
+         "il file è un archivio di un'altra versione di Firebird, che questo programma non apre: farne una copia "
+         "con il gbak della versione che lo ha creato (gbak -b) e ripristinarla con quello di questa (gbak -c)."},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString percorso = cartella + "rotto.fdb";
+        QFile::remove(percorso);
+        QByteArray prima = c.dati;
+        if (c.dati.isNull())
+            prima = ScriviSpazzatura(percorso);
+        else {
+            QFile f(percorso);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.dati);
+        }
+        EXPECT_FALSE(ConnettiOCreaDatabase(&db, percorso, "", "", "", "", nullptr));
+        EXPECT_FALSE(db.Connected());
 
-    EXPECT_FALSE(ConnettiOCreaDatabase(&db, percorso, "", "", "", "", nullptr));
-    EXPECT_FALSE(db.Connected());
-    EXPECT_EQ(Contenuto(percorso), prima);
+        int domande = 0;
+        QStringList detti;
+        DialoghiApertura dialoghi;
+        dialoghi.Informa = [&](const QString &testo) { detti << testo; };
+        dialoghi.ChiediServer = [&](QString &, QString &) { return ++domande, false; };
+        QString motivo;
+        EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "rotto.fdb", "", "", dialoghi, false, &motivo));
+        EXPECT_EQ(motivo, percorso + ": " + c.motivo);
+        EXPECT_EQ(domande, 0);
+        EXPECT_EQ(detti, QStringList());
+        EXPECT_FALSE(db.Connected());
+        EXPECT_EQ(Contenuto(percorso), prima);
+        EXPECT_FALSE(QFileInfo::exists(cartella + "dati.ini"));
+    }
     EXPECT_TRUE(copione->Mostrati().isEmpty());
-
-    // the whole opening goes on to the server question; cancelled, it gives up
-    RispondiDomandaServer("", "", false);
-    copione->Messaggio(kMsgNonRiuscita);
-    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "rotto.fdb", "", "", nullptr));
-    EXPECT_FALSE(db.Connected());
-    EXPECT_EQ(Contenuto(percorso), prima);
-    EXPECT_FALSE(QFileInfo::exists(cartella + "dati.ini"));
-    EXPECT_FALSE(copione->Mostrati().contains(kMsgCreazione));
 }
 
 TEST_F(ApriDatabaseTest, CartellaInesistenteNonCreaNulla)
@@ -257,14 +295,13 @@ TEST_F(ApriDatabaseTest, ServerDaDatiIniUsatoSenzaDomandaQuandoIlLocaleFallisce)
 
 TEST_F(ApriDatabaseTest, RisposteAllaDomandaServerScritteEUsate)
 {
-    const QByteArray prima = ScriviSpazzatura(cartella + "a.fdb");
     RispondiDomandaServer(kServerAssente, "", true);
-    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "a.fdb", "", "", nullptr));
-    EXPECT_EQ(db.DatabaseName, kServerAssente + ":" + cartella + "a.fdb");
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, kAltrove, "", "", nullptr));
+    EXPECT_EQ(db.DatabaseName, kServerAssente + ":" + cartella + kAltrove);
     IniFile ini(cartella + "dati.ini");
     EXPECT_EQ(ini.ReadString("CONFIG", "Nome Server"), kServerAssente);
     EXPECT_FALSE(ini.ReadSection("CONFIG").contains("Lettera Disco Server", Qt::CaseInsensitive));
-    EXPECT_EQ(Contenuto(cartella + "a.fdb"), prima);
+    EXPECT_FALSE(QFileInfo::exists(cartella + "altrove"));
 }
 
 // The opening shows no dialog of its own: what it tells and the server it
@@ -287,24 +324,22 @@ TEST_F(ApriDatabaseTest, MessaggiEDomandaAttraversoIlChiamante)
     db.Close();
 
     detti.clear();
-    ScriviSpazzatura(cartella + "a.fdb");
-    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "a.fdb", "", "", dialoghi));
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, kAltrove, "", "", dialoghi));
     EXPECT_EQ(detti, QStringList{kMsgNoIni});
     EXPECT_EQ(domande, 1);
-    EXPECT_EQ(db.DatabaseName, kServerAssente + ":" + cartella + "a.fdb");
+    EXPECT_EQ(db.DatabaseName, kServerAssente + ":" + cartella + kAltrove);
     EXPECT_EQ(IniFile(cartella + "dati.ini").ReadString("CONFIG", "Nome Server"), kServerAssente);
     QFile::remove(cartella + "dati.ini");
 
-    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "a.fdb", "", "", DialoghiApertura()));
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, kAltrove, "", "", DialoghiApertura()));
     EXPECT_TRUE(copione->Mostrati().isEmpty());
 }
 
 TEST_F(ApriDatabaseTest, DomandaServerConNomeVuotoNonRiesce)
 {
-    ScriviSpazzatura(cartella + "a.fdb");
     RispondiDomandaServer("", "", true);
     copione->Messaggio(kMsgNonRiuscita);
-    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "a.fdb", "", "", nullptr));
+    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, kAltrove, "", "", nullptr));
 }
 
 TEST_F(ApriDatabaseTest, CondivisioneConNomeSenzaPercorsoNelServerSiFerma)

@@ -16,6 +16,15 @@ using namespace curavel::test;
 
 namespace {
 
+// The main archive's warning: the path looked for and the dati.ini beside it.
+QString ArchivioNonTrovato(const QString &cartella, const QString &file)
+{
+    return "Attenzione: l'archivio Curavel non è stato trovato.\r\nPercorso cercato: " + cartella + file +
+           " (il file non c'è, e il file " + cartella +
+           "dati.ini non nomina un server). Controllare \"Archivio Curavel\" in Personalizzazioni, pagina "
+           "Percorsi.\r\nImpossibile procedere";
+}
+
 // A window that exists only here, opened through the shared sequence.
 class TFormProva : public TFormCuravel {
 public:
@@ -135,7 +144,11 @@ TEST_F(AvvioTest, ControlliFallitiNonApronoNulla)
     std::vector<Caso> casi = {
         {"archivio",
          [&] { parametro("Archivio Curavel", inst.host + "dati/manca.fdb"); },
-         {"Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere"}},
+         {ArchivioNonTrovato(inst.host + "dati/", "manca.fdb")}},
+        {"archivio non indicato",
+         [&] { parametro("Archivio Curavel", QString()); },
+         {"Attenzione: l'archivio Curavel non è stato trovato.\r\nNessun archivio indicato. Controllare "
+          "\"Archivio Curavel\" in Personalizzazioni, pagina Percorsi.\r\nImpossibile procedere"}},
         {"bin",
          [&] { parametro("Directory bin", assente); },
          {"Attenzione: la directory bin non è stata trovata.\r\nImpossibile procedere"}},
@@ -193,11 +206,9 @@ TEST_F(AvvioTest, ArchivioContabileCheNonSiApreFaPassareIlControllo)
     f.write(QByteArray(4096, 'q'));
     f.close();
     parametro("Archivio Quarlo FB", inst.host + "dati/quarlo.fdb");
-    copione->Messaggio("Non trovato dati.ini")
-        .Modale("QelIn2Form", [](QDialog *) { return mrCancel; })
-        .Messaggio("Apertura / creazione del database non riuscita!")
-        .Messaggio("Errore apertura archivio:\r\n" + inst.host +
-                   "dati/quarlo.fdb: il file non è un archivio Firebird (è di altro tipo, o danneggiato).");
+    // why, once, and no server asked for
+    copione->Messaggio("Errore apertura archivio:\r\n" + inst.host +
+                       "dati/quarlo.fdb: il file non è un archivio Firebird (è di altro tipo, o danneggiato).");
     TFormCuravel *form = AvviaFinestra(1, 7, avvio());
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->TabX()->IBDatabase5()->Connected());
@@ -270,7 +281,7 @@ TEST_F(AvvioTest, FinestraModaleLiberaTuttoAllaChiusura)
 TEST_F(AvvioTest, SenzaControlliSiApreAncheSenzaArchivio)
 {
     parametro("Archivio Curavel", inst.host + "dati/manca.fdb");
-    copione->Messaggio("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere");
+    copione->Messaggio(ArchivioNonTrovato(inst.host + "dati/", "manca.fdb"));
     TFormCuravel *f = AvviaFinestra(1, 7, avvio(ControlloNessuno));
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->TabX()->IBDatabase1()->Connected());

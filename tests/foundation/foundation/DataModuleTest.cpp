@@ -73,7 +73,10 @@ TEST_F(DataModuleTest, ArchivioMancanteNienteCodici)
     inst.SQLUtenti("UPDATE TABPLIMBAR SET VALORE='/non/esiste.fdb' WHERE PARAMETRO='Archivio Curavel'");
     crea();
     EXPECT_FALSE(dm->Apertura());
-    EXPECT_EQ(dm->Apertura().Testo(), "Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere");
+    EXPECT_EQ(dm->Apertura().Testo(), "Attenzione: l'archivio Curavel non è stato trovato.\r\nPercorso cercato: "
+                                      "/non/esiste.fdb (il file non c'è, e il file /non/dati.ini non nomina "
+                                      "un server). Controllare \"Archivio Curavel\" in Personalizzazioni, "
+                                      "pagina Percorsi.\r\nImpossibile procedere");
     EXPECT_FALSE(tabx->IBDatabase1()->Connected());
     EXPECT_EQ(dm->CodiceProgetto, 0);
     EXPECT_EQ(dm->Situazioni().FormAgenda, 0);

@@ -291,10 +291,7 @@ TEST_F(ContestoTest, ArchivioCheNonSiApreDaErrore)
     f.write(QByteArray(8192, 'z'));
     f.close();
     t.Inserisci("PLX", ChiaveContesto::Archivio, "", inst.host + "dati/rotto.fdb", "", "", "", "", "1");
-    // the local attempt fails: the server is asked for, the question is cancelled
-    copione->Messaggio("Non trovato dati.ini")
-        .Modale("QelIn2Form", [](QDialog *) { return mrCancel; })
-        .Messaggio("Apertura / creazione del database non riuscita!");
+    // a file of this disk that is no archive: said once, with no server asked for
     const Esito connessione = t.ConnettiDatabase1(ChiaveContesto::Archivio);
     EXPECT_FALSE(connessione);
     EXPECT_EQ(connessione.Testo(), "Errore apertura archivio:\r\n" + inst.host +

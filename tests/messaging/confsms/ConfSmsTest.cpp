@@ -464,7 +464,10 @@ TEST_F(ConfSms, LaVoceControllaSoloLArchivio)
     f = nullptr;
 
     parametro("Archivio Curavel", inst.host + "dati/manca.fdb");
-    copione->Messaggio("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere");
+    copione->Messaggio("Attenzione: l'archivio Curavel non è stato trovato.\r\nPercorso cercato: " + inst.host +
+                       "dati/manca.fdb" + " (il file non c'è, e il file " + inst.host + "dati/dati.ini" +
+                       " non nomina un server). Controllare \"Archivio Curavel\" in Personalizzazioni, pagina "
+                       "Percorsi.\r\nImpossibile procedere");
     EXPECT_EQ(ShowConfSmsFormX(1, 1), 0);
     VerificaCopione();
     EXPECT_EQ(TFormCuravel::Vive(), 0);

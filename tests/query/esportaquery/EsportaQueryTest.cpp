@@ -32,6 +32,7 @@
 #include "query/ApriQuery.h"
 #include "query/EsportaQuery.h"
 #include "query/MotoreQuery.h"
+#include "query/ParametriQuery.h"
 #include "query/QueryForm.h"
 
 using namespace curavel;
@@ -664,13 +665,17 @@ print(' '.join(str(len(r)) for r in csv.reader(open(sys.argv[1], encoding='cp125
               "7 8 8 8\n");
 }
 
-// Nothing configured: both dialogs propose the user's documents folder, never an empty one.
+// No export folder configured: both dialogs propose the user's documents
+// folder, never an empty one, nor the clinic's temporary or bin folder, which
+// every account shares.
 TEST_F(EsportaFirebird, CartellaPropostaSenzaImpostazioni)
 {
     const QString documenti = ConSeparatore(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     ASSERT_FALSE(documenti.isEmpty());
     EXPECT_EQ(CartellaEsportaProposta({}), documenti);
     EXPECT_EQ(CartellaEsportaProposta(cartella), cartella);
+    ASSERT_TRUE(ScriviIniQuery(
+        inst.ditta, {{IniQuery::DirectoryTabelleTemporanee, inst.temp}, {IniQuery::DirectoryBin, inst.bin}}));
     apri([&](TIBLQueryForm &f) {
         esegui(f);
         dialogo(*copione, [&](TQIBEspForm &e) {
@@ -680,7 +685,7 @@ TEST_F(EsportaFirebird, CartellaPropostaSenzaImpostazioni)
         clic(Parte<QPushButton>(f, "ButtonEsporta"));
         VerificaCopione();
     });
-    TQEsportaForm paradox(nullptr, inst.ditta, QString(), "ESPPX.DB");
+    TQEsportaForm paradox(nullptr, inst.ditta, "ESPPX.DB");
     EXPECT_EQ(paradox.EditDirectory->text(), documenti);
 }
 

@@ -643,7 +643,7 @@ TEST_F(FinestraFirebird, ImmagineDellaRisposta)
 TEST_F(FinestraFirebird, CartelleDaIniEParametri)
 {
     apri("QPAZ", [&](TIBLQueryForm &f) {
-        EXPECT_EQ(f.Impostazioni().CartellaLavoro, CartellaPropriaQuery());
+        EXPECT_EQ(f.Impostazioni().CartellaLavoro, CartellaPropriaAccount());
         EXPECT_EQ(f.Impostazioni().CartellaBin, inst.bin);
         EXPECT_FALSE(f.ParametriUtente());
         EXPECT_EQ(LeggiParametroQuery(f, "StampaMemoEstesi"), "");

@@ -26,6 +26,7 @@
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
 #include "platform/Dialoghi.h"
+#include "platform/IniFile.h"
 #include "platform/Paradox.h"
 #include "query/ApriQuery.h"
 #include "query/MotoreQuery.h"
@@ -345,7 +346,7 @@ TEST_F(StampaListe, RigheDiTestoConIlModelloTEXT)
         const QStringList c = chiamate(plevon);
         ASSERT_FALSE(c.isEmpty());
         // the account's own file, never one name in a shared folder
-        const QString progetto = CartellaPropriaQuery() + "TEXT.lst";
+        const QString progetto = CartellaPropriaAccount() + "TEXT.lst";
         EXPECT_TRUE(c.contains("LlPrintWithBoxStartA|1|2|" + progetto + "|512|2|0|Stampa in corso..."))
             << c.join('\n').toStdString();
         QFile p(progetto);

@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "Installazione.h"
 #include "PartiQuery.h"
@@ -1209,17 +1210,20 @@ TEST_F(StampaParadox, MemoEBlobEFontDelDialogo)
 // ---------------------------------------------------------------- the staff's own files
 
 // Two members of staff print the same query on one machine, each with a home
-// of their own, from a program folder made read-only and a bin folder shared
-// by all: each keeps its print options and the generated project in its own
-// folders, and nothing is written in the program's folder or in the bin folder,
-// where one account's file would be in the way of the other's.
+// of their own, from a program folder made read-only, a bin folder and a
+// temporary folder shared by all (open to all, as the clinic's): each keeps
+// its print options, the generated project and the text print's tables in its
+// own folders, and nothing is written in the program's folder nor in the
+// shared ones, where one account's file would be in the way of the other's.
 TEST_F(StampaQuery, DueAccountConCartellaProgrammaInSolaLettura)
 {
-    InstallaStampaRispostaQuery();
     // the print library in the program's folder, as installed
     ASSERT_TRUE(QFile::copy(QStringLiteral(CURAVEL_BUILD_DIR) + "/libPlevon.so", inst.host + "libPlevon.so"));
     const QString bin = inst.bin + "comune/";
     ASSERT_TRUE(QDir().mkpath(bin + "Report"));
+    const QString temporanea = inst.temp + "comune/";
+    ASSERT_TRUE(QDir().mkpath(temporanea));
+    ASSERT_EQ(::chmod(QFile::encodeName(temporanea).constData(), 01777), 0);
     const QDir::Filters tutto = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden;
     const QStringList programma = QDir(inst.host).entryList(tutto);
     ASSERT_TRUE(QFile::setPermissions(inst.host, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
@@ -1234,7 +1238,8 @@ TEST_F(StampaQuery, DueAccountConCartellaProgrammaInSolaLettura)
         qunsetenv("XDG_CONFIG_HOME");
         qunsetenv("XDG_CACHE_HOME");
         const QString pdf = casa + "/query.pdf";
-        auto f = std::make_unique<TIBLQueryForm>(nullptr, "QPAGINE", bin, inst.temp, inst.ditta,
+        InstallaStampaRispostaQuery();
+        auto f = std::make_unique<TIBLQueryForm>(nullptr, "QPAGINE", bin, temporanea, inst.ditta,
                                                  dm->TabX()->IBDatabase1(), 0);
         f->show();
         esegui(*f);
@@ -1246,11 +1251,16 @@ TEST_F(StampaQuery, DueAccountConCartellaProgrammaInSolaLettura)
                 return int(QDialog::Accepted);
             });
         });
-        f.reset();
         EXPECT_TRUE(QFile::exists(pdf));
         EXPECT_TRUE(QFile::exists(casa + "/.config/curavel/plimbar.ini"));
         EXPECT_EQ(IniFile(casa + "/.config/curavel/plimbar.ini").ReadString(inst.ditta, "TipoStampa"), "0");
         EXPECT_TRUE(QFile::exists(casa + "/.cache/curavel/RVMTemp.lst"));
+        // the text print's tables
+        Stampata &testo = registra();
+        stampaTesto(*f, 50, true);
+        EXPECT_TRUE(testo.fileTestata.startsWith(casa + "/.cache/curavel/")) << testo.fileTestata.toStdString();
+        EXPECT_TRUE(testo.fileRighe.startsWith(casa + "/.cache/curavel/")) << testo.fileRighe.toStdString();
+        f.reset();
     }
     qputenv("HOME", home);
     qputenv("XDG_CONFIG_HOME", config);
@@ -1258,4 +1268,5 @@ TEST_F(StampaQuery, DueAccountConCartellaProgrammaInSolaLettura)
     QFile::setPermissions(inst.host, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(QDir(inst.host).entryList(tutto), programma);
     EXPECT_EQ(QDir(bin + "Report").entryList(tutto), QStringList());
+    EXPECT_EQ(QDir(temporanea).entryList(tutto), QStringList());
 }

@@ -75,7 +75,10 @@ TEST_F(Personal, ArchivioMancanteRiparato)
     ASSERT_TRUE(QFile::rename(inst.archivio, spostato));
     imposta("Archivio Curavel", inst.archivio);
 
-    copione->Messaggio("Attenzione: l'archivio Curavel non è stato trovato.\r\nImpossibile procedere");
+    copione->Messaggio("Attenzione: l'archivio Curavel non è stato trovato.\r\nPercorso cercato: " + inst.archivio +
+                       " (il file non c'è, e il file " + inst.host + "dati/dati.ini" +
+                       " non nomina un server). Controllare \"Archivio Curavel\" in Personalizzazioni, pagina "
+                       "Percorsi.\r\nImpossibile procedere");
     ASSERT_NE(apri(), nullptr);
     VerificaCopione();
     EXPECT_TRUE(f->windowTitle().startsWith("Personalizzazioni - Utente: "));
