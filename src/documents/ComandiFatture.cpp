@@ -261,9 +261,13 @@ bool TFattureForm::Memorizzazione()
         protocollo_.RiprendiBlocco();
         return false;
     }
+    protocollo_.Memorizzato();
+    {
+        const UnitaDiLavoro lavoro = protocollo_.Lavoro();
+        FrameFattureEdit2_1->RimozioneBollo(CodiceCorrente, lavoro.Transazione());
+    }
     // the window's own writes see the save from now on
     RiavviaScrittureProprie();
-    protocollo_.Memorizzato();
     ApriLista();
     Posiziona(CodiceCorrente);
     SettaggioInterfaccia(StatoEdit::Consultazione);

@@ -210,6 +210,10 @@ private:
     bool entraNelDocumento(bool grafica, QString &motivo, QString &tipoFatt);
     // The rows stored as they are (SalvaTesto), the document held again after.
     bool salvaTesto();
+    // The rows page's save as one unit of work of the edit protocol (Salva),
+    // with the internal documents' check (Memorizza) when interne; another
+    // operator's change met shows the rows as they are now.
+    bool scriviTesto(bool interne);
     // "A&zzera tutto" on a document split among professionals: its internal
     // documents deleted and the document made STD UNO, committed at once.
     bool singolo(const QVariant &data, const QString &numero);
@@ -217,9 +221,11 @@ private:
     void righeDescrittive(const QString &tipoFatt);
     // the popup menu's items (ComandiPopupFatture.cpp)
     void collegaComandiPopup();
-    // The common write of the popup's corrections, committed; on failure
-    // Errore.sql and the error. After it the list is on the document and the
-    // confirmation is shown. False when the write failed.
+    // The common write of the popup's corrections, one unit of work of the
+    // edit protocol (Lavoro), committed; another operator's change met is
+    // told plainly, the list read again; on failure Errore.sql and the
+    // error. After it the list is on the document and the confirmation is
+    // shown. False when the write failed.
     bool scriviDocumento(const CorrezioneDocumento &correzione, const QString &conferma);
     // Empty list: warns with the text and answers false.
     bool documentoPresente(const QString &avviso);

@@ -462,10 +462,12 @@ void TProfRipForm::ButtonOkClick()
     GridProfRip->setUpdatesEnabled(false);
     bool fatto = false;
     EseguiComando(this, [this, &fatto] {
+        // opened on its caller's context: the split is a unit of work of its own
+        const UnitaDiLavoro lavoro(TabX()->IBTransaction1(), !AperturaAutonoma);
         const EsitoDocumento interne =
-            Documenti(DataModule()).GeneraFattureInterne(ID, TipoDocumento, TabProfRip, [this](const QString &domanda) {
-                return Conferma(domanda, this);
-            });
+            Documenti(DataModule())
+                .GeneraFattureInterne(lavoro.Transazione(), ID, TipoDocumento, TabProfRip,
+                                      [this](const QString &domanda) { return Conferma(domanda, this); });
         MostraSegnalazione(interne.Messaggio(), this);
         fatto = bool(interne);
     });

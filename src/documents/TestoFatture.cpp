@@ -188,21 +188,35 @@ bool TFattureForm::MemorizzazioneTesto()
         Avviso(QStringLiteral("Nessuna modifica da salvare"), this);
         return false;
     }
-    bloccoTesto_.Rilascia();
-    const bool ok = FrameFattureTestoEdit1->Memorizza(CodiceCorrente);
+    const bool ok = scriviTesto(true);
     if (ok)
         TestoModificato = false;
-    // the rows stay on the page either way: nobody else may write them meanwhile
-    bloccoTesto_ = bloccaDocumento(CodiceCorrente);
     return ok;
 }
 
-bool TFattureForm::salvaTesto()
+bool TFattureForm::salvaTesto() { return scriviTesto(false); }
+
+bool TFattureForm::scriviTesto(bool interne)
 {
     bloccoTesto_.Rilascia();
-    const bool ok = FrameFattureTestoEdit1->SalvaTesto(CodiceCorrente);
+    TFrameFattureTestoEdit *te = FrameFattureTestoEdit1;
+    Esito conflitto = true;
+    const std::optional<bool> scritto = protocollo_.Salva(
+        [&](IBTransaction *tr) {
+            return interne ? te->Memorizza(CodiceCorrente, tr) : te->SalvaTesto(CodiceCorrente, tr);
+        },
+        conflitto);
+    if (!scritto) {
+        // another operator wrote the document meanwhile: its rows as they are now
+        MostraEsito(conflitto, this);
+        CaricamentoTesto = true;
+        te->CaricaTesto(CodiceCorrente);
+        CaricamentoTesto = false;
+        TestoModificato = false;
+    }
+    // the rows stay on the page either way: nobody else may write them meanwhile
     bloccoTesto_ = bloccaDocumento(CodiceCorrente);
-    return ok;
+    return scritto.value_or(false);
 }
 
 void TFattureForm::ChiudiTesto()
@@ -238,8 +252,10 @@ void TFattureForm::ChiudiTesto()
     TDataModuleCuravelF *dm = DataModule();
     bool ok = ModalitaBasic;
     if (!ok) {
-        const EsitoDocumento interne = Documenti(dm).CheckFattureInterne(
-            CodiceCorrente, TipoDocumento, [this](const QString &domanda) { return Conferma(domanda, this); });
+        const UnitaDiLavoro lavoro = protocollo_.Lavoro();
+        const EsitoDocumento interne =
+            Documenti(dm).CheckFattureInterne(lavoro.Transazione(), CodiceCorrente, TipoDocumento,
+                                              [this](const QString &domanda) { return Conferma(domanda, this); });
         MostraSegnalazione(interne.Messaggio(), this);
         ok = bool(interne);
     }
@@ -352,20 +368,24 @@ bool TFattureForm::singolo(const QVariant &data, const QString &numero)
     QStringList interne;
     for (const qint64 i : documenti.IdFattureInterne(TipoDocumento, data, numero))
         interne << QString::number(i);
-    if (!interne.isEmpty()) {
-        const EsitoDocumento eliminate = documenti.EliminaFattureInterne(interne, TipoDocumento);
-        MostraSegnalazione(eliminate.Messaggio(), this);
-        if (!eliminate)
-            return false;
-    }
     bloccoTesto_.Rilascia();
+    // the internal documents and the mother's type: one unit of work
+    const UnitaDiLavoro lavoro = protocollo_.Lavoro();
+    IBTransaction *tr = lavoro.Transazione();
     bool ok = true;
     try {
-        GuardiaScrittura g(tx->IBTransaction1());
-        RendiDocumentoSingolo(QueryAux1->Database(), QueryAux1->Transaction(), *tipo_, CodiceCorrente.toLongLong(),
-                              tx->GetNumUser());
-        g.Conferma();
-    } catch (const IBError &) {
+        GuardiaScrittura g(tr);
+        const EsitoDocumento eliminate =
+            interne.isEmpty() ? EsitoDocumento(true) : documenti.EliminaFattureInterne(tr, interne, TipoDocumento);
+        MostraSegnalazione(eliminate.Messaggio(), this);
+        ok = bool(eliminate);
+        if (ok) {
+            RendiDocumentoSingolo(QueryAux1->Database(), tr, *tipo_, CodiceCorrente.toLongLong(), tx->GetNumUser());
+            g.Conferma();
+        }
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         ok = false;
         MessageDlg(QStringLiteral("Errore interno durante il settaggio della fattura principale"), TipoMsg::Error, mbOK,
                    this);

@@ -377,7 +377,9 @@ void TFattureForm::AggiungiTimbro()
     aggiungiQuote(t, q, p, ripartizione);
     if (!ordinaRipartizione(ripartizione, this))
         return;
-    const EsitoDocumento interne = documenti.GeneraFattureInterne(CodiceCorrente, TipoDocumento, ripartizione);
+    const UnitaDiLavoro lavoro = protocollo_.Lavoro();
+    const EsitoDocumento interne =
+        documenti.GeneraFattureInterne(lavoro.Transazione(), CodiceCorrente, TipoDocumento, ripartizione);
     MostraSegnalazione(interne.Messaggio(), this);
     if (!interne)
         return;
