@@ -165,7 +165,8 @@ public:
 
     // Refills the split with the document's service rows: its own for "STD
     // UNO", those of its internal documents for "STD MOLTI", none otherwise.
-    bool ComponiRipartizioniFatt(const QString &id, int tipo, TabellaRipartizione &tabella);
+    // Read in tr: the window's unit, which sees what its own saves wrote.
+    bool ComponiRipartizioniFatt(IBTransaction *tr, const QString &id, int tipo, TabellaRipartizione &tabella);
     // Makes one internal document per record of the split, in place of the
     // existing ones, when the split differs from them (professional, amount,
     // service, percentage, or a record or document more on either side); with
@@ -186,8 +187,8 @@ public:
     // through chiedi), a "STD UNO" with more than one service row is split
     // among its rows; that split's failure is told, and the check goes through.
     EsitoDocumento CheckFattureInterne(IBTransaction *tr, const QString &id, int tipo, const Domanda &chiedi);
-    // The internal documents of the mother of that date and number, in ID order.
-    QList<qint64> IdFattureInterne(int tipo, const QVariant &data, const QString &numero);
+    // The internal documents of the mother of that date and number, in ID order, read in tr.
+    QList<qint64> IdFattureInterne(IBTransaction *tr, int tipo, const QVariant &data, const QString &numero);
 
     // ---- pre-invoice transfer (TrasferimentoPreFatture.cpp)
 
@@ -241,8 +242,7 @@ private:
     // Deletes the internal documents without committing; on failure rolls
     // back and tells it.
     EsitoDocumento eliminaInterne(IBTransaction *tr, const DescrittoreDocumento &d, const QList<qint64> &ids);
-    // IdFattureInterne and ComponiRipartizioniFatt read in tr.
-    QList<qint64> idInterne(IBTransaction *tr, int tipo, const QVariant &data, const QString &numero);
+    // ComponiRipartizioniFatt, read in tr.
     void componiRipartizione(IBTransaction *tr, const QString &id, int tipo, TabellaRipartizione &tabella);
     Istruzioni &istruzioni(const DescrittoreDocumento &d);
     // Locks the series of the kind's header table in the year (made when

@@ -243,12 +243,8 @@ static EsitoDocumento inserisciInterne(TTabXForm *tx, IBTransaction *tr, const D
     return true;
 }
 
-QList<qint64> TDataModuleDocumenti::IdFattureInterne(int tipo, const QVariant &data, const QString &numero)
-{
-    return idInterne(TabX()->IBTransaction1(), tipo, data, numero);
-}
-
-QList<qint64> TDataModuleDocumenti::idInterne(IBTransaction *tr, int tipo, const QVariant &data, const QString &numero)
+QList<qint64> TDataModuleDocumenti::IdFattureInterne(IBTransaction *tr, int tipo, const QVariant &data,
+                                                     const QString &numero)
 {
     QList<qint64> l;
     const DescrittoreDocumento *d = Descrittore(tipo);
@@ -266,9 +262,10 @@ QList<qint64> TDataModuleDocumenti::idInterne(IBTransaction *tr, int tipo, const
     return l;
 }
 
-bool TDataModuleDocumenti::ComponiRipartizioniFatt(const QString &id, int tipo, TabellaRipartizione &tabella)
+bool TDataModuleDocumenti::ComponiRipartizioniFatt(IBTransaction *tr, const QString &id, int tipo,
+                                                   TabellaRipartizione &tabella)
 {
-    componiRipartizione(TabX()->IBTransaction1(), id, tipo, tabella);
+    componiRipartizione(tr, id, tipo, tabella);
     return true;
 }
 
@@ -288,7 +285,7 @@ void TDataModuleDocumenti::componiRipartizione(IBTransaction *tr, const QString 
     if (m.tipoFatt == StdUno)
         documenti << *chiave;
     else if (molti)
-        documenti = idInterne(tr, tipo, m.data, m.numero);
+        documenti = IdFattureInterne(tr, tipo, m.data, m.numero);
     if (documenti.isEmpty())
         return;
 
@@ -379,7 +376,7 @@ EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(IBTransaction *tr, con
     const Madre m = leggiMadre(tx, tr, *d, *chiave);
     if (!m.trovata)
         return EsitoDocumento::Errore(ErroreInserimentoInterne);
-    const QList<qint64> interne = idInterne(tr, tipo, m.data, m.numero);
+    const QList<qint64> interne = IdFattureInterne(tr, tipo, m.data, m.numero);
 
     const bool diversa = interneDiverse(tx, tr, *d, interne, tabella);
     if (!diversa)
@@ -436,7 +433,7 @@ EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(IBTransaction *tr, 
     const Madre m = leggiMadre(tx, tr, *d, *chiave);
     if (!m.trovata)
         return true;
-    const QList<qint64> interne = idInterne(tr, tipo, m.data, m.numero);
+    const QList<qint64> interne = IdFattureInterne(tr, tipo, m.data, m.numero);
 
     // the sums per service of the mother's rows and of the internal documents' rows
     const auto somme = [&](const QList<qint64> &ids) {

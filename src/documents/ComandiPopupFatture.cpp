@@ -81,9 +81,10 @@ void TFattureForm::collegaComandiPopup()
 
 namespace {
 
+// held or changed meanwhile by another workstation (the document or one of its internal documents)
 const QString CorrezioneContesa =
-    QStringLiteral("Il documento è stato modificato da un altro operatore: la modifica non è stata memorizzata. "
-                   "Ora è mostrato com'è adesso: ripetere l'operazione.");
+    QStringLiteral("Il documento è in uso o è stato modificato da un altro operatore: la modifica non è stata "
+                   "memorizzata. Ora è mostrato com'è adesso: ripetere l'operazione più tardi.");
 
 } // namespace
 

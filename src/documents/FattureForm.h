@@ -214,6 +214,9 @@ private:
     // with the internal documents' check (Memorizza) when interne; another
     // operator's change met shows the rows as they are now.
     bool scriviTesto(bool interne);
+    // Leaving the rows, before a print: the stamp duty checked and, when
+    // due, written with the totals as a unit of work; false after the warning.
+    bool verificaBollo();
     // "A&zzera tutto" on a document split among professionals: its internal
     // documents deleted and the document made STD UNO, committed at once.
     bool singolo(const QVariant &data, const QString &numero);

@@ -500,7 +500,10 @@ void TFrameFattureTestoEdit::CaricaTesto(const QString &idDocumento)
 
     TTabXForm *t = tabX();
     const DescrittoreDocumento &d = *Descrittore(TipoDocumento);
-    const IntestazioneTesto intestazione = LeggiIntestazioneTesto(t->IBDatabase1(), t->IBTransaction1(), d, id);
+    // as committed now: the saves of a window on its caller's context run in
+    // transactions of their own, which the caller's snapshot does not see
+    RiavviaTransazione(Transazione2);
+    const IntestazioneTesto intestazione = LeggiIntestazioneTesto(t->IBDatabase1(), Transazione2, d, id);
     EditCodiceCliente->setText(intestazione.cliente);
     StaticRagSoc->setPlainText(intestazione.ragioneSociale);
     EditDataDocumento->setText(intestazione.data);
@@ -512,7 +515,7 @@ void TFrameFattureTestoEdit::CaricaTesto(const QString &idDocumento)
         CodiceProfessionista = intestazione.professionista;
 
     const int campi = SourceTesto->Campi();
-    const std::vector<T::Riga> righe = LeggiRigheTesto(t->IBDatabase1(), t->IBTransaction1(), d, id, campi);
+    const std::vector<T::Riga> righe = LeggiRigheTesto(t->IBDatabase1(), Transazione2, d, id, campi);
     SourceTesto->SolaLetturaCampo(T::NRiga, false);
     SourceTesto->SolaLetturaCampo(T::AliquotaIva, false);
     for (const T::Riga &r : righe) {

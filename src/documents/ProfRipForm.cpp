@@ -202,15 +202,17 @@ void TProfRipForm::Inizializzazione()
     connect(GridProfRip->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { mostraRiga(); });
 
     EseguiComando(this, [this, d] {
-        Documenti(DataModule()).ComponiRipartizioniFatt(ID, TipoDocumento, TabProfRip);
+        // opened on its caller's context: the rows as committed now, which the caller's snapshot may not see
+        const UnitaDiLavoro lettura(TabX()->IBTransaction1(), !AperturaAutonoma);
+        Documenti(DataModule()).ComponiRipartizioniFatt(lettura.Transazione(), ID, TipoDocumento, TabProfRip);
         ModelloProfRip->Ricarica();
         // every column's title read whole
         GridProfRip->resizeColumnsToContents();
         vaiA(0);
         if (!d)
             return;
-        if (const auto totale = TotaleImportiDocumento(TabX()->IBDatabase1(), TabX()->IBTransaction1(), *d,
-                                                       IdDocumento(ID).value_or(0)))
+        if (const auto totale =
+                TotaleImportiDocumento(TabX()->IBDatabase1(), lettura.Transazione(), *d, IdDocumento(ID).value_or(0)))
             TotaleImporti = *totale;
     });
     StaticTotImporti->setText(TotaleImporti.Formatta(2));

@@ -37,6 +37,10 @@ using T = TTableTesto;
 const QString NessunaRiga = QStringLiteral("Nessuna riga presente");
 const QString RigaConPrestazione =
     QStringLiteral("Non è possibile eliminare una riga con prestazione in questo documento");
+const QString ErroreBollo = QStringLiteral("Errore interno durante la gestione del bollo");
+const QString BolloConteso =
+    QStringLiteral("Il documento è in uso o è stato modificato da un altro operatore: il bollo non è stato "
+                   "aggiornato. Ripetere l'operazione.");
 
 // The display of a long table is held while its rows are walked or rewritten.
 class AggiornamentiSospesi {
@@ -196,6 +200,29 @@ bool TFattureForm::MemorizzazioneTesto()
 
 bool TFattureForm::salvaTesto() { return scriviTesto(false); }
 
+bool TFattureForm::verificaBollo()
+{
+    // the question comes before the stamp's write, with nothing of the unit pending
+    const UnitaDiLavoro lavoro = protocollo_.Lavoro();
+    IBTransaction *tr = lavoro.Transazione();
+    try {
+        GuardiaScrittura g(tr);
+        if (!MostraEsito(TestiDocumenti(DataModule())
+                             .VerificaEAssegnaBollo(TipoDocumento, CodiceCorrente, ChiediRimozioneBollo, tr),
+                         this))
+            return false;
+        g.Conferma();
+        return true;
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
+        // the stamp and the totals that count it went back together
+        MessageDlg(e.ConflittoLock() ? BolloConteso : ErroreBollo,
+                   e.ConflittoLock() ? TipoMsg::Warning : TipoMsg::Error, mbOK, this);
+    }
+    return false;
+}
+
 bool TFattureForm::scriviTesto(bool interne)
 {
     bloccoTesto_.Rilascia();
@@ -260,8 +287,7 @@ void TFattureForm::ChiudiTesto()
         ok = bool(interne);
     }
     if (ok)
-        ok = MostraEsito(TestiDocumenti(dm).VerificaEAssegnaBollo(TipoDocumento, CodiceCorrente, ChiediRimozioneBollo),
-                         this);
+        ok = verificaBollo();
     if (!ok) {
         // the page stays open: the document is held again
         bloccoTesto_ = bloccaDocumento(CodiceCorrente);
@@ -365,13 +391,14 @@ bool TFattureForm::singolo(const QVariant &data, const QString &numero)
     // the internal documents go at once, and the document is a single one again
     TTabXForm *tx = TabX();
     TDataModuleDocumenti &documenti = Documenti(DataModule());
-    QStringList interne;
-    for (const qint64 i : documenti.IdFattureInterne(TipoDocumento, data, numero))
-        interne << QString::number(i);
     bloccoTesto_.Rilascia();
-    // the internal documents and the mother's type: one unit of work
+    // the internal documents and the mother's type: one unit of work, which
+    // reads them too (on a caller's context the split was written in one of its own)
     const UnitaDiLavoro lavoro = protocollo_.Lavoro();
     IBTransaction *tr = lavoro.Transazione();
+    QStringList interne;
+    for (const qint64 i : documenti.IdFattureInterne(tr, TipoDocumento, data, numero))
+        interne << QString::number(i);
     bool ok = true;
     try {
         GuardiaScrittura g(tr);

@@ -22,7 +22,7 @@ protected:
     TabellaRipartizione split(int tipo, int id)
     {
         TabellaRipartizione t;
-        EXPECT_TRUE(doc().ComponiRipartizioniFatt(QString::number(id), tipo, t));
+        EXPECT_TRUE(doc().ComponiRipartizioniFatt(scritture(), QString::number(id), tipo, t));
         return t;
     }
     static QString record(const RecordRipartizione &r)
@@ -108,6 +108,43 @@ TEST_F(InterneTest, IvaUnicaSullaQuota)
     EXPECT_EQ(interne(TipoFattura, "00012"),
               QStringList(
                   {"00012INT01|P1|VIS|33.33|1|22.00|7.33|40.66 / 1|1.00|33.33|33.33|VIS|25.00|Visita specialistica"}));
+}
+
+// The split fails at each of its writes in turn (the engine refusing the
+// Nth statement): the mother and its internal documents stay as they were,
+// never a part of the new split; past its last write it goes through whole.
+TEST_F(InterneTest, GuastoTraLeScrittureDellaRipartizione)
+{
+    madre(TipoFattura, 5, "00012", {"60.00 VIS", "40.00 ECO"});
+    ASSERT_EQ(Resoconto(doc().CheckFattureInterne(scritture(), "5", TipoFattura, ChiediAllOperatore)), "sì");
+    const QStringList prima = interne(TipoFattura, "00012");
+    TabellaRipartizione t = split(TipoFattura, 5);
+    t[0].CodiceProfessionista = "P2";
+    t[0].PercentualePrestazione = Importo::DaInteri(30);
+
+    IBTransaction *tr = scritture();
+    int scritte = 0, guasto = 0;
+    tr->DopoScrittura = [&] {
+        if (++scritte == guasto)
+            throw IBError(QStringLiteral("guasto simulato"), -901, {});
+    };
+    int n = 1;
+    for (; n < 50; ++n) {
+        SCOPED_TRACE(n);
+        scritte = 0;
+        guasto = n;
+        if (doc().GeneraFattureInterne(tr, "5", TipoFattura, t))
+            break;
+        EXPECT_EQ(interne(TipoFattura, "00012"), prima);
+        EXPECT_EQ(tipoFatt(TipoFattura, 5), "STD MOLTI");
+    }
+    tr->DopoScrittura = nullptr;
+    EXPECT_GE(n, 6) << "the old internal documents, two new ones with their rows, the mother";
+    const QStringList dopo = interne(TipoFattura, "00012");
+    ASSERT_EQ(dopo.size(), 2);
+    EXPECT_TRUE(dopo[0].contains("|P2|VIS|")) << dopo[0].toStdString();
+    EXPECT_EQ(tipoFatt(TipoFattura, 5), "STD MOLTI");
+    doc().RilasciaLockDocumento(TipoFattura);
 }
 
 TEST_F(InterneTest, RipartizioneCambiataRigeneraLeInterne)

@@ -462,6 +462,74 @@ TEST_F(EditazioneConcorrente, SulContestoDelChiamanteLaSecondaProvaScrive)
     }
 }
 
+// The invoice window as a clinical record opens it, a picker on the record's
+// context whose snapshot began before the other workstation's saves: a save
+// that meets another workstation's pending write on the document says so
+// once and leaves it as it was; the next save writes the header, its stamp
+// duty and the totals that count it, whole. After each step the archive's
+// header, rows, totals and stamp agree.
+TEST_F(EditazioneConcorrente, FatturaDellaCartellaClinicaSalvataIntera)
+{
+    for (const char *s : {"INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (900, 'BolloObbligatorio', '1')",
+                          "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (901, 'MinBollo', '5')",
+                          "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (902, 'ValBollo', '2')",
+                          "INSERT INTO RIGHE (IDFATTURA, NRIGA, IMPORTO) VALUES (1, 1, 10)",
+                          "UPDATE FATTURE SET TOTALEIMPORTI=10, TOTALEFATTURA=10 WHERE ID=1"})
+        salvaAltrove(QString::fromUtf8(s));
+    // client, stamp, rows' sum, TOTALEIMPORTI, TOTALEFATTURA
+    const auto archivio = [this] {
+        QStringList r;
+        for (const char *sql :
+             {"SELECT CODICECLIENTE FROM FATTURE WHERE ID=1", "SELECT FLAG1 FROM FATTURE WHERE ID=1",
+              "SELECT SUM(IMPORTO) FROM RIGHE WHERE IDFATTURA=1", "SELECT TOTALEIMPORTI FROM FATTURE WHERE ID=1",
+              "SELECT TOTALEFATTURA FROM FATTURE WHERE ID=1"}) {
+            const QVariant v = ValoreServer(inst.archivio, QString::fromLatin1(sql));
+            r << (v.isNull()                         ? QStringLiteral("NULL")
+                  : v.typeId() == QMetaType::QString ? v.toString().trimmed()
+                                                     : QString::number(v.toDouble(), 'f', 2));
+        }
+        return r.join(' ');
+    };
+    ContestoFinestra cartella(1);
+    TDataModuleCuravelF *dm = *cartella.CellaDataModule;
+    RiavviaTransazione(dm->TabX()->IBTransaction1());
+    salvaAltrove("UPDATE FATTURE SET CODICECLIENTE='C2' WHERE ID=1");
+
+    const std::unique_ptr<TFattureForm> f(new TFattureForm(nullptr, cartella.CellaDataModule, TipoFattura));
+    f->SettaPerRicerca("1");
+    f->show();
+    // from the search page to the document's header, as the operator goes
+    f->CambiaPagina(0);
+    ASSERT_TRUE(f->Posiziona("1"));
+    auto *testata = Parte<TFrameFattureEdit2>(f.get(), "FrameFattureEdit2_1");
+    clic(Parte<TFrameFattureEdit1>(f.get(), "FrameFattureEdit1_1")->ButtonEdit);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
+    EXPECT_EQ(testata->EditCodiceCliente->text(), "C2");
+
+    // the lock let go under the edit (another document of the kind taken and
+    // given back), and the other workstation's write pending as this one saves
+    ASSERT_TRUE(dm->CheckLock(Blocco::Fatture, {"2"}, true));
+    ASSERT_TRUE(dm->CheckLock(Blocco::Fatture, {"2"}, false));
+    Postazione altra("tieni", {srv().NomeDatabase(inst.archivio), "UPDATE FATTURE SET CODICECLIENTE='C1' WHERE ID=1"});
+    ASSERT_EQ(altra.Attendi("ESITO"), "TENUTO");
+    testata->EditCodiceCliente->setText("C3");
+    copione->Messaggio(ModificatoDaAltri);
+    clic(testata->ButtonMemorizza);
+    VerificaCopione();
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
+    EXPECT_EQ(archivio(), "C2 NULL 10.00 10.00 10.00");
+    altra.Scrivi("CONFERMA");
+    EXPECT_EQ(altra.Attendi("ESITO"), "FATTO");
+    EXPECT_TRUE(altra.Termina());
+    EXPECT_EQ(archivio(), "C1 NULL 10.00 10.00 10.00");
+
+    testata->EditCodiceCliente->setText("C4");
+    clic(testata->ButtonMemorizza);
+    VerificaCopione();
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
+    EXPECT_EQ(archivio(), "C4 2.00 10.00 10.00 12.00");
+}
+
 // The clients' window's search finds a client another workstation added after
 // the window read its list: the list, read again, is put on it.
 TEST_F(EditazioneConcorrente, RicercaMostraIlClienteAggiuntoAltrove)
