@@ -73,11 +73,11 @@ QString TFattureForm::campoCorrente(const char *colonna) const
     return QueryFatture->FieldByName(QString::fromLatin1(colonna)).AsString();
 }
 
-BloccoRiga TFattureForm::bloccaDocumento(const QString &id)
+BloccoRiga TFattureForm::bloccaDocumento(const QString &id, bool silenzioso)
 {
     TDataModuleCuravelF *dm = DataModule();
     const DescrittoreDocumento *d = tipo_;
-    return BloccoRiga::Prendi([dm, d, id](bool blocca) { return dm->CheckLock(d->blocco, {id}, blocca); });
+    return BloccoRiga::Prendi([dm, d, id](bool blocca) { return dm->CheckLock(d->blocco, {id}, blocca); }, silenzioso);
 }
 
 // ---------------------------------------------------------------- new, edit

@@ -210,9 +210,9 @@ private:
     bool entraNelDocumento(bool grafica, QString &motivo, QString &tipoFatt);
     // The rows stored as they are (SalvaTesto), the document held again after.
     bool salvaTesto();
-    // The rows page's save as one unit of work of the edit protocol (Salva),
+    // The rows page's save as one unit of work of the edit protocol (Lavoro),
     // with the internal documents' check (Memorizza) when interne; another
-    // operator's change met shows the rows as they are now.
+    // operator's change met is told once and shows the rows as they are now.
     bool scriviTesto(bool interne);
     // Leaving the rows, before a print: the stamp duty checked and, when
     // due, written with the totals as a unit of work; false after the warning.
@@ -236,7 +236,7 @@ private:
     bool correggibile(bool controllaContabilizzato, bool controllaInterna);
     QString campoCorrente(const char *colonna) const;
     // The document lock of the kind on the document.
-    BloccoRiga bloccaDocumento(const QString &id);
+    BloccoRiga bloccaDocumento(const QString &id, bool silenzioso = false);
 
     const DescrittoreDocumento *tipo_ = nullptr;
     // the header's edit: the document lock held while it is edited

@@ -227,23 +227,30 @@ bool TFattureForm::scriviTesto(bool interne)
 {
     bloccoTesto_.Rilascia();
     TFrameFattureTestoEdit *te = FrameFattureTestoEdit1;
-    Esito conflitto = true;
-    const std::optional<bool> scritto = protocollo_.Salva(
-        [&](IBTransaction *tr) {
-            return interne ? te->Memorizza(CodiceCorrente, tr) : te->SalvaTesto(CodiceCorrente, tr);
-        },
-        conflitto);
-    if (!scritto) {
+    bool scritto = false, conteso = false;
+    {
+        const UnitaDiLavoro lavoro = protocollo_.Lavoro();
+        try {
+            scritto = interne ? te->Memorizza(CodiceCorrente, lavoro.Transazione())
+                              : te->SalvaTesto(CodiceCorrente, lavoro.Transazione());
+        } catch (const IBError &e) {
+            if (!e.ConflittoLock())
+                throw;
+            conteso = true;
+        }
+    }
+    if (conteso) {
         // another operator wrote the document meanwhile: its rows as they are now
-        MostraEsito(conflitto, this);
+        MessageDlg(MessaggiEditazione::ModificatoDaAltri, TipoMsg::Warning, mbOK, this);
         CaricamentoTesto = true;
         te->CaricaTesto(CodiceCorrente);
         CaricamentoTesto = false;
         TestoModificato = false;
     }
-    // the rows stay on the page either way: nobody else may write them meanwhile
-    bloccoTesto_ = bloccaDocumento(CodiceCorrente);
-    return scritto.value_or(false);
+    // the rows stay on the page either way: nobody else may write them
+    // meanwhile (taken quietly after a conflict, which was told once)
+    bloccoTesto_ = bloccaDocumento(CodiceCorrente, conteso);
+    return scritto;
 }
 
 void TFattureForm::ChiudiTesto()
