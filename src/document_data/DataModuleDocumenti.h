@@ -155,13 +155,18 @@ public:
     static Importo ImportoRigaFattureProf(Importo q, Importo p) { return ImportoRiga(q, p); }
 
     // ---- internal documents per professional (FattureInterne.cpp)
+    //
+    // The operations that write take the transaction of the window's unit of
+    // work (tr), read in it too (so that they see the rows the same unit just
+    // wrote) and end their writes in it with one guard.
 
     // The internal documents of a mother are numbered with two digits.
     static constexpr int MassimoFattureInterne = 99;
 
     // Refills the split with the document's service rows: its own for "STD
     // UNO", those of its internal documents for "STD MOLTI", none otherwise.
-    bool ComponiRipartizioniFatt(const QString &id, int tipo, TabellaRipartizione &tabella);
+    // Read in tr: the window's unit, which sees what its own saves wrote.
+    bool ComponiRipartizioniFatt(IBTransaction *tr, const QString &id, int tipo, TabellaRipartizione &tabella);
     // Makes one internal document per record of the split, in place of the
     // existing ones, when the split differs from them (professional, amount,
     // service, percentage, or a record or document more on either side); with
@@ -169,21 +174,21 @@ public:
     // mother's type are committed together or not at all, under the mother's
     // lock, which is held on return. A split of more records than the numbers
     // allow is refused with a warning, nothing written.
-    EsitoDocumento GeneraFattureInterne(const QString &id, int tipo, TabellaRipartizione &tabella,
+    EsitoDocumento GeneraFattureInterne(IBTransaction *tr, const QString &id, int tipo, TabellaRipartizione &tabella,
                                         const Domanda &chiedi = {});
     // Deletes the internal documents (rows, then headers) and commits.
-    EsitoDocumento EliminaFattureInterne(const QStringList &ids, int tipo);
+    EsitoDocumento EliminaFattureInterne(IBTransaction *tr, const QStringList &ids, int tipo);
     // Compares a mother with its internal documents (per-service sums, totals
     // within a cent, professionals); with chiedi, offers to rebuild them when
     // they differ, except on a mother posted to accounting, which goes through
     // with a warning.
-    EsitoDocumento ControllaFattureInterne(const QString &id, int tipo, const Domanda &chiedi);
+    EsitoDocumento ControllaFattureInterne(IBTransaction *tr, const QString &id, int tipo, const Domanda &chiedi);
     // After a change of a document's rows: a mother is compared (asking
     // through chiedi), a "STD UNO" with more than one service row is split
     // among its rows; that split's failure is told, and the check goes through.
-    EsitoDocumento CheckFattureInterne(const QString &id, int tipo, const Domanda &chiedi);
-    // The internal documents of the mother of that date and number, in ID order.
-    QList<qint64> IdFattureInterne(int tipo, const QVariant &data, const QString &numero);
+    EsitoDocumento CheckFattureInterne(IBTransaction *tr, const QString &id, int tipo, const Domanda &chiedi);
+    // The internal documents of the mother of that date and number, in ID order, read in tr.
+    QList<qint64> IdFattureInterne(IBTransaction *tr, int tipo, const QVariant &data, const QString &numero);
 
     // ---- pre-invoice transfer (TrasferimentoPreFatture.cpp)
 
@@ -236,7 +241,9 @@ private:
     struct Istruzioni;
     // Deletes the internal documents without committing; on failure rolls
     // back and tells it.
-    EsitoDocumento eliminaInterne(const DescrittoreDocumento &d, const QList<qint64> &ids);
+    EsitoDocumento eliminaInterne(IBTransaction *tr, const DescrittoreDocumento &d, const QList<qint64> &ids);
+    // ComponiRipartizioniFatt, read in tr.
+    void componiRipartizione(IBTransaction *tr, const QString &id, int tipo, TabellaRipartizione &tabella);
     Istruzioni &istruzioni(const DescrittoreDocumento &d);
     // Locks the series of the kind's header table in the year (made when
     // missing) in serie_, waiting through the engine while another

@@ -93,9 +93,9 @@ struct Madre {
 } // namespace
 
 // The mother's header; an unknown identifier gives a mother not found.
-static Madre leggiMadre(TTabXForm *tx, const DescrittoreDocumento &d, qint64 id)
+static Madre leggiMadre(TTabXForm *tx, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id)
 {
-    IstruzioneDocumento q(tx->IBDatabase1(), tx->IBTransaction1(),
+    IstruzioneDocumento q(tx->IBDatabase1(), tr,
                           {QStringLiteral("SELECT TIPOFATT,DATAFATTURA,NFATTURA,TOTALEIMPORTI,TIPOIVA,PERCIVA,"),
                            QStringLiteral("FLAG2,FLAG3,PAGAMENTO,CODICECLIENTE,PUNTEGGIO,CODICEPROFESSIONISTA") +
                                (d.numeroProfessionista ? QStringLiteral(",NFTPROF") : QString()),
@@ -126,13 +126,13 @@ static Madre leggiMadre(TTabXForm *tx, const DescrittoreDocumento &d, qint64 id)
 
 // Every record against the internal document of its position: the
 // professional counts, and so does a record or a document left over.
-static bool interneDiverse(TTabXForm *tx, const DescrittoreDocumento &d, const QList<qint64> &interne,
-                           const TabellaRipartizione &tabella)
+static bool interneDiverse(TTabXForm *tx, IBTransaction *tr, const DescrittoreDocumento &d,
+                           const QList<qint64> &interne, const TabellaRipartizione &tabella)
 {
     bool diversa = interne.isEmpty() || interne.size() != qsizetype(tabella.size());
     if (diversa)
         return true;
-    IstruzioneDocumento q(tx->IBDatabase1(), tx->IBTransaction1(),
+    IstruzioneDocumento q(tx->IBDatabase1(), tr,
                           {QStringLiteral("SELECT A.CODICEPROFESSIONISTA,B.PREZZOUNITARIO,B.IMPORTO,"),
                            QStringLiteral("B.CODICEPRESTAZIONE,COALESCE(C.PERCENTUALE,B.PERCENTUALE) AS PERC"),
                            QStringLiteral("FROM %1 A LEFT JOIN %2 B ON").arg(d.Testata(), d.Righe()),
@@ -158,10 +158,9 @@ static bool interneDiverse(TTabXForm *tx, const DescrittoreDocumento &d, const Q
 
 // One internal document per record, header and row, numbered after the
 // mother: a failure rolls the transaction back and is told.
-static EsitoDocumento inserisciInterne(TTabXForm *tx, const DescrittoreDocumento &d, const Madre &m,
+static EsitoDocumento inserisciInterne(TTabXForm *tx, IBTransaction *tr, const DescrittoreDocumento &d, const Madre &m,
                                        const TabellaRipartizione &tabella, int utente)
 {
-    IBTransaction *tr = tx->IBTransaction1();
     const bool conIva = m.tipoIva != 0;
     QStringList colonne = {QStringLiteral("ID"),
                            QStringLiteral("DATAFATTURA"),
@@ -246,13 +245,14 @@ static EsitoDocumento inserisciInterne(TTabXForm *tx, const DescrittoreDocumento
     return true;
 }
 
-QList<qint64> TDataModuleDocumenti::IdFattureInterne(int tipo, const QVariant &data, const QString &numero)
+QList<qint64> TDataModuleDocumenti::IdFattureInterne(IBTransaction *tr, int tipo, const QVariant &data,
+                                                     const QString &numero)
 {
     QList<qint64> l;
     const DescrittoreDocumento *d = Descrittore(tipo);
     if (!d || data.isNull() || numero.isEmpty())
         return l;
-    IstruzioneDocumento q(TabX()->IBDatabase1(), TabX()->IBTransaction1(),
+    IstruzioneDocumento q(TabX()->IBDatabase1(), tr,
                           {QStringLiteral("SELECT ID"), QStringLiteral("FROM %1").arg(d->Testata()),
                            QStringLiteral("WHERE (DATAFATTURA=:DATA)"),
                            QStringLiteral("AND(NFATTURA STARTING WITH :PREFISSO)"), QStringLiteral("ORDER BY ID")});
@@ -264,26 +264,34 @@ QList<qint64> TDataModuleDocumenti::IdFattureInterne(int tipo, const QVariant &d
     return l;
 }
 
-bool TDataModuleDocumenti::ComponiRipartizioniFatt(const QString &id, int tipo, TabellaRipartizione &tabella)
+bool TDataModuleDocumenti::ComponiRipartizioniFatt(IBTransaction *tr, const QString &id, int tipo,
+                                                   TabellaRipartizione &tabella)
+{
+    componiRipartizione(tr, id, tipo, tabella);
+    return true;
+}
+
+void TDataModuleDocumenti::componiRipartizione(IBTransaction *tr, const QString &id, int tipo,
+                                               TabellaRipartizione &tabella)
 {
     tabella.clear();
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
     if (!d || !chiave)
-        return true;
-    const Madre m = leggiMadre(TabX(), *d, *chiave);
+        return;
+    const Madre m = leggiMadre(TabX(), tr, *d, *chiave);
     if (!m.trovata)
-        return true;
+        return;
     QList<qint64> documenti;
     const bool molti = m.tipoFatt == StdMolti;
     if (m.tipoFatt == StdUno)
         documenti << *chiave;
     else if (molti)
-        documenti = IdFattureInterne(tipo, m.data, m.numero);
+        documenti = IdFattureInterne(tr, tipo, m.data, m.numero);
     if (documenti.isEmpty())
-        return true;
+        return;
 
-    IstruzioneDocumento q(TabX()->IBDatabase1(), TabX()->IBTransaction1(),
+    IstruzioneDocumento q(TabX()->IBDatabase1(), tr,
                           {QStringLiteral("SELECT B.NRIGA,A.CODICEPROFESSIONISTA,C.RAGSOC,B.IMPORTO,"),
                            QStringLiteral("B.CODICEPRESTAZIONE,COALESCE(B.PERCENTUALE,0) AS PERC,"),
                            QStringLiteral("B.ALIQUOTAIVA,COALESCE(D.PERCENTUALE,0) AS PRESTAZ_PERC"),
@@ -310,18 +318,18 @@ bool TDataModuleDocumenti::ComponiRipartizioniFatt(const QString &id, int tipo, 
         r.NRiga = f("NRIGA").AsInteger();
         tabella.push_back(r);
     }
-    return true;
 }
 
-EsitoDocumento TDataModuleDocumenti::eliminaInterne(const DescrittoreDocumento &d, const QList<qint64> &ids)
+EsitoDocumento TDataModuleDocumenti::eliminaInterne(IBTransaction *tr, const DescrittoreDocumento &d,
+                                                    const QList<qint64> &ids)
 {
     if (ids.isEmpty())
         return true;
     TTabXForm *tx = TabX();
-    IstruzioneDocumento righe(tx->IBDatabase1(), tx->IBTransaction1(),
+    IstruzioneDocumento righe(tx->IBDatabase1(), tr,
                               {QStringLiteral("DELETE FROM %1").arg(d.Righe()),
                                QStringLiteral("WHERE IDFATTURA IN(%1)").arg(segnaposti(int(ids.size())))});
-    IstruzioneDocumento testate(tx->IBDatabase1(), tx->IBTransaction1(),
+    IstruzioneDocumento testate(tx->IBDatabase1(), tr,
                                 {QStringLiteral("DELETE FROM %1").arg(d.Testata()),
                                  QStringLiteral("WHERE ID IN(%1)").arg(segnaposti(int(ids.size())))});
     legaLista(righe, ids);
@@ -338,7 +346,7 @@ EsitoDocumento TDataModuleDocumenti::eliminaInterne(const DescrittoreDocumento &
     return true;
 }
 
-EsitoDocumento TDataModuleDocumenti::EliminaFattureInterne(const QStringList &ids, int tipo)
+EsitoDocumento TDataModuleDocumenti::EliminaFattureInterne(IBTransaction *tr, const QStringList &ids, int tipo)
 {
     const DescrittoreDocumento *d = Descrittore(tipo);
     QList<qint64> chiavi;
@@ -348,8 +356,8 @@ EsitoDocumento TDataModuleDocumenti::EliminaFattureInterne(const QStringList &id
     if (!d || chiavi.size() != ids.size())
         return EsitoDocumento::Errore(ErroreAzzeramento);
     try {
-        GuardiaScrittura g(TabX()->IBTransaction1());
-        if (const EsitoDocumento eliminate = eliminaInterne(*d, chiavi); !eliminate)
+        GuardiaScrittura g(tr);
+        if (const EsitoDocumento eliminate = eliminaInterne(tr, *d, chiavi); !eliminate)
             return eliminate;
         g.Conferma();
     } catch (const IBError &e) {
@@ -360,8 +368,8 @@ EsitoDocumento TDataModuleDocumenti::EliminaFattureInterne(const QStringList &id
     return true;
 }
 
-EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int tipo, TabellaRipartizione &tabella,
-                                                          const Domanda &chiedi)
+EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(IBTransaction *tr, const QString &id, int tipo,
+                                                          TabellaRipartizione &tabella, const Domanda &chiedi)
 {
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
@@ -371,13 +379,12 @@ EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int
     if (tabella.size() > size_t(MassimoFattureInterne))
         return EsitoDocumento::Avviso(TroppeRighe.arg(tabella.size()).arg(MassimoFattureInterne));
     TTabXForm *tx = TabX();
-    IBTransaction *tr = tx->IBTransaction1();
-    const Madre m = leggiMadre(tx, *d, *chiave);
+    const Madre m = leggiMadre(tx, tr, *d, *chiave);
     if (!m.trovata)
         return EsitoDocumento::Errore(ErroreInserimentoInterne);
-    const QList<qint64> interne = IdFattureInterne(tipo, m.data, m.numero);
+    const QList<qint64> interne = IdFattureInterne(tr, tipo, m.data, m.numero);
 
-    const bool diversa = interneDiverse(tx, *d, interne, tabella);
+    const bool diversa = interneDiverse(tx, tr, *d, interne, tabella);
     if (!diversa)
         return true;
     if (chiedi && !chiedi(interne.isEmpty() ? DomandaGenera : DomandaAggiorna))
@@ -391,10 +398,10 @@ EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int
     // The old internal documents, the new ones and the mother's type go in one
     // commit, under one guard: a failure anywhere leaves the mother as it was.
     GuardiaScrittura g(tr);
-    if (const EsitoDocumento eliminate = eliminaInterne(*d, interne); !eliminate)
+    if (const EsitoDocumento eliminate = eliminaInterne(tr, *d, interne); !eliminate)
         return eliminate;
     const int utente = tx->GetNumUser();
-    if (const EsitoDocumento inserite = inserisciInterne(tx, *d, m, tabella, utente); !inserite) {
+    if (const EsitoDocumento inserite = inserisciInterne(tx, tr, *d, m, tabella, utente); !inserite) {
         g.Annulla();
         // held again for the window: what it is told is the failure
         static_cast<void>(CheckLockDocumento(tipo, id, true));
@@ -423,18 +430,18 @@ EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(const QString &id, int
     return CheckLockDocumento(tipo, id, true);
 }
 
-EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(const QString &id, int tipo, const Domanda &chiedi)
+EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(IBTransaction *tr, const QString &id, int tipo,
+                                                             const Domanda &chiedi)
 {
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
     if (!d || !chiave)
         return true;
     TTabXForm *tx = TabX();
-    IBTransaction *tr = tx->IBTransaction1();
-    const Madre m = leggiMadre(tx, *d, *chiave);
+    const Madre m = leggiMadre(tx, tr, *d, *chiave);
     if (!m.trovata)
         return true;
-    const QList<qint64> interne = IdFattureInterne(tipo, m.data, m.numero);
+    const QList<qint64> interne = IdFattureInterne(tr, tipo, m.data, m.numero);
 
     // the sums per service of the mother's rows and of the internal documents' rows
     const auto somme = [&](const QList<qint64> &ids) {
@@ -498,7 +505,7 @@ EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(const QString &id, 
         return preso;
     {
         GuardiaScrittura g(tr);
-        if (const EsitoDocumento eliminate = eliminaInterne(*d, interne); !eliminate)
+        if (const EsitoDocumento eliminate = eliminaInterne(tr, *d, interne); !eliminate)
             return eliminate;
         RilasciaLockDocumento(tipo);
         IstruzioneDocumento madre(tx->IBDatabase1(), tr,
@@ -522,22 +529,23 @@ EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(const QString &id, 
     if (EsitoDocumento preso = CheckLockDocumento(tipo, id, true); !preso)
         return preso;
     TabellaRipartizione tabella;
-    ComponiRipartizioniFatt(id, tipo, tabella);
-    return GeneraFattureInterne(id, tipo, tabella);
+    componiRipartizione(tr, id, tipo, tabella);
+    return GeneraFattureInterne(tr, id, tipo, tabella);
 }
 
-EsitoDocumento TDataModuleDocumenti::CheckFattureInterne(const QString &id, int tipo, const Domanda &chiedi)
+EsitoDocumento TDataModuleDocumenti::CheckFattureInterne(IBTransaction *tr, const QString &id, int tipo,
+                                                         const Domanda &chiedi)
 {
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
     if (!d || !chiave)
         return true;
-    const Madre m = leggiMadre(TabX(), *d, *chiave);
+    const Madre m = leggiMadre(TabX(), tr, *d, *chiave);
     if (m.tipoFatt == StdMolti)
-        return ControllaFattureInterne(id, tipo, chiedi);
+        return ControllaFattureInterne(tr, id, tipo, chiedi);
     if (m.tipoFatt != StdUno)
         return true;
-    IstruzioneDocumento q(TabX()->IBDatabase1(), TabX()->IBTransaction1(),
+    IstruzioneDocumento q(TabX()->IBDatabase1(), tr,
                           {QStringLiteral("SELECT COUNT(*) AS TOT_PREST"), QStringLiteral("FROM %1").arg(d->Righe()),
                            QStringLiteral("WHERE (IDFATTURA=:ID)"),
                            QStringLiteral("AND(CODICEPRESTAZIONE IS NOT NULL)")});
@@ -547,9 +555,9 @@ EsitoDocumento TDataModuleDocumenti::CheckFattureInterne(const QString &id, int 
     q.q.Close();
     if (servizi > 1) {
         TabellaRipartizione tabella;
-        ComponiRipartizioniFatt(id, tipo, tabella);
+        componiRipartizione(tr, id, tipo, tabella);
         // its failure is told, and the check goes on
-        return {true, GeneraFattureInterne(id, tipo, tabella).Messaggio()};
+        return {true, GeneraFattureInterne(tr, id, tipo, tabella).Messaggio()};
     }
     return true;
 }

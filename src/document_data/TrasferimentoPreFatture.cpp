@@ -144,7 +144,8 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
         QList<qint64> interne;
         if (!origine.q.Eof()) {
             const IBField data = origine.q.FieldByName(QStringLiteral("DATAFATTURA"));
-            interne = IdFattureInterne(TipoPreFattura, data.IsNull() ? QVariant() : QVariant(data.AsDate()),
+            interne = IdFattureInterne(TabX()->IBTransaction1(), TipoPreFattura,
+                                       data.IsNull() ? QVariant() : QVariant(data.AsDate()),
                                        origine.q.FieldByName(QStringLiteral("NFATTURA")).AsString());
         }
         origine.q.Close();
@@ -213,7 +214,8 @@ bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &err
         origine.Apri();
         if (!origine.q.Eof()) {
             const IBField data = origine.q.FieldByName(QStringLiteral("DATAFATTURA"));
-            ids << IdFattureInterne(TipoPreFattura, data.IsNull() ? QVariant() : QVariant(data.AsDate()),
+            ids << IdFattureInterne(TabX()->IBTransaction1(), TipoPreFattura,
+                                    data.IsNull() ? QVariant() : QVariant(data.AsDate()),
                                     origine.q.FieldByName(QStringLiteral("NFATTURA")).AsString());
         }
         origine.q.Close();

@@ -73,11 +73,11 @@ QString TFattureForm::campoCorrente(const char *colonna) const
     return QueryFatture->FieldByName(QString::fromLatin1(colonna)).AsString();
 }
 
-BloccoRiga TFattureForm::bloccaDocumento(const QString &id)
+BloccoRiga TFattureForm::bloccaDocumento(const QString &id, bool silenzioso)
 {
     TDataModuleCuravelF *dm = DataModule();
     const DescrittoreDocumento *d = tipo_;
-    return BloccoRiga::Prendi([dm, d, id](bool blocca) { return dm->CheckLock(d->blocco, {id}, blocca); });
+    return BloccoRiga::Prendi([dm, d, id](bool blocca) { return dm->CheckLock(d->blocco, {id}, blocca); }, silenzioso);
 }
 
 // ---------------------------------------------------------------- new, edit
@@ -265,9 +265,13 @@ bool TFattureForm::Memorizzazione()
         protocollo_.RiprendiBlocco();
         return false;
     }
+    protocollo_.Memorizzato();
+    {
+        const UnitaDiLavoro lavoro = protocollo_.Lavoro();
+        FrameFattureEdit2_1->RimozioneBollo(CodiceCorrente, lavoro.Transazione());
+    }
     // the window's own writes see the save from now on
     RiavviaScrittureProprie();
-    protocollo_.Memorizzato();
     ApriLista();
     Posiziona(CodiceCorrente);
     SettaggioInterfaccia(StatoEdit::Consultazione);

@@ -79,9 +79,19 @@ void TFattureForm::collegaComandiPopup()
     Collega(PianiTerapieCollegati1, &QAction::triggered, this, [this] { PianiTerapieCollegati(); });
 }
 
+namespace {
+
+// held or changed meanwhile by another workstation (the document or one of its internal documents)
+const QString CorrezioneContesa =
+    QStringLiteral("Il documento è in uso o è stato modificato da un altro operatore: la modifica non è stata "
+                   "memorizzata. Ora è mostrato com'è adesso: ripetere l'operazione più tardi.");
+
+} // namespace
+
 bool TFattureForm::scriviDocumento(const CorrezioneDocumento &correzione, const QString &conferma)
 {
-    IBTransaction *tr = QueryAux1->Transaction();
+    const UnitaDiLavoro lavoro = protocollo_.Lavoro();
+    IBTransaction *tr = lavoro.Transazione();
     bool scritto = false;
     try {
         GuardiaScrittura g(tr);
@@ -92,7 +102,15 @@ bool TFattureForm::scriviDocumento(const CorrezioneDocumento &correzione, const 
                                     campoCorrente("NFATTURA"), correzione);
         if (scritto)
             g.Conferma();
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
+        if (e.ConflittoLock()) {
+            // another operator's change: the document shown as it is now
+            Aggiorna();
+            MessageDlg(CorrezioneContesa, TipoMsg::Warning, mbOK, this);
+            return false;
+        }
         scritto = false;
     }
     if (!scritto) {

@@ -119,8 +119,8 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
     }
     // its own messages only: nothing to add
     if (esito) {
-        const EsitoDocumento interne =
-            CheckFattureInterne(id, tipo, [](const QString &domanda) { return Conferma(domanda); });
+        const EsitoDocumento interne = CheckFattureInterne(tx->IBTransaction1(), id, tipo,
+                                                           [](const QString &domanda) { return Conferma(domanda); });
         MostraSegnalazione(interne.Messaggio());
         esito = bool(interne);
     }

@@ -210,6 +210,13 @@ private:
     bool entraNelDocumento(bool grafica, QString &motivo, QString &tipoFatt);
     // The rows stored as they are (SalvaTesto), the document held again after.
     bool salvaTesto();
+    // The rows page's save as one unit of work of the edit protocol (Lavoro),
+    // with the internal documents' check (Memorizza) when interne; another
+    // operator's change met is told once and shows the rows as they are now.
+    bool scriviTesto(bool interne);
+    // Leaving the rows, before a print: the stamp duty checked and, when
+    // due, written with the totals as a unit of work; false after the warning.
+    bool verificaBollo();
     // "A&zzera tutto" on a document split among professionals: its internal
     // documents deleted and the document made STD UNO, committed at once.
     bool singolo(const QVariant &data, const QString &numero);
@@ -217,9 +224,11 @@ private:
     void righeDescrittive(const QString &tipoFatt);
     // the popup menu's items (ComandiPopupFatture.cpp)
     void collegaComandiPopup();
-    // The common write of the popup's corrections, committed; on failure
-    // Errore.sql and the error. After it the list is on the document and the
-    // confirmation is shown. False when the write failed.
+    // The common write of the popup's corrections, one unit of work of the
+    // edit protocol (Lavoro), committed; another operator's change met is
+    // told plainly, the list read again; on failure Errore.sql and the
+    // error. After it the list is on the document and the confirmation is
+    // shown. False when the write failed.
     bool scriviDocumento(const CorrezioneDocumento &correzione, const QString &conferma);
     // Empty list: warns with the text and answers false.
     bool documentoPresente(const QString &avviso);
@@ -227,7 +236,7 @@ private:
     bool correggibile(bool controllaContabilizzato, bool controllaInterna);
     QString campoCorrente(const char *colonna) const;
     // The document lock of the kind on the document.
-    BloccoRiga bloccaDocumento(const QString &id);
+    BloccoRiga bloccaDocumento(const QString &id, bool silenzioso = false);
 
     const DescrittoreDocumento *tipo_ = nullptr;
     // the header's edit: the document lock held while it is edited

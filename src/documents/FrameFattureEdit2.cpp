@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/TipiDocumento.h"
@@ -49,6 +50,9 @@ const QString AvvisoProfessionistaInesistente =
     QStringLiteral("Attenzione: impostato un codice professionista inesistente");
 const QString AvvisoPrestazioneInesistente = QStringLiteral("Attenzione: impostato un codice prestazione inesistente");
 const QString Uno = QStringLiteral("1");
+const QString BolloConteso =
+    QStringLiteral("Il documento è stato modificato da un altro operatore: il bollo non è stato rimosso. Riaprire "
+                   "il documento e memorizzarlo di nuovo.");
 
 QString numeroValido(const QString &didascalia)
 {
@@ -816,6 +820,7 @@ bool TFrameFattureEdit2::controllaImporto(QLineEdit *campo, const QString &didas
 bool TFrameFattureEdit2::Memorizza(const QString &id, StatoEdit stato, IBTransaction *tr)
 {
     DocumentoRinunciato = false;
+    domandaBollo_.clear();
     TDataModuleCuravelF *dm = dataModule();
     auto rifiuta = [this](const QString &testo, QWidget *campo) { return RifiutaCampo(campo, testo, this); };
 
@@ -890,8 +895,6 @@ bool TFrameFattureEdit2::Memorizza(const QString &id, StatoEdit stato, IBTransac
     }
 
     TTabXForm *t = tabX();
-    if (!tr)
-        tr = t->IBTransaction1();
     const QLineEdit *bollo = campoBollo();
     const bool totaliDovuti = bollo && bollo->text() != bolloIniziale_;
     if (PrimaDiScrivere)
@@ -1028,7 +1031,33 @@ bool TFrameFattureEdit2::testiETotali(const QString &id, bool totaliDovuti, IBTr
         if (!totali)
             return false;
     }
-    return MostraEsito(testi.VerificaEAssegnaBollo(TipoDocumento, id, ChiediRimozioneBollo, tr), this);
+    // the stamp's removal is asked once the save committed: no write waits on the operator
+    const Domanda rinvia = [this](const QString &domanda) {
+        domandaBollo_ = domanda;
+        return false;
+    };
+    return MostraEsito(testi.VerificaEAssegnaBollo(TipoDocumento, id, rinvia, tr), this);
+}
+
+void TFrameFattureEdit2::RimozioneBollo(const QString &id, IBTransaction *tr)
+{
+    const QString domanda = std::exchange(domandaBollo_, QString());
+    if (domanda.isEmpty() || !ChiediRimozioneBollo(domanda))
+        return;
+    TDataModuleTesti &testi = TestiDocumenti(dataModule());
+    try {
+        GuardiaScrittura g(tr);
+        const Domanda rimossa = [](const QString &) { return true; };
+        if (MostraEsito(testi.VerificaEAssegnaBollo(TipoDocumento, id, rimossa, tr), this))
+            g.Conferma();
+        return;
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
+        if (!e.ConflittoLock())
+            throw;
+    }
+    MessageDlg(BolloConteso, TipoMsg::Warning, mbOK, this);
 }
 
 void TFrameFattureEdit2::propagaInterne(IBTransaction *tr)

@@ -8,7 +8,7 @@
 // module inserted and numbered. Saving checks the fields, writes the header
 // with one bound UPDATE, then adds the automatic text rows, recomputes the
 // totals, checks the stamp duty and carries a new date or number to the
-// internal documents of a mother.
+// internal documents of a mother; the stamp's removal is asked after.
 #include <QFrame>
 #include <QGroupBox>
 #include <QString>
@@ -58,15 +58,20 @@ public:
     void SettaPerEditazione();
     // stato: inserting or editing. The header, the automatic rows, the
     // totals, the stamp duty and the internal documents' date and number are
-    // one unit of work in tr (the context's writes when none is given),
-    // committed once: true when all of it is, nothing of it written
-    // otherwise. A save that meets another operator's change (an update
-    // conflict) is rolled back whole and its IBError thrown, for the window
-    // to show the document as it is now. A new document whose save failed
-    // is given up as the numbering allows (DocumentoRinunciato).
-    bool Memorizza(const QString &id, StatoEdit stato, IBTransaction *tr = nullptr);
+    // one unit of work in tr (the edit protocol's, Salva), committed once:
+    // true when all of it is, nothing of it written otherwise. A save that
+    // meets another operator's change (an update conflict) is rolled back
+    // whole and its IBError thrown, for the window to show the document as
+    // it is now. A new document whose save failed is given up as the
+    // numbering allows (DocumentoRinunciato).
+    bool Memorizza(const QString &id, StatoEdit stato, IBTransaction *tr);
     // The last Memorizza failed on a new document and gave it up: it went.
     bool DocumentoRinunciato = false;
+    // After a Memorizza that wrote: the stamp duty's removal, when the
+    // document fell below its minimum, asked now (no write waits on the
+    // operator) and, answered Yes, written with the totals as a unit of work
+    // of its own in tr.
+    void RimozioneBollo(const QString &id, IBTransaction *tr);
     // Called once the checks passed, right before the first write: the
     // window lets go of the document's lock (a write on the row itself) as
     // late as it can, so that nobody else writes the row in between.
@@ -181,6 +186,8 @@ private:
 
     // values at edit start
     QString dataIniziale_, numeroIniziale_, bolloIniziale_;
+    // the stamp's removal the last save left to ask (RimozioneBollo)
+    QString domandaBollo_;
     bool segnalazioneIniziale_ = false;
     Importo totaleImportiIniziale_;
     bool inUscita_ = false;

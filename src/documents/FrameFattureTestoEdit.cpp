@@ -500,7 +500,10 @@ void TFrameFattureTestoEdit::CaricaTesto(const QString &idDocumento)
 
     TTabXForm *t = tabX();
     const DescrittoreDocumento &d = *Descrittore(TipoDocumento);
-    const IntestazioneTesto intestazione = LeggiIntestazioneTesto(t->IBDatabase1(), t->IBTransaction1(), d, id);
+    // as committed now: the saves of a window on its caller's context run in
+    // transactions of their own, which the caller's snapshot does not see
+    RiavviaTransazione(Transazione2);
+    const IntestazioneTesto intestazione = LeggiIntestazioneTesto(t->IBDatabase1(), Transazione2, d, id);
     EditCodiceCliente->setText(intestazione.cliente);
     StaticRagSoc->setPlainText(intestazione.ragioneSociale);
     EditDataDocumento->setText(intestazione.data);
@@ -512,7 +515,7 @@ void TFrameFattureTestoEdit::CaricaTesto(const QString &idDocumento)
         CodiceProfessionista = intestazione.professionista;
 
     const int campi = SourceTesto->Campi();
-    const std::vector<T::Riga> righe = LeggiRigheTesto(t->IBDatabase1(), t->IBTransaction1(), d, id, campi);
+    const std::vector<T::Riga> righe = LeggiRigheTesto(t->IBDatabase1(), Transazione2, d, id, campi);
     SourceTesto->SolaLetturaCampo(T::NRiga, false);
     SourceTesto->SolaLetturaCampo(T::AliquotaIva, false);
     for (const T::Riga &r : righe) {
@@ -529,7 +532,7 @@ void TFrameFattureTestoEdit::CaricaTesto(const QString &idDocumento)
     mostraRiga();
 }
 
-bool TFrameFattureTestoEdit::SalvaTesto(const QString &idDocumento)
+bool TFrameFattureTestoEdit::SalvaTesto(const QString &idDocumento, IBTransaction *tr)
 {
     // a typed text refused keeps the rows unsaved, on its field
     if (!SourceTesto->Post())
@@ -542,45 +545,40 @@ bool TFrameFattureTestoEdit::SalvaTesto(const QString &idDocumento)
             return false;
         }
     }
-    TTabXForm *t = tabX();
     TDataModuleDocumenti &documenti = Documenti(dataModule());
     const qint64 id = IdDocumento(idDocumento).value_or(0);
     documenti.RilasciaLockDocumento(TipoDocumento);
 
-    bool ok = true;
-    // the totals' failure is told as they tell it; the save only takes its work back
-    bool totaliRifiutati = false;
+    // the rows and the totals they make: one unit of work, committed once
     try {
-        ScriviRigheTesto(t->IBTransaction1(), *Descrittore(TipoDocumento), id, *SourceTesto, ModalitaBasic);
-        const EsitoDocumento totali = documenti.CalcolaImportiTotali(TipoDocumento, idDocumento, false);
+        GuardiaScrittura g(tr);
+        ScriviRigheTesto(tr, *Descrittore(TipoDocumento), id, *SourceTesto, ModalitaBasic);
+        // the totals' failure is told as they tell it; the save only takes its work back
+        const EsitoDocumento totali = documenti.CalcolaImportiTotali(TipoDocumento, idDocumento, tr);
         MostraSegnalazione(totali.Messaggio(), this);
-        ok = bool(totali);
-        totaliRifiutati = !ok;
-    } catch (const IBError &) {
-        ok = false;
+        if (!totali)
+            return false;
+        g.Conferma();
+        return true;
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
+        // another operator's change: the window shows the document as it is now
+        if (e.ConflittoLock())
+            throw;
     }
-    try {
-        GuardiaScrittura scrittura(t->IBTransaction1());
-        if (ok)
-            scrittura.Conferma();
-        else
-            scrittura.Annulla();
-    } catch (const IBError &) {
-        ok = false;
-    }
-    if (!ok && !totaliRifiutati)
-        MessageDlg(ErroreSalvataggio, TipoMsg::Error, mbOK, this);
-    return ok;
+    MessageDlg(ErroreSalvataggio, TipoMsg::Error, mbOK, this);
+    return false;
 }
 
-bool TFrameFattureTestoEdit::Memorizza(const QString &idDocumento)
+bool TFrameFattureTestoEdit::Memorizza(const QString &idDocumento, IBTransaction *tr)
 {
-    if (!SalvaTesto(idDocumento))
+    if (!SalvaTesto(idDocumento, tr))
         return false;
     if (ModalitaBasic)
         return true;
     const EsitoDocumento interne =
-        Documenti(dataModule()).CheckFattureInterne(idDocumento, TipoDocumento, [this](const QString &domanda) {
+        Documenti(dataModule()).CheckFattureInterne(tr, idDocumento, TipoDocumento, [this](const QString &domanda) {
             return Conferma(domanda, this);
         });
     MostraSegnalazione(interne.Messaggio(), this);

@@ -51,8 +51,12 @@ public:
     // ---- what the form calls
     void Inizializza();
     void CaricaTesto(const QString &idDocumento);
-    bool SalvaTesto(const QString &idDocumento);
-    bool Memorizza(const QString &idDocumento);
+    // The rows and the totals they make written in tr (the window's unit of
+    // work) and committed once, or nothing of them; another operator's
+    // change met is thrown (IBError), for the window to show the document
+    // as it is now. Memorizza then checks the internal documents.
+    bool SalvaTesto(const QString &idDocumento, IBTransaction *tr);
+    bool Memorizza(const QString &idDocumento, IBTransaction *tr);
     void AbilitaControlli(bool valore);
     void ControlliSolaLettura(bool valore);
     void ControlliSoloRigheDescrittive();

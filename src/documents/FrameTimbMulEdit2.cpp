@@ -269,8 +269,6 @@ bool TFrameTimbMulEdit2::Memorizza(const QString &codice, StatoEdit stato, IBTra
     }
 
     TTabXForm *t = tabX();
-    if (!tr)
-        tr = t->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
         ScriviTimbro(t->IBDatabase1(), tr, codice, v);

@@ -43,8 +43,8 @@ public:
     void Inizializza();
     void SettaPerInserimento(const QString &codice);
     void SettaPerEditazione();
-    // Checks and writes a new or an edited preset.
-    bool Memorizza(const QString &codice, StatoEdit stato, IBTransaction *tr = nullptr);
+    // Checks and writes a new or an edited preset, in tr (the edit protocol's, Salva), which it ends.
+    bool Memorizza(const QString &codice, StatoEdit stato, IBTransaction *tr);
     void AbilitaControlli(bool valore);
 
     // ---- used inside the frame; rows 1..7, doctors 1..3

@@ -202,15 +202,17 @@ void TProfRipForm::Inizializzazione()
     connect(GridProfRip->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { mostraRiga(); });
 
     EseguiComando(this, [this, d] {
-        Documenti(DataModule()).ComponiRipartizioniFatt(ID, TipoDocumento, TabProfRip);
+        // opened on its caller's context: the rows as committed now, which the caller's snapshot may not see
+        const UnitaDiLavoro lettura(TabX()->IBTransaction1(), !AperturaAutonoma);
+        Documenti(DataModule()).ComponiRipartizioniFatt(lettura.Transazione(), ID, TipoDocumento, TabProfRip);
         ModelloProfRip->Ricarica();
         // every column's title read whole
         GridProfRip->resizeColumnsToContents();
         vaiA(0);
         if (!d)
             return;
-        if (const auto totale = TotaleImportiDocumento(TabX()->IBDatabase1(), TabX()->IBTransaction1(), *d,
-                                                       IdDocumento(ID).value_or(0)))
+        if (const auto totale =
+                TotaleImportiDocumento(TabX()->IBDatabase1(), lettura.Transazione(), *d, IdDocumento(ID).value_or(0)))
             TotaleImporti = *totale;
     });
     StaticTotImporti->setText(TotaleImporti.Formatta(2));
@@ -462,10 +464,12 @@ void TProfRipForm::ButtonOkClick()
     GridProfRip->setUpdatesEnabled(false);
     bool fatto = false;
     EseguiComando(this, [this, &fatto] {
+        // opened on its caller's context: the split is a unit of work of its own
+        const UnitaDiLavoro lavoro(TabX()->IBTransaction1(), !AperturaAutonoma);
         const EsitoDocumento interne =
-            Documenti(DataModule()).GeneraFattureInterne(ID, TipoDocumento, TabProfRip, [this](const QString &domanda) {
-                return Conferma(domanda, this);
-            });
+            Documenti(DataModule())
+                .GeneraFattureInterne(lavoro.Transazione(), ID, TipoDocumento, TabProfRip,
+                                      [this](const QString &domanda) { return Conferma(domanda, this); });
         MostraSegnalazione(interne.Messaggio(), this);
         fatto = bool(interne);
     });

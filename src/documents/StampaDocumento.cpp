@@ -96,7 +96,7 @@ bool TFattureForm::completaDocumento()
             return false;
         }
     }
-    if (!MostraEsito(testi.VerificaEAssegnaBollo(TipoDocumento, CodiceCorrente, ChiediRimozioneBollo), this))
+    if (!verificaBollo())
         return false;
     QString errore;
     if (TipoDocumento == TipoFatturaProf)
@@ -177,7 +177,8 @@ bool TFattureForm::GestisciNFTProf()
         return false;
     if (numero == prima)
         return false;
-    IBTransaction *tr = QueryAux1->Transaction();
+    const UnitaDiLavoro lavoro = protocollo_.Lavoro();
+    IBTransaction *tr = lavoro.Transazione();
     try {
         GuardiaScrittura g(tr);
         CambiaNumeroProfessionista(QueryAux1->Database(), tr, *tipo_, CodiceCorrente.toLongLong(),

@@ -37,6 +37,10 @@ using T = TTableTesto;
 const QString NessunaRiga = QStringLiteral("Nessuna riga presente");
 const QString RigaConPrestazione =
     QStringLiteral("Non è possibile eliminare una riga con prestazione in questo documento");
+const QString ErroreBollo = QStringLiteral("Errore interno durante la gestione del bollo");
+const QString BolloConteso =
+    QStringLiteral("Il documento è in uso o è stato modificato da un altro operatore: il bollo non è stato "
+                   "aggiornato. Ripetere l'operazione.");
 
 // The display of a long table is held while its rows are walked or rewritten.
 class AggiornamentiSospesi {
@@ -188,21 +192,65 @@ bool TFattureForm::MemorizzazioneTesto()
         Avviso(QStringLiteral("Nessuna modifica da salvare"), this);
         return false;
     }
-    bloccoTesto_.Rilascia();
-    const bool ok = FrameFattureTestoEdit1->Memorizza(CodiceCorrente);
+    const bool ok = scriviTesto(true);
     if (ok)
         TestoModificato = false;
-    // the rows stay on the page either way: nobody else may write them meanwhile
-    bloccoTesto_ = bloccaDocumento(CodiceCorrente);
     return ok;
 }
 
-bool TFattureForm::salvaTesto()
+bool TFattureForm::salvaTesto() { return scriviTesto(false); }
+
+bool TFattureForm::verificaBollo()
+{
+    // the question comes before the stamp's write, with nothing of the unit pending
+    const UnitaDiLavoro lavoro = protocollo_.Lavoro();
+    IBTransaction *tr = lavoro.Transazione();
+    try {
+        GuardiaScrittura g(tr);
+        if (!MostraEsito(TestiDocumenti(DataModule())
+                             .VerificaEAssegnaBollo(TipoDocumento, CodiceCorrente, ChiediRimozioneBollo, tr),
+                         this))
+            return false;
+        g.Conferma();
+        return true;
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
+        // the stamp and the totals that count it went back together
+        MessageDlg(e.ConflittoLock() ? BolloConteso : ErroreBollo,
+                   e.ConflittoLock() ? TipoMsg::Warning : TipoMsg::Error, mbOK, this);
+    }
+    return false;
+}
+
+bool TFattureForm::scriviTesto(bool interne)
 {
     bloccoTesto_.Rilascia();
-    const bool ok = FrameFattureTestoEdit1->SalvaTesto(CodiceCorrente);
-    bloccoTesto_ = bloccaDocumento(CodiceCorrente);
-    return ok;
+    TFrameFattureTestoEdit *te = FrameFattureTestoEdit1;
+    bool scritto = false, conteso = false;
+    {
+        const UnitaDiLavoro lavoro = protocollo_.Lavoro();
+        try {
+            scritto = interne ? te->Memorizza(CodiceCorrente, lavoro.Transazione())
+                              : te->SalvaTesto(CodiceCorrente, lavoro.Transazione());
+        } catch (const IBError &e) {
+            if (!e.ConflittoLock())
+                throw;
+            conteso = true;
+        }
+    }
+    if (conteso) {
+        // another operator wrote the document meanwhile: its rows as they are now
+        MessageDlg(MessaggiEditazione::ModificatoDaAltri, TipoMsg::Warning, mbOK, this);
+        CaricamentoTesto = true;
+        te->CaricaTesto(CodiceCorrente);
+        CaricamentoTesto = false;
+        TestoModificato = false;
+    }
+    // the rows stay on the page either way: nobody else may write them
+    // meanwhile (taken quietly after a conflict, which was told once)
+    bloccoTesto_ = bloccaDocumento(CodiceCorrente, conteso);
+    return scritto;
 }
 
 void TFattureForm::ChiudiTesto()
@@ -238,14 +286,15 @@ void TFattureForm::ChiudiTesto()
     TDataModuleCuravelF *dm = DataModule();
     bool ok = ModalitaBasic;
     if (!ok) {
-        const EsitoDocumento interne = Documenti(dm).CheckFattureInterne(
-            CodiceCorrente, TipoDocumento, [this](const QString &domanda) { return Conferma(domanda, this); });
+        const UnitaDiLavoro lavoro = protocollo_.Lavoro();
+        const EsitoDocumento interne =
+            Documenti(dm).CheckFattureInterne(lavoro.Transazione(), CodiceCorrente, TipoDocumento,
+                                              [this](const QString &domanda) { return Conferma(domanda, this); });
         MostraSegnalazione(interne.Messaggio(), this);
         ok = bool(interne);
     }
     if (ok)
-        ok = MostraEsito(TestiDocumenti(dm).VerificaEAssegnaBollo(TipoDocumento, CodiceCorrente, ChiediRimozioneBollo),
-                         this);
+        ok = verificaBollo();
     if (!ok) {
         // the page stays open: the document is held again
         bloccoTesto_ = bloccaDocumento(CodiceCorrente);
@@ -349,22 +398,25 @@ bool TFattureForm::singolo(const QVariant &data, const QString &numero)
     // the internal documents go at once, and the document is a single one again
     TTabXForm *tx = TabX();
     TDataModuleDocumenti &documenti = Documenti(DataModule());
-    QStringList interne;
-    for (const qint64 i : documenti.IdFattureInterne(TipoDocumento, data, numero))
-        interne << QString::number(i);
-    if (!interne.isEmpty()) {
-        const EsitoDocumento eliminate = documenti.EliminaFattureInterne(interne, TipoDocumento);
-        MostraSegnalazione(eliminate.Messaggio(), this);
-        if (!eliminate)
-            return false;
-    }
     bloccoTesto_.Rilascia();
+    // the internal documents and the mother's type: one unit of work, which
+    // reads them too (on a caller's context the split was written in one of its own)
+    const UnitaDiLavoro lavoro = protocollo_.Lavoro();
+    IBTransaction *tr = lavoro.Transazione();
+    QStringList interne;
+    for (const qint64 i : documenti.IdFattureInterne(tr, TipoDocumento, data, numero))
+        interne << QString::number(i);
     bool ok = true;
     try {
-        GuardiaScrittura g(tx->IBTransaction1());
-        RendiDocumentoSingolo(QueryAux1->Database(), QueryAux1->Transaction(), *tipo_, CodiceCorrente.toLongLong(),
-                              tx->GetNumUser());
-        g.Conferma();
+        GuardiaScrittura g(tr);
+        const EsitoDocumento eliminate =
+            interne.isEmpty() ? EsitoDocumento(true) : documenti.EliminaFattureInterne(tr, interne, TipoDocumento);
+        MostraSegnalazione(eliminate.Messaggio(), this);
+        ok = bool(eliminate);
+        if (ok) {
+            RendiDocumentoSingolo(QueryAux1->Database(), tr, *tipo_, CodiceCorrente.toLongLong(), tx->GetNumUser());
+            g.Conferma();
+        }
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it

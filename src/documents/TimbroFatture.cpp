@@ -356,10 +356,14 @@ void TFattureForm::AggiungiTimbro()
 
     TDataModuleDocumenti &documenti = Documenti(dm);
     TabellaRipartizione ripartizione;
-    documenti.ComponiRipartizioniFatt(CodiceCorrente, TipoDocumento, ripartizione);
+    // read as committed now: on a caller's context this window's saves (and
+    // the preset's registry's) run in transactions of their own
+    const UnitaDiLavoro lettura = protocollo_.Lavoro();
+    std::optional<UnitaDiLavoro> lavoro;
+    documenti.ComponiRipartizioniFatt(lettura.Transazione(), CodiceCorrente, TipoDocumento, ripartizione);
 
-    IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
-    const std::optional<ValoriTimbro> valori = LeggiTimbro(tx->IBDatabase1(), tx->IBTransaction1(), codice);
+    IBQuery q(nullptr, tx->IBDatabase1(), lettura.Transazione());
+    const std::optional<ValoriTimbro> valori = LeggiTimbro(tx->IBDatabase1(), lettura.Transazione(), codice);
     if (!valori)
         return;
     const Preset p = presetDa(*valori);
@@ -377,7 +381,12 @@ void TFattureForm::AggiungiTimbro()
     aggiungiQuote(t, q, p, ripartizione);
     if (!ordinaRipartizione(ripartizione, this))
         return;
-    const EsitoDocumento interne = documenti.GeneraFattureInterne(CodiceCorrente, TipoDocumento, ripartizione);
+    // a unit begun after the rows' save: it sees them
+    lavoro.emplace(protocollo_.Lavoro());
+    q.Close();
+    q.SetTransaction(lavoro->Transazione());
+    const EsitoDocumento interne =
+        documenti.GeneraFattureInterne(lavoro->Transazione(), CodiceCorrente, TipoDocumento, ripartizione);
     MostraSegnalazione(interne.Messaggio(), this);
     if (!interne)
         return;

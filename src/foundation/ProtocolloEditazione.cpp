@@ -122,19 +122,24 @@ bool ProtocolloEditazione::Nuovo(const QString &codice)
                               : InserisciRigaChiave(cfg_.Tabella, codice, cfg_.ErroreInserimento, cfg_.Finestra);
     if (!inserita)
         return false;
-    codice_ = codice;
-    rigaChiave_ = true;
-    stato_ = StatoEdit::Inserimento;
+    // a registry's new row is not held while it is filled, only a new document
+    inserendo(codice, false);
     return true;
 }
 
 void ProtocolloEditazione::Inserito(const QString &codice)
 {
+    // another workstation's Edita on the new document is refused while it is filled
+    inserendo(codice, true);
+}
+
+void ProtocolloEditazione::inserendo(const QString &codice, bool trattenuto)
+{
     codice_ = codice;
     rigaChiave_ = true;
     stato_ = StatoEdit::Inserimento;
-    // another workstation's Edita on the new document is refused while it is filled
-    prendiBlocco(true);
+    if (trattenuto)
+        prendiBlocco(true);
 }
 
 bool ProtocolloEditazione::prendiBlocco(bool silenzioso)
@@ -178,24 +183,36 @@ Esito ProtocolloEditazione::Conflitto()
     return Esito::Avviso(MessaggiEditazione::ModificatoDaAltri);
 }
 
-std::optional<bool> ProtocolloEditazione::Salva(const std::function<bool(IBTransaction *tr)> &scrivi, Esito &conflitto)
+UnitaDiLavoro::UnitaDiLavoro(IBTransaction *contesto, bool propria) : tr_(contesto)
+{
+    if (!propria)
+        return;
+    propria_ = std::make_unique<IBTransaction>(nullptr, contesto->DefaultDatabase());
+    propria_->Params = contesto->Params;
+    tr_ = propria_.get();
+}
+
+UnitaDiLavoro::~UnitaDiLavoro() = default;
+
+UnitaDiLavoro::UnitaDiLavoro(UnitaDiLavoro &&) noexcept = default;
+
+UnitaDiLavoro ProtocolloEditazione::Lavoro() const
 {
     // the caller's snapshot is older than what the edit showed, and its lists
-    // read through it: the save begins a transaction of its own, which sees
-    // what is committed now and ends with the save
+    // read through it: the unit begins a transaction of its own, which sees
+    // what is committed now and ends with the unit
     TTabXForm *chiamante = cfg_.ContestoDelChiamante ? cfg_.ContestoDelChiamante() : nullptr;
-    std::unique_ptr<IBTransaction> propria;
-    IBTransaction *tr = cfg_.Tabella.Transazione;
-    if (chiamante) {
-        IBTransaction *contesto = chiamante->IBTransaction1();
-        propria = std::make_unique<IBTransaction>(nullptr, contesto->DefaultDatabase());
-        propria->Params = contesto->Params;
-        tr = propria.get();
-    }
+    UnitaDiLavoro lavoro(chiamante ? chiamante->IBTransaction1() : cfg_.Tabella.Transazione, chiamante != nullptr);
     if (SalvataggioIniziato)
-        SalvataggioIniziato(*tr);
+        SalvataggioIniziato(*lavoro.Transazione());
+    return lavoro;
+}
+
+std::optional<bool> ProtocolloEditazione::Salva(const std::function<bool(IBTransaction *tr)> &scrivi, Esito &conflitto)
+{
+    const UnitaDiLavoro lavoro = Lavoro();
     try {
-        return scrivi(tr);
+        return scrivi(lavoro.Transazione());
     } catch (const IBError &e) {
         if (!e.ConflittoLock())
             throw;

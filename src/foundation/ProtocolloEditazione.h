@@ -32,6 +32,26 @@ class TTabXForm;
 
 enum class StatoEdit { Consultazione = 0, Inserimento = 1, Editazione = 2 };
 
+// The transaction of one unit of work of a window (a save, a correction, a
+// split), handed to every routine that writes it and ended once by its
+// GuardiaScrittura: the context's writes' transaction on a window that owns
+// it, one of its own on a caller's context, begun with the unit and gone
+// with it, so that the caller's snapshot is never written in under it.
+class UnitaDiLavoro {
+public:
+    UnitaDiLavoro(IBTransaction *contesto, bool propria);
+    ~UnitaDiLavoro();
+    UnitaDiLavoro(UnitaDiLavoro &&) noexcept;
+    UnitaDiLavoro(const UnitaDiLavoro &) = delete;
+    UnitaDiLavoro &operator=(const UnitaDiLavoro &) = delete;
+    UnitaDiLavoro &operator=(UnitaDiLavoro &&) = delete;
+    IBTransaction *Transazione() const { return tr_; }
+
+private:
+    std::unique_ptr<IBTransaction> propria_;
+    IBTransaction *tr_;
+};
+
 // The table of the key row and how its key is written; every value bound.
 struct TabellaEditazione {
     IBDatabase *Database = nullptr;
@@ -145,7 +165,10 @@ public:
     // answer is then none, the edit going on, and `conflitto` the warning the
     // window shows (MostraEsito).
     std::optional<bool> Salva(const std::function<bool(IBTransaction *tr)> &scrivi, Esito &conflitto);
-    // Each save's transaction as it begins: the tests put a failure between
+    // A unit of work of the window outside an edit (the rows page, a
+    // correction, a split), in the transaction Salva would hand a save.
+    UnitaDiLavoro Lavoro() const;
+    // Each unit's transaction as it begins: the tests put a failure between
     // two of its writes (IBTransaction::DopoScrittura).
     static inline std::function<void(IBTransaction &)> SalvataggioIniziato;
     // The save failed: the error; while inserting the key row is deleted, or,
@@ -163,6 +186,8 @@ public:
     bool Abbandona();
 
 private:
+    // inserting the key row just made; held by its creator when trattenuto
+    void inserendo(const QString &codice, bool trattenuto);
     bool cancellaRigaChiave();
     bool rileggi();
     bool prendiBlocco(bool silenzioso = false);

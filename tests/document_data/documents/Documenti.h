@@ -54,6 +54,8 @@ protected:
 
     TDataModuleDocumenti &doc() { return Documenti(dm); }
     TTabXForm *tx() { return dm->TabX(); }
+    // the context's writes, the unit of work of a window that owns it
+    IBTransaction *scritture() { return tx()->IBTransaction1(); }
 
     // Committed at once by another attachment.
     void esegui(const QString &sql) { inst.SQLArchivio(sql); }

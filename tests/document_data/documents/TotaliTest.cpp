@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Documenti.h"
+#include "foundation/MessaggiEditazione.h"
+#include "foundation/ProtocolloEditazione.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -296,6 +298,63 @@ TEST_F(TotaliTest, DopoLaTransazioneDelSalvataggio)
     rinfresca();
     EXPECT_TRUE(doc().AssegnaNumeroDocumento("900", TipoFattura));
     EXPECT_EQ(testo("SELECT NFATTURA FROM FATTURE WHERE ID=900"), "00002");
+    VerificaCopione();
+}
+
+// A window on its caller's context (the agenda's, a clinical record's): a
+// save that meets another workstation's pending write, the save again, then
+// a new document and its totals through the caller's context. Each save runs
+// in a transaction of its own, gone with it: no statement of the documents
+// is left on it (the sanitizers' build runs this sequence).
+TEST_F(TotaliTest, ConflittoPoiNuovoSulContestoDelChiamante)
+{
+    documento("FATTURE", "RIGHE", 500, kCasi[0]);
+    rinfresca();
+    ConfigurazioneEditazione cfg;
+    cfg.Tabella.Database = tx()->IBDatabase1();
+    cfg.Tabella.Transazione = scritture();
+    cfg.Tabella.Tabella = QStringLiteral("FATTURE");
+    cfg.Tabella.ColonnaChiave = QStringLiteral("ID");
+    cfg.Tabella.ChiaveIntera = true;
+    cfg.ContestoDelChiamante = [this] { return tx(); };
+    ProtocolloEditazione p;
+    p.Configura(std::move(cfg));
+    ASSERT_TRUE(p.Edita("500"));
+    // the header's stamp and the totals it makes, in the save's unit of work
+    const auto salva = [&] {
+        Esito conflitto = true;
+        const std::optional<bool> scritto = p.Salva(
+            [&](IBTransaction *tr) {
+                GuardiaScrittura g(tr);
+                IBQuery q(nullptr, tx()->IBDatabase1(), tr);
+                q.SQL = {QStringLiteral("UPDATE FATTURE SET FLAG1=3 WHERE ID=500")};
+                q.ExecSQL();
+                if (!doc().CalcolaImportiTotali(TipoFattura, QStringLiteral("500"), tr))
+                    return false;
+                g.Conferma();
+                return true;
+            },
+            conflitto);
+        return scritto ? QString::number(*scritto) : Resoconto(conflitto);
+    };
+    // written without totals: only a save computes them
+    const QString prima = QStringLiteral("NULL NULL NULL | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL");
+    {
+        LockEsterno altro(inst.archivio, QStringLiteral("UPDATE FATTURE SET ID=ID WHERE ID=500"));
+        EXPECT_EQ(salva(), "no, avviso: " + MessaggiEditazione::ModificatoDaAltri);
+        EXPECT_EQ(totali("FATTURE", 500), prima);
+        EXPECT_EQ(p.Stato(), StatoEdit::Editazione);
+    }
+    EXPECT_EQ(salva(), "1");
+    p.Memorizzato();
+    EXPECT_EQ(totali("FATTURE", 500), "15.50 18.50 NULL | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL");
+
+    // "Nuovo" and its totals on the caller's context, by the statements the saves ran
+    QString id;
+    ASSERT_EQ(Resoconto(doc().InserisciFattura(id, 0, oggi)), "sì");
+    rigaNellaTransazione("RIGHE", id.toInt(), 1, "7.00", "NULL");
+    EXPECT_EQ(Resoconto(doc().CalcolaImportiTotaliFattura(id, true)), "sì");
+    EXPECT_EQ(totali("FATTURE", id.toInt()), "7.00 7.00 NULL | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL");
     VerificaCopione();
 }
 

@@ -43,7 +43,8 @@ const QString PremereNuovo = "Premere Nuovo per inserire un nuovo record";
 const QString Contabilizzato = "Il documento corrente è già stato contabilizzato: impossibile modificarlo";
 const QString Interna = "Attenzione: non è possibile modificare una fattura interna. Modificare la fattura madre";
 const QString AvvisoRecord = "Attenzione: il record corrente è già in uso da parte di un altro operatore";
-const QString ErroreSalvataggio = "Errore interno durante il salvataggio delle modifiche";
+const QString CorrezioneContesa = "Il documento è in uso o è stato modificato da un altro operatore: la modifica non "
+                                  "è stata memorizzata. Ora è mostrato com'è adesso: ripetere l'operazione più tardi.";
 const QString Stampata = "Attenzione: la fattura è già stata stampata e lo status che stai provando a cambiare è già "
                          "stato ufficializzato.\rSi consiglia di ristampare il documento dopo le modifiche.";
 
@@ -359,9 +360,10 @@ TEST_F(ComandiPopup, TipoPagamento)
     EXPECT_EQ(tutti("RIFINCASSO"), con(riferimenti, Famiglia, "BON"));
 }
 
-// A write the engine refuses (another workstation holds an internal
-// document): nothing changes, the statement with its values is in
-// "Errore.sql", the error is shown and no confirmation; released, it goes.
+// A write the engine refuses because another workstation holds an internal
+// document: nothing changes, the statement with its values is in
+// "Errore.sql", the conflict is told plainly (never as an internal error)
+// and no confirmation; released, it goes.
 TEST_F(ComandiPopup, ScritturaFallita)
 {
     apri();
@@ -373,7 +375,7 @@ TEST_F(ComandiPopup, ScritturaFallita)
     QFile::remove(errore);
     su("3");
     pagamento(1);
-    copione->Messaggio(ErroreSalvataggio);
+    copione->Messaggio(CorrezioneContesa);
     Parte<QAction>(f, "CambiaTipoPagamento1")->trigger();
     VerificaCopione();
     EXPECT_EQ(stato(), prima);
@@ -385,7 +387,7 @@ TEST_F(ComandiPopup, ScritturaFallita)
     EXPECT_TRUE(testo.contains("STARTING WITH '00003INT'")) << testo.toStdString();
     EXPECT_FALSE(testo.contains(":PREFISSO")) << testo.toStdString();
 
-    copione->Messaggio("Mettere il Flag Medicina lavoro?", mrYes).Messaggio(ErroreSalvataggio);
+    copione->Messaggio("Mettere il Flag Medicina lavoro?", mrYes).Messaggio(CorrezioneContesa);
     Parte<QAction>(f, "FlagMedicinaLavoro1")->trigger();
     VerificaCopione();
     EXPECT_EQ(stato(), prima);

@@ -22,7 +22,7 @@ protected:
     TabellaRipartizione split(int tipo, int id)
     {
         TabellaRipartizione t;
-        EXPECT_TRUE(doc().ComponiRipartizioniFatt(QString::number(id), tipo, t));
+        EXPECT_TRUE(doc().ComponiRipartizioniFatt(scritture(), QString::number(id), tipo, t));
         return t;
     }
     static QString record(const RecordRipartizione &r)
@@ -54,7 +54,7 @@ TEST_F(InterneTest, DuePrestazioniDiventanoDueInterneInOgniTipo)
         // the split of a "STD UNO": its own rows, its own percentages
         EXPECT_EQ(records(split(tipo, 5)), QStringList({"P1|ROSSI MARIO|60,00|60,00|VIS|25,00|0,00|1",
                                                         "P1|ROSSI MARIO|40,00|40,00|ECO|25,00|0,00|3"}));
-        EXPECT_EQ(Resoconto(doc().CheckFattureInterne("5", tipo, ChiediAllOperatore)), "sì");
+        EXPECT_EQ(Resoconto(doc().CheckFattureInterne(scritture(), "5", tipo, ChiediAllOperatore)), "sì");
         VerificaCopione();
         EXPECT_EQ(
             interne(tipo, "00012"),
@@ -71,7 +71,7 @@ TEST_F(InterneTest, DuePrestazioniDiventanoDueInterneInOgniTipo)
                                                         "P1|ROSSI MARIO|40,00|40,00|ECO|20,00|0,00|1"}));
         // checked again: consistent, nothing asked, nothing changed
         const QList<qint64> prima = idInterne(tipo, "00012");
-        EXPECT_EQ(Resoconto(doc().CheckFattureInterne("5", tipo, ChiediAllOperatore)), "sì");
+        EXPECT_EQ(Resoconto(doc().CheckFattureInterne(scritture(), "5", tipo, ChiediAllOperatore)), "sì");
         EXPECT_EQ(idInterne(tipo, "00012"), prima);
         doc().RilasciaLockDocumento(tipo);
     }
@@ -80,7 +80,7 @@ TEST_F(InterneTest, DuePrestazioniDiventanoDueInterneInOgniTipo)
 TEST_F(InterneTest, UnaSolaPrestazioneOTotaleZero)
 {
     madre(TipoFattura, 5, "00003", {"0 -", "80.00 VIS", "0 -", "0 -"});
-    EXPECT_EQ(Resoconto(doc().CheckFattureInterne("5", TipoFattura, ChiediAllOperatore)), "sì");
+    EXPECT_EQ(Resoconto(doc().CheckFattureInterne(scritture(), "5", TipoFattura, ChiediAllOperatore)), "sì");
     EXPECT_TRUE(interne(TipoFattura, "00003").isEmpty());
     EXPECT_EQ(tipoFatt(TipoFattura, 5), "STD UNO");
     // a total of nothing gives no percentages
@@ -102,7 +102,7 @@ TEST_F(InterneTest, IvaUnicaSullaQuota)
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].AliquotaIva.Formatta(2), "22,00");
     copione->Messaggio(DomandaGenera, mrYes);
-    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t, ChiediAllOperatore)), "sì");
+    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne(scritture(), "5", TipoFattura, t, ChiediAllOperatore)), "sì");
     VerificaCopione();
     // 7.3326 and 40.6626 kept at the columns' two decimals
     EXPECT_EQ(interne(TipoFattura, "00012"),
@@ -110,15 +110,52 @@ TEST_F(InterneTest, IvaUnicaSullaQuota)
                   {"00012INT01|P1|VIS|33.33|1|22.00|7.33|40.66 / 1|1.00|33.33|33.33|VIS|25.00|Visita specialistica"}));
 }
 
+// The split fails at each of its writes in turn (the engine refusing the
+// Nth statement): the mother and its internal documents stay as they were,
+// never a part of the new split; past its last write it goes through whole.
+TEST_F(InterneTest, GuastoTraLeScrittureDellaRipartizione)
+{
+    madre(TipoFattura, 5, "00012", {"60.00 VIS", "40.00 ECO"});
+    ASSERT_EQ(Resoconto(doc().CheckFattureInterne(scritture(), "5", TipoFattura, ChiediAllOperatore)), "sì");
+    const QStringList prima = interne(TipoFattura, "00012");
+    TabellaRipartizione t = split(TipoFattura, 5);
+    t[0].CodiceProfessionista = "P2";
+    t[0].PercentualePrestazione = Importo::DaInteri(30);
+
+    IBTransaction *tr = scritture();
+    int scritte = 0, guasto = 0;
+    tr->DopoScrittura = [&] {
+        if (++scritte == guasto)
+            throw IBError(QStringLiteral("guasto simulato"), -901, {});
+    };
+    int n = 1;
+    for (; n < 50; ++n) {
+        SCOPED_TRACE(n);
+        scritte = 0;
+        guasto = n;
+        if (doc().GeneraFattureInterne(tr, "5", TipoFattura, t))
+            break;
+        EXPECT_EQ(interne(TipoFattura, "00012"), prima);
+        EXPECT_EQ(tipoFatt(TipoFattura, 5), "STD MOLTI");
+    }
+    tr->DopoScrittura = nullptr;
+    EXPECT_GE(n, 6) << "the old internal documents, two new ones with their rows, the mother";
+    const QStringList dopo = interne(TipoFattura, "00012");
+    ASSERT_EQ(dopo.size(), 2);
+    EXPECT_TRUE(dopo[0].contains("|P2|VIS|")) << dopo[0].toStdString();
+    EXPECT_EQ(tipoFatt(TipoFattura, 5), "STD MOLTI");
+    doc().RilasciaLockDocumento(TipoFattura);
+}
+
 TEST_F(InterneTest, RipartizioneCambiataRigeneraLeInterne)
 {
     madre(TipoFattura, 5, "00012", {"60.00 VIS", "40.00 ECO"});
-    ASSERT_EQ(Resoconto(doc().CheckFattureInterne("5", TipoFattura, ChiediAllOperatore)), "sì");
+    ASSERT_EQ(Resoconto(doc().CheckFattureInterne(scritture(), "5", TipoFattura, ChiediAllOperatore)), "sì");
     const QList<qint64> prime = idInterne(TipoFattura, "00012");
 
     // the same split: nothing asked, nothing changed
     TabellaRipartizione t = split(TipoFattura, 5);
-    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t, ChiediAllOperatore)), "sì");
+    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne(scritture(), "5", TipoFattura, t, ChiediAllOperatore)), "sì");
     VerificaCopione();
     EXPECT_EQ(idInterne(TipoFattura, "00012"), prime);
 
@@ -126,11 +163,11 @@ TEST_F(InterneTest, RipartizioneCambiataRigeneraLeInterne)
     t[0].CodiceProfessionista = "P2";
     t[0].PercentualePrestazione = Importo::DaInteri(30);
     copione->Messaggio(DomandaAggiorna, mrNo);
-    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t, ChiediAllOperatore)), "sì");
+    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne(scritture(), "5", TipoFattura, t, ChiediAllOperatore)), "sì");
     VerificaCopione();
     EXPECT_EQ(idInterne(TipoFattura, "00012"), prime);
     copione->Messaggio(DomandaAggiorna, mrYes);
-    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t, ChiediAllOperatore)), "sì");
+    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne(scritture(), "5", TipoFattura, t, ChiediAllOperatore)), "sì");
     VerificaCopione();
     EXPECT_EQ(interne(TipoFattura, "00012"),
               QStringList({"00012INT01|P2|VIS|60.00|0|0.00|-|60.00 / 1|1.00|60.00|60.00|VIS|30.00|Visita (Verdi)",
@@ -147,7 +184,7 @@ TEST_F(InterneTest, RipartizioneCambiataRigeneraLeInterne)
     altro.PercentualePrestazione = Importo::DaInteri(40);
     t.push_back(altro);
     copione->Messaggio(DomandaAggiorna, mrYes);
-    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t, ChiediAllOperatore)), "sì");
+    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne(scritture(), "5", TipoFattura, t, ChiediAllOperatore)), "sì");
     VerificaCopione();
     EXPECT_EQ(interne(TipoFattura, "00012"),
               QStringList({"00012INT01|P2|VIS|60.00|0|0.00|-|60.00 / 1|1.00|60.00|60.00|VIS|40.00|Visita (Verdi)",
@@ -157,7 +194,7 @@ TEST_F(InterneTest, RipartizioneCambiataRigeneraLeInterne)
     t = split(TipoFattura, 5);
     t.pop_back();
     copione->Messaggio(DomandaAggiorna, mrYes);
-    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t, ChiediAllOperatore)), "sì");
+    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne(scritture(), "5", TipoFattura, t, ChiediAllOperatore)), "sì");
     VerificaCopione();
     EXPECT_EQ(interne(TipoFattura, "00012").size(), 2);
     doc().RilasciaLockDocumento(TipoFattura);
@@ -166,13 +203,13 @@ TEST_F(InterneTest, RipartizioneCambiataRigeneraLeInterne)
 TEST_F(InterneTest, UnInserimentoFallitoLasciaLeInterneDiPrima)
 {
     madre(TipoFattura, 5, "00012", {"60.00 VIS", "40.00 ECO"});
-    ASSERT_EQ(Resoconto(doc().CheckFattureInterne("5", TipoFattura, ChiediAllOperatore)), "sì");
+    ASSERT_EQ(Resoconto(doc().CheckFattureInterne(scritture(), "5", TipoFattura, ChiediAllOperatore)), "sì");
     const QStringList prima = interne(TipoFattura, "00012");
     TabellaRipartizione t = split(TipoFattura, 5);
     t[0].CodiceProfessionista = "P2";
     // a service code longer than its column: the second header cannot be written
     t[1].CodicePrestazione = "ECOGRAFIA-LUNGA";
-    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t)),
+    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne(scritture(), "5", TipoFattura, t)),
               "no, errore: Errore interno durante l'inserimento delle interne");
     VerificaCopione();
     // the old ones were deleted in the same transaction: they are all still there
@@ -194,7 +231,7 @@ TEST_F(InterneTest, CentoRigheRifiutateNovantanoveAccettate)
         r.CodicePrestazione = "VIS";
         t.push_back(r);
     }
-    const QString rifiuto = Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t, ChiediAllOperatore));
+    const QString rifiuto = Resoconto(doc().GeneraFattureInterne(scritture(), "5", TipoFattura, t, ChiediAllOperatore));
     EXPECT_TRUE(rifiuto.startsWith("no, avviso: Attenzione: la ripartizione contiene 100 righe") &&
                 rifiuto.contains("Ridurre le righe della ripartizione"))
         << rifiuto.toStdString();
@@ -204,7 +241,7 @@ TEST_F(InterneTest, CentoRigheRifiutateNovantanoveAccettate)
     EXPECT_TRUE(liberoAltrove(TipoFattura, 5));
 
     t.pop_back();
-    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t)), "sì");
+    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne(scritture(), "5", TipoFattura, t)), "sì");
     EXPECT_EQ(numero("SELECT COUNT(*) FROM FATTURE WHERE TIPOFATT='INT UNO'"), 99);
     EXPECT_EQ(numero("SELECT COUNT(DISTINCT NFATTURA) FROM FATTURE WHERE TIPOFATT='INT UNO'"), 99);
     EXPECT_EQ(testo("SELECT MAX(NFATTURA) FROM FATTURE"), "00012INT99");
@@ -223,7 +260,7 @@ TEST_F(InterneTest, ControlloEntroUnCentesimo)
         esegui("DELETE FROM FATTURE");
         madre(TipoFattura, 5, "00012", {"100.00 VIS"});
         TabellaRipartizione t = split(TipoFattura, 5);
-        ASSERT_EQ(Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t)), "sì");
+        ASSERT_EQ(Resoconto(doc().GeneraFattureInterne(scritture(), "5", TipoFattura, t)), "sì");
         doc().RilasciaLockDocumento(TipoFattura);
         // a row without service takes the mother's total past its internal documents' sum
         esegui(QString("INSERT INTO RIGHE (IDFATTURA, NRIGA, IMPORTO) VALUES (5, 2, %1)").arg(c.resto));
@@ -231,11 +268,11 @@ TEST_F(InterneTest, ControlloEntroUnCentesimo)
         const QList<qint64> prima = idInterne(TipoFattura, "00012");
         if (c.difforme)
             copione->Messaggio(DomandaDifformita, mrNo);
-        EXPECT_EQ(Resoconto(doc().ControllaFattureInterne("5", TipoFattura, ChiediAllOperatore)), "sì");
+        EXPECT_EQ(Resoconto(doc().ControllaFattureInterne(scritture(), "5", TipoFattura, ChiediAllOperatore)), "sì");
         VerificaCopione();
         EXPECT_EQ(idInterne(TipoFattura, "00012"), prima);
         // without asking nothing is ever changed
-        EXPECT_EQ(Resoconto(doc().ControllaFattureInterne("5", TipoFattura, {})), "sì");
+        EXPECT_EQ(Resoconto(doc().ControllaFattureInterne(scritture(), "5", TipoFattura, {})), "sì");
         VerificaCopione();
         doc().RilasciaLockDocumento(TipoFattura);
     }
@@ -246,7 +283,7 @@ TEST_F(InterneTest, DifformitaAzzeraERigenera)
     madre(TipoFattura, 5, "00012", {"60.00 VIS", "40.00 ECO"});
     TabellaRipartizione t = split(TipoFattura, 5);
     t[0].CodiceProfessionista = "P2";
-    ASSERT_EQ(Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t)), "sì");
+    ASSERT_EQ(Resoconto(doc().GeneraFattureInterne(scritture(), "5", TipoFattura, t)), "sì");
     doc().RilasciaLockDocumento(TipoFattura);
     // the mother's visit changed afterwards
     esegui("UPDATE RIGHE SET IMPORTO=50, PREZZOUNITARIO=50 WHERE IDFATTURA=5 AND NRIGA=1");
@@ -256,7 +293,7 @@ TEST_F(InterneTest, DifformitaAzzeraERigenera)
     esegui("UPDATE FATTURE SET PUNTEGGIO=1 WHERE ID=5");
     rinfresca();
     const QStringList prima = interne(TipoFattura, "00012");
-    EXPECT_EQ(Resoconto(doc().CheckFattureInterne("5", TipoFattura, ChiediAllOperatore)),
+    EXPECT_EQ(Resoconto(doc().CheckFattureInterne(scritture(), "5", TipoFattura, ChiediAllOperatore)),
               "sì, avviso: " + Contabilizzata);
     VerificaCopione();
     EXPECT_EQ(interne(TipoFattura, "00012"), prima);
@@ -268,7 +305,7 @@ TEST_F(InterneTest, DifformitaAzzeraERigenera)
     {
         auto altro = bloccaAltrove(TipoFattura, 5);
         copione->Messaggio(DomandaDifformita, mrYes);
-        EXPECT_EQ(Resoconto(doc().CheckFattureInterne("5", TipoFattura, ChiediAllOperatore)),
+        EXPECT_EQ(Resoconto(doc().CheckFattureInterne(scritture(), "5", TipoFattura, ChiediAllOperatore)),
                   "no, avviso: " + AvvisoRecord);
         VerificaCopione();
         EXPECT_EQ(interne(TipoFattura, "00012"), prima);
@@ -276,7 +313,7 @@ TEST_F(InterneTest, DifformitaAzzeraERigenera)
 
     // reset: one internal document per service row, all of the mother's professional
     copione->Messaggio(DomandaDifformita, mrYes);
-    EXPECT_EQ(Resoconto(doc().CheckFattureInterne("5", TipoFattura, ChiediAllOperatore)), "sì");
+    EXPECT_EQ(Resoconto(doc().CheckFattureInterne(scritture(), "5", TipoFattura, ChiediAllOperatore)), "sì");
     VerificaCopione();
     EXPECT_EQ(interne(TipoFattura, "00012"),
               QStringList({"00012INT01|P1|VIS|50.00|0|0.00|-|50.00 / 1|1.00|50.00|50.00|VIS|25.00|Visita specialistica",
@@ -289,28 +326,28 @@ TEST_F(InterneTest, DifformitaAzzeraERigenera)
     esegui("UPDATE FATTURE SET CODICEPROFESSIONISTA=NULL WHERE NFATTURA='00012INT02'");
     rinfresca();
     copione->Messaggio(DomandaDifformita, mrNo);
-    EXPECT_EQ(Resoconto(doc().ControllaFattureInterne("5", TipoFattura, ChiediAllOperatore)), "sì");
+    EXPECT_EQ(Resoconto(doc().ControllaFattureInterne(scritture(), "5", TipoFattura, ChiediAllOperatore)), "sì");
     VerificaCopione();
 }
 
 TEST_F(InterneTest, LaMadreTenutaAltroveRifiutaLaGenerazione)
 {
     madre(TipoFattura, 5, "00012", {"60.00 VIS", "40.00 ECO"});
-    ASSERT_EQ(Resoconto(doc().CheckFattureInterne("5", TipoFattura, ChiediAllOperatore)), "sì");
+    ASSERT_EQ(Resoconto(doc().CheckFattureInterne(scritture(), "5", TipoFattura, ChiediAllOperatore)), "sì");
     doc().RilasciaLockDocumento(TipoFattura);
     const QStringList prima = interne(TipoFattura, "00012");
     TabellaRipartizione t = split(TipoFattura, 5);
     t[1].CodiceProfessionista = "P2";
     auto altro = bloccaAltrove(TipoFattura, 5);
     copione->Messaggio(DomandaAggiorna, mrYes);
-    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t, ChiediAllOperatore)),
+    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne(scritture(), "5", TipoFattura, t, ChiediAllOperatore)),
               "no, avviso: " + AvvisoRecord);
     VerificaCopione();
     EXPECT_EQ(interne(TipoFattura, "00012"), prima);
     altro.reset();
     // once the other lets go
     copione->Messaggio(DomandaAggiorna, mrYes);
-    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne("5", TipoFattura, t, ChiediAllOperatore)), "sì");
+    EXPECT_EQ(Resoconto(doc().GeneraFattureInterne(scritture(), "5", TipoFattura, t, ChiediAllOperatore)), "sì");
     VerificaCopione();
     EXPECT_TRUE(interne(TipoFattura, "00012")[1].startsWith("00012INT02|P2|ECO"));
     doc().RilasciaLockDocumento(TipoFattura);
@@ -319,11 +356,12 @@ TEST_F(InterneTest, LaMadreTenutaAltroveRifiutaLaGenerazione)
 TEST_F(InterneTest, EliminaInterne)
 {
     madre(TipoFattura, 5, "00012", {"60.00 VIS", "40.00 ECO", "10.00 VIS"});
-    ASSERT_EQ(Resoconto(doc().CheckFattureInterne("5", TipoFattura, ChiediAllOperatore)), "sì");
+    ASSERT_EQ(Resoconto(doc().CheckFattureInterne(scritture(), "5", TipoFattura, ChiediAllOperatore)), "sì");
     doc().RilasciaLockDocumento(TipoFattura);
     const QList<qint64> ids = idInterne(TipoFattura, "00012");
     ASSERT_EQ(ids.size(), 3);
-    EXPECT_EQ(Resoconto(doc().EliminaFattureInterne({QString::number(ids[0]), QString::number(ids[2])}, TipoFattura)),
+    EXPECT_EQ(Resoconto(doc().EliminaFattureInterne(scritture(), {QString::number(ids[0]), QString::number(ids[2])},
+                                                    TipoFattura)),
               "sì");
     EXPECT_EQ(idInterne(TipoFattura, "00012"), QList<qint64>{ids[1]});
     EXPECT_EQ(numero(QString("SELECT COUNT(*) FROM RIGHE WHERE IDFATTURA IN (%1,%2)").arg(ids[0]).arg(ids[2])), 0);

@@ -251,7 +251,8 @@ TEST_F(PaginaTesto, BolloSottoIlMinimoChiestoAllUscita)
     EXPECT_EQ(testo("SELECT FLAG1 FROM FATTURE WHERE ID=1"), "0.00");
 }
 
-// Totals refused once the stamp duty is on: their reason is told once, and
+// Totals refused once the stamp duty is on: the stamp goes back with them
+// (never a stamp the total does not count), the failure is told once, and
 // the page stays on the document, held again.
 TEST_F(PaginaTesto, TotaliRifiutatiDopoIlBolloDettiUnaVolta)
 {
@@ -266,11 +267,11 @@ TEST_F(PaginaTesto, TotaliRifiutatiDopoIlBolloDettiUnaVolta)
     ASSERT_EQ(pagina(), 1);
     b->ButtonNuovo->click();
     scrivi(Parte<TFrameFattureTestoEdit>(f, "FrameFattureTestoEdit1")->EditDescrizione, "ultima");
-    copione->Messaggio(ErroreCalcolo);
+    copione->Messaggio(QStringLiteral("Errore interno durante la gestione del bollo"));
     b->ButtonChiudi->click();
     VerificaCopione();
     EXPECT_EQ(pagina(), 1);
-    EXPECT_EQ(testo("SELECT FLAG1 FROM FATTURE WHERE ID=1"), "2.00");
+    EXPECT_EQ(testo("SELECT FLAG1 FROM FATTURE WHERE ID=1"), "NULL");
     EXPECT_FALSE(libero("1"));
 }
 

@@ -157,7 +157,7 @@ protected:
                 QTest::keyClick(e, Qt::Key_Tab);
                 QApplication::processEvents();
             },
-            [this, id] { righe->Edit->SalvaTesto(QString::number(id)); },
+            [this, id] { righe->Edit->SalvaTesto(QString::number(id), righe->Scritture()); },
             [this, id, colonnaRighe] {
                 return colonna(
                     QStringLiteral("SELECT %1 FROM RIGHE WHERE IDFATTURA=%2 AND NRIGA=1").arg(colonnaRighe).arg(id));

@@ -146,6 +146,9 @@ public:
             Edit->NuovaRiga();
     }
 
+    // The window owns its context: its writes' transaction is each save's unit of work.
+    IBTransaction *Scritture() const { return (*tabX_)->IBTransaction1(); }
+
     bool Salva()
     {
         if (!TestoModificato) {
@@ -153,7 +156,7 @@ public:
             return false;
         }
         blocco_.Rilascia();
-        const bool ok = Edit->Memorizza(Id);
+        const bool ok = Edit->Memorizza(Id, Scritture());
         if (ok) {
             TestoModificato = false;
             TDataModuleCuravelF *dm = *dm_;

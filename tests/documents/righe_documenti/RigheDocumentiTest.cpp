@@ -280,7 +280,7 @@ TEST_F(RigheDocumenti, DocumentoVuoto)
     EXPECT_EQ(t->ValoreRiga(0, T::NRiga).toInt(), 1);
     EXPECT_TRUE(finestra->TestoModificato);
     t->Annulla();
-    ASSERT_TRUE(f->SalvaTesto("20"));
+    ASSERT_TRUE(f->SalvaTesto("20", finestra->Scritture()));
     EXPECT_EQ(archivio(TipoFattura, 20).size(), 0);
     EXPECT_EQ(totale(TipoFattura, 20, "TOTALEIMPORTI"), "0.00");
     // an inserted row on an empty table is row 1
@@ -568,6 +568,68 @@ TEST_F(RigheDocumenti, SalvataggioFallito)
     }
 }
 
+// The rows' save fails at each of its writes in turn (the engine refusing
+// the Nth statement): the archive holds the rows and the totals as before
+// the save, never a part of them, and the rows stay in memory; the save
+// without a failure writes them whole with the totals they make.
+TEST_F(RigheDocumenti, GuastoTraLeScrittureDelSalvataggio)
+{
+    documento(TipoFattura, 32, 0);
+    riga(TipoFattura, 32, 1, "1, 'Visita', 100, 100, 'VIS', 30, 22");
+    const QString comeDocumento = "UPDATE FATTURE SET TOTALEIMPORTI=100, TOTALEFATTURA=100 WHERE ID=32";
+    esegui(comeDocumento);
+    const auto stato = [this] {
+        return archivio(TipoFattura, 32) << totale(TipoFattura, 32, "TOTALEIMPORTI")
+                                         << totale(TipoFattura, 32, "TOTALEFATTURA");
+    };
+    const QStringList prima = stato();
+    apri(TipoFattura, "32");
+    for (const char *prezzo : {"40", "15"}) {
+        finestra->Button->ButtonNuovo->click();
+        t->Imposta(T::CodicePrestazione, "ECO");
+        t->Imposta(T::Quantita, 1);
+        t->Imposta(T::PrezzoUnitario, prezzo);
+        t->Imposta(T::Descrizione, "Ecografia");
+        f->CalcolaImportoRiga();
+        t->Post();
+    }
+    const QStringList inMemoria = memoria();
+
+    IBTransaction *tr = finestra->Scritture();
+    int scritte = 0, guasto = 0;
+    tr->DopoScrittura = [&] {
+        if (++scritte == guasto)
+            throw IBError(QStringLiteral("guasto simulato"), -901, {});
+    };
+    const auto salva = [&](int n) {
+        scritte = 0;
+        guasto = n;
+        return f->SalvaTesto("32", tr);
+    };
+    // the writes of the save, counted on a save that goes through
+    ASSERT_TRUE(salva(0));
+    const int tutte = scritte;
+    const QStringList dopo = stato();
+    EXPECT_EQ(dopo.size(), 5);
+    EXPECT_EQ(dopo.mid(3), (QStringList{"155.00", "155.00"}));
+    ASSERT_GE(tutte, 4) << "the rows and the totals";
+    for (int n = 1; n <= tutte; ++n) {
+        SCOPED_TRACE(n);
+        esegui("DELETE FROM RIGHE WHERE IDFATTURA=32");
+        riga(TipoFattura, 32, 1, "1, 'Visita', 100, 100, 'VIS', 30, 22");
+        esegui(comeDocumento);
+        rinfresca();
+        copione->Messaggio(ErroreSalvataggio);
+        EXPECT_FALSE(salva(n));
+        VerificaCopione();
+        EXPECT_EQ(stato(), prima);
+        EXPECT_EQ(memoria(), inMemoria);
+    }
+    tr->DopoScrittura = nullptr;
+    ASSERT_TRUE(salva(0));
+    EXPECT_EQ(stato(), dopo);
+}
+
 // Read-only pages (posted to accounting, internal) and the descriptive-rows
 // page of a mother document.
 TEST_F(RigheDocumenti, SolaLetturaERigheDescrittive)
@@ -601,7 +663,7 @@ TEST_F(RigheDocumenti, SolaLetturaERigheDescrittive)
     EXPECT_FALSE(t->flags(t->index(0, T::CodicePrestazione)) & Qt::ItemIsEditable);
     scrivi(f->EditDescrizione, "Visita specialistica");
     esci(f->EditDescrizione);
-    ASSERT_TRUE(f->SalvaTesto("42"));
+    ASSERT_TRUE(f->SalvaTesto("42", finestra->Scritture()));
     EXPECT_EQ(archivio(TipoFattura, 42), (QStringList{"1|1.00|Visita specialistica|100.00|100.00|VIS|30.00|"}));
 }
 

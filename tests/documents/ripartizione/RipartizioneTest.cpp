@@ -348,7 +348,7 @@ TEST_F(RipartizioneTest, EliminaERicercaPrestazione)
 TEST_F(RipartizioneTest, QuotaRiassegnataApplicata)
 {
     madre(TipoFattura, 5, "00012", {"60.00 VIS", "40.00 ECO"});
-    ASSERT_TRUE(doc().CheckFattureInterne("5", TipoFattura, ChiediAllOperatore));
+    ASSERT_TRUE(doc().CheckFattureInterne(scritture(), "5", TipoFattura, ChiediAllOperatore));
     doc().RilasciaLockDocumento(TipoFattura);
     rinfresca();
     apri(TipoFattura, 5, [&](TProfRipForm &f) {

@@ -73,8 +73,9 @@ public:
     bool Memorizzazione()
     {
         blocco_.Rilascia();
-        if (!Frame->Memorizza(Id, StatoEdit(Stato)))
+        if (!Frame->Memorizza(Id, StatoEdit(Stato), QueryFatture->Transaction()))
             return false;
+        Frame->RimozioneBollo(Id, QueryFatture->Transaction());
         apriLista();
         QueryFatture->Locate({QStringLiteral("ID")}, {Id.toLongLong()});
         interfaccia(0);

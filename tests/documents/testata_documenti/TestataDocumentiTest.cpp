@@ -792,4 +792,41 @@ TEST_F(TestataDocumenti, GuastoTraLeScrittureDelSalvataggio)
     tr->DopoScrittura = nullptr;
 }
 
+// A save that leaves a stamp on a document below the minimum asks for its
+// removal once the save is committed: Yes takes the stamp off with the
+// totals in a unit of work of its own, No keeps both as saved.
+TEST_F(TestataDocumenti, RimozioneDelBolloDopoIlSalvataggio)
+{
+    impostazione("BolloObbligatorio", "1");
+    impostazione("MinBollo", "77,47");
+    impostazione("ValBollo", "2");
+    documento(TipoFattura, 50, "2025-03-10", "00009");
+    esegui("INSERT INTO RIGHE (IDFATTURA, NRIGA, IMPORTO) VALUES (50, 1, 50)");
+    const QString domanda =
+        "Attenzione: l'importo del documento non raggiunge il minimo per il bollo (77,47). Rimuovere il bollo?";
+    const auto archivio = [this] {
+        return QStringList{colonna(TipoFattura, "CODICECLIENTE", "50"), colonna(TipoFattura, "FLAG1", "50"),
+                           colonna(TipoFattura, "TOTALEFATTURA", "50")}
+            .join(' ');
+    };
+    struct Caso {
+        int risposta;
+        const char *atteso;
+    };
+    const Caso casi[] = {{mrNo, "C´2 2.00 52.00"}, {mrYes, "C´2 0.00 50.00"}};
+    apri(TipoFattura);
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.risposta);
+        esegui("UPDATE FATTURE SET CODICECLIENTE='C1', FLAG1=2, TOTALEIMPORTI=50, TOTALEFATTURA=52 WHERE ID=50");
+        rinfresca();
+        ASSERT_TRUE(finestra->Edita("50"));
+        compila("C´2", "P2", "");
+        copione->Messaggio(domanda, c.risposta);
+        f->ButtonMemorizza->click();
+        VerificaCopione();
+        EXPECT_EQ(finestra->Stato, 0);
+        EXPECT_EQ(archivio(), QString::fromUtf8(c.atteso));
+    }
+}
+
 } // namespace

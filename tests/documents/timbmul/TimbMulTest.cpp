@@ -95,7 +95,7 @@ public:
     bool Salva()
     {
         dm->RilasciaLock(Blocco::TimbMul);
-        Salvato = Frame->Memorizza(Codice, StatoEdit(Stato));
+        Salvato = Frame->Memorizza(Codice, StatoEdit(Stato), dm->TabX()->IBTransaction1());
         if (!Salvato)
             return false;
         apri();

@@ -18,8 +18,10 @@
 #include "documents/FattureForm.h"
 #include "documents/FrameFattureEdit1.h"
 #include "documents/FrameFattureEdit2.h"
+#include "documents/FrameFattureTestoButton.h"
 #include "documents/FrameTimbMulEdit1.h"
 #include "documents/FrameTimbMulEdit2.h"
+#include "documents/TabellaTesto.h"
 #include "documents/TimbMulForm.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -201,6 +203,33 @@ protected:
         const QString esito = altra.Attendi("FATTO", 30000);
         EXPECT_TRUE(altra.Termina());
         return esito;
+    }
+    // Invoice 1 with a row of 10 and its totals, under a stamp duty of 2 from 5.
+    void documentoConBollo()
+    {
+        for (const char *s :
+             {"INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (900, 'BolloObbligatorio', '1')",
+              "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (901, 'MinBollo', '5')",
+              "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (902, 'ValBollo', '2')",
+              "INSERT INTO RIGHE (IDFATTURA, NRIGA, IMPORTO, CODICEPRESTAZIONE) VALUES (1, 1, 10, 'VIS')",
+              "UPDATE FATTURE SET TOTALEIMPORTI=10, TOTALEFATTURA=10 WHERE ID=1"})
+            salvaAltrove(QString::fromUtf8(s));
+    }
+    // Invoice 1 through the server: client, stamp, rows' count and sum, TOTALEIMPORTI, TOTALEFATTURA.
+    QString archivio()
+    {
+        QStringList r;
+        for (const char *sql :
+             {"SELECT CODICECLIENTE FROM FATTURE WHERE ID=1", "SELECT FLAG1 FROM FATTURE WHERE ID=1",
+              "SELECT CAST(COUNT(*) AS VARCHAR(9)) FROM RIGHE WHERE IDFATTURA=1",
+              "SELECT SUM(IMPORTO) FROM RIGHE WHERE IDFATTURA=1", "SELECT TOTALEIMPORTI FROM FATTURE WHERE ID=1",
+              "SELECT TOTALEFATTURA FROM FATTURE WHERE ID=1"}) {
+            const QVariant v = ValoreServer(inst.archivio, QString::fromLatin1(sql));
+            r << (v.isNull()                         ? QStringLiteral("NULL")
+                  : v.typeId() == QMetaType::QString ? v.toString().trimmed()
+                                                     : QString::number(v.toDouble(), 'f', 2));
+        }
+        return r.join(' ');
     }
     // The window the entry opened, on a context of its own.
     static QPointer<TFormCuravel> apri(const Scheda &s)
@@ -460,6 +489,105 @@ TEST_F(EditazioneConcorrente, SulContestoDelChiamanteLaSecondaProvaScrive)
         EXPECT_FALSE(ValoreServer(inst.archivio, "SELECT ID FROM FATTURE WHERE ID=" + nuovo).isValid())
             << "the last number goes, and the next document takes it";
     }
+}
+
+// The invoice window as a clinical record opens it, a picker on the record's
+// context whose snapshot began before the other workstation's saves: a save
+// that meets another workstation's pending write on the document says so
+// once and leaves it as it was; the next save writes the header, its stamp
+// duty and the totals that count it, whole. After each step the archive's
+// header, rows, totals and stamp agree.
+TEST_F(EditazioneConcorrente, FatturaDellaCartellaClinicaSalvataIntera)
+{
+    documentoConBollo();
+    ContestoFinestra cartella(1);
+    TDataModuleCuravelF *dm = *cartella.CellaDataModule;
+    RiavviaTransazione(dm->TabX()->IBTransaction1());
+    salvaAltrove("UPDATE FATTURE SET CODICECLIENTE='C2' WHERE ID=1");
+
+    const std::unique_ptr<TFattureForm> f(new TFattureForm(nullptr, cartella.CellaDataModule, TipoFattura));
+    f->SettaPerRicerca("1");
+    f->show();
+    // from the search page to the document's header, as the operator goes
+    f->CambiaPagina(0);
+    ASSERT_TRUE(f->Posiziona("1"));
+    auto *testata = Parte<TFrameFattureEdit2>(f.get(), "FrameFattureEdit2_1");
+    clic(Parte<TFrameFattureEdit1>(f.get(), "FrameFattureEdit1_1")->ButtonEdit);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
+    EXPECT_EQ(testata->EditCodiceCliente->text(), "C2");
+
+    // the lock let go under the edit (another document of the kind taken and
+    // given back), and the other workstation's write pending as this one saves
+    ASSERT_TRUE(dm->CheckLock(Blocco::Fatture, {"2"}, true));
+    ASSERT_TRUE(dm->CheckLock(Blocco::Fatture, {"2"}, false));
+    Postazione altra("tieni", {srv().NomeDatabase(inst.archivio), "UPDATE FATTURE SET CODICECLIENTE='C1' WHERE ID=1"});
+    ASSERT_EQ(altra.Attendi("ESITO"), "TENUTO");
+    testata->EditCodiceCliente->setText("C3");
+    copione->Messaggio(ModificatoDaAltri);
+    clic(testata->ButtonMemorizza);
+    VerificaCopione();
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
+    EXPECT_EQ(archivio(), "C2 NULL 1 10.00 10.00 10.00");
+    altra.Scrivi("CONFERMA");
+    EXPECT_EQ(altra.Attendi("ESITO"), "FATTO");
+    EXPECT_TRUE(altra.Termina());
+    EXPECT_EQ(archivio(), "C1 NULL 1 10.00 10.00 10.00");
+
+    testata->EditCodiceCliente->setText("C4");
+    clic(testata->ButtonMemorizza);
+    VerificaCopione();
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
+    EXPECT_EQ(archivio(), "C4 2.00 1 10.00 10.00 12.00");
+}
+
+// The rows page of an invoice window on a caller's context (the agenda's):
+// a save that meets another workstation's pending write on the rows says so
+// once, and shows the rows as they are now; the next save writes the rows
+// and the totals they make, whole, and leaving the page puts the stamp duty
+// on with them. After each step the archive's rows, totals and stamp agree.
+TEST_F(EditazioneConcorrente, RigheSulContestoDelChiamanteInConflittoPoiScritte)
+{
+    documentoConBollo();
+    ContestoFinestra agenda(1);
+    TDataModuleCuravelF *dm = *agenda.CellaDataModule;
+    RiavviaTransazione(dm->TabX()->IBTransaction1());
+    const std::unique_ptr<TFattureForm> f(new TFattureForm(nullptr, agenda.CellaDataModule, TipoFattura));
+    f->show();
+    ASSERT_TRUE(f->Posiziona("1"));
+    auto *t = Parte<TTableTesto>(f.get(), "TableTesto");
+    auto *pulsanti = Parte<TFrameFattureTestoButton>(f.get(), "FrameFattureTestoButton1");
+    clic(Parte<TFrameFattureEdit1>(f.get(), "FrameFattureEdit1_1")->ButtonTesto);
+    ASSERT_EQ(t->Righe(), 1);
+    const auto nuovaRiga = [&] {
+        clic(pulsanti->ButtonNuovo);
+        ASSERT_TRUE(t->Imposta(TTableTesto::Descrizione, QStringLiteral("SECONDA")));
+        ASSERT_TRUE(t->Post());
+    };
+    nuovaRiga();
+
+    // the page's lock let go under it, the other workstation's write pending on the rows
+    ASSERT_TRUE(dm->CheckLock(Blocco::Fatture, {"2"}, true));
+    ASSERT_TRUE(dm->CheckLock(Blocco::Fatture, {"2"}, false));
+    Postazione altra("tieni", {srv().NomeDatabase(inst.archivio),
+                               "UPDATE RIGHE SET DESCRIZIONE='ALTROVE', IMPORTO=20 WHERE IDFATTURA=1 AND NRIGA=1"});
+    ASSERT_EQ(altra.Attendi("ESITO"), "TENUTO");
+    copione->Messaggio(ModificatoDaAltri);
+    clic(pulsanti->ButtonMemorizza);
+    VerificaCopione();
+    EXPECT_EQ(t->Righe(), 1) << "the rows as they are now";
+    EXPECT_EQ(archivio(), "C1 NULL 1 10.00 10.00 10.00");
+    altra.Scrivi("CONFERMA");
+    EXPECT_EQ(altra.Attendi("ESITO"), "FATTO");
+    EXPECT_TRUE(altra.Termina());
+
+    nuovaRiga();
+    clic(pulsanti->ButtonMemorizza);
+    VerificaCopione();
+    // the rows as the page showed them, over the other's: the operator saw them last
+    EXPECT_EQ(archivio(), "C1 NULL 2 10.00 10.00 10.00");
+    clic(pulsanti->ButtonChiudi);
+    VerificaCopione();
+    EXPECT_EQ(archivio(), "C1 2.00 2 10.00 10.00 12.00");
 }
 
 // The clients' window's search finds a client another workstation added after
