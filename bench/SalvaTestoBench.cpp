@@ -130,7 +130,8 @@ void BM_SalvaTesto(benchmark::State &state)
     Ambiente &a = *g_ambiente[state.range(0)];
     a.nuovaTransazione();
     for (auto _ : state) {
-        if (!a.frame->SalvaTesto(QString::number(idDocumento))) {
+        if (!a.frame->SalvaTesto(QString::number(idDocumento),
+                                 (*a.contesto->CellaDataModule)->TabX()->IBTransaction1())) {
             state.SkipWithError("salvataggio fallito");
             break;
         }
