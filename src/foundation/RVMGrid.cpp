@@ -438,13 +438,17 @@ void TRVMGrid::ordineFinoAllaChiave()
     for (const QString &c : colonne)
         if (!presente(c))
             aggiunte << c;
+    // the key the same way as the term before it: one index of the column
+    // and the key reads the list either way, a mixed order no index gives
+    const bool discendente = !ordine_.empty() && ordine_.back().discendente;
+    const QString verso = discendente ? QStringLiteral(" DESC") : QString();
     if (!aggiunte.isEmpty() && ordine_.empty())
         query_->SQL << "ORDER BY " + aggiunte.join(',');
     else
         for (const QString &c : aggiunte)
-            query_->SQL << "," + c;
+            query_->SQL << "," + c + verso;
     for (const QString &c : aggiunte)
-        ordine_.push_back({c, false});
+        ordine_.push_back({c, discendente});
     if (colonne.size() == 1)
         colonnaChiave_ = colonne.first();
 }

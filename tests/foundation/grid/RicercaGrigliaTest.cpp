@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
              "ros",
              {},
              {},
-             {"WHERE(UPPER(PAZIENTI.NOME) LIKE 'ROS%')", "ORDER BY UPPER(PAZIENTI.NOME) DESC", ",PAZIENTI.CODICE"},
+             {"WHERE(UPPER(PAZIENTI.NOME) LIKE 'ROS%')", "ORDER BY UPPER(PAZIENTI.NOME) DESC", ",PAZIENTI.CODICE DESC"},
              {"rossini anna", "ROSSI MARIO"},
              2},
         Caso{"NumeroSenzaUpper",
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
              "12,5",
              {},
              {},
-             {"WHERE(PAZIENTI.IMPORTO >= '12.5')", "ORDER BY PAZIENTI.IMPORTO DESC", ",PAZIENTI.CODICE"},
+             {"WHERE(PAZIENTI.IMPORTO >= '12.5')", "ORDER BY PAZIENTI.IMPORTO DESC", ",PAZIENTI.CODICE DESC"},
              {"ROSSI MARIO", "VERDI ROSA", "BIANCHI LUCA"},
              3},
         Caso{"NumeroLikeContiene",
@@ -271,7 +271,7 @@ TEST_F(Ricerca, NoNellOrdineUsaLOrdinamentoDellaGriglia)
         righe = o.Aggiunte();
     });
     EXPECT_EQ(righe, (QStringList{"WHERE(UPPER(PAZIENTI.NOME) LIKE '%AR%')", "ORDER BY UPPER(PAZIENTI.ETA) DESC",
-                                  ",PAZIENTI.CODICE"}));
+                                  ",PAZIENTI.CODICE DESC"}));
     EXPECT_EQ(o.Nomi(), (QStringList{"O´HARA ´ OR ´1´=´1", "ROSSI MARIO"}));
     // A sort by the titles keeps the condition.
     o.DoppioClicTitolo("CODICE");
@@ -285,8 +285,18 @@ TEST_F(Ricerca, NoNellOrdineUsaLOrdinamentoDellaGriglia)
 TEST_F(Ricerca, LOrdineDellaRicercaFinisceSullaChiave)
 {
     Esegui("UPDATE PAZIENTI SET ETA = 40");
+    struct Caso {
+        int ordine; // the dialog's "No", "Cresc.", "Decres."
+        const char *chiave;
+        QStringList codici;
+    };
     const QStringList perChiave = {"000001", "000002", "000003", "000004", "000005", "000006"};
-    for (const int ordine : {0, 1, 2}) {
+    const Caso casi[] = {
+        {0, "ORDER BY PAZIENTI.CODICE", perChiave},
+        {1, ",PAZIENTI.CODICE", perChiave},
+        {2, ",PAZIENTI.CODICE DESC", {"000006", "000005", "000004", "000003", "000002", "000001"}},
+    };
+    for (const auto &[ordine, chiave, attesi] : casi) {
         SCOPED_TRACE(ordine);
         Ospite o(db, 1, senzaWhere);
         QStringList righe, codici;
@@ -298,8 +308,8 @@ TEST_F(Ricerca, LOrdineDellaRicercaFinisceSullaChiave)
             righe = o.Aggiunte();
             codici = o.Valori("CODICE");
         });
-        EXPECT_EQ(righe.last(), ordine == 0 ? "ORDER BY PAZIENTI.CODICE" : ",PAZIENTI.CODICE");
-        EXPECT_EQ(codici, perChiave);
+        EXPECT_EQ(righe.last(), chiave);
+        EXPECT_EQ(codici, attesi);
         EXPECT_TRUE(o.grid->PosizionaSuChiave("CODICE", QString("000004")));
         EXPECT_EQ(o.q.FieldByName("CODICE").AsString(), "000004");
         EXPECT_EQ(o.Aggiunte().first(), "WHERE(PAZIENTI.ETA >= '40')");
