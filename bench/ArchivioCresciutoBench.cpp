@@ -18,6 +18,10 @@
 // forced writes.
 //
 //   QT_QPA_PLATFORM=offscreen taskset -c 6,7 ./bench/bench_archivio_cresciuto
+//
+// Growing the archive takes minutes at full size: CURAVEL_ARCHIVIO_CRESCIUTO
+// names a folder that keeps the grown archive (one per size), copied by later
+// runs instead of grown again (emptied by hand when the schema changes).
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -80,6 +84,49 @@ struct Ambiente {
         for (const char *s : {"dati", "bin", "temp", "user"})
             QDir().mkpath(c + s);
         archivio = c + "dati/archivio.fdb";
+        const QString tenuto = archivioTenuto();
+        if (!tenuto.isEmpty() && QFile::exists(tenuto)) {
+            if (!QFile::copy(tenuto, archivio))
+                throw std::runtime_error("copia mancata: " + tenuto.toStdString());
+        } else {
+            cresci();
+            if (!tenuto.isEmpty() && !QFile::copy(archivio, tenuto))
+                throw std::runtime_error("copia mancata: " + tenuto.toStdString());
+        }
+        IBDatabase db;
+        db.DatabaseName = archivio;
+        db.Params = {"USER \"SYSDBA\""};
+        db.Open();
+        nuova = valore(db, "SELECT MAX(ID) FROM FATTURE").toLongLong();
+        mezzo = (valore(db, "SELECT MIN(ID) FROM FATTURE").toLongLong() + nuova) / 2;
+        db.Close();
+        nudo::ScrittureForzate(archivio, true);
+        PreparaUtenti(c, archivio);
+        contesto = std::make_unique<ContestoFinestra>(1);
+        finestra = std::make_unique<TFattureForm>(nullptr, contesto->CellaDataModule, 0);
+        finestra->show();
+        QCoreApplication::processEvents();
+    }
+    ~Ambiente()
+    {
+        finestra.reset();
+        contesto.reset();
+    }
+    IBDatabase *db() const { return (*contesto->CellaDataModule)->TabX()->IBDatabase1(); }
+
+private:
+    static QString archivioTenuto()
+    {
+        const QString cartella = qEnvironmentVariable("CURAVEL_ARCHIVIO_CRESCIUTO");
+        if (cartella.isEmpty())
+            return {};
+        QDir().mkpath(cartella);
+        return cartella + QStringLiteral("/cresciuto-%1-%2.fdb").arg(clienti).arg(fatture);
+    }
+
+    // The schema, the demo rows and the growth, laid out without forced writes.
+    void cresci()
+    {
         IBDatabase db;
         CreaArchivio(db, archivio);
         db.Close();
@@ -102,22 +149,8 @@ struct Ambiente {
         }
         for (const QString &i : indici)
             esegui(db, "SET STATISTICS INDEX " + i);
-        nuova = valore(db, "SELECT MAX(ID) FROM FATTURE").toLongLong();
-        mezzo = (valore(db, "SELECT MIN(ID) FROM FATTURE").toLongLong() + nuova) / 2;
         db.Close();
-        nudo::ScrittureForzate(archivio, true);
-        PreparaUtenti(c, archivio);
-        contesto = std::make_unique<ContestoFinestra>(1);
-        finestra = std::make_unique<TFattureForm>(nullptr, contesto->CellaDataModule, 0);
-        finestra->show();
-        QCoreApplication::processEvents();
     }
-    ~Ambiente()
-    {
-        finestra.reset();
-        contesto.reset();
-    }
-    IBDatabase *db() const { return (*contesto->CellaDataModule)->TabX()->IBDatabase1(); }
 };
 
 std::unique_ptr<Ambiente> g_ambiente;

@@ -231,8 +231,16 @@ void TFattureForm::Aggiorna()
         // snapshot its caller's lists read through
         RiavviaScrittureProprie();
     }
-    ApriLista();
-    if (!id.isEmpty())
+    const std::optional<qint64> chiave = IdDocumento(id);
+    if (!chiave) {
+        ApriLista();
+        return;
+    }
+    // opened on the document itself: the list is not read from its start first
+    QueryFatture->Transaction()->Assicura();
+    if (GridFatture->ApriSuChiave(*chiave))
+        PosizionaRiga(QueryFatture->RecNo() - 1);
+    else
         Posiziona(id);
 }
 

@@ -380,7 +380,15 @@ void TRVMGrid::primaAperturaDati()
     ordine_.clear();
     colonnaChiave_.clear();
     righeSenzaOrdine_ = int(query_->SQL.size());
-    if (!OrderBy || dialogo_)
+    if (dialogo_) {
+        // a search under way sorts as its dialog says, ending on the key too
+        for (const TermineOrdine &t : ordineRicerca_)
+            aggiungiTermine(t);
+        if (OrderBy)
+            ordineFinoAllaChiave();
+        return;
+    }
+    if (!OrderBy)
         return;
     const bool ordinato = (modo_ == 1 && !nomeOrd_.isEmpty()) || (modo_ == 2 && !chiavi_.empty());
     if (ordinato) {
@@ -389,23 +397,22 @@ void TRVMGrid::primaAperturaDati()
             return CampiPersonalizzati.contains(nome) || (!espr.isEmpty() && origini.contains(espr));
         };
         if (modo_ == 1) {
-            if (valida(nomeOrd_, esprOrd_)) {
-                query_->SQL << "ORDER BY " + esprOrd_ + (direzione_ == 2 ? QStringLiteral(" DESC") : QString());
-                ordine_.push_back({esprOrd_, direzione_ == 2});
-            }
+            if (valida(nomeOrd_, esprOrd_))
+                aggiungiTermine({esprOrd_, direzione_ == 2});
         } else {
-            bool primo = true;
-            for (const auto &k : chiavi_) {
-                if (!valida(k.nome, k.espressione))
-                    continue;
-                query_->SQL << (primo ? QStringLiteral("ORDER BY ") : QStringLiteral(",")) + k.espressione +
-                                   (k.direzione == 2 ? QStringLiteral(" DESC") : QString());
-                ordine_.push_back({k.espressione, k.direzione == 2});
-                primo = false;
-            }
+            for (const auto &k : chiavi_)
+                if (valida(k.nome, k.espressione))
+                    aggiungiTermine({k.espressione, k.direzione == 2});
         }
     }
     ordineFinoAllaChiave();
+}
+
+void TRVMGrid::aggiungiTermine(const TermineOrdine &t)
+{
+    query_->SQL << (ordine_.empty() ? QStringLiteral("ORDER BY ") : QStringLiteral(",")) + t.espressione +
+                       (t.discendente ? QStringLiteral(" DESC") : QString());
+    ordine_.push_back(t);
 }
 
 // ---------------------------------------------------------------- a list opened on a row
@@ -431,13 +438,17 @@ void TRVMGrid::ordineFinoAllaChiave()
     for (const QString &c : colonne)
         if (!presente(c))
             aggiunte << c;
+    // the key the same way as the term before it: one index of the column
+    // and the key reads the list either way, a mixed order no index gives
+    const bool discendente = !ordine_.empty() && ordine_.back().discendente;
+    const QString verso = discendente ? QStringLiteral(" DESC") : QString();
     if (!aggiunte.isEmpty() && ordine_.empty())
         query_->SQL << "ORDER BY " + aggiunte.join(',');
     else
         for (const QString &c : aggiunte)
-            query_->SQL << "," + c;
+            query_->SQL << "," + c + verso;
     for (const QString &c : aggiunte)
-        ordine_.push_back({c, false});
+        ordine_.push_back({c, discendente});
     if (colonne.size() == 1)
         colonnaChiave_ = colonne.first();
 }
@@ -1200,28 +1211,25 @@ void TRVMGrid::EseguiRicerca()
     query_->SQL = SQLIniziale;
     bool costruita = false;
     const QString condizione = condizioneDaDialogo(costruita);
+    // the opening writes the search's sort, the key closing it
+    ordineRicerca_.clear();
     if (costruita) {
         query_->SQL << condizione;
         condizione_ = condizione;
         const bool upper = genere == GenereCampo::Testo && d->EditUpper->isChecked();
         auto avvolgi = [&](const QString &e) { return upper ? "UPPER(" + e + ")" : e; };
         switch (d->EditOrdinamento->ItemIndex()) {
-        case 1: query_->SQL << "ORDER BY " + avvolgi(esprRic_); break;
-        case 2: query_->SQL << "ORDER BY " + avvolgi(esprRic_) + " DESC"; break;
+        case 1: ordineRicerca_.push_back({avvolgi(esprRic_), false}); break;
+        case 2: ordineRicerca_.push_back({avvolgi(esprRic_), true}); break;
         default: {
             const QStringList origini = originiSQLIniziale();
             if (modo_ != 2) {
                 if (!nomeOrd_.isEmpty() && !esprOrd_.isEmpty() && origini.contains(esprOrd_))
-                    query_->SQL << "ORDER BY " + avvolgi(esprOrd_) + (direzione_ == 2 ? " DESC" : "");
+                    ordineRicerca_.push_back({avvolgi(esprOrd_), direzione_ == 2});
             } else if (!chiavi_.empty() && OrderBy) {
-                bool primo = true;
-                for (const auto &k : chiavi_) {
-                    if (k.espressione.isEmpty() || !origini.contains(k.espressione))
-                        continue;
-                    query_->SQL << (primo ? "ORDER BY " : ",") + avvolgi(k.espressione) +
-                                       (k.direzione == 2 ? " DESC" : "");
-                    primo = false;
-                }
+                for (const auto &k : chiavi_)
+                    if (!k.espressione.isEmpty() && origini.contains(k.espressione))
+                        ordineRicerca_.push_back({avvolgi(k.espressione), k.direzione == 2});
             }
             break;
         }
@@ -1263,6 +1271,7 @@ void TRVMGrid::ricercaGenerica()
                            LetteraleSQL(testo) + ")";
     query_->SQL << QStringLiteral(")");
     condizione_.clear();
+    ordineRicerca_.clear();
     Apri();
 }
 

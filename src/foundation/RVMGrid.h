@@ -265,6 +265,9 @@ private:
         bool discendente = false;
     };
     std::vector<TermineOrdine> ordine_;
+    // the sort a search under way asked for (its dialog's choice)
+    std::vector<TermineOrdine> ordineRicerca_;
+    void aggiungiTermine(const TermineOrdine &t);
     int righeSenzaOrdine_ = 0;
     QString colonnaChiave_;
     bool inPrecedenti_ = false;

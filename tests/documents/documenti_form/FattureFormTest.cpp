@@ -382,6 +382,26 @@ TEST_F(FattureForm, AggiornaNonChiudeLeListeDiChiLHaAperta)
     EXPECT_TRUE(scheda.Active());
 }
 
+// Sorted on the client's name (documents 2, 4 of D´ANGELO, then 1, 3 of
+// ROSSI), "Aggiorna" on the last one opens the list on it: none of the rows
+// before it is read until the view climbs, and read to its start the list
+// keeps its order.
+TEST_F(FattureForm, AggiornaSullaListaOrdinataApreSulDocumento)
+{
+    apri(TipoFattura);
+    auto *g = Parte<TRVMGrid>(f.get(), "GridFatture");
+    g->OrdinaSuColonna(g->Modello()->ColonnaPerNome("RAGSOC"), Qt::NoModifier);
+    ASSERT_EQ(g->CampoOrdinato(), "RAGSOC");
+    ASSERT_TRUE(f->Posiziona("3"));
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonAggiorna->click();
+    EXPECT_EQ(Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->EditID->text(), "3");
+    EXPECT_EQ(f->IdCorrente(), "3");
+    EXPECT_TRUE(g->Modello()->HaPrecedenti());
+    while (g->Modello()->PrelevaPrecedenti() > 0) {
+    }
+    EXPECT_EQ(elenco(f.get()), (QStringList{"2", "4", "1", "3"}));
+}
+
 // States and pages: the header pages follow the state; the window is not
 // closed while a document is inserted or edited; the rows page makes the rows
 // grid editable; estimates in basic mode carry the dental columns.

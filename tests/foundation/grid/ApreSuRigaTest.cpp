@@ -3,11 +3,14 @@
 // rows around it read, the rows before it coming in order as the view climbs.
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
+#include <firebird/Interface.h>
 
 #include "Ambiente.h"
 #include "foundation/ModelloQuery.h"
+#include "platform/IBDatabase.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -123,13 +126,13 @@ TEST_F(ApreSuRiga, OrdinataSuAltreColonneApreSullaRiga)
         {"ETA", {{"ETA", Qt::NoModifier}}, {"ORDER BY PAZIENTI.ETA", ",PAZIENTI.CODICE"}},
         {"ETA discendente",
          {{"ETA", Qt::NoModifier}, {"ETA", Qt::NoModifier}},
-         {"ORDER BY PAZIENTI.ETA DESC", ",PAZIENTI.CODICE"}},
+         {"ORDER BY PAZIENTI.ETA DESC", ",PAZIENTI.CODICE DESC"}},
         {"NOME discendente",
          {{"NOME", Qt::NoModifier}, {"NOME", Qt::NoModifier}},
-         {"ORDER BY PAZIENTI.NOME DESC", ",PAZIENTI.CODICE"}},
+         {"ORDER BY PAZIENTI.NOME DESC", ",PAZIENTI.CODICE DESC"}},
         {"ETA, NOME discendente",
          {{"ETA", Qt::NoModifier}, {"NOME", Qt::ControlModifier}, {"NOME", Qt::ControlModifier}},
-         {"ORDER BY PAZIENTI.ETA", ",PAZIENTI.NOME DESC", ",PAZIENTI.CODICE"}},
+         {"ORDER BY PAZIENTI.ETA", ",PAZIENTI.NOME DESC", ",PAZIENTI.CODICE DESC"}},
         {"CODICE discendente",
          {{"CODICE", Qt::NoModifier}, {"CODICE", Qt::NoModifier}},
          {"ORDER BY PAZIENTI.CODICE DESC"}},
@@ -242,6 +245,74 @@ TEST_F(ApreSuRiga, CtrlFineVaAllUltimaRigaSubito)
         o.q.Open();
         EXPECT_FALSE(o.q.HaPrecedenti());
         o.grid->Modello()->RicaricaRighe();
+    }
+}
+
+// The engine's plan of a statement, prepared on the query's transaction.
+QString piano(IBDatabase &db, IBTransaction &tr, const QString &sql)
+{
+    Firebird::IMaster *m = Firebird::fb_get_master_interface();
+    Firebird::ThrowStatusWrapper st(m->getStatus());
+    tr.Assicura();
+    QString p;
+    try {
+        Firebird::IStatement *s = db.Attachment()->prepare(&st, tr.Handle(), 0, sql.toUtf8().constData(), 3,
+                                                           Firebird::IStatement::PREPARE_PREFETCH_LEGACY_PLAN);
+        p = QString::fromUtf8(s->getPlan(&st, false));
+        s->free(&st);
+    } catch (const Firebird::FbException &) {
+        p = QStringLiteral("(non preparata)");
+    }
+    st.dispose();
+    return p;
+}
+
+// A big list sorted on a column of its own table that has an index with the
+// key, either way: opened on a row, or on its last row (Ctrl+End), the
+// engine reads it by that index from the row on, with no sort of the whole
+// list (which at ten years takes seconds).
+TEST_F(ApreSuRiga, OrdinataSuColonnaIndicizzataLettaPerIndice)
+{
+    Esegui("INSERT INTO CLIENTI (CODICE, RAGSOC, CITTA) VALUES ('C1', 'ROSSI', 'VICENZA')");
+    Esegui("INSERT INTO FATTURE (ID, CODICECLIENTE) VALUES (1, 'C1')");
+    struct Caso {
+        const char *tabella, *titolo;
+        int clic;
+        bool ultima; // Ctrl+End, else opened on the row
+        const char *indice;
+    };
+    const Caso casi[] = {
+        {"FATTURE", "CODICECLIENTE", 1, false, "FATTURE_CLIENTE_ID"},
+        {"FATTURE", "CODICECLIENTE", 2, false, "FATTURE_CLIENTE_ID_DISCENDENTE"},
+        {"FATTURE", "CODICECLIENTE", 1, true, "FATTURE_CLIENTE_ID_DISCENDENTE"},
+        {"FATTURE", "CODICECLIENTE", 2, true, "FATTURE_CLIENTE_ID"},
+        {"CLIENTI", "CITTA", 1, false, "CLIENTI_CITTA_CODICE"},
+        {"CLIENTI", "CITTA", 1, true, "CLIENTI_CITTA_DISCENDENTE"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.titolo) + (c.clic == 2 ? " discendente" : "") + (c.ultima ? ", Ctrl+Fine" : ""));
+        Esegui("DELETE FROM STOASP1");
+        const QString tabella = QString::fromLatin1(c.tabella);
+        const QStringList lista = tabella == "FATTURE"
+                                      ? QStringList{"SELECT FATTURE.*, CLIENTI.RAGSOC FROM FATTURE",
+                                                    "LEFT JOIN CLIENTI ON (FATTURE.CODICECLIENTE=CLIENTI.CODICE)"}
+                                      : QStringList{"SELECT * FROM CLIENTI"};
+        Ospite o(db, 1, lista, true, situazioneClienti, tabella);
+        for (int i = 0; i < c.clic; ++i)
+            o.DoppioClicTitolo(c.titolo);
+        ASSERT_EQ(o.grid->CampoOrdinato(), c.titolo);
+        if (c.ultima) {
+            premi(o.grid, Qt::Key_End, Qt::ControlModifier);
+        } else {
+            o.grid->Chiudi();
+            ASSERT_TRUE(o.grid->ApriSuChiave(tabella == "FATTURE" ? QVariant(1) : QVariant("C1")));
+        }
+        ASSERT_FALSE(o.q.IsEmpty());
+        const QString p = piano(db, o.tr, o.q.TestoConValori());
+        EXPECT_TRUE(QRegularExpression(QString(" ORDER %1\\b").arg(c.indice)).match(p).hasMatch())
+            << p.toStdString() << "\n"
+            << o.q.TestoConValori().toStdString();
+        EXPECT_FALSE(p.contains("SORT")) << p.toStdString();
     }
 }
 

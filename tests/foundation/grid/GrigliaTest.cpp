@@ -76,7 +76,7 @@ TEST_F(Griglia, DoppioClicSulloStessoTitoloAlternaCrescenteEDecrescente)
     EXPECT_EQ(o.grid->currentIndex().column(), o.Colonna("ETA"));
 
     o.DoppioClicTitolo("ETA");
-    EXPECT_EQ(o.Aggiunte(), (QStringList{"ORDER BY PAZIENTI.ETA DESC", ",PAZIENTI.CODICE"}));
+    EXPECT_EQ(o.Aggiunte(), (QStringList{"ORDER BY PAZIENTI.ETA DESC", ",PAZIENTI.CODICE DESC"}));
     EXPECT_EQ(o.Valori("ETA").first(), "70");
     EXPECT_EQ(Segno(1, "ETA"), QVariant(2));
 
@@ -115,7 +115,7 @@ TEST_F(Griglia, CtrlAggiungeChiaviESiSalvanoIlSegnoDiOgnuna)
         // Without Ctrl: back to one column; the first key toggles.
         o.DoppioClicTitolo("ETA");
         EXPECT_EQ(o.grid->ModoOrdinamento(), 1);
-        EXPECT_EQ(o.Aggiunte(), (QStringList{"ORDER BY PAZIENTI.ETA DESC", ",PAZIENTI.CODICE"}));
+        EXPECT_EQ(o.Aggiunte(), (QStringList{"ORDER BY PAZIENTI.ETA DESC", ",PAZIENTI.CODICE DESC"}));
         EXPECT_EQ(Segno(1, "ETA"), QVariant(2));
     }
 }

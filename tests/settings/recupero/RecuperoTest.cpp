@@ -705,6 +705,8 @@ TEST_F(Recupero, RiferimentoDiAltroSchema)
     sqlRif("DROP TABLE LOGAGENDA");
     sqlRif("DROP TRIGGER FTPROF_BU");
     sqlRif("DROP INDEX FTPROF_CLIENTE");
+    sqlRif("DROP INDEX FTPROF_CLIENTE_ID");
+    sqlRif("DROP INDEX FTPROF_CLIENTE_ID_DISCENDENTE");
     sqlRif("ALTER TABLE FTPROF DROP CODICECLIENTE");
     sqlRif("DROP TABLE RFTPROF");
     ASSERT_NE(apriSuRif(), nullptr);
