@@ -243,8 +243,8 @@ protected:
 QString Titolare()
 {
     const passwd *pw = ::getpwuid(::geteuid());
-    return QStringLiteral(" (%1 su %2)").arg(QString::fromLocal8Bit(pw ? pw->pw_name : ""),
-                                             QSysInfo::machineHostName());
+    return QStringLiteral(" (%1 su %2)")
+        .arg(QString::fromLocal8Bit(pw ? pw->pw_name : ""), QSysInfo::machineHostName());
 }
 
 } // namespace
