@@ -8,6 +8,7 @@
 #include "foundation/DataModuleCuravelF.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 #include <QTime>
 #include <QVariant>
 #include <iterator>
@@ -123,9 +124,48 @@ struct Istruzione {
 
 enum class Risposta { Bloccato, Sparito, Rifiutato };
 
+// Who holds the row: the engine names the other transaction in its conflict
+// ("concurrent transaction number is N"), and the monitoring tables name the
+// user and the machine of its attachment. Empty when any of it is unknown
+// (an embedded attachment has neither): the warning then stays as it is.
+QString titolare(IBDatabase *db, const IBError &e)
+{
+    static const QRegularExpression numero(QStringLiteral("concurrent transaction number is (\\d+)"));
+    const QRegularExpressionMatch m = numero.match(e.Messaggio());
+    if (!m.hasMatch())
+        return {};
+    try {
+        LetturaIsolata lettura(db);
+        IBQuery &q = lettura.Apri(
+            {QStringLiteral("SELECT TRIM(A.MON$REMOTE_OS_USER), TRIM(A.MON$REMOTE_HOST) FROM MON$TRANSACTIONS T "
+                            "JOIN MON$ATTACHMENTS A ON A.MON$ATTACHMENT_ID=T.MON$ATTACHMENT_ID "
+                            "WHERE T.MON$TRANSACTION_ID=:N")},
+            {{QStringLiteral("N"), m.captured(1).toLongLong()}});
+        if (q.IsEmpty())
+            return {};
+        const QString utente = q.Fields(0).AsString(), postazione = q.Fields(1).AsString();
+        if (!utente.isEmpty() && !postazione.isEmpty())
+            return QStringLiteral("%1 su %2").arg(utente, postazione);
+        if (!utente.isEmpty())
+            return utente;
+        return postazione.isEmpty() ? QString() : QStringLiteral("postazione %1").arg(postazione);
+    } catch (const IBError &errore) {
+        if (errore.ServerNonRaggiungibile())
+            throw;
+        return {}; // the warning without the name is still true
+    }
+}
+
+// The warning of a row in use, with its holder when known.
+QString conTitolare(const QString &avviso, const QString &chi)
+{
+    return chi.isEmpty() ? avviso : QStringLiteral("%1 (%2)").arg(avviso, chi);
+}
+
 // Runs one dummy update in the lock transaction. A row that another user has
-// deleted meanwhile updates nothing: that is no lock, and says so.
-Risposta esegui(IBTransaction *tr, const Istruzione &istr)
+// deleted meanwhile updates nothing: that is no lock, and says so. A refusal
+// by another's lock names its holder in chi, when known.
+Risposta esegui(IBTransaction *tr, const Istruzione &istr, QString *chi = nullptr)
 {
     try {
         IBQuery q(nullptr, tr->DefaultDatabase(), tr);
@@ -140,6 +180,8 @@ Risposta esegui(IBTransaction *tr, const Istruzione &istr)
         // told as a row in use; any other reason goes to the log
         if (!e.ConflittoLock())
             qWarning().noquote() << "Blocco di un record non preso:" << e.Messaggio();
+        else if (chi)
+            *chi = titolare(tr->DefaultDatabase(), e);
         return Risposta::Rifiutato;
     }
 }
@@ -169,14 +211,15 @@ Esito blocca(IBTransaction *tr, bool bloccare, const Istruzione &testata, const 
     }
     if (!bloccare)
         return {};
-    if (const Risposta r = esegui(tr, testata); r != Risposta::Bloccato) {
+    QString chi;
+    if (const Risposta r = esegui(tr, testata, &chi); r != Risposta::Bloccato) {
         riavviaSenzaErrori(tr);
-        return Esito::Avviso(r == Risposta::Sparito ? AvvisoCancellato : avviso);
+        return Esito::Avviso(r == Risposta::Sparito ? AvvisoCancellato : conTitolare(avviso, chi));
     }
-    if (righe && esegui(tr, *righe) != Risposta::Bloccato) {
+    if (righe && esegui(tr, *righe, &chi) != Risposta::Bloccato) {
         // the header locked just now must not stay held
         riavviaSenzaErrori(tr);
-        return Esito::Avviso(avvisoRighe);
+        return Esito::Avviso(conTitolare(avvisoRighe, chi));
     }
     return {};
 }

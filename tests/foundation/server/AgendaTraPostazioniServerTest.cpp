@@ -36,7 +36,7 @@ namespace {
 const QString ListaAggiornata = QStringLiteral("\rLa lista è stata aggiornata.");
 
 // The other workstation: one agenda change per line ("PRENOTA|09:00|code|name|service",
-// "LIBERA|09:40", "SPOSTA|09:40|10:30", "CAMBIA|09:40|code|name"), each on the row
+// "LIBERA|09:40", "SPOSTA|09:40|10:30", "CAMBIA|09:40|code|name", "ELIMINA|09:40"), each on the row
 // as it stands, under its lock, committed; "FATTO" or "ERRORE" with the reason.
 const bool g_agenda = RegistraModo("agenda", [](CanalePostazione &c) {
     ImpostaCartellaProgramma(c.argomenti.value(0));
@@ -62,7 +62,16 @@ const bool g_agenda = RegistraModo("agenda", [](CanalePostazione &c) {
                                    "prenotazione fallita");
         else if (p[0] == "LIBERA")
             e = Agenda(dm).Libera(r, false);
-        else if (p[0] == "SPOSTA")
+        else if (p[0] == "ELIMINA") {
+            // the row itself gone, as when its sheet is laid out again
+            blocco = {};
+            IBTransaction *tr = dm->TabX()->IBTransaction1();
+            IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+            q.SQL = {"DELETE FROM AGERIG WHERE IDSCHEDA=1 AND ORA=:ORA"};
+            q.SetParam("ORA", *FormatiLibreria().StrToTime(p.value(1)));
+            q.ExecSQL();
+            tr->Commit();
+        } else if (p[0] == "SPOSTA")
             e = Agenda(dm).ScriviAppuntamento(r, {{"ORA", *FormatiLibreria().StrToTime(p.value(2)), {}}},
                                               "spostamento fallito");
         else
@@ -197,6 +206,13 @@ const Conteso kContesi[] = {
     // "Libera riga" on an appointment freed meanwhile
     {"LiberataNelFrattempo", "09:40", "LIBERA|09:40", "Liberarigadaapp1",
      "Attenzione: nel frattempo un'altra postazione ha liberato questo orario." + ListaAggiornata, "09:40", QString()},
+    // F10 on an appointment freed meanwhile: no empty entry opened without a word
+    {"LiberataPrimaDiF10", "09:40", "LIBERA|09:40", "Inserimentoappuntamento1",
+     "Attenzione: nel frattempo un'altra postazione ha liberato questo orario." + ListaAggiornata, "09:40", QString()},
+    // F10 on an appointment deleted meanwhile
+    {"EliminataNelFrattempo", "09:40", "ELIMINA|09:40", "Inserimentoappuntamento1",
+     "Attenzione: nel frattempo un'altra postazione ha spostato o eliminato questo orario." + ListaAggiornata, "09:40",
+     std::nullopt},
     // F10 on an appointment moved to another time meanwhile
     {"SpostataNelFrattempo", "09:40", "SPOSTA|09:40|10:30", "Inserimentoappuntamento1",
      "Attenzione: nel frattempo un'altra postazione ha spostato o eliminato questo orario." + ListaAggiornata, "09:40",
@@ -234,9 +250,12 @@ TEST_P(ComandoConteso, DiceLaRigaComeOraEAggiornaLaLista)
         EXPECT_EQ(Righe(c.oraFinale), 0);
         EXPECT_FALSE(ListaRighe(f)->Locate({"ORA"}, {FormatiLibreria().StrToTime(c.oraFinale).value()}));
     }
-    // nothing of this workstation is held
-    altra->Scrivi(QStringLiteral("CAMBIA|%1|0000007|NERI ANNA").arg(c.nomeFinale ? c.oraFinale : "10:30"));
-    EXPECT_EQ(altra->Attendi("FATTO"), "");
+    // nothing of this workstation is held (a row deleted holds nothing)
+    const char *sonda = c.nomeFinale ? c.oraFinale : "10:30";
+    if (Righe(sonda) > 0) {
+        altra->Scrivi(QStringLiteral("CAMBIA|%1|0000007|NERI ANNA").arg(sonda));
+        EXPECT_EQ(altra->Attendi("FATTO"), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Contesi, ComandoConteso, ::testing::ValuesIn(kContesi),

@@ -1,7 +1,11 @@
 // Row locks between two workstations, each its own process attached through
 // the server: every kind of lock of the data module is refused to the second
 // while the first holds it, and is free again once the first commits, rolls
-// back, or dies (kill -9).
+// back, or dies (kill -9). The refusal names the holder's user and machine.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QSysInfo>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -234,6 +238,15 @@ protected:
     }
 };
 
+// The holder as the second workstation is told it: both processes run here,
+// as this user.
+QString Titolare()
+{
+    const passwd *pw = ::getpwuid(::geteuid());
+    return QStringLiteral(" (%1 su %2)")
+        .arg(QString::fromLocal8Bit(pw ? pw->pw_name : ""), QSysInfo::machineHostName());
+}
+
 } // namespace
 
 TEST_P(BlocchiTraPostazioni, IlSecondoRifiutatoFinoAlRilascio)
@@ -252,7 +265,7 @@ TEST_P(BlocchiTraPostazioni, IlSecondoRifiutatoFinoAlRilascio)
     ASSERT_EQ(Protocollo(seconda.tabX->IBDatabase1()), "TCPv4");
     for (const Tipo &t : kTipi) {
         SCOPED_TRACE(t.nome);
-        copione->Messaggio(t.avviso);
+        copione->Messaggio(t.avviso + Titolare());
         EXPECT_FALSE(MostraEsito(t.chiama(*seconda.dm, true)));
         VerificaCopione();
     }
