@@ -61,9 +61,6 @@ public:
     QLabel *LabelF5, *LabelF6;
     QPushButton *ButtonModalitaRicerca, *ButtonAnnulla, *ButtonRiporta;
 
-    // ---- data
-    IBQuery *QueryPrestazioni, *QueryClientiCli, *QueryClientiCli2_2;
-    IBTransaction *Transazione2;
     TModelloQuery *ModelloPrestazioni, *ModelloClientiCli, *ModelloClientiCli2_1, *ModelloClientiCli2_2;
     QTimer *TimerPrestazioni, *TimerClienti;
 
@@ -109,6 +106,9 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // ---- data
+    IBQuery *QueryPrestazioni, *QueryClientiCli, *QueryClientiCli2_2;
+    IBTransaction *Transazione2;
     TDataModuleCuravelF *DM() const { return *RifDataModule; }
     TTabXForm *TabX() const { return *RifTabX; }
     void costruisci();

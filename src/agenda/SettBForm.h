@@ -65,9 +65,6 @@ public:
     // Week table columns: Ora, the seven weekdays, then the colour values and codes.
     enum { ColOra = 0, ColPrimoGiorno = 1, ColPrimoColore = 8, ColPrimoCodColore = 15, ColonneSett = 22 };
 
-    // ---- components
-    IBQuery *QueryProfApp, *QueryGiorno;
-    IBTransaction *Transazione2;
     TModelloQuery *SourceProfApp;
     TModelloSettB *SourceGiorno;
     QStandardItemModel *MemTabSett;
@@ -85,6 +82,9 @@ protected:
     void keyReleaseEvent(QKeyEvent *e) override;
 
 private:
+    // ---- components
+    IBQuery *QueryProfApp, *QueryGiorno;
+    IBTransaction *Transazione2;
     struct Slot {
         QTime ora;
         int stanza = 0;
