@@ -98,7 +98,6 @@ public:
     TEliminaScForm(QWidget *owner, TDataModuleCuravelF **rifDataModule);
     ~TEliminaScForm() override;
 
-
 protected:
     void OkClick() override;
 

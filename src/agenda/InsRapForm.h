@@ -61,6 +61,7 @@ public:
     QLabel *LabelF5, *LabelF6;
     QPushButton *ButtonModalitaRicerca, *ButtonAnnulla, *ButtonRiporta;
 
+    // ---- data
     TModelloQuery *ModelloPrestazioni, *ModelloClientiCli, *ModelloClientiCli2_1, *ModelloClientiCli2_2;
     QTimer *TimerPrestazioni, *TimerClienti;
 
@@ -106,7 +107,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    // ---- data
+    // the lists' queries and the fresh re-reads' transaction
     IBQuery *QueryPrestazioni, *QueryClientiCli, *QueryClientiCli2_2;
     IBTransaction *Transazione2;
     TDataModuleCuravelF *DM() const { return *RifDataModule; }

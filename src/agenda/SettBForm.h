@@ -65,6 +65,7 @@ public:
     // Week table columns: Ora, the seven weekdays, then the colour values and codes.
     enum { ColOra = 0, ColPrimoGiorno = 1, ColPrimoColore = 8, ColPrimoCodColore = 15, ColonneSett = 22 };
 
+    // ---- components
     TModelloQuery *SourceProfApp;
     TModelloSettB *SourceGiorno;
     QStandardItemModel *MemTabSett;
@@ -82,7 +83,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *e) override;
 
 private:
-    // ---- components
+    // the lists' queries and their transaction
     IBQuery *QueryProfApp, *QueryGiorno;
     IBTransaction *Transazione2;
     struct Slot {

@@ -35,7 +35,6 @@ public:
     // The stored values of the kind and the state, in the radio groups' order.
     static const QStringList TipiInvio, Stati;
 
-
     // ---- browse frame
     QPushButton *ButtonRichiamiBrimo, *ButtonInviaRichiami;
     // ---- edit frame

@@ -519,8 +519,8 @@ void TSincroDatiForm::AnalizzaDocumenti(const QString &tabella, const QString &f
     try {
         Avanzamento avanzamento(this, verifica, fase);
         riavviaTransazioneRif();
-        DocumentiRecupero documenti(TabX()->IBDatabase1(), ufficiale_, DatabaseRif, TransactionRif,
-                                    tabella, MomentoRif());
+        DocumentiRecupero documenti(TabX()->IBDatabase1(), ufficiale_, DatabaseRif, TransactionRif, tabella,
+                                    MomentoRif());
         const int totale = documenti.Conta();
         if (totale > 0) {
             auto aperti = [&] {
@@ -582,38 +582,37 @@ void TSincroDatiForm::AnalizzaClienti(const QString &fase)
         }
         QStringList ordinati(coinvolti.codici.begin(), coinvolti.codici.end());
         std::sort(ordinati.begin(), ordinati.end());
-        PerClienteRiferimento(TabX()->IBDatabase1(), ufficiale_, DatabaseRif, TransactionRif, ordinati,
-                              [&](const AbbinamentoCliente &a) {
-                                  avanzamento(++n);
-                                  const IBQuery &q = a.riga;
-                                  const QString codice = q.FieldByName(QStringLiteral("CODICE")).AsString();
-                                  if (a.senzaCodici) {
-                                      if (dettagli)
-                                          Log("Cliente " + codice + " (" +
-                                              q.FieldByName(QStringLiteral("RAGSOC")).AsString() + ") escluso dal " +
-                                              "monitoraggio perché sprovvisto di CF e PI");
-                                      return;
-                                  }
-                                  TMappaCliente voce;
-                                  voce.CodiceRif = codice;
-                                  if (a.codiceUfficiale) {
-                                      voce.CodiceUff = *a.codiceUfficiale;
-                                      voce.Modificato = a.modificato;
-                                      if (voce.Modificato) {
-                                          ++contati;
-                                          if (dettagli)
-                                              Log(dataOra(q.FieldByName(QStringLiteral("DATAORAULTIMAMODIFICA"))) +
-                                                  ": Modifica cliente " + codice);
-                                      }
-                                  } else {
-                                      voce.Nuovo = true;
-                                      ++contati;
-                                      if (dettagli)
-                                          Log(dataOra(q.FieldByName(QStringLiteral("DATAORACREAZIONE"))) + ": " +
-                                              "Inserimento cliente " + codice);
-                                  }
-                                  MappaClienti.push_back(voce);
-                              });
+        PerClienteRiferimento(
+            TabX()->IBDatabase1(), ufficiale_, DatabaseRif, TransactionRif, ordinati, [&](const AbbinamentoCliente &a) {
+                avanzamento(++n);
+                const IBQuery &q = a.riga;
+                const QString codice = q.FieldByName(QStringLiteral("CODICE")).AsString();
+                if (a.senzaCodici) {
+                    if (dettagli)
+                        Log("Cliente " + codice + " (" + q.FieldByName(QStringLiteral("RAGSOC")).AsString() +
+                            ") escluso dal " + "monitoraggio perché sprovvisto di CF e PI");
+                    return;
+                }
+                TMappaCliente voce;
+                voce.CodiceRif = codice;
+                if (a.codiceUfficiale) {
+                    voce.CodiceUff = *a.codiceUfficiale;
+                    voce.Modificato = a.modificato;
+                    if (voce.Modificato) {
+                        ++contati;
+                        if (dettagli)
+                            Log(dataOra(q.FieldByName(QStringLiteral("DATAORAULTIMAMODIFICA"))) +
+                                ": Modifica cliente " + codice);
+                    }
+                } else {
+                    voce.Nuovo = true;
+                    ++contati;
+                    if (dettagli)
+                        Log(dataOra(q.FieldByName(QStringLiteral("DATAORACREAZIONE"))) + ": " + "Inserimento cliente " +
+                            codice);
+                }
+                MappaClienti.push_back(voce);
+            });
     } catch (...) {
         chiusura();
         throw;
