@@ -1536,9 +1536,7 @@ CONSEGNE_RIMASTE = {
     "src/settings/ImpVarForm.cpp": 12,
     "src/settings/ManutForm.cpp": 1,
     "src/settings/NPrCollForm.cpp": 2,
-    "src/settings/PopolaNomiForm.cpp": 1,
     "src/settings/RicAgeDaStoForm.cpp": 2,
-    "src/settings/SincroDatiForm.cpp": 1,
 }
 
 

@@ -138,7 +138,7 @@ void TPopolaNomiForm::ButtonElaboraClick()
     // the run's own transaction: its fresh snapshot makes the clients entered
     // since the window opened candidates too, and the context's is left be
     IBTransaction propria(nullptr, t->IBDatabase1());
-    propria.Params = t->IBTransaction1()->Params;
+    propria.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBTransaction *tr = &propria;
     qint64 totale = 0;
     std::vector<ClienteSenzaNome> clienti;

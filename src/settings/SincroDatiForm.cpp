@@ -105,7 +105,7 @@ TSincroDatiForm::TSincroDatiForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
     // its own: its restarts end no transaction of the context, a caller's
     ufficiale_ = new IBTransaction(this, TabX()->IBDatabase1());
     ufficiale_->setObjectName(QStringLiteral("TransazioneUfficiale"));
-    ufficiale_->Params = TabX()->IBTransaction1()->Params;
+    ufficiale_->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
 
     auto *v = new QVBoxLayout(this);
     auto *rif = new QHBoxLayout;
