@@ -412,6 +412,10 @@ def sorgenti(radice, cartella):
 #        a field's Value() through toDouble, value<double>, qvariant_cast),
 #        with the column: its name when written as a literal, "?" when not;
 #        or of any value in a case of a Paradox BCD ("BCD")
+#   "u"  a public data member of a QObject class that is a query, a
+#        transaction or a connection (or points to one): class, member, type
+#   "x"  a transaction or a kept statement taken from the context object
+#        (TTabXForm's IBTransactionN, TransazioneUser, IstruzioneTenuta)
 # The facts of a unit are kept in the cache under the hash of its command,
 # its file and this part of the script, checked against the hashes of the
 # headers it read; a run reads again only the units whose text changed.
@@ -425,6 +429,11 @@ ARCHIVI_CONNESSIONI = {
     "IBDatabase5": "contabilita", "IBTransaction5": "contabilita",
     "IBDatabaseUser": "utenti", "TransazioneUser": "utenti",
 }
+# what the context object hands out that ends or holds a transaction
+CONSEGNE_CONTESTO = {"IBTransaction1", "IBTransaction2", "IBTransaction3", "IBTransaction4", "IBTransaction5",
+                     "TransazioneUser", "IstruzioneTenuta"}
+# the database layer's objects no class shows as a public data member
+TIPI_DATI = {"IBQuery", "IBTransaction", "IBDatabase"}
 # the transaction's ends by hand, and what makes a double of a value
 FINI_TRANSAZIONE = {"Commit", "CommitRetaining", "Rollback", "RollbackRetaining"}
 IN_DOUBLE = {"toDouble", "toFloat", "toReal", "value", "qvariant_cast"}
@@ -532,6 +541,32 @@ def lettore_unita(cindex, radice):
             esito = (w, i)
         memo_ui[chiave] = esito
         return esito
+
+    memo_qobject = {}
+
+    def di_qobject(decl):
+        """Whether a class declaration is a QObject, through its bases."""
+        if decl is None or decl.kind == K.NO_DECL_FOUND:
+            return False
+        definizione = decl.get_definition() or decl
+        chiave = definizione.get_usr() or definizione.spelling
+        if chiave not in memo_qobject:
+            memo_qobject[chiave] = definizione.spelling == "QObject"
+            for b in definizione.get_children():
+                if b.kind == K.CXX_BASE_SPECIFIER and not memo_qobject[chiave]:
+                    base = b.type.get_declaration()
+                    if base is None or base.kind == K.NO_DECL_FOUND:
+                        base = b.referenced
+                    memo_qobject[chiave] = di_qobject(base)
+        return memo_qobject[chiave]
+
+    def tipo_dati(t):
+        """The database layer's class a member's type is, points to or holds in an array, or None."""
+        T = cindex.TypeKind
+        while t.kind in (T.POINTER, T.LVALUEREFERENCE, T.RVALUEREFERENCE, T.CONSTANTARRAY):
+            t = t.element_type if t.kind == T.CONSTANTARRAY else t.get_pointee()
+        nome = t.get_canonical().get_declaration().spelling
+        return nome if nome in TIPI_DATI else None
 
     def nostra(decl):
         return decl is not None and decl.location.file is not None and \
@@ -796,6 +831,11 @@ def lettore_unita(cindex, radice):
                     file, riga = dove(c)
                     if file:
                         fatti.append(["t", file, riga, ref.spelling])
+                if ref is not None and ref.spelling in CONSEGNE_CONTESTO and ref.kind == K.CXX_METHOD and \
+                        ref.semantic_parent is not None and ref.semantic_parent.spelling == "TTabXForm":
+                    file, riga = dove(c)
+                    if file:
+                        fatti.append(["x", file, riga, ref.spelling])
             if k == K.CALL_EXPR:
                 doppio = in_double(c, ctx)
                 if doppio:
@@ -851,7 +891,12 @@ def lettore_unita(cindex, radice):
                 w, i = ui_classe(c)
                 if i:
                     fatti.append(["c", file, riga, c.spelling, "w" if w else "i"])
+                qobject = di_qobject(c)
                 for f in c.get_children():
+                    if f.kind == K.FIELD_DECL and qobject and f.access_specifier == cindex.AccessSpecifier.PUBLIC:
+                        tipo = tipo_dati(f.type)
+                        if tipo:
+                            fatti.append(["u", *dove(f), c.spelling, f.spelling, tipo])
                     dichiarazione(f)
                 return
             if k in FUNZIONI:
@@ -1299,9 +1344,6 @@ FINI_A_MANO = {
     "src/agenda/StApp1Form.cpp": 1,  # ends whatever the second transaction holds when no table was made
     "src/clinical/AssPrestazConsForm.cpp": 2,  # the end is chosen after the error is shown; a failed commit is not rolled back
     "src/clinical/DataModuleBrimo.cpp": 1,  # lock transactions released with the module
-    "src/clinical/RitornaPrevBrimoForm.cpp": 1,  # the restart commits the documents' second transaction, which also writes
-    "src/clinical/StRefertiForm.cpp": 2,  # restarts commit the second transaction, which also writes
-    "src/clinical/TerapieAppuntamenti.cpp": 2,  # reads ended before the dialogs they lead to
     "src/document_output/BolloDocumenti.cpp": 1,  # a failed write is not rolled back: the shared transaction keeps the rest
     "src/document_output/StFattureForm.cpp": 1,  # the print tables' restart commits what they hold
     "src/document_output/TabelleStampaFatture.cpp": 1,  # a deleted document ends the retaining write closed
@@ -1319,16 +1361,10 @@ FINI_A_MANO = {
     "src/migration/ImportFTForm.cpp": 5,  # the import keeps what it wrote when it fails or is stopped
     "src/migration/ImportaImpostazioni.cpp": 3,  # a failed commit is not rolled back; the old archive's read ends
     "src/migration/PagineImportDati.cpp": 4,  # the transfer's end shares its try with the closing of its queries; the origin's read ends
-    "src/patients/ClientiForm.cpp": 1,  # the main transaction committed to see a new column: no rollback on failure
-    "src/patients/DataModuleClienti.cpp": 1,  # the copy's failed insert is not rolled back: the shared transaction keeps what it holds
     "src/query/EsportaQuery.cpp": 3,  # an existing table ends the retaining write closed; the archive's final close; the workbook's read
     "src/query/MotoreQuery.cpp": 2,  # the answer's read ends with the window and with a computed answer
     "src/query/SQLParadox.cpp": 1,  # SQLite's own transaction around the load of a local table, not an archive's
     "src/registries/ProfiloContabileProfess.cpp": 2,  # the accounting step commits retaining and its undo closes: no one guard end fits
-    "src/settings/ImpVarForm.cpp": 1,  # a failed insert is not rolled back: the shared transaction keeps what it holds
-    "src/settings/PopolaNomiForm.cpp": 1,  # the main transaction committed for a fresh snapshot: no rollback on failure
-    "src/settings/RicAgeDaStoForm.cpp": 1,  # the main transaction committed for a fresh snapshot: no rollback on failure
-    "src/settings/SincroDatiForm.cpp": 1,  # the main transaction committed for a fresh snapshot: no rollback on failure
 }
 
 
@@ -1365,6 +1401,152 @@ def verifica_fini(fatti):
             errori.append(f"scripts/verifica-aree.py: {relativo} ha ora {n} fini di transazione a mano, "
                           f"non {ammesse}: aggiornare FINI_A_MANO")
     return errori
+
+
+# What may only shrink: per file, how many of a kind of fact it still has.
+# A file with more is refused, naming the lines; one with fewer must lower
+# its count in the list, and one with none must leave it.
+def verifica_rimanenze(fatti, tipo, elenco, nome_elenco, cosa, rimedio, come=lambda f: f[3]):
+    errori = []
+    trovati = {}
+    for relativo in sorted(fatti):
+        suoi = [f for f in fatti[relativo] if f[0] == tipo]
+        if suoi:
+            trovati[relativo] = suoi
+    for relativo, suoi in sorted(trovati.items()):
+        ammessi = elenco.get(relativo, 0)
+        if len(suoi) > ammessi:
+            dove = ", ".join(f"{f[2]} {come(f)}" for f in sorted(suoi, key=lambda f: f[2]))
+            errori.append(f"{relativo}:{min(f[2] for f in suoi)}: {len(suoi)} {cosa} (ammessi {ammessi}; {dove}): "
+                          f"{rimedio}")
+    for relativo, ammessi in sorted(elenco.items()):
+        n = len(trovati.get(relativo, []))
+        if n < ammessi:
+            errori.append(f"scripts/verifica-aree.py: {relativo} ha ora {n} {cosa}, non {ammessi}: "
+                          f"aggiornare {nome_elenco}")
+    return errori
+
+
+# A class of the windows (a QObject) showing a query, a transaction or a
+# connection as a public data member lets anyone end or rebind what the
+# window reads and writes through: members are private, with an accessor
+# only where another class needs one (tests reach widgets through Parte<T>).
+# The headers that still have some, and how many.
+MEMBRI_DATI_PUBBLICI = {
+    "src/agenda/AgendaForm.h": 1,  # the appointments print reads the current sheet
+    "src/agenda/StApp1Form.h": 1,  # the print tables' builder, a free function, restarts it
+    "src/documents/DialoghiDocumenti.h": 2,  # the documents' windows, another's work
+    "src/documents/FrameFattureEdit1.h": 2,  # the documents' windows, another's work
+    "src/documents/FrameFattureEdit2.h": 3,  # the documents' windows, another's work
+    "src/documents/FrameFattureRicerche.h": 2,  # the documents' windows, another's work
+    "src/documents/FrameFattureTestoEdit.h": 1,  # the documents' windows, another's work
+    "src/documents/FrameTimbMulEdit1.h": 2,  # the documents' windows, another's work
+    "src/documents/FrameTimbMulEdit2.h": 3,  # the documents' windows, another's work
+    "src/documents/FrameTimbMulRicerche.h": 1,  # the documents' windows, another's work
+    "src/documents/FrasiForm.h": 1,  # the documents' windows, another's work
+    "src/documents/ProfRipForm.h": 1,  # the documents' windows, another's work
+    "src/documents/TimbMulForm.h": 1,  # the documents' windows, another's work
+    "src/foundation/FormStampa.h": 1,  # the benchmarks end the print's transaction
+    "src/foundation/RVMGrid.h": 1,  # set by the documents' windows
+    "src/patients/ClientiForm.h": 1,  # the benchmarks read the list
+    "src/registries/RipGrPrForm.h": 1,  # the professional's services read the catalogue's order
+    "src/settings/ImpVarForm.h": 1,  # the benchmarks read the list
+}
+
+
+def verifica_membri_pubblici(fatti):
+    return verifica_rimanenze(fatti, "u", MEMBRI_DATI_PUBBLICI, "MEMBRI_DATI_PUBBLICI",
+                              "membri pubblici di query, transazioni o connessioni",
+                              "renderli privati, con un accessore solo se un'altra classe ne ha bisogno",
+                              come=lambda f: f"{f[3]}::{f[4]}")
+
+
+# The context object's transactions and kept statements are the windows'
+# shared ones: a read takes a snapshot of its own (LetturaIsolata, a list's
+# TransazioneLista) and a write the save's unit of work (the edit protocol's
+# Salva, a GuardiaScrittura on a transaction handed in). The files that still
+# take them from the context, and how many times.
+CONSEGNE_RIMASTE = {
+    "src/agenda/AgendaForm.cpp": 1,
+    "src/agenda/AppuntamentiAgenda.cpp": 1,
+    "src/agenda/DialoghiAgenda.cpp": 4,
+    "src/agenda/DialoghiSchede.cpp": 2,
+    "src/agenda/FtCicloForm.cpp": 8,
+    "src/agenda/GenerazioneSchede.cpp": 5,
+    "src/agenda/ImpStanForm.cpp": 2,
+    "src/agenda/InsRapForm.cpp": 5,
+    "src/agenda/IntInfForm.cpp": 4,
+    "src/agenda/ScrittureAppuntamenti.cpp": 2,
+    "src/agenda/SettBForm.cpp": 14,
+    "src/agenda/StAppPForm.cpp": 11,
+    "src/agenda/StoricoAgenda.cpp": 8,
+    "src/clinical/AssPrestazConsForm.cpp": 7,
+    "src/clinical/FatturePianoTerapieForm.cpp": 6,
+    "src/clinical/FrameFattureGrafica.cpp": 7,
+    "src/clinical/RBPrestazForm.cpp": 2,
+    "src/document_data/FattureInterne.cpp": 11,
+    "src/document_data/InserimentoDocumenti.cpp": 6,
+    "src/document_data/TotaliDocumenti.cpp": 1,
+    "src/document_data/TrasferimentoPreFatture.cpp": 2,
+    "src/document_output/BolloDocumenti.cpp": 1,
+    "src/document_output/DataModuleTesti.cpp": 2,
+    "src/document_output/RighePrestazione.cpp": 4,
+    "src/document_output/RigheSupplementari.cpp": 2,
+    "src/document_output/TimbroProfessionista.cpp": 1,
+    "src/documents/DialoghiDocumenti.cpp": 2,
+    "src/documents/FattureForm.cpp": 4,
+    "src/documents/FrameFattureEdit1.cpp": 4,
+    "src/documents/FrameFattureEdit2.cpp": 5,
+    "src/documents/FrameFattureRicerche.cpp": 2,
+    "src/documents/FrameFattureTestoEdit.cpp": 7,
+    "src/documents/FrameTimbMulEdit1.cpp": 1,
+    "src/documents/FrameTimbMulEdit2.cpp": 2,
+    "src/documents/MedicinaSportiva.cpp": 2,
+    "src/documents/OperazioniFatturazioneAppuntamenti.cpp": 2,
+    "src/documents/OperazioniMedicinaSportiva.cpp": 1,
+    "src/documents/ProfRipForm.cpp": 4,
+    "src/documents/TestoFatture.cpp": 1,
+    "src/documents/TimbMulForm.cpp": 7,
+    "src/documents/TimbroFatture.cpp": 2,
+    "src/foundation/DataModuleCuravelF.cpp": 2,
+    "src/foundation/FormCuravel.cpp": 2,
+    "src/foundation/ProtocolloEditazione.cpp": 1,
+    "src/messaging/GatewaySMS.cpp": 1,
+    "src/messaging/SMSMultiForm.cpp": 1,
+    "src/messaging/SMSSingoloForm.cpp": 1,
+    "src/migration/ImportDatiForm.cpp": 2,
+    "src/migration/ImportFTForm.cpp": 19,
+    "src/migration/ImportaImpostazioni.cpp": 1,
+    "src/patients/ClientiForm.cpp": 4,
+    "src/patients/ComuniClienti.cpp": 4,
+    "src/patients/ContabilitaClienti.cpp": 2,
+    "src/patients/DataModuleClienti.cpp": 7,
+    "src/patients/FrameClientiPagina1Edit2.cpp": 3,
+    "src/patients/FrameClientiPagina2Edit2.cpp": 3,
+    "src/patients/Pagina2Clienti.cpp": 8,
+    "src/patients/RClientiAltForm.cpp": 2,
+    "src/patients/RegBrimoForm.cpp": 1,
+    "src/patients/SincCliForm.cpp": 1,
+    "src/registries/MacchinForm.cpp": 1,
+    "src/registries/PrestConsForm.cpp": 9,
+    "src/registries/ProfiloContabileProfess.cpp": 6,
+    "src/registries/RicCodForm.cpp": 2,
+    "src/settings/CorrIntForm.cpp": 3,
+    "src/settings/DittaForm.cpp": 1,
+    "src/settings/ImpVarForm.cpp": 12,
+    "src/settings/ManutForm.cpp": 1,
+    "src/settings/NPrCollForm.cpp": 2,
+    "src/settings/RicAgeDaStoForm.cpp": 2,
+}
+
+
+def verifica_consegne(fatti):
+    # the context object's own code keeps its statements
+    fatti = {f: v for f, v in fatti.items() if not f.startswith("src/foundation/TabXForm.")}
+    return verifica_rimanenze(fatti, "x", CONSEGNE_RIMASTE, "CONSEGNE_RIMASTE",
+                              "transazioni o istruzioni prese dal contesto",
+                              "leggere con LetturaIsolata o TransazioneLista, scrivere nella transazione "
+                              "del salvataggio ricevuta")
 
 
 # A double made of an amount read from the archive: a NUMERIC or DECIMAL
@@ -1825,6 +2007,8 @@ def main():
     errori += errori_lettura
     errori += verifica_scritture(radice, tabelle, fatti)
     errori += verifica_fini(fatti)
+    errori += verifica_membri_pubblici(fatti)
+    errori += verifica_consegne(fatti)
     errori += verifica_importi_letti(radice, fatti)
     errori += verifica_sql_finestre(fatti)
     errori += verifica_dialoghi_dati(fatti)
@@ -1880,6 +2064,8 @@ def main():
     print(f"aree verificate, dal basso: {', '.join(ordine)}; "
           f"scritture di tabelle d'altre aree ancora da spostare: {len(ECCEZIONI)}; "
           f"file con fini di transazione a mano: {len(FINI_A_MANO)}; "
+          f"membri pubblici di dati: {sum(MEMBRI_DATI_PUBBLICI.values())} in {len(MEMBRI_DATI_PUBBLICI)} file; "
+          f"transazioni prese dal contesto: {sum(CONSEGNE_RIMASTE.values())} in {len(CONSEGNE_RIMASTE)} file; "
           f"testi SQL nelle finestre: {sum(SQL_NELLE_FINESTRE.values())} in {len(SQL_NELLE_FINESTRE)} file; "
           f"dialoghi nello strato dei dati: {sum(DIALOGHI_NEI_DATI.values())} in {len(DIALOGHI_NEI_DATI)} file")
     return 0

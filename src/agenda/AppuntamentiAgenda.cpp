@@ -406,7 +406,7 @@ bool RicercaAssegnaColore(QWidget *owner, TDataModuleCuravelF **rifDm, int color
         form.SettaPerRicerca(colore);
         if (ExecModal(&form) != mrOk)
             return false;
-        codice = form.QueryColori->FieldByName(QStringLiteral("CODICE")).AsString();
+        codice = form.CodiceScelto();
     }
     TDataModuleCuravelF *dm = *rifDm;
     // a row reserved by the colour of the rounds gets the placeholder service

@@ -224,6 +224,8 @@ void TColoriForm::DopoSettaggio(StatoEdit)
     DipingiPannello(PanelColore2, i >= 0 ? ColoreDaValore(ComboDecodColore2->itemData(i)) : QColor());
 }
 
+QString TColoriForm::CodiceScelto() const { return QueryColori->FieldByName(QStringLiteral("CODICE")).AsString(); }
+
 void TColoriForm::SettaPerRicerca(const QString &codice)
 {
     ImpostaModalitaRitorno(true);

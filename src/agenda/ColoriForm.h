@@ -40,8 +40,9 @@ public:
 
     // Picker mode: the search page, the list on the code (exact match) when it is not empty.
     void SettaPerRicerca(const QString &codice);
+    // The code of the list's current row: the colour picked.
+    QString CodiceScelto() const;
 
-    IBQuery *QueryColori; // the list
     TRVMGrid *GridColori;
     TModelloQuery *SourceColori;
     TDelegatoColori *DelegatoColori;
@@ -62,6 +63,9 @@ protected:
     void MostraRigaCorrente() override;
     void DopoApertura() override;
     void DopoSettaggio(StatoEdit stato) override;
+
+private:
+    IBQuery *QueryColori; // the list
 };
 
 // Starter of ShowColoriFormX.

@@ -98,11 +98,12 @@ public:
     TEliminaScForm(QWidget *owner, TDataModuleCuravelF **rifDataModule);
     ~TEliminaScForm() override;
 
-    IBTransaction *Transazione2, *TransazioneEliminazione;
-    IBQuery *QueryAux1, *QueryAux2;
-
 protected:
     void OkClick() override;
+
+private:
+    IBTransaction *Transazione2, *TransazioneEliminazione;
+    IBQuery *QueryAux1, *QueryAux2;
 };
 
 class TGenSettForm : public QDialog {

@@ -47,7 +47,6 @@ public:
     QPushButton *ButtonProfessFattura, *ButtonInterroga, *ButtonSelezTutto, *ButtonDeselezTutto, *ButtonGeneraFattura,
         *ButtonChiudi;
     QTableView *GridAnteprima;
-    IBQuery *QueryAnteprima;
     TModelloQuery *SourceAnteprima;
     QTimer *TimerProfessionista;
 
@@ -66,6 +65,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    IBQuery *QueryAnteprima;
     Selezionato chiaveRiga(int riga) const;
     void proponiDate();
 };

@@ -62,8 +62,6 @@ public:
     QPushButton *ButtonModalitaRicerca, *ButtonAnnulla, *ButtonRiporta;
 
     // ---- data
-    IBQuery *QueryPrestazioni, *QueryClientiCli, *QueryClientiCli2_2;
-    IBTransaction *Transazione2;
     TModelloQuery *ModelloPrestazioni, *ModelloClientiCli, *ModelloClientiCli2_1, *ModelloClientiCli2_2;
     QTimer *TimerPrestazioni, *TimerClienti;
 
@@ -109,6 +107,9 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // the lists' queries and the fresh re-reads' transaction
+    IBQuery *QueryPrestazioni, *QueryClientiCli, *QueryClientiCli2_2;
+    IBTransaction *Transazione2;
     TDataModuleCuravelF *DM() const { return *RifDataModule; }
     TTabXForm *TabX() const { return *RifTabX; }
     void costruisci();

@@ -28,7 +28,6 @@ public:
         *ButtonChiudi;
     QComboBox *ComboAgenzia;
     QTableView *GridAnteprima;
-    IBQuery *QueryAnteprima;
     TModelloQuery *SourceAnteprima;
 
     // The kind of the last query run (an InterrogazioneInfortunistica), -1
@@ -45,6 +44,9 @@ public:
 
 protected:
     int SituazioneForm() const override;
+
+private:
+    IBQuery *QueryAnteprima;
 };
 
 // The starter of ShowIntInfFormX.

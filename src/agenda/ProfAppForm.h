@@ -23,7 +23,6 @@ public:
     void EditaProfessionista();
     void RicercaCollegamento();
 
-    IBQuery *QueryProfApp;
     TRVMGrid *GridProfApp;
     QPushButton *ButtonEditaProfess;
     // browse frame
@@ -47,6 +46,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    IBQuery *QueryProfApp;
     void decodifica(const QString &codice, QLineEdit *titolo, QLineEdit *ragSoc, QLineEdit *iscrOM,
                     QLineEdit *specialita);
     bool esistonoRighe(bool (*lettura)(IBDatabase *, IBTransaction *, const QString &), const QString &codice);

@@ -801,7 +801,7 @@ bool TSettBForm::AssegnaColore()
         form.SettaPerRicerca(s.colore);
         if (ExecModal(&form) != mrOk)
             return false;
-        codice = form.QueryColori->FieldByName(QStringLiteral("CODICE")).AsString();
+        codice = form.CodiceScelto();
     }
     if (!aggiornaSlot(giorno, s, ColonnaSlotSettimana::Colore, TestoONull(codice),
                       QStringLiteral("Errore interno durante l'assegnazione del nuovo colore")))

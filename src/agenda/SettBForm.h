@@ -66,8 +66,6 @@ public:
     enum { ColOra = 0, ColPrimoGiorno = 1, ColPrimoColore = 8, ColPrimoCodColore = 15, ColonneSett = 22 };
 
     // ---- components
-    IBQuery *QueryProfApp, *QueryGiorno;
-    IBTransaction *Transazione2;
     TModelloQuery *SourceProfApp;
     TModelloSettB *SourceGiorno;
     QStandardItemModel *MemTabSett;
@@ -85,6 +83,9 @@ protected:
     void keyReleaseEvent(QKeyEvent *e) override;
 
 private:
+    // the lists' queries and their transaction
+    IBQuery *QueryProfApp, *QueryGiorno;
+    IBTransaction *Transazione2;
     struct Slot {
         QTime ora;
         int stanza = 0;

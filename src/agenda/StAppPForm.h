@@ -75,7 +75,6 @@ public:
         *ButtonSegnaIncassato_Infortunistica, *ButtonTogliIncassato_Infortunistica, *ButtonSegnaChiuso_Infortunistica,
         *ButtonTogliChiuso_Infortunistica;
 
-    IBQuery *QueryAnteprima, *QueryClienti;
     TModelloQuery *SourceAnteprima;
 
     // The SELEZ keys of the rows chosen on the insurance page.
@@ -103,6 +102,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    IBQuery *QueryAnteprima, *QueryClienti;
     void costruisci();
     void creaPaginaStampa();
     void creaPulsantiStampa(QVBoxLayout *ps);

@@ -44,7 +44,6 @@ public:
     QLabel *LabelPrestazCons, *LabelPrestazFT, *LabelAss;
     TRVMGrid *GridPrestazCons, *GridPrestazFT;
     QTableView *GridAss;
-    IBQuery *QueryPrestazCons, *QueryPrestazFT;
     QPushButton *ButtonAssocia, *ButtonDissocia, *ButtonConferma, *ButtonAnnulla;
 
     // Rows of the open recommendations (the caller shows the dialog only with some).
@@ -57,6 +56,7 @@ public:
     void ButtonAnnullaClick();
 
 private:
+    IBQuery *QueryPrestazCons, *QueryPrestazFT;
     Associazione dallaCorrente(const QString &s) const;
     void mostraAssociazioni();
     QString idDocumento_;

@@ -30,9 +30,6 @@ public:
     // 522, and the situations 1 to 19 (0 while the main archive is missing)
     int CodiceProgetto = 0;
     std::array<int, 20> Situazione{};
-    // the three no-wait lock transactions; null while the main archive is missing
-    IBTransaction *Transaction_LockEseguito = nullptr, *Transaction_LockBPrestaz = nullptr,
-                  *Transaction_LockRate = nullptr;
 
     // Row locks: the previous lock of the table is released; with blocca the
     // row is held (true also when no row has that ID), false when another
@@ -59,6 +56,9 @@ public:
     QString RichiestaPagamento(const QString &codice) const;
 
 private:
+    // the three no-wait lock transactions; null while the main archive is missing
+    IBTransaction *Transaction_LockEseguito = nullptr, *Transaction_LockBPrestaz = nullptr,
+                  *Transaction_LockRate = nullptr;
     Esito apertura_;
     bool blocca(IBTransaction *tr, const char *tabella, const QString &id, bool bloccare);
 };

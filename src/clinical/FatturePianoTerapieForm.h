@@ -25,7 +25,6 @@ public:
 
     QLabel *LabelTerapie, *LabelPrestazioni;
     TRVMGrid *GridTerapie, *GridPrestazioni;
-    IBQuery *QueryTerapie, *QueryPrestazioni;
     QPushButton *ButtonAssocia, *ButtonDissocia, *ButtonOk, *ButtonCancel;
     QLineEdit *EditIDTerapia;
     QTimer *TimerPrestazioni;
@@ -41,6 +40,7 @@ public:
     void TimerPrestazioniTimer();
 
 private:
+    IBQuery *QueryTerapie, *QueryPrestazioni;
     void pianoCorrente();
     QString idDocumento_;
     QString piano_;

@@ -37,7 +37,6 @@ public:
     void AttivaSelezione();
     void AnnullaSelezione();
 
-    IBQuery *QueryGruppi, *QueryBPrestaz;
     TRVMGrid *GridGruppi, *GridBPrestaz;
     QLineEdit *EditCodice, *EditNomePrestaz, *EditGruppo;
     TEditData *EditUltimoAgg;
@@ -55,6 +54,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    IBQuery *QueryGruppi, *QueryBPrestaz;
     void gruppoCorrente();
     void servizioCorrente();
     void anteprima();

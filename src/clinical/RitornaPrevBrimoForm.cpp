@@ -68,13 +68,14 @@ void AccettaPreventivoBrimo(TFattureForm *form)
     const QString id = qf->FieldByName(QStringLiteral("ID")).AsString();
     form->CodiceCorrente = id;
     const DescrittoreDocumento *d = form->Tipo();
-    IBTransaction *tr = form->Transazione2;
-    IBQuery *q = form->QueryAux2;
-    // a fresh snapshot, so that the checks see what others committed
-    q->Close();
-    if (tr->InTransaction())
-        tr->Commit();
-    tr->StartTransaction();
+    // the acceptance's own transaction: its snapshot, fresh, lets the checks
+    // see what others committed, and its end is the guard's alone, never
+    // the window's transactions'
+    IBTransaction transazione(nullptr, form->TabX()->IBDatabase1());
+    IBTransaction *tr = &transazione;
+    IBQuery query(nullptr, tr->DefaultDatabase(), tr);
+    IBQuery *q = &query;
+    tr->Assicura();
     // the state too: the list's snapshot may predate another acceptance
     const auto letto = LeggiStatoPreventivo(*q, *d, id.toLongLong());
     if (!letto) {
@@ -129,7 +130,7 @@ void AccettaPreventivoBrimo(TFattureForm *form)
         return;
     }
     try {
-        GuardiaScrittura g(tr);
+        GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
         r.ciclo = NuovoCicloDiCura(*q, cliente);
         RibaltaPreventivo(*q, r);
         SegnaPreventivoAccettato(tr, form->TipoDocumento, r.idPreventivo);

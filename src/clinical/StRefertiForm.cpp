@@ -62,9 +62,8 @@ bool TStRefertiForm::EliminaTabelle()
 
 void TStRefertiForm::CreaTabelle()
 {
-    if (Transazione2->InTransaction())
-        Transazione2->Commit();
-    Transazione2->StartTransaction();
+    // every write of the window's transaction ended in its guard: the restart gives up nothing
+    RiavviaTransazione(Transazione2);
     GuardiaScrittura g(Transazione2, GuardiaScrittura::Fine::Chiudendo);
     try {
         CreaTestateStampaReferto(Transazione2, tabellaTestate_);
@@ -91,9 +90,7 @@ void TStRefertiForm::CreaTabelle()
 
 bool TStRefertiForm::PopolaTabelle()
 {
-    if (Transazione2->InTransaction())
-        Transazione2->Commit();
-    Transazione2->StartTransaction();
+    RiavviaTransazione(Transazione2);
     // the statements are the operations' own, freed on return: a prepared
     // statement would keep the print tables in use and stop their drop
     try {

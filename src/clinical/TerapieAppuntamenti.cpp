@@ -313,10 +313,12 @@ void TTerapieForm::LiberaTuttiAppuntamenti()
     std::vector<RigaCollegata> righe;
     int opzione = 2;
     {
-        IBTransaction tr(nullptr, db);
-        tr.StartTransaction();
-        const int totale = ContaRigheCollegate(&tr, id.toLongLong());
-        tr.Commit();
+        // each read in a snapshot of its own, ended before the dialog it leads to
+        int totale = 0;
+        {
+            LetturaIsolata lettura(db);
+            totale = ContaRigheCollegate(&lettura.Transazione(), id.toLongLong());
+        }
         if (totale == 0) {
             Avviso(NessunCollegato, this);
             ricarica();
@@ -328,13 +330,12 @@ void TTerapieForm::LiberaTuttiAppuntamenti()
             return;
         }
         opzione = scelta.RadioOpzioni->ItemIndex();
-        tr.StartTransaction();
+        LetturaIsolata lettura(db);
         // the first choice keeps the physiotherapy professionals, the second the others
-        righe = LeggiRigheCollegate(&tr, id.toLongLong(),
+        righe = LeggiRigheCollegate(&lettura.Transazione(), id.toLongLong(),
                                     opzione == 0   ? std::optional<bool>(true)
                                     : opzione == 1 ? std::optional<bool>(false)
                                                    : std::nullopt);
-        tr.Commit();
     }
     if (righe.empty()) {
         Avviso(opzione == 0   ? QStringLiteral("Nessun appuntamento di tipo fisioterapia collegato alle righe del "

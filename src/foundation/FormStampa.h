@@ -25,9 +25,9 @@ public:
 
     QPushButton *ButtonAnteprima = nullptr, *ButtonStampa = nullptr, *ButtonStampaMultiOpz = nullptr,
                 *ButtonEdita = nullptr, *ButtonMailConPdf = nullptr, *ButtonChiudi = nullptr;
-    // The window's reading transaction and queries, for the windows that keep them.
+    // The window's reading transaction, for the windows that keep one (the
+    // benchmarks still reach it).
     IBTransaction *Transazione2 = nullptr;
-    IBQuery *QueryAux1 = nullptr, *QueryAux2 = nullptr;
 
     const QString &TabellaTestate() const { return tabellaTestate_; }
     const QString &TabellaRighe() const { return tabellaRighe_; }
@@ -40,6 +40,8 @@ protected:
     TFormStampa(QWidget *owner, TDataModuleCuravelF **rifDataModule);
 
     static inline const QString PrefissoTabelle = QStringLiteral("TMP_ST_USER");
+    // The queries on Transazione2.
+    IBQuery *QueryAux1 = nullptr, *QueryAux2 = nullptr;
 
     // Transazione2 (concurrency, no wait) with QueryAux1 and QueryAux2 on the main archive.
     void CreaTransazione();

@@ -24,8 +24,6 @@ public:
     enum { ColNomeCampo, ColNomeColonna, ColColore, ColVisibile, ColPosizione };
 
     QTableWidget *DBGrid1;
-    IBTransaction *IBTransaction1;
-    IBQuery *IBQuery1;
     TAggiornamentoSQL IBUpdateSQL1;
     QPushButton *ButtonCambiaColore, *ButtonColoreDefault, *ButtonAspettoBase, *ButtonChiudi;
     std::function<void()> OnAspettoBase;
@@ -40,6 +38,8 @@ public:
     void reject() override;
 
 private:
+    IBTransaction *IBTransaction1;
+    IBQuery *IBQuery1;
     void scriviRiga(int riga);
     void mostraColore(int riga);
     IBDatabase *db_;

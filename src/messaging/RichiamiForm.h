@@ -35,9 +35,6 @@ public:
     // The stored values of the kind and the state, in the radio groups' order.
     static const QStringList TipiInvio, Stati;
 
-    IBQuery *QueryRichiami;      // the list (QueryLista)
-    IBQuery *QueryInviaRichiami; // the send list
-
     // ---- browse frame
     QPushButton *ButtonRichiamiBrimo, *ButtonInviaRichiami;
     // ---- edit frame
@@ -97,6 +94,8 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    IBQuery *QueryRichiami;      // the list (QueryLista)
+    IBQuery *QueryInviaRichiami; // the send list
     // the window, by region, then its wiring and the registry
     void creaFrameConsultazione();
     void creaFrameEditazione();

@@ -76,7 +76,6 @@ public:
     QLabel *LabelProgresso1, *LabelProgresso2;
     QProgressBar *BarraProgresso1, *BarraProgresso2;
     QTimer *TimerRicerca;
-    IBQuery *QueryFDB1, *QueryFDBVintrelOld;
     TabellaParadox TableBDE1;
 
     std::vector<RigaTabelle> TabTabelle;
@@ -157,6 +156,7 @@ protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
+    IBQuery *QueryFDB1, *QueryFDBVintrelOld;
     struct Importazione; // one table's import under way
     void selezionaTutto(int valore);
     void ricercaIncrementale(const QString &carattere);

@@ -42,7 +42,6 @@ public:
     QPushButton *ButtonImporta, *ButtonElimina, *ButtonChiudi;
     QLabel *LabelRiepilogo;
     QPlainTextEdit *MemoRiepilogo;
-    IBQuery *QueryFDB1, *QueryVintrelOld;
     // TabBDE1 is repointed from table to table; the invoice headers of a run
     // stay open beside it.
     TabellaParadox TabBDE1, TabFatture;
@@ -63,6 +62,7 @@ protected:
     int SituazioneForm() const override;
 
 private:
+    IBQuery *QueryFDB1, *QueryVintrelOld;
     bool leggiDate(IntervalloFatture &c);
     void proponiIntervallo();
     // The rows of the old headers in the range, in (DataFattura, NFattura) order.

@@ -47,11 +47,10 @@ bool registroClienti(QWidget *owner, TDataModuleCuravelF **dm, const RichiestaRe
     }
     if (ExecModal(&f) != mrOk)
         return false;
-    IBQuery *q = f.QueryClienti;
-    scelto.codice = q->FieldByName(QStringLiteral("CODICE")).AsString();
-    scelto.ragSoc = q->FieldByName(QStringLiteral("RAGSOC")).AsString();
-    scelto.classificazione1 = q->FieldByName(QStringLiteral("CLASSIFICAZIONE1")).AsString();
-    scelto.classificazione2 = q->FieldByName(QStringLiteral("CLASSIFICAZIONE2")).AsString();
+    scelto.codice = f.valoreRiga("CODICE");
+    scelto.ragSoc = f.valoreRiga("RAGSOC");
+    scelto.classificazione1 = f.valoreRiga("CLASSIFICAZIONE1");
+    scelto.classificazione2 = f.valoreRiga("CLASSIFICAZIONE2");
     return true;
 }
 

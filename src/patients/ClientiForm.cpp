@@ -181,12 +181,12 @@ void TClientiForm::inizializzazione()
         MostraEsito(dm->ConnettiArchivioAlt());
 
     // page 2: the all-clients mode, its availability and, with Paradox, its tables and frames
-    Pagina2->SourceClienti = QueryClienti;
+    Pagina2->SettaSorgenteClienti(QueryClienti);
     Pagina2->Inizializza();
 
-    FrameClientiPagina1Edit1_1->SourceClienti = QueryClienti;
+    FrameClientiPagina1Edit1_1->SettaSorgenteClienti(QueryClienti);
     FrameClientiPagina1Edit1_1->Inizializza();
-    FrameClientiPagina1Edit2_1->SourceClienti = QueryClienti;
+    FrameClientiPagina1Edit2_1->SettaSorgenteClienti(QueryClienti);
     FrameClientiPagina1Edit2_1->Inizializza();
     // the refresh button: only on the window its entry opens (the starter shows it)
     FrameClientiPagina1Edit1_1->ButtonAggRete->hide();
@@ -249,8 +249,10 @@ void TClientiForm::inizializzazione()
 }
 
 // An archive from before the light card lacks the name columns: they are added
-// once, in a transaction of their own so that a failure undoes nothing else;
-// then the main transaction starts again, which alone lets the list see them.
+// once, in a transaction of their own so that a failure undoes nothing else.
+// The list's transaction starts after, and the card's save meets them in a
+// transaction begun again by "Edita" (its own on a caller's context): the
+// context's transaction, perhaps a caller's with its lists open, is left be.
 void TClientiForm::colonneNome()
 {
     TTabXForm *t = TabX();
@@ -275,11 +277,6 @@ void TClientiForm::colonneNome()
             GuardiaScrittura aggiunta(&tr, GuardiaScrittura::Fine::Chiudendo);
             AggiungiColonnaNome(&tr, c.colonna);
             aggiunta.Conferma();
-            // the main transaction sees the new column only once it starts again
-            if (t->IBTransaction1()->InTransaction()) {
-                t->IBTransaction1()->Commit();
-                t->IBTransaction1()->StartTransaction();
-            }
         } catch (const IBError &e) {
             if (e.ServerNonRaggiungibile())
                 throw; // the window's command wrapper says it

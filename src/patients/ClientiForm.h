@@ -4,7 +4,7 @@
 // client's record in the accounting program (TPagina2Clienti). A window of its
 // own (ShowClientiFormX), and the one client picker of the system: other
 // windows create it, position it with one picker method, show it modally and
-// read the current row of QueryClienti after mrOk, which only Ritorna gives.
+// read the current row (valoreRiga) after mrOk, which only Ritorna gives.
 //
 // Not a TFormRegistro: its card is two ready frames with their own save and
 // checks, its second page is the accounting record, a new code comes from the
@@ -42,8 +42,8 @@ public:
     ~TClientiForm() override;
 
     // ---- components
-    IBQuery *QueryClienti;       // SELECT * FROM CLIENTI, main archive, a read-committed list transaction of its own
-    IBTransaction *Transazione2; // fresh re-reads
+    // The benchmarks still read the list; the windows read its row through valoreRiga.
+    IBQuery *QueryClienti; // SELECT * FROM CLIENTI, main archive, a read-committed list transaction of its own
     TRVMGrid *GridClienti;
     QStackedWidget *NotebookPagine;  // 0 "Pagina 1", 1 "Pagina 2"
     QStackedWidget *NotebookPagina1; // 0 "Consultazione", 1 "Inserimento"
@@ -74,6 +74,8 @@ public:
     bool Localizza(const QString &codice);
     bool ListaVuota() const;
     QString CodiceRiga() const;
+    // A column of the list's current row; empty on an empty list.
+    QString valoreRiga(const char *colonna) const;
 
     // ---- commands (the buttons run them)
     void Nuovo();
@@ -98,6 +100,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    IBTransaction *Transazione2; // fresh re-reads
     void inizializzazione();
     void colonneNome();
     void apriLista();
@@ -112,7 +115,6 @@ private:
     void chiudiConEsito(int esito);
     void salvaAspetto();
     void mostraPagina2(bool visibile);
-    QString valoreRiga(const char *colonna) const;
 
     ProtocolloEditazione protocollo_;
     TDataModuleCuravelF **datiPropri_ = nullptr;

@@ -371,7 +371,7 @@ Esito ribaltamento(const Direzione &d, const QString &codice, QString &nuovoCodi
                 v = valoreCopiato(sorgente, nome);
             valori.emplace_back(QString::fromLatin1(nome), v);
         }
-        d.trDestinazione->Assicura();
+        GuardiaScrittura g(d.trDestinazione);
         // a code taken meanwhile by another workstation: a fresh one, a few times
         for (int prova = 0;; ++prova) {
             try {
@@ -393,7 +393,7 @@ Esito ribaltamento(const Direzione &d, const QString &codice, QString &nuovoCodi
                              .rightJustified(int(nuovoCodiceCliente.length()), '0');
             nuovoCodiceCliente = fresco;
         }
-        d.trDestinazione->CommitRetaining();
+        g.Conferma();
         return {};
     } catch (const IBError &) {
         // the failed statement is already in Errore.sql

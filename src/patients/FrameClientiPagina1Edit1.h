@@ -31,9 +31,8 @@ class TFrameClientiPagina1Edit1 : public TFrameClientiPagina1 {
     Q_OBJECT
 public:
     TFrameClientiPagina1Edit1(QWidget *parent, TDataModuleCuravelF **rifDataModule);
-
-    // The registry's main query (SELECT * FROM CLIENTI), whose current row the frame shows.
-    IBQuery *SourceClienti = nullptr;
+    // The registry's main query, whose current row the frame shows.
+    void SettaSorgenteClienti(IBQuery *query) { SourceClienti = query; }
 
     // Prepares the frame once: captions, infortunistica panel, card layout.
     void Inizializza();
@@ -65,6 +64,8 @@ public:
         *ButtonChiudi, *ButtonRitorna, *ButtonAggRete, *ButtonPagina2, *ButtonProponiCF;
 
 private:
+    // The registry's main query (SELECT * FROM CLIENTI), whose current row the frame shows.
+    IBQuery *SourceClienti = nullptr;
     // the frame's regions, built in this order
     void creaCampi();
     QGridLayout *creaGriglia();

@@ -35,9 +35,9 @@ class TFrameClientiPagina1Edit2 : public TFrameClientiPagina1 {
     Q_OBJECT
 public:
     TFrameClientiPagina1Edit2(QWidget *parent, TDataModuleCuravelF **rifDataModule);
+    // The registry's main query, whose current row SettaPerEditazione loads.
+    void SettaSorgenteClienti(IBQuery *query) { SourceClienti = query; }
 
-    // The registry's main query: SettaPerEditazione loads its current row.
-    IBQuery *SourceClienti = nullptr;
     // The registry's state while the card is open.
     StatoEdit StatoEditazione = StatoEdit::Consultazione;
 
@@ -73,6 +73,8 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // The registry's main query: SettaPerEditazione loads its current row.
+    IBQuery *SourceClienti = nullptr;
     // the frame's regions, built in this order
     void creaCampi();
     QGridLayout *creaGriglia();

@@ -34,9 +34,9 @@ public:
 
     TDataModuleCuravelF **RifDataModule;
     TTabXForm **RifTabX;
-
     // The registry's main query, whose current row is the client being copied.
-    IBQuery *SourceClienti = nullptr;
+    void SettaSorgenteClienti(IBQuery *query) { SourceClienti = query; }
+
     // The client shown on the page.
     QString CodiceCorrente;
 
@@ -85,6 +85,8 @@ signals:
     void Chiusa();
 
 private:
+    // The registry's main query, whose current row is the client being copied.
+    IBQuery *SourceClienti = nullptr;
     bool apriTabelle();
     void elimina();
     void chiudi();

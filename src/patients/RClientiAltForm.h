@@ -37,7 +37,6 @@ public:
 
     enum Archivio { Corrente, Alternativo };
 
-    IBQuery *QueryCliCorr, *QueryCliAlt;
     TModelloQuery *ModelloCliCorr, *ModelloCliAlt;
     QTableView *GridCliCorr, *GridCliAlt;
     QLabel *LabelCorrenti, *LabelAlternativi;
@@ -59,6 +58,7 @@ public:
     QString CodiceScelto() const;
 
 private:
+    IBQuery *QueryCliCorr, *QueryCliAlt;
     QGridLayout *griglie_ = nullptr;
     QLabel *decodifica_[2][5] = {};
     bool multipla_ = false;

@@ -33,11 +33,11 @@ public:
 
     QLineEdit *EditInfo;
     QPushButton *ButtonSincronizza, *ButtonAggiorna, *ButtonChiudi;
-    IBTransaction *TransazionePrivata;
-    IBQuery *QueryCliente; // the code looked up in CLIENTI, in the private transaction
     std::unique_ptr<TabellaParadox> TabBuffer;
 
 private:
+    IBTransaction *TransazionePrivata;
+    IBQuery *QueryCliente; // the code looked up in CLIENTI, in the private transaction
     QString cartellaBuffer() const;
     bool clientePresente(const QString &codice);
 };

@@ -91,13 +91,13 @@ public:
     QPushButton *ButtonCodice, *ButtonDescrizione, *ButtonPrezzo, *ButtonPercentuale, *ButtonPunteggio,
         *ButtonDescrBreve, *ButtonCostoNetto, *ButtonTipoSpesa;
     QTimer *TimerPercentuale;
-    IBTransaction *TransazionePrestaz;
     QMap<QString, QString> TipiSpesa;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    IBTransaction *TransazionePrestaz;
     TTabXForm *tabX() const { return *rifTabX_; }
     TDataModuleCuravelF *dataModule() const { return *rifDataModule_; }
     void collegaTabella();

@@ -13,14 +13,11 @@ class TMacchinForm : public TFormRegistro {
 public:
     TMacchinForm(QWidget *owner, TDataModuleCuravelF **rifDataModule);
 
-    IBQuery *QueryMacchin;
     TRVMGrid *GridMacchin;
     // browse frame
     QLineEdit *EditDescrizione1, *EditNumeroMacchine1;
     // edit frame
     QLineEdit *EditDescrizione2, *EditNumeroMacchine2;
-    // linked services
-    IBQuery *QueryPrestazioni = nullptr;
     TRVMGrid *GridPrestazioni;
     QTimer *TimerPrestazioni;
     QPushButton *ButtonNuovaPrestazione, *ButtonEliminaPrestazione;
@@ -38,6 +35,9 @@ protected:
     void DopoCambioPagina(int pagina) override;
 
 private:
+    IBQuery *QueryMacchin;
+    // linked services
+    IBQuery *QueryPrestazioni = nullptr;
     QString prestazioneCorrente() const;
     void posizionaPrestazione(const QString &codice, int riga);
 };

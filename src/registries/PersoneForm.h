@@ -16,7 +16,6 @@ class TPersoneForm : public TFormRegistro {
 public:
     TPersoneForm(QWidget *owner, TDataModuleCuravelF **rifDataModule);
 
-    IBQuery *QueryPersone;
     TRVMGrid *GridPersone;
     // browse frame (the code is EditCodiceConsultazione)
     QLineEdit *EditRagSoc1, *EditCf1, *EditDataNascita1;
@@ -44,6 +43,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    IBQuery *QueryPersone;
     // the window's regions, built in this order
     void creaSchedaConsultazione();
     void creaSchedaEditazione();

@@ -23,7 +23,6 @@ public:
     TPrestConsForm(QWidget *owner, TDataModuleCuravelF **rifDataModule);
     ~TPrestConsForm() override;
 
-    IBQuery *QueryPrestCons;
     TRVMGrid *GridPrestCons;
     // page "Consultazione"
     QPushButton *ButtonInserimento, *ButtonChiudiConsultazione;
@@ -41,8 +40,6 @@ public:
     TEditData *EditDataCons;
     QLineEdit *EditCodiceCollegamento; // hidden: the recommended doctor's invoicing professional
     QPushButton *ButtonRibalta;
-    // search area
-    IBQuery *QueryRicerca, *QueryClientiAlt;
     TRVMGrid *GridRicerca, *GridClientiAlt;
     QLabel *PanelCorrenti, *PanelAlternativi;
     QTimer *TimerClienti, *TimerMedIns, *TimerMedCons, *TimerPrestaz;
@@ -71,6 +68,9 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    IBQuery *QueryPrestCons;
+    // search area
+    IBQuery *QueryRicerca, *QueryClientiAlt;
     // the window's regions, built in this order
     void apriArchivi();
     void creaPaginaConsultazione();

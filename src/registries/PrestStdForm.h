@@ -28,7 +28,6 @@ public:
     // "% Calcolata" of the edit frame from its fields.
     void MostraPercentualeCalcolata();
 
-    IBQuery *QueryPrestStd;
     TRVMGrid *GridPrestStd;
     bool PrezziFissi = false;
     bool Simboli = false; // ModalitaOpBasic "1"
@@ -58,6 +57,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    IBQuery *QueryPrestStd;
     // the window's regions, built in this order
     void creaSchedaConsultazione();
     void creaSchedaEditazione();

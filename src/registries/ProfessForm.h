@@ -56,7 +56,6 @@ public:
     // The proposal of "Nuovo": the highest code plus one, zero-padded to its width.
     QString PropostaCodice();
 
-    IBQuery *QueryProfess;
     TRVMGrid *GridProfess;
     bool CollegamentoContabilita = false;
     QString PercorsoReport;
@@ -95,6 +94,7 @@ protected:
     bool AbbandonaModifiche() override;
 
 private:
+    IBQuery *QueryProfess;
     // the window's regions, built in this order
     void creaSchedaConsultazione();
     void creaPulsantiConsultazione();

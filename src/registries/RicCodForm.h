@@ -24,7 +24,6 @@ public:
     void ApriQuery();
 
     QLineEdit *EditNominativo;
-    IBQuery *QueryRicCod;
     TRVMGrid *GridRicCod;
     QTimer *TimerRicCod;
     QLabel *LabelCodice, *LabelRagSoc, *LabelDataNascita, *LabelIndirizzo, *LabelCitta;
@@ -34,6 +33,7 @@ protected:
     int SituazioneForm() const override;
 
 private:
+    IBQuery *QueryRicCod;
     void mostraRiga();
 };
 

@@ -28,7 +28,6 @@ class TStanzeForm : public TFormRegistro {
 public:
     TStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule);
 
-    IBQuery *QueryStanze;
     TRVMGrid *GridStanze;
     // browse frame
     QLineEdit *EditDescrizione1, *EditNumeroMaxPersone1, *EditLettera1;
@@ -49,6 +48,7 @@ protected:
     void DopoSettaggio(StatoEdit stato) override;
 
 private:
+    IBQuery *QueryStanze;
     void scegliColore();
     void impostaColore(const QColor &c);
     QColor colore_;

@@ -26,7 +26,6 @@ public:
         *EditValBollo;
     QCheckBox *CheckBolloObbligatorio;
     QPushButton *ButtonOk, *ButtonCancel;
-    IBQuery *QueryAux1;
 
     void Inizializzazione();
     void CaricaDati();
@@ -38,6 +37,7 @@ protected:
     int SituazioneForm() const override;
 
 private:
+    IBQuery *QueryAux1;
     // The nine edits in reading and writing order, with their keys and the
     // captions their save messages name.
     struct Campo_ {

@@ -922,7 +922,7 @@ void TImpVarForm::ButtonColoreRigClick(const QString &base)
     scelta.SettaPerRicerca(campo->text());
     if (ExecModal(&scelta) != mrOk)
         return;
-    campo->setText(scelta.QueryColori->FieldByName(QStringLiteral("CODICE")).AsString());
+    campo->setText(scelta.CodiceScelto());
     ColoriRighe[base] = DataModule()->OttieniColore(campo->text());
     dipingi("Panel" + base, ColoriRighe[base]);
 }
@@ -1202,9 +1202,9 @@ void TImpVarForm::ButtonNuovoClick()
         nuova.percentuale = *Importo::DaTesto(percentuale); // checked by the dialog
     TTabXForm *tx = TabX();
     try {
-        tx->IBTransaction1()->Assicura();
+        GuardiaScrittura g(tx->IBTransaction1());
         InserisciPrestazioneCollegata(tx->IBTransaction1(), nuova);
-        tx->IBTransaction1()->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it

@@ -40,9 +40,9 @@ public:
     QStackedWidget *NotebookImpVar;
     QWidget *PanelPulsanti;
     QPushButton *ButtonOk, *ButtonCancel;
-    IBQuery *QueryAux1, *QueryPrColl;
     // Page 3: the linked-service rules, shown while their box is ticked.
     TRVMGrid *GridPrColl = nullptr;
+    IBQuery *QueryPrColl; // the benchmarks read it
     QPushButton *ButtonNuovo = nullptr, *ButtonElimina = nullptr;
 
     // One control per row of the catalogue's table, in its order.
@@ -111,6 +111,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    IBQuery *QueryAux1;
     QGridLayout *grigliaGruppo(const VoceImpVar &v, QGridLayout *griglia);
     QWidget *creaControllo(const VoceImpVar &v, QWidget *pagina, QGridLayout *griglia);
     void aggiungiExtra(const VoceImpVar &v, QWidget *pagina, QGridLayout *griglia);

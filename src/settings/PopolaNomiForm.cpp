@@ -135,13 +135,14 @@ void TPopolaNomiForm::registra(const QString &riga) { MemoRiepilogo->appendPlain
 void TPopolaNomiForm::ButtonElaboraClick()
 {
     TTabXForm *t = TabX();
-    IBTransaction *tr = t->IBTransaction1();
+    // the run's own transaction: its fresh snapshot makes the clients entered
+    // since the window opened candidates too, and the context's is left be
+    IBTransaction propria(nullptr, t->IBDatabase1());
+    propria.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    IBTransaction *tr = &propria;
     qint64 totale = 0;
     std::vector<ClienteSenzaNome> clienti;
     try {
-        // a fresh snapshot: the clients entered since the window opened are candidates too
-        if (tr->Active())
-            tr->Commit();
         tr->Assicura();
         totale = ContaClientiSenzaNome(tr);
     } catch (const IBError &e) {

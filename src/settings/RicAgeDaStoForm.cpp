@@ -94,7 +94,8 @@ TRicAgeDaStoForm::TRicAgeDaStoForm(QWidget *owner, TDataModuleCuravelF **rifData
 
     TimerProfessionista = TimerDigitazione(this, QStringLiteral("TimerProfessionista"));
     TTabXForm *t = TabX();
-    QueryAnteprima = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
+    // the preview's list reads in a transaction of its own, never ending the context's
+    QueryAnteprima = new IBQuery(this, t->IBDatabase1(), TransazioneLista(this, t->IBDatabase1()));
     QueryAnteprima->setObjectName(QStringLiteral("QueryAnteprima"));
 
     Collega(ButtonProfessionista, &QPushButton::clicked, this, &TRicAgeDaStoForm::ButtonProfessionistaClick);
@@ -201,14 +202,12 @@ void TRicAgeDaStoForm::ButtonAnteprimaClick()
         Avviso(QStringLiteral("Specificare un professionista collegato all'agenda esistente"), this);
         return;
     }
-    TTabXForm *t = TabX();
     GridAnteprima->Chiudi();
-    // a fresh snapshot: the history written since the window opened is listed too
-    if (t->IBTransaction1()->Active())
-        t->IBTransaction1()->Commit();
-    t->IBTransaction1()->Assicura();
+    // read again: the history written since the window opened is listed too
+    IBTransaction *lettura = QueryAnteprima->Transaction();
+    RiavviaTransazione(lettura);
     const QDate inizio = EditDataInizio->date(), fine = EditDataFine->date();
-    LabelTotRecord->setText(QString::number(ContaStoricoAgenda(t->IBTransaction1(), inizio, fine, professionista)));
+    LabelTotRecord->setText(QString::number(ContaStoricoAgenda(lettura, inizio, fine, professionista)));
     LabelTotRecord->repaint();
     PreparaAnteprimaStorico(*QueryAnteprima, inizio, fine, professionista);
     GridAnteprima->SQLIniziale = QueryAnteprima->SQL;

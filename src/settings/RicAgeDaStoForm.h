@@ -32,7 +32,6 @@ public:
     QTimer *TimerProfessionista;
     QLabel *LabelTotRecord;
     TRVMGrid *GridAnteprima;
-    IBQuery *QueryAnteprima;
     QPlainTextEdit *MemoRiepilogo;
     QPushButton *ButtonAnteprima, *ButtonElabora, *ButtonChiudi;
     // The progress window of the walk while it runs; null otherwise.
@@ -48,6 +47,9 @@ public:
 
 protected:
     int SituazioneForm() const override;
+
+private:
+    IBQuery *QueryAnteprima;
 };
 
 // Starter of ShowRicAgeDaStoFormX: only when the agenda keeps its history.

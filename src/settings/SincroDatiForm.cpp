@@ -101,6 +101,11 @@ TSincroDatiForm::TSincroDatiForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
     TransactionRif->setObjectName(QStringLiteral("TransactionRif"));
     // a row held elsewhere fails at once instead of leaving the window waiting
     TransactionRif->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    // the main archive's reads and writes of the window, in a transaction of
+    // its own: its restarts end no transaction of the context, a caller's
+    ufficiale_ = new IBTransaction(this, TabX()->IBDatabase1());
+    ufficiale_->setObjectName(QStringLiteral("TransazioneUfficiale"));
+    ufficiale_->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
 
     auto *v = new QVBoxLayout(this);
     auto *rif = new QHBoxLayout;
@@ -221,7 +226,7 @@ void TSincroDatiForm::Inizializzazione()
 
     // the earliest of the latest creations and changes of the main archive's
     // tables: from there on its work may be missing
-    IBTransaction *t1 = TabX()->IBTransaction1();
+    IBTransaction *t1 = ufficiale_;
     t1->Assicura();
     QDateTime momento = UltimaModificaArchivio(TabX()->IBDatabase1(), t1);
     if (!momento.isValid())
@@ -351,10 +356,7 @@ void TSincroDatiForm::riavviaTransazioneUfficiale()
 {
     // the window leaves nothing pending there: a fresh snapshot sees the
     // work other workstations committed since the window opened
-    IBTransaction *t1 = TabX()->IBTransaction1();
-    if (t1->InTransaction())
-        t1->Commit();
-    t1->StartTransaction();
+    RiavviaTransazione(ufficiale_);
 }
 
 // ---------------------------------------------------------------- analysis
@@ -517,8 +519,8 @@ void TSincroDatiForm::AnalizzaDocumenti(const QString &tabella, const QString &f
     try {
         Avanzamento avanzamento(this, verifica, fase);
         riavviaTransazioneRif();
-        DocumentiRecupero documenti(TabX()->IBDatabase1(), TabX()->IBTransaction1(), DatabaseRif, TransactionRif,
-                                    tabella, MomentoRif());
+        DocumentiRecupero documenti(TabX()->IBDatabase1(), ufficiale_, DatabaseRif, TransactionRif, tabella,
+                                    MomentoRif());
         const int totale = documenti.Conta();
         if (totale > 0) {
             auto aperti = [&] {
@@ -580,38 +582,37 @@ void TSincroDatiForm::AnalizzaClienti(const QString &fase)
         }
         QStringList ordinati(coinvolti.codici.begin(), coinvolti.codici.end());
         std::sort(ordinati.begin(), ordinati.end());
-        PerClienteRiferimento(TabX()->IBDatabase1(), TabX()->IBTransaction1(), DatabaseRif, TransactionRif, ordinati,
-                              [&](const AbbinamentoCliente &a) {
-                                  avanzamento(++n);
-                                  const IBQuery &q = a.riga;
-                                  const QString codice = q.FieldByName(QStringLiteral("CODICE")).AsString();
-                                  if (a.senzaCodici) {
-                                      if (dettagli)
-                                          Log("Cliente " + codice + " (" +
-                                              q.FieldByName(QStringLiteral("RAGSOC")).AsString() + ") escluso dal " +
-                                              "monitoraggio perché sprovvisto di CF e PI");
-                                      return;
-                                  }
-                                  TMappaCliente voce;
-                                  voce.CodiceRif = codice;
-                                  if (a.codiceUfficiale) {
-                                      voce.CodiceUff = *a.codiceUfficiale;
-                                      voce.Modificato = a.modificato;
-                                      if (voce.Modificato) {
-                                          ++contati;
-                                          if (dettagli)
-                                              Log(dataOra(q.FieldByName(QStringLiteral("DATAORAULTIMAMODIFICA"))) +
-                                                  ": Modifica cliente " + codice);
-                                      }
-                                  } else {
-                                      voce.Nuovo = true;
-                                      ++contati;
-                                      if (dettagli)
-                                          Log(dataOra(q.FieldByName(QStringLiteral("DATAORACREAZIONE"))) + ": " +
-                                              "Inserimento cliente " + codice);
-                                  }
-                                  MappaClienti.push_back(voce);
-                              });
+        PerClienteRiferimento(
+            TabX()->IBDatabase1(), ufficiale_, DatabaseRif, TransactionRif, ordinati, [&](const AbbinamentoCliente &a) {
+                avanzamento(++n);
+                const IBQuery &q = a.riga;
+                const QString codice = q.FieldByName(QStringLiteral("CODICE")).AsString();
+                if (a.senzaCodici) {
+                    if (dettagli)
+                        Log("Cliente " + codice + " (" + q.FieldByName(QStringLiteral("RAGSOC")).AsString() +
+                            ") escluso dal " + "monitoraggio perché sprovvisto di CF e PI");
+                    return;
+                }
+                TMappaCliente voce;
+                voce.CodiceRif = codice;
+                if (a.codiceUfficiale) {
+                    voce.CodiceUff = *a.codiceUfficiale;
+                    voce.Modificato = a.modificato;
+                    if (voce.Modificato) {
+                        ++contati;
+                        if (dettagli)
+                            Log(dataOra(q.FieldByName(QStringLiteral("DATAORAULTIMAMODIFICA"))) +
+                                ": Modifica cliente " + codice);
+                    }
+                } else {
+                    voce.Nuovo = true;
+                    ++contati;
+                    if (dettagli)
+                        Log(dataOra(q.FieldByName(QStringLiteral("DATAORACREAZIONE"))) + ": " + "Inserimento cliente " +
+                            codice);
+                }
+                MappaClienti.push_back(voce);
+            });
     } catch (...) {
         chiusura();
         throw;
@@ -664,7 +665,7 @@ void TSincroDatiForm::ButtonSincronizzaClick()
     const std::vector<TMappaCliente> mappaAnalisi = MappaClienti;
     QStringList schedeDaRinumerare;
     ultimoCodiceNuovo_.clear();
-    IBTransaction *t1 = TabX()->IBTransaction1();
+    IBTransaction *t1 = ufficiale_;
     occupato_ = true;
     struct Libera {
         bool &b;
@@ -728,7 +729,7 @@ void TSincroDatiForm::SincronizzaClienti(const QString &fase)
     Log(titolo);
     Avanzamento avanzamento(this, titolo, fase);
     TTabXForm *t = TabX();
-    CopiaClientiRecupero copia(t->IBDatabase1(), t->IBTransaction1(), DatabaseRif, TransactionRif);
+    CopiaClientiRecupero copia(t->IBDatabase1(), ufficiale_, DatabaseRif, TransactionRif);
 
     QHash<QString, int> primo;
     QStringList codici;
@@ -804,7 +805,7 @@ void TSincroDatiForm::SincronizzaAppuntamenti(const QString &fase, QStringList &
     Avanzamento avanzamento(this, titolo, fase);
     preparaTraduzione();
     TTabXForm *t = TabX();
-    CopiaAgendaRecupero copia(t->IBDatabase1(), t->IBTransaction1(), DatabaseRif, TransactionRif, MomentoRif());
+    CopiaAgendaRecupero copia(t->IBDatabase1(), ufficiale_, DatabaseRif, TransactionRif, MomentoRif());
     const CopiaAgendaRecupero::CampiLog &log = copia.Log();
     SincroAgenda a(copia);
 
@@ -918,7 +919,7 @@ void TSincroDatiForm::SincronizzaDocumenti(const LineaRecupero &linea, const std
     Avanzamento avanzamento(this, titolo, fase);
     preparaTraduzione();
     TTabXForm *t = TabX();
-    CopiaDocumentiRecupero copia(t->IBDatabase1(), t->IBTransaction1(), DatabaseRif, TransactionRif, linea);
+    CopiaDocumentiRecupero copia(t->IBDatabase1(), ufficiale_, DatabaseRif, TransactionRif, linea);
 
     avanzamento.Inizia(qint64(ids.size()));
     const bool dettagli = CheckEsponiLogFatture->isChecked();

@@ -53,8 +53,6 @@ public:
     QCheckBox *CheckSincroClienti, *CheckSincroFatture, *CheckSincroAppuntamenti, *CheckEsponiLogClienti,
         *CheckEsponiLogFatture, *CheckEsponiLogAgenda;
     QPlainTextEdit *MemoLog;
-    IBDatabase *DatabaseRif;
-    IBTransaction *TransactionRif;
 
     // ---- the findings of the analysis, used by the synchronisation
     qint32 TotaleRecordAgenda = 0;
@@ -90,12 +88,16 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    IBDatabase *DatabaseRif;
+    IBTransaction *TransactionRif;
     void Log(const QString &riga);
     void svuotaRisultati();
     void abilitaIngressi(bool abilita);
     std::vector<qint32> &contenitore(const QString &tabella);
     void riavviaTransazioneRif();
     void riavviaTransazioneUfficiale();
+    // The main archive's transaction of the window's reads and its run.
+    IBTransaction *ufficiale_ = nullptr;
     // The next new client code of a run: the archive's next one, or the one
     // after the last handed out in this run when the archive's is not beyond it.
     QString nuovoCodiceCliente();

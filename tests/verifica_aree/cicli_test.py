@@ -405,12 +405,13 @@ class VerificaAree(unittest.TestCase):
                       '#include <QMessageBox>\n#include <QString>\nnamespace curavel {\n')
 
         def finestra(corpo):
-            return ('#include <QString>\n#include <QWidget>\nnamespace curavel {\n'
+            return ('#include <QString>\n#include <QWidget>\n#include "platform/IBDatabase.h"\nnamespace curavel {\n'
                     'class PannelloProva : public QWidget {\npublic:\n' + corpo + '};\n} // namespace curavel\n')
 
         def scrittura(connessione, sql):
-            return (f'void scrivi(TTabXForm *t)\n{{\n    IBQuery q(nullptr, t->IBDatabase{connessione}(), '
-                    f't->IBTransaction{connessione}());\n    q.SQL = {{QStringLiteral("{sql}")}};\n}}\n')
+            return (f'void scrivi(TTabXForm *t)\n{{\n    IBTransaction tr(nullptr, t->IBDatabase{connessione}()); '
+                    f'IBQuery q(nullptr, t->IBDatabase{connessione}(), &tr);\n'
+                    f'    q.SQL = {{QStringLiteral("{sql}")}};\n}}\n')
 
         casi = [
             # a write in lower case
@@ -506,7 +507,7 @@ class VerificaAree(unittest.TestCase):
         riga = len(testa.splitlines()) + 1  # the planted function's line
 
         def finestra(corpo):
-            return ('#include <QString>\n#include <QWidget>\nnamespace curavel {\n'
+            return ('#include <QString>\n#include <QWidget>\n#include "platform/IBDatabase.h"\nnamespace curavel {\n'
                     'class PannelloProva : public QWidget {\npublic:\n' + corpo + '};\n} // namespace curavel\n')
 
         casi = [
@@ -564,10 +565,33 @@ class VerificaAree(unittest.TestCase):
             # the main archive's CLIENTI written through the caller's query, in a
             # function that reads the accounting archive through its own
             ("scrittura per una query ricevuta",
-             {uscita: testa + "void f(IBQuery &q, TTabXForm *t)\n{\n    IBQuery c(nullptr, t->IBDatabase5(), "
-                              "t->IBTransaction5());\n    c.SQL = {QStringLiteral(\"SELECT CODICE FROM CLIENTI\")};\n"
+             {uscita: testa + "void f(IBQuery &q, TTabXForm *t, IBTransaction *tr)\n{\n    IBQuery c(nullptr, "
+                              "t->IBDatabase5(), tr);\n    c.SQL = {QStringLiteral(\"SELECT CODICE FROM CLIENTI\")};\n"
                               "    q.SQL = {QStringLiteral(\"UPDATE CLIENTI SET NOTE=:NOTE\")};\n}\n}\n"},
              [f"src/document_output/OperazioniProva.cpp:{riga + 4}: UPDATE CLIENTI, tabella di patients"]),
+            # the context's shared transaction or kept statement taken by a file
+            # not listed, however reached; a window's query, transaction or
+            # connection left public, through a base class too
+            *[(f"consegna del contesto {nome}", {dati: testa + codice + "}\n"},
+               [f"src/agenda/OperazioniProva.cpp:{riga}: 1 transazioni o istruzioni prese dal contesto "
+                f"(ammessi 0; {riga} {come})"])
+              for nome, codice, come in [
+                  ("per chiamata", "void f(TTabXForm *t) { IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1()); }\n",
+                   "IBTransaction1"),
+                  ("per puntatore a membro",
+                   "void f(TTabXForm *t) { auto p = &TTabXForm::TransazioneUser; (void)(t->*p)(); }\n",
+                   "TransazioneUser"),
+                  ("istruzione tenuta",
+                   'void f(TTabXForm *t) { (void)t->IstruzioneTenuta("X", t->IBDatabase1(), nullptr); }\n',
+                   "IstruzioneTenuta")]],
+            *[(f"membro pubblico {nome}", {pannello: finestra(corpo)},
+               [f"src/agenda/PannelloProva.cpp:7: 1 membri pubblici di query, transazioni o connessioni "
+                f"(ammessi 0; 7 PannelloProva::{membro})"])
+              for nome, corpo, membro in [
+                  ("query", "    IBQuery *QueryProva = nullptr;\n", "QueryProva"),
+                  ("transazione", "    IBTransaction *Transazione2 = nullptr;\n", "Transazione2"),
+                  ("connessione per riferimento", "    IBDatabase &db;\n", "db"),
+                  ("schiera di query", "    IBQuery *righe[2] = {};\n", "righe")]],
         ]
         for nome, file, attesi in casi:
             with self.subTest(nome):
@@ -587,8 +611,14 @@ class VerificaAree(unittest.TestCase):
                           'double i(IBQuery &q)\n{\n    // curavel-importi: consenti (a chart\'s axis)\n'
                           '    return q.Fields(0).Value().toDouble();\n}\n'
                           'double l(const QString &t) { return QVariant(t).toDouble(); }\n}\n',
-            uscita: testa + "void f(TTabXForm *t)\n{\n    IBQuery q(nullptr, t->IBDatabase5(), t->IBTransaction5());\n"
+            uscita: testa + "void f(TTabXForm *t)\n{\n    IBTransaction tr(nullptr, t->IBDatabase5());\n"
+                            "    IBQuery q(nullptr, t->IBDatabase5(), &tr);\n"
                             "    q.SQL = {QStringLiteral(\"UPDATE CLIENTI SET NOTE=:NOTE\")};\n}\n}\n",
+            # a window's members private, a request's public: it hands a transaction on
+            pannello: ('#include <QWidget>\n#include "platform/IBDatabase.h"\nnamespace curavel {\n'
+                       'struct RichiestaProva {\n    IBTransaction *Transazione = nullptr;\n};\n'
+                       'class PannelloProva : public QWidget {\npublic:\n    int Righe = 0;\n'
+                       'private:\n    IBQuery *QueryProva = nullptr;\n};\n} // namespace curavel\n'),
         }
         rc, err = self.esegui(lambda a: [nuovo_file(os.path.join(a, *f), testo) for f, testo in pulito.items()])
         self.assertEqual(rc, 0, err)

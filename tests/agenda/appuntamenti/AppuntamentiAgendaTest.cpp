@@ -185,13 +185,13 @@ protected:
         copione->Modale("ColoriForm", [atteso, codice](QDialog *d) {
             auto *c = static_cast<TColoriForm *>(d);
             EXPECT_TRUE(c->ModalitaRitorno());
-            EXPECT_EQ(c->QueryColori->FieldByName("CODICE").AsString(), atteso);
+            EXPECT_EQ(Parte<IBQuery>(c, "QueryColori")->FieldByName("CODICE").AsString(), atteso);
             if (codice.isEmpty()) {
                 Parte<QPushButton>(c, "ButtonChiudiRicerche")->click();
                 return d->result();
             }
-            EXPECT_TRUE(c->QueryColori->Locate({"CODICE"}, {codice}));
-            c->GridColori->setCurrentIndex(c->SourceColori->index(c->QueryColori->RecNo() - 1, 1));
+            EXPECT_TRUE(Parte<IBQuery>(c, "QueryColori")->Locate({"CODICE"}, {codice}));
+            c->GridColori->setCurrentIndex(c->SourceColori->index(Parte<IBQuery>(c, "QueryColori")->RecNo() - 1, 1));
             Parte<QPushButton>(c, "ButtonRitorna")->click();
             return d->result();
         });
@@ -864,11 +864,11 @@ TEST_F(Appuntamenti, IlSelettoreDeiColori)
     EXPECT_EQ(c.SourceColori->data(c.SourceColori->index(2, 2)).toString(), "Giro visite");
     c.SettaPerRicerca("V");
     EXPECT_TRUE(c.ModalitaRitorno());
-    EXPECT_EQ(c.QueryColori->FieldByName("CODICE").AsString(), "V");
+    EXPECT_EQ(Parte<IBQuery>(c, "QueryColori")->FieldByName("CODICE").AsString(), "V");
     EXPECT_EQ(c.GridColori->currentIndex().row(), 2);
     // codes are case-sensitive; an unknown code leaves the position
     c.SettaPerRicerca("v");
-    EXPECT_EQ(c.QueryColori->FieldByName("CODICE").AsString(), "V");
+    EXPECT_EQ(Parte<IBQuery>(c, "QueryColori")->FieldByName("CODICE").AsString(), "V");
     EXPECT_EQ(NomeColore(8421376), "Verde Mare");
     EXPECT_EQ(NomeColore(1), QString());
 }

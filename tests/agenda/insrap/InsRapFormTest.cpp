@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "Parti.h"
 #include "agenda/InsRapForm.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/ModelloQuery.h"
@@ -269,7 +270,7 @@ TEST_F(InsRapTest, ProfiloSenzaCollegamento)
     ApriContesto();
     auto f = Apri("CODICEPRESTAZIONE", "2", "09:00");
     EXPECT_EQ(f->CodiceCollegamento(), "");
-    EXPECT_TRUE(f->QueryPrestazioni->Active());
+    EXPECT_TRUE(f->ModelloPrestazioni->Query()->Active());
     EXPECT_EQ(f->ModelloPrestazioni->rowCount(), 0);
     f->EditPrestaz->setText("VISITA");
     copione->Messaggio("Attenzione: codice prestazione inesistente.\r\nChiudo senza aggiornare?", mrYes);

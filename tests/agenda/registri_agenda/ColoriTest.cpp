@@ -122,7 +122,7 @@ TEST_F(Colori, NuovoCodice)
     EXPECT_EQ(campo("DESCRIZIONE", "a"), "Dell´Orto");
     EXPECT_EQ(campo("COLORE", "A"), "16776960");
     EXPECT_EQ(codiciLista(), QStringList({"A", "G", "R", "a"}));
-    EXPECT_EQ(f->QueryColori->FieldByName("CODICE").AsString(), "a");
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryColori")->FieldByName("CODICE").AsString(), "a");
     EXPECT_EQ(f->EditDecodColore1->text(), "Verde Mare");
 }
 
@@ -264,7 +264,7 @@ TEST_F(Colori, Eliminazione)
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM COLORI WHERE CODICE='G'"), 0);
     EXPECT_EQ(codiciLista(), QStringList({"A", "R"}));
-    EXPECT_EQ(f->QueryColori->FieldByName("CODICE").AsString(), "R");
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryColori")->FieldByName("CODICE").AsString(), "R");
 
     inst.SQLArchivio("DELETE FROM COLORI WHERE CODICE='R'");
     copione->Messaggio(AvvisoCancellato);
@@ -331,7 +331,7 @@ TEST_F(Colori, Selettore)
     f->SettaPerRicerca("R");
     EXPECT_TRUE(f->ModalitaRitorno());
     EXPECT_EQ(Parte<QStackedWidget>(f, "Notebook")->currentIndex(), 1);
-    EXPECT_EQ(f->QueryColori->FieldByName("CODICE").AsString(), "R");
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryColori")->FieldByName("CODICE").AsString(), "R");
     Parte<QPushButton>(f, "ButtonRitorna")->click();
     EXPECT_EQ(f->result(), int(mrOk));
     f->setResult(0);
@@ -341,7 +341,7 @@ TEST_F(Colori, Selettore)
     f.reset();
     f = std::make_unique<TColoriForm>(nullptr, contesto->CellaDataModule);
     f->SettaPerRicerca("r");
-    EXPECT_EQ(f->QueryColori->FieldByName("CODICE").AsString(), "A");
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryColori")->FieldByName("CODICE").AsString(), "A");
 }
 
 // The agenda's colour step: "a" and "A" are two colours, and the one picked is written.
@@ -360,7 +360,7 @@ TEST_F(Colori, ColoreDallAgenda)
     TAgendaForm agenda(nullptr, contesto->CellaDataModule);
     copione->Modale("ColoriForm", [](QDialog *d) {
         auto *c = static_cast<TColoriForm *>(d);
-        EXPECT_EQ(c->QueryColori->FieldByName("CODICE").AsString(), "A");
+        EXPECT_EQ(Parte<IBQuery>(c, "QueryColori")->FieldByName("CODICE").AsString(), "A");
         EXPECT_TRUE(c->Localizza("CODICE", "a"));
         Parte<QPushButton>(c, "ButtonRitorna")->click();
         return d->result();

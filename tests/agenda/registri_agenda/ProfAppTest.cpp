@@ -142,7 +142,7 @@ TEST_F(Profili, NuovoEMemorizza)
     EXPECT_EQ(campo("CLASSIFICAZIONE", "D'AMICO").toString(), "Fisioterapisti");
     EXPECT_EQ(campo("FISIOTERAPIA", "D'AMICO").toString(), "1");
     EXPECT_EQ(campo("CODICECOLLEGAMENTO", "D'AMICO").toString(), "ZZ´Z");
-    EXPECT_EQ(f->QueryProfApp->FieldByName("CODICE").AsString(), "D'AMICO");
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryProfApp")->FieldByName("CODICE").AsString(), "D'AMICO");
     EXPECT_TRUE(f->CheckFisioterapia1->isChecked());
 
     // every field emptied: NULL, and "0" for the flag
@@ -250,7 +250,7 @@ TEST_F(Profili, DecodificaRicercheEAggiornamento)
     su("VERDI");
     Parte<QPushButton>(f, "ButtonAggiorna")->click();
     EXPECT_EQ(codiciLista(), QStringList({"BLU", "NERI", "ROSSI", "VERDI"}));
-    EXPECT_EQ(f->QueryProfApp->FieldByName("CODICE").AsString(), "VERDI");
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryProfApp")->FieldByName("CODICE").AsString(), "VERDI");
 }
 
 // Opened from the professionals registry: on the first profile linked to the
@@ -261,7 +261,7 @@ TEST_F(Profili, ApriDaProfess)
     f->ApriDaProfess("P1");
     EXPECT_TRUE(f->ButtonEditaProfess->isHidden());
     EXPECT_TRUE(Parte<QPushButton>(f, "ButtonAggiorna")->isHidden());
-    EXPECT_EQ(f->QueryProfApp->FieldByName("CODICE").AsString(), "ROSSI");
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryProfApp")->FieldByName("CODICE").AsString(), "ROSSI");
 
     copione->Messaggio("Vuoi creare il profilo agenda per il professionista?", mrNo);
     f->ApriDaProfess("P2");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "Parti.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "platform/IBDatabase.h"
@@ -36,7 +37,7 @@ protected:
     QStringList codici(TRicCodForm *f)
     {
         QStringList l;
-        if (!f->QueryRicCod->Active())
+        if (!Parte<IBQuery>(f, "QueryRicCod")->Active())
             return l;
         TModelloQuery *m = f->GridRicCod->Modello();
         while (m->canFetchMore({}))
@@ -65,7 +66,7 @@ TEST_F(RicCod, ElencoSecondoIlNominativo)
 
     // quick typing: one query, after the last key
     QTest::keyClicks(f->EditNominativo, "ros");
-    EXPECT_FALSE(f->QueryRicCod->Active());
+    EXPECT_FALSE(Parte<IBQuery>(f, "QueryRicCod")->Active());
     EXPECT_TRUE(f->TimerRicCod->isActive());
     FaiScattareFinoAllaQuiete(f->TimerRicCod);
     EXPECT_EQ(codici(f), QStringList({"0000001", "0000002", "0000003"}));

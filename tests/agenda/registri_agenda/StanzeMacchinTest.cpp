@@ -259,7 +259,7 @@ TEST_F(Macchine, PrestazioniCollegate)
     // two quick moves: the list is closed and reloaded once, after the pause
     ASSERT_TRUE(f->Localizza("CODICE", 2));
     ASSERT_TRUE(f->Localizza("CODICE", 1));
-    EXPECT_FALSE(f->QueryPrestazioni->Active());
+    EXPECT_FALSE(Parte<IBQuery>(f, "QueryPrestazioni")->Active());
     EXPECT_TRUE(f->TimerPrestazioni->isActive());
     FaiScattareFinoAllaQuiete(f->TimerPrestazioni);
     EXPECT_EQ(collegate(), QStringList({"ECO", "OLD"}));
@@ -268,7 +268,7 @@ TEST_F(Macchine, PrestazioniCollegate)
     f->ButtonNuovaPrestazione->click();
     EXPECT_EQ(collegate(), QStringList({"ECO", "OLD", "TEC"}));
     EXPECT_TRUE(torvik->Richiesta(0).contains("PRESTSTD"));
-    EXPECT_EQ(f->QueryPrestazioni->FieldByName("CODICEPRESTAZIONE").AsString(), "TEC");
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryPrestazioni")->FieldByName("CODICEPRESTAZIONE").AsString(), "TEC");
     copione->Messaggio("Attenzione: la prestazione scelta è già collegata alla macchina corrente");
     f->ButtonNuovaPrestazione->click();
     VerificaCopione();
@@ -279,7 +279,7 @@ TEST_F(Macchine, PrestazioniCollegate)
     EXPECT_EQ(conta("SELECT * FROM MACPRES WHERE CODICEMACCHINA=1"), 3);
 
     f->GridPrestazioni->setCurrentIndex(f->GridPrestazioni->Modello()->index(1, 0));
-    f->QueryPrestazioni->MoveTo(1);
+    Parte<IBQuery>(f, "QueryPrestazioni")->MoveTo(1);
     copione->Messaggio("Eliminare il record selezionato?", mrYes);
     f->ButtonEliminaPrestazione->click();
     VerificaCopione();

@@ -130,7 +130,7 @@ TEST_F(SettB, SettimanaCostruitaEPortataInAgenda)
     // F3: as the last time, in its room
     tasto(Qt::Key_F3);
     EXPECT_EQ(modello("ROSSI", "LUN").last(), "10:00/1/NULL");
-    EXPECT_EQ(f->QueryGiorno->FieldByName("ORA").AsTime(), QTime(10, 0));
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryGiorno")->FieldByName("ORA").AsTime(), QTime(10, 0));
     // Tuesday: "N&uovo + 1" on an empty day starts at OraInizioDefault in the chosen room
     f->ButtonGiornoSucc->click();
     EXPECT_EQ(f->GiornoCorrente(), "MAR");
@@ -226,7 +226,7 @@ TEST_F(SettB, NuoviOrariEControlli)
     // F5 on the new time, then F3 carries its colour
     copione->Modale("ColoriForm", [](QDialog *d) {
         auto *c = static_cast<TColoriForm *>(d);
-        c->QueryColori->Locate({"CODICE"}, {"R"});
+        Parte<IBQuery>(c, "QueryColori")->Locate({"CODICE"}, {"R"});
         Parte<QPushButton>(c, "ButtonRitorna")->click();
         return d->result();
     });
@@ -255,7 +255,7 @@ TEST_F(SettB, EliminaEAzzera)
     VerificaCopione();
     EXPECT_EQ(modello("ROSSI", "LUN"), QStringList({"09:00/1/NULL", "10:00/1/NULL"}));
     // the cursor stays on the row that took the deleted one's place
-    EXPECT_EQ(f->QueryGiorno->FieldByName("ORA").AsTime(), QTime(10, 0));
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryGiorno")->FieldByName("ORA").AsTime(), QTime(10, 0));
 
     // the weekday buttons stop at the ends
     f->ButtonGiornoPrec->click();
@@ -310,13 +310,13 @@ TEST_F(SettB, StanzaColoreEOrario)
     tasto(Qt::Key_F4);
     VerificaCopione();
     EXPECT_EQ(modello("ROSSI", "LUN").first(), "09:00/12/NULL");
-    EXPECT_EQ(f->QueryGiorno->FieldByName("CODICESTANZA").AsInteger(), 12);
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryGiorno")->FieldByName("CODICESTANZA").AsInteger(), 12);
 
     // F5: the colour chosen in the colours registry
     copione->Modale("ColoriForm", [](QDialog *d) {
         auto *c = static_cast<TColoriForm *>(d);
         EXPECT_TRUE(c->ModalitaRitorno());
-        c->QueryColori->Locate({"CODICE"}, {"R"});
+        Parte<IBQuery>(c, "QueryColori")->Locate({"CODICE"}, {"R"});
         Parte<QPushButton>(c, "ButtonRitorna")->click();
         return d->result();
     });
@@ -355,7 +355,7 @@ TEST_F(SettB, StanzaColoreEOrario)
     riga(1); // 09:30 room 2
     tasto(Qt::Key_F8);
     EXPECT_TRUE(modello("ROSSI", "LUN").contains("09:31/2/NULL"));
-    EXPECT_EQ(f->QueryGiorno->FieldByName("ORA").AsTime(), QTime(9, 31));
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryGiorno")->FieldByName("ORA").AsTime(), QTime(9, 31));
     tasto(Qt::Key_F9);
     copione->Messaggio("L'orario 09:29 è già presente per la stanza 2", mrOk);
     inst.SQLArchivio("INSERT INTO SETTB VALUES ('ROSSI', 'LUN', '09:29', 2, NULL)");

@@ -104,17 +104,18 @@ TEST_F(CollegamentoPiano, CollegaRifiutaEScollega)
         EXPECT_TRUE(f->PianoCollegato().isEmpty());
         // the lines come only after the pause
         scegli(f, "1");
-        EXPECT_FALSE(f->QueryPrestazioni->Active());
+        IBQuery *prestazioni = Parte<IBQuery>(f, "QueryPrestazioni");
+        EXPECT_FALSE(prestazioni->Active());
         EXPECT_TRUE(FaiScattare(f->TimerPrestazioni));
-        EXPECT_TRUE(f->QueryPrestazioni->Active());
-        EXPECT_EQ(f->QueryPrestazioni->RecordCount(), 2);
-        f->QueryPrestazioni->First();
-        EXPECT_EQ(f->QueryPrestazioni->FieldByName("NOME_PROF").AsString(), "Palestra");
-        EXPECT_EQ(f->QueryPrestazioni->FieldByName("IMPORTO").AsImporto(), Importo::DaInteri(30));
-        EXPECT_EQ(f->QueryPrestazioni->FieldByName("APPUNTAMENTO").AsString(), "NO");
-        f->QueryPrestazioni->Next();
-        EXPECT_EQ(f->QueryPrestazioni->FieldByName("IMPORTO").AsImporto(), Importo::DaInteri(12));
-        EXPECT_EQ(f->QueryPrestazioni->FieldByName("APPUNTAMENTO").AsString(), "SI");
+        EXPECT_TRUE(prestazioni->Active());
+        EXPECT_EQ(prestazioni->RecordCount(), 2);
+        prestazioni->First();
+        EXPECT_EQ(prestazioni->FieldByName("NOME_PROF").AsString(), "Palestra");
+        EXPECT_EQ(prestazioni->FieldByName("IMPORTO").AsImporto(), Importo::DaInteri(30));
+        EXPECT_EQ(prestazioni->FieldByName("APPUNTAMENTO").AsString(), "NO");
+        prestazioni->Next();
+        EXPECT_EQ(prestazioni->FieldByName("IMPORTO").AsImporto(), Importo::DaInteri(12));
+        EXPECT_EQ(prestazioni->FieldByName("APPUNTAMENTO").AsString(), "SI");
         {
             TModelloQuery *m = f->GridPrestazioni->Modello();
             const int ora = m->ColonnaPerNome("ORA");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "Parti.h"
 #include "clinical/ApritoriClinica4.h"
 #include "clinical/AssPrestazConsForm.h"
 #include "documents/FinestreDocumento.h"
@@ -110,8 +111,8 @@ TEST_F(PrestazioniConsigliate, ArchivioProprioAutomaticheEManuali)
     ASSERT_TRUE(dm->TabX()->SettaValoreTabX("ArchivioPrestazConsigliate", consigliate, false));
     apri("30", 0, [this](TAssPrestazConsForm *f) {
         EXPECT_EQ(f->PrestazioniConsigliate(), 4);
-        EXPECT_EQ(f->QueryPrestazFT->RecordCount(), 2) << "the document and its internal document";
-        EXPECT_EQ(f->QueryPrestazCons->Database(), dm->TabX()->IBDatabase3());
+        EXPECT_EQ(Parte<IBQuery>(f, "QueryPrestazFT")->RecordCount(), 2) << "the document and its internal document";
+        EXPECT_EQ(Parte<IBQuery>(f, "QueryPrestazCons")->Database(), dm->TabX()->IBDatabase3());
         EXPECT_EQ(dm->TabX()->IBDatabase3()->DatabaseName, consigliate);
         if (f->MemTabAss.size() != 3u) {
             ADD_FAILURE() << f->MemTabAss.size();

@@ -23,6 +23,7 @@
 #include "foundation/Avvio.h"
 #include "foundation/BloccoRiga.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/ModelloQuery.h"
 #include "foundation/TabXForm.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
@@ -422,7 +423,7 @@ TEST_P(AnteprimaVecchia, EliminazioneInBloccoDiceLaRigaComeOra)
 {
     TStAppPForm w(nullptr, contesto->CellaDataModule, "0000007", QDate(2024, 3, 1), QDate(2024, 3, 31));
     w.show();
-    ASSERT_EQ(w.QueryAnteprima->RecordCount(), 1);
+    ASSERT_EQ(w.SourceAnteprima->Query()->RecordCount(), 1);
     cambia();
     copione->Modale("ElAppInBloccoForm", [](QDialog *d) {
         d->findChild<QLineEdit *>("EditPassword")->setText("Segreta1");
@@ -435,8 +436,8 @@ TEST_P(AnteprimaVecchia, EliminazioneInBloccoDiceLaRigaComeOra)
     EXPECT_TRUE(w.isVisible());
     verificaRiga();
     // the preview read again, as the warning says
-    ASSERT_TRUE(w.QueryAnteprima->Active());
-    EXPECT_EQ(w.QueryAnteprima->RecordCount(), GetParam().anteprimaDopo);
+    ASSERT_TRUE(w.SourceAnteprima->Query()->Active());
+    EXPECT_EQ(w.SourceAnteprima->Query()->RecordCount(), GetParam().anteprimaDopo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rilette, AnteprimaVecchia, ::testing::ValuesIn(kRilette),

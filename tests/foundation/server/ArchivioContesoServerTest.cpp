@@ -302,7 +302,7 @@ TEST_F(ArchivioConteso, MacchineDopoIlCollegamentoPerso)
         f.show(); // a hidden window's commands say nothing
         ASSERT_TRUE(f.Localizza("CODICE", 1));
         f.ApriPrestazioni();
-        ASSERT_EQ(f.QueryPrestazioni->FieldByName("CODICEPRESTAZIONE").AsString(), "ECO");
+        ASSERT_EQ(Parte<IBQuery>(f, "QueryPrestazioni")->FieldByName("CODICEPRESTAZIONE").AsString(), "ECO");
 
         ASSERT_TRUE(FermaServer(proprio));
         proprio = AvviaServer(cartella.path(), PasswordAmministratore(), QCoreApplication::applicationPid(),

@@ -344,14 +344,14 @@ TEST_F(EditazioneConcorrente, FinestraSulContestoDelChiamanteLeggeIlCommittatoOr
         TClientiForm f(nullptr, chiamante.CellaDataModule);
         f.SettaPerModalitaEsterna("0000009");
         ASSERT_EQ(f.CodiceRiga(), "0000009");
-        EXPECT_EQ(f.QueryClienti->FieldByName("RAGSOC").AsString(), "VERDI NUOVA");
+        EXPECT_EQ(Parte<IBQuery>(f, "QueryClienti")->FieldByName("RAGSOC").AsString(), "VERDI NUOVA");
         ASSERT_TRUE(f.Localizza("0000002"));
-        EXPECT_EQ(f.QueryClienti->FieldByName("INDIRIZZO").AsString(), "VIA CAMBIATA");
+        EXPECT_EQ(Parte<IBQuery>(f, "QueryClienti")->FieldByName("INDIRIZZO").AsString(), "VIA CAMBIATA");
         // saved after the window opened: its refresh shows it
         salvaAltrove("UPDATE CLIENTI SET INDIRIZZO='VIA ULTIMA' WHERE CODICE='0000002'");
         f.Aggiorna();
         EXPECT_EQ(f.CodiceRiga(), "0000002");
-        EXPECT_EQ(f.QueryClienti->FieldByName("INDIRIZZO").AsString(), "VIA ULTIMA");
+        EXPECT_EQ(Parte<IBQuery>(f, "QueryClienti")->FieldByName("INDIRIZZO").AsString(), "VIA ULTIMA");
         // and so does the edit, once its lock is taken
         salvaAltrove("UPDATE CLIENTI SET INDIRIZZO='VIA DELL´EDIT' WHERE CODICE='0000002'");
         f.FrameClientiPagina1Edit1_1->ButtonEdita->click();
@@ -611,7 +611,7 @@ TEST_F(EditazioneConcorrente, RicercaMostraIlClienteAggiuntoAltrove)
     clic(clienti->FrameClientiPagina1Edit1_1->ButtonRicerche);
     VerificaCopione();
     EXPECT_EQ(clienti->CodiceRiga(), "0000009");
-    EXPECT_EQ(clienti->QueryClienti->FieldByName("INDIRIZZO").AsString(), "VIA NUOVA");
+    EXPECT_EQ(Parte<IBQuery>(clienti, "QueryClienti")->FieldByName("INDIRIZZO").AsString(), "VIA NUOVA");
     chiudi(f);
 }
 

@@ -165,7 +165,7 @@ protected:
     QStringList lista()
     {
         QStringList r;
-        IBQuery *q = f->QueryInviaRichiami;
+        IBQuery *q = Parte<IBQuery>(f, "QueryInviaRichiami");
         if (!q->Active())
             return r;
         for (int i = 0; i < f->GridInviaRichiami->model()->rowCount(); ++i) {
@@ -177,7 +177,7 @@ protected:
     // The row of the recall made current, then F3 released on the grid.
     void f3(const QString &id)
     {
-        IBQuery *q = f->QueryInviaRichiami;
+        IBQuery *q = Parte<IBQuery>(f, "QueryInviaRichiami");
         ASSERT_TRUE(q->Locate({"ID"}, {id.toLongLong()}));
         f->GridInviaRichiami->setCurrentIndex(f->GridInviaRichiami->model()->index(q->RecNo() - 1, 0));
         QKeyEvent k(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier);
@@ -384,7 +384,7 @@ TEST_F(Invio, SMS)
     EXPECT_EQ(lista(), QStringList{"4"});
     EXPECT_TRUE(f->RichiamiSelezionati().isEmpty());
     ASSERT_TRUE(f->Localizza("ID", qint64(1)));
-    EXPECT_EQ(f->QueryRichiami->FieldByName("STATUS").AsString(), "SEGNALATO");
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryRichiami")->FieldByName("STATUS").AsString(), "SEGNALATO");
 }
 
 // The e-mails through the server's LOGIN, the login pair or the account's;

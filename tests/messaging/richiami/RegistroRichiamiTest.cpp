@@ -331,8 +331,9 @@ TEST_F(Registro, Ricerche)
     apri();
     const auto trovati = [&] {
         QStringList r;
-        for (f->QueryRichiami->First(); !f->QueryRichiami->Eof(); f->QueryRichiami->Next())
-            r << f->QueryRichiami->FieldByName("ID").AsString();
+        IBQuery *richiami = Parte<IBQuery>(f, "QueryRichiami");
+        for (richiami->First(); !richiami->Eof(); richiami->Next())
+            r << richiami->FieldByName("ID").AsString();
         r.sort();
         return r;
     };

@@ -21,6 +21,7 @@
 #include "../ribaltamento/DueDitte.h"
 #include "ContabilitaParadox.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "agenda/InsRapForm.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"
@@ -99,6 +100,11 @@ protected:
     void apri(int utente = 1)
     {
         ApriContesto(utente);
+        mostra();
+    }
+    // The window on the context already open, a caller's.
+    void mostra()
+    {
         f = std::make_unique<TClientiForm>(nullptr, contesto->CellaDataModule);
         f->show();
         f->activateWindow();
@@ -815,11 +821,12 @@ TEST_F(Registro, VoceConAggiornamento)
     EXPECT_TRUE(v->AperturaAutonoma);
     ASSERT_TRUE(v->FrameClientiPagina1Edit1_1->ButtonAggRete->isVisible());
     // another workstation's new client shows after the refresh
+    IBQuery *lista = Parte<IBQuery>(v, "QueryClienti");
     auto nellaLista = [&] {
-        v->QueryClienti->RecordCount();
-        const int f = v->QueryClienti->IndiceCampo("CODICE");
-        for (int r = 0; r < v->QueryClienti->FetchedCount(); ++r)
-            if (v->QueryClienti->ValoreRiga(r, f).toString() == "0000009")
+        lista->RecordCount();
+        const int f = lista->IndiceCampo("CODICE");
+        for (int r = 0; r < lista->FetchedCount(); ++r)
+            if (lista->ValoreRiga(r, f).toString() == "0000009")
                 return true;
         return false;
     };
@@ -834,21 +841,43 @@ TEST_F(Registro, VoceConAggiornamento)
     EXPECT_EQ(TFormCuravel::Vive(), prima);
 }
 
-// An archive from before the name columns gets them, once.
+// An archive from before the name columns gets them, once, and the caller
+// whose context the window opens on keeps its open list and its snapshot.
 TEST_F(Registro, ColonneNomeAggiunte)
 {
     // an archive from before the light card: neither the columns nor the trigger that reads them
     inst.SQLArchivio("DROP TRIGGER CLIENTI_BU");
     inst.SQLArchivio("ALTER TABLE CLIENTI DROP COGNOME");
     inst.SQLArchivio("ALTER TABLE CLIENTI DROP NOME");
-    copione->Messaggio("Campo COGNOME mancante. Verrà aggiunto ora")
-        .Messaggio("Campo NOME mancante. Verrà aggiunto ora");
-    apri();
-    VerificaCopione();
+    ApriContesto();
+    {
+        IBTransaction *delChiamante = dm->TabX()->IBTransaction1();
+        delChiamante->Assicura();
+        IBQuery lista(nullptr, dm->TabX()->IBDatabase1(), delChiamante);
+        lista.SQL = {"SELECT CODICE FROM CLIENTI ORDER BY CODICE"};
+        lista.Open();
+        auto nelloScatto = [&] {
+            IBQuery q(nullptr, dm->TabX()->IBDatabase1(), delChiamante);
+            q.SQL = {"SELECT COUNT(*) FROM CLIENTI"};
+            q.Open();
+            return q.Fields(0).AsInteger();
+        };
+        ASSERT_EQ(nelloScatto(), 3);
+        // another workstation's client, committed after the caller's snapshot began
+        inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('0000009', 'NUOVO ALTROVE')");
+        copione->Messaggio("Campo COGNOME mancante. Verrà aggiunto ora")
+            .Messaggio("Campo NOME mancante. Verrà aggiunto ora");
+        mostra();
+        VerificaCopione();
+        EXPECT_TRUE(lista.Active());
+        EXPECT_EQ(lista.FieldByName("CODICE").AsString(), "0000001");
+        EXPECT_EQ(nelloScatto(), 3);
+        lista.Close();
+    }
     EXPECT_EQ(conta("SELECT * FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='CLIENTI' AND "
                     "RDB$FIELD_NAME IN ('COGNOME','NOME')"),
               2);
-    EXPECT_GE(f->QueryClienti->IndiceCampo("COGNOME"), 0);
+    EXPECT_GE(Parte<IBQuery>(f, "QueryClienti")->IndiceCampo("COGNOME"), 0);
     ASSERT_TRUE(f->Localizza("0000001"));
     clic(f1()->ButtonEdita);
     clic(f2()->ButtonMemorizza);

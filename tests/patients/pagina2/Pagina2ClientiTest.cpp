@@ -52,7 +52,7 @@ struct Ospite : QDialog {
         query = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
         query->SQL = {"SELECT * FROM CLIENTI ORDER BY CODICE"};
         pagina = new TPagina2Clienti(this, dm);
-        pagina->SourceClienti = query;
+        pagina->SettaSorgenteClienti(query);
         auto *h = new QHBoxLayout(this);
         h->addWidget(pagina);
         connect(pagina, &TPagina2Clienti::Aperta, this, [this] { ++aperture; });

@@ -55,8 +55,8 @@ struct Ospite : QDialog {
         griglia->setModel(modello);
         f1 = new TFrameClientiPagina1Edit1(this, dm);
         f2 = new TFrameClientiPagina1Edit2(this, dm);
-        f1->SourceClienti = query;
-        f2->SourceClienti = query;
+        f1->SettaSorgenteClienti(query);
+        f2->SettaSorgenteClienti(query);
         auto *h = new QHBoxLayout(this);
         h->addWidget(griglia);
         h->addWidget(f1);

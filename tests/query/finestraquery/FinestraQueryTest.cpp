@@ -737,7 +737,7 @@ TEST_F(Chiamanti, F8DalRegistroClientiLasciaListaELock)
     TClientiForm c(nullptr, contesto->CellaDataModule);
     c.show();
     ASSERT_TRUE(c.Localizza("0000002"));
-    IBQuery *q = c.QueryClienti;
+    IBQuery *q = Parte<IBQuery>(c, "QueryClienti");
     const int posizione = q->RecNo();
     IBTransaction *tr = q->Transaction();
     // the caller holds the row as an edit does

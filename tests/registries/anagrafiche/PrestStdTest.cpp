@@ -120,7 +120,7 @@ TEST_F(Prestazioni, NuovoEMemorizza)
     copione->Input("Inserimento codice", "ECG").Messaggio(AvvisoEsistente);
     Parte<QPushButton>(f, "ButtonNuovo")->click();
     VerificaCopione();
-    EXPECT_EQ(f->QueryPrestStd->FieldByName("CODICEPRESTAZIONE").AsString(), "ECG");
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryPrestStd")->FieldByName("CODICEPRESTAZIONE").AsString(), "ECG");
     EXPECT_EQ(conta("SELECT * FROM PRESTSTD"), 2);
     copione->Input("Inserimento codice", "ABCDEFGHIJK")
         .Messaggio("Attenzione: il codice prestazione non deve superare i 10 caratteri di lunghezza");
@@ -389,7 +389,7 @@ TEST_F(Prestazioni, Duplica)
     copione->Input("Nuovo codice", "VIS'2").Messaggio("Duplicazione effettuata");
     f->ButtonDuplica->click();
     VerificaCopione();
-    EXPECT_EQ(f->QueryPrestStd->FieldByName("CODICEPRESTAZIONE").AsString(), "VIS´2");
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryPrestStd")->FieldByName("CODICEPRESTAZIONE").AsString(), "VIS´2");
     EXPECT_EQ(campo("DESCRIZIONEPRESTAZIONE", "VIS´2").toString(), "Visita ortopedica");
     EXPECT_EQ(campo("DATAULTIMOAGGIORNAMENTO", "VIS´2").toDate(), QDate(2024, 3, 5));
     EXPECT_DOUBLE_EQ(campo("PREZZO3", "VIS´2").toDouble(), 40);

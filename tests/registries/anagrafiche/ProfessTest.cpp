@@ -181,7 +181,7 @@ TEST_F(Professionisti, NuovoEMemorizza)
     EXPECT_EQ(campo("TRAGSOC", "ABCDEFGHIJ").toString(), "1");
     EXPECT_EQ(campo("TTELFAX", "ABCDEFGHIJ").toString(), "1");
     EXPECT_EQ(campo("TTITOLO", "ABCDEFGHIJ").toString(), "0");
-    EXPECT_EQ(f->QueryProfess->FieldByName("CODICE").AsString(), "ABCDEFGHIJ");
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryProfess")->FieldByName("CODICE").AsString(), "ABCDEFGHIJ");
     EXPECT_EQ(f->EditRagSoc1->text(), "D´ANGELO PAOLO");
     EXPECT_TRUE(f->FlagTimbro1[1]->isChecked());
     EXPECT_FALSE(f->FlagTimbro1[0]->isChecked());

@@ -147,7 +147,7 @@ TEST_F(Persone, NuovoCodiceNelDialogo)
     EXPECT_EQ(campo("NOTE", "7").toString(), "Riceve l´ultimo\nmartedì");
     EXPECT_TRUE(campo("INDIRIZZO", "7").isNull());
     EXPECT_TRUE(campo("TELEFONO", "7").isNull());
-    EXPECT_EQ(f->QueryPersone->FieldByName("CODICE").AsString(), "7");
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryPersone")->FieldByName("CODICE").AsString(), "7");
     EXPECT_EQ(f->EditDataNascita1->text(), "02/03/1961");
     EXPECT_EQ(f->MemoNote1->toPlainText(), "Riceve l´ultimo\nmartedì");
 
@@ -426,7 +426,7 @@ TEST_F(Persone, Ricerche)
     EXPECT_EQ(f->EditRagSoc1->text(), "BORTOLAN GIORGIO");
     Parte<QPushButton>(f, "ButtonAnnullaSelezBarra")->click();
     EXPECT_EQ(codiciLista(), QStringList({"0001", "0002", "0003", "0004"}));
-    EXPECT_EQ(f->QueryPersone->FieldByName("CODICE").AsString(), "0003");
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryPersone")->FieldByName("CODICE").AsString(), "0003");
     EXPECT_FALSE(Parte<QWidget>(f, "PanelSelezione")->isVisibleTo(f.get()));
 }
 

@@ -11,6 +11,7 @@
 
 #include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "foundation/EditData.h"
 #include "foundation/FormCuravel.h"
 #include "foundation/InfoElabForm.h"
@@ -84,7 +85,7 @@ protected:
     QStringList righeAnteprima()
     {
         QStringList r;
-        IBQuery *q = f->QueryAnteprima;
+        IBQuery *q = Parte<IBQuery>(f, "QueryAnteprima");
         const int data = q->IndiceCampo("DATA"), prof = q->IndiceCampo("CODICEPROFESSIONISTA"),
                   op = q->IndiceCampo("OPERAZIONE");
         const int n = q->RecordCount();
@@ -128,7 +129,7 @@ TEST_F(RicAgeDaSto, AnteprimaDelProfessionista)
     storia("NUOVO", 1, "P1", "11:00");
     ASSERT_NE(apri(), nullptr);
     anteprima({"Specificare un professionista collegato all'agenda"});
-    EXPECT_FALSE(f->QueryAnteprima->Active());
+    EXPECT_FALSE(Parte<IBQuery>(f, "QueryAnteprima")->Active());
     f->EditProfessionista->setText("P9");
     anteprima({"Specificare un professionista collegato all'agenda esistente"});
 

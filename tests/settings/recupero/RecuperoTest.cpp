@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "Parti.h"
 #include "foundation/EditData.h"
 #include "settings/SincroDatiForm.h"
 
@@ -234,7 +235,7 @@ TEST_F(Recupero, RiferimentoMemorizzatoCambiaSoloConUnaSceltaRiuscita)
     ASSERT_TRUE(QFile::rename(via, rif));
 
     ASSERT_NE(apri(), nullptr);
-    EXPECT_TRUE(f->DatabaseRif->Connected());
+    EXPECT_TRUE(Parte<IBDatabase>(f, "DatabaseRif")->Connected());
     copione
         ->Modale("DialogDatabaseRif",
                  [rotto](QDialog *d) {
@@ -250,7 +251,7 @@ TEST_F(Recupero, RiferimentoMemorizzatoCambiaSoloConUnaSceltaRiuscita)
 
     ASSERT_NE(apri(), nullptr);
     scegli(nuovo);
-    EXPECT_TRUE(f->DatabaseRif->Connected());
+    EXPECT_TRUE(Parte<IBDatabase>(f, "DatabaseRif")->Connected());
     chiudi();
     EXPECT_EQ(memorizzato(), nuovo);
     VerificaCopione();
@@ -268,7 +269,7 @@ TEST_F(Recupero, SceltaAiutoEStati)
     scegli(rif);
     VerificaCopione();
     EXPECT_EQ(f->EditDatabaseRif->text(), rif);
-    EXPECT_TRUE(f->DatabaseRif->Connected());
+    EXPECT_TRUE(Parte<IBDatabase>(f, "DatabaseRif")->Connected());
 
     copione->MessaggioCon("Elaborazione di recupero dati\r\rQuesta elaborazione controlla le modifiche avvenute nel "
                           "database di riferimento a partire da data e ora impostate.\rLe tabelle considerate sono:\r"
@@ -312,7 +313,7 @@ TEST_F(Recupero, SceltaAiutoEStati)
     EXPECT_EQ(valoreUff("SELECT TESTO FROM TABX WHERE NOME='DatabaseRifSincroDati'").toString(), rif);
     ASSERT_NE(apri(), nullptr);
     EXPECT_EQ(f->EditDatabaseRif->text(), rif);
-    EXPECT_TRUE(f->DatabaseRif->Connected());
+    EXPECT_TRUE(Parte<IBDatabase>(f, "DatabaseRif")->Connected());
 }
 
 // One, two, five or six phases, by the two boxes, each announced in turn.
