@@ -21,6 +21,7 @@
 #include "patients/ClientiBrimo.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
+#include "platform/IniFile.h"
 #include "platform/Paradox.h"
 
 namespace curavel {
@@ -254,7 +255,7 @@ bool TRegBrimoForm::RegolarizzaAnomalie()
     TTabXForm *t = TabX();
     IBTransaction *tr = t->IBTransaction1();
     IBQuery q(nullptr, t->IBDatabase1(), tr);
-    q.CartellaErrore = t->GetV(ChiaveContesto::BinDir);
+    q.CartellaErrore = CartellaLavoroPropria(t->GetV(ChiaveContesto::BinDir)); // the bin folder may be shared
     PreparaScritturaBrimo(q, true);
     std::optional<GuardiaScrittura> g;
     bool esito = true;

@@ -20,6 +20,7 @@
 #include "patients/ClientiBrimo.h"
 #include "platform/Dialoghi.h"
 #include "platform/IBDatabase.h"
+#include "platform/IniFile.h"
 #include "platform/Paradox.h"
 
 namespace curavel {
@@ -211,7 +212,7 @@ void TSincCliForm::RiversaBufferClienti()
     TTabXForm *t = TabX();
     IBTransaction *tr = t->IBTransaction1();
     IBQuery q(nullptr, t->IBDatabase1(), tr);
-    q.CartellaErrore = t->GetV(ChiaveContesto::BinDir);
+    q.CartellaErrore = CartellaLavoroPropria(t->GetV(ChiaveContesto::BinDir)); // the bin folder may be shared
     PreparaScritturaBrimo(q, false);
     // every stop undoes the run: nothing of it stays pending
     try {

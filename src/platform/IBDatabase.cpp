@@ -1024,6 +1024,9 @@ QString letterale(const QVariant &v)
 // only, and a link or a file shared under another name is never written.
 void scriviErrore(const QString &testo, const QString &cartella)
 {
+    // the account's own folder may not be made yet
+    if (!cartella.isEmpty())
+        QDir().mkpath(cartella);
     const QString percorso =
         cartella.isEmpty() ? QStringLiteral("Errore.sql") : QDir(cartella).filePath(QStringLiteral("Errore.sql"));
     const int fd = ::open(QFile::encodeName(percorso).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
