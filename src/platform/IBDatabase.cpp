@@ -254,7 +254,8 @@ QString testoCartellaBlocchi(const QString &cartella)
 // error output. Answers whether a window showed it.
 bool avvisa(const QString &testo)
 {
-    if (CopioneDialoghi::Attivo() || (QCoreApplication::instance() && QCoreApplication::instance()->inherits("QApplication"))) {
+    if (CopioneDialoghi::Attivo() ||
+        (QCoreApplication::instance() && QCoreApplication::instance()->inherits("QApplication"))) {
         MessageDlg(testo, TipoMsg::Error, mbOK);
         return true;
     }
