@@ -35,10 +35,10 @@ function(caso nome atteso testo)
 endfunction()
 
 caso(pulito "" [[void f() { QString s; }]])
-caso(dialogo "QDialog: No such file" [[
+caso(dialogo "QDialog(: No such file|' file not found)" [[
 #include <QDialog>
 void f() { QDialog d; d.exec(); }]])
-caso(avanzamento "QProgressDialog: No such file" [[
+caso(avanzamento "QProgressDialog(: No such file|' file not found)" [[
 #include <QProgressDialog>
 void f() { QProgressDialog p; p.exec(); }]])
 caso(dialogo_per_modulo "qui non entra QtWidgets" [[
