@@ -63,9 +63,13 @@ set(CURAVEL_INCLUSI_QT ${CMAKE_CURRENT_LIST_DIR}/InclusiQt.h)
 set(CURAVEL_LIVELLO_DEBUG -g1 CACHE STRING "Debug info of RelWithDebInfo builds (-g1, -g, ...)")
 
 # Our settings for a target: warnings, the forced include, the debug info.
+# A target on Qt Core alone (a second argument ON) has no forced include:
+# its files include what they use.
 function(curavel_impostazioni target)
-  target_compile_options(${target} PRIVATE ${CURAVEL_AVVISI} -include ${CURAVEL_INCLUSI_QT}
-                         $<$<CONFIG:RelWithDebInfo>:${CURAVEL_LIVELLO_DEBUG}>)
+  target_compile_options(${target} PRIVATE ${CURAVEL_AVVISI} $<$<CONFIG:RelWithDebInfo>:${CURAVEL_LIVELLO_DEBUG}>)
+  if(ARGC LESS 2 OR NOT ARGV1)
+    target_compile_options(${target} PRIVATE -include ${CURAVEL_INCLUSI_QT})
+  endif()
   # The target's moc file is often empty: the forced include would be its
   # whole cost.
   get_target_property(_cartella ${target} BINARY_DIR)

@@ -3,6 +3,7 @@
 #include "agenda/DialoghiSchede.h"
 #include "agenda/EditazioneRapida.h"
 #include "agenda/MarcheAgenda.h"
+#include "agenda/OperazioniAgenda.h"
 #include "agenda/RigheAgenda.h"
 
 #include <QAction>

@@ -103,14 +103,6 @@ QString DescrizioneProfApp(TDataModuleCuravelF *dm, const QString &codice)
         .value_or(QString());
 }
 
-QString CodiceDaVoce(const QString &voce)
-{
-    QString c = voce;
-    if (c.size() >= 2 && c.startsWith(QLatin1Char('\'')) && c.endsWith(QLatin1Char('\'')))
-        c = c.mid(1, c.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-    return ApostrofoInAcuto(c);
-}
-
 // ---------------------------------------------------------------- TSelData1Form
 
 TSelData1Form::TSelData1Form(QWidget *owner) : QDialog(owner)

@@ -177,11 +177,6 @@ private:
 // A PROFAPP description; empty when the code is empty or unknown.
 QString DescrizioneProfApp(TDataModuleCuravelF *dm, const QString &codice);
 
-// The code an item of a list names, as it is stored: the item's apostrophes
-// taken off ('A01', or an SQL literal with its apostrophes doubled); an
-// apostrophe inside the code is a typed one and becomes "´".
-QString CodiceDaVoce(const QString &voce);
-
 // Installs the selection dialogs above as the agenda window's dialogs
 // (TAgendaForm::DialoghiSelezione): shown through ExecModal, their values
 // copied back only after mrOk.

@@ -1,6 +1,5 @@
 #include "agenda/OperazioniAgenda.h"
 
-#include "agenda/DialoghiAgenda.h"
 #include "foundation/CriteriRicerca.h"
 #include "foundation/Utilita.h"
 #include "platform/Formati.h"
@@ -8,6 +7,14 @@
 #include "registries/ScrittureRegistri.h"
 
 namespace curavel {
+
+QString CodiceDaVoce(const QString &voce)
+{
+    QString c = voce;
+    if (c.size() >= 2 && c.startsWith(QLatin1Char('\'')) && c.endsWith(QLatin1Char('\'')))
+        c = c.mid(1, c.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    return ApostrofoInAcuto(c);
+}
 
 namespace {
 

@@ -173,4 +173,9 @@ struct RicercaColori {
 };
 void CriteriRicercaColori(const RicercaColori &r, QStringList &sql, QString &sommario);
 
+// The code an item of a list names, as it is stored: the item's apostrophes
+// taken off ('A01', or an SQL literal with its apostrophes doubled); an
+// apostrophe inside the code is a typed one and becomes "´".
+QString CodiceDaVoce(const QString &voce);
+
 } // namespace curavel

@@ -8,7 +8,7 @@
 #include "platform/UtenteDatabase.h"
 #include "platform/ValoriRiservati.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -254,7 +254,8 @@ QString testoCartellaBlocchi(const QString &cartella)
 // error output. Answers whether a window showed it.
 bool avvisa(const QString &testo)
 {
-    if (CopioneDialoghi::Attivo() || qobject_cast<QApplication *>(QCoreApplication::instance())) {
+    if (CopioneDialoghi::Attivo() ||
+        (QCoreApplication::instance() && QCoreApplication::instance()->inherits("QApplication"))) {
         MessageDlg(testo, TipoMsg::Error, mbOK);
         return true;
     }

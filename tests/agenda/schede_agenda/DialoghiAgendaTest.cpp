@@ -12,6 +12,7 @@
 #include "agenda/AgendaForm.h"
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/DialoghiSchede.h"
+#include "agenda/OperazioniAgenda.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"

@@ -1,0 +1,3 @@
+// Found before Qt's own by the targets of the data layer, which build on Qt
+// Core alone: every header of QtGui includes this one first.
+#error "Il livello dei dati si compila con il solo Qt Core: qui non entra QtGui."

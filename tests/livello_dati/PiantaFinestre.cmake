@@ -1,0 +1,56 @@
+# cmake -DCOMPILATORE=<c++> -DARGOMENTI=<file> -DCARTELLA=<dir> [-DCASI=a,b] -P PiantaFinestre.cmake
+# ARGOMENTI holds a data-layer target's compile arguments, one a line (its
+# definitions, its include folders in the target's order, the standard);
+# CASI the cases to run, by default all. A
+# file of that target that includes the data layer's headers and then a
+# widget, Gui or print header, however spelled, must not compile, and must
+# fail on that header; the same file without it must compile, so that no
+# failure comes from the arguments themselves.
+cmake_minimum_required(VERSION 3.25)
+file(STRINGS "${ARGOMENTI}" _argomenti)
+list(FILTER _argomenti EXCLUDE REGEX "^$")
+file(MAKE_DIRECTORY "${CARTELLA}")
+set(_errori "")
+
+# caso(<name> <what the compiler must say, empty: it compiles> <planted text>)
+string(REPLACE "," ";" CASI "${CASI}")
+function(caso nome atteso testo)
+  if(CASI AND NOT nome IN_LIST CASI)
+    return()
+  endif()
+  set(_file "${CARTELLA}/${nome}.cpp")
+  file(WRITE "${_file}" "#include \"platform/IBDatabase.h\"\n#include \"platform/Segnalazione.h\"\n${testo}\n")
+  execute_process(COMMAND ${COMPILATORE} ${_argomenti} -fsyntax-only "${_file}"
+                  RESULT_VARIABLE _esito OUTPUT_VARIABLE _uscita ERROR_VARIABLE _uscita)
+  if(atteso STREQUAL "")
+    if(NOT _esito EQUAL 0)
+      string(APPEND _errori "${nome}: senza intestazioni di finestre non si compila:\n${_uscita}\n")
+    endif()
+  elseif(_esito EQUAL 0)
+    string(APPEND _errori "${nome}: si compila, ma il livello dei dati non deve vedere le finestre\n")
+  elseif(NOT _uscita MATCHES "${atteso}")
+    string(APPEND _errori "${nome}: rifiutato, ma non per \"${atteso}\":\n${_uscita}\n")
+  endif()
+  set(_errori "${_errori}" PARENT_SCOPE)
+endfunction()
+
+caso(pulito "" [[void f() { QString s; }]])
+caso(dialogo "QDialog(: No such file|' file not found)" [[
+#include <QDialog>
+void f() { QDialog d; d.exec(); }]])
+caso(avanzamento "QProgressDialog(: No such file|' file not found)" [[
+#include <QProgressDialog>
+void f() { QProgressDialog p; p.exec(); }]])
+caso(dialogo_per_modulo "qui non entra QtWidgets" [[
+#include <QtWidgets/QDialog>
+void f() { QDialog d; d.exec(); }]])
+caso(modulo_intero "qui non entra QtWidgets" [[#include <QtWidgets/QtWidgets>]])
+caso(scatola_di_messaggio "qui non entra QtWidgets" [[#include <QtWidgets/qmessagebox.h>]])
+caso(colore "qui non entra QtGui" [[
+#include <QtGui/QColor>
+QColor c;]])
+caso(stampante "qui non entra QtPrintSupport" [[#include <QtPrintSupport/QPrinter>]])
+
+if(_errori)
+  message(FATAL_ERROR "${_errori}")
+endif()
