@@ -72,6 +72,8 @@ void AccettaPreventivoBrimo(TFattureForm *form)
     // see what others committed, and its end is the guard's alone, never
     // the window's transactions'
     IBTransaction transazione(nullptr, form->TabX()->IBDatabase1());
+    // a quotation another holds is refused at once, as by the window's own
+    transazione.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBTransaction *tr = &transazione;
     IBQuery query(nullptr, tr->DefaultDatabase(), tr);
     IBQuery *q = &query;
