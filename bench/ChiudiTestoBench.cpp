@@ -122,9 +122,12 @@ void BM_ChiudiTestoNudo(benchmark::State &state)
     p.testo->click();
     p.chiudi->click();
     const TTabXForm *tx = (*g_ambiente->contesto->CellaDataModule)->TabX();
-    IBQuery del(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
+    // a snapshot taken after the page's save, which wrote in a unit of its own
+    IBTransaction scrittura(nullptr, tx->IBDatabase1());
+    scrittura.StartTransaction();
+    IBQuery del(nullptr, tx->IBDatabase1(), &scrittura);
     del.SQL = {"DELETE FROM RIGHE WHERE IDFATTURA=:ID"};
-    IBQuery ins(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
+    IBQuery ins(nullptr, tx->IBDatabase1(), &scrittura);
     ins.SQL = {"INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, "
                "CODICEPRESTAZIONE, PERCENTUALE, ALIQUOTAIVA) VALUES (:ID, :N, :Q, :D, :P, :I, :C, :PE, :A)"};
     const TTableTesto &t = *p.righe;
@@ -145,8 +148,9 @@ void BM_ChiudiTestoNudo(benchmark::State &state)
             ins.SetParam("A", importo(t.ValoreRiga(r, TTableTesto::AliquotaIva)));
             ins.ExecSQL();
         }
-        tx->IBTransaction1()->CommitRetaining();
+        scrittura.CommitRetaining();
     }
+    scrittura.Commit();
     state.counters["righe"] = righe;
 }
 BENCHMARK(BM_ChiudiTestoNudo)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(MinimoDi9);
