@@ -1342,7 +1342,6 @@ FINI_A_MANO = {
     "src/agenda/ScrittureAppuntamenti.cpp": 2,  # the caller chooses whether a failure rolls back
     "src/agenda/SettBForm.cpp": 3,  # failed updates and inserts are not rolled back
     "src/agenda/StApp1Form.cpp": 1,  # ends whatever the second transaction holds when no table was made
-    "src/clinical/AssPrestazConsForm.cpp": 2,  # the end is chosen after the error is shown; a failed commit is not rolled back
     "src/clinical/DataModuleBrimo.cpp": 1,  # lock transactions released with the module
     "src/document_output/BolloDocumenti.cpp": 1,  # a failed write is not rolled back: the shared transaction keeps the rest
     "src/document_output/StFattureForm.cpp": 1,  # the print tables' restart commits what they hold

@@ -304,30 +304,16 @@ void TAssPrestazConsForm::ButtonConfermaClick()
                          a.ValoreUnitario, a.ValoreTotale, a.Percentuale});
     bool ok = true;
     try {
-        tr->Assicura();
+        // the associations, or none of them: the guard ends the write
+        GuardiaScrittura g(tr);
         SegnaEsecuzioniConsigliate(tr, data_, numero_, righe);
+        g.Conferma();
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
         ok = false;
         MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle associazioni"), TipoMsg::Error, mbOK,
                    this);
-    }
-    if (tr->InTransaction()) {
-        try {
-            if (ok)
-                tr->CommitRetaining();
-            else
-                tr->RollbackRetaining();
-        } catch (const IBError &e) {
-            if (e.ServerNonRaggiungibile())
-                throw; // the window's command wrapper says it
-            if (ok)
-                MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle associazioni:\r\n") +
-                               e.Messaggio(),
-                           TipoMsg::Error, mbOK, this);
-            ok = false;
-        }
     }
     if (!MemTabAss.empty())
         GridAss->setCurrentIndex(modelloAss_->index(0, 1));
