@@ -287,11 +287,12 @@ class VerificaAree(unittest.TestCase):
             ("include dei dialoghi",
              lambda a: aggiungi_include(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"), '"platform/Dialoghi.h"'),
              0, []),
+            # a data file builds on Qt Core alone: a box of Qt's own is refused at its include
             ("scatola di Qt",
              lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"),
                                          '#include <QMessageBox>\n'
                                          'void avvisa() { QMessageBox::warning(nullptr, "", ""); }\n'),
-             1, ["QMessageBox:: nello strato dei dati (1, ammessi 0;"]),
+             1, ["src/agenda/OperazioniAgenda.cpp:", "'QMessageBox' file not found"], False),
             # the one-line messages of the dialogs service and of the form kit, the dates' refusals,
             # the command wrapper that shows the error and an opener's message are dialogs too
             *[(f"dialogo {chiamata.split('(')[0].split()[-1]}",
@@ -301,7 +302,9 @@ class VerificaAree(unittest.TestCase):
                    '#include "foundation/KitForm.h"\n#include "platform/Dialoghi.h"\nnamespace curavel {\n'
                    f"void avvisa(QLineEdit *campo, TSelettoreData *da, TSelettoreData *a) {{\n"
                    f"    RegolaData regola;\n    RegolaNumero numero;\n    {chiamata};\n}}\n}}\n"),
-               1, ["src/agenda/OperazioniAgenda.cpp:", f"{chiamata.split('(')[0].split()[-1]} nello strato dei dati (1, ammessi 0;"])
+               # the window headers that declare them are refused too; the call is still found
+               1, ["src/agenda/OperazioniAgenda.cpp:", f"{chiamata.split('(')[0].split()[-1]} nello strato dei dati (1, ammessi 0;"],
+               False)
               for chiamata in ['ShowMessage(QStringLiteral("Fatto"))', 'Avviso(QStringLiteral("Attenzione"), nullptr)',
                                "VerificaCampoData(campo, regola, nullptr)", "VerificaDate({da, a}, nullptr)",
                                "auto c = ControlloNumero(campo, numero)", "EseguiComando(nullptr, [] {})",
@@ -335,9 +338,9 @@ class VerificaAree(unittest.TestCase):
              1, ["src/agenda/OperazioniAgenda.cpp:", ": DELETE FROM di una tabella il cui nome si compone durante "
                  "l'esecuzione"]),
         ]
-        for nome, guasto, atteso, messaggi in casi:
+        for nome, guasto, atteso, messaggi, *compila in casi:
             with self.subTest(nome):
-                rc, err = self.esegui(guasto)
+                rc, err = self.esegui(guasto, *compila)
                 self.assertEqual(rc, atteso, err)
                 for messaggio in messaggi:
                     self.assertIn(messaggio, err)
