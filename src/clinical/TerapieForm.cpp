@@ -820,7 +820,7 @@ void TTerapieForm::DopoSettaggio(StatoEdit stato)
             EditNumero2->setText(letti.numero);
         } catch (const std::exception &e) {
             // a lost server: the window's command wrapper says it, and closes the window at the next command
-            if (const auto *ib = dynamic_cast<const IBError *>(&e); ib && ib->ServerNonRaggiungibile())
+            if (ServerNonRaggiungibile(e))
                 throw;
             MessageDlg(MessaggiEditazione::ErroreInserimento, TipoMsg::Error, mbOK, this);
             // the key row goes once the interface has settled in inserting
@@ -1266,7 +1266,7 @@ bool TTerapieForm::MemorizzaLista(const QString &id)
         ScriviRighePiano(tr, id.toLongLong(), TableLista);
         g.Conferma();
     } catch (const std::exception &e) {
-        if (const auto *ib = dynamic_cast<const IBError *>(&e); ib && ib->ServerNonRaggiungibile())
+        if (ServerNonRaggiungibile(e))
             throw; // the window's command wrapper says it
         MessageDlg(ErroreLista, TipoMsg::Error, mbOK, this);
         return false;

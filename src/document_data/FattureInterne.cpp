@@ -237,7 +237,7 @@ static EsitoDocumento inserisciInterne(TTabXForm *tx, IBTransaction *tr, const D
             riga.Esegui();
         }
     } catch (const std::exception &e) {
-        if (const auto *ib = dynamic_cast<const IBError *>(&e); ib && ib->ServerNonRaggiungibile())
+        if (ServerNonRaggiungibile(e))
             throw; // the window's command wrapper says it
         // the caller's guard drops what was written
         return EsitoDocumento::Errore(ErroreInserimentoInterne);

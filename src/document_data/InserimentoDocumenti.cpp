@@ -559,7 +559,7 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
     } catch (const std::exception &e) {
         annullaNumerato();
         rilasciaSerie();
-        if (const auto *ib = dynamic_cast<const IBError *>(&e); ib && ib->ServerNonRaggiungibile())
+        if (ServerNonRaggiungibile(e))
             throw; // the window's command wrapper says it
         return EsitoDocumento::Errore(ErroreInserimento);
     }

@@ -185,7 +185,7 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
         passo(DopoCopia);
     } catch (const std::exception &e) {
         AnnullaDocumento();
-        if (const auto *ib = dynamic_cast<const IBError *>(&e); ib && ib->ServerNonRaggiungibile())
+        if (ServerNonRaggiungibile(e))
             throw; // the window's command wrapper says it
         return EsitoDocumento::Errore(fase);
     }

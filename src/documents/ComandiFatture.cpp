@@ -169,7 +169,7 @@ void TFattureForm::Elimina()
         try {
             scadenze = ScadenzeDocumento(TabX(), data, numero, cliente);
         } catch (const std::exception &e) {
-            if (const auto *ib = dynamic_cast<const IBError *>(&e); ib && ib->ServerNonRaggiungibile())
+            if (ServerNonRaggiungibile(e))
                 throw; // the window's command wrapper says it
             // without the table the due dates cannot be ruled out: nothing is deleted
             MessageDlg(QString::fromUtf8(e.what()), TipoMsg::Error, mbOK, this);

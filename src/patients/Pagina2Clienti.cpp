@@ -86,7 +86,7 @@ bool TPagina2Clienti::CheckPagina2()
         t->IBTransaction5()->Assicura();
         ProvaClientiContabilitaFB(t->IBTransaction5());
     } catch (const std::exception &e) {
-        if (const auto *ib = dynamic_cast<const IBError *>(&e); ib && ib->ServerNonRaggiungibile())
+        if (ServerNonRaggiungibile(e))
             throw; // the window's command wrapper says it
         Avviso(QStringLiteral("Attenzione: Problema con l'apertura dei Clienti della contabilita!"), this);
         return false;

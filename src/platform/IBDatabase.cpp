@@ -283,6 +283,12 @@ bool IBError::ConflittoLock() const
 
 bool IBError::AccessoRifiutato() const { return HaCodice(isc_login); }
 
+bool ServerNonRaggiungibile(const std::exception &e)
+{
+    const auto *ib = dynamic_cast<const IBError *>(&e);
+    return ib && ib->ServerNonRaggiungibile();
+}
+
 bool IBError::ServerNonRaggiungibile() const
 {
     for (long codice :

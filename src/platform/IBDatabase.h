@@ -52,6 +52,10 @@ private:
     int erroreSistema_ = 0;
 };
 
+// Any exception that is a database error of a server no longer answering:
+// what a catch of std::exception passes on to the window's command wrapper.
+bool ServerNonRaggiungibile(const std::exception &e);
+
 // How many times a call on an open attachment of this process found its
 // server gone (IBError::ServerNonRaggiungibile), caught or not: whoever runs
 // a piece of work compares it before and after, to learn of a loss that a
