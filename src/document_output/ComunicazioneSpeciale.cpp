@@ -14,7 +14,7 @@ const QString ErroreComSpe = QStringLiteral("Errore interno durante l'aggiunta d
 
 } // namespace
 
-bool TDataModuleTesti::ValutaGenTestoComSpe(int tipo, const QString &id, IBTransaction *salvataggio)
+bool TDataModuleTesti::ValutaGenTestoComSpe(int tipo, const QString &id, IBTransaction *salvataggio, bool righeInArrivo)
 {
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
@@ -79,7 +79,9 @@ bool TDataModuleTesti::ValutaGenTestoComSpe(int tipo, const QString &id, IBTrans
     if (!interessato)
         return false;
 
-    if (d->testi.comSpeSoloConRighe && NumeroRighe(*d, *chiave, salvataggio) == 0)
+    // the rows counted in the same snapshot as the header
+    if (d->testi.comSpeSoloConRighe && !righeInArrivo &&
+        NumeroRighe(*d, *chiave, salvataggio ? salvataggio : Lettura()) == 0)
         return false;
 
     QStringList righe;

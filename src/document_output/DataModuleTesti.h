@@ -141,8 +141,11 @@ public:
     // ---- special communication (ComunicazioneSpeciale.cpp)
 
     // The notice is on, concerns one of the document's professionals and is not
-    // in the document yet.
-    bool ValutaGenTestoComSpe(int tipo, const QString &id, IBTransaction *salvataggio = nullptr);
+    // in the document yet. righeInArrivo: the caller is about to write the
+    // document's first rows, which count as there for a kind whose notice
+    // waits on them.
+    bool ValutaGenTestoComSpe(int tipo, const QString &id, IBTransaction *salvataggio = nullptr,
+                              bool righeInArrivo = false);
     bool GeneraTestoComSpe(int tipo, const QString &id, bool commit, QString &errore,
                            IBTransaction *salvataggio = nullptr);
 
@@ -230,10 +233,13 @@ public:
     }
 
     // The first row of FraseConsenso730_0 is among the document's rows (also
-    // those not committed yet by this workstation).
-    bool VerificaPresenzaTestoFattureConsenso730(const QString &id, int tipo);
+    // those not committed yet by this workstation); in a unit's transaction
+    // (salvataggio), as it sees them.
+    bool VerificaPresenzaTestoFattureConsenso730(const QString &id, int tipo, IBTransaction *salvataggio = nullptr);
     // An empty row and the phrase's rows; nothing and true for an empty phrase.
-    bool GeneraTestoFattureConsenso730(const QString &id, int tipo, bool commit, QString &errore);
+    // In a unit's transaction (salvataggio) it commits nothing.
+    bool GeneraTestoFattureConsenso730(const QString &id, int tipo, bool commit, QString &errore,
+                                       IBTransaction *salvataggio = nullptr);
 
     // ---- texts (RigheTesto.cpp)
 

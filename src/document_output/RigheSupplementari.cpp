@@ -48,7 +48,7 @@ bool TDataModuleTesti::ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QStrin
     return ScriviRighe(*d, *chiave, prima, {RigaTesto{}, RigaTesto::Descrittiva(frase)}, commit, messaggio, errore);
 }
 
-bool TDataModuleTesti::VerificaPresenzaTestoFattureConsenso730(const QString &id, int tipo)
+bool TDataModuleTesti::VerificaPresenzaTestoFattureConsenso730(const QString &id, int tipo, IBTransaction *salvataggio)
 {
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
@@ -60,7 +60,7 @@ bool TDataModuleTesti::VerificaPresenzaTestoFattureConsenso730(const QString &id
     if (righe.isEmpty() || righe.first().size() > LarghezzaDescrizione)
         return false;
     // the default transaction: this workstation's rows not yet committed count
-    IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
+    IBQuery q(nullptr, TabX()->IBDatabase1(), salvataggio ? salvataggio : TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT FIRST 1 NRIGA"), QStringLiteral("FROM %1").arg(d->Righe()),
              QStringLiteral("WHERE (IDFATTURA=:ID) AND (DESCRIZIONE=:DESCRIZIONE)")};
     q.SetParam(QStringLiteral("ID"), *chiave);
@@ -69,7 +69,8 @@ bool TDataModuleTesti::VerificaPresenzaTestoFattureConsenso730(const QString &id
     return !q.Eof();
 }
 
-bool TDataModuleTesti::GeneraTestoFattureConsenso730(const QString &id, int tipo, bool commit, QString &errore)
+bool TDataModuleTesti::GeneraTestoFattureConsenso730(const QString &id, int tipo, bool commit, QString &errore,
+                                                     IBTransaction *salvataggio)
 {
     errore.clear();
     const DescrittoreDocumento *d = Descrittore(tipo);
@@ -78,7 +79,7 @@ bool TDataModuleTesti::GeneraTestoFattureConsenso730(const QString &id, int tipo
         errore = Errore730;
         return false;
     }
-    const int prima = PrimaRigaLibera(*d, *chiave);
+    const int prima = PrimaRigaLibera(*d, *chiave, salvataggio);
     ChiudiLettura();
     QStringList testi;
     SuddividiInRigheTesto(Impostazione::Testo(TabX(), Chiave::FraseConsenso730_0), testi);
@@ -87,7 +88,7 @@ bool TDataModuleTesti::GeneraTestoFattureConsenso730(const QString &id, int tipo
     std::vector<RigaTesto> righe{RigaTesto{}};
     for (const QString &t : testi)
         righe.push_back(RigaTesto::Descrittiva(t));
-    return ScriviRighe(*d, *chiave, prima, righe, commit, Errore730, errore);
+    return ScriviRighe(*d, *chiave, prima, righe, commit, Errore730, errore, salvataggio);
 }
 
 } // namespace curavel
