@@ -276,7 +276,7 @@ bool TFattureForm::Memorizzazione()
     protocollo_.Memorizzato();
     {
         const UnitaDiLavoro lavoro = protocollo_.Lavoro();
-        FrameFattureEdit2_1->RimozioneBollo(CodiceCorrente, lavoro.Transazione());
+        FrameFattureEdit2_1->CompletaSalvataggio(CodiceCorrente, lavoro.Transazione());
     }
     // the window's own writes see the save from now on
     RiavviaScrittureProprie();

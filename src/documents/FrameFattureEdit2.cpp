@@ -50,6 +50,9 @@ const QString AvvisoProfessionistaInesistente =
     QStringLiteral("Attenzione: impostato un codice professionista inesistente");
 const QString AvvisoPrestazioneInesistente = QStringLiteral("Attenzione: impostato un codice prestazione inesistente");
 const QString Uno = QStringLiteral("1");
+const QString TestiNonScritti =
+    QStringLiteral("Errore interno: il documento è stato memorizzato, ma il testo automatico e i totali non sono stati "
+                   "aggiornati");
 const QString BolloConteso =
     QStringLiteral("Il documento è stato modificato da un altro operatore: il bollo non è stato rimosso. Riaprire "
                    "il documento e memorizzarlo di nuovo.");
@@ -821,6 +824,7 @@ bool TFrameFattureEdit2::Memorizza(const QString &id, StatoEdit stato, IBTransac
 {
     DocumentoRinunciato = false;
     domandaBollo_.clear();
+    prestazioneDovuta_ = timbroDovuto_ = false;
     TDataModuleCuravelF *dm = dataModule();
     auto rifiuta = [this](const QString &testo, QWidget *campo) { return RifiutaCampo(campo, testo, this); };
 
@@ -899,16 +903,26 @@ bool TFrameFattureEdit2::Memorizza(const QString &id, StatoEdit stato, IBTransac
     const bool totaliDovuti = bollo && bollo->text() != bolloIniziale_;
     if (PrimaDiScrivere)
         PrimaDiScrivere();
+    std::optional<Esito> rifiuto;
     try {
         GuardiaScrittura g(tr);
         ScriviTestataDocumento(t->IBDatabase1(), tr, *Descrittore(TipoDocumento), IdDocumento(id).value_or(0),
                                testata());
-        // a step that fails has told why: nothing of the save stays
-        if (!testiETotali(id, totaliDovuti, tr))
-            return false;
-        propagaInterne(tr);
-        g.Conferma();
-        return true;
+        if (Esito esito = totaliEBollo(id, totaliDovuti, tr); !esito) {
+            rifiuto = std::move(esito);
+        } else {
+            propagaInterne(tr);
+            // the automatic rows read the header just written; they are asked
+            // for once the unit is committed (CompletaSalvataggio)
+            TDataModuleTesti &testi = TestiDocumenti(dm);
+            const bool prestazione = testi.ValutaGenTestoPrestaz(TipoDocumento, id, tr);
+            const bool timbro =
+                Descrittore(TipoDocumento)->testi.timbro && testi.ValutaGenTestoTimbro(TipoDocumento, id, tr);
+            g.Conferma();
+            prestazioneDovuta_ = prestazione;
+            timbroDovuto_ = timbro;
+            return true;
+        }
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
@@ -916,6 +930,11 @@ bool TFrameFattureEdit2::Memorizza(const QString &id, StatoEdit stato, IBTransac
         if (e.ConflittoLock())
             throw;
         // told below as a failed save; a failed statement is in "Errore.sql"
+    }
+    // a step that refused says why once nothing of the save stays
+    if (rifiuto) {
+        MostraEsito(*rifiuto, this);
+        return false;
     }
     MessageDlg(MessaggiEditazione::ErroreMemorizzazione, TipoMsg::Error, mbOK, this);
     if (stato == StatoEdit::Inserimento) {
@@ -986,63 +1005,100 @@ TestataDocumento TFrameFattureEdit2::testata() const
     return v;
 }
 
-bool TFrameFattureEdit2::testiETotali(const QString &id, bool totaliDovuti, IBTransaction *tr)
+Esito TFrameFattureEdit2::totaliEBollo(const QString &id, bool totaliDovuti, IBTransaction *tr)
 {
-    TDataModuleCuravelF *dm = dataModule();
-    TDataModuleTesti &testi = TestiDocumenti(dm);
-    const DescrittoreDocumento *d = Descrittore(TipoDocumento);
-    QString errore;
-    auto fallito = [this, &errore] {
-        MessageDlg(errore, TipoMsg::Warning, mbOK, this);
+    if (totaliDovuti) {
+        Esito totali = Documenti(dataModule()).CalcolaImportiTotali(TipoDocumento, id, tr);
+        if (!totali)
+            return totali;
+    }
+    // the stamp's removal is asked once the unit committed: no write waits on the operator
+    const Domanda rinvia = [this](const QString &domanda) {
+        domandaBollo_ = domanda;
         return false;
     };
+    return TestiDocumenti(dataModule()).VerificaEAssegnaBollo(TipoDocumento, id, rinvia, tr);
+}
 
-    const bool prestazione = testi.ValutaGenTestoPrestaz(TipoDocumento, id, tr);
-    const bool timbro = d->testi.timbro && testi.ValutaGenTestoTimbro(TipoDocumento, id, tr);
+Esito TFrameFattureEdit2::scriviTesti(const QString &id, bool prestazione, bool timbro, bool comSpe, IBTransaction *tr)
+{
+    TDataModuleTesti &testi = TestiDocumenti(dataModule());
+    // read again in the unit: rows another workstation wrote meanwhile are not written twice
+    prestazione = prestazione && testi.ValutaGenTestoPrestaz(TipoDocumento, id, tr);
+    timbro = timbro && testi.ValutaGenTestoTimbro(TipoDocumento, id, tr);
+    QString errore;
+    if (prestazione && !testi.GeneraTestoPrestaz(TipoDocumento, id, false, errore, tr))
+        return Esito::Avviso(errore);
+    if (timbro && !testi.GeneraTestoTimbro(TipoDocumento, id, false, errore, tr))
+        return Esito::Avviso(errore);
+    if (comSpe && testi.ValutaGenTestoComSpe(TipoDocumento, id, tr) &&
+        !testi.GeneraTestoComSpe(TipoDocumento, id, false, errore, tr))
+        return Esito::Avviso(errore);
+    return totaliEBollo(id, prestazione, tr);
+}
+
+void TFrameFattureEdit2::CompletaSalvataggio(const QString &id, IBTransaction *tr)
+{
+    const bool prestazione = std::exchange(prestazioneDovuta_, false);
+    const bool timbro = std::exchange(timbroDovuto_, false);
+    auto chiedi = [this](const QString &testo, TipoMsg tipo, unsigned pulsanti) {
+        if (PrimaDiChiedere)
+            PrimaDiChiedere();
+        return MessageDlg(testo, tipo, pulsanti, this);
+    };
     bool generaPrestazione = false, generaTimbro = false;
     if (prestazione || timbro) {
         const QString domanda = prestazione
                                     ? QStringLiteral("Generare nel testo la descrizione della prestazione") +
                                           (timbro ? QStringLiteral(" e il timbro") : QString()) + QStringLiteral("?")
                                     : QStringLiteral("Generare nel testo il timbro?");
-        if (MessageDlg(domanda, TipoMsg::Confirmation, mbYesNo, this) == mrYes) {
+        if (chiedi(domanda, TipoMsg::Confirmation, mbYesNo) == mrYes) {
             generaPrestazione = prestazione;
             generaTimbro = timbro;
         }
     }
-    if (generaPrestazione) {
-        totaliDovuti = true;
-        if (!testi.GeneraTestoPrestaz(TipoDocumento, id, false, errore, tr))
-            return fallito();
+    // in a snapshot of its own, the rows just agreed to counting as there
+    const bool comSpe = TestiDocumenti(dataModule())
+                            .ValutaGenTestoComSpe(TipoDocumento, id, nullptr, generaPrestazione || generaTimbro);
+    if (comSpe)
+        chiedi(QStringLiteral("Attenzione: procedo all'integrazione di una comunicazione speciale nel testo del "
+                              "documento"),
+               TipoMsg::Information, mbOK);
+
+    if (generaPrestazione || generaTimbro || comSpe) {
+        // the save's stamp question stands only if this unit changes nothing
+        const QString domandaSalvataggio = std::exchange(domandaBollo_, QString());
+        Esito esito = true;
+        bool conteso = false;
+        try {
+            GuardiaScrittura g(tr);
+            esito = scriviTesti(id, generaPrestazione, generaTimbro, comSpe, tr);
+            if (esito)
+                g.Conferma();
+        } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
+            conteso = e.ConflittoLock();
+            // a failed statement is in "Errore.sql"
+            esito = conteso ? Esito::Avviso(MessaggiEditazione::ModificatoDaAltri) : Esito::Errore(TestiNonScritti);
+        }
+        if (!esito) {
+            // the header stays saved, its rows, totals and stamp as the save left them
+            domandaBollo_ = conteso ? QString() : domandaSalvataggio;
+            MostraEsito(esito, this);
+        }
     }
-    if (generaTimbro && !testi.GeneraTestoTimbro(TipoDocumento, id, false, errore, tr))
-        return fallito();
-    if (testi.ValutaGenTestoComSpe(TipoDocumento, id, tr)) {
-        MessageDlg(QStringLiteral("Attenzione: procedo all'integrazione di una comunicazione speciale nel testo del "
-                                  "documento"),
-                   TipoMsg::Information, mbOK, this);
-        if (!testi.GeneraTestoComSpe(TipoDocumento, id, false, errore, tr))
-            return fallito();
-    }
-    // the totals' failure is told as they tell it
-    if (totaliDovuti) {
-        const EsitoDocumento totali = Documenti(dm).CalcolaImportiTotali(TipoDocumento, id, tr);
-        MostraSegnalazione(totali.Messaggio(), this);
-        if (!totali)
-            return false;
-    }
-    // the stamp's removal is asked once the save committed: no write waits on the operator
-    const Domanda rinvia = [this](const QString &domanda) {
-        domandaBollo_ = domanda;
-        return false;
-    };
-    return MostraEsito(testi.VerificaEAssegnaBollo(TipoDocumento, id, rinvia, tr), this);
+    RimozioneBollo(id, tr);
 }
 
 void TFrameFattureEdit2::RimozioneBollo(const QString &id, IBTransaction *tr)
 {
     const QString domanda = std::exchange(domandaBollo_, QString());
-    if (domanda.isEmpty() || !ChiediRimozioneBollo(domanda))
+    if (domanda.isEmpty())
+        return;
+    if (PrimaDiChiedere)
+        PrimaDiChiedere();
+    if (!ChiediRimozioneBollo(domanda))
         return;
     TDataModuleTesti &testi = TestiDocumenti(dataModule());
     try {

@@ -6,16 +6,18 @@
 // the 730 consent, the classifications and, for estimates in basic mode, the
 // plan data. The frame never inserts a document: it fills one that the data
 // module inserted and numbered. Saving checks the fields, writes the header
-// with one bound UPDATE, then adds the automatic text rows, recomputes the
-// totals, checks the stamp duty and carries a new date or number to the
-// internal documents of a mother; the stamp's removal is asked after.
+// with one bound UPDATE, recomputes the totals, checks the stamp duty and
+// carries a new date or number to the internal documents of a mother; the
+// automatic text rows and the stamp's removal are asked for after.
 #include <QFrame>
 #include <QGroupBox>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
+#include "foundation/Esito.h"
 #include "foundation/KitForm.h"
 #include "foundation/ProtocolloEditazione.h"
 #include "platform/Importo.h"
@@ -80,6 +82,17 @@ public:
     // False, after the warning, when another document of the table has that date and number.
     bool VerificaRegolaritaDataNumeroDoc(const QString &data, const QString &numero, const QString &id);
     void MostraNascondiControlli();
+
+    // ---- after the save
+    // After a Memorizza that wrote, with nothing of its unit pending: the
+    // automatic rows it found due (the service's and the stamp's, asked for
+    // now; the special communication, told now) written with the totals and
+    // the stamp duty as a unit of work of their own in tr, all or none, a
+    // conflict told once; then RimozioneBollo.
+    void CompletaSalvataggio(const QString &id, IBTransaction *tr);
+    // Called right before the operator is asked or told something after a
+    // save: the tests look at the archive there.
+    std::function<void()> PrimaDiChiedere;
 
     // ---- the decodings of the typed codes (the timers run them)
     void DecodificaCliente();
@@ -178,7 +191,10 @@ private:
     bool controllaImporto(QLineEdit *campo, const QString &didascalia, bool percentuale);
     // The header as the fields hold it, to be written.
     TestataDocumento testata() const;
-    bool testiETotali(const QString &id, bool totaliDovuti, IBTransaction *tr);
+    // In a unit of work: the totals when due, then the stamp duty (its removal left to ask).
+    Esito totaliEBollo(const QString &id, bool totaliDovuti, IBTransaction *tr);
+    // The automatic rows still due of those asked for, the totals and the stamp duty.
+    Esito scriviTesti(const QString &id, bool prestazione, bool timbro, bool comSpe, IBTransaction *tr);
     void propagaInterne(IBTransaction *tr);
     bool uscitaCodice(QObject *o);
     void totaliT1(bool daAliquota);
@@ -188,6 +204,8 @@ private:
     QString dataIniziale_, numeroIniziale_, bolloIniziale_;
     // the stamp's removal the last save left to ask (RimozioneBollo)
     QString domandaBollo_;
+    // the automatic rows the last save found due (CompletaSalvataggio)
+    bool prestazioneDovuta_ = false, timbroDovuto_ = false;
     bool segnalazioneIniziale_ = false;
     Importo totaleImportiIniziale_;
     bool inUscita_ = false;

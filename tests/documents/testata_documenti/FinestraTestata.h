@@ -75,7 +75,7 @@ public:
         blocco_.Rilascia();
         if (!Frame->Memorizza(Id, StatoEdit(Stato), QueryFatture->Transaction()))
             return false;
-        Frame->RimozioneBollo(Id, QueryFatture->Transaction());
+        Frame->CompletaSalvataggio(Id, QueryFatture->Transaction());
         apriLista();
         QueryFatture->Locate({QStringLiteral("ID")}, {Id.toLongLong()});
         interfaccia(0);

@@ -22,6 +22,7 @@
 #include "Parti.h"
 #include "documents/DialoghiDocumenti.h"
 #include "foundation/EditData.h"
+#include "foundation/MessaggiEditazione.h"
 #include "patients/ClientiForm.h"
 #include "patients/FrameClientiPagina1Edit1.h"
 #include "registries/ProfessForm.h"
@@ -827,6 +828,124 @@ TEST_F(TestataDocumenti, RimozioneDelBolloDopoIlSalvataggio)
         EXPECT_EQ(finestra->Stato, 0);
         EXPECT_EQ(archivio(), QString::fromUtf8(c.atteso));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A save that finds the automatic rows due: the header's unit is committed
+// and holds nothing when the question and the special communication's notice
+// come; the rows, the totals and the stamp duty are then a unit of their own.
+// A failure at each write of either unit: one at the header's leaves the
+// document as before, one at the rows' leaves the header saved and its rows,
+// totals and stamp as before. Another workstation's lock met by the rows'
+// unit is told once as a change by another operator.
+TEST_F(TestataDocumenti, TestiAutomaticiDopoIlSalvataggio)
+{
+    impostazione("BolloObbligatorio", "1");
+    impostazione("MinBollo", "77,47");
+    impostazione("ValBollo", "2");
+    impostazione("AbilitaComSpe", "1");
+    impostazione("ProfessionistiComSpe", "P1");
+    ASSERT_TRUE(tx()->SettaValoreMTabX("TestoComSpe", "Comunicazione ai pazienti", false));
+    const QString domandaNotizia =
+        "Attenzione: procedo all'integrazione di una comunicazione speciale nel testo del documento";
+    const QString comeDocumento = "UPDATE FATTURE SET CODICECLIENTE='C1', CODICEPROFESSIONISTA='P2', "
+                                  "CODICEPRESTAZIONE=NULL, FLAG1=NULL, TOTALEIMPORTI=NULL, TOTALEFATTURA=NULL "
+                                  "WHERE ID=50";
+    documento(TipoFattura, 50, "2025-03-10", "00009");
+    apri(TipoFattura);
+    const auto archivio = [this] {
+        return QStringList{colonna(TipoFattura, "CODICECLIENTE", "50"),
+                           colonna(TipoFattura, "CODICEPRESTAZIONE", "50"),
+                           colonna(TipoFattura, "FLAG1", "50"),
+                           colonna(TipoFattura, "TOTALEFATTURA", "50"),
+                           QString::number(righe(TipoFattura, "50")),
+                           QString::number(conta("SELECT * FROM RIGHE WHERE IDFATTURA=50 AND "
+                                                 "DESCRIZIONE='Comunicazione ai pazienti'"))}
+            .join(' ');
+    };
+    const QString prima = QStringLiteral("C1 NULL NULL NULL 0 0");
+    const QString soloTestata = QString::fromUtf8("C´2 VIS NULL NULL 0 0");
+    ASSERT_EQ(archivio(), prima);
+
+    IBTransaction *tr = tx()->IBTransaction1();
+    int scritte = 0, guasto = 0, scritteTestata = -1;
+    tr->DopoScrittura = [&] {
+        if (++scritte == guasto)
+            throw IBError(QStringLiteral("guasto simulato"), -901, {});
+    };
+    // nothing of the save pending when the operator is asked or told
+    int domande = 0;
+    f->PrimaDiChiedere = [&] {
+        ++domande;
+        if (scritteTestata < 0)
+            scritteTestata = scritte;
+        EXPECT_FALSE(tr->InScrittura());
+        EXPECT_EQ(colonna(TipoFattura, "CODICECLIENTE", "50"), QString::fromUtf8("C´2"));
+        EXPECT_NO_THROW(LockEsterno(inst.archivio, "UPDATE FATTURE SET ID=ID WHERE ID=50"));
+    };
+    const auto salva = [&](int n) {
+        esegui("DELETE FROM RIGHE WHERE IDFATTURA=50");
+        esegui(comeDocumento);
+        rinfresca();
+        scritte = 0;
+        guasto = n;
+        ASSERT_TRUE(finestra->Edita("50"));
+        compila("C´2", "P1", "VIS");
+        f->ButtonMemorizza->click();
+        VerificaCopione();
+    };
+
+    copione->Messaggio(DomandaTesto, mrYes).Messaggio(domandaNotizia);
+    salva(0);
+    EXPECT_EQ(domande, 2);
+    EXPECT_EQ(finestra->Stato, 0);
+    const int tutte = scritte;
+    ASSERT_GE(scritteTestata, 1);
+    ASSERT_GT(tutte, scritteTestata + 3) << "the rows, the totals and the stamp after the header";
+    const QString dopo = archivio();
+    EXPECT_TRUE(dopo.startsWith(QString::fromUtf8("C´2 VIS 2.00 102.00 "))) << dopo.toStdString();
+    EXPECT_TRUE(dopo.endsWith(" 1")) << dopo.toStdString();
+
+    for (int n = 1; n <= tutte; ++n) {
+        SCOPED_TRACE(n);
+        const bool testata = n <= scritteTestata;
+        if (testata)
+            copione->Messaggio("Errore interno: impossibile memorizzare le modifiche");
+        else
+            copione->Messaggio(DomandaTesto, mrYes).Messaggio(domandaNotizia).MessaggioCon("Errore interno");
+        salva(n);
+        EXPECT_EQ(archivio(), testata ? prima : soloTestata);
+        if (testata) {
+            EXPECT_EQ(finestra->Stato, 2) << "the edit goes on";
+            finestra->Annulla();
+        } else {
+            EXPECT_EQ(finestra->Stato, 0);
+        }
+    }
+    tr->DopoScrittura = nullptr;
+    f->PrimaDiChiedere = nullptr;
+
+    // another workstation holds the document once the header is saved
+    std::unique_ptr<LockEsterno> altro;
+    f->PrimaDiChiedere = [&] {
+        if (!altro)
+            altro = std::make_unique<LockEsterno>(inst.archivio, "UPDATE FATTURE SET ID=ID WHERE ID=50");
+    };
+    copione->Messaggio(DomandaTesto, mrYes).Messaggio(domandaNotizia).Messaggio(MessaggiEditazione::ModificatoDaAltri);
+    salva(0);
+    altro.reset();
+    EXPECT_EQ(archivio(), soloTestata);
+    EXPECT_EQ(finestra->Stato, 0);
+    // the next save writes them
+    f->PrimaDiChiedere = nullptr;
+    copione->Messaggio(DomandaTesto, mrYes).Messaggio(domandaNotizia);
+    ASSERT_TRUE(finestra->Edita("50"));
+    f->ButtonMemorizza->click();
+    VerificaCopione();
+    EXPECT_EQ(archivio(), dopo);
 }
 
 } // namespace
