@@ -3,6 +3,7 @@
 // number, special communication, 730 consent phrase, recommended services,
 // therapy plan, bank-receipt due dates), then handed to the print form.
 #include <QPushButton>
+#include <optional>
 
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/TipiDocumento.h"
@@ -32,6 +33,45 @@ int copieDa(const QString &testo)
     bool ok = false;
     const int n = testo.trimmed().toInt(&ok);
     return ok ? n : 1;
+}
+const QString Consenso730DaRimuovere =
+    QStringLiteral("Attenzione: bisogna rimuovere dal testo la frase di non consenso alla trasmissione dati al "
+                   "sistema Tessera Sanitaria");
+const QString TestiDiStampaContesi =
+    QStringLiteral("Il documento è in uso o è stato modificato da un altro operatore: il testo non è stato "
+                   "completato. Ripetere la stampa.");
+const QString TestiDiStampaNonScritti =
+    QStringLiteral("Errore interno: il testo del documento non è stato completato, la stampa non è stata eseguita");
+
+// The texts a print adds (the special communication, due when comSpe, and
+// the 730 phrase of the consent given) as one unit of work in tr, committed
+// before the print reads it or rolled back whole; the reason it stops the
+// print, when it does. A phrase of non-consent left in a text with the
+// consent given stops it too, after what was written is committed.
+Esito testiDiStampa(TDataModuleTesti &testi, int tipo, const QString &id, bool comSpe, std::optional<int> consenso,
+                    IBTransaction *tr)
+{
+    Esito esito = true;
+    try {
+        GuardiaScrittura g(tr);
+        QString errore;
+        if (comSpe && testi.ValutaGenTestoComSpe(tipo, id, tr) && !testi.GeneraTestoComSpe(tipo, id, false, errore, tr))
+            return Esito::Avviso(errore);
+        if (consenso && *consenso != 0) {
+            const bool presente = testi.VerificaPresenzaTestoFattureConsenso730(id, tipo, tr);
+            if (*consenso == 1 && presente)
+                esito = Esito::Avviso(Consenso730DaRimuovere);
+            else if (*consenso == 2 && !presente && !testi.GeneraTestoFattureConsenso730(id, tipo, false, errore, tr))
+                return Esito::Avviso(errore);
+        }
+        g.Conferma();
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
+        // a failed statement is in "Errore.sql"
+        return e.ConflittoLock() ? Esito::Avviso(TestiDiStampaContesi) : Esito::Errore(TestiDiStampaNonScritti);
+    }
+    return esito;
 }
 } // namespace
 
@@ -98,36 +138,29 @@ bool TFattureForm::completaDocumento()
     }
     if (!verificaBollo())
         return false;
-    QString errore;
     if (TipoDocumento == TipoFatturaProf)
         GestisciNFTProf();
-    if (testi.ValutaGenTestoComSpe(TipoDocumento, CodiceCorrente)) {
+    // told before the unit that writes it begins: no transaction waits on the operator
+    const bool comSpe = testi.ValutaGenTestoComSpe(TipoDocumento, CodiceCorrente);
+    if (comSpe)
         MessageDlg(QStringLiteral("Attenzione: procedo all'integrazione di una comunicazione speciale nel testo del "
                                   "documento"),
                    TipoMsg::Information, mbOK, this);
-        if (!testi.GeneraTestoComSpe(TipoDocumento, CodiceCorrente, true, errore)) {
-            Avviso(errore, this);
-            return false;
-        }
-    }
-    const IBField &consenso = QueryFatture->FieldByName(QStringLiteral("CONSENSO730"));
+    const IBField &campo730 = QueryFatture->FieldByName(QStringLiteral("CONSENSO730"));
+    std::optional<int> consenso;
     if (Impostazione::Attiva(t, Chiave::AbilitaConsenso730) &&
         !Impostazione::Testo(t, Chiave::FraseConsenso730_0).isEmpty() &&
-        campoCorrente("TIPOFATT") != QLatin1String("INT UNO") && !consenso.IsNull()) {
-        const int valore = consenso.AsInteger();
-        const bool presente =
-            valore != 0 && testi.VerificaPresenzaTestoFattureConsenso730(CodiceCorrente, TipoDocumento);
-        if (valore == 1 && presente) {
-            Avviso(QStringLiteral("Attenzione: bisogna rimuovere dal testo la frase di non consenso alla trasmissione "
-                                  "dati al sistema Tessera Sanitaria"),
-                   this);
-            return false;
+        campoCorrente("TIPOFATT") != QLatin1String("INT UNO") && !campo730.IsNull())
+        consenso = campo730.AsInteger();
+    if (comSpe || consenso) {
+        Esito esito = true;
+        {
+            const UnitaDiLavoro lavoro = protocollo_.Lavoro();
+            esito = testiDiStampa(testi, TipoDocumento, CodiceCorrente, comSpe, consenso, lavoro.Transazione());
         }
-        if (valore == 2 && !presente &&
-            !testi.GeneraTestoFattureConsenso730(CodiceCorrente, TipoDocumento, true, errore)) {
-            Avviso(errore, this);
+        // told once the unit has ended
+        if (!MostraEsito(esito, this))
             return false;
-        }
     }
     ControlloPrestazioniConsigliate(CodiceCorrente);
     if (TipoDocumento == TipoFattura && Impostazione::Attiva(t, Chiave::CollegamentoFtTerapie))

@@ -18,7 +18,9 @@
 #include "documents/FrameFattureEdit1.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/ProtocolloEditazione.h"
 #include "foundation/TabXForm.h"
+#include "platform/IBDatabase.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -69,6 +71,7 @@ protected:
         f.reset();
         PrestazioniConsigliateDocumento() = nullptr;
         PianoTerapieDocumento() = nullptr;
+        ProtocolloEditazione::SalvataggioIniziato = nullptr;
         ConContesto::TearDown();
     }
     void impostazione(const QString &nome, const QString &valore)
@@ -254,6 +257,82 @@ TEST_F(StampaDocumento, PrestazioniConsigliateEPianiTerapie)
     Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonVisualizza->click();
     VerificaCopione();
     EXPECT_EQ(chiamate, QStringList{"consigliate 1/0"});
+}
+
+// On its caller's context the window writes the texts of a print (the
+// special communication, the 730 phrase) in a unit of its own, committed
+// before the print reads them: the caller's pending write stays pending in
+// its transaction. A failure at any write of the unit leaves neither text
+// and stops the print, saying why.
+TEST_F(StampaDocumento, TestiDellaStampaInUnaUnitaPropria)
+{
+    impostazione("AbilitaConsenso730", "1");
+    ASSERT_TRUE(
+        dm->TabX()->SettaValoreMTabX("FraseConsenso730_0", "Il paziente non acconsente alla trasmissione", false));
+    impostazione("AbilitaComSpe", "1");
+    impostazione("ProfessionistiComSpe", "P1");
+    ASSERT_TRUE(dm->TabX()->SettaValoreMTabX("TestoComSpe", "Comunicazione ai pazienti", false));
+    inst.SQLArchivio("UPDATE FATTURE SET CODICEPROFESSIONISTA='P1' WHERE ID=1");
+    const QString notizia =
+        "Attenzione: procedo all'integrazione di una comunicazione speciale nel testo del documento";
+    apri(TipoFattura);
+    su("1");
+
+    // the caller's own work, not committed
+    IBTransaction *chiamante = dm->TabX()->IBTransaction1();
+    {
+        IBQuery q(nullptr, dm->TabX()->IBDatabase1(), chiamante);
+        q.SQL = {QStringLiteral("UPDATE CLIENTI SET RAGSOC='IN CORSO' WHERE CODICE='C2'")};
+        q.ExecSQL();
+    }
+    const auto testi = [this] {
+        return valore("SELECT COUNT(*) FROM RIGHE WHERE IDFATTURA=1 AND DESCRIZIONE='Comunicazione ai pazienti'") +
+               " " +
+               valore("SELECT COUNT(*) FROM RIGHE WHERE IDFATTURA=1 AND DESCRIZIONE STARTING WITH 'Il paziente non'");
+    };
+    int scritte = 0, guasto = 0;
+    ProtocolloEditazione::SalvataggioIniziato = [&](IBTransaction &tr) {
+        EXPECT_NE(&tr, chiamante);
+        tr.DopoScrittura = [&] {
+            if (++scritte == guasto)
+                throw IBError(QStringLiteral("guasto simulato"), -901, {});
+        };
+    };
+    const auto visualizza = [&](int n) {
+        inst.SQLArchivio("DELETE FROM RIGHE WHERE IDFATTURA=1 AND NRIGA>1");
+        scritte = 0;
+        guasto = n;
+        Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonVisualizza->click();
+        VerificaCopione();
+    };
+
+    copione->Messaggio(notizia).Modale("StFattureForm", [this](QDialog *) {
+        // committed before the print reads them
+        EXPECT_EQ(valore("SELECT COUNT(*) FROM RIGHE WHERE IDFATTURA=1"), "4");
+        return int(mrCancel);
+    });
+    visualizza(0);
+    const int tutte = scritte;
+    EXPECT_EQ(testi(), "1 1");
+    ASSERT_GE(tutte, 2) << "a row of each text at least";
+    for (int n = 1; n <= tutte; ++n) {
+        SCOPED_TRACE(n);
+        copione->Messaggio(notizia).MessaggioCon("Errore interno");
+        visualizza(n);
+        EXPECT_EQ(testi(), "0 0");
+    }
+    EXPECT_TRUE(plevon->Chiamate().isEmpty());
+
+    // the caller's write is still its own, pending in its transaction
+    EXPECT_TRUE(chiamante->InTransaction());
+    EXPECT_EQ(valore("SELECT RAGSOC FROM CLIENTI WHERE CODICE='C2'"), "SENZA DATI");
+    IBQuery q(nullptr, dm->TabX()->IBDatabase1(), chiamante);
+    q.SQL = {QStringLiteral("SELECT RAGSOC FROM CLIENTI WHERE CODICE='C2'")};
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("RAGSOC")).AsString(), "IN CORSO");
+    q.Close();
+    chiamante->Rollback();
+    chiamante->StartTransaction();
 }
 
 } // namespace
