@@ -18,7 +18,10 @@ SORGENTI = (".h", ".hpp", ".cpp", ".cc", ".def", ".md")
 
 
 def copia(destinazione):
-    """The table, its copy for the build, the schema and the sources of every area, nothing else."""
+    """The table, its copy for the build, the schema and the sources of every area with
+    their CMakeLists.txt (which name the files read alone), nothing else: a
+    copy is read in the same groups as the tree, and finds the tree's readings
+    in the cache."""
     os.makedirs(os.path.join(destinazione, "docs"))
     shutil.copy(os.path.join(RADICE, "docs", "ARCHITECTURE.md"), os.path.join(destinazione, "docs"))
     os.makedirs(os.path.join(destinazione, "cmake"))
@@ -31,6 +34,7 @@ def copia(destinazione):
         if os.path.isdir(os.path.join(RADICE, d)):
             shutil.copytree(os.path.join(RADICE, d), os.path.join(destinazione, d),
                             ignore=lambda cartella, nomi: [n for n in nomi if not n.endswith(SORGENTI)
+                                                           and n != "CMakeLists.txt"
                                                            and not os.path.isdir(os.path.join(cartella, n))])
 
 
