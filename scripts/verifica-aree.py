@@ -1483,7 +1483,7 @@ CONSEGNE_RIMASTE = {
     "src/clinical/FatturePianoTerapieForm.cpp": 6,
     "src/clinical/FrameFattureGrafica.cpp": 7,
     "src/clinical/RBPrestazForm.cpp": 2,
-    "src/document_data/InserimentoDocumenti.cpp": 6,
+    "src/document_data/InserimentoDocumenti.cpp": 3,
     "src/document_data/TotaliDocumenti.cpp": 1,
     "src/document_data/TrasferimentoPreFatture.cpp": 4,
     "src/document_output/BolloDocumenti.cpp": 1,
