@@ -217,8 +217,12 @@ public:
     // Invoices the appointment of the slot: an invoice, or a professional's
     // own invoice (fatturaProf) when the professional's note asks for it, or
     // the client's document of that day when the operator chooses it; id
-    // receives the document. Asks and warns itself. The slot's row lock, when
-    // the caller holds it, is released right before the slot's note is written.
+    // receives the document. Asks and warns itself, before the writes or
+    // after them: the document, its rows, totals, stamp duty, internal
+    // documents and the slot's mark are one unit of work in a transaction of
+    // its own, committed once or rolled back whole, its number given back.
+    // The slot's row lock, when the caller holds it, gives way to the unit's
+    // own hold on the row as the unit begins.
     bool FatturaAppuntamentoAgenda(const QString &idScheda, const QString &ora, const QString &codiceStanza,
                                    const QString &codiceProfessionista, bool ciclo, bool &fatturaProf, QString &id);
     // CONSENSO730 of the client's latest document of the kind (leaving out
