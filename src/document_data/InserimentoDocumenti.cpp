@@ -361,7 +361,9 @@ void TDataModuleDocumenti::confermaNumerato(IBTransaction *tr)
 void TDataModuleDocumenti::annullaNumerato(IBTransaction *tr) noexcept
 {
     // a failure between a write and its savepoint's undo: nothing of it may
-    // reach the window's next commit
+    // reach the window's next commit; a unit that rolled back left nothing
+    if (!tr->InTransaction())
+        return;
     try {
         GuardiaScrittura g(tr);
         g.Annulla();

@@ -110,7 +110,7 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
         ProtocolloEditazione::SalvataggioIniziato(*tr);
     const RigaAgenda riga{idScheda, ora, codiceStanza};
     TDataModuleTesti &testi = TestiDocumenti(DataModule());
-    bool aperto = false, appuntamento = false;
+    bool appuntamento = false;
     const auto scrivi = [&]() -> Esito {
         GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
         if (!a.Fatturato()) {
@@ -128,7 +128,6 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
                                             : ApriDocumento(tipo, id, 0, dataDocumento, QString(), tr);
         if (!inserito)
             return nonEmessa(inserito.Testo());
-        aperto = true;
         const qint64 chiave = IdDocumento(id).value_or(0);
         if (!ScriviTestataAppuntamento(tr, d, a, consenso, chiave))
             return nonEmessa(ErroreFatturazione);
@@ -159,12 +158,12 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
         g.Conferma();
         return true;
     };
+    // a document left open is taken back, its series let go, before anything is told
     Esito scritta(false);
     try {
         scritta = scrivi();
     } catch (const IBError &e) {
-        if (aperto)
-            AnnullaDocumento();
+        AnnullaDocumento();
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
         if (!e.ConflittoLock())
@@ -173,10 +172,12 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
             scritta = nonEmessa(AppuntamentoConteso, Ripetere);
         else
             scritta = nonEmessa(DocumentoConteso, QStringLiteral("Ripetere l'operazione."));
+    } catch (...) {
+        AnnullaDocumento();
+        throw;
     }
     if (!scritta) {
-        if (aperto)
-            AnnullaDocumento();
+        AnnullaDocumento();
         MostraEsito(scritta);
         return false;
     }
