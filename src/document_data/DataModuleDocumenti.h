@@ -66,14 +66,19 @@ public:
 
     // A new document written whole before its one commit: ApriDocumento
     // inserts and numbers the header as InserisciDocumento does (failures told
-    // alike) and leaves it in the window's transaction, where the caller writes
-    // its rows; ChiudiDocumento computes its totals (with totali), commits once
-    // and is true when the document is there with its numbers, every failure
-    // told and taken back whole; AnnullaDocumento takes it back. The series
-    // stays held from ApriDocumento to the end, for every other workstation:
-    // nothing in between may wait for the operator.
+    // alike) and leaves it in tr (the window's transaction when none is
+    // given), where the caller writes its rows; ChiudiDocumento computes its
+    // totals (with totali), commits once and is true when the document is
+    // there with its numbers, every failure told and taken back whole;
+    // AnnullaDocumento takes it back. A unit of work that ends tr with its
+    // own guard commits first and then calls ChiudiDocumento, which finds
+    // nothing left to commit. The series stays held from ApriDocumento to the
+    // end, for every other workstation: nothing in between may wait for the
+    // operator. The open document is the unit's own, which no other
+    // workstation sees before the commit: its internal documents are made
+    // without the document's lock.
     EsitoDocumento ApriDocumento(int tipo, QString &id, int tipoIva, const QDate &data,
-                                 const QString &codiceProfessionista = {});
+                                 const QString &codiceProfessionista = {}, IBTransaction *tr = nullptr);
     EsitoDocumento ChiudiDocumento(bool totali);
     void AnnullaDocumento() noexcept;
 
@@ -212,8 +217,12 @@ public:
     // Invoices the appointment of the slot: an invoice, or a professional's
     // own invoice (fatturaProf) when the professional's note asks for it, or
     // the client's document of that day when the operator chooses it; id
-    // receives the document. Asks and warns itself. The slot's row lock, when
-    // the caller holds it, is released right before the slot's note is written.
+    // receives the document. Asks and warns itself, before the writes or
+    // after them: the document, its rows, totals, stamp duty, internal
+    // documents and the slot's mark are one unit of work in a transaction of
+    // its own, committed once or rolled back whole, its number given back.
+    // The slot's row lock, when the caller holds it, gives way to the unit's
+    // own hold on the row as the unit begins.
     bool FatturaAppuntamentoAgenda(const QString &idScheda, const QString &ora, const QString &codiceStanza,
                                    const QString &codiceProfessionista, bool ciclo, bool &fatturaProf, QString &id);
     // CONSENSO730 of the client's latest document of the kind (leaving out
@@ -251,10 +260,16 @@ private:
     // time. Held until rilasciaSerie, after the document's commit.
     bool prendiSerie(const DescrittoreDocumento &d, int anno);
     void rilasciaSerie() noexcept;
-    // The window's transaction after a numbering: committed with the
+    // The writes' transaction after a numbering: committed with the
     // document, or rolled back after a failure that may have left a write.
-    void confermaNumerato();
-    void annullaNumerato() noexcept;
+    void confermaNumerato(IBTransaction *tr);
+    void annullaNumerato(IBTransaction *tr) noexcept;
+    // The document of that kind and identifier is the one ApriDocumento
+    // left open, not committed yet.
+    bool apertoOra(const DescrittoreDocumento &d, qint64 chiave) const
+    {
+        return aperto_ && aperto_->d == &d && aperto_->chiave == chiave;
+    }
     // The document of that identifier is in the archive, committed, with
     // those numbers (nftprof: the professional's, or empty to leave it out).
     bool salvato(const DescrittoreDocumento &d, qint64 chiave, const QString &numero, const QString &nftprof);
@@ -266,7 +281,7 @@ private:
     // archive kept refusing the numbers; Fallito: the reason in errore, or
     // none when the numbers could not be read or the document is gone.
     enum class EsitoNumerazione { Numerato, Rifiutato, Fallito };
-    EsitoNumerazione numera(const DescrittoreDocumento &d, int anno, const QString *professionista,
+    EsitoNumerazione numera(IBTransaction *tr, const DescrittoreDocumento &d, int anno, const QString *professionista,
                             IstruzioneDocumento &scrittura, QString &errore, QString &numero, QString &nftprof);
     void passo(PassoNumerazione p)
     {
@@ -283,6 +298,7 @@ private:
     // the document between ApriDocumento and its end
     struct Aperto {
         const DescrittoreDocumento *d = nullptr;
+        IBTransaction *tr = nullptr;
         qint64 chiave = 0;
         QString numero, nftprof;
     };

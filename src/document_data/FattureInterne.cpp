@@ -391,8 +391,11 @@ EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(IBTransaction *tr, con
         return true;
 
     // The mother's lock first: another operator editing it refuses the whole
-    // change before anything is written.
-    if (EsitoDocumento preso = CheckLockDocumento(tipo, id, true); !preso)
+    // change before anything is written. A mother still being written, not
+    // committed, is seen by nobody else, and a lock could not take its row.
+    const bool nuova = apertoOra(*d, *chiave);
+    const auto tieni = [&] { return nuova ? EsitoDocumento(true) : CheckLockDocumento(tipo, id, true); };
+    if (EsitoDocumento preso = tieni(); !preso)
         return preso;
 
     // The old internal documents, the new ones and the mother's type go in one
@@ -404,12 +407,13 @@ EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(IBTransaction *tr, con
     if (const EsitoDocumento inserite = inserisciInterne(tx, tr, *d, m, tabella, utente); !inserite) {
         g.Annulla();
         // held again for the window: what it is told is the failure
-        static_cast<void>(CheckLockDocumento(tipo, id, true));
+        static_cast<void>(tieni());
         return inserite;
     }
 
     // the mother's own row is held by the lock: let go for the update, then take it again
-    RilasciaLockDocumento(tipo);
+    if (!nuova)
+        RilasciaLockDocumento(tipo);
     IstruzioneDocumento madre(tx->IBDatabase1(), tr,
                               {QStringLiteral("UPDATE %1 SET").arg(d->Testata()),
                                QStringLiteral("TIPOFATT='STD MOLTI',"), QStringLiteral("OP2=:OP2"),
@@ -424,10 +428,10 @@ EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(IBTransaction *tr, con
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
         // held again for the window: what it is told is the failure
-        static_cast<void>(CheckLockDocumento(tipo, id, true));
+        static_cast<void>(tieni());
         return EsitoDocumento::Errore(ErroreSettaggio);
     }
-    return CheckLockDocumento(tipo, id, true);
+    return tieni();
 }
 
 EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(IBTransaction *tr, const QString &id, int tipo,

@@ -349,18 +349,23 @@ void TDataModuleDocumenti::rilasciaSerie() noexcept
     serieCreata_ = false;
 }
 
-void TDataModuleDocumenti::confermaNumerato()
+void TDataModuleDocumenti::confermaNumerato(IBTransaction *tr)
 {
-    GuardiaScrittura g(TabX()->IBTransaction1());
+    // a unit that ended with its own commit left nothing here
+    if (!tr->InTransaction())
+        return;
+    GuardiaScrittura g(tr);
     g.Conferma();
 }
 
-void TDataModuleDocumenti::annullaNumerato() noexcept
+void TDataModuleDocumenti::annullaNumerato(IBTransaction *tr) noexcept
 {
     // a failure between a write and its savepoint's undo: nothing of it may
-    // reach the window's next commit
+    // reach the window's next commit; a unit that rolled back left nothing
+    if (!tr->InTransaction())
+        return;
     try {
-        GuardiaScrittura g(TabX()->IBTransaction1());
+        GuardiaScrittura g(tr);
         g.Annulla();
     } catch (const IBError &e) {
         qWarning().noquote() << "Annullamento del documento non riuscito:" << e.Messaggio();
@@ -387,8 +392,8 @@ bool TDataModuleDocumenti::salvato(const DescrittoreDocumento &d, qint64 chiave,
 // stored. A number refused by a writer outside the series is computed again,
 // at once when the holder committed, after a pause while it is still being
 // written.
-TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(const DescrittoreDocumento &d, int anno,
-                                                                    const QString *professionista,
+TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(IBTransaction *tr, const DescrittoreDocumento &d,
+                                                                    int anno, const QString *professionista,
                                                                     IstruzioneDocumento &scrittura, QString &errore,
                                                                     QString &numero, QString &nftprof)
 {
@@ -396,7 +401,6 @@ TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(const Descri
     QElapsedTimer tempo;
     tempo.start();
     QString ultimoRifiutato;
-    IBTransaction *tr = TabX()->IBTransaction1();
     for (int tentativo = 1;; ++tentativo) {
         numero.clear();
         nftprof.clear();
@@ -460,16 +464,17 @@ bool TDataModuleDocumenti::AssegnaNumeroDocumento(const QString &id, int tipo)
     const int anno = Oggi().year();
     if (!prendiSerie(*d, anno))
         return false;
-    Istruzioni &i = istruzioni(*d).Scrivendo(TabX()->IBTransaction1());
+    IBTransaction *tr = TabX()->IBTransaction1();
+    Istruzioni &i = istruzioni(*d).Scrivendo(tr);
     i.scriviNumero.Param(QStringLiteral("ID"), *chiave);
     QString errore, numero, nftprof;
     bool ok = false;
     try {
-        ok = numera(*d, anno, nullptr, i.scriviNumero, errore, numero, nftprof) == EsitoNumerazione::Numerato;
+        ok = numera(tr, *d, anno, nullptr, i.scriviNumero, errore, numero, nftprof) == EsitoNumerazione::Numerato;
         if (ok)
-            confermaNumerato();
+            confermaNumerato(tr);
     } catch (const IBError &) {
-        annullaNumerato();
+        annullaNumerato(tr);
         rilasciaSerie();
         throw;
     }
@@ -487,7 +492,7 @@ EsitoDocumento TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, i
 }
 
 EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int tipoIva, const QDate &data,
-                                                   const QString &codiceProfessionista)
+                                                   const QString &codiceProfessionista, IBTransaction *tr)
 {
     AnnullaDocumento();
     const DescrittoreDocumento *d = Descrittore(tipo);
@@ -498,6 +503,8 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
     if (!data.isValid())
         return EsitoDocumento::Errore(QStringLiteral("Errore: data del documento non valida"));
     TTabXForm *tx = TabX();
+    if (!tr)
+        tr = tx->IBTransaction1();
     Istruzioni &i = istruzioni(*d);
     // the year of the day of insertion, in which both numbers count
     const int anno = Oggi().year();
@@ -531,11 +538,12 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
     // commit: a process that ends before leaves nothing
     Aperto a;
     a.d = d;
+    a.tr = tr;
     EsitoNumerazione esito = EsitoNumerazione::Fallito;
     QString errore;
     try {
         // as TTabXForm::ValoreGeneratore gives it
-        i.Scrivendo(tx->IBTransaction1());
+        i.Scrivendo(tr);
         i.identificativi.Apri();
         id = QString::number(qint32(i.identificativi.q.Fields(0).AsInt64()));
         i.identificativi.q.Close();
@@ -554,10 +562,10 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
         i.inserisci.Param(QStringLiteral("FLAG2"), medicinaLavoro ? 1 : 0);
         i.inserisci.Param(QStringLiteral("OP1"), tx->GetNumUser());
         i.inserisci.Param(QStringLiteral("BOLLOVIRTUALE"), Impostazione::Attiva(tx, Chiave::BolloVirtuale) ? 1 : 0);
-        esito = numera(*d, anno, d->numeroProfessionista ? &codiceProfessionista : nullptr, i.inserisci, errore,
+        esito = numera(tr, *d, anno, d->numeroProfessionista ? &codiceProfessionista : nullptr, i.inserisci, errore,
                        a.numero, a.nftprof);
     } catch (const std::exception &e) {
-        annullaNumerato();
+        annullaNumerato(tr);
         rilasciaSerie();
         if (ServerNonRaggiungibile(e))
             throw; // the window's command wrapper says it
@@ -582,13 +590,13 @@ EsitoDocumento TDataModuleDocumenti::ChiudiDocumento(bool totali)
     try {
         // the totals' failure is told as they tell it
         if (totali) {
-            const EsitoDocumento calcolo = CalcolaImportiTotali(a.d->tipo, QString::number(a.chiave), false);
+            const EsitoDocumento calcolo = CalcolaImportiTotali(a.d->tipo, QString::number(a.chiave), a.tr);
             if (!calcolo) {
                 AnnullaDocumento();
                 return calcolo;
             }
         }
-        confermaNumerato();
+        confermaNumerato(a.tr);
     } catch (const IBError &e) {
         AnnullaDocumento();
         if (e.ServerNonRaggiungibile())
@@ -671,8 +679,9 @@ void TDataModuleDocumenti::AnnullaDocumento() noexcept
 {
     if (!aperto_)
         return;
+    IBTransaction *tr = aperto_->tr;
     aperto_.reset();
-    annullaNumerato();
+    annullaNumerato(tr);
     rilasciaSerie();
 }
 

@@ -212,8 +212,10 @@ public:
 
     // An empty row and the sentence of cycle invoicing (RigaPersCiclo) or of
     // the agenda (RigaPersAge, for the professional ProfessRigaPersAge when set);
-    // true when nothing was due. Kinds 0 and 4 only.
-    bool ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QString &id, bool commit, QString &errore);
+    // true when nothing was due. Kinds 0 and 4 only. In a save's transaction
+    // (salvataggio) as the row writers.
+    bool ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QString &id, bool commit, QString &errore,
+                                IBTransaction *salvataggio = nullptr);
 
     bool ValutaAggiuntaRigaPersCicloFatture(const QString &id, bool commit, QString &errore)
     {

@@ -16,7 +16,8 @@ const QString Errore730 = QStringLiteral("Errore interno durante l'aggiunta dell
 
 } // namespace
 
-bool TDataModuleTesti::ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QString &id, bool commit, QString &errore)
+bool TDataModuleTesti::ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QString &id, bool commit, QString &errore,
+                                              IBTransaction *salvataggio)
 {
     errore.clear();
     const QString &messaggio = ciclo ? ErroreCiclo : ErroreAgenda;
@@ -33,7 +34,7 @@ bool TDataModuleTesti::ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QStrin
     if (!ciclo) {
         const QString professionista = Impostazione::Testo(tx, Chiave::ProfessRigaPersAge);
         if (!professionista.isEmpty()) {
-            IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
+            IBQuery q(nullptr, tx->IBDatabase1(), salvataggio ? salvataggio : tx->IBTransaction1());
             q.SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA"), QStringLiteral("FROM %1").arg(d->Testata()),
                      QStringLiteral("WHERE ID=:ID")};
             q.SetParam(QStringLiteral("ID"), *chiave);
@@ -42,10 +43,11 @@ bool TDataModuleTesti::ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QStrin
                 return true;
         }
     }
-    const int prima = PrimaRigaLibera(*d, *chiave);
+    const int prima = PrimaRigaLibera(*d, *chiave, salvataggio);
     ChiudiLettura();
     // the sentence as stored: no wrapping, no change
-    return ScriviRighe(*d, *chiave, prima, {RigaTesto{}, RigaTesto::Descrittiva(frase)}, commit, messaggio, errore);
+    return ScriviRighe(*d, *chiave, prima, {RigaTesto{}, RigaTesto::Descrittiva(frase)}, commit, messaggio, errore,
+                       salvataggio);
 }
 
 bool TDataModuleTesti::VerificaPresenzaTestoFattureConsenso730(const QString &id, int tipo, IBTransaction *salvataggio)

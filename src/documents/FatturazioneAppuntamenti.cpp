@@ -4,26 +4,52 @@
 // invoiced. The agenda's F7 reaches it through the documents' openers. Here
 // the questions and messages; its own reads and writes are
 // OperazioniFatturazioneAppuntamenti.h.
+//
+// Every question is asked before the writes begin, and every message is
+// shown after they end: the invoice, its number, its rows and the
+// appointment's mark are one unit of work in a transaction of its own,
+// committed once or rolled back whole, so that a failure leaves neither an
+// invoice nor a gap in the numbering.
 #include <optional>
 
 #include "document_data/DataModuleDocumenti.h"
 #include "document_output/DataModuleTesti.h"
-#include "documents/DialoghiDocumenti.h"
 #include "documents/DlgFattForm.h"
 #include "documents/InsDataForm.h"
 #include "documents/OperazioniFatturazioneAppuntamenti.h"
+#include "foundation/Blocchi.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/KitForm.h"
+#include "foundation/ProtocolloEditazione.h"
 #include "foundation/ScrittureAgenda.h"
 #include "foundation/TabXForm.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
+#include "platform/IBDatabase.h"
 
 namespace curavel {
 
 namespace {
 
+const QString NonEmessa = QStringLiteral("La fattura non è stata emessa e l'appuntamento resta da fatturare.");
 const QString ErroreFatturazione = QStringLiteral("Errore interno durante la fatturazione dell'appuntamento.");
+const QString AppuntamentoConteso =
+    QStringLiteral("Attenzione: un'altra postazione sta modificando questo appuntamento, o lo ha appena modificato.");
+const QString DocumentoConteso =
+    QStringLiteral("Attenzione: un'altra postazione sta modificando i dati che la fattura aggiorna.");
+const QString AppuntamentoSparito =
+    QStringLiteral("Attenzione: l'appuntamento è stato spostato o eliminato da un'altra postazione.");
+const QString Ripetere = QStringLiteral("Aggiornare l'agenda e ripetere l'operazione.");
+
+// A reason the unit stopped at (none given: an internal error), with what
+// it means for the operator; an internal error stays one.
+Esito nonEmessa(QString motivo, const QString &poi = {})
+{
+    if (motivo.isEmpty())
+        motivo = ErroreFatturazione;
+    const QString testo = motivo + QStringLiteral("\r") + NonEmessa + (poi.isEmpty() ? QString() : "\r" + poi);
+    return motivo.startsWith(QLatin1String("Errore")) ? Esito::Errore(testo) : Esito::Avviso(testo);
+}
 
 } // namespace
 
@@ -71,73 +97,92 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
         !Conferma(QStringLiteral("Attenzione: si sta per generare una fattura con data diversa da data corrente. "
                                  "Procedere lo stesso?")))
         return false;
-
-    const EsitoDocumento inserito = d.numeroProfessionista
-                                        ? InserisciFatturaProf(id, a.professionista, dataDocumento, 0)
-                                        : InserisciFattura(id, 0, dataDocumento);
-    MostraSegnalazione(inserito.Messaggio());
-    if (!inserito)
-        return false;
-
-    // from here on a failure leaves the document, which the operator is told to delete
-    QString errore;
-    bool esito = true;
-    const std::optional<qint64> chiave = IdDocumento(id);
-
     const int consenso = Impostazione::Attiva(tx, Chiave::AbilitaConsenso730)
                              ? DeterminaUltimoConsenso730(a.cliente, QString(), tipo)
                              : -1;
-    if (!ScriviTestataAppuntamento(tx, d, a, consenso, chiave.value_or(0))) {
-        errore = ErroreFatturazione;
-        esito = false;
-    }
 
+    // The unit: a transaction of its own, begun once every answer is in, so
+    // that the agenda's snapshot is never written in and the appointment is
+    // read as it stands.
+    const UnitaDiLavoro lavoro(tx->IBTransaction1(), true);
+    IBTransaction *tr = lavoro.Transazione();
+    if (ProtocolloEditazione::SalvataggioIniziato)
+        ProtocolloEditazione::SalvataggioIniziato(*tr);
+    const RigaAgenda riga{idScheda, ora, codiceStanza};
     TDataModuleTesti &testi = TestiDocumenti(DataModule());
-    bool timbro = false;
-    if (esito && a.testoAutomatico) {
-        if (d.testi.timbro)
-            timbro = testi.ValutaGenTestoTimbro(tipo, id);
-        if (testi.ValutaGenTestoPrestaz(tipo, id))
-            esito = testi.GeneraTestoPrestaz(tipo, id, true, errore);
-    }
-    if (esito)
-        esito = testi.ValutaAggiuntaRigaPers(tipo, ciclo, id, true, errore);
-    if (esito && timbro)
-        esito = testi.GeneraTestoTimbro(tipo, id, true, errore);
-    if (esito) {
-        // told as the totals tell it, and passed on
-        const EsitoDocumento totali = CalcolaImportiTotali(tipo, id, true);
-        MostraSegnalazione(totali.Messaggio());
-        errore = totali.Testo();
-        esito = bool(totali);
-    }
-    if (esito) {
-        // told once, in the closing warning
-        const EsitoDocumento bollo = testi.VerificaEAssegnaBollo(tipo, id, ChiediRimozioneBollo);
-        errore = bollo.Testo();
-        esito = bool(bollo);
-    }
-    // its own messages only: nothing to add
-    if (esito) {
-        const EsitoDocumento interne = CheckFattureInterne(tx->IBTransaction1(), id, tipo,
-                                                           [](const QString &domanda) { return Conferma(domanda); });
-        MostraSegnalazione(interne.Messaggio());
-        esito = bool(interne);
-    }
-
-    if (esito && !a.Fatturato()) {
-        const QString nuova = NotaAppuntamentoFatturato(tx, d, a.nota, chiave.value_or(0));
-        // the agenda writes its own row, letting go of its lock on it first
-        if (!MostraEsito(ScrittureAppuntamenti().SegnaFatturato(DataModule(), {idScheda, ora, codiceStanza}, nuova))) {
-            errore = ErroreFatturazione;
-            esito = false;
+    bool appuntamento = false;
+    const auto scrivi = [&]() -> Esito {
+        GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
+        if (!a.Fatturato()) {
+            // the agenda's lock gives way to the unit, whose snapshot began
+            // with the guard while it was held: nobody can change the row in
+            // between without the unit's write meeting it
+            DataModule()->RilasciaLock(Blocco::AgeRig);
+            appuntamento = true;
+            if (!PrendiAppuntamento(tr, riga))
+                return nonEmessa(AppuntamentoSparito, Ripetere);
+            appuntamento = false;
         }
+        const EsitoDocumento inserito = d.numeroProfessionista
+                                            ? ApriDocumento(tipo, id, 0, dataDocumento, a.professionista, tr)
+                                            : ApriDocumento(tipo, id, 0, dataDocumento, QString(), tr);
+        if (!inserito)
+            return nonEmessa(inserito.Testo());
+        const qint64 chiave = IdDocumento(id).value_or(0);
+        if (!ScriviTestataAppuntamento(tr, d, a, consenso, chiave))
+            return nonEmessa(ErroreFatturazione);
+        QString errore;
+        bool timbro = false;
+        if (a.testoAutomatico) {
+            if (d.testi.timbro)
+                timbro = testi.ValutaGenTestoTimbro(tipo, id, tr);
+            if (testi.ValutaGenTestoPrestaz(tipo, id, tr) && !testi.GeneraTestoPrestaz(tipo, id, false, errore, tr))
+                return nonEmessa(errore);
+        }
+        if (!testi.ValutaAggiuntaRigaPers(tipo, ciclo, id, false, errore, tr))
+            return nonEmessa(errore);
+        if (timbro && !testi.GeneraTestoTimbro(tipo, id, false, errore, tr))
+            return nonEmessa(errore);
+        if (const EsitoDocumento totali = CalcolaImportiTotali(tipo, id, tr); !totali)
+            return nonEmessa(totali.Testo());
+        // a new document has no stamp yet: the check can only put one on,
+        // and never has the removal to ask
+        if (const EsitoDocumento bollo = testi.VerificaEAssegnaBollo(tipo, id, {}, tr); !bollo)
+            return nonEmessa(bollo.Testo());
+        // a new document is a single one: split among its services, nothing
+        // to ask; a split that fails stops the invoice with it
+        if (const EsitoDocumento interne = CheckFattureInterne(tr, id, tipo, {}); !interne || interne.Messaggio())
+            return nonEmessa(interne.Testo());
+        if (!a.Fatturato() && !SegnaAppuntamento(tr, riga, NotaAppuntamentoFatturato(tx, tr, d, a.nota, chiave)))
+            return nonEmessa(AppuntamentoSparito, Ripetere);
+        g.Conferma();
+        return true;
+    };
+    // a document left open is taken back, its series let go, before anything is told
+    Esito scritta(false);
+    try {
+        scritta = scrivi();
+    } catch (const IBError &e) {
+        AnnullaDocumento();
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
+        if (!e.ConflittoLock())
+            scritta = nonEmessa(ErroreFatturazione);
+        else if (appuntamento)
+            scritta = nonEmessa(AppuntamentoConteso, Ripetere);
+        else
+            scritta = nonEmessa(DocumentoConteso, QStringLiteral("Ripetere l'operazione."));
+    } catch (...) {
+        AnnullaDocumento();
+        throw;
     }
-
-    if (!esito && !errore.isEmpty())
-        Avviso(errore + QStringLiteral("\r\r") + QStringLiteral("Eliminare manualmente la fattura con ") +
-               QStringLiteral("ID ") + id);
-    return esito;
+    if (!scritta) {
+        AnnullaDocumento();
+        MostraEsito(scritta);
+        return false;
+    }
+    // committed: the series let go, the document checked there with its numbers
+    return MostraEsito(ChiudiDocumento(false));
 }
 
 } // namespace curavel

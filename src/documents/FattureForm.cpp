@@ -598,9 +598,11 @@ bool TFattureForm::fatturaAgendaSenzaImporto()
     const std::optional<qint64> id = IdDocumento(IdDocumentoAgenda);
     if (!id)
         return false;
-    TTabXForm *t = TabX();
+    // in a snapshot of its own: the agenda's invoicing commits in a
+    // transaction of its own, after the agenda's snapshot began
+    LetturaIsolata lettura(TabX()->IBDatabase1());
     const std::optional<TotaleDocumento> documento =
-        LeggiTotaleDocumento(t->IBDatabase1(), t->IBTransaction1(), *tipo_, *id);
+        LeggiTotaleDocumento(TabX()->IBDatabase1(), &lettura.Transazione(), *tipo_, *id);
     bool senzaImporto = false;
     QString testo;
     if (documento && documento->totale < Importo::DaDecimillesimi(100)) {

@@ -95,25 +95,23 @@ Esito LeggiAppuntamentoDaFatturare(TTabXForm *tx, const QString &idScheda, const
     return true;
 }
 
-bool ScriviTestataAppuntamento(TTabXForm *tx, const DescrittoreDocumento &d, const DatiAppuntamento &a, int consenso,
-                               qint64 chiave)
+bool ScriviTestataAppuntamento(IBTransaction *tr, const DescrittoreDocumento &d, const DatiAppuntamento &a,
+                               int consenso, qint64 chiave)
 {
-    IBTransaction *tr = tx->IBTransaction1();
     DatiDocumentoNuovo v{a.professionista, a.cliente, a.prestazione, {}, {}};
     if (consenso >= 0)
         v.consenso730 = consenso;
-    try {
-        GuardiaScrittura g(tr);
-        (void)CompletaDocumentoNuovo(tr, d, chiave, v);
-        g.Conferma();
-    } catch (const IBError &) {
-        // the caller tells the failed invoicing; a failed statement is in "Errore.sql"
-        return false;
-    }
-    return true;
+    return CompletaDocumentoNuovo(tr, d, chiave, v);
 }
 
-QString NotaAppuntamentoFatturato(TTabXForm *tx, const DescrittoreDocumento &d, const QString &nota, qint64 chiave)
+bool PrendiAppuntamento(IBTransaction *tr, const RigaAgenda &r)
+{
+    return ScrittureAppuntamenti().AggiornaInTransazione(tr, {r.idScheda, oraSlot(r.ora), r.codiceStanza},
+                                                         {{QStringLiteral("NOTE"), {}, QStringLiteral("NOTE")}}) == 1;
+}
+
+QString NotaAppuntamentoFatturato(TTabXForm *tx, IBTransaction *tr, const DescrittoreDocumento &d, const QString &nota,
+                                  qint64 chiave)
 {
     QString nuova = nota;
     if (Impostazione::Testo(tx, Chiave::PersonalizzazioneF7) == QLatin1String("2")) {
@@ -126,7 +124,7 @@ QString NotaAppuntamentoFatturato(TTabXForm *tx, const DescrittoreDocumento &d, 
     }
     nuova += MarcaFatturato;
     if (Impostazione::Attiva(tx, Chiave::RiportaImportoFattAge)) {
-        IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
+        IBQuery q(nullptr, tr->DefaultDatabase(), tr);
         q.SQL = {QStringLiteral("SELECT TOTALEFATTURA"), QStringLiteral("FROM %1").arg(d.Testata()),
                  QStringLiteral("WHERE ID=:ID")};
         q.SetParam(QStringLiteral("ID"), chiave);
@@ -135,6 +133,12 @@ QString NotaAppuntamentoFatturato(TTabXForm *tx, const DescrittoreDocumento &d, 
         nuova += QLatin1Char('(') + totale.FormattaMigliaia(2) + QLatin1Char(')');
     }
     return nuova;
+}
+
+bool SegnaAppuntamento(IBTransaction *tr, const RigaAgenda &r, const QString &nota)
+{
+    return ScrittureAppuntamenti().AggiornaInTransazione(tr, {r.idScheda, oraSlot(r.ora), r.codiceStanza},
+                                                         {{QStringLiteral("NOTE"), nota, {}}}) == 1;
 }
 
 int TDataModuleDocumenti::DeterminaUltimoConsenso730(const QString &codiceCliente, const QString &idEscluso, int tipo)

@@ -15,8 +15,8 @@ namespace curavel {
 class TDataModuleCuravelF;
 
 // The slot to invoice. The agenda holds the slot's row lock during the call:
-// the invoice mark (ScrittureAppuntamenti().SegnaFatturato) releases it right before it
-// writes the row, as the quick entry does.
+// the invoicing releases it as its writes begin, holding the row in their
+// own transaction until the invoice and the mark are committed together.
 struct RichiestaFatturaAppuntamento {
     QString idScheda, ora, codiceStanza;
     QString codiceProfessionista; // empty: the invoicing professional of the sheet

@@ -23,8 +23,10 @@
 #include "documents/FattureForm.h"
 #include "documents/FrameFattureEdit1.h"
 #include "documents/InsDataForm.h"
+#include "foundation/BloccoRiga.h"
 #include "foundation/EditData.h"
 #include "foundation/FatturazioneAgenda.h"
+#include "foundation/ProtocolloEditazione.h"
 #include "platform/Formati.h"
 
 using namespace curavel;
@@ -33,6 +35,7 @@ using namespace curavel::test;
 namespace {
 
 const QString NonDisponibile = "Gestione documenti non disponibile";
+const QString NonEmessa = "La fattura non è stata emessa e l'appuntamento resta da fatturare.";
 const QString DataDiversa =
     "Attenzione: si sta per generare una fattura con data diversa da data corrente. Procedere lo stesso?";
 
@@ -380,7 +383,7 @@ TEST_F(F7Test, CicloECodiciConApostrofo)
     EXPECT_EQ(nota("09:10"), "++");
 }
 
-TEST_F(F7Test, SenzaClienteEFallimentoDopoLInserimento)
+TEST_F(F7Test, SenzaClienteEFallimentoDelSegno)
 {
     // no client: the message, nothing written
     RichiestaFatturaAppuntamento r;
@@ -394,20 +397,144 @@ TEST_F(F7Test, SenzaClienteEFallimentoDopoLInserimento)
     EXPECT_EQ(documenti(), 0);
     EXPECT_EQ(nota("09:30"), "senza cliente");
 
-    // a note that cannot take its mark: the document stays, named for deletion
+    // a note that cannot take its mark: the invoice goes with it, its number
+    // given to the next one
+    QString atteso;
+    ASSERT_TRUE(doc().NumeroDocumento(TipoFattura, atteso));
     const QString lunga(119, QChar('x'));
     esegui(QString("UPDATE AGERIG SET NOTE='%1' WHERE ORA='09:00'").arg(lunga));
     rinfresca();
     r.ora = "09:00";
-    copione->MessaggioCon("Errore interno durante la fatturazione dell'appuntamento.\r\rEliminare manualmente la "
-                          "fattura con ID ");
+    copione->Messaggio("Errore interno durante la fatturazione dell'appuntamento.\r" + NonEmessa);
     EXPECT_FALSE(FatturazioneAppuntamento()(dm, r, e));
-    ASSERT_FALSE(copione->Mostrati().isEmpty());
-    EXPECT_TRUE(copione->Mostrati().last().endsWith("ID " + ultimo()));
     VerificaCopione();
-    EXPECT_EQ(documenti(), 1);
+    EXPECT_EQ(documenti(), 0);
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM RIGHE"), 0);
     EXPECT_EQ(nota("09:00"), lunga);
+    esegui("UPDATE AGERIG SET NOTE='breve' WHERE ORA='09:00'");
+    rinfresca();
+    ASSERT_TRUE(FatturazioneAppuntamento()(dm, r, e));
+    VerificaCopione();
+    EXPECT_EQ(colonna("NFATTURA"), atteso);
+    EXPECT_EQ(nota("09:00"), "breve++");
+}
+
+// The invoicing fails at each of its writes in turn (the engine refusing the
+// Nth statement), with every step at work: consent, the service and the
+// service it brings along, the agenda's sentence, the stamp, the split into
+// internal documents and the total in the note. The archive then holds no
+// invoice, no row and the appointment as it was, and neither the
+// appointment nor the series stays held; the invoicing that goes through
+// writes it all, numbered as if none had failed.
+TEST_F(F7Test, GuastoAOgniScritturaDellaFatturazione)
+{
+    impostazioneGlobale("BolloObbligatorio", "1");
+    impostazioneGlobale("MinBollo", "77,47");
+    impostazioneGlobale("ValBollo", "2");
+    impostazioneGlobale("AbilitaConsenso730", "1");
+    impostazioneGlobale("RigaPersAge", "Grazie per la visita");
+    impostazioneGlobale("RiportaImportoFattAge", "1");
+    impostazioneGlobale("AbGestPrestColl", "1");
+    esegui("INSERT INTO PRESTSTD (CODICEPRESTAZIONE, DESCRIZIONEPRESTAZIONE, PREZZOBASE) VALUES ('ECO', 'Ecografia', "
+           "40)");
+    esegui("INSERT INTO PRCOLL (CODICEPROFESSIONISTA, CODICEPRESTPRINCIPALE, CODICEPRESTCOLLEGATA) VALUES ('P1', "
+           "'VIS', 'ECO')");
+    // the client's consent, on a document of the day before
+    documento(50, oggi.addDays(-1).toString(Qt::ISODate), "C1", "2");
+    const QString prima = nota("09:00");
+    QString atteso;
+    ASSERT_TRUE(doc().NumeroDocumento(TipoFattura, atteso));
+
+    int scritte = 0, guasto = 0;
+    struct Ripristino {
+        ~Ripristino() { ProtocolloEditazione::SalvataggioIniziato = nullptr; }
+    } ripristino;
+    ProtocolloEditazione::SalvataggioIniziato = [&](IBTransaction &tr) {
+        tr.DopoScrittura = [&] {
+            if (++scritte == guasto)
+                throw IBError(QStringLiteral("guasto simulato"), -901, {});
+        };
+    };
+    // as the agenda's F7 calls it, holding the appointment's lock
+    const auto fattura = [&](int n) {
+        scritte = 0;
+        guasto = n;
+        const BloccoRiga blocco = BloccoAgeRig(dm, "1", "09:00", "0");
+        EXPECT_TRUE(blocco);
+        RichiestaFatturaAppuntamento r;
+        r.idScheda = "1";
+        r.ora = "09:00";
+        r.codiceStanza = "0";
+        EsitoFatturaAppuntamento e;
+        return FatturazioneAppuntamento()(dm, r, e);
+    };
+    int n = 1;
+    for (; n < 100; ++n) {
+        SCOPED_TRACE(n);
+        copione->MessaggioCon(NonEmessa);
+        if (fattura(n)) {
+            copione->Azzera();
+            break;
+        }
+        VerificaCopione();
+        EXPECT_EQ(documenti(), 1);
+        EXPECT_EQ(numero("SELECT COUNT(*) FROM RIGHE"), 0);
+        EXPECT_EQ(nota("09:00"), prima);
+        EXPECT_NO_THROW(LockEsterno(inst.archivio, "UPDATE AGERIG SET NOTE=NOTE WHERE IDSCHEDA=1 AND ORA='09:00'"));
+        EXPECT_NO_THROW(LockEsterno(inst.archivio, "UPDATE NUMERAZIONI SET ANNO=ANNO WHERE TABELLA='FATTURE'"));
+    }
+    ProtocolloEditazione::SalvataggioIniziato = nullptr;
+    EXPECT_GE(n, 20) << "the appointment, the header, the rows, totals, stamp, split and mark";
+    EXPECT_EQ(scritte, n - 1);
+
+    const QString id = testo("SELECT ID FROM FATTURE WHERE TIPOFATT='STD MOLTI'");
+    const auto campo = [&](const char *c) { return testo(QString("SELECT %1 FROM FATTURE WHERE ID=%2").arg(c, id)); };
+    EXPECT_EQ(campo("NFATTURA"), atteso);
+    EXPECT_EQ(campo("CODICECLIENTE"), "C1");
+    EXPECT_EQ(campo("CONSENSO730"), "2");
+    EXPECT_EQ(campo("TOTALEIMPORTI"), "140.00");
+    EXPECT_EQ(campo("FLAG1"), "2.00");
+    EXPECT_EQ(campo("TOTALEFATTURA"), "142.00");
+    EXPECT_EQ(
+        numero(QString("SELECT COUNT(*) FROM RIGHE WHERE IDFATTURA=%1 AND CODICEPRESTAZIONE IS NOT NULL").arg(id)), 2);
+    EXPECT_EQ(
+        numero(QString("SELECT COUNT(*) FROM RIGHE WHERE IDFATTURA=%1 AND DESCRIZIONE='Grazie per la visita'").arg(id)),
+        1);
+    EXPECT_EQ(interne(TipoFattura, atteso).size(), 2);
+    EXPECT_EQ(nota("09:00"), "pagato==++(142,00)");
+}
+
+// Another workstation holds the appointment when the invoice is written: told
+// plainly once, nothing written, and the next invoicing takes the number. The
+// newest invoice held elsewhere stops nothing.
+TEST_F(F7Test, AppuntamentoTenutoAltrove)
+{
+    documento(40, oggi.toString(Qt::ISODate), "C2");
+    QString atteso;
+    ASSERT_TRUE(doc().NumeroDocumento(TipoFattura, atteso));
+    RichiestaFatturaAppuntamento r;
+    r.idScheda = "1";
+    r.ora = "09:00";
+    r.codiceStanza = "0";
+    EsitoFatturaAppuntamento e;
+    {
+        const LockEsterno altrove(inst.archivio, "UPDATE AGERIG SET NOTE=NOTE WHERE IDSCHEDA=1 AND ORA='09:00'");
+        copione->Messaggio("Attenzione: un'altra postazione sta modificando questo appuntamento, o lo ha appena "
+                           "modificato.\r" +
+                           NonEmessa + "\rAggiornare l'agenda e ripetere l'operazione.");
+        EXPECT_FALSE(FatturazioneAppuntamento()(dm, r, e));
+        VerificaCopione();
+        EXPECT_EQ(documenti(), 1);
+        EXPECT_EQ(nota("09:00"), "pagato==");
+    }
+    {
+        const LockEsterno altrove(inst.archivio, "UPDATE FATTURE SET ID=ID WHERE ID=40");
+        ASSERT_TRUE(FatturazioneAppuntamento()(dm, r, e));
+        VerificaCopione();
+    }
+    EXPECT_EQ(colonna("NFATTURA"), atteso);
     EXPECT_EQ(colonna("CODICECLIENTE"), "C1");
+    EXPECT_EQ(nota("09:00"), "pagato==++");
 }
 
 // The typical road: a free time booked through the quick entry, F7 invoices
