@@ -1470,7 +1470,7 @@ CONSEGNE_RIMASTE = {
     "src/agenda/AppuntamentiAgenda.cpp": 1,
     "src/agenda/DialoghiAgenda.cpp": 4,
     "src/agenda/DialoghiSchede.cpp": 2,
-    "src/agenda/FtCicloForm.cpp": 8,
+    "src/agenda/FtCicloForm.cpp": 7,
     "src/agenda/GenerazioneSchede.cpp": 5,
     "src/agenda/ImpStanForm.cpp": 2,
     "src/agenda/InsRapForm.cpp": 5,

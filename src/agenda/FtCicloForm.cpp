@@ -320,9 +320,6 @@ void TFtCicloForm::GeneraFattura()
             completa = false;
             break;
         }
-        // the invoicing reads and marks the row in the context's transaction:
-        // begun after the lock, its snapshot sees the row as it stands
-        RiavviaTransazione(tx->IBTransaction1());
         EsitoFatturaAppuntamento esito;
         const bool fatto = FatturazioneAppuntamento()(DataModule(), r, esito);
         blocco.Rilascia();
