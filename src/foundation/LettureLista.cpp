@@ -61,4 +61,42 @@ QString ConValori(const QString &testo, const QStringList &valori)
     return from < 0 ? QString() : "SELECT " + valori.join(',') + '\n' + testo.mid(from);
 }
 
+QString ConGiunzioneInterna(const QString &testo, const QString &tabella)
+{
+    // the words after a LEFT of the statement's own level, blanks between
+    auto parolaDopo = [&](int da, int &fine) {
+        int i = da;
+        while (i < testo.size() && testo[i].isSpace())
+            ++i;
+        int j = i;
+        while (j < testo.size() && (testo[j].isLetterOrNumber() || testo[j] == '_' || testo[j] == '$'))
+            ++j;
+        fine = j;
+        return testo.mid(i, j - i);
+    };
+    int trovata = -1, fineJoin = -1;
+    for (int da = 0;;) {
+        const int left = parolaPrincipale(testo, QStringLiteral("LEFT"), da);
+        if (left < 0)
+            break;
+        da = left + 4;
+        int fine = 0;
+        QString parola = parolaDopo(left + 4, fine);
+        if (parola.compare(QLatin1String("OUTER"), Qt::CaseInsensitive) == 0)
+            parola = parolaDopo(fine, fine);
+        if (parola.compare(QLatin1String("JOIN"), Qt::CaseInsensitive) != 0)
+            continue;
+        int fineNome = 0;
+        if (parolaDopo(fine, fineNome).compare(tabella, Qt::CaseInsensitive) != 0)
+            continue;
+        if (trovata >= 0)
+            return {};
+        trovata = left;
+        fineJoin = fine;
+    }
+    if (trovata < 0)
+        return {};
+    return testo.left(trovata) + QStringLiteral("JOIN") + testo.mid(fineJoin);
+}
+
 } // namespace curavel

@@ -1,7 +1,7 @@
 #pragma once
 // The statements the data grid writes around its list's own: the list's rows
-// limited by one more condition, and the same rows giving other values (a
-// row's sort values read by its key).
+// limited by one more condition, the same rows giving other values (a row's
+// sort values read by its key), and the rows with a joined row alone.
 #include <QString>
 #include <QStringList>
 
@@ -15,5 +15,11 @@ QString ConCondizione(const QStringList &sql, const QString &condizione);
 
 // The statement with another list of selected values; empty without a FROM.
 QString ConValori(const QString &testo, const QStringList &valori);
+
+// The statement with its one LEFT [OUTER] JOIN of `tabella` made an inner
+// JOIN (the same rows where a row of it is joined, which the engine may then
+// read first, by its own indexes); empty when the statement has no such join
+// of its own level, or more than one.
+QString ConGiunzioneInterna(const QString &testo, const QString &tabella);
 
 } // namespace curavel
