@@ -10,8 +10,10 @@
 // - the grid's search on the fiscal code, in upper case, and the look-up's
 //   surname search (UPPER(RAGSOC) STARTING WITH);
 // - the invoices list sorted on another column (the client's code, the
-//   client's name): back on a document, the refresh, Ctrl+End, each beside
-//   the bare statement of the sorted list, a screen of it read;
+//   client's name): the list opened (the sort's double click, a reopening),
+//   back on a document, the refresh, Ctrl+End, each beside the bare
+//   statement of the sorted list, a screen of it read (the name's order is
+//   read a span of names at a time: its first span's statement beside it);
 // - the first opening of the archive without its later indexes, beside the
 //   bare CREATE INDEX statements.
 // Each the minimum of 9 rounds (the first opening: 5), on the archive with
@@ -469,6 +471,33 @@ void BM_Cresciuto_OrdinataAggiorna(benchmark::State &state)
 }
 BENCHMARK(BM_Cresciuto_OrdinataAggiorna)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
+// Sorted: the list opened from its start (the double click that sorts it, a reopening).
+void BM_Cresciuto_OrdinataAperta(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    TRVMGrid *g = grigliaFatture(*a.finestra);
+    try {
+        ordinaFatture(a, colonnaOrdinata(state));
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        g->Chiudi();
+        state.ResumeTiming();
+        g->Apri();
+        state.PauseTiming();
+        if (listaFatture(*a.finestra)->IsEmpty()) {
+            state.SkipWithError("lista vuota");
+            break;
+        }
+        state.counters["righeLette"] = listaFatture(*a.finestra)->FetchedCount();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Cresciuto_OrdinataAperta)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
 // Sorted: Ctrl+End in the list opened from its start.
 void BM_Cresciuto_OrdinataCtrlFine(benchmark::State &state)
 {
@@ -499,7 +528,10 @@ void BM_Cresciuto_OrdinataCtrlFine(benchmark::State &state)
 BENCHMARK(BM_Cresciuto_OrdinataCtrlFine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 // The bare statement each sorted step needs at least: the list's own
-// statement in its order (as the grid writes it), a screen of it read.
+// statement in its order, ended on the key, a screen of it read. Arg 0 as
+// above; 2: the client's name, the statement of one span of names (64
+// clients by their name's index from a name in the middle, their invoices,
+// sorted), the step the name's order repeats as the view goes.
 void BM_Cresciuto_OrdinataNuda(benchmark::State &state)
 {
     Ambiente &a = *g_ambiente;
@@ -509,7 +541,24 @@ void BM_Cresciuto_OrdinataNuda(benchmark::State &state)
         ordinaFatture(a, colonnaOrdinata(state));
         g->Chiudi();
         g->Apri();
-        sql = listaFatture(*a.finestra)->SQL;
+        sql = g->SQLIniziale;
+        if (state.range(0) == 0) {
+            sql << QStringLiteral("ORDER BY FATTURE.CODICECLIENTE,FATTURE.ID");
+        } else if (state.range(0) == 1) {
+            sql << QStringLiteral("ORDER BY CLIENTI.RAGSOC,FATTURE.ID");
+        } else {
+            const QString inizio = valore(*a.db(), "SELECT FIRST 1 SKIP 30000 RAGSOC FROM CLIENTI ORDER BY RAGSOC")
+                                       .toString()
+                                       .replace('\'', QStringLiteral("''"));
+            const QString fine = valore(*a.db(), "SELECT FIRST 1 SKIP 64 RAGSOC FROM CLIENTI WHERE RAGSOC > '" +
+                                                     inizio + "' ORDER BY RAGSOC")
+                                     .toString()
+                                     .replace('\'', QStringLiteral("''"));
+            sql = QStringList{
+                g->SQLIniziale.join('\n').replace(QStringLiteral("LEFT JOIN CLIENTI"), QStringLiteral("JOIN CLIENTI")),
+                "AND CLIENTI.RAGSOC > '" + inizio + "' AND CLIENTI.RAGSOC <= '" + fine + "'",
+                QStringLiteral("ORDER BY CLIENTI.RAGSOC,FATTURE.ID")};
+        }
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
         return;
@@ -519,7 +568,7 @@ void BM_Cresciuto_OrdinataNuda(benchmark::State &state)
         righe = leggiTutta(a.db(), sql, TModelloQuery::Blocco).size();
     state.counters["righe"] = double(righe);
 }
-BENCHMARK(BM_Cresciuto_OrdinataNuda)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+BENCHMARK(BM_Cresciuto_OrdinataNuda)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 // ---------------------------------------------------------------- the first opening without the indexes
 
