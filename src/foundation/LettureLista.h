@@ -4,8 +4,12 @@
 // sort values read by its key), and the rows with a joined row alone.
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace curavel {
+
+class IBDatabase;
+class IBTransaction;
 
 // The statement of a list with one more condition on its rows, its own
 // condition kept whole in brackets (an OR of its own must not take the new
@@ -21,5 +25,16 @@ QString ConValori(const QString &testo, const QStringList &valori);
 // read first, by its own indexes); empty when the statement has no such join
 // of its own level, or more than one.
 QString ConGiunzioneInterna(const QString &testo, const QString &tabella);
+
+// Whether indexes of `tabella` begin with `colonna` both ways, ascending and
+// descending: a list sorted on it is read a span of its values at a time.
+bool IndicizzataNeiDueVersi(IBDatabase *db, IBTransaction *tr, const QString &tabella, const QString &colonna);
+
+// The value of `colonna` in the row of `tabella` that has `passi` rows
+// before it among those past `da` in the column's order (descending when
+// `discendente`; from its first value when `da` is NULL), read by its index;
+// NULL when the table ends before.
+QVariant ValoreDopo(IBDatabase *db, IBTransaction *tr, const QString &tabella, const QString &colonna,
+                    const QVariant &da, int passi, bool discendente);
 
 } // namespace curavel

@@ -525,17 +525,10 @@ QString TRVMGrid::tabellaGiunta() const
     const QString tabella = m.captured(1).toUpper(), colonna = m.captured(2).toUpper();
     const QString nome = tabella + "." + colonna;
     auto it = indicizzate_.find(nome);
-    if (it == indicizzate_.end()) {
-        IBQuery q(nullptr, query_->Database(), query_->Transaction());
-        q.SQL = {QStringLiteral("SELECT COUNT(DISTINCT COALESCE(I.RDB$INDEX_TYPE, 0)) FROM RDB$INDICES I"),
-                 QStringLiteral("JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME"),
-                 QStringLiteral("WHERE I.RDB$RELATION_NAME = :TABELLA AND S.RDB$FIELD_NAME = :COLONNA"),
-                 QStringLiteral("AND S.RDB$FIELD_POSITION = 0 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0")};
-        q.SetParam(QStringLiteral("TABELLA"), tabella);
-        q.SetParam(QStringLiteral("COLONNA"), colonna);
-        q.Open();
-        it = indicizzate_.emplace(nome, q.Fields(0).AsInteger() == 2).first;
-    }
+    if (it == indicizzate_.end())
+        it = indicizzate_
+                 .emplace(nome, IndicizzataNeiDueVersi(query_->Database(), query_->Transaction(), tabella, colonna))
+                 .first;
     return it->second ? m.captured(1) : QString();
 }
 
@@ -585,18 +578,7 @@ struct TrattiLista {
             return t;
         }
         // the span's last value: the joined table read by its index from the span's start
-        QVariant hi;
-        {
-            IBQuery q(nullptr, db, tr);
-            q.SQL = {QStringLiteral("SELECT FIRST 1 SKIP %1 %2 FROM %3").arg(ampiezza).arg(colonna, tabella),
-                     lo.isNull() ? "WHERE " + colonna + " IS NOT NULL" : "WHERE " + colonna + maggiore() + p("LO"),
-                     "ORDER BY " + colonna + (giu ? QStringLiteral(" DESC") : QString())};
-            if (!lo.isNull())
-                q.SetParam(par("LO"), lo);
-            q.Open();
-            if (!q.Eof())
-                hi = q.Fields(0).Value();
-        }
+        const QVariant hi = ValoreDopo(db, tr, tabella, colonna, lo, ampiezza, giu);
         QStringList c;
         if (primo) {
             c << j + maggioreUguale() + p("LO")
