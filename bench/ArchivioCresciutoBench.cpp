@@ -401,6 +401,16 @@ void ordinaFatture(Ambiente &a, const QString &colonna)
         throw std::runtime_error("lista non ordinata");
 }
 
+// A few iterations of a round: each begins with the list opened from its
+// start, untimed, which sorted on the client's name reads every document
+// whose client has no name (the first of the list) and takes seconds.
+void TreIterazioni(benchmark::internal::Benchmark *b)
+{
+    MinimoDi9(b);
+    if (!BenchBreve())
+        b->Iterations(3);
+}
+
 // Arg 1: 0 the newest invoice, 1 one in the middle.
 qint64 fatturaOrdinata(const benchmark::State &state)
 {
@@ -440,7 +450,7 @@ BENCHMARK(BM_Cresciuto_OrdinataRitrovata)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
-    ->Apply(MinimoDi9);
+    ->Apply(TreIterazioni);
 
 // Sorted: the refresh ("Aggiorna") on a document in the middle.
 void BM_Cresciuto_OrdinataAggiorna(benchmark::State &state)
@@ -469,7 +479,7 @@ void BM_Cresciuto_OrdinataAggiorna(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Cresciuto_OrdinataAggiorna)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+BENCHMARK(BM_Cresciuto_OrdinataAggiorna)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
 
 // Sorted: the list opened from its start (the double click that sorts it, a reopening).
 void BM_Cresciuto_OrdinataAperta(benchmark::State &state)
@@ -496,7 +506,7 @@ void BM_Cresciuto_OrdinataAperta(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Cresciuto_OrdinataAperta)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+BENCHMARK(BM_Cresciuto_OrdinataAperta)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
 
 // Sorted: Ctrl+End in the list opened from its start.
 void BM_Cresciuto_OrdinataCtrlFine(benchmark::State &state)
@@ -525,7 +535,7 @@ void BM_Cresciuto_OrdinataCtrlFine(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Cresciuto_OrdinataCtrlFine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+BENCHMARK(BM_Cresciuto_OrdinataCtrlFine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
 
 // The bare statement each sorted step needs at least: the list's own
 // statement in its order, ended on the key, a screen of it read. Arg 0 as
