@@ -595,10 +595,15 @@ void togliIndici(IBDatabase *db)
     tr.Commit();
 }
 
+// The invoices window goes first: its lists keep their statements prepared
+// on the indexes (a list read in stretches too), and a DROP INDEX waits on them.
+void senzaFinestra(Ambiente &a) { a.finestra.reset(); }
+
 // The opening's build of the indexes an older archive lacks, told on screen.
 void BM_Cresciuto_PrimaApertura(benchmark::State &state)
 {
     Ambiente &a = *g_ambiente;
+    senzaFinestra(a);
     IBDatabase db;
     db.DatabaseName = a.archivio;
     db.Params = a.db()->Params;
@@ -622,6 +627,7 @@ BENCHMARK(BM_Cresciuto_PrimaApertura)->Unit(benchmark::kMillisecond)->Apply(Mini
 void BM_Cresciuto_PrimaAperturaNuda(benchmark::State &state)
 {
     Ambiente &a = *g_ambiente;
+    senzaFinestra(a);
     IBDatabase db;
     db.DatabaseName = a.archivio;
     db.Params = a.db()->Params;
