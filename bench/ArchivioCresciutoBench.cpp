@@ -10,8 +10,10 @@
 // - the grid's search on the fiscal code, in upper case, and the look-up's
 //   surname search (UPPER(RAGSOC) STARTING WITH);
 // - the invoices list sorted on another column (the client's code, the
-//   client's name): back on a document, the refresh, Ctrl+End, each beside
-//   the bare statement of the sorted list, a screen of it read;
+//   client's name): the list opened (the sort's double click, a reopening),
+//   back on a document, the refresh, Ctrl+End, each beside the bare
+//   statement of the sorted list, a screen of it read (the name's order is
+//   read a span of names at a time: its first span's statement beside it);
 // - the first opening of the archive without its later indexes, beside the
 //   bare CREATE INDEX statements.
 // Each the minimum of 9 rounds (the first opening: 5), on the archive with
@@ -399,6 +401,16 @@ void ordinaFatture(Ambiente &a, const QString &colonna)
         throw std::runtime_error("lista non ordinata");
 }
 
+// A few iterations of a round: each begins with the list opened from its
+// start, untimed, which sorted on the client's name reads every document
+// whose client has no name (the first of the list) and takes seconds.
+void TreIterazioni(benchmark::internal::Benchmark *b)
+{
+    MinimoDi9(b);
+    if (!BenchBreve())
+        b->Iterations(3);
+}
+
 // Arg 1: 0 the newest invoice, 1 one in the middle.
 qint64 fatturaOrdinata(const benchmark::State &state)
 {
@@ -438,7 +450,7 @@ BENCHMARK(BM_Cresciuto_OrdinataRitrovata)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
-    ->Apply(MinimoDi9);
+    ->Apply(TreIterazioni);
 
 // Sorted: the refresh ("Aggiorna") on a document in the middle.
 void BM_Cresciuto_OrdinataAggiorna(benchmark::State &state)
@@ -467,7 +479,34 @@ void BM_Cresciuto_OrdinataAggiorna(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Cresciuto_OrdinataAggiorna)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+BENCHMARK(BM_Cresciuto_OrdinataAggiorna)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
+
+// Sorted: the list opened from its start (the double click that sorts it, a reopening).
+void BM_Cresciuto_OrdinataAperta(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    TRVMGrid *g = grigliaFatture(*a.finestra);
+    try {
+        ordinaFatture(a, colonnaOrdinata(state));
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        g->Chiudi();
+        state.ResumeTiming();
+        g->Apri();
+        state.PauseTiming();
+        if (listaFatture(*a.finestra)->IsEmpty()) {
+            state.SkipWithError("lista vuota");
+            break;
+        }
+        state.counters["righeLette"] = listaFatture(*a.finestra)->FetchedCount();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Cresciuto_OrdinataAperta)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
 
 // Sorted: Ctrl+End in the list opened from its start.
 void BM_Cresciuto_OrdinataCtrlFine(benchmark::State &state)
@@ -496,10 +535,13 @@ void BM_Cresciuto_OrdinataCtrlFine(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Cresciuto_OrdinataCtrlFine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+BENCHMARK(BM_Cresciuto_OrdinataCtrlFine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
 
 // The bare statement each sorted step needs at least: the list's own
-// statement in its order (as the grid writes it), a screen of it read.
+// statement in its order, ended on the key, a screen of it read. Arg 0 as
+// above; 2: the client's name, the statement of one span of names (64
+// clients by their name's index from a name in the middle, their invoices,
+// sorted), the step the name's order repeats as the view goes.
 void BM_Cresciuto_OrdinataNuda(benchmark::State &state)
 {
     Ambiente &a = *g_ambiente;
@@ -509,7 +551,24 @@ void BM_Cresciuto_OrdinataNuda(benchmark::State &state)
         ordinaFatture(a, colonnaOrdinata(state));
         g->Chiudi();
         g->Apri();
-        sql = listaFatture(*a.finestra)->SQL;
+        sql = g->SQLIniziale;
+        if (state.range(0) == 0) {
+            sql << QStringLiteral("ORDER BY FATTURE.CODICECLIENTE,FATTURE.ID");
+        } else if (state.range(0) == 1) {
+            sql << QStringLiteral("ORDER BY CLIENTI.RAGSOC,FATTURE.ID");
+        } else {
+            const QString inizio = valore(*a.db(), "SELECT FIRST 1 SKIP 30000 RAGSOC FROM CLIENTI ORDER BY RAGSOC")
+                                       .toString()
+                                       .replace('\'', QStringLiteral("''"));
+            const QString fine = valore(*a.db(), "SELECT FIRST 1 SKIP 64 RAGSOC FROM CLIENTI WHERE RAGSOC > '" +
+                                                     inizio + "' ORDER BY RAGSOC")
+                                     .toString()
+                                     .replace('\'', QStringLiteral("''"));
+            sql = QStringList{
+                g->SQLIniziale.join('\n').replace(QStringLiteral("LEFT JOIN CLIENTI"), QStringLiteral("JOIN CLIENTI")),
+                "AND CLIENTI.RAGSOC > '" + inizio + "' AND CLIENTI.RAGSOC <= '" + fine + "'",
+                QStringLiteral("ORDER BY CLIENTI.RAGSOC,FATTURE.ID")};
+        }
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
         return;
@@ -519,7 +578,7 @@ void BM_Cresciuto_OrdinataNuda(benchmark::State &state)
         righe = leggiTutta(a.db(), sql, TModelloQuery::Blocco).size();
     state.counters["righe"] = double(righe);
 }
-BENCHMARK(BM_Cresciuto_OrdinataNuda)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+BENCHMARK(BM_Cresciuto_OrdinataNuda)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 // ---------------------------------------------------------------- the first opening without the indexes
 
@@ -536,10 +595,15 @@ void togliIndici(IBDatabase *db)
     tr.Commit();
 }
 
+// The invoices window goes first: its lists keep their statements prepared
+// on the indexes (a list read in stretches too), and a DROP INDEX waits on them.
+void senzaFinestra(Ambiente &a) { a.finestra.reset(); }
+
 // The opening's build of the indexes an older archive lacks, told on screen.
 void BM_Cresciuto_PrimaApertura(benchmark::State &state)
 {
     Ambiente &a = *g_ambiente;
+    senzaFinestra(a);
     IBDatabase db;
     db.DatabaseName = a.archivio;
     db.Params = a.db()->Params;
@@ -563,6 +627,7 @@ BENCHMARK(BM_Cresciuto_PrimaApertura)->Unit(benchmark::kMillisecond)->Apply(Mini
 void BM_Cresciuto_PrimaAperturaNuda(benchmark::State &state)
 {
     Ambiente &a = *g_ambiente;
+    senzaFinestra(a);
     IBDatabase db;
     db.DatabaseName = a.archivio;
     db.Params = a.db()->Params;

@@ -208,9 +208,7 @@ void TFattureForm::Elimina()
         MessageDlg(MessaggiEditazione::ErroreEliminazione, TipoMsg::Error, mbOK, this);
         return;
     }
-    ApriLista();
-    if (!seguente.isEmpty())
-        Posiziona(seguente);
+    ApriLista(seguente);
 }
 
 // ---------------------------------------------------------------- refresh, save, cancel
@@ -231,17 +229,7 @@ void TFattureForm::Aggiorna()
         // snapshot its caller's lists read through
         RiavviaScrittureProprie();
     }
-    const std::optional<qint64> chiave = IdDocumento(id);
-    if (!chiave) {
-        ApriLista();
-        return;
-    }
-    // opened on the document itself: the list is not read from its start first
-    QueryFatture->Transaction()->Assicura();
-    if (GridFatture->ApriSuChiave(*chiave))
-        PosizionaRiga(QueryFatture->RecNo() - 1);
-    else
-        Posiziona(id);
+    ApriLista(id);
 }
 
 bool TFattureForm::Memorizzazione()
@@ -280,8 +268,7 @@ bool TFattureForm::Memorizzazione()
     }
     // the window's own writes see the save from now on
     RiavviaScrittureProprie();
-    ApriLista();
-    Posiziona(CodiceCorrente);
+    ApriLista(CodiceCorrente);
     SettaggioInterfaccia(StatoEdit::Consultazione);
     if (ModalitaRitorno)
         close();
@@ -335,8 +322,7 @@ void TFattureForm::Ripartizioni()
         TProfRipForm ripartizione(this, TipoDocumento, CodiceCorrente, RifDataModule);
         ExecModal(&ripartizione);
     }
-    ApriLista();
-    Posiziona(CodiceCorrente);
+    ApriLista(CodiceCorrente);
 }
 
 void TFattureForm::PreFatture()
@@ -378,8 +364,7 @@ void TFattureForm::PreFatture()
         else
             MessageDlg(errore, TipoMsg::Error, mbOK, this);
     }
-    ApriLista();
-    Posiziona(CodiceCorrente);
+    ApriLista(CodiceCorrente);
 }
 
 } // namespace curavel

@@ -352,11 +352,17 @@ void TFattureForm::listaPrimaDiAprire()
     GridFatture->SQLIniziale = sql;
 }
 
-void TFattureForm::ApriLista()
+void TFattureForm::ApriLista(const QString &suDocumento)
 {
     GridFatture->Chiudi();
     QueryFatture->Transaction()->Assicura();
-    GridFatture->Apri();
+    const std::optional<qint64> chiave = IdDocumento(suDocumento);
+    if (!chiave)
+        GridFatture->Apri();
+    else if (GridFatture->ApriSuChiave(*chiave))
+        PosizionaRiga(QueryFatture->RecNo() - 1);
+    else
+        Posiziona(suDocumento);
 }
 
 // The list reads what is committed at each opening; the writes' transaction
@@ -519,13 +525,9 @@ void TFattureForm::AnnullaSelezione()
 {
     CodiceCorrente = IdCorrente();
     FrameFattureRicerche1->AnnullaCriteriDiRicerca();
-    PanelSelezione->hide();
-    ApriLista();
     // a window restricted to one client stays on it
-    if (!ClienteImpostato.isEmpty())
-        AttivaSelezione();
-    if (!CodiceCorrente.isEmpty())
-        Posiziona(CodiceCorrente);
+    PanelSelezione->setVisible(!ClienteImpostato.isEmpty());
+    ApriLista(CodiceCorrente);
 }
 
 void TFattureForm::AnnullaSelezionePannello()

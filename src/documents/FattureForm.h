@@ -86,8 +86,10 @@ private:
     void SettaggioInterfaccia(StatoEdit stato);
     void CaricaIcona();
 
-    // The document list closed and opened again (its SQL is rebuilt on opening).
-    void ApriLista();
+    // The document list closed and opened again (its SQL is rebuilt on
+    // opening), on the document `suDocumento` when given: whatever the list
+    // is sorted on, it is not read from its start first.
+    void ApriLista(const QString &suDocumento = {});
     // The edit's row read again as committed now (the edit protocol's Rileggi).
     bool comeOra(const QString &idDocumento);
     bool annullaNuovo(const QString &id);

@@ -182,8 +182,7 @@ void TFattureForm::StampaDocumento(bool anteprima)
 void TFattureForm::stampa(bool anteprima)
 {
     const bool completo = completaDocumento();
-    ApriLista();
-    Posiziona(CodiceCorrente);
+    ApriLista(CodiceCorrente);
     if (!completo)
         return;
     ControlloScadenzeRiba();

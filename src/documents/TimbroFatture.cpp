@@ -390,8 +390,7 @@ void TFattureForm::AggiungiTimbro()
     MostraSegnalazione(interne.Messaggio(), this);
     if (!interne)
         return;
-    ApriLista();
-    Posiziona(CodiceCorrente);
+    ApriLista(CodiceCorrente);
 
     // split now: only descriptive rows from here on
     const QString ora = tipoFattDocumento(q, *tipo_, CodiceCorrente);

@@ -1,5 +1,7 @@
 #include "foundation/LettureLista.h"
 
+#include "platform/IBDatabase.h"
+
 namespace curavel {
 
 namespace {
@@ -59,6 +61,71 @@ QString ConValori(const QString &testo, const QStringList &valori)
 {
     const int from = parolaPrincipale(testo, QStringLiteral("FROM"));
     return from < 0 ? QString() : "SELECT " + valori.join(',') + '\n' + testo.mid(from);
+}
+
+QString ConGiunzioneInterna(const QString &testo, const QString &tabella)
+{
+    // the words after a LEFT of the statement's own level, blanks between
+    auto parolaDopo = [&](int da, int &fine) {
+        int i = da;
+        while (i < testo.size() && testo[i].isSpace())
+            ++i;
+        int j = i;
+        while (j < testo.size() && (testo[j].isLetterOrNumber() || testo[j] == '_' || testo[j] == '$'))
+            ++j;
+        fine = j;
+        return testo.mid(i, j - i);
+    };
+    int trovata = -1, fineJoin = -1;
+    for (int da = 0;;) {
+        const int left = parolaPrincipale(testo, QStringLiteral("LEFT"), da);
+        if (left < 0)
+            break;
+        da = left + 4;
+        int fine = 0;
+        QString parola = parolaDopo(left + 4, fine);
+        if (parola.compare(QLatin1String("OUTER"), Qt::CaseInsensitive) == 0)
+            parola = parolaDopo(fine, fine);
+        if (parola.compare(QLatin1String("JOIN"), Qt::CaseInsensitive) != 0)
+            continue;
+        int fineNome = 0;
+        if (parolaDopo(fine, fineNome).compare(tabella, Qt::CaseInsensitive) != 0)
+            continue;
+        if (trovata >= 0)
+            return {};
+        trovata = left;
+        fineJoin = fine;
+    }
+    if (trovata < 0)
+        return {};
+    return testo.left(trovata) + QStringLiteral("JOIN") + testo.mid(fineJoin);
+}
+
+bool IndicizzataNeiDueVersi(IBDatabase *db, IBTransaction *tr, const QString &tabella, const QString &colonna)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {QStringLiteral("SELECT COUNT(DISTINCT COALESCE(I.RDB$INDEX_TYPE, 0)) FROM RDB$INDICES I"),
+             QStringLiteral("JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME"),
+             QStringLiteral("WHERE I.RDB$RELATION_NAME = :TABELLA AND S.RDB$FIELD_NAME = :COLONNA"),
+             QStringLiteral("AND S.RDB$FIELD_POSITION = 0 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0")};
+    q.SetParam(QStringLiteral("TABELLA"), tabella.toUpper());
+    q.SetParam(QStringLiteral("COLONNA"), colonna.toUpper());
+    q.Open();
+    return q.Fields(0).AsInteger() == 2;
+}
+
+QVariant ValoreDopo(IBDatabase *db, IBTransaction *tr, const QString &tabella, const QString &colonna,
+                    const QVariant &da, int passi, bool discendente)
+{
+    IBQuery q(nullptr, db, tr);
+    q.SQL = {QStringLiteral("SELECT FIRST 1 SKIP %1 %2 FROM %3").arg(passi).arg(colonna, tabella),
+             da.isNull() ? "WHERE " + colonna + " IS NOT NULL"
+                         : "WHERE " + colonna + (discendente ? QStringLiteral(" < :DA") : QStringLiteral(" > :DA")),
+             "ORDER BY " + colonna + (discendente ? QStringLiteral(" DESC") : QString())};
+    if (!da.isNull())
+        q.SetParam(QStringLiteral("DA"), da);
+    q.Open();
+    return q.Eof() ? QVariant() : q.Fields(0).Value();
 }
 
 } // namespace curavel

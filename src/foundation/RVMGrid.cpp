@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -285,6 +286,8 @@ void TRVMGrid::Apri()
         return;
     query_->SQLPrecedenti.clear();
     primaAperturaDati();
+    if (!tabellaGiunta().isEmpty())
+        impostaTratti(*query_, senzaOrdine(), false, nullptr, false);
     apriPreparata(Posto::Inizio);
 }
 
@@ -379,7 +382,7 @@ void TRVMGrid::primaAperturaDati()
 
     ordine_.clear();
     colonnaChiave_.clear();
-    righeSenzaOrdine_ = int(query_->SQL.size());
+    senzaOrdine_ = query_->SQL;
     if (dialogo_) {
         // a search under way sorts as its dialog says, ending on the key too
         for (const TermineOrdine &t : ordineRicerca_)
@@ -500,7 +503,148 @@ std::optional<QVariantList> TRVMGrid::valoriOrdineDi(const QStringList &base, co
     return valori;
 }
 
-QStringList TRVMGrid::senzaOrdine() const { return query_->SQL.mid(0, righeSenzaOrdine_); }
+QStringList TRVMGrid::senzaOrdine() const { return senzaOrdine_; }
+
+QString TRVMGrid::tabellaGiunta() const
+{
+    if (ordine_.size() != 2 || colonnaChiave_.isEmpty() ||
+        ordine_[1].espressione.compare(colonnaChiave_, Qt::CaseInsensitive) != 0 ||
+        ordine_[0].discendente != ordine_[1].discendente)
+        return {};
+    static const QRegularExpression tabellaColonna(
+        QStringLiteral("^([A-Za-z_][A-Za-z0-9_$]*)\\.([A-Za-z_][A-Za-z0-9_$]*)$"));
+    const QRegularExpressionMatch m = tabellaColonna.match(ordine_[0].espressione);
+    if (!m.hasMatch() || m.captured(1).compare(NomeTabella, Qt::CaseInsensitive) == 0)
+        return {};
+    const QStringList base = senzaOrdine();
+    if (ConCondizione(base, QStringLiteral("1 = 1")).isEmpty() ||
+        ConGiunzioneInterna(base.join('\n'), m.captured(1)).isEmpty())
+        return {};
+    // read in stretches only by indexes that begin with the column, both
+    // ways: without them each span would sort the joined table
+    const QString tabella = m.captured(1).toUpper(), colonna = m.captured(2).toUpper();
+    const QString nome = tabella + "." + colonna;
+    auto it = indicizzate_.find(nome);
+    if (it == indicizzate_.end())
+        it = indicizzate_
+                 .emplace(nome, IndicizzataNeiDueVersi(query_->Database(), query_->Transaction(), tabella, colonna))
+                 .first;
+    return it->second ? m.captured(1) : QString();
+}
+
+namespace {
+
+// The stretches of a list sorted on a joined table's column J, then on its
+// key K, read in one direction: in ascending order the rows with J NULL
+// come first (the engine sorts NULL below every value), then the others.
+struct TrattiLista {
+    IBDatabase *db = nullptr;
+    IBTransaction *tr = nullptr;
+    QStringList sinistra; // the list's statement, LEFT JOIN and all
+    QString interna;      // the same with the inner join
+    QString j, k, tabella, colonna, prefisso;
+    bool giu = false; // J and K descending
+    enum class Fase { Nulli, Valori, Fine } fase = Fase::Nulli;
+    // where the next stretch starts: after the row (lo, k) or from it
+    // (primo), after every row of value lo, or from the first value
+    QVariant lo, kv;
+    bool primo = false, compresa = false;
+    int ampiezza = 32; // the values of the next span, doubling up to a limit
+
+    QString p(const char *nome) const { return ':' + prefisso + QLatin1String(nome); }
+    QString par(const char *nome) const { return prefisso + QLatin1String(nome); }
+    QString ordine() const
+    {
+        const QString d = giu ? QStringLiteral(" DESC") : QString();
+        return fase == Fase::Nulli ? "ORDER BY " + k + d : "ORDER BY " + j + d + "," + k + d;
+    }
+    QString maggiore() const { return giu ? QStringLiteral(" < ") : QStringLiteral(" > "); }
+    QString maggioreUguale() const { return giu ? QStringLiteral(" <= ") : QStringLiteral(" >= "); }
+
+    std::optional<IBQuery::Tratto> seguente()
+    {
+        IBQuery::Tratto t;
+        if (fase == Fase::Fine)
+            return std::nullopt;
+        if (fase == Fase::Nulli) {
+            QString c = j + " IS NULL";
+            if (primo) {
+                c += " AND " + k + (compresa ? maggioreUguale() : maggiore()) + p("K");
+                t.parametri[par("K")] = kv;
+            }
+            t.sql = QStringList{ConCondizione(sinistra, c), ordine()};
+            primo = false;
+            fase = giu ? Fase::Fine : Fase::Valori;
+            return t;
+        }
+        // the span's last value: the joined table read by its index from the span's start
+        const QVariant hi = ValoreDopo(db, tr, tabella, colonna, lo, ampiezza, giu);
+        QStringList c;
+        if (primo) {
+            c << j + maggioreUguale() + p("LO")
+              << "(" + j + maggiore() + p("LO") + " OR " + k + (compresa ? maggioreUguale() : maggiore()) + p("K") +
+                     ")";
+            t.parametri[par("K")] = kv;
+        } else if (!lo.isNull()) {
+            c << j + maggiore() + p("LO");
+        } else {
+            c << j + " IS NOT NULL";
+        }
+        if (!lo.isNull())
+            t.parametri[par("LO")] = lo;
+        // the span's order, before the phase moves on
+        const QString ordinata = ordine();
+        if (!hi.isNull()) {
+            c << j + (giu ? QStringLiteral(" >= ") : QStringLiteral(" <= ")) + p("HI");
+            t.parametri[par("HI")] = hi;
+            lo = hi;
+            ampiezza = std::min(ampiezza * 2, 4096);
+        } else {
+            fase = giu ? Fase::Nulli : Fase::Fine;
+            lo = QVariant();
+        }
+        primo = false;
+        t.sql = QStringList{ConCondizione(QStringList{interna}, "(" + c.join(" AND ") + ")"), ordinata};
+        return t;
+    }
+};
+
+} // namespace
+
+void TRVMGrid::impostaTratti(IBQuery &q, const QStringList &base, bool rovesciato, const QVariantList *valori,
+                             bool compresa, bool precedenti) const
+{
+    auto t = std::make_shared<TrattiLista>();
+    t->db = q.Database();
+    t->tr = q.Transaction();
+    t->tabella = tabellaGiunta();
+    t->sinistra = base;
+    t->interna = ConGiunzioneInterna(base.join('\n'), t->tabella);
+    t->j = ordine_[0].espressione;
+    t->k = ordine_[1].espressione;
+    t->colonna = t->j.mid(t->j.indexOf('.') + 1);
+    t->giu = ordine_[0].discendente != rovesciato;
+    t->prefisso = precedenti ? QStringLiteral("RVMGRID_PRIMA_") : QStringLiteral("RVMGRID_TRATTO_");
+    t->fase = t->giu ? TrattiLista::Fase::Valori : TrattiLista::Fase::Nulli;
+    if (valori) {
+        t->primo = true;
+        t->compresa = compresa;
+        t->lo = (*valori)[0];
+        t->kv = (*valori)[1];
+        t->fase = t->lo.isNull() ? TrattiLista::Fase::Nulli : TrattiLista::Fase::Valori;
+    }
+    const std::optional<IBQuery::Tratto> primo = t->seguente();
+    for (const auto &[nome, valore] : primo->parametri)
+        q.SetParam(nome, valore);
+    auto seguito = [t] { return t->seguente(); };
+    if (precedenti) {
+        q.SQLPrecedenti = primo->sql;
+        q.SeguitoPrecedenti = seguito;
+    } else {
+        q.SQL = primo->sql;
+        q.Seguito = seguito;
+    }
+}
 
 QString TRVMGrid::ordineSQL(bool rovesciato) const
 {
@@ -566,14 +710,23 @@ bool TRVMGrid::ApriSuChiave(const QVariant &chiave)
     QVariantList valori{chiave};
     if (ordine_.size() > 1) {
         const std::optional<QVariantList> letti = valoriOrdineDi(base, chiave);
+        const bool aTratti = !tabellaGiunta().isEmpty();
         if (!letti) {
             // not in the list: it opens from its start
             query_->SQL = base;
             query_->SQL << ordineSQL(false);
+            if (aTratti)
+                impostaTratti(*query_, base, false, nullptr, false);
             apriPreparata(Posto::Inizio);
             return true;
         }
         valori = *letti;
+        if (aTratti) {
+            impostaTratti(*query_, base, false, &valori, true);
+            impostaTratti(*query_, base, true, &valori, false, true);
+            apriPreparata(Posto::Chiave);
+            return true;
+        }
     }
     for (size_t i = 0; i < ordine_.size(); ++i)
         query_->SetParam(parametroOrdine(i), valori[int(i)]);
@@ -652,6 +805,27 @@ void TRVMGrid::VaiAllUltimaRiga()
     // the list opened on its last row: the statement in the opposite order
     // gives it first, and the rest after it, nearest first
     const QStringList base = senzaOrdine();
+    if (!tabellaGiunta().isEmpty()) {
+        // read in stretches: the last row's sort values by the first
+        // stretch of the opposite order, then the list opened on it
+        QStringList espressioni;
+        for (const TermineOrdine &t : ordine_)
+            espressioni << t.espressione;
+        IBQuery ultima(nullptr, query_->Database(), query_->Transaction());
+        for (const auto &[nome, valore] : query_->ValoriParametri())
+            ultima.SetParam(nome, valore);
+        impostaTratti(ultima, QStringList{ConValori(base.join('\n'), espressioni)}, true, nullptr, false);
+        ultima.Open();
+        if (ultima.Eof())
+            return;
+        const QVariantList valori{ultima.Fields(0).Value(), ultima.Fields(1).Value()};
+        ultima.Close();
+        query_->SQL = base;
+        impostaTratti(*query_, base, false, &valori, true);
+        impostaTratti(*query_, base, true, &valori, false, true);
+        apriPreparata(Posto::Fine, true);
+        return;
+    }
     query_->SQL = base;
     query_->SQL << ordineSQL(true) << QStringLiteral("ROWS 1");
     query_->SQLPrecedenti = base;
@@ -670,6 +844,8 @@ void TRVMGrid::VaiAllaPrimaRiga()
         if (!ordine_.empty())
             query_->SQL << ordineSQL(false);
         query_->SQLPrecedenti.clear();
+        if (!tabellaGiunta().isEmpty())
+            impostaTratti(*query_, senzaOrdine(), false, nullptr, false);
         apriPreparata(Posto::Inizio, true);
         return;
     }

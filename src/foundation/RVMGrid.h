@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTableView>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -215,6 +216,22 @@ private:
     // the list does not hold it.
     std::optional<QVariantList> valoriOrdineDi(const QStringList &base, const QVariant &chiave);
     QString ordineSQL(bool rovesciato) const;
+    // A list sorted on a column of a table its statement joins with LEFT
+    // JOIN, then on its key (the documents on the client's name): the
+    // engine reads the joined table by its index only with the inner join,
+    // so the list is read in stretches. The rows with no value in the column
+    // (no row joined, or a NULL in it) by the key; the others a span of the
+    // column's values at a time, the joined table read by its index, each
+    // span's rows sorted alone. Empty when the list is not of that kind.
+    QString tabellaGiunta() const;
+    // The stretches of such a list of statement `base` in its order
+    // (rovesciato: the opposite), from its first row or from the row whose
+    // sort values are `valori`, that row itself too when `compresa`: the
+    // first one's statement and parameters set on `q`, the others as q's
+    // chain (SQL and Seguito; SQLPrecedenti and SeguitoPrecedenti when
+    // `precedenti`).
+    void impostaTratti(IBQuery &q, const QStringList &base, bool rovesciato, const QVariantList *valori, bool compresa,
+                       bool precedenti = false) const;
     // The rows before the first shown, for a list opened on a row: a block
     // put above, the rows on screen kept where they are.
     void righePrecedenti();
@@ -268,7 +285,11 @@ private:
     // the sort a search under way asked for (its dialog's choice)
     std::vector<TermineOrdine> ordineRicerca_;
     void aggiungiTermine(const TermineOrdine &t);
-    int righeSenzaOrdine_ = 0;
+    // the list's statement as its opening found it, before the sort
+    QStringList senzaOrdine_;
+    // joined tables' columns ("TABLE.COLUMN") and whether indexes begin
+    // with them both ways, asked once
+    mutable std::map<QString, bool> indicizzate_;
     QString colonnaChiave_;
     bool inPrecedenti_ = false;
 };

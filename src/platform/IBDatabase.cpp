@@ -1737,9 +1737,8 @@ unsigned char *IBQuery::spazioRiga(size_t dim)
     return blocchi_.back().get() + liberoBlocco_;
 }
 
-void IBQuery::aggiungiRiga()
+void IBQuery::soloLUltima()
 {
-    const unsigned char *buf = bufferUscita_.data();
     if (SoloAvanti && nRighe_ > 0) {
         // the new row takes the place of the last, in the one block kept
         righe_.clear();
@@ -1748,6 +1747,12 @@ void IBQuery::aggiungiRiga()
         liberoBlocco_ = 0;
         blob_.clear();
     }
+}
+
+void IBQuery::aggiungiRiga()
+{
+    const unsigned char *buf = bufferUscita_.data();
+    soloLUltima();
     auto nullo = [&](const Colonna &c) {
         short n;
         std::memcpy(&n, buf + c.offsetNull, sizeof n);
@@ -1881,8 +1886,12 @@ void IBQuery::OpenInAttesa(int righe) { apri(true, righe); }
 void IBQuery::apri(bool inAttesa, int righe)
 {
     Close();
+    // the chains belong to this opening, taken whatever becomes of it
+    FnSeguito seguito = std::exchange(Seguito, {});
+    FnSeguito seguitoPrecedenti = std::exchange(SeguitoPrecedenti, {});
     senzaTransazione();
     preparaSeServe();
+    seguito_ = std::move(seguito);
     tr_->Assicura();
     try {
         IMessageMetadata *inMeta = bindParametri();
@@ -1919,6 +1928,7 @@ void IBQuery::apri(bool inAttesa, int righe)
             if (!precedenti_)
                 precedenti_ = std::make_unique<IBQuery>(nullptr, db_, tr_);
             precedenti_->SQL = SQLPrecedenti;
+            precedenti_->Seguito = std::move(seguitoPrecedenti);
             SQLPrecedenti.clear();
         }
     } catch (const FbException &e) {
@@ -1959,6 +1969,64 @@ unsigned char *IBQuery::copiaRiga(const IBQuery &da)
     return copia;
 }
 
+bool IBQuery::stessaForma(const IBQuery &altra) const
+{
+    // the rows are copied as they lie: the two statements must lay them out alike
+    bool stesse = altra.fisso_ == fisso_ && altra.colonne_.size() == colonne_.size();
+    for (size_t i = 0; stesse && i < colonne_.size(); ++i) {
+        const Colonna &a = colonne_[i], &b = altra.colonne_[i];
+        stesse = a.tipo == b.tipo && a.scala == b.scala && a.lunghezza == b.lunghezza && a.posto == b.posto &&
+                 a.charset == b.charset && a.sottotipo == b.sottotipo;
+    }
+    return stesse;
+}
+
+bool IBQuery::prelevaDalSeguito()
+{
+    for (;;) {
+        if (seguente_ && seguente_->Active()) {
+            if (!seguente_->Eof()) {
+                soloLUltima();
+                righe_.push_back(copiaRiga(*seguente_));
+                ++nRighe_;
+                seguente_->Next();
+                return true;
+            }
+            seguente_->Close();
+        }
+        std::optional<Tratto> tratto = seguito_();
+        if (!tratto) {
+            seguito_ = nullptr;
+            return false;
+        }
+        if (!seguente_)
+            seguente_ = std::make_unique<IBQuery>(nullptr, db_, tr_);
+        seguente_->SetTransaction(tr_);
+        seguente_->ParamCheck = ParamCheck;
+        seguente_->SoloAvanti = true;
+        seguente_->CartellaErrore = CartellaErrore;
+        seguente_->SQL = tratto->sql;
+        seguente_->ClearParams();
+        const QStringList nomi = seguente_->NomiParametri();
+        for (const auto &[nome, valore] : valoriParam_)
+            if (nomi.contains(nome, Qt::CaseInsensitive))
+                seguente_->SetParam(nome, valore);
+        for (const auto &[nome, valore] : tratto->parametri)
+            seguente_->SetParam(nome, valore);
+        try {
+            seguente_->Open();
+        } catch (...) {
+            seguito_ = nullptr;
+            throw;
+        }
+        if (!stessaForma(*seguente_)) {
+            seguente_->Close();
+            seguito_ = nullptr;
+            throw IBError(QStringLiteral("Le righe seguenti non hanno le colonne della lista"), 0, {});
+        }
+    }
+}
+
 int IBQuery::PreparaPrecedenti(int righe)
 {
     if (!precedentiFiniti_ && !precedenti_->Active()) {
@@ -1972,14 +2040,7 @@ int IBQuery::PreparaPrecedenti(int righe)
             if (nomi.contains(nome, Qt::CaseInsensitive))
                 precedenti_->SetParam(nome, valore);
         precedenti_->Open();
-        // the rows are copied as they lie: the two statements must lay them out alike
-        bool stesse = precedenti_->fisso_ == fisso_ && precedenti_->colonne_.size() == colonne_.size();
-        for (size_t i = 0; stesse && i < colonne_.size(); ++i) {
-            const Colonna &a = colonne_[i], &b = precedenti_->colonne_[i];
-            stesse = a.tipo == b.tipo && a.scala == b.scala && a.lunghezza == b.lunghezza && a.posto == b.posto &&
-                     a.charset == b.charset && a.sottotipo == b.sottotipo;
-        }
-        if (!stesse) {
+        if (!stessaForma(*precedenti_)) {
             precedenti_->Close();
             precedentiFiniti_ = true;
             throw IBError(QStringLiteral("Le righe precedenti non hanno le colonne della lista"), 0, {});
@@ -2013,7 +2074,7 @@ void IBQuery::InserisciPrecedenti()
 
 void IBQuery::PrelevaTuttoInAttesa()
 {
-    if (!cursore_)
+    if (FetchedAll())
         return;
     db_->Attendi([this] {
         while (prelevaRiga()) {
@@ -2023,22 +2084,23 @@ void IBQuery::PrelevaTuttoInAttesa()
 
 bool IBQuery::prelevaRiga()
 {
-    if (!cursore_)
-        return false;
-    try {
-        ThrowStatusWrapper *st = statoRiusato();
-        if (cursore_->fetchNext(st, bufferUscita_.data()) != IStatus::RESULT_OK) {
+    if (cursore_) {
+        try {
+            ThrowStatusWrapper *st = statoRiusato();
+            if (cursore_->fetchNext(st, bufferUscita_.data()) == IStatus::RESULT_OK) {
+                aggiungiRiga();
+                return true;
+            }
             cursore_->close(st);
             cursore_.consumato();
-            return false;
+        } catch (const FbException &e) {
+            IBError err = erroreDa(e);
+            cursore_.reset();
+            seguito_ = nullptr;
+            throw err;
         }
-        aggiungiRiga();
-        return true;
-    } catch (const FbException &e) {
-        IBError err = erroreDa(e);
-        cursore_.reset();
-        throw err;
     }
+    return seguito_ && prelevaDalSeguito();
 }
 
 void IBQuery::ExecSQL()
@@ -2082,6 +2144,9 @@ void IBQuery::Close()
     // kept, closed: a transaction ending closes its queries from a list that holds it too
     if (precedenti_)
         precedenti_->Close();
+    if (seguente_)
+        seguente_->Close();
+    seguito_ = nullptr;
     inAttesa_.clear();
     precedentiFiniti_ = true;
     if (cursore_) {
@@ -2099,7 +2164,7 @@ void IBQuery::Close()
     eof_ = bof_ = true;
 }
 
-bool IBQuery::IsEmpty() const { return nRighe_ == 0 && !cursore_; }
+bool IBQuery::IsEmpty() const { return nRighe_ == 0 && FetchedAll(); }
 
 void IBQuery::First()
 {

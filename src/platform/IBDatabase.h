@@ -286,6 +286,18 @@ public:
     // before the first one's, nearest first. Run, on the query's transaction
     // and with its parameters, by the first PreparaPrecedenti after Open.
     QStringList SQLPrecedenti;
+    // A list read as a chain of statements over the same columns (one sorted
+    // on a joined table's column, which the engine reads by an index only a
+    // stretch at a time): when the rows of one end, Seguito gives the
+    // statement of the next stretch with its parameters, or none at the
+    // list's end. Taken by the next Open, as SQLPrecedenti; SeguitoPrecedenti
+    // is the same for the rows of SQLPrecedenti.
+    struct Tratto {
+        QStringList sql;
+        std::map<QString, QVariant> parametri;
+    };
+    using FnSeguito = std::function<std::optional<Tratto>()>;
+    FnSeguito Seguito, SeguitoPrecedenti;
 
     void SetDatabase(IBDatabase *db);
     void SetTransaction(IBTransaction *tr);
@@ -339,7 +351,7 @@ public:
     bool MoveTo(int riga);                 // 0-based; false past the end
     int RecordCount();                     // fetches every row
     int FetchedCount() const { return nRighe_; }
-    bool FetchedAll() const { return !cursore_; }
+    bool FetchedAll() const { return !cursore_ && !seguito_; }
     // Whether SQLPrecedenti may still give rows.
     bool HaPrecedenti() const { return !precedentiFiniti_; }
     // Reads up to `righe` rows of SQLPrecedenti and keeps them aside;
@@ -411,6 +423,12 @@ private:
     void costruisciMessaggio();
     void scriviParametro(size_t i);
     bool prelevaRiga();
+    // The next row of the chain's statements (Seguito), after the rows held.
+    bool prelevaDalSeguito();
+    // Whether `altra`'s rows lie as this query's do (a row copied as it is).
+    bool stessaForma(const IBQuery &altra) const;
+    // Room for a new row of a query read only forwards: the last row goes.
+    void soloLUltima();
     void aggiungiRiga();
     unsigned char *spazioRiga(size_t dim);
     void svuotaRighe();
@@ -456,6 +474,9 @@ private:
     // SQLPrecedenti's statement, its rows read one at a time, and the rows
     // copied from it not yet put before the others (nearest first)
     std::unique_ptr<IBQuery> precedenti_;
+    // the chain this opening took, and the statement of its stretch now read
+    FnSeguito seguito_;
+    std::unique_ptr<IBQuery> seguente_;
     std::vector<unsigned char *> inAttesa_;
     bool precedentiFiniti_ = true;
     // The values of the current row made so far, for IBField's references.

@@ -9,6 +9,7 @@
 #include <firebird/Interface.h>
 
 #include "Ambiente.h"
+#include "foundation/LettureLista.h"
 #include "foundation/ModelloQuery.h"
 #include "platform/IBDatabase.h"
 
@@ -31,6 +32,37 @@ protected:
                             "    INSERT INTO PAZIENTI (CODICE, NOME) VALUES (LPAD(:I + 100, 6, '0'), 'P' || :I);\n"
                             "    I = I + 1; END END^\n"
                             "SET TERM ; ^\n");
+    }
+    // 410 clients on 90 names (ties), ten with no name; 1,500 documents (keys
+    // 2 to 1501) written in another order than their keys', 30 with no client
+    // code and some whose client is not there; the indexes' statistics as a
+    // grown archive has them.
+    void ClientiEFatture()
+    {
+        EseguiScriptSQL(db, "SET TERM ^ ;\n"
+                            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
+                            "  WHILE (I < 410) DO BEGIN\n"
+                            "    INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES (LPAD(:I, 6, '0'),\n"
+                            "      IIF(:I < 10, NULL, 'N' || LPAD(MOD(:I * 37, 90), 3, '0')));\n"
+                            "    I = I + 1; END\n"
+                            "  I = 0;\n"
+                            "  WHILE (I < 1500) DO BEGIN\n"
+                            "    INSERT INTO FATTURE (ID, CODICECLIENTE) VALUES (MOD(:I * 7, 1500) + 2,\n"
+                            "      IIF(MOD(:I, 50) = 0, NULL, LPAD(MOD(:I * 13, 420), 6, '0')));\n"
+                            "    I = I + 1; END END^\n"
+                            "SET TERM ; ^\n");
+        QStringList indici;
+        {
+            IBTransaction tr(nullptr, &db);
+            IBQuery q(nullptr, &db, &tr);
+            q.SQL = {"SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN ('FATTURE', 'CLIENTI')"};
+            for (q.Open(); !q.Eof(); q.Next())
+                indici << q.Fields(0).AsString();
+            q.Close();
+            tr.Commit();
+        }
+        for (const QString &i : indici)
+            Esegui("SET STATISTICS INDEX " + i);
     }
 };
 
@@ -248,6 +280,167 @@ TEST_F(ApreSuRiga, CtrlFineVaAllUltimaRigaSubito)
     }
 }
 
+// The documents' list sorted on the client's name, a column of the joined
+// table (ClientiEFatture). Whatever the way it is opened, it holds the
+// rows of the whole list sorted by the engine, in the same order, each once,
+// though it is read a span of names at a time (several spans here).
+class ListaPerNomeCliente : public ApreSuRiga {
+protected:
+    const QStringList lista = {"SELECT FATTURE.ID, FATTURE.CODICECLIENTE, CLIENTI.RAGSOC FROM FATTURE",
+                               "LEFT JOIN CLIENTI ON (FATTURE.CODICECLIENTE=CLIENTI.CODICE)",
+                               "WHERE (FATTURE.ID IS NOT NULL)"};
+    void SetUp() override
+    {
+        ApreSuRiga::SetUp();
+        ClientiEFatture();
+    }
+    // The whole list as the engine sorts it in one statement.
+
+    QStringList intera(bool discendente)
+    {
+        IBTransaction tr(nullptr, &db);
+        IBQuery q(nullptr, &db, &tr);
+        const QString d = discendente ? " DESC" : "";
+        q.SQL = lista;
+        q.SQL << "ORDER BY CLIENTI.RAGSOC" + d + ",FATTURE.ID" + d;
+        QStringList id;
+        for (q.Open(); !q.Eof(); q.Next())
+            id << q.Fields(0).AsString();
+        q.Close();
+        tr.Commit();
+        return id;
+    }
+};
+
+QString idAttuale(Ospite &o) { return o.q.FieldByName("ID").AsString(); }
+
+QStringList idDellaLista(Ospite &o)
+{
+    while (o.grid->Modello()->PrelevaPrecedenti() > 0) {
+    }
+    while (o.grid->Modello()->canFetchMore({}))
+        o.grid->Modello()->fetchMore({});
+    QStringList id;
+    const int c = o.Colonna("ID");
+    for (int r = 0; r < o.grid->Modello()->rowCount(); ++r)
+        id << o.grid->Modello()->data(o.grid->Modello()->index(r, c)).toString();
+    return id;
+}
+
+// Where two lists part, for the failure's message.
+std::string doveDifferiscono(const QStringList &a, const QStringList &b)
+{
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return QString("righe %1 e %2, diverse dalla %3: %4 | %5")
+        .arg(a.size())
+        .arg(b.size())
+        .arg(i)
+        .arg(a.mid(std::max<qsizetype>(0, i - 2), 5).join(','), b.mid(std::max<qsizetype>(0, i - 2), 5).join(','))
+        .toStdString();
+}
+
+TEST_F(ListaPerNomeCliente, StesseRigheNelloStessoOrdine)
+{
+    // the list's documents: no client code, a client not there, a client
+    // with no name, one of a tie of names, the list's first and last
+    for (const bool discendente : {false, true}) {
+        SCOPED_TRACE(discendente ? "discendente" : "ascendente");
+        Esegui("DELETE FROM STOASP1");
+        const QStringList attesa = intera(discendente);
+        ASSERT_EQ(attesa.size(), 1500);
+        Ospite o(db, 1, lista, true, situazioneClienti, "FATTURE");
+        o.DoppioClicTitolo("RAGSOC");
+        if (discendente)
+            o.DoppioClicTitolo("RAGSOC");
+        ASSERT_EQ(o.grid->CampoOrdinato(), "RAGSOC");
+        // opened from its start
+        {
+            const QStringList lette = idDellaLista(o);
+            EXPECT_EQ(lette, attesa) << doveDifferiscono(lette, attesa);
+        }
+
+        const auto chiaveDi = [&](const char *sql) { return Valore(sql).toString(); };
+        const QStringList chiavi = {
+            chiaveDi("SELECT MIN(ID) FROM FATTURE WHERE CODICECLIENTE IS NULL"),
+            chiaveDi("SELECT MAX(ID) FROM FATTURE WHERE CODICECLIENTE >= '000410'"),
+            chiaveDi("SELECT MIN(ID) FROM FATTURE WHERE CODICECLIENTE = '000003'"),
+            chiaveDi("SELECT MAX(F.ID) FROM FATTURE F JOIN CLIENTI C ON C.CODICE = F.CODICECLIENTE "
+                     "WHERE C.RAGSOC = 'N045'"),
+            attesa.first(),
+            attesa[700],
+            attesa.last(),
+        };
+        for (const QString &chiave : chiavi) {
+            SCOPED_TRACE(chiave.toStdString());
+            o.grid->Chiudi();
+            o.tr.Assicura();
+            ASSERT_TRUE(o.grid->ApriSuChiave(chiave.toInt()));
+            EXPECT_EQ(idAttuale(o), chiave);
+            EXPECT_LE(o.q.FetchedCount(), 3 * TModelloQuery::Blocco);
+            {
+                const QStringList lette = idDellaLista(o);
+                EXPECT_EQ(lette, attesa) << doveDifferiscono(lette, attesa);
+            }
+            EXPECT_EQ(idAttuale(o), chiave);
+        }
+
+        // Ctrl+End: the last row at once, the rows before it in order
+        premi(o.grid, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(idAttuale(o), attesa.last());
+        EXPECT_FALSE(o.grid->Modello()->canFetchMore({}));
+        {
+            const QStringList lette = idDellaLista(o);
+            EXPECT_EQ(lette, attesa) << doveDifferiscono(lette, attesa);
+        }
+        // Ctrl+Home: from its start again
+        premi(o.grid, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(idAttuale(o), attesa.first());
+        {
+            const QStringList lette = idDellaLista(o);
+            EXPECT_EQ(lette, attesa) << doveDifferiscono(lette, attesa);
+        }
+
+        // the refresh: closed, and the document found again by its key
+        const QString ultimaDellaPrima = attesa[TModelloQuery::Blocco * 2];
+        o.grid->Chiudi();
+        o.tr.Commit();
+        o.tr.StartTransaction();
+        o.grid->Apri();
+        EXPECT_TRUE(o.grid->PosizionaSuChiave("ID", ultimaDellaPrima.toInt()));
+        EXPECT_EQ(idAttuale(o), ultimaDellaPrima);
+        {
+            const QStringList lette = idDellaLista(o);
+            EXPECT_EQ(lette, attesa) << doveDifferiscono(lette, attesa);
+        }
+    }
+}
+
+// Only the statement's own LEFT JOIN of the table becomes an inner join: not
+// one in a sub-select, a text or another table's, nor one of two.
+TEST(ConGiunzioneInterna, SoloLaGiunzioneDellaLista)
+{
+    struct Caso {
+        const char *testo, *tabella, *atteso;
+    };
+    const Caso casi[] = {
+        {"SELECT * FROM F LEFT JOIN CLIENTI ON (F.C=CLIENTI.CODICE) WHERE F.ID > 0", "CLIENTI",
+         "SELECT * FROM F JOIN CLIENTI ON (F.C=CLIENTI.CODICE) WHERE F.ID > 0"},
+        {"SELECT * FROM F left outer join clienti ON (F.C=CLIENTI.CODICE)", "CLIENTI",
+         "SELECT * FROM F JOIN clienti ON (F.C=CLIENTI.CODICE)"},
+        {"SELECT * FROM F LEFT JOIN CLIENTI2 ON (F.C=CLIENTI2.CODICE)", "CLIENTI", ""},
+        {"SELECT * FROM F WHERE EXISTS (SELECT 1 FROM G LEFT JOIN CLIENTI ON (G.C=CLIENTI.CODICE))", "CLIENTI", ""},
+        {"SELECT 'LEFT JOIN CLIENTI' FROM F", "CLIENTI", ""},
+        {"SELECT * FROM F LEFT JOIN CLIENTI ON (F.C=CLIENTI.CODICE) LEFT JOIN CLIENTI ON (F.D=CLIENTI.CODICE)",
+         "CLIENTI", ""},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(ConGiunzioneInterna(QString::fromUtf8(c.testo), QString::fromUtf8(c.tabella)),
+                  QString::fromUtf8(c.atteso))
+            << c.testo;
+}
+
 // The engine's plan of a statement, prepared on the query's transaction.
 QString piano(IBDatabase &db, IBTransaction &tr, const QString &sql)
 {
@@ -270,24 +463,37 @@ QString piano(IBDatabase &db, IBTransaction &tr, const QString &sql)
 // A big list sorted on a column of its own table that has an index with the
 // key, either way: opened on a row, or on its last row (Ctrl+End), the
 // engine reads it by that index from the row on, with no sort of the whole
-// list (which at ten years takes seconds).
+// list (which at ten years takes seconds); sorted on a joined table's
+// column, by that table's index a span at a time.
 TEST_F(ApreSuRiga, OrdinataSuColonnaIndicizzataLettaPerIndice)
 {
     Esegui("INSERT INTO CLIENTI (CODICE, RAGSOC, CITTA) VALUES ('C1', 'ROSSI', 'VICENZA')");
     Esegui("INSERT INTO FATTURE (ID, CODICECLIENTE) VALUES (1, 'C1')");
+    ClientiEFatture();
     struct Caso {
         const char *tabella, *titolo;
         int clic;
-        bool ultima; // Ctrl+End, else opened on the row
-        const char *indice;
+        bool ultima;       // Ctrl+End, else opened on the row
+        const char *piano; // what the plan must hold
     };
+    // Sorted on the client's name, a column of the joined table, the list is
+    // read a span of names at a time: the clients by their name's index, their
+    // documents by the client's, and only the span's rows sorted.
+    // The documents with no name (Ctrl+End, descending, lands among them) by their key's index.
+    const char *perNome = "SORT \\(JOIN \\(CLIENTI INDEX \\(CLIENTI_RAGSOC(_DISCENDENTE)?\\), FATTURE INDEX "
+                          "\\(FATTURE_CLIENTE(_ID)?(_DISCENDENTE)?\\)\\)\\)|"
+                          "JOIN \\(FATTURE ORDER (FATTURE_ID_DISCENDENTE|RDB\\$PRIMARY\\d+|PK_FATTURE), CLIENTI INDEX";
     const Caso casi[] = {
-        {"FATTURE", "CODICECLIENTE", 1, false, "FATTURE_CLIENTE_ID"},
-        {"FATTURE", "CODICECLIENTE", 2, false, "FATTURE_CLIENTE_ID_DISCENDENTE"},
-        {"FATTURE", "CODICECLIENTE", 1, true, "FATTURE_CLIENTE_ID_DISCENDENTE"},
-        {"FATTURE", "CODICECLIENTE", 2, true, "FATTURE_CLIENTE_ID"},
-        {"CLIENTI", "CITTA", 1, false, "CLIENTI_CITTA_CODICE"},
-        {"CLIENTI", "CITTA", 1, true, "CLIENTI_CITTA_DISCENDENTE"},
+        {"FATTURE", "CODICECLIENTE", 1, false, " ORDER FATTURE_CLIENTE_ID\\b"},
+        {"FATTURE", "CODICECLIENTE", 2, false, " ORDER FATTURE_CLIENTE_ID_DISCENDENTE\\b"},
+        {"FATTURE", "CODICECLIENTE", 1, true, " ORDER FATTURE_CLIENTE_ID_DISCENDENTE\\b"},
+        {"FATTURE", "CODICECLIENTE", 2, true, " ORDER FATTURE_CLIENTE_ID\\b"},
+        {"CLIENTI", "CITTA", 1, false, " ORDER CLIENTI_CITTA_CODICE\\b"},
+        {"CLIENTI", "CITTA", 1, true, " ORDER CLIENTI_CITTA_DISCENDENTE\\b"},
+        {"FATTURE", "RAGSOC", 1, false, perNome},
+        {"FATTURE", "RAGSOC", 2, false, perNome},
+        {"FATTURE", "RAGSOC", 1, true, perNome},
+        {"FATTURE", "RAGSOC", 2, true, perNome},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::string(c.titolo) + (c.clic == 2 ? " discendente" : "") + (c.ultima ? ", Ctrl+Fine" : ""));
@@ -309,10 +515,11 @@ TEST_F(ApreSuRiga, OrdinataSuColonnaIndicizzataLettaPerIndice)
         }
         ASSERT_FALSE(o.q.IsEmpty());
         const QString p = piano(db, o.tr, o.q.TestoConValori());
-        EXPECT_TRUE(QRegularExpression(QString(" ORDER %1\\b").arg(c.indice)).match(p).hasMatch())
-            << p.toStdString() << "\n"
-            << o.q.TestoConValori().toStdString();
-        EXPECT_FALSE(p.contains("SORT")) << p.toStdString();
+        EXPECT_TRUE(QRegularExpression(c.piano).match(p).hasMatch()) << p.toStdString() << "\n"
+                                                                     << o.q.TestoConValori().toStdString();
+        if (c.piano != perNome)
+            EXPECT_FALSE(p.contains("SORT")) << p.toStdString();
+        EXPECT_FALSE(p.contains("NATURAL")) << p.toStdString();
     }
 }
 
