@@ -311,6 +311,14 @@ class VerificaAree(unittest.TestCase):
                                "VerificaCampoData(campo, regola, nullptr)", "VerificaDate({da, a}, nullptr)",
                                "auto c = ControlloNumero(campo, numero)", "EseguiComando(nullptr, [] {})",
                                'ApritoreNonDisponibile(QStringLiteral("Agenda"), nullptr)']],
+            # a file the build compiles in a data target is of the data layer by that alone, its
+            # name and its reading aside: an opener's message declared in a data header is found
+            ("dialogo in un obiettivo dei dati",
+             lambda a: aggiungi_in_fondo(os.path.join(a, "src", "foundation", "MemTabX.cpp"),
+                                         '#include "foundation/Apritore.h"\n'
+                                         'void avvisa() { curavel::ApritoreNonDisponibile(QStringLiteral("Agenda"), '
+                                         'nullptr); }\n'),
+             1, ["src/foundation/MemTabX.cpp:", "ApritoreNonDisponibile nello strato dei dati (1, ammessi 0;"]),
             # ... but the warning an operation returns for its caller to show is none
             ("avviso restituito",
              lambda a: aggiungi_in_fondo(agenda(a, "OperazioniAgenda.cpp"),
