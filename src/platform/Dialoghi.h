@@ -6,7 +6,7 @@
 // Only the windows show dialogs: the data layer's targets carry
 // CURAVEL_STRATO_DATI, and there this header does not compile.
 #ifdef CURAVEL_STRATO_DATI
-#error "Il servizio dei dialoghi è delle finestre: lo strato dei dati restituisce una Segnalazione o un Esito."
+#error "Il servizio dei dialoghi appartiene alle finestre: lo strato dei dati restituisce una Segnalazione o un Esito."
 #endif
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // dialogs: the width a title needs, and the boxes the command wrapper keeps
 // quiet. Not in the data layer, as the service itself (Dialoghi.h).
 #ifdef CURAVEL_STRATO_DATI
-#error "Il servizio dei dialoghi è delle finestre: lo strato dei dati restituisce una Segnalazione o un Esito."
+#error "Il servizio dei dialoghi appartiene alle finestre: lo strato dei dati restituisce una Segnalazione o un Esito."
 #endif
 #include <functional>
 

@@ -52,10 +52,10 @@ QColor c;]])
 caso(stampante "qui non entra QtPrintSupport" [[#include <QtPrintSupport/QPrinter>]])
 # the dialogs service takes no widget, so only its headers keep it out: its
 # boxes by their header, and a call whose declaration no data header brings
-caso(servizio_dialoghi "Il servizio dei dialoghi è delle finestre" [[
+caso(servizio_dialoghi "Il servizio dei dialoghi appartiene alle finestre" [[
 #include "platform/Dialoghi.h"
 void f() { curavel::MessageDlg(QStringLiteral("x"), curavel::TipoMsg::Error, curavel::mbOK); }]])
-caso(servizio_dialoghi_finestre "Il servizio dei dialoghi è delle finestre" [[#include "platform/DialoghiFinestre.h"]])
+caso(servizio_dialoghi_finestre "Il servizio dei dialoghi appartiene alle finestre" [[#include "platform/DialoghiFinestre.h"]])
 caso(messaggio_senza_intestazione "MessageDlg" [[
 void f() { curavel::MessageDlg(QStringLiteral("x"), 0, 4u); }]])
 caso(esito_mostrato "MostraEsito" [[

@@ -245,7 +245,7 @@ class VerificaAree(unittest.TestCase):
             self.assertEqual(rc, atteso, err)
             if atteso:
                 self.assertIn(f"{'/'.join(file)}:", err)
-                self.assertIn("Il servizio dei dialoghi è delle finestre", err)
+                self.assertIn("Il servizio dei dialoghi appartiene alle finestre", err)
                 self.assertIn("MessageDlg nello strato dei dati (1, ammessi 0;", err)
         # a lock taken with SELECT ... FOR UPDATE is no write
         rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"),
@@ -288,7 +288,8 @@ class VerificaAree(unittest.TestCase):
             # a data file does not see the dialogs service: its header is refused there
             ("include dei dialoghi",
              lambda a: aggiungi_include(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"), '"platform/Dialoghi.h"'),
-             1, ["src/agenda/OperazioniAgenda.cpp:", "Il servizio dei dialoghi è delle finestre"], False),
+             1, ["src/platform/Dialoghi.h:", "Il servizio dei dialoghi appartiene alle finestre",
+                 "(leggendo src/agenda/OperazioniAgenda.cpp)"], False),
             # a data file builds on Qt Core alone: a box of Qt's own is refused at its include
             ("scatola di Qt",
              lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"),
