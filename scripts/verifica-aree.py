@@ -1713,7 +1713,9 @@ def verifica_sql_finestre(fatti):
 # question asked midway is a callback its caller passes in (a Domanda). The
 # data layer's files: every file of src/document_data/, the data modules and
 # operations of every area (DataModule*, Scritture*, Operazioni*, Letture*),
-# and any other file of src/ that holds SQL and no window's code (told by what
+# every file the build compiles in a data target (CURAVEL_STRATO_DATI, where
+# the dialogs service's headers do not compile) and the header beside it, and
+# any other file of src/ that holds SQL and no window's code (told by what
 # the file does, as for the SQL in windows). A dialog is a use of a dialog's
 # function, resolved to its declaration (a call however written: qualified,
 # through a macro, its address taken), not an include: of the dialogs service (src/platform/Dialoghi.h: its boxes, its
@@ -1732,23 +1734,33 @@ DIALOGHI_NEI_DATI = {
     "src/migration/ArchivioVecchio.cpp": 2,
     "src/query/ApriQuery.cpp": 7,
 }
-def strato_dati(relativo, fatti_file):
-    """A file of the data layer of src/."""
+DEFINIZIONE_DATI = "-DCURAVEL_STRATO_DATI"
+
+
+def file_dati(comandi_noti):
+    """The files of src/ the build compiles in a data target."""
+    return {rel for rel, argomenti in comandi_noti.items() if DEFINIZIONE_DATI in argomenti}
+
+
+def strato_dati(relativo, fatti_file, dati=frozenset()):
+    """A file of the data layer of src/; dati: those the build compiles in a data target."""
     nome = relativo.rsplit("/", 1)[-1]
     if relativo.startswith("src/document_data/") or (
             relativo.startswith("src/") and nome.startswith(("DataModule", "Scritture", "Operazioni", "Letture"))):
+        return True
+    if relativo in dati or re.sub(r"\.h$", ".cpp", relativo) in dati:
         return True
     if not relativo.startswith("src/") or finestra(relativo, fatti_file):
         return False
     return bool(pezzi_sql(fatti_file)[0])
 
 
-def verifica_dialoghi_dati(fatti):
+def verifica_dialoghi_dati(fatti, dati=frozenset()):
     """Dialogs shown by the data layer beyond those listed, and counts gone down."""
     errori = []
     trovati = {}
     for relativo in sorted(fatti):
-        if not strato_dati(relativo, fatti[relativo]):
+        if not strato_dati(relativo, fatti[relativo], dati):
             continue
         mostrati = sorted((f[2], f[3]) for f in fatti[relativo] if f[0] == "d")
         if mostrati:
@@ -2007,7 +2019,7 @@ def main():
     errori += verifica_consegne(fatti)
     errori += verifica_importi_letti(radice, fatti)
     errori += verifica_sql_finestre(fatti)
-    errori += verifica_dialoghi_dati(fatti)
+    errori += verifica_dialoghi_dati(fatti, file_dati(comandi(radice, compilazioni or configura(radice))))
     errori += verifica_nomi_a_runtime(fatti)
     errori += verifica_lunghezze(radice)
 

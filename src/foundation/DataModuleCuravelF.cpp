@@ -4,11 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 
 #include "foundation/ApriDatabase.h"
 #include "foundation/CatalogoImpostazioni.h"
-#include "foundation/InfoElabForm.h"
 #include "platform/Paradox.h"
 
 namespace curavel {
@@ -56,6 +54,12 @@ namespace {
 int g_dataModuleVivi = 0;
 }
 int DataModuleVivi() { return g_dataModuleVivi; }
+
+std::function<std::unique_ptr<AvanzamentoConnessione>(const QString &riga)> &MostraAvanzamentoConnessione()
+{
+    static std::function<std::unique_ptr<AvanzamentoConnessione>(const QString &riga)> mostra;
+    return mostra;
+}
 
 TDataModuleCuravelF::TDataModuleCuravelF(QObject *owner, TTabXForm **rifTabX) : QObject(owner), RifTabX(rifTabX)
 {
@@ -246,13 +250,14 @@ Esito TDataModuleCuravelF::connettiOpzionale(int quale)
 {
     TTabXForm *t = TabX();
     const Opzionale &o = kOpzionali[quale];
-    TInfoElabForm info;
-    info.ButtonAnnulla->hide();
-    info.BarraProgresso->hide();
-    info.Label1->setAlignment(Qt::AlignCenter);
-    info.Label2->setAlignment(Qt::AlignCenter);
-    info.Label1->setText(QStringLiteral("Connessione all'") + o.nome);
-    info.Mostra();
+    const QString primo = QStringLiteral("Connessione all'") + o.nome;
+    std::unique_ptr<AvanzamentoConnessione> avanzamento;
+    if (MostraAvanzamentoConnessione())
+        avanzamento = MostraAvanzamentoConnessione()(primo);
+    auto tentativo = [&](const QString &riga) {
+        if (avanzamento)
+            avanzamento->Tentativo(riga);
+    };
 
     // the tries that fail are told together once none is left, and the window goes on
     QStringList falliti;
@@ -284,15 +289,13 @@ Esito TDataModuleCuravelF::connettiOpzionale(int quale)
     const QString memorizzato = Impostazione::Testo(t, o.percorso);
     // An empty letter would drop the path's first character: that try is skipped.
     if (!lettera1.isEmpty()) {
-        info.Label1->setText(QStringLiteral("2° tentativo di connessione all'") + o.nome);
-        QCoreApplication::processEvents();
+        tentativo(QStringLiteral("2° tentativo di connessione all'") + o.nome);
         t->SetV(o.chiave, conLettera(memorizzato, lettera1));
         if (riuscito())
             return reimpostaPercorsi(quale, lettera1);
     }
     if (!lettera2.isEmpty()) {
-        info.Label1->setText(QStringLiteral("3° tentativo di connessione all'") + o.nome);
-        QCoreApplication::processEvents();
+        tentativo(QStringLiteral("3° tentativo di connessione all'") + o.nome);
         t->SetV(o.chiave, conLettera(memorizzato, lettera2));
         if (riuscito())
             return reimpostaPercorsi(quale, lettera2);

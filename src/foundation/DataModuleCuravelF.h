@@ -24,6 +24,18 @@ public:
     virtual ~EstensioneDataModule() = default;
 };
 
+// What shows a connection to an optional archive while it is tried: made
+// with the first try's line, told each next try's, gone when the tries end.
+class AvanzamentoConnessione {
+public:
+    virtual ~AvanzamentoConnessione() = default;
+    virtual void Tentativo(const QString &riga) = 0;
+};
+// The windows install theirs when the library loads (the progress window,
+// InfoElabForm.cpp): the data module shows nothing itself, and without one
+// the tries go unseen.
+std::function<std::unique_ptr<AvanzamentoConnessione>(const QString &riga)> &MostraAvanzamentoConnessione();
+
 class TDataModuleCuravelF : public QObject {
     Q_OBJECT
 public:

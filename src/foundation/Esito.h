@@ -42,8 +42,11 @@ private:
     std::optional<Segnalazione> messaggio_;
 };
 
+#ifndef CURAVEL_STRATO_DATI
 // Shows the operation's message, when it has one (MostraSegnalazione);
-// answers whether the operation went through.
+// answers whether the operation went through. The windows' (Esito.cpp): the
+// data layer's targets do not see it.
 bool MostraEsito(const Esito &esito, QWidget *parent = nullptr);
+#endif
 
 } // namespace curavel

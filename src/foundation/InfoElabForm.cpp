@@ -16,9 +16,43 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/DataModuleCuravelF.h"
 #include "platform/Dialoghi.h"
 
 namespace curavel {
+
+namespace {
+
+// A connection's tries in the progress window: its lines centred, no bar and
+// no cancelling, each new line drawn before the try runs.
+class ConnessioneInCorso : public AvanzamentoConnessione {
+public:
+    explicit ConnessioneInCorso(const QString &riga)
+    {
+        info_.ButtonAnnulla->hide();
+        info_.BarraProgresso->hide();
+        info_.Label1->setAlignment(Qt::AlignCenter);
+        info_.Label2->setAlignment(Qt::AlignCenter);
+        info_.Label1->setText(riga);
+        info_.Mostra();
+    }
+    void Tentativo(const QString &riga) override
+    {
+        info_.Label1->setText(riga);
+        QCoreApplication::processEvents();
+    }
+
+private:
+    TInfoElabForm info_;
+};
+
+std::unique_ptr<AvanzamentoConnessione> connessioneInCorso(const QString &riga)
+{
+    return std::make_unique<ConnessioneInCorso>(riga);
+}
+[[maybe_unused]] const bool g_avanzamentoConnessione = (MostraAvanzamentoConnessione() = connessioneInCorso, true);
+
+} // namespace
 
 TInfoElabForm::TInfoElabForm(QWidget *owner) : QDialog(owner)
 {

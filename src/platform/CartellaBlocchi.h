@@ -2,6 +2,7 @@
 // The engine's lock folder, as the start prepares it (ImpostaAmbienteFirebird,
 // PreparaCartellaBlocchi): made when missing and usable by this account.
 #include <QString>
+#include <functional>
 
 namespace curavel {
 
@@ -13,5 +14,11 @@ namespace curavel {
 // /tmp), and refused to root (the files root's engine leaves would shut the
 // staff out), whether user/dati.ini there names a server or not.
 QString PreparaBlocchi(const QString &cartella, const QString &installazione);
+
+// How a refused lock folder is told when the start prepares it: the dialogs
+// service installs its error box when the library loads (Dialoghi.cpp),
+// which answers false while the program has no windows yet. Without it, or
+// when it answers false, the text goes to the error output.
+std::function<bool(const QString &testo)> &AvvisoCartellaBlocchi();
 
 } // namespace curavel

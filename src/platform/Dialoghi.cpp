@@ -1,4 +1,5 @@
 #include "platform/Dialoghi.h"
+#include "platform/CartellaBlocchi.h"
 #include "platform/DialoghiFinestre.h"
 #include "platform/DialogoFont.h"
 
@@ -20,6 +21,18 @@ namespace curavel {
 namespace {
 CopioneDialoghi *g_copione = nullptr;
 std::function<bool()> g_taciuti;
+
+// The lock folder's refusal, in a box once the program has windows (or a
+// test's script answers it); before that the database layer writes it out.
+bool avvisoCartellaBlocchi(const QString &testo)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!CopioneDialoghi::Attivo() && !(app && app->inherits("QApplication")))
+        return false;
+    MessageDlg(testo, TipoMsg::Error, mbOK);
+    return true;
+}
+[[maybe_unused]] const bool g_avvisoCartellaBlocchi = (AvvisoCartellaBlocchi() = avvisoCartellaBlocchi, true);
 
 QString testoVisibile(QString t)
 {

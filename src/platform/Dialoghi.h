@@ -3,12 +3,18 @@
 // input boxes and modal windows. Tests install a script (CopioneDialoghi):
 // each dialog is then checked against what the test expects and answered by it,
 // and a dialog nobody expected is recorded as a failure instead of blocking.
+// Only the windows show dialogs: the data layer's targets carry
+// CURAVEL_STRATO_DATI, and there this header does not compile.
+#ifdef CURAVEL_STRATO_DATI
+#error "Il servizio dei dialoghi appartiene alle finestre: lo strato dei dati restituisce una Segnalazione o un Esito."
+#endif
 #include <QString>
 #include <QStringList>
 #include <deque>
 #include <functional>
 #include <optional>
 
+#include "platform/CursoreOccupato.h"
 #include "platform/Segnalazione.h"
 
 class QDialog;
@@ -54,23 +60,6 @@ void ShowMessage(const QString &testo, QWidget *parent = nullptr);
 bool InputQuery(const QString &titolo, const QString &prompt, QString &valore, QWidget *parent = nullptr);
 // Shows a dialog modally and answers its result (mr... values for our own dialogs).
 int ExecModal(QDialog *dlg);
-
-// The busy cursor: shown while one of these lives (the command wrapper holds
-// one for each command, the database layer for each wait on a worker), on
-// the application's thread only, lifted while the dialogs service waits for
-// the user (AttesaUtente).
-class CursoreOccupato {
-public:
-    CursoreOccupato();
-    ~CursoreOccupato();
-    CursoreOccupato(const CursoreOccupato &) = delete;
-    CursoreOccupato &operator=(const CursoreOccupato &) = delete;
-    // Whether the busy cursor shows now.
-    static bool Mostrato();
-
-private:
-    bool attivo_;
-};
 
 // The user is waited on (a box, a modal window): no busy cursor meanwhile.
 // When it ends inside work that goes on, the windows the box covered are

@@ -1,7 +1,10 @@
 #pragma once
 // What the dialogs service shares with the windows' layer besides its
 // dialogs: the width a title needs, and the boxes the command wrapper keeps
-// quiet.
+// quiet. Not in the data layer, as the service itself (Dialoghi.h).
+#ifdef CURAVEL_STRATO_DATI
+#error "Il servizio dei dialoghi appartiene alle finestre: lo strato dei dati restituisce una Segnalazione o un Esito."
+#endif
 #include <functional>
 
 class QWidget;

@@ -2,7 +2,7 @@
 
 #include "platform/CalcoliImporto.h"
 #include "platform/CartellaBlocchi.h"
-#include "platform/Dialoghi.h"
+#include "platform/CursoreOccupato.h"
 #include "platform/Formati.h"
 #include "platform/IniFile.h"
 #include "platform/UtenteDatabase.h"
@@ -250,15 +250,12 @@ QString testoCartellaBlocchi(const QString &cartella)
     return QStringLiteral("Impossibile creare la cartella dei blocchi del database:\r\n%1\r\n").arg(cartella) + perche;
 }
 
-// Before the application exists no window can be shown: the text goes to the
-// error output. Answers whether a window showed it.
+// A text no window showed (none installed, or none yet) goes to the error
+// output. Answers whether a window showed it.
 bool avvisa(const QString &testo)
 {
-    if (CopioneDialoghi::Attivo() ||
-        (QCoreApplication::instance() && QCoreApplication::instance()->inherits("QApplication"))) {
-        MessageDlg(testo, TipoMsg::Error, mbOK);
+    if (AvvisoCartellaBlocchi() && AvvisoCartellaBlocchi()(testo))
         return true;
-    }
     std::fprintf(stderr, "%s\n", testo.toLocal8Bit().constData());
     return false;
 }
@@ -302,6 +299,12 @@ bool IBError::ServerNonRaggiungibile() const
 bool IBError::Annullata() const { return HaCodice(isc_cancelled); }
 
 // ---------------------------------------------------------------- environment
+
+std::function<bool(const QString &testo)> &AvvisoCartellaBlocchi()
+{
+    static std::function<bool(const QString &testo)> avviso;
+    return avviso;
+}
 
 QString PreparaBlocchi(const QString &cartella, const QString &installazione)
 {

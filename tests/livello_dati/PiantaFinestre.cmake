@@ -3,8 +3,8 @@
 # definitions, its include folders in the target's order, the standard);
 # CASI the cases to run, by default all. A
 # file of that target that includes the data layer's headers and then a
-# widget, Gui or print header, however spelled, must not compile, and must
-# fail on that header; the same file without it must compile, so that no
+# widget, Gui or print header, however spelled, or a header or call of the
+# dialogs service, must not compile, and must fail on it; the same file without it must compile, so that no
 # failure comes from the arguments themselves.
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS "${ARGOMENTI}" _argomenti)
@@ -50,6 +50,17 @@ caso(colore "qui non entra QtGui" [[
 #include <QtGui/QColor>
 QColor c;]])
 caso(stampante "qui non entra QtPrintSupport" [[#include <QtPrintSupport/QPrinter>]])
+# the dialogs service takes no widget, so only its headers keep it out: its
+# boxes by their header, and a call whose declaration no data header brings
+caso(servizio_dialoghi "Il servizio dei dialoghi appartiene alle finestre" [[
+#include "platform/Dialoghi.h"
+void f() { curavel::MessageDlg(QStringLiteral("x"), curavel::TipoMsg::Error, curavel::mbOK); }]])
+caso(servizio_dialoghi_finestre "Il servizio dei dialoghi appartiene alle finestre" [[#include "platform/DialoghiFinestre.h"]])
+caso(messaggio_senza_intestazione "MessageDlg" [[
+void f() { curavel::MessageDlg(QStringLiteral("x"), 0, 4u); }]])
+caso(esito_mostrato "MostraEsito" [[
+#include "foundation/Esito.h"
+bool f() { return curavel::MostraEsito(curavel::Esito::Errore(QStringLiteral("x"))); }]])
 
 if(_errori)
   message(FATAL_ERROR "${_errori}")

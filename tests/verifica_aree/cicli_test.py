@@ -238,16 +238,18 @@ class VerificaAree(unittest.TestCase):
         self.assertEqual(rc, 1, err)
         self.assertIn(": DELETE FROM di una tabella il cui nome si compone durante l'esecuzione", err)
         self.assertIn(": UPDATE di una tabella il cui nome si compone durante l'esecuzione", err)
-        # the data layer shows no dialog; a window does
+        # the data layer shows no dialog; a window does. A data file's target
+        # refuses the service's header, and the call is still found
         dialogo = ('#include "platform/Dialoghi.h"\nstatic const int d = curavel::MessageDlg(QStringLiteral("Errore"), '
                    'curavel::TipoMsg::Error, curavel::mbOK);\n')
         for file, atteso in [(("src", "document_data", "TotaliDocumenti.cpp"), 1),
                              (("src", "agenda", "OperazioniAgenda.cpp"), 1),
                              (("src", "agenda", "ColoriForm.cpp"), 0)]:
-            rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, *file), dialogo))
+            rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, *file), dialogo), not atteso)
             self.assertEqual(rc, atteso, err)
             if atteso:
                 self.assertIn(f"{'/'.join(file)}:", err)
+                self.assertIn("Il servizio dei dialoghi appartiene alle finestre", err)
                 self.assertIn("MessageDlg nello strato dei dati (1, ammessi 0;", err)
         # a lock taken with SELECT ... FOR UPDATE is no write
         rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"),
@@ -287,10 +289,11 @@ class VerificaAree(unittest.TestCase):
                                   'static const char *q = "SELECT NOME FROM COLORI";\n'
                                   'static const bool d = curavel::Conferma(QStringLiteral("Errore"));\n'),
              1, ["src/agenda/RegoleForm.cpp:3: Conferma nello strato dei dati (1, ammessi 0;"]),
-            # a dialog is a call: an include of the dialogs service is none, a box of Qt's own is one
+            # a data file does not see the dialogs service: its header is refused there
             ("include dei dialoghi",
              lambda a: aggiungi_include(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"), '"platform/Dialoghi.h"'),
-             0, []),
+             1, ["src/platform/Dialoghi.h:", "Il servizio dei dialoghi appartiene alle finestre",
+                 "(leggendo src/agenda/OperazioniAgenda.cpp)"], False),
             # a data file builds on Qt Core alone: a box of Qt's own is refused at its include
             ("scatola di Qt",
              lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"),
@@ -313,6 +316,14 @@ class VerificaAree(unittest.TestCase):
                                "VerificaCampoData(campo, regola, nullptr)", "VerificaDate({da, a}, nullptr)",
                                "auto c = ControlloNumero(campo, numero)", "EseguiComando(nullptr, [] {})",
                                'ApritoreNonDisponibile(QStringLiteral("Agenda"), nullptr)']],
+            # a file the build compiles in a data target is of the data layer by that alone, its
+            # name and its reading aside: an opener's message declared in a data header is found
+            ("dialogo in un obiettivo dei dati",
+             lambda a: aggiungi_in_fondo(os.path.join(a, "src", "foundation", "MemTabX.cpp"),
+                                         '#include "foundation/Apritore.h"\n'
+                                         'void avvisa() { curavel::ApritoreNonDisponibile(QStringLiteral("Agenda"), '
+                                         'nullptr); }\n'),
+             1, ["src/foundation/MemTabX.cpp:", "ApritoreNonDisponibile nello strato dei dati (1, ammessi 0;"]),
             # ... but the warning an operation returns for its caller to show is none
             ("avviso restituito",
              lambda a: aggiungi_in_fondo(agenda(a, "OperazioniAgenda.cpp"),

@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
@@ -32,6 +34,16 @@ protected:
         ConCopione::TearDown();
     }
 };
+
+// The line the connection's progress window shows now; empty when none shows.
+QString rigaAvanzamento()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("InfoElabForm") && w->isVisible())
+            if (auto *riga = w->findChild<QLabel *>(QStringLiteral("Label1")))
+                return riga->text();
+    return {};
+}
 
 } // namespace
 
@@ -147,10 +159,16 @@ TEST_F(DataModuleTest, ArchiviOpzionaliRitentanoSulleUnitaAlternative)
     tabx->Inserisci("PLX", ChiaveContesto::ArchivioFuji, "", tabx->ValoreTabX("ArchivioFuji", false), "", "", "", "",
                     "1");
     tabx->Inserisci("PLX", ChiaveContesto::ArchivioPrestazConsigliate, "", "C/cons/cons.fdb", "", "", "", "", "1");
-    // each try that fails asks for the server; the re-basing tells what was found
+    // each try that fails asks for the server, over the progress window that
+    // names the try; the re-basing tells what was found
+    QStringList righe;
     auto tentativoFallito = [&] {
         copione->Messaggio("Non trovato dati.ini")
-            .Modale("QelIn2Form", [](QDialog *) { return mrCancel; })
+            .Modale("QelIn2Form",
+                    [&](QDialog *) {
+                        righe << rigaAvanzamento();
+                        return mrCancel;
+                    })
             .Messaggio("Apertura / creazione del database non riuscita!");
     };
     tentativoFallito(); // C, missing
@@ -158,6 +176,8 @@ TEST_F(DataModuleTest, ArchiviOpzionaliRitentanoSulleUnitaAlternative)
     copione->Messaggio("Reimpostazione dei seguenti percorsi sulla base della prima unità disco alternativa:"
                        "\r- Archivio Fuji\r- Archivio prestazioni consigliate");
     MostraEsito(dm->ConnettiArchiviFuji());
+    EXPECT_EQ(righe, QStringList({"Connessione all'archivio Fuji", "2° tentativo di connessione all'archivio Fuji"}));
+    EXPECT_EQ(rigaAvanzamento(), QString());
     EXPECT_TRUE(tabx->IBDatabase4()->Connected());
     EXPECT_EQ(tabx->GetV(ChiaveContesto::ArchivioFuji), QString("D/dati/fuji.fdb"));
     EXPECT_EQ(tabx->ValoreTabX("ArchivioFuji", false), QString("D/dati/fuji.fdb"));
@@ -173,7 +193,12 @@ TEST_F(DataModuleTest, ArchiviOpzionaliRitentanoSulleUnitaAlternative)
     copione->Messaggio("Errore apertura archivio:\r\nC/alt/alt.fdb: il file non esiste.\r\n\r\n"
                        "Errore apertura archivio:\r\nE/alt/alt.fdb: il file non esiste.\r\n\r\n"
                        "Errore apertura archivio:\r\nD/alt/alt.fdb: il file non esiste.");
+    righe.clear();
     EXPECT_TRUE(MostraEsito(dm->ConnettiArchivioAlt()));
+    EXPECT_EQ(righe, QStringList({"Connessione all'archivio ditta alternativa",
+                                  "2° tentativo di connessione all'archivio ditta alternativa",
+                                  "3° tentativo di connessione all'archivio ditta alternativa"}));
+    EXPECT_EQ(rigaAvanzamento(), QString());
     EXPECT_FALSE(tabx->IBDatabase2()->Connected());
     VerificaCopione();
     tabx->IBDatabase4()->Close();
