@@ -517,8 +517,9 @@ TEST_F(ApreSuRiga, OrdinataSuColonnaIndicizzataLettaPerIndice)
         const QString p = piano(db, o.tr, o.q.TestoConValori());
         EXPECT_TRUE(QRegularExpression(c.piano).match(p).hasMatch()) << p.toStdString() << "\n"
                                                                      << o.q.TestoConValori().toStdString();
-        if (c.piano != perNome)
+        if (c.piano != perNome) {
             EXPECT_FALSE(p.contains("SORT")) << p.toStdString();
+        }
         EXPECT_FALSE(p.contains("NATURAL")) << p.toStdString();
     }
 }
