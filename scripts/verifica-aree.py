@@ -1446,7 +1446,6 @@ MEMBRI_DATI_PUBBLICI = {
     "src/documents/ProfRipForm.h": 1,  # the documents' windows, another's work
     "src/documents/TimbMulForm.h": 1,  # the documents' windows, another's work
     "src/foundation/FormStampa.h": 1,  # the benchmarks end the print's transaction
-    "src/foundation/RVMGrid.h": 1,  # set by the documents' windows
     "src/patients/ClientiForm.h": 1,  # the benchmarks read the list
     "src/registries/RipGrPrForm.h": 1,  # the professional's services read the catalogue's order
     "src/settings/ImpVarForm.h": 1,  # the benchmarks read the list
