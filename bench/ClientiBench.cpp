@@ -80,7 +80,7 @@ void BM_RegistroPosizionato(benchmark::State &state)
         }
         // the statement as it ran, its values written in: the list opens on the
         // client's row, and the bare fetch reads the same rows
-        inst.sql = f->QueryClienti->TestoConValori().toUtf8();
+        inst.sql = f->findChild<IBQuery *>(QStringLiteral("QueryClienti"))->TestoConValori().toUtf8();
         f.reset();
         state.SetIterationTime(tempo);
     }

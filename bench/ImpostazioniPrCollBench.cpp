@@ -172,7 +172,7 @@ void BM_PrColl_Pagina3(benchmark::State &state)
         state.PauseTiming();
         const bool piena = f && f->GridPrColl->Modello()->rowCount() > 0;
         if (f)
-            g_istruzioneGriglia = f->QueryPrColl->SQL.join('\n');
+            g_istruzioneGriglia = f->findChild<IBQuery *>(QStringLiteral("QueryPrColl"))->SQL.join('\n');
         const bool chiusa = chiudi();
         if (!senzaDialoghi(state, copione))
             break;
@@ -304,9 +304,10 @@ void BM_PrColl_Inserimento(benchmark::State &state)
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(f->GridPrColl->grab());
         state.PauseTiming();
+        const IBQuery *lista = f->findChild<IBQuery *>(QStringLiteral("QueryPrColl"));
         const bool posizionata =
-            f->QueryPrColl->FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString() == nuovoProfessionista &&
-            f->GridPrColl->currentIndex().row() == f->QueryPrColl->RecNo() - 1;
+            lista->FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString() == nuovoProfessionista &&
+            f->GridPrColl->currentIndex().row() == lista->RecNo() - 1;
         db.Open();
         eliminaNuova(db);
         db.Close();

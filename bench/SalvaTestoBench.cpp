@@ -110,7 +110,8 @@ struct Ambiente {
     // collection may clear the rows deleted since.
     void nuovaTransazione()
     {
-        for (IBTransaction *tr : {(*contesto->CellaDataModule)->TabX()->IBTransaction1(), frame->Transazione2}) {
+        for (IBTransaction *tr : {(*contesto->CellaDataModule)->TabX()->IBTransaction1(),
+                                  frame->findChild<IBTransaction *>(QStringLiteral("Transazione2"))}) {
             tr->Commit();
             tr->StartTransaction();
         }

@@ -130,8 +130,9 @@ void nuoveTransazioni()
         tr->Commit();
     tr->StartTransaction();
     for (auto &f : g_ambiente->form) {
-        if (f->Transazione2->InTransaction())
-            f->Transazione2->Commit();
+        auto *propria = f->findChild<IBTransaction *>(QStringLiteral("Transazione2"));
+        if (propria->InTransaction())
+            propria->Commit();
     }
 }
 

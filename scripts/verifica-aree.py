@@ -1430,27 +1430,8 @@ def verifica_rimanenze(fatti, tipo, elenco, nome_elenco, cosa, rimedio, come=lam
 # connection as a public data member lets anyone end or rebind what the
 # window reads and writes through: members are private, with an accessor
 # only where another class needs one (tests reach widgets through Parte<T>).
-# The headers that still have some, and how many.
-MEMBRI_DATI_PUBBLICI = {
-    "src/agenda/AgendaForm.h": 1,  # the appointments print reads the current sheet
-    "src/agenda/StApp1Form.h": 1,  # the print tables' builder, a free function, restarts it
-    "src/documents/DialoghiDocumenti.h": 2,  # the documents' windows, another's work
-    "src/documents/FrameFattureEdit1.h": 2,  # the documents' windows, another's work
-    "src/documents/FrameFattureEdit2.h": 3,  # the documents' windows, another's work
-    "src/documents/FrameFattureRicerche.h": 2,  # the documents' windows, another's work
-    "src/documents/FrameFattureTestoEdit.h": 1,  # the documents' windows, another's work
-    "src/documents/FrameTimbMulEdit1.h": 2,  # the documents' windows, another's work
-    "src/documents/FrameTimbMulEdit2.h": 3,  # the documents' windows, another's work
-    "src/documents/FrameTimbMulRicerche.h": 1,  # the documents' windows, another's work
-    "src/documents/FrasiForm.h": 1,  # the documents' windows, another's work
-    "src/documents/ProfRipForm.h": 1,  # the documents' windows, another's work
-    "src/documents/TimbMulForm.h": 1,  # the documents' windows, another's work
-    "src/foundation/FormStampa.h": 1,  # the benchmarks end the print's transaction
-    "src/foundation/RVMGrid.h": 1,  # set by the documents' windows
-    "src/patients/ClientiForm.h": 1,  # the benchmarks read the list
-    "src/registries/RipGrPrForm.h": 1,  # the professional's services read the catalogue's order
-    "src/settings/ImpVarForm.h": 1,  # the benchmarks read the list
-}
+# None is left: the list is empty, and a new one is refused.
+MEMBRI_DATI_PUBBLICI = {}
 
 
 def verifica_membri_pubblici(fatti):

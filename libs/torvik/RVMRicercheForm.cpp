@@ -112,7 +112,7 @@ TRVMRicercheForm::TRVMRicercheForm(QWidget *parent, IBDatabase *dati, IBDatabase
     Griglia->NomeTabella = r_.Tabella;
     Griglia->TabellaPiccola = true;
     if (impostazioni != dati)
-        Griglia->DatabaseImpostazioni = impostazioni;
+        Griglia->SetDatabaseImpostazioni(impostazioni);
     Griglia->SetSorgenteDati(&q_);
     Griglia->BeforeOpen = [this] {
         if (Griglia->Tag != 1) {

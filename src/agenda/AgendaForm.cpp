@@ -1392,7 +1392,7 @@ void TAgendaForm::posizionaSu(const QString &professionista, const QString &ora)
 
 // ---------------------------------------------------------------- sheets
 
-QString TAgendaForm::professionistaCorrente() const
+QString TAgendaForm::ProfessionistaScheda() const
 {
     if (!QueryAppuntamenti->Active() || QueryAppuntamenti->Eof())
         return {};
@@ -1422,7 +1422,7 @@ void TAgendaForm::ButtonEliminaSchedaClick()
     AggiornaGriglia();
     const bool modo2 = modo_ == 2;
     const QString prof = modo2 ? (sel_.professionisti.isEmpty() ? QString() : CodiceDaVoce(sel_.professionisti.first()))
-                               : professionistaCorrente();
+                               : ProfessionistaScheda();
     const EsitoSchede e =
         EliminaScheda(RifDataModule, this, prof, sel_.dataInizio, modo2 ? sel_.dataFine : sel_.dataInizio);
     if (!e.ok)

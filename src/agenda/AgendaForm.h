@@ -79,8 +79,9 @@ public:
     // checks: the commands of a status or a refresh reposition on it.
     RigaAgenda SlotCorrente() const { return {RigaIdScheda, RigaOra, RigaStanza}; }
 
-    // The day sheets' list: the appointments print starts from its current sheet.
-    IBQuery *QueryAppuntamenti;
+    // The current day sheet's professional, which the appointments print
+    // starts from; empty when the list has no sheet.
+    QString ProfessionistaScheda() const;
 
 protected:
     int SituazioneForm() const override;
@@ -158,7 +159,6 @@ private:
     void digitazione(bool pagina1, const QString &testo);
 
     // ---- sheets (AgendaForm.cpp, SchedeAgenda.cpp)
-    QString professionistaCorrente() const;
     void ButtonNuovaSchedaClick();
     void ButtonEliminaSchedaClick();
     void generaSettimanaClick(bool pagina2);
@@ -244,6 +244,7 @@ private:
     // ---- components
     QStackedWidget *NotebookAgenda;
     QWidget *Pagina1, *Pagina2;
+    IBQuery *QueryAppuntamenti; // the day sheets
     IBQuery *QueryDettagli, *QueryTuttiApp, *QueryAux1, *QueryAux2, *QueryVer;
     IBTransaction *Transazione2;
     QTableView *GridAppuntamenti, *GridDettagli, *GridTuttiApp;

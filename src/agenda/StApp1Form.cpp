@@ -383,14 +383,13 @@ bool TStApp1Form::chiamaLibreria(int genere, ChiaveContesto progetto, const QStr
 
 // ---------------------------------------------------------------- tables
 
-static bool creaTabelle(TStApp1Form *f, ModoStampaAppuntamenti modo)
+static bool creaTabelle(TStApp1Form *f, IBTransaction *tr, ModoStampaAppuntamenti modo)
 {
     TTabXForm *t = f->TabX();
     const QString base =
         "TMP_ST_USER" + QString::number(t->GetNumUser()) + "_" + t->ValoreGeneratore(QStringLiteral("PLEVONCOUNTER"));
     f->TabellaTestate = base + "_T";
     f->TabellaRighe = base + "_R";
-    IBTransaction *tr = f->Transazione2;
     RiavviaTransazione(tr);
     GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
     try {
@@ -415,9 +414,12 @@ static bool creaTabelle(TStApp1Form *f, ModoStampaAppuntamenti modo)
     return true;
 }
 
-bool TStApp1Form::CreaTabelleStampaModo1() { return creaTabelle(this, ModoStampaAppuntamenti::Professionista); }
+bool TStApp1Form::CreaTabelleStampaModo1()
+{
+    return creaTabelle(this, Transazione2, ModoStampaAppuntamenti::Professionista);
+}
 
-bool TStApp1Form::CreaTabelleStampaModo2() { return creaTabelle(this, ModoStampaAppuntamenti::Giornata); }
+bool TStApp1Form::CreaTabelleStampaModo2() { return creaTabelle(this, Transazione2, ModoStampaAppuntamenti::Giornata); }
 
 bool TStApp1Form::EliminaTabelle()
 {
@@ -528,10 +530,9 @@ void TStApp1Form::closeEvent(QCloseEvent *e)
 void ApriStampaAppuntamenti(TAgendaForm *agenda)
 {
     TStApp1Form form(agenda, agenda->RifDataModule);
-    IBQuery *schede = agenda->QueryAppuntamenti;
-    if (schede->Active() && !schede->IsEmpty()) {
+    const QString codice = agenda->ProfessionistaScheda();
+    if (!codice.isEmpty()) {
         form.EditDataIniziale->setDate(agenda->DataCorrente());
-        const QString codice = schede->FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString();
         form.EditProfessionista->setText(codice);
         QString descrizione;
         if (form.DecodificaProfessionista(codice, descrizione))

@@ -62,7 +62,6 @@ public:
     QLineEdit *EditProfessionista;
     QLabel *StaticDescrizione;
     QTimer *TimerProfessionista;
-    IBTransaction *Transazione2;
 
 protected:
     int SituazioneForm() const override;
@@ -70,6 +69,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    IBTransaction *Transazione2; // the print's own, restarted for each read and table
     void riavvia();
     bool chiamaLibreria(int genere, ChiaveContesto progetto, const QString &titolo);
     void stampa(int modo, int genere);

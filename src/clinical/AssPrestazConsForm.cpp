@@ -150,7 +150,7 @@ void TAssPrestazConsForm::Inizializzazione()
     PreparaElencoPrestazConsigliate(*QueryPrestazCons, cliente_, t->Ditta());
     PreparaElencoPrestazioniDocumento(*QueryPrestazFT, *d, data_, numero_);
     // the grids' layouts live in the main archive
-    GridPrestazCons->DatabaseImpostazioni = t->IBDatabase1();
+    GridPrestazCons->SetDatabaseImpostazioni(t->IBDatabase1());
     GridPrestazCons->SetSorgenteDati(QueryPrestazCons);
     GridPrestazFT->SetSorgenteDati(QueryPrestazFT);
     GridPrestazCons->AfterOpen = [this] {

@@ -30,16 +30,16 @@ QStringList DecodificaPrestazione(IBQuery *q, const QString &professionista, con
 
 // The browse and edit frames of a document, and of a stamp preset, decode
 // alike into fields of their own kind (labels or read-only edits): the typed
-// code's timer stopped, the fields filled when a row matches, as they are
-// otherwise.
+// code's timer stopped, the fields filled when a row of decod (the frame's
+// decoding query) matches, as they are otherwise.
 template <class Frame>
-void MostraProfessionista(Frame &f)
+void MostraProfessionista(Frame &f, IBQuery *decod)
 {
     f.TimerProfessionista->stop();
     const QString codice = f.EditCodiceProfessionista->text();
     if (codice.isEmpty())
         return;
-    const QStringList v = DecodificaProfessionista(f.QueryDecod, codice);
+    const QStringList v = DecodificaProfessionista(decod, codice);
     if (!v.isEmpty()) {
         f.StaticRagSocP->setText(v[0]);
         f.StaticTitoloP->setText(v[1]);
@@ -49,14 +49,14 @@ void MostraProfessionista(Frame &f)
 }
 
 template <class Frame>
-void MostraPrestazione(Frame &f)
+void MostraPrestazione(Frame &f, IBQuery *decod)
 {
     f.TimerPrestazione->stop();
     const QString professionista = f.EditCodiceProfessionista->text();
     const QString prestazione = f.EditCodicePrestazione->text();
     if (professionista.isEmpty() || prestazione.isEmpty())
         return;
-    const QStringList v = DecodificaPrestazione(f.QueryDecod, professionista, prestazione);
+    const QStringList v = DecodificaPrestazione(decod, professionista, prestazione);
     if (!v.isEmpty()) {
         f.StaticDescrPrestaz1->setText(v[0]);
         f.StaticDescrPrestaz2->setText(v[1]);

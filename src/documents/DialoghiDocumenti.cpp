@@ -206,6 +206,13 @@ void TRClassFTForm::Ritorna()
         done(mrOk);
 }
 
+QString TRClassFTForm::CodiceScelto() const
+{
+    if (!QueryClass->Active() || QueryClass->IsEmpty())
+        return {};
+    return QueryClass->FieldByName(QStringLiteral("CODICE")).AsString();
+}
+
 bool TRClassFTForm::eventFilter(QObject *o, QEvent *e)
 {
     if (TastoInvio(e)) {

@@ -48,7 +48,7 @@ protected:
 
 // "Ricerca classificazione" over CLASSFT1, CLASSFT2 or CLASSFT3: the typed
 // text is looked for in codes and descriptions 400 ms after the typing stops.
-// After mrOk the caller reads CODICE of QueryClass.
+// After mrOk the caller reads the chosen code (CodiceScelto).
 class TRClassFTForm : public TFormCuravel {
     Q_OBJECT
 public:
@@ -57,7 +57,6 @@ public:
     QString Tabella;
     QLineEdit *EditRicerca;
     QTableView *GridClass;
-    IBQuery *QueryClass;
     TModelloQuery *ModelloClass;
     QPushButton *ButtonRitorna, *ButtonChiudi;
     QTimer *TimerRicerca;
@@ -65,9 +64,14 @@ public:
     void Ricerca();
     // Ends with mrOk only on an answer of at least one row.
     void Ritorna();
+    // CODICE of the answer's current row; empty on no answer.
+    QString CodiceScelto() const;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    IBQuery *QueryClass;
 };
 
 // "Selezione professionista fatture": the professional whose invoices the
@@ -81,7 +85,6 @@ public:
     QPlainTextEdit *StaticRagSoc;
     QPushButton *ButtonCodiceProfessionista, *ButtonOk, *ButtonCancel;
     QTimer *TimerProfessionista;
-    IBQuery *QueryAux1;
 
     void Decodifica();
     void RicercaProfessionista();
@@ -89,6 +92,9 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    IBQuery *QueryAux1;
 };
 
 // "Personalizzazione fattura": after mrOk the chosen item is the VAT mode

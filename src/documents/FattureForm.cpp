@@ -285,14 +285,14 @@ void TFattureForm::Inizializzazione()
 
     // ---- the frames, each wired before its own set-up
     TFrameFattureEdit1 *e1 = FrameFattureEdit1_1;
-    e1->SourceFatture = QueryFatture;
+    e1->SettaSorgenteFatture(QueryFatture);
     e1->TipoDocumento = TipoDocumento;
     e1->Inizializza();
     e1->CollegaGriglia(GridFatture);
     TFrameFattureEdit2 *e2 = FrameFattureEdit2_1;
     e2->RifTabX = RifTabX;
     e2->RifDataModule = RifDataModule;
-    e2->SourceFatture = QueryFatture;
+    e2->SettaSorgenteFatture(QueryFatture);
     e2->TipoDocumento = TipoDocumento;
     e2->Inizializza();
     TFrameFattureTestoEdit *te = FrameFattureTestoEdit1;
@@ -308,7 +308,7 @@ void TFattureForm::Inizializzazione()
     FrameFattureTestoButton1->RifDataModule = RifDataModule;
     FrameFattureTestoButton1->Inizializza();
     TFrameFattureRicerche *r = FrameFattureRicerche1;
-    r->SourceFatture = QueryFatture;
+    r->SettaSorgenteFatture(QueryFatture);
     r->TipoDocumento = TipoDocumento;
     r->CodiceProfessionista = ProfessionistaDocumenti;
     r->Inizializza();

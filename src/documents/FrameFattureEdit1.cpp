@@ -669,9 +669,9 @@ void TFrameFattureEdit1::DecodificaCliente()
     }
 }
 
-void TFrameFattureEdit1::DecodificaProfessionista() { MostraProfessionista(*this); }
+void TFrameFattureEdit1::DecodificaProfessionista() { MostraProfessionista(*this, QueryDecod); }
 
-void TFrameFattureEdit1::DecodificaPrestazione() { MostraPrestazione(*this); }
+void TFrameFattureEdit1::DecodificaPrestazione() { MostraPrestazione(*this, QueryDecod); }
 
 // ---------------------------------------------------------------- registries
 

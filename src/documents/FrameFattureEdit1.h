@@ -39,8 +39,8 @@ public:
     // ---- set by the window before Inizializza
     TDataModuleCuravelF **RifDataModule;
     TTabXForm **RifTabX;
-    IBQuery *SourceFatture = nullptr; // the window's document query
-    int TipoDocumento = 0;            // 0 to 4
+    void SettaSorgenteFatture(IBQuery *query) { SourceFatture = query; } // the window's document query
+    int TipoDocumento = 0;                                               // 0 to 4
 
     // One-time set-up: the kind's tables, what the settings show, the lists
     // of collection references and classifications.
@@ -117,10 +117,11 @@ public:
     QPushButton *ButtonDataDocumento, *ButtonNFTProf, *ButtonID, *ButtonCodiceCliente, *ButtonCodiceProfessionista,
         *ButtonCodicePrestazione;
 
-    IBQuery *QueryDecod;
     QTimer *TimerCliente, *TimerProfessionista, *TimerPrestazione;
 
 private:
+    IBQuery *SourceFatture = nullptr;
+    IBQuery *QueryDecod;
     // the frame's regions, built in Tab order
     void creaCampiTestata();
     void creaDecodifiche();

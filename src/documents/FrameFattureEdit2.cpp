@@ -1157,9 +1157,9 @@ void TFrameFattureEdit2::DecodificaCliente()
         RadioConsenso730->SetItemIndex(v);
 }
 
-void TFrameFattureEdit2::DecodificaProfessionista() { MostraProfessionista(*this); }
+void TFrameFattureEdit2::DecodificaProfessionista() { MostraProfessionista(*this, QueryDecod); }
 
-void TFrameFattureEdit2::DecodificaPrestazione() { MostraPrestazione(*this); }
+void TFrameFattureEdit2::DecodificaPrestazione() { MostraPrestazione(*this, QueryDecod); }
 
 bool TFrameFattureEdit2::uscitaCodice(QObject *o)
 {
@@ -1305,7 +1305,7 @@ void TFrameFattureEdit2::RicercaClassificazione(int n)
     TRClassFTForm d(this, QStringLiteral("CLASSFT%1").arg(n), RifDataModule);
     if (ExecModal(&d) != mrOk)
         return;
-    const int i = ComboClassFTCodice[n - 1]->findText(d.QueryClass->FieldByName(QStringLiteral("CODICE")).AsString());
+    const int i = ComboClassFTCodice[n - 1]->findText(d.CodiceScelto());
     combo->setCurrentIndex(i);
 }
 

@@ -51,7 +51,7 @@ public:
     TTabXForm **RifTabX = nullptr;
     TDataModuleCuravelF **RifDataModule = nullptr;
     // The owner's document query: its current row is the document edited.
-    IBQuery *SourceFatture = nullptr;
+    void SettaSorgenteFatture(IBQuery *query) { SourceFatture = query; }
     int TipoDocumento = 0;
 
     // ---- what the owner calls
@@ -153,14 +153,15 @@ public:
     QPushButton *ButtonMemorizza, *ButtonAnnulla, *ButtonTesto, *ButtonGeneroReferto, *ButtonRipartizioni,
         *ButtonScadenze, *ButtonMappaDentale;
 
-    IBQuery *QueryDecod;
-    IBTransaction *Transazione2;
     QTimer *TimerCliente, *TimerProfessionista, *TimerPrestazione;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    IBQuery *SourceFatture = nullptr;
+    IBQuery *QueryDecod;
+    IBTransaction *Transazione2;
     // the frame's regions, built in Tab order
     void creaIntestazione();
     void creaSoggetti();

@@ -35,9 +35,9 @@ public:
     // ---- set by the window before Inizializza
     TDataModuleCuravelF **RifDataModule;
     TTabXForm **RifTabX;
-    IBQuery *SourceFatture = nullptr; // the window's document query
-    int TipoDocumento = 0;            // 0 to 4
-    QString CodiceProfessionista;     // kind 4: the window's professional
+    void SettaSorgenteFatture(IBQuery *query) { SourceFatture = query; } // the window's document query
+    int TipoDocumento = 0;                                               // 0 to 4
+    QString CodiceProfessionista;                                        // kind 4: the window's professional
 
     // The kind's tables; for kind 4 the professional criterion fixed to the window's.
     void Inizializza();
@@ -76,7 +76,6 @@ public:
     QFrame *PanelPulsantiC;
     QPushButton *ButtonAttivaSel, *ButtonAnnullaSel, *ButtonRitorna, *ButtonChiudi;
 
-    IBQuery *QueryAux1;
     QTimer *TimerCodiceProfessionista, *TimerCodicePrestazione, *TimerCodiceCliente2, *TimerCodiceProfessionista2,
         *TimerCodicePrestazione2;
 
@@ -84,6 +83,8 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    IBQuery *SourceFatture = nullptr;
+    IBQuery *QueryAux1;
     // The first column of the decoding's row, or empty.
     void decodificaProfessionista(QTimer *timer, QLineEdit *codice, QLineEdit *testo);
     void decodificaPrestazione(QTimer *timer, QLineEdit *professionista, QLineEdit *prestazione, QLineEdit *testo);

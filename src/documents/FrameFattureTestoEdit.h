@@ -97,12 +97,11 @@ public:
     QCheckBox *CheckUrgente;
     QPushButton *ButtonMain, *ButtonMappaDentale;
 
-    IBTransaction *Transazione2;
-
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    IBTransaction *Transazione2; // the frame's own no-wait snapshot of its reads, restarted before each
     TTabXForm *tabX() const { return *RifTabX; }
     TDataModuleCuravelF *dataModule() const { return *RifDataModule; }
     QString impostazione(const QString &nome) const;

@@ -29,7 +29,7 @@ public:
     TDataModuleCuravelF **RifDataModule;
     TTabXForm **RifTabX;
     // The window's list of presets.
-    IBQuery *SourceTimbMul = nullptr;
+    void SettaSorgenteTimbMul(IBQuery *query) { SourceTimbMul = query; }
 
     // QueryDecod on the main archive and its default transaction.
     void Inizializza();
@@ -57,9 +57,9 @@ public:
     QPushButton *ButtonNuovo, *ButtonEdit, *ButtonElimina, *ButtonRicerche, *ButtonVerifica, *ButtonRitorna,
         *ButtonChiudi;
 
-    IBQuery *QueryDecod;
-
 private:
+    IBQuery *SourceTimbMul = nullptr;
+    IBQuery *QueryDecod;
     TTabXForm *tabX() const { return *RifTabX; }
 };
 

@@ -37,7 +37,7 @@ public:
     TDataModuleCuravelF **RifDataModule;
     TTabXForm **RifTabX;
     // The preset form's list, positioned on the preset that SettaPerEditazione shows.
-    IBQuery *SourceTimbMul = nullptr;
+    void SettaSorgenteTimbMul(IBQuery *query) { SourceTimbMul = query; }
 
     // ---- what the preset form calls
     void Inizializza();
@@ -73,15 +73,15 @@ public:
     std::array<QPushButton *, NumeroRighe> ButtonPrestazione;
     QPushButton *ButtonRipartisci, *ButtonTitolo, *ButtonMemorizza, *ButtonAnnulla;
 
-    // The frame's own no-wait snapshot of the price-list and catalogue reads,
-    // restarted before each of them.
-    IBTransaction *Transazione2;
-    IBQuery *QueryDecod;
-
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    IBQuery *SourceTimbMul = nullptr;
+    // The frame's own no-wait snapshot of the price-list and catalogue reads,
+    // restarted before each of them.
+    IBTransaction *Transazione2;
+    IBQuery *QueryDecod;
     TTabXForm *tabX() const { return *RifTabX; }
     Importo numero(const QLineEdit *campo) const;
     std::array<Importo, NumeroMedici> quote(int riga) const;

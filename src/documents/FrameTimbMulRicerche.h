@@ -23,7 +23,7 @@ class TFrameTimbMulRicerche : public QFrame {
 public:
     explicit TFrameTimbMulRicerche(QWidget *parent);
 
-    IBQuery *SourceTimbMul = nullptr; // the window's list
+    void SettaSorgenteTimbMul(IBQuery *query) { SourceTimbMul = query; } // the window's list
 
     void Inizializza() {}
     // The four command buttons.
@@ -44,6 +44,9 @@ public:
     QLineEdit *EditCodice2, *EditTitolo2;
     // ---- the window's buttons
     QPushButton *ButtonAttivaSel, *ButtonAnnullaSel, *ButtonRitorna, *ButtonChiudi;
+
+private:
+    IBQuery *SourceTimbMul = nullptr;
 };
 
 } // namespace curavel

@@ -27,7 +27,6 @@ class TFrasiForm : public TFormRegistro {
 public:
     TFrasiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule);
 
-    IBQuery *QueryFrasi;
     TRVMGrid *GridFrasi;
     // browse frame (the code is EditCodiceConsultazione)
     QLineEdit *EditTitolo1;
@@ -50,6 +49,7 @@ protected:
     void DopoApertura() override;
 
 private:
+    IBQuery *QueryFrasi;
     void criteri(QStringList &sql, QString &sommario);
 };
 

@@ -36,7 +36,6 @@ public:
     QPushButton *ButtonProfessionista, *ButtonPerc, *ButtonImporto, *ButtonPrestazione, *ButtonPercPrestaz, *ButtonIVA,
         *ButtonElimina, *ButtonOk, *ButtonCancel;
     QLabel *StaticTotRip, *StaticTotImporti;
-    IBQuery *QueryAux1;
 
     void Inizializzazione();
     // The checks of "Ok", each refusal with its warning.
@@ -58,6 +57,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    IBQuery *QueryAux1; // the professional's decoding
     // The edits show the current row.
     void mostraRiga();
     // Writes an edit into the current row (a new row when the table is

@@ -218,12 +218,12 @@ void TTimbMulForm::Inizializzazione()
     GridTimbMul->AbilitaRicerca = true;
 
     // 3. the frames
-    FrameTimbMulEdit1_1->SourceTimbMul = QueryTimbMul;
+    FrameTimbMulEdit1_1->SettaSorgenteTimbMul(QueryTimbMul);
     FrameTimbMulEdit1_1->Inizializza();
     FrameTimbMulEdit1_1->CollegaGriglia(GridTimbMul);
-    FrameTimbMulEdit2_1->SourceTimbMul = QueryTimbMul;
+    FrameTimbMulEdit2_1->SettaSorgenteTimbMul(QueryTimbMul);
     FrameTimbMulEdit2_1->Inizializza();
-    FrameTimbMulRicerche1->SourceTimbMul = QueryTimbMul;
+    FrameTimbMulRicerche1->SettaSorgenteTimbMul(QueryTimbMul);
     FrameTimbMulRicerche1->Inizializza();
     FrameTimbMulRicerche1->CollegaGriglia(GridTimbMul);
     FrameTimbMulRicerche1->AbilitaControlli(true);

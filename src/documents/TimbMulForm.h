@@ -86,7 +86,6 @@ public:
     QWidget *PanelSelezione;
     QLineEdit *EditSelezione;
     QPushButton *ButtonAnnullaSelez;
-    IBQuery *QueryTimbMul;
     QMenu *PopupMenuTimbMul;
     QAction *InseriscitimbrotemporaneopersonalizzatoCodice01;
 
@@ -96,6 +95,7 @@ protected:
     int SituazioneForm() const override;
 
 private:
+    IBQuery *QueryTimbMul; // the presets' list
     void listaPrimaDiAprire();
     void salvaAspetto();
     void chiudiConEsito(int esito);

@@ -334,7 +334,7 @@ void TFattureForm::AggiungiTimbro()
         TTimbMulForm registro(this, RifDataModule, CodiceCorrente, TipoDocumento);
         if (ExecModal(&registro) != mrOk)
             return;
-        codice = registro.QueryTimbMul->FieldByName(QStringLiteral("CODICE")).AsString();
+        codice = registro.CodiceRiga();
     }
 
     // descriptive rows only: the preset still writes its services

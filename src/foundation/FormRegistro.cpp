@@ -249,7 +249,7 @@ TFormRegistro::~TFormRegistro()
 {
     // the grid reads the query until it goes; the main archive may be gone already,
     // and a table's own archive holds no grid options
-    griglia_->DatabaseImpostazioni = nullptr;
+    griglia_->SetDatabaseImpostazioni(nullptr);
     try {
         griglia_->SetSorgenteDati(nullptr);
     } catch (const IBError &) {
@@ -377,7 +377,7 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
         }
         transazione2_->SetDefaultDatabase(cfg_.Archivio);
         queryAux2_->SetDatabase(cfg_.Archivio);
-        griglia_->DatabaseImpostazioni = TabX()->IBDatabase1();
+        griglia_->SetDatabaseImpostazioni(TabX()->IBDatabase1());
     }
     ConfigurazioneEditazione protocollo;
     protocollo.Finestra = this;

@@ -25,10 +25,6 @@ public:
 
     QPushButton *ButtonAnteprima = nullptr, *ButtonStampa = nullptr, *ButtonStampaMultiOpz = nullptr,
                 *ButtonEdita = nullptr, *ButtonMailConPdf = nullptr, *ButtonChiudi = nullptr;
-    // The window's reading transaction, for the windows that keep one (the
-    // benchmarks still reach it).
-    IBTransaction *Transazione2 = nullptr;
-
     const QString &TabellaTestate() const { return tabellaTestate_; }
     const QString &TabellaRighe() const { return tabellaRighe_; }
     const QString &ProgettoReport() const { return progetto_; }
@@ -40,7 +36,9 @@ protected:
     TFormStampa(QWidget *owner, TDataModuleCuravelF **rifDataModule);
 
     static inline const QString PrefissoTabelle = QStringLiteral("TMP_ST_USER");
-    // The queries on Transazione2.
+    // The window's reading transaction, for the windows that keep one, and
+    // the queries on it.
+    IBTransaction *Transazione2 = nullptr;
     IBQuery *QueryAux1 = nullptr, *QueryAux2 = nullptr;
 
     // Transazione2 (concurrency, no wait) with QueryAux1 and QueryAux2 on the main archive.

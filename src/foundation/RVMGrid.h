@@ -60,10 +60,10 @@ public:
     ~TRVMGrid() override;
 
     // ---- settings of the place of use
-    QStringList SQLIniziale;                    // the query's statement before any search or sort
-    bool TabellaPiccola = false;                // search and sort on every column
-    QString TabellaAspettoGriglia;              // empty: "STOASP1"
-    IBDatabase *DatabaseImpostazioni = nullptr; // empty: the query's own database
+    QStringList SQLIniziale;       // the query's statement before any search or sort
+    bool TabellaPiccola = false;   // search and sort on every column
+    QString TabellaAspettoGriglia; // empty: "STOASP1"
+    void SetDatabaseImpostazioni(IBDatabase *db) { DatabaseImpostazioni = db; } // null: the query's own database
     int Situazione = 0;
     int Utente = 0;
     int TipoTabella = 0; // 0: query (the only kind of source here)
@@ -243,6 +243,7 @@ private:
     QString condizioneDaDialogo(bool &costruita);
 
     IBQuery *query_ = nullptr;
+    IBDatabase *DatabaseImpostazioni = nullptr;
     TModelloQuery *modello_;
     QMenu *menu_, *menuProprio_;
     QAction *aRicerca_, *aAnnulla_, *aChiave_, *aQuery_, *aDimezza_, *aPersonalizza_;

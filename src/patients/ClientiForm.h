@@ -42,8 +42,6 @@ public:
     ~TClientiForm() override;
 
     // ---- components
-    // The benchmarks still read the list; the windows read its row through valoreRiga.
-    IBQuery *QueryClienti; // SELECT * FROM CLIENTI, main archive, a read-committed list transaction of its own
     TRVMGrid *GridClienti;
     QStackedWidget *NotebookPagine;  // 0 "Pagina 1", 1 "Pagina 2"
     QStackedWidget *NotebookPagina1; // 0 "Consultazione", 1 "Inserimento"
@@ -100,6 +98,8 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // The windows read the list's row through valoreRiga.
+    IBQuery *QueryClienti;       // SELECT * FROM CLIENTI, main archive, a read-committed list transaction of its own
     IBTransaction *Transazione2; // fresh re-reads
     void inizializzazione();
     void colonneNome();

@@ -670,14 +670,7 @@ void TFrameProfessPrestazEdit::RiportoGruppoPrestStd()
     if (ExecModal(&dialogo) != mrOk)
         return;
     TablePrestaz->Post();
-    const QSet<QString> &scelti = dialogo.Scelti();
-    IBQuery *catalogo = dialogo.QueryPrestStd;
-    QStringList codici;
-    for (catalogo->First(); !catalogo->Eof(); catalogo->Next()) {
-        const QString codice = catalogo->FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString();
-        if (scelti.contains(codice))
-            codici << codice;
-    }
+    const QStringList codici = dialogo.SceltiInOrdine();
     bool doppi = false;
     for (const QString &codice : codici) {
         // a code the list holds would make the whole save fail: it stays out

@@ -267,7 +267,7 @@ void TPrestConsForm::creaAreaRicerca()
         auto *g = new TRVMGrid(FrameEditazione());
         g->setObjectName(nome);
         // the layouts live in the main archive: the second company's may not be there at all
-        g->DatabaseImpostazioni = t->IBDatabase1();
+        g->SetDatabaseImpostazioni(t->IBDatabase1());
         g->AbilitaRicerca = false;
         g->AbilitaOrdinamento = false;
         g->setSelectionBehavior(QAbstractItemView::SelectRows);

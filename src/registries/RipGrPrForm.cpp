@@ -122,6 +122,20 @@ void TRipGrPrForm::SelezionaTutto()
     GridPrestStd->viewport()->update();
 }
 
+QStringList TRipGrPrForm::SceltiInOrdine() const
+{
+    QStringList codici;
+    if (!QueryPrestStd->Active())
+        return codici;
+    const int n = QueryPrestStd->RecordCount();
+    for (int r = 0; r < n; ++r) {
+        const QString codice = codiceRiga(r);
+        if (scelti_.contains(codice))
+            codici << codice;
+    }
+    return codici;
+}
+
 void TRipGrPrForm::DeselezionaTutto()
 {
     scelti_.clear();

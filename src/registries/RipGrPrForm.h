@@ -3,6 +3,7 @@
 // list of a professional: a double click or F3 chooses a row or gives it up.
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include "foundation/FormCuravel.h"
 #include "foundation/ModelloQuery.h"
@@ -32,14 +33,15 @@ public:
     TRipGrPrForm(QWidget *owner, TDataModuleCuravelF **rifDataModule);
     ~TRipGrPrForm() override;
 
-    // The chosen codes; on mrOk QueryPrestStd is still open, in code order.
+    // The chosen codes.
     const QSet<QString> &Scelti() const { return scelti_; }
+    // The chosen codes in the catalogue's order (by code); read on mrOk.
+    QStringList SceltiInOrdine() const;
     void Inverti(int riga);
     void SelezionaTutto();
     void DeselezionaTutto();
     void Riporta();
 
-    IBQuery *QueryPrestStd;
     TModelloRipGrPr *SourcePrestStd;
     QTableView *GridPrestStd;
     QLabel *LabelSuggerimento;
@@ -52,6 +54,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    IBQuery *QueryPrestStd; // the catalogue, in code order
     QString codiceRiga(int riga) const;
     QSet<QString> scelti_;
 };

@@ -190,6 +190,7 @@ TImpVarForm::TImpVarForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
 
     QueryAux1 = new IBQuery(this, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     QueryPrColl = new IBQuery(this, TabX()->IBDatabase1(), TabX()->IBTransaction1());
+    QueryPrColl->setObjectName(QStringLiteral("QueryPrColl"));
 
     DialogColore = new QColorDialog(this);
     DialogColore->setObjectName(QStringLiteral("DialogColore"));

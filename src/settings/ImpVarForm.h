@@ -42,7 +42,6 @@ public:
     QPushButton *ButtonOk, *ButtonCancel;
     // Page 3: the linked-service rules, shown while their box is ticked.
     TRVMGrid *GridPrColl = nullptr;
-    IBQuery *QueryPrColl; // the benchmarks read it
     QPushButton *ButtonNuovo = nullptr, *ButtonElimina = nullptr;
 
     // One control per row of the catalogue's table, in its order.
@@ -112,6 +111,7 @@ protected:
 
 private:
     IBQuery *QueryAux1;
+    IBQuery *QueryPrColl; // the linked-service rules' list
     QGridLayout *grigliaGruppo(const VoceImpVar &v, QGridLayout *griglia);
     QWidget *creaControllo(const VoceImpVar &v, QWidget *pagina, QGridLayout *griglia);
     void aggiungiExtra(const VoceImpVar &v, QWidget *pagina, QGridLayout *griglia);

@@ -68,6 +68,11 @@ TModelloAgenda *ModelloTuttiApp(const P &f)
     return ModelloDi(GrigliaTuttiApp(f));
 }
 template <typename P>
+IBQuery *ListaSchede(const P &f)
+{
+    return ModelloSchede(f)->Query();
+}
+template <typename P>
 IBQuery *ListaRighe(const P &f)
 {
     return ModelloRighe(f)->Query();
@@ -83,7 +88,7 @@ IBQuery *ListaTuttiApp(const P &f)
 template <typename P>
 bool ScegliScheda(const P &f, const QString &professionista)
 {
-    IBQuery *schede = ModelloSchede(f)->Query();
+    IBQuery *schede = ListaSchede(f);
     if (!schede->Locate({QStringLiteral("CODICEPROFESSIONISTA")}, {professionista}))
         return false;
     GrigliaSchede(f)->setCurrentIndex(ModelloSchede(f)->index(schede->RecNo() - 1, 0));

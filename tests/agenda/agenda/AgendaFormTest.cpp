@@ -136,7 +136,7 @@ TEST_F(AgendaTest, SiApreOggiInModoGiorno)
     EXPECT_EQ(f->OraInizio(), QTime(8, 0));
     EXPECT_EQ(f->OraFine(), QTime(20, 0));
     EXPECT_EQ(ParteAgenda<QStackedWidget>(f, "NotebookAgenda")->currentIndex(), 0);
-    EXPECT_TRUE(f->QueryAppuntamenti->IsEmpty());
+    EXPECT_TRUE(ListaSchede(f)->IsEmpty());
     EXPECT_TRUE(ListaRighe(f)->IsEmpty());
     EXPECT_EQ(ParteAgenda<QLabel>(f, "StaticData")->text(), FormatiLibreria().DateToStr(QDate::currentDate()));
     EXPECT_FALSE(ParteAgenda<QFrame>(f, "ShapeData_Pagina1")->isHidden());
@@ -149,8 +149,8 @@ TEST_F(AgendaTest, GiornoConSchedeERighe)
     Finestra f;
     f->ApplicaData(Lun);
     // outer join: the sheet of a professional missing from PROFAPP is there too
-    EXPECT_EQ(valori(f->QueryAppuntamenti, "CODICEPROFESSIONISTA"), QStringList({"BIANCHI", "ORFANO", "ROSSI"}));
-    EXPECT_EQ(valori(f->QueryAppuntamenti, "DESCRPROFAPP"), QStringList({"Dott. Bianchi", "", "Dott. Rossi"}));
+    EXPECT_EQ(valori(ListaSchede(f), "CODICEPROFESSIONISTA"), QStringList({"BIANCHI", "ORFANO", "ROSSI"}));
+    EXPECT_EQ(valori(ListaSchede(f), "DESCRPROFAPP"), QStringList({"Dott. Bianchi", "", "Dott. Rossi"}));
     EXPECT_EQ(ParteAgenda<QLineEdit>(f, "EditID_Pagina1")->text(), QString("2"));
     EXPECT_EQ(valori(ListaRighe(f), "ORA"), QStringList({"07:30", "10:00"}));
     EXPECT_EQ(ParteAgenda<QLabel>(f, "StaticData")->text(), QString("04/03/2024"));
@@ -175,11 +175,11 @@ TEST_F(AgendaTest, GiornoConSchedeERighe)
     // next day, back to the day mode
     BottoneAgenda(f, "ButtonGiornoSucc")->click();
     EXPECT_EQ(f->DataCorrente(), Mar);
-    EXPECT_EQ(valori(f->QueryAppuntamenti, "CODICEPROFESSIONISTA"), QStringList({"ROSSI"}));
+    EXPECT_EQ(valori(ListaSchede(f), "CODICEPROFESSIONISTA"), QStringList({"ROSSI"}));
     EXPECT_EQ(ParteAgenda<QLabel>(f, "StaticGiornoSettimana")->text(), QString("Martedì"));
     BottoneAgenda(f, "ButtonGiornoPrec")->click();
     BottoneAgenda(f, "ButtonGiornoPrec")->click();
-    EXPECT_TRUE(f->QueryAppuntamenti->IsEmpty());
+    EXPECT_TRUE(ListaSchede(f)->IsEmpty());
     EXPECT_TRUE(ListaRighe(f)->IsEmpty());
     EXPECT_EQ(ParteAgenda<QLabel>(f, "StaticData")->text(), QString("03/03/2024"));
 }
@@ -219,8 +219,7 @@ TEST_F(AgendaTest, ModiDelleSchede)
         EXPECT_EQ(f->Modo(), c.modo);
         EXPECT_EQ(ParteAgenda<QStackedWidget>(f, "NotebookAgenda")->currentIndex(), 0);
         QStringList schede;
-        const QStringList p = valori(f->QueryAppuntamenti, "CODICEPROFESSIONISTA"),
-                          d = valori(f->QueryAppuntamenti, "DATA");
+        const QStringList p = valori(ListaSchede(f), "CODICEPROFESSIONISTA"), d = valori(ListaSchede(f), "DATA");
         for (int i = 0; i < p.size(); ++i)
             schede << p[i] + " " + d[i].left(5);
         EXPECT_EQ(schede, c.schede);
@@ -374,7 +373,7 @@ TEST_F(AgendaTest, DialoghiDiSelezione)
     EXPECT_EQ(visti.last().first, DialogoAgenda::Data);
     EXPECT_EQ(f->Modo(), 0);
     EXPECT_EQ(ParteAgenda<QStackedWidget>(f, "NotebookAgenda")->currentIndex(), 0);
-    EXPECT_EQ(valori(f->QueryAppuntamenti, "CODICEPROFESSIONISTA"), QStringList({"VERDI"}));
+    EXPECT_EQ(valori(ListaSchede(f), "CODICEPROFESSIONISTA"), QStringList({"VERDI"}));
     EXPECT_TRUE(BottoneAgenda(f, "ButtonNuovo")->isEnabled());
     EXPECT_FALSE(BottoneAgenda(f, "ButtonDuplicaF3")->isEnabled());
 }
@@ -437,7 +436,7 @@ TEST_F(AgendaTest, VoceModaleApreEPosiziona)
     copione->Modale("AgendaForm", [](QDialog *d) {
         auto *f = qobject_cast<TAgendaForm *>(d);
         EXPECT_EQ(f->DataCorrente(), QDate::currentDate());
-        EXPECT_TRUE(f->QueryAppuntamenti->IsEmpty());
+        EXPECT_TRUE(ListaSchede(f)->IsEmpty());
         return int(mrOk);
     });
     EXPECT_EQ(ShowModalAgendaFormX(1, "32/13/2024", "ROSSI", "09:00"), 0);
@@ -511,7 +510,7 @@ TEST_F(AgendaTest, AggiornamentoVedeLeModificheAltrui)
 
     GrigliaRighe(f)->setCurrentIndex(ModelloRighe(f)->index(1, nome));
     BottoneAgenda(f, "ButtonAggRete_Pagina1")->click();
-    EXPECT_EQ(valori(f->QueryAppuntamenti, "CODICEPROFESSIONISTA"), QStringList({"AAA", "BIANCHI", "ORFANO", "ROSSI"}));
+    EXPECT_EQ(valori(ListaSchede(f), "CODICEPROFESSIONISTA"), QStringList({"AAA", "BIANCHI", "ORFANO", "ROSSI"}));
     EXPECT_EQ(ParteAgenda<QLineEdit>(f, "EditID_Pagina1")->text(), QString("1"));
     EXPECT_EQ(ListaRighe(f)->FieldByName("ORA").AsTime(), QTime(8, 20));
     EXPECT_EQ(ListaRighe(f)->FieldByName("CODICESTANZA").AsInteger(), 0);
@@ -568,7 +567,7 @@ TEST_F(AgendaDemoTest, SchermataSuDatiDimostrativi)
         if (auto *a = qobject_cast<TAgendaForm *>(w))
             f = a;
     ASSERT_NE(f, nullptr);
-    EXPECT_FALSE(f->QueryAppuntamenti->IsEmpty());
+    EXPECT_FALSE(ListaSchede(f)->IsEmpty());
     EXPECT_GT(ListaRighe(f)->RecordCount(), 10);
     EXPECT_TRUE(ParteAgenda<QFrame>(f, "PanelDescrProfApp")->isVisible());
     QStringList clienti = valori(ListaRighe(f), "CODICECLIENTE");

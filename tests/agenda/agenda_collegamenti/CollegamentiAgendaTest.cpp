@@ -168,7 +168,7 @@ protected:
     }
     void tasto(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(griglia(), Qt::Key(k), m); }
     QString oraCorrente() { return lista()->FieldByName("ORA").AsTime().toString("hh:mm"); }
-    QString profCorrente() { return f->QueryAppuntamenti->FieldByName("CODICEPROFESSIONISTA").AsString(); }
+    QString profCorrente() { return ListaSchede(f)->FieldByName("CODICEPROFESSIONISTA").AsString(); }
     std::unique_ptr<LockEsterno> blocca(int scheda, const QString &ora, int stanza = 0)
     {
         return std::make_unique<LockEsterno>(

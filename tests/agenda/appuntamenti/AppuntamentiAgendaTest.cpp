@@ -115,9 +115,9 @@ protected:
     {
         contesto = std::make_unique<ContestoFinestra>(1);
         f = std::make_unique<TAgendaForm>(nullptr, contesto->CellaDataModule);
-        ASSERT_TRUE(f->QueryAppuntamenti->Locate({"CODICEPROFESSIONISTA"}, {professionista}));
-        GrigliaSchede(f)->setCurrentIndex(ModelloSchede(f)->index(f->QueryAppuntamenti->RecNo() - 1, 0));
-        ASSERT_EQ(f->QueryAppuntamenti->FieldByName("CODICEPROFESSIONISTA").AsString(), professionista);
+        ASSERT_TRUE(ListaSchede(f)->Locate({"CODICEPROFESSIONISTA"}, {professionista}));
+        GrigliaSchede(f)->setCurrentIndex(ModelloSchede(f)->index(ListaSchede(f)->RecNo() - 1, 0));
+        ASSERT_EQ(ListaSchede(f)->FieldByName("CODICEPROFESSIONISTA").AsString(), professionista);
     }
 
     // The cell of a row of the current page under the cursor.
@@ -345,7 +345,7 @@ TEST_F(Appuntamenti, F4SullaPrestazioneConLaRicerca)
 
     // without an invoicing professional: the standard services
     GrigliaSchede(f)->setCurrentIndex(ModelloSchede(f)->index(0, 0));
-    ASSERT_EQ(f->QueryAppuntamenti->FieldByName("CODICEPROFESSIONISTA").AsString(), "ROSSI");
+    ASSERT_EQ(ListaSchede(f)->FieldByName("CODICEPROFESSIONISTA").AsString(), "ROSSI");
     cella("10:20", 0, "CODICEPRESTAZIONE");
     torvik.Risposta("MAS");
     BottoneAgenda(f, "ButtonRicercheF4_Pagina1")->click();

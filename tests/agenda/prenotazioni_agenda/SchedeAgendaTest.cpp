@@ -84,7 +84,7 @@ protected:
     }
     bool Scheda(const char *prof)
     {
-        return f->QueryAppuntamenti->Locate({"CODICEPROFESSIONISTA"}, {QString::fromLatin1(prof)});
+        return ListaSchede(f)->Locate({"CODICEPROFESSIONISTA"}, {QString::fromLatin1(prof)});
     }
     // Puts the agenda on the professional's sheet and its row at the time.
     void Riga(const char *prof, const char *ora)
@@ -130,8 +130,8 @@ TEST_F(SchedeAgenda, StatusConRiportoScriveEToglieLePseudoPrestazioni)
                                         "AND CODICEPRESTAZIONE='FERIE'"),
               1);
     // the window stays on the sheet and shows its status
-    EXPECT_EQ(f->QueryAppuntamenti->FieldByName("ID").AsString(), "1");
-    EXPECT_EQ(f->QueryAppuntamenti->FieldByName("STATUS").AsString(), "1");
+    EXPECT_EQ(ListaSchede(f)->FieldByName("ID").AsString(), "1");
+    EXPECT_EQ(ListaSchede(f)->FieldByName("STATUS").AsString(), "1");
 
     // the dialog opens on the sheet's status; "Disponibilità supplementare", then "Normale"
     copione->Modale("ImpStSchForm", [](QDialog *d) {
@@ -196,7 +196,7 @@ TEST_F(SchedeAgenda, StatusCheFallisceAnnullaTutto)
     EXPECT_EQ(Stato(1, "09:20"), "-/-");
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM PRESTAZ WHERE CODICEPRESTAZIONE='FERIE'"), 0);
     // the window still works on the same sheet
-    EXPECT_EQ(f->QueryAppuntamenti->FieldByName("ID").AsString(), "1");
+    EXPECT_EQ(ListaSchede(f)->FieldByName("ID").AsString(), "1");
     ScegliStatus(1);
     VoceAgenda(f, "Impostazionistatusscheda1")->trigger();
     VerificaCopione();
@@ -333,7 +333,7 @@ TEST_F(SchedeAgenda, AzzeraScheda)
     VerificaCopione();
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGERIG WHERE IDSCHEDA=2"), 0);
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM AGETEST WHERE ID=2"), 1);
-    EXPECT_EQ(f->QueryAppuntamenti->FieldByName("ID").AsString(), "2");
+    EXPECT_EQ(ListaSchede(f)->FieldByName("ID").AsString(), "2");
     EXPECT_TRUE(ListaRighe(f)->IsEmpty());
 }
 

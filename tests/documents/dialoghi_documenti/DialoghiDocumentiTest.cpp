@@ -14,6 +14,7 @@
 
 #include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "documents/DialoghiDocumenti.h"
 #include "foundation/EditData.h"
 #include "foundation/ModelloQuery.h"
@@ -50,7 +51,7 @@ protected:
     static QStringList codici(TRClassFTForm &d)
     {
         QStringList l;
-        if (!d.QueryClass->Active())
+        if (!Parte<IBQuery>(&d, "QueryClass")->Active())
             return l;
         for (int r = 0; r < d.ModelloClass->rowCount(); ++r)
             l << d.ModelloClass->data(d.ModelloClass->index(r, 0)).toString();
@@ -126,7 +127,7 @@ TEST_F(Dialoghi, RicercaClassificazione)
     EXPECT_EQ(codici(d), QStringList({"A1", "B2", "C3", "D4"}));
 
     QTest::keyClicks(d.EditRicerca, "d'it");
-    EXPECT_FALSE(d.QueryClass->Active());
+    EXPECT_FALSE(Parte<IBQuery>(&d, "QueryClass")->Active());
     EXPECT_TRUE(d.TimerRicerca->isActive());
     attendi(d.TimerRicerca);
     EXPECT_EQ(codici(d), QStringList({"D4"}));
@@ -149,6 +150,7 @@ TEST_F(Dialoghi, RicercaClassificazione)
     d.ButtonRitorna->click();
     QTest::keyClick(d.EditRicerca, Qt::Key_Return);
     EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(d.CodiceScelto().isEmpty());
 
     // the row chosen in the grid is what the caller reads
     d.EditRicerca->clear();
@@ -157,7 +159,7 @@ TEST_F(Dialoghi, RicercaClassificazione)
     QTest::keyClick(d.GridClass, Qt::Key_Return);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), int(mrOk));
-    EXPECT_EQ(d.QueryClass->FieldByName("CODICE").AsString(), "C3");
+    EXPECT_EQ(d.CodiceScelto(), "C3");
 
     TRClassFTForm altra(nullptr, "CLASSFT1", contesto->CellaDataModule);
     mostra(&altra);

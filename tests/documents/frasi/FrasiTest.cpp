@@ -101,7 +101,7 @@ TEST_F(Frasi, NuoveFrasiOltreIlNove)
         Parte<QPushButton>(f, "ButtonMemorizza")->click();
         VerificaCopione();
         ASSERT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
-        EXPECT_EQ(f->QueryFrasi->FieldByName("CODICE").AsString(), QString::number(i));
+        EXPECT_EQ(Parte<IBQuery>(f, "QueryFrasi")->FieldByName("CODICE").AsString(), QString::number(i));
     }
     EXPECT_EQ(conta("SELECT * FROM FRASI"), 11);
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT MAX(CODICE) FROM FRASI").toInt(), 11);
@@ -116,7 +116,7 @@ TEST_F(Frasi, NuoveFrasiOltreIlNove)
     const int frase = m->ColonnaPerNome("MEMOFRASI");
     ASSERT_GE(frase, 0);
     EXPECT_EQ(m->Titolo(frase), "Frase");
-    const QModelIndex cella = m->index(f->QueryFrasi->RecNo() - 1, frase);
+    const QModelIndex cella = m->index(Parte<IBQuery>(f, "QueryFrasi")->RecNo() - 1, frase);
     EXPECT_EQ(TDelegatoFrasi::Testo(cella), "Frase 11: l´esame\nseconda riga");
     EXPECT_NE(dynamic_cast<TDelegatoFrasi *>(f->GridFrasi->itemDelegate()), nullptr);
     // painted without fault on a real surface
@@ -326,7 +326,7 @@ TEST_F(Frasi, SelettoreDelDocumento)
     EXPECT_EQ(ExecModal(f.get()), int(mrOk));
     VerificaCopione();
     EXPECT_EQ(f->CodiceScelto(), "3");
-    EXPECT_EQ(f->QueryFrasi->FieldByName("CODICE").AsString(), "3");
+    EXPECT_EQ(Parte<IBQuery>(f, "QueryFrasi")->FieldByName("CODICE").AsString(), "3");
     // layout and position are stored by the picker too
     EXPECT_EQ(conta("SELECT * FROM STOPOS1 WHERE CODICESITUAZIONE=54 AND CODICEUTENTE=1"), 1);
 

@@ -574,7 +574,7 @@ protected:
     {
         copione->Modale("TimbMulForm", [codice](QDialog *d) {
             auto *r = static_cast<TTimbMulForm *>(d);
-            EXPECT_TRUE(r->QueryTimbMul->Locate({QStringLiteral("CODICE")}, {codice}));
+            EXPECT_TRUE(Parte<IBQuery>(r, "QueryTimbMul")->Locate({QStringLiteral("CODICE")}, {codice}));
             r->FrameTimbMulEdit1_1->ButtonRitorna->click();
             return r->result();
         });

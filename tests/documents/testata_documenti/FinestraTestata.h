@@ -32,7 +32,7 @@ public:
         Frame = new TFrameFattureEdit2(this);
         Frame->RifTabX = tabX;
         Frame->RifDataModule = dm;
-        Frame->SourceFatture = QueryFatture;
+        Frame->SettaSorgenteFatture(QueryFatture);
         Frame->TipoDocumento = tipo;
         Frame->Inizializza();
         (new QVBoxLayout(this))->addWidget(Frame);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "Parti.h"
 #include "documents/FrameTimbMulEdit1.h"
 #include "documents/FrameTimbMulEdit2.h"
 #include "documents/FrameTimbMulRicerche.h"
@@ -227,7 +228,7 @@ TEST_F(TimbMulForm, AperturaSulTemporaneo)
         return d->result();
     });
     EXPECT_EQ(ExecModal(w), mrOk);
-    EXPECT_EQ(w->QueryTimbMul->FieldByName("CODICE").AsString(), "0");
+    EXPECT_EQ(Parte<IBQuery>(w, "QueryTimbMul")->FieldByName("CODICE").AsString(), "0");
 }
 
 // The professional comes from the table of the document's kind; an edit of
@@ -486,7 +487,7 @@ TEST_F(TimbMulForm, RitornaEChiudi)
         .Messaggio(QString::fromUtf8("Attenzione: ad ogni prestazione inserita bisogna associare una quantità"));
     EXPECT_EQ(ExecModal(w), mrOk);
     VerificaCopione();
-    EXPECT_EQ(w->QueryTimbMul->FieldByName("CODICE").AsString(), "1");
+    EXPECT_EQ(Parte<IBQuery>(w, "QueryTimbMul")->FieldByName("CODICE").AsString(), "1");
 
     w->setResult(0);
     copione->Modale("TimbMulForm", [](QDialog *d) {

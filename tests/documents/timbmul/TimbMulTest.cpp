@@ -40,7 +40,7 @@ public:
         TTabXForm *t = dm->TabX();
         QueryTimbMul = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
         Frame = new TFrameTimbMulEdit2(this, cella);
-        Frame->SourceTimbMul = QueryTimbMul;
+        Frame->SettaSorgenteTimbMul(QueryTimbMul);
         Frame->Inizializza();
         auto *v = new QVBoxLayout(this);
         v->addWidget(Frame);

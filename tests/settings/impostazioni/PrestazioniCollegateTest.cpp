@@ -15,6 +15,7 @@
 
 #include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
+#include "Parti.h"
 #include "foundation/RVMGrid.h"
 #include "platform/IBDatabase.h"
 #include "settings/ImpVarForm.h"
@@ -89,9 +90,10 @@ protected:
             {{professionista, principale, collegata}});
     }
     int righeGriglia() const { return f->GridPrColl->Modello()->rowCount(); }
+    IBQuery *lista() const { return Parte<IBQuery>(f, "QueryPrColl"); }
     QString corrente(const char *colonna) const
     {
-        return f->QueryPrColl->FieldByName(QString::fromLatin1(colonna)).AsString();
+        return lista()->FieldByName(QString::fromLatin1(colonna)).AsString();
     }
 
     // What the operator types in the rule dialog.
@@ -133,12 +135,12 @@ TEST_F(PrestazioniCollegate, ElencoConLaCasella)
     EXPECT_TRUE(casella->isVisible());
     for (QWidget *w : std::initializer_list<QWidget *>{f->GridPrColl, f->ButtonNuovo, f->ButtonElimina})
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
-    EXPECT_FALSE(f->QueryPrColl->Active());
+    EXPECT_FALSE(lista()->Active());
 
     casella->click();
     for (QWidget *w : std::initializer_list<QWidget *>{f->GridPrColl, f->ButtonNuovo, f->ButtonElimina})
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
-    ASSERT_TRUE(f->QueryPrColl->Active());
+    ASSERT_TRUE(lista()->Active());
     EXPECT_EQ(righeGriglia(), 2);
     EXPECT_EQ(f->GridPrColl->SQLIniziale, QStringList{"SELECT * FROM PRCOLL"});
     EXPECT_TRUE(f->ButtonNuovo->isEnabled());
@@ -150,7 +152,7 @@ TEST_F(PrestazioniCollegate, ElencoConLaCasella)
 
     casella->click();
     EXPECT_FALSE(f->GridPrColl->isVisible());
-    EXPECT_FALSE(f->QueryPrColl->Active());
+    EXPECT_FALSE(lista()->Active());
     // the rules are not the key: "Cancel" leaves the key off
     f->ButtonCancel->click();
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT TESTO FROM TABX WHERE NOME='AbGestPrestColl'").toString(), "0");
@@ -217,7 +219,7 @@ TEST_F(PrestazioniCollegate, NuovaRegolaInserita)
     EXPECT_EQ(righeGriglia(), 3);
     EXPECT_EQ(corrente("CODICEPROFESSIONISTA"), "D´ANNA");
     EXPECT_EQ(corrente("CODICEPRESTPRINCIPALE"), "VIS");
-    EXPECT_EQ(f->GridPrColl->currentIndex().row(), f->QueryPrColl->RecNo() - 1);
+    EXPECT_EQ(f->GridPrColl->currentIndex().row(), lista()->RecNo() - 1);
     f->ButtonCancel->click();
 
     const auto righe = LeggiRighe(inst.archivio, "SELECT CODICEPROFESSIONISTA, CODICEPRESTCOLLEGATA, PERCENTUALE, "
