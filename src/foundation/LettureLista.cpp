@@ -2,6 +2,9 @@
 
 #include "platform/IBDatabase.h"
 
+#include <QRegularExpression>
+#include <tuple>
+
 namespace curavel {
 
 namespace {
@@ -99,6 +102,52 @@ QString ConGiunzioneInterna(const QString &testo, const QString &tabella)
     if (trovata < 0)
         return {};
     return testo.left(trovata) + QStringLiteral("JOIN") + testo.mid(fineJoin);
+}
+
+QString DaiNonGiunti(const QString &testo, const QString &tabella, const QString &colonna)
+{
+    const int from = parolaPrincipale(testo, QStringLiteral("FROM"));
+    if (from < 0)
+        return {};
+    // FROM T [alias] LEFT [OUTER] JOIN tabella ON (x.a = y.b), then the rest
+    static const QRegularExpression forma(
+        QStringLiteral("^FROM\\s+([A-Za-z_][\\w$]*)(\\s+(?!LEFT\\b)[A-Za-z_][\\w$]*)?\\s+LEFT\\s+(?:OUTER\\s+)?JOIN\\s+"
+                       "([A-Za-z_][\\w$]*)\\s+ON\\s*(\\(\\s*)?([A-Za-z_][\\w$]*)\\.([A-Za-z_][\\w$]*)\\s*=\\s*"
+                       "([A-Za-z_][\\w$]*)\\.([A-Za-z_][\\w$]*)\\s*(\\))?(?=\\s|$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString dalFrom = testo.mid(from);
+    const QRegularExpressionMatch m = forma.match(dalFrom);
+    if (!m.hasMatch() || m.captured(3).compare(tabella, Qt::CaseInsensitive) != 0 ||
+        m.captured(4).isEmpty() != m.captured(9).isEmpty())
+        return {};
+    // what follows the join must not go on with its condition
+    const QString resto = dalFrom.mid(m.capturedEnd(0));
+    static const QRegularExpression seguito(QStringLiteral("^\\s*(AND|OR)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (seguito.match(resto).hasMatch())
+        return {};
+    const QString t = m.captured(1), nomeT = m.captured(2).trimmed().isEmpty() ? t : m.captured(2).trimmed();
+    QString colonnaT, colonnaJ;
+    for (const auto &[q, c, qa, ca] : {std::tuple{5, 6, 7, 8}, std::tuple{7, 8, 5, 6}})
+        if (m.captured(q).compare(nomeT, Qt::CaseInsensitive) == 0 &&
+            m.captured(qa).compare(tabella, Qt::CaseInsensitive) == 0) {
+            colonnaT = m.captured(c);
+            colonnaJ = m.captured(ca);
+        }
+    if (colonnaT.isEmpty())
+        return {};
+    // the keys of the list's table (NULL too) that no row of `tabella` with
+    // a value shares: their group holds the list's mark alone. ROWS keeps
+    // the group's condition before the join: the engine would test it after
+    // reading the rows of every key.
+    const QString chiavi =
+        "(SELECT RVMGRID_CODICE FROM (SELECT " + colonnaT + " RVMGRID_CODICE, 1 RVMGRID_DA FROM " + t +
+        " UNION ALL SELECT " + colonnaJ + ", 2 FROM " + tabella + " WHERE " + colonna +
+        " IS NOT NULL) RVMGRID_CHIAVI GROUP BY RVMGRID_CODICE HAVING MAX(RVMGRID_DA) = 1 ROWS 2147483647) "
+        "RVMGRID_NON_GIUNTE";
+    const int dopoT = int(m.capturedEnd(2) > 0 ? m.capturedEnd(2) : m.capturedEnd(1));
+    return testo.left(from) + "FROM " + chiavi + "\nJOIN " + dalFrom.mid(5, dopoT - 5).trimmed() + " ON " + nomeT +
+           "." + colonnaT + " IS NOT DISTINCT FROM RVMGRID_NON_GIUNTE.RVMGRID_CODICE\n" + dalFrom.mid(dopoT).trimmed();
 }
 
 bool IndicizzataNeiDueVersi(IBDatabase *db, IBTransaction *tr, const QString &tabella, const QString &colonna)

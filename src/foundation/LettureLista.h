@@ -26,6 +26,15 @@ QString ConValori(const QString &testo, const QStringList &valori);
 // of its own level, or more than one.
 QString ConGiunzioneInterna(const QString &testo, const QString &tabella);
 
+// The statement read from the keys that name no row of `tabella` with a
+// value in `colonna` (a key of no row, a row without the value, no key), for
+// the rows whose joined `colonna` is NULL: the keys the two tables give read
+// whole and grouped, then the rows of those keys by the list's own index,
+// where the LEFT JOIN alone would look up the joined row of every row of the
+// list. The rows are the same once the caller asks `colonna` IS NULL. Empty
+// when the statement is not FROM T [alias] LEFT JOIN `tabella` ON (a = b).
+QString DaiNonGiunti(const QString &testo, const QString &tabella, const QString &colonna);
+
 // Whether indexes of `tabella` begin with `colonna` both ways, ascending and
 // descending: a list sorted on it is read a span of its values at a time.
 bool IndicizzataNeiDueVersi(IBDatabase *db, IBTransaction *tr, const QString &tabella, const QString &colonna);

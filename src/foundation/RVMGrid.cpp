@@ -542,6 +542,7 @@ struct TrattiLista {
     IBTransaction *tr = nullptr;
     QStringList sinistra; // the list's statement, LEFT JOIN and all
     QString interna;      // the same with the inner join
+    QString nonGiunti;    // the same read from the keys with no value joined
     QString j, k, tabella, colonna, prefisso;
     bool giu = false; // J and K descending
     enum class Fase { Nulli, Valori, Fine } fase = Fase::Nulli;
@@ -572,7 +573,7 @@ struct TrattiLista {
                 c += " AND " + k + (compresa ? maggioreUguale() : maggiore()) + p("K");
                 t.parametri[par("K")] = kv;
             }
-            t.sql = QStringList{ConCondizione(sinistra, c), ordine()};
+            t.sql = QStringList{ConCondizione(nonGiunti.isEmpty() ? sinistra : QStringList{nonGiunti}, c), ordine()};
             primo = false;
             fase = giu ? Fase::Fine : Fase::Valori;
             return t;
@@ -623,6 +624,7 @@ void TRVMGrid::impostaTratti(IBQuery &q, const QStringList &base, bool rovesciat
     t->j = ordine_[0].espressione;
     t->k = ordine_[1].espressione;
     t->colonna = t->j.mid(t->j.indexOf('.') + 1);
+    t->nonGiunti = DaiNonGiunti(base.join('\n'), t->tabella, t->colonna);
     t->giu = ordine_[0].discendente != rovesciato;
     t->prefisso = precedenti ? QStringLiteral("RVMGRID_PRIMA_") : QStringLiteral("RVMGRID_TRATTO_");
     t->fase = t->giu ? TrattiLista::Fase::Valori : TrattiLista::Fase::Nulli;

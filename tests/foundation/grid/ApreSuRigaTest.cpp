@@ -293,6 +293,9 @@ protected:
     {
         ApreSuRiga::SetUp();
         ClientiEFatture();
+        // clients gone whose codes sort among the others': with the ones
+        // past the last and the documents with no name, more than a block
+        Esegui("DELETE FROM CLIENTI WHERE CODICE BETWEEN '000200' AND '000259'");
     }
     // The whole list as the engine sorts it in one statement.
 
@@ -366,6 +369,7 @@ TEST_F(ListaPerNomeCliente, StesseRigheNelloStessoOrdine)
             chiaveDi("SELECT MIN(ID) FROM FATTURE WHERE CODICECLIENTE IS NULL"),
             chiaveDi("SELECT MAX(ID) FROM FATTURE WHERE CODICECLIENTE >= '000410'"),
             chiaveDi("SELECT MIN(ID) FROM FATTURE WHERE CODICECLIENTE = '000003'"),
+            chiaveDi("SELECT MAX(ID) FROM FATTURE WHERE CODICECLIENTE = '000230'"),
             chiaveDi("SELECT MAX(F.ID) FROM FATTURE F JOIN CLIENTI C ON C.CODICE = F.CODICECLIENTE "
                      "WHERE C.RAGSOC = 'N045'"),
             attesa.first(),
@@ -413,6 +417,58 @@ TEST_F(ListaPerNomeCliente, StesseRigheNelloStessoOrdine)
         {
             const QStringList lette = idDellaLista(o);
             EXPECT_EQ(lette, attesa) << doveDifferiscono(lette, attesa);
+        }
+    }
+}
+
+// The rows with no name joined, read from the codes with no named client:
+// the same rows as the LEFT JOIN's, whatever way the join is written; a
+// join of another shape is left to the LEFT JOIN.
+TEST_F(ListaPerNomeCliente, DaiNonGiuntiLeStesseRighe)
+{
+    const auto idDi = [&](const QString &sql) {
+        IBTransaction tr(nullptr, &db);
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = QStringList{sql, QStringLiteral("ORDER BY 1")};
+        QStringList id;
+        for (q.Open(); !q.Eof(); q.Next())
+            id << q.Fields(0).AsString();
+        q.Close();
+        tr.Commit();
+        return id;
+    };
+    const QStringList attesa =
+        idDi("SELECT FATTURE.ID FROM FATTURE LEFT JOIN CLIENTI ON (FATTURE.CODICECLIENTE=CLIENTI.CODICE) "
+             "WHERE CLIENTI.RAGSOC IS NULL");
+    ASSERT_GT(attesa.size(), TModelloQuery::Blocco);
+    struct Caso {
+        const char *testo;
+        bool letta; // read from the codes, else refused
+    };
+    const Caso casi[] = {
+        {"SELECT FATTURE.ID FROM FATTURE LEFT JOIN CLIENTI ON (FATTURE.CODICECLIENTE=CLIENTI.CODICE)", true},
+        {"SELECT F.ID, CLIENTI.RAGSOC FROM FATTURE F\nleft outer join CLIENTI on CLIENTI.CODICE = F.CODICECLIENTE",
+         true},
+        {"SELECT FATTURE.ID FROM FATTURE LEFT JOIN CLIENTI ON (FATTURE.CODICECLIENTE=CLIENTI.CODICE)\n"
+         "WHERE FATTURE.ID > 0 OR FATTURE.ID IS NULL",
+         true},
+        {"SELECT FATTURE.ID FROM FATTURE LEFT JOIN CLIENTI ON (FATTURE.CODICECLIENTE=CLIENTI.CODICE AND "
+         "CLIENTI.CITTA IS NULL)",
+         false},
+        {"SELECT FATTURE.ID FROM FATTURE LEFT JOIN CLIENTI ON FATTURE.CODICECLIENTE=CLIENTI.CODICE OR 1 = 1", false},
+        {"SELECT FATTURE.ID FROM FATTURE LEFT JOIN CLIENTI ON (FATTURE.CODICEPROFESSIONISTA=FATTURE.CODICECLIENTE)",
+         false},
+        {"SELECT FATTURE.ID FROM FATTURE JOIN RIGHE ON (RIGHE.IDFATTURA=FATTURE.ID) LEFT JOIN CLIENTI ON "
+         "(FATTURE.CODICECLIENTE=CLIENTI.CODICE)",
+         false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.testo);
+        const QString letta =
+            DaiNonGiunti(QString::fromUtf8(c.testo), QStringLiteral("CLIENTI"), QStringLiteral("RAGSOC"));
+        ASSERT_EQ(letta.isEmpty(), !c.letta) << letta.toStdString();
+        if (c.letta) {
+            EXPECT_EQ(idDi(ConCondizione({letta}, QStringLiteral("CLIENTI.RAGSOC IS NULL"))), attesa);
         }
     }
 }
@@ -479,10 +535,14 @@ TEST_F(ApreSuRiga, OrdinataSuColonnaIndicizzataLettaPerIndice)
     // Sorted on the client's name, a column of the joined table, the list is
     // read a span of names at a time: the clients by their name's index, their
     // documents by the client's, and only the span's rows sorted.
-    // The documents with no name (Ctrl+End, descending, lands among them) by their key's index.
+    // The documents with no name (Ctrl+End, descending, lands among them)
+    // from the codes with no named client, the two tables' codes read whole
+    // and grouped (their one natural read), then by the client's index.
     const char *perNome = "SORT \\(JOIN \\(CLIENTI INDEX \\(CLIENTI_RAGSOC(_DISCENDENTE)?\\), FATTURE INDEX "
                           "\\(FATTURE_CLIENTE(_ID)?(_DISCENDENTE)?\\)\\)\\)|"
-                          "JOIN \\(FATTURE ORDER (FATTURE_ID_DISCENDENTE|RDB\\$PRIMARY\\d+|PK_FATTURE), CLIENTI INDEX";
+                          "SORT \\(RVMGRID_NON_GIUNTE RVMGRID_CHIAVI FATTURE NATURAL, RVMGRID_NON_GIUNTE "
+                          "RVMGRID_CHIAVI CLIENTI NATURAL\\), FATTURE INDEX \\(FATTURE_CLIENTE(_ID)?(_DISCENDENTE)?\\)";
+    const QRegularExpression codiciLettiInteri(QStringLiteral("RVMGRID_NON_GIUNTE RVMGRID_CHIAVI \\w+ NATURAL"));
     const Caso casi[] = {
         {"FATTURE", "CODICECLIENTE", 1, false, " ORDER FATTURE_CLIENTE_ID\\b"},
         {"FATTURE", "CODICECLIENTE", 2, false, " ORDER FATTURE_CLIENTE_ID_DISCENDENTE\\b"},
@@ -520,7 +580,7 @@ TEST_F(ApreSuRiga, OrdinataSuColonnaIndicizzataLettaPerIndice)
         if (c.piano != perNome) {
             EXPECT_FALSE(p.contains("SORT")) << p.toStdString();
         }
-        EXPECT_FALSE(p.contains("NATURAL")) << p.toStdString();
+        EXPECT_FALSE(QString(p).remove(codiciLettiInteri).contains("NATURAL")) << p.toStdString();
     }
 }
 
