@@ -822,8 +822,11 @@ void TRVMGrid::VaiAllUltimaRiga()
             return;
         const QVariantList valori{ultima.Fields(0).Value(), ultima.Fields(1).Value()};
         ultima.Close();
-        query_->SQL = base;
-        impostaTratti(*query_, base, false, &valori, true);
+        // after it, the row alone, read by its key: its stretch again would
+        // read the rows with no value whole once more
+        query_->SQL = QStringList{ConCondizione(base, colonnaChiave_ + " = :RVMGRID_ULTIMA")};
+        query_->SetParam(QStringLiteral("RVMGRID_ULTIMA"), valori[1]);
+        query_->Seguito = nullptr;
         impostaTratti(*query_, base, true, &valori, false, true);
         apriPreparata(Posto::Fine, true);
         return;

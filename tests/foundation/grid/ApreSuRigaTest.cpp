@@ -526,23 +526,28 @@ TEST_F(ApreSuRiga, OrdinataSuColonnaIndicizzataLettaPerIndice)
     Esegui("INSERT INTO CLIENTI (CODICE, RAGSOC, CITTA) VALUES ('C1', 'ROSSI', 'VICENZA')");
     Esegui("INSERT INTO FATTURE (ID, CODICECLIENTE) VALUES (1, 'C1')");
     ClientiEFatture();
+    ASSERT_TRUE(Valore("SELECT CODICECLIENTE FROM FATTURE WHERE ID = 2").isNull());
     struct Caso {
         const char *tabella, *titolo;
         int clic;
         bool ultima;       // Ctrl+End, else opened on the row
         const char *piano; // what the plan must hold
+        int documento = 1; // the row opened on (2: one with no client)
     };
     // Sorted on the client's name, a column of the joined table, the list is
     // read a span of names at a time: the clients by their name's index, their
     // documents by the client's, and only the span's rows sorted.
-    // The documents with no name (Ctrl+End, descending, lands among them)
-    // from the codes with no named client, the two tables' codes read whole
-    // and grouped (their one natural read), then by the client's index.
     const char *perNome = "SORT \\(JOIN \\(CLIENTI INDEX \\(CLIENTI_RAGSOC(_DISCENDENTE)?\\), FATTURE INDEX "
-                          "\\(FATTURE_CLIENTE(_ID)?(_DISCENDENTE)?\\)\\)\\)|"
-                          "SORT \\(RVMGRID_NON_GIUNTE RVMGRID_CHIAVI FATTURE NATURAL, RVMGRID_NON_GIUNTE "
-                          "RVMGRID_CHIAVI CLIENTI NATURAL\\), FATTURE INDEX \\(FATTURE_CLIENTE(_ID)?(_DISCENDENTE)?\\)";
+                          "\\(FATTURE_CLIENTE(_ID)?(_DISCENDENTE)?\\)\\)\\)";
+    // The documents with no name from the codes with no named client, the
+    // two tables' codes read whole and grouped (their one natural read),
+    // then by the client's index.
+    const char *senzaNome =
+        "SORT \\(RVMGRID_NON_GIUNTE RVMGRID_CHIAVI FATTURE NATURAL, RVMGRID_NON_GIUNTE "
+        "RVMGRID_CHIAVI CLIENTI NATURAL\\), FATTURE INDEX \\(FATTURE_CLIENTE(_ID)?(_DISCENDENTE)?\\)";
     const QRegularExpression codiciLettiInteri(QStringLiteral("RVMGRID_NON_GIUNTE RVMGRID_CHIAVI \\w+ NATURAL"));
+    // Ctrl+End: the last row found, then read alone by its key
+    const char *ultimaPerChiave = "PLAN JOIN \\(FATTURE INDEX \\((RDB\\$PRIMARY\\d+|PK_FATTURE)\\), CLIENTI INDEX";
     const Caso casi[] = {
         {"FATTURE", "CODICECLIENTE", 1, false, " ORDER FATTURE_CLIENTE_ID\\b"},
         {"FATTURE", "CODICECLIENTE", 2, false, " ORDER FATTURE_CLIENTE_ID_DISCENDENTE\\b"},
@@ -552,11 +557,14 @@ TEST_F(ApreSuRiga, OrdinataSuColonnaIndicizzataLettaPerIndice)
         {"CLIENTI", "CITTA", 1, true, " ORDER CLIENTI_CITTA_DISCENDENTE\\b"},
         {"FATTURE", "RAGSOC", 1, false, perNome},
         {"FATTURE", "RAGSOC", 2, false, perNome},
-        {"FATTURE", "RAGSOC", 1, true, perNome},
-        {"FATTURE", "RAGSOC", 2, true, perNome},
+        {"FATTURE", "RAGSOC", 1, false, senzaNome, 2},
+        {"FATTURE", "RAGSOC", 2, false, senzaNome, 2},
+        {"FATTURE", "RAGSOC", 1, true, ultimaPerChiave},
+        {"FATTURE", "RAGSOC", 2, true, ultimaPerChiave},
     };
     for (const Caso &c : casi) {
-        SCOPED_TRACE(std::string(c.titolo) + (c.clic == 2 ? " discendente" : "") + (c.ultima ? ", Ctrl+Fine" : ""));
+        SCOPED_TRACE(std::string(c.titolo) + (c.clic == 2 ? " discendente" : "") + (c.ultima ? ", Ctrl+Fine" : "") +
+                     (c.documento == 2 ? ", senza cliente" : ""));
         Esegui("DELETE FROM STOASP1");
         const QString tabella = QString::fromLatin1(c.tabella);
         const QStringList lista = tabella == "FATTURE"
@@ -571,13 +579,13 @@ TEST_F(ApreSuRiga, OrdinataSuColonnaIndicizzataLettaPerIndice)
             premi(o.grid, Qt::Key_End, Qt::ControlModifier);
         } else {
             o.grid->Chiudi();
-            ASSERT_TRUE(o.grid->ApriSuChiave(tabella == "FATTURE" ? QVariant(1) : QVariant("C1")));
+            ASSERT_TRUE(o.grid->ApriSuChiave(tabella == "FATTURE" ? QVariant(c.documento) : QVariant("C1")));
         }
         ASSERT_FALSE(o.q.IsEmpty());
         const QString p = piano(db, o.tr, o.q.TestoConValori());
         EXPECT_TRUE(QRegularExpression(c.piano).match(p).hasMatch()) << p.toStdString() << "\n"
                                                                      << o.q.TestoConValori().toStdString();
-        if (c.piano != perNome) {
+        if (c.piano != perNome && c.piano != senzaNome) {
             EXPECT_FALSE(p.contains("SORT")) << p.toStdString();
         }
         EXPECT_FALSE(QString(p).remove(codiciLettiInteri).contains("NATURAL")) << p.toStdString();
