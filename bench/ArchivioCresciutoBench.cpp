@@ -11,9 +11,12 @@
 //   surname search (UPPER(RAGSOC) STARTING WITH);
 // - the invoices list sorted on another column (the client's code, the
 //   client's name): the list opened (the sort's double click, a reopening),
-//   back on a document, the refresh, Ctrl+End, each beside the bare
+//   back on a document, the refresh, Ctrl+End (on the name descending too,
+//   where it lands among the documents with no name), each beside the bare
 //   statement of the sorted list, a screen of it read (the name's order is
-//   read a span of names at a time: its first span's statement beside it);
+//   read a span of names at a time: its first span's statement beside it;
+//   the documents with no name come from the codes no named client has:
+//   the statement that finds those codes beside the opening);
 // - the first opening of the archive without its later indexes, beside the
 //   bare CREATE INDEX statements.
 // Each the minimum of 9 rounds (the first opening: 5), on the archive with
@@ -387,17 +390,18 @@ QString colonnaOrdinata(const benchmark::State &state)
     return state.range(0) == 0 ? QStringLiteral("CODICECLIENTE") : QStringLiteral("RAGSOC");
 }
 
-void ordinaFatture(Ambiente &a, const QString &colonna)
+// Direction 1 ascending, 2 descending (a second double click).
+void ordinaFatture(Ambiente &a, const QString &colonna, int direzione = 1)
 {
     TRVMGrid *g = grigliaFatture(*a.finestra);
     if (!listaFatture(*a.finestra)->Active())
         g->Apri();
-    if (g->CampoOrdinato() == colonna && g->DirezioneOrdinamento() == 1 && g->ModoOrdinamento() == 1)
-        return;
-    g->OrdinaSuColonna(g->Modello()->ColonnaPerNome(colonna), Qt::NoModifier);
-    if (g->CampoOrdinato() != colonna || g->DirezioneOrdinamento() != 1)
+    const auto ordinata = [&] {
+        return g->CampoOrdinato() == colonna && g->DirezioneOrdinamento() == direzione && g->ModoOrdinamento() == 1;
+    };
+    for (int clic = 0; clic < 3 && !ordinata(); ++clic)
         g->OrdinaSuColonna(g->Modello()->ColonnaPerNome(colonna), Qt::NoModifier);
-    if (g->CampoOrdinato() != colonna || g->DirezioneOrdinamento() != 1)
+    if (!ordinata())
         throw std::runtime_error("lista non ordinata");
 }
 
@@ -509,12 +513,12 @@ void BM_Cresciuto_OrdinataAperta(benchmark::State &state)
 BENCHMARK(BM_Cresciuto_OrdinataAperta)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
 
 // Sorted: Ctrl+End in the list opened from its start.
-void BM_Cresciuto_OrdinataCtrlFine(benchmark::State &state)
+void ctrlFineOrdinata(benchmark::State &state, int direzione)
 {
     Ambiente &a = *g_ambiente;
     TRVMGrid *g = grigliaFatture(*a.finestra);
     try {
-        ordinaFatture(a, colonnaOrdinata(state));
+        ordinaFatture(a, colonnaOrdinata(state), direzione);
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
         return;
@@ -535,13 +539,23 @@ void BM_Cresciuto_OrdinataCtrlFine(benchmark::State &state)
         state.ResumeTiming();
     }
 }
+void BM_Cresciuto_OrdinataCtrlFine(benchmark::State &state) { ctrlFineOrdinata(state, 1); }
 BENCHMARK(BM_Cresciuto_OrdinataCtrlFine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
+
+// Descending on the client's name, Ctrl+End lands among the documents with
+// no name (no client, a client gone or with no name), the list's last.
+void BM_Cresciuto_OrdinataCtrlFineDiscendente(benchmark::State &state) { ctrlFineOrdinata(state, 2); }
+BENCHMARK(BM_Cresciuto_OrdinataCtrlFineDiscendente)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
 
 // The bare statement each sorted step needs at least: the list's own
 // statement in its order, ended on the key, a screen of it read. Arg 0 as
 // above; 2: the client's name, the statement of one span of names (64
 // clients by their name's index from a name in the middle, their invoices,
-// sorted), the step the name's order repeats as the view goes.
+// sorted), the step the name's order repeats as the view goes; 3: the
+// client's name, the codes the documents name that no client with a name
+// has, the two tables' codes read whole and grouped (the documents with no
+// name, the first of the list ascending and the last descending, are found
+// from them: no index gives them).
 void BM_Cresciuto_OrdinataNuda(benchmark::State &state)
 {
     Ambiente &a = *g_ambiente;
@@ -552,7 +566,11 @@ void BM_Cresciuto_OrdinataNuda(benchmark::State &state)
         g->Chiudi();
         g->Apri();
         sql = g->SQLIniziale;
-        if (state.range(0) == 0) {
+        if (state.range(0) == 3) {
+            sql = QStringList{"SELECT C FROM (SELECT CODICECLIENTE C, 1 T FROM FATTURE",
+                              "UNION ALL SELECT CODICE, 2 FROM CLIENTI WHERE RAGSOC IS NOT NULL)",
+                              "GROUP BY C HAVING MAX(T) = 1"};
+        } else if (state.range(0) == 0) {
             sql << QStringLiteral("ORDER BY FATTURE.CODICECLIENTE,FATTURE.ID");
         } else if (state.range(0) == 1) {
             sql << QStringLiteral("ORDER BY CLIENTI.RAGSOC,FATTURE.ID");
@@ -578,7 +596,7 @@ void BM_Cresciuto_OrdinataNuda(benchmark::State &state)
         righe = leggiTutta(a.db(), sql, TModelloQuery::Blocco).size();
     state.counters["righe"] = double(righe);
 }
-BENCHMARK(BM_Cresciuto_OrdinataNuda)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+BENCHMARK(BM_Cresciuto_OrdinataNuda)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 // ---------------------------------------------------------------- the first opening without the indexes
 
