@@ -406,8 +406,8 @@ void ordinaFatture(Ambiente &a, const QString &colonna, int direzione = 1)
 }
 
 // A few iterations of a round: each begins with the list opened from its
-// start, untimed, which sorted on the client's name reads every document
-// whose client has no name (the first of the list) and takes seconds.
+// start, untimed, which sorted on the client's name first finds the
+// documents with no name (the first of the list) from every code.
 void TreIterazioni(benchmark::internal::Benchmark *b)
 {
     MinimoDi9(b);
