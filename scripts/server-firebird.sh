@@ -265,7 +265,16 @@ avvia() {
 
 # Stops the server once the process it is tied to is gone.
 sorveglia() {
-  local legato=$1 pid
+  local legato=$1 pid fd
+  # the sockets and pipes of the program that started the server (its
+  # connections to this and other servers): held here they would outlive its
+  # own closing of them until this server stops
+  for fd in /proc/$$/fd/*; do
+    fd=${fd##*/}
+    if ((fd > 2)) && { [ -S "/proc/$$/fd/$fd" ] || [ -p "/proc/$$/fd/$fd" ]; }; then
+      eval "exec $fd>&-"
+    fi
+  done
   while kill -0 "$legato" 2>/dev/null && { read -r pid <"$cartella/pid"; } 2>/dev/null && vivo "$pid" "$SERVER"; do
     sleep 0.2
   done
