@@ -43,17 +43,27 @@ uso() {
   exit 2
 }
 
-# The process of a pid file, when it is still alive (a zombie is not) and is
-# the program expected.
-vivo() {
-  local pid=$1 programma=$2 riga stato
-  local -a argomenti
+# A process that still runs: a zombie is not, unless threads of it are left
+# (they still hold its files and sockets).
+in_vita() {
+  local pid=$1 riga stato
+  local -a compiti
   [[ "$pid" =~ ^[0-9]+$ ]] || return 1
   # builtins only: the watcher asks this five times a second
   { read -r riga <"/proc/$pid/stat"; } 2>/dev/null || return 1
   stato=${riga##*) } # the state follows the name, which may hold spaces
   stato=${stato%% *}
-  [ -n "$stato" ] && [ "$stato" != Z ] || return 1
+  [ -n "$stato" ] || return 1
+  [ "$stato" != Z ] && return 0
+  compiti=("/proc/$pid/task/"*)
+  ((${#compiti[@]} > 1))
+}
+
+# The process of a pid file, when it is still alive and is the program expected.
+vivo() {
+  local pid=$1 programma=$2
+  local -a argomenti
+  in_vita "$pid" || return 1
   { mapfile -d '' -t argomenti <"/proc/$pid/cmdline"; } 2>/dev/null || return 1
   [[ " ${argomenti[*]} " == *"$programma"* ]]
 }
@@ -69,14 +79,12 @@ esadecimale_ip() {
 
 # True when process $1 holds the socket listening on the server's address, port $2.
 in_ascolto() {
-  local pid=$1 esadecimale inode fd
+  local pid=$1 esadecimale inode
   esadecimale=$(printf '%s:%04X' "$(esadecimale_ip "$indirizzo")" "$2")
   inode=$(awk -v locale="$esadecimale" '$2 == locale && $4 == "0A" {print $10; exit}' /proc/net/tcp)
   [ -n "$inode" ] || return 1
-  for fd in /proc/"$pid"/fd/*; do
-    [ "$(readlink "$fd" 2>/dev/null)" = "socket:[$inode]" ] && return 0
-  done
-  return 1
+  # one program for all its descriptors: on a loaded machine each one costs
+  [ -n "$(find "/proc/$pid/fd" -mindepth 1 -maxdepth 1 -lname "socket:\[$inode\]" -print -quit 2>/dev/null)" ]
 }
 
 porta_occupata() {
@@ -148,7 +156,7 @@ prepara() {
 # Starts the server on port $1; 0 once it listens there, 1 when the port was
 # taken meanwhile, anything else on failure.
 prova_porta() {
-  local porta=$1 pid
+  local porta=$1 pid limite
   scrivi_configurazione "$porta"
   (
     ambiente_locale
@@ -158,22 +166,40 @@ prova_porta() {
   ) &
   pid=$!
   echo "$pid" >"$cartella/pid"
-  for _ in $(seq 600); do
+  # a time, not a count of rounds: on a loaded machine each round is slower,
+  # and the caller must hear this script's reason before it gives up waiting
+  limite=$((SECONDS + 60))
+  while ((SECONDS < limite)); do
     if in_ascolto "$pid" "$porta"; then
       echo "$porta" >"$cartella/porta"
       return 0
     fi
-    if ! vivo "$pid" "$SERVER"; then
+    # our own child: until it has become the server it still runs this
+    # script, so only its end counts, never the program it runs
+    if ! in_vita "$pid"; then
       wait "$pid" 2>/dev/null || true
       rm -f "$cartella/pid"
       porta_occupata "$porta" && return 1
       tail -n 20 "$cartella/firebird.log" >&2 || true
       return 2
     fi
+    if porta_occupata "$porta" && ! in_ascolto "$pid" "$porta"; then
+      # another process listens there: the server would retry for a minute
+      scarta_figlio "$pid"
+      return 1
+    fi
     sleep 0.05
   done
-  ferma
+  scarta_figlio "$pid"
   errore "il server non risponde sulla porta $porta"
+}
+
+# Ends a server that never listened (nothing served yet, nothing to save),
+# whether or not it has become the server yet.
+scarta_figlio() {
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+  rm -f "$cartella/pid"
 }
 
 avvia() {
@@ -228,7 +254,7 @@ avvia() {
     [ "$esito" -eq 0 ] && break
     [ "$esito" -eq 1 ] || errore "il server non è partito (vedi $cartella/firebird.log)"
   done
-  [ -f "$cartella/porta" ] || errore "nessuna porta libera trovata"
+  [ -f "$cartella/porta" ] || { [ -z "$porta" ] || errore "porta $porta già in uso"; errore "nessuna porta libera trovata"; }
 
   if [ -n "$legato" ]; then
     # the watcher needs no password
@@ -239,7 +265,16 @@ avvia() {
 
 # Stops the server once the process it is tied to is gone.
 sorveglia() {
-  local legato=$1 pid
+  local legato=$1 pid fd
+  # the sockets and pipes of the program that started the server (its
+  # connections to this and other servers): held here they would outlive its
+  # own closing of them until this server stops
+  for fd in /proc/$$/fd/*; do
+    fd=${fd##*/}
+    if ((fd > 2)) && { [ -S "/proc/$$/fd/$fd" ] || [ -p "/proc/$$/fd/$fd" ]; }; then
+      eval "exec $fd>&-"
+    fi
+  done
   while kill -0 "$legato" 2>/dev/null && { read -r pid <"$cartella/pid"; } 2>/dev/null && vivo "$pid" "$SERVER"; do
     sleep 0.2
   done

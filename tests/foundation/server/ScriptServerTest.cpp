@@ -74,6 +74,27 @@ TEST_F(ScriptServer, AvviaSenzaMostrareLaPasswordEFinisceColProcessoLegato)
     EXPECT_EQ(EseguiScript({"ferma", cartella}).codice, 0);
 }
 
+// On a loaded machine the process that is to become the server may wait its
+// turn before it does: until then it still runs the script, and the start
+// waits for it to listen instead of taking it for a server already gone (and
+// then waiting on it, and its caller's limit, to the end).
+TEST_F(ScriptServer, AvviaQuandoIlServerTardaAPartire)
+{
+    QTemporaryDir dir;
+    const QString cartella = dir.path() + "/server";
+    // the child changes folder just before it becomes the server: a cd that
+    // takes a second keeps it the script as long as a busy scheduler may
+    qputenv("BASH_FUNC_cd%%", "() { sleep 1; builtin cd \"$@\"; }");
+    const EsitoScript e = EseguiScript({"avvia", cartella}, QStringLiteral("chiave"));
+    qunsetenv("BASH_FUNC_cd%%");
+    EXPECT_EQ(e.codice, 0) << e.uscita.toStdString();
+    const qint64 pid = leggi(cartella + "/pid").trimmed().toLongLong();
+    EXPECT_TRUE(ProcessoVivo(pid));
+    EXPECT_GT(leggi(cartella + "/porta").trimmed().toInt(), 0);
+    EXPECT_EQ(EseguiScript({"ferma", cartella}).codice, 0);
+    EXPECT_FALSE(ProcessoVivo(pid));
+}
+
 // --utente: the clinic's own user, with the password given and no other; it
 // creates databases that are its own, and it is no administrator.
 TEST_F(ScriptServer, UtenteDelloStudioNonAmministratore)
