@@ -1335,15 +1335,8 @@ def verifica_scritture(radice, tabelle, fatti):
 TRANSAZIONE_SQL = re.compile(r'^\s*(?:(?:COMMIT|ROLLBACK)(?:\s+(?:WORK|RETAIN)\b.*)?\s*;?|SET\s+TRANSACTION\b.*)\s*$',
                              re.I | re.S)
 FINI_A_MANO = {
-    "src/agenda/CollegamentiAgenda.cpp": 2,  # a failed or refused write is not rolled back
-    "src/agenda/GenerazioneSchede.cpp": 2,  # batched commits keep what was written before a failure; a refused row is not rolled back
-    "src/agenda/OperazioniAgenda.cpp": 1,  # status services added one by one, a failure keeps the transaction as it is
-    "src/agenda/RigheAgenda.cpp": 1,  # a failed deletion is not rolled back
-    "src/agenda/ScrittureAppuntamenti.cpp": 2,  # the caller chooses whether a failure rolls back
-    "src/agenda/SettBForm.cpp": 3,  # failed updates and inserts are not rolled back
     "src/agenda/StApp1Form.cpp": 1,  # ends whatever the second transaction holds when no table was made
     "src/clinical/DataModuleBrimo.cpp": 1,  # lock transactions released with the module
-    "src/document_output/BolloDocumenti.cpp": 1,  # a failed write is not rolled back: the shared transaction keeps the rest
     "src/document_output/StFattureForm.cpp": 1,  # the print tables' restart commits what they hold
     "src/document_output/TabelleStampaFatture.cpp": 1,  # a deleted document ends the retaining write closed
     "src/document_output/TrasferimentoContabilita.cpp": 2,  # the snapshot of the reads, several queries on it, ends with the transfer
@@ -1353,17 +1346,12 @@ FINI_A_MANO = {
     "src/documents/FrameTimbMulEdit2.cpp": 1,  # ended before its database and options are set again
     "src/foundation/DataModuleCuravelF.cpp": 1,  # the data module's lock transactions, released without a restart
     "src/foundation/PersonalizzaGrigliaForm.cpp": 4,  # the window's session: edits posted as made, kept or dropped when it closes
-    "src/foundation/ProtocolloEditazione.cpp": 1,  # the edit protocol drops a failed save written by its caller
-    "src/messaging/SMSMultiForm.cpp": 1,  # the log's commit: a failed one is not rolled back
-    "src/messaging/SMSSingoloForm.cpp": 1,  # the log's commit: a failed one is not rolled back
     "src/migration/ImportDatiForm.cpp": 4,  # a table's import ends as it went, a failed closing commit rolled back retaining; the old archive's read ends
-    "src/migration/ImportFTForm.cpp": 5,  # the import keeps what it wrote when it fails or is stopped
-    "src/migration/ImportaImpostazioni.cpp": 3,  # a failed commit is not rolled back; the old archive's read ends
+    "src/migration/ImportaImpostazioni.cpp": 1,  # the old archive's read ends
     "src/migration/PagineImportDati.cpp": 4,  # the transfer's end shares its try with the closing of its queries; the origin's read ends
     "src/query/EsportaQuery.cpp": 3,  # an existing table ends the retaining write closed; the archive's final close; the workbook's read
     "src/query/MotoreQuery.cpp": 2,  # the answer's read ends with the window and with a computed answer
     "src/query/SQLParadox.cpp": 1,  # SQLite's own transaction around the load of a local table, not an archive's
-    "src/registries/ProfiloContabileProfess.cpp": 2,  # the accounting step commits retaining and its undo closes: no one guard end fits
 }
 
 
@@ -1451,14 +1439,14 @@ CONSEGNE_RIMASTE = {
     "src/agenda/AppuntamentiAgenda.cpp": 1,
     "src/agenda/DialoghiAgenda.cpp": 4,
     "src/agenda/DialoghiSchede.cpp": 2,
-    "src/agenda/FtCicloForm.cpp": 7,
+    "src/agenda/FtCicloForm.cpp": 4,
     "src/agenda/GenerazioneSchede.cpp": 5,
     "src/agenda/ImpStanForm.cpp": 2,
-    "src/agenda/InsRapForm.cpp": 5,
-    "src/agenda/IntInfForm.cpp": 4,
+    "src/agenda/InsRapForm.cpp": 4,
+    "src/agenda/IntInfForm.cpp": 2,
     "src/agenda/ScrittureAppuntamenti.cpp": 2,
     "src/agenda/SettBForm.cpp": 14,
-    "src/agenda/StAppPForm.cpp": 11,
+    "src/agenda/StAppPForm.cpp": 10,
     "src/agenda/StoricoAgenda.cpp": 8,
     "src/clinical/AssPrestazConsForm.cpp": 7,
     "src/clinical/FatturePianoTerapieForm.cpp": 6,
@@ -1486,27 +1474,25 @@ CONSEGNE_RIMASTE = {
     "src/documents/ProfRipForm.cpp": 5,
     "src/documents/TimbMulForm.cpp": 7,
     "src/foundation/DataModuleCuravelF.cpp": 2,
-    "src/foundation/FormCuravel.cpp": 2,
+    "src/foundation/FormCuravel.cpp": 1,
     "src/foundation/ProtocolloEditazione.cpp": 1,
     "src/messaging/GatewaySMS.cpp": 1,
     "src/messaging/SMSMultiForm.cpp": 1,
     "src/messaging/SMSSingoloForm.cpp": 1,
     "src/migration/ImportDatiForm.cpp": 2,
-    "src/migration/ImportFTForm.cpp": 19,
-    "src/migration/ImportaImpostazioni.cpp": 1,
+    "src/migration/ImportFTForm.cpp": 15,
     "src/patients/ClientiForm.cpp": 4,
     "src/patients/ComuniClienti.cpp": 4,
-    "src/patients/ContabilitaClienti.cpp": 2,
     "src/patients/DataModuleClienti.cpp": 7,
     "src/patients/FrameClientiPagina1Edit2.cpp": 3,
-    "src/patients/FrameClientiPagina2Edit2.cpp": 3,
-    "src/patients/Pagina2Clienti.cpp": 8,
+    "src/patients/FrameClientiPagina2Edit2.cpp": 1,
+    "src/patients/Pagina2Clienti.cpp": 4,
     "src/patients/RClientiAltForm.cpp": 2,
     "src/patients/RegBrimoForm.cpp": 1,
     "src/patients/SincCliForm.cpp": 1,
     "src/registries/MacchinForm.cpp": 1,
     "src/registries/PrestConsForm.cpp": 9,
-    "src/registries/ProfiloContabileProfess.cpp": 6,
+    "src/registries/ProfiloContabileProfess.cpp": 1,
     "src/registries/RicCodForm.cpp": 2,
     "src/settings/CorrIntForm.cpp": 3,
     "src/settings/DittaForm.cpp": 1,

@@ -183,15 +183,16 @@ void TAgendaForm::creaQuery()
 {
     TTabXForm *tx = TabX();
     IBDatabase *db = tx->IBDatabase1();
-    QueryAppuntamenti = new IBQuery(this, db, db->DefaultTransaction());
+    transazioneListe_ = TransazioneLista(this, db);
+    QueryAppuntamenti = new IBQuery(this, db, transazioneListe_);
     QueryAppuntamenti->setObjectName("QueryAppuntamenti");
-    QueryDettagli = new IBQuery(this, db, db->DefaultTransaction());
+    QueryDettagli = new IBQuery(this, db, transazioneListe_);
     QueryDettagli->setObjectName("QueryDettagli");
-    QueryTuttiApp = new IBQuery(this, db, db->DefaultTransaction());
+    QueryTuttiApp = new IBQuery(this, db, transazioneListe_);
     QueryTuttiApp->setObjectName("QueryTuttiApp");
     QueryAux1 = new IBQuery(this, db, db->DefaultTransaction());
     QueryAux2 = new IBQuery(this, db, db->DefaultTransaction());
-    Transazione2 = new IBTransaction(this, db);
+    Transazione2 = new TransazionePropria(this, db);
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     QueryVer = new IBQuery(this, db, Transazione2);
 }
@@ -615,8 +616,8 @@ void TAgendaForm::inizializza(const QDate &giorno)
 
     // Transazione2 starts where it is used, which restarts it anyway
     IBTransaction *tr = tx->IBDatabase1()->DefaultTransaction();
-    if (tr && !tr->InTransaction())
-        tr->StartTransaction();
+    if (tr)
+        tr->Assicura();
 
     if (Impostazione::Attiva(tx, Chiave::AbilitaArchiviAlt))
         MostraEsito(DataModule()->ConnettiArchivioAlt());
@@ -873,10 +874,11 @@ ColonneElenchi TAgendaForm::colonneElenchi() const { return {imp_.AttivaColoriSu
 void TAgendaForm::riavviaTransazione()
 {
     chiudiListe();
-    IBTransaction *tr = TabX()->IBDatabase1()->DefaultTransaction();
-    // the lists only read: ending the snapshot loses nothing, and the new one
-    // sees what other users have committed
-    RiavviaTransazione(tr);
+    // the lists only read: ending their transaction loses nothing, and the
+    // new one sees what other users have committed; so do the window's
+    // writes when it owns its context
+    RiavviaTransazione(transazioneListe_);
+    RiavviaScrittureProprie();
 }
 
 void TAgendaForm::chiudiListe()
@@ -1490,6 +1492,8 @@ void TAgendaForm::closeEvent(QCloseEvent *e)
         QueryAppuntamenti = QueryDettagli = QueryTuttiApp = QueryAux1 = QueryAux2 = QueryVer = nullptr;
         delete Transazione2;
         Transazione2 = nullptr;
+        delete transazioneListe_;
+        transazioneListe_ = nullptr;
     }
     TFormCuravel::closeEvent(e);
 }

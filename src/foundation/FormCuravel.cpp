@@ -213,7 +213,7 @@ void TFormCuravel::ImpostaTitolo(const QString &titolo)
 
 void TFormCuravel::RiavviaScrittureProprie()
 {
-    IBTransaction *scritture = TabX()->IBTransaction1();
+    TransazionePropria *scritture = TabX()->ibTransaction1_;
     if (AperturaAutonoma && !scritture->InScrittura())
         RiavviaTransazione(scritture);
 }

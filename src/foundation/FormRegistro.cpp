@@ -122,9 +122,10 @@ TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule
     resize(720, 520);
 
     IBDatabase *db = TabX()->IBDatabase1();
-    queryLista_ = new IBQuery(this, db, db->DefaultTransaction());
+    lista_ = TransazioneLista(this, db);
+    queryLista_ = new IBQuery(this, db, lista_);
     queryAux1_ = new IBQuery(this, db, db->DefaultTransaction());
-    transazione2_ = new IBTransaction(this, db);
+    transazione2_ = new TransazionePropria(this, db);
     transazione2_->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     queryAux2_ = new IBQuery(this, db, transazione2_);
 
@@ -371,10 +372,11 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
     campiRiga_.front().colonna = cfg_.ColonnaChiave;
 
     if (cfg_.Archivio) {
-        for (IBQuery *q : {queryLista_, queryAux1_}) {
-            q->SetDatabase(cfg_.Archivio);
-            q->SetTransaction(cfg_.Archivio->DefaultTransaction());
-        }
+        lista_->SetDefaultDatabase(cfg_.Archivio);
+        queryLista_->SetDatabase(cfg_.Archivio);
+        queryLista_->SetTransaction(lista_);
+        queryAux1_->SetDatabase(cfg_.Archivio);
+        queryAux1_->SetTransaction(cfg_.Archivio->DefaultTransaction());
         transazione2_->SetDefaultDatabase(cfg_.Archivio);
         queryAux2_->SetDatabase(cfg_.Archivio);
         griglia_->SetDatabaseImpostazioni(TabX()->IBDatabase1());
@@ -864,10 +866,11 @@ void TFormRegistro::ChiudiRicerche()
 void TFormRegistro::Aggiorna()
 {
     const QString codice = CodiceRiga();
-    IBTransaction *tr = queryLista_->Transaction();
     griglia_->Chiudi();
-    // ended and started again, to see what other users committed
-    RiavviaTransazione(tr);
+    // the list's transaction ended and started again, to see what other
+    // users committed; so are the writes' on a window that owns its context
+    RiavviaTransazione(lista_);
+    RiavviaScrittureProprie();
     ApriLista();
     if (!codice.isEmpty())
         Localizza(cfg_.ColonnaChiave, codice);

@@ -38,6 +38,7 @@ namespace curavel {
 class IBDatabase;
 class IBQuery;
 class IBTransaction;
+class TransazionePropria;
 class TRVMGrid;
 
 // One column of the edit frame: how the frame empties it for a new row, fills
@@ -171,6 +172,8 @@ public:
     void ImpostaModalitaRitorno(bool attiva) { modalitaRitorno_ = attiva; }
 
 protected:
+    // Checks, in a snapshot of their own: the window's, which it restarts.
+    TransazionePropria *Transazione2() const { return transazione2_; }
     // ---- what a registry builds on: the frames, the grids of fields it
     // fills (two columns, caption and field), the browse frame's row of
     // buttons, the pages and the buttons of the commands
@@ -222,13 +225,11 @@ protected:
     void CampoPrincipale(QWidget *frame, QWidget *didascalia, QWidget *campo);
     void SpazioCampi(int parti);
 
-    // The list, on the main archive's default transaction: its current row is
-    // what the frames show.
+    // The list, in a read-committed transaction of its own on the table's
+    // archive: its current row is what the frames show.
     IBQuery *QueryLista() const { return queryLista_; }
     // Writes, on the list's transaction.
     IBQuery *QueryAux1() const { return queryAux1_; }
-    // Checks, in a snapshot of their own.
-    IBTransaction *Transazione2() const { return transazione2_; }
 
     // Binds the grid, opens the list on page 0, restores the position.
     void Configura(ConfigurazioneRegistro configurazione);
@@ -276,9 +277,10 @@ private:
     void esegui(IBQuery *q, const QString &sql, const QString &codice);
 
     IBQuery *queryLista_;
+    TransazionePropria *lista_; // the list's, read committed, restarted by a refresh
     IBQuery *queryAux1_;
     IBQuery *queryAux2_; // checks, on transazione2_
-    IBTransaction *transazione2_;
+    TransazionePropria *transazione2_;
     TRVMGrid *griglia_;
     QStackedWidget *notebook_;     // 0 browse, 1 "Ricerche"
     QStackedWidget *notebookEdit_; // 0 browse frame, 1 edit frame
