@@ -416,6 +416,7 @@ def sorgenti(radice, cartella):
 #        transaction or a connection (or points to one): class, member, type
 #   "x"  a transaction or a kept statement taken from the context object
 #        (TTabXForm's IBTransactionN, TransazioneUser, IstruzioneTenuta)
+#   "o"  a cast to the owner's type of a transaction (TransazionePropria)
 # The facts of a unit are kept in the cache under the hash of its command,
 # its file and this part of the script, checked against the hashes of the
 # headers it read; a run reads again only the units whose text changed.
@@ -434,6 +435,8 @@ CONSEGNE_CONTESTO = {"IBTransaction1", "IBTransaction2", "IBTransaction3", "IBTr
                      "TransazioneUser", "IstruzioneTenuta"}
 # the database layer's objects no class shows as a public data member
 TIPI_DATI = {"IBQuery", "IBTransaction", "IBDatabase"}
+# the owner's type of a transaction: only the class that begins one ends it
+PROPRIETARIO = "TransazionePropria"
 # the transaction's ends by hand, and what makes a double of a value
 FINI_TRANSAZIONE = {"Commit", "CommitRetaining", "Rollback", "RollbackRetaining"}
 IN_DOUBLE = {"toDouble", "toFloat", "toReal", "value", "qvariant_cast"}
@@ -567,6 +570,19 @@ def lettore_unita(cindex, radice):
             t = t.element_type if t.kind == T.CONSTANTARRAY else t.get_pointee()
         nome = t.get_canonical().get_declaration().spelling
         return nome if nome in TIPI_DATI else None
+
+    CAST_ESPLICITI = {K.CSTYLE_CAST_EXPR, K.CXX_STATIC_CAST_EXPR, K.CXX_DYNAMIC_CAST_EXPR,
+                      K.CXX_REINTERPRET_CAST_EXPR, K.CXX_CONST_CAST_EXPR, K.CXX_FUNCTIONAL_CAST_EXPR}
+
+    def cast_a_proprietario(c):
+        """Whether c casts to a pointer or reference to the owner's type of a transaction."""
+        if c.kind not in CAST_ESPLICITI and not (c.kind == K.CALL_EXPR and c.spelling == "qobject_cast"):
+            return False
+        T = cindex.TypeKind
+        t = c.type
+        while t.kind in (T.POINTER, T.LVALUEREFERENCE, T.RVALUEREFERENCE):
+            t = t.get_pointee()
+        return t.get_canonical().get_declaration().spelling == PROPRIETARIO
 
     def nostra(decl):
         return decl is not None and decl.location.file is not None and \
@@ -836,6 +852,10 @@ def lettore_unita(cindex, radice):
                     file, riga = dove(c)
                     if file:
                         fatti.append(["x", file, riga, ref.spelling])
+            if cast_a_proprietario(c):
+                file, riga = dove(c)
+                if file:
+                    fatti.append(["o", file, riga, c.type.spelling])
             if k == K.CALL_EXPR:
                 doppio = in_double(c, ctx)
                 if doppio:
@@ -1387,6 +1407,21 @@ def verifica_fini(fatti):
         if n < ammesse:
             errori.append(f"scripts/verifica-aree.py: {relativo} ha ora {n} fini di transazione a mano, "
                           f"non {ammesse}: aggiornare FINI_A_MANO")
+    return errori
+
+
+# A transaction is ended only by its owner, the class that began it and
+# declares it TransazionePropria; everyone else gets it as IBTransaction *,
+# which cannot end it. A cast from the handle to the owner's type would end
+# what its holder did not begin: none is allowed outside the database layer.
+def verifica_cast_proprietario(fatti):
+    errori = []
+    for relativo in sorted(fatti):
+        if relativo.startswith("src/platform/"):
+            continue
+        for f in sorted((f for f in fatti[relativo] if f[0] == "o"), key=lambda f: f[2]):
+            errori.append(f"{relativo}:{f[2]}: conversione a {f[3]}: una transazione ricevuta non si chiude né "
+                          f"si riavvia; la chiude chi la comincia, dichiarandola {PROPRIETARIO}")
     return errori
 
 
@@ -1982,6 +2017,7 @@ def main():
     errori += errori_lettura
     errori += verifica_scritture(radice, tabelle, fatti)
     errori += verifica_fini(fatti)
+    errori += verifica_cast_proprietario(fatti)
     errori += verifica_membri_pubblici(fatti)
     errori += verifica_consegne(fatti)
     errori += verifica_importi_letti(radice, fatti)

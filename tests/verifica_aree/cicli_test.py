@@ -603,6 +603,17 @@ class VerificaAree(unittest.TestCase):
                   ("istruzione tenuta",
                    'void f(TTabXForm *t) { (void)t->IstruzioneTenuta("X", t->IBDatabase1(), nullptr); }\n',
                    "IstruzioneTenuta")]],
+            # a transaction received made into its owner's type, so that it can be ended
+            *[(f"conversione al proprietario {nome}", {pannello: finestra(corpo)},
+               ["src/agenda/PannelloProva.cpp:7: conversione a ", "dichiarandola TransazionePropria"])
+              for nome, corpo in [
+                  ("static_cast",
+                   "    static TransazionePropria *p(IBTransaction *t) { return static_cast<TransazionePropria *>(t); }\n"),
+                  ("alla C", "    static TransazionePropria *p(IBTransaction *t) { return (TransazionePropria *)t; }\n"),
+                  ("dynamic_cast per riferimento",
+                   "    static void p(IBTransaction &t) { (void)dynamic_cast<TransazionePropria &>(t); }\n"),
+                  ("qobject_cast",
+                   "    static TransazionePropria *p(IBTransaction *t) { return qobject_cast<TransazionePropria *>(t); }\n")]],
             *[(f"membro pubblico {nome}", {pannello: finestra(corpo)},
                [f"src/agenda/PannelloProva.cpp:7: 1 membri pubblici di query, transazioni o connessioni "
                 f"(ammessi 0; 7 PannelloProva::{membro})"])
