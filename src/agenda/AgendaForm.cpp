@@ -183,12 +183,11 @@ void TAgendaForm::creaQuery()
 {
     TTabXForm *tx = TabX();
     IBDatabase *db = tx->IBDatabase1();
-    transazioneListe_ = TransazioneLista(this, db);
-    QueryAppuntamenti = new IBQuery(this, db, transazioneListe_);
+    QueryAppuntamenti = new IBQuery(this, db, db->DefaultTransaction());
     QueryAppuntamenti->setObjectName("QueryAppuntamenti");
-    QueryDettagli = new IBQuery(this, db, transazioneListe_);
+    QueryDettagli = new IBQuery(this, db, db->DefaultTransaction());
     QueryDettagli->setObjectName("QueryDettagli");
-    QueryTuttiApp = new IBQuery(this, db, transazioneListe_);
+    QueryTuttiApp = new IBQuery(this, db, db->DefaultTransaction());
     QueryTuttiApp->setObjectName("QueryTuttiApp");
     QueryAux1 = new IBQuery(this, db, db->DefaultTransaction());
     QueryAux2 = new IBQuery(this, db, db->DefaultTransaction());
@@ -874,11 +873,9 @@ ColonneElenchi TAgendaForm::colonneElenchi() const { return {imp_.AttivaColoriSu
 void TAgendaForm::riavviaTransazione()
 {
     chiudiListe();
-    // the lists only read: ending their transaction loses nothing, and the
-    // new one sees what other users have committed; so do the window's
-    // writes when it owns its context
-    RiavviaTransazione(transazioneListe_);
-    RiavviaScrittureProprie();
+    // the lists only read: ending the snapshot loses nothing, and the new one
+    // sees what other users have committed
+    RiavviaTransazioneDelContesto(TabX()->IBDatabase1()->DefaultTransaction());
 }
 
 void TAgendaForm::chiudiListe()
@@ -1492,8 +1489,6 @@ void TAgendaForm::closeEvent(QCloseEvent *e)
         QueryAppuntamenti = QueryDettagli = QueryTuttiApp = QueryAux1 = QueryAux2 = QueryVer = nullptr;
         delete Transazione2;
         Transazione2 = nullptr;
-        delete transazioneListe_;
-        transazioneListe_ = nullptr;
     }
     TFormCuravel::closeEvent(e);
 }

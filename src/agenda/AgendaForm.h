@@ -248,8 +248,6 @@ private:
     IBQuery *QueryAppuntamenti; // the day sheets
     IBQuery *QueryDettagli, *QueryTuttiApp, *QueryAux1, *QueryAux2, *QueryVer;
     TransazionePropria *Transazione2;
-    // the three lists' own, read committed, restarted by a refresh
-    TransazionePropria *transazioneListe_;
     QTableView *GridAppuntamenti, *GridDettagli, *GridTuttiApp;
     TModelloAgenda *SourceAppuntamenti, *SourceDettagli, *SourceTuttiApp;
     QLineEdit *EditID_Pagina1, *EditID_Pagina2, *EditOperatore;

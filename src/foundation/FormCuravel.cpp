@@ -218,6 +218,12 @@ void TFormCuravel::RiavviaScrittureProprie()
         RiavviaTransazione(scritture);
 }
 
+void TFormCuravel::RiavviaTransazioneDelContesto(IBTransaction *tr)
+{
+    if (TransazionePropria *propria = TabX()->propria(tr))
+        RiavviaTransazione(propria);
+}
+
 void TFormCuravel::CaricaPosizione(IBTransaction *transazione)
 {
     const int situazione = SituazioneForm();

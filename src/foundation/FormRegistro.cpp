@@ -122,8 +122,7 @@ TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule
     resize(720, 520);
 
     IBDatabase *db = TabX()->IBDatabase1();
-    lista_ = TransazioneLista(this, db);
-    queryLista_ = new IBQuery(this, db, lista_);
+    queryLista_ = new IBQuery(this, db, db->DefaultTransaction());
     queryAux1_ = new IBQuery(this, db, db->DefaultTransaction());
     transazione2_ = new TransazionePropria(this, db);
     transazione2_->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
@@ -372,11 +371,10 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
     campiRiga_.front().colonna = cfg_.ColonnaChiave;
 
     if (cfg_.Archivio) {
-        lista_->SetDefaultDatabase(cfg_.Archivio);
-        queryLista_->SetDatabase(cfg_.Archivio);
-        queryLista_->SetTransaction(lista_);
-        queryAux1_->SetDatabase(cfg_.Archivio);
-        queryAux1_->SetTransaction(cfg_.Archivio->DefaultTransaction());
+        for (IBQuery *q : {queryLista_, queryAux1_}) {
+            q->SetDatabase(cfg_.Archivio);
+            q->SetTransaction(cfg_.Archivio->DefaultTransaction());
+        }
         transazione2_->SetDefaultDatabase(cfg_.Archivio);
         queryAux2_->SetDatabase(cfg_.Archivio);
         griglia_->SetDatabaseImpostazioni(TabX()->IBDatabase1());
@@ -867,10 +865,8 @@ void TFormRegistro::Aggiorna()
 {
     const QString codice = CodiceRiga();
     griglia_->Chiudi();
-    // the list's transaction ended and started again, to see what other
-    // users committed; so are the writes' on a window that owns its context
-    RiavviaTransazione(lista_);
-    RiavviaScrittureProprie();
+    // ended and started again, to see what other users committed
+    RiavviaTransazioneDelContesto(queryLista_->Transaction());
     ApriLista();
     if (!codice.isEmpty())
         Localizza(cfg_.ColonnaChiave, codice);

@@ -225,8 +225,8 @@ protected:
     void CampoPrincipale(QWidget *frame, QWidget *didascalia, QWidget *campo);
     void SpazioCampi(int parti);
 
-    // The list, in a read-committed transaction of its own on the table's
-    // archive: its current row is what the frames show.
+    // The list, on the main archive's default transaction: its current row is
+    // what the frames show.
     IBQuery *QueryLista() const { return queryLista_; }
     // Writes, on the list's transaction.
     IBQuery *QueryAux1() const { return queryAux1_; }
@@ -277,7 +277,6 @@ private:
     void esegui(IBQuery *q, const QString &sql, const QString &codice);
 
     IBQuery *queryLista_;
-    TransazionePropria *lista_; // the list's, read committed, restarted by a refresh
     IBQuery *queryAux1_;
     IBQuery *queryAux2_; // checks, on transazione2_
     TransazionePropria *transazione2_;
