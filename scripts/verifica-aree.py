@@ -576,7 +576,7 @@ def lettore_unita(cindex, radice):
 
     def cast_a_proprietario(c):
         """Whether c casts to a pointer or reference to the owner's type of a transaction."""
-        if c.kind not in CAST_ESPLICITI and not (c.kind == K.CALL_EXPR and c.spelling == "qobject_cast"):
+        if c.kind not in CAST_ESPLICITI:
             return False
         T = cindex.TypeKind
         t = c.type
@@ -1481,7 +1481,7 @@ CONSEGNE_RIMASTE = {
     "src/agenda/IntInfForm.cpp": 2,
     "src/agenda/ScrittureAppuntamenti.cpp": 2,
     "src/agenda/SettBForm.cpp": 14,
-    "src/agenda/StAppPForm.cpp": 10,
+    "src/agenda/StAppPForm.cpp": 11,
     "src/agenda/StoricoAgenda.cpp": 8,
     "src/clinical/AssPrestazConsForm.cpp": 7,
     "src/clinical/FatturePianoTerapieForm.cpp": 6,

@@ -839,12 +839,11 @@ void TStAppPForm::ButtonEliminaAppClick()
 
     // the clearing sees what the others committed, begun before the rows are
     // checked: a row another workstation changes after the check makes its
-    // write fail rather than clear the change (on a caller's context its
-    // snapshot stays, and such a write fails all the same)
+    // write fail rather than clear the change; the preview shares it
     GridClienti->Chiudi();
     QueryAnteprima->Close();
     SourceAnteprima->Ricarica();
-    RiavviaScrittureProprie();
+    RiavviaTransazioneDelContesto(tx->IBTransaction1());
     TDataModuleCuravelF *dm = DataModule();
     // every row must be free, and as the preview showed it, before any is
     // touched: one held by another operator, or booked, changed, freed or

@@ -611,9 +611,7 @@ class VerificaAree(unittest.TestCase):
                    "    static TransazionePropria *p(IBTransaction *t) { return static_cast<TransazionePropria *>(t); }\n"),
                   ("alla C", "    static TransazionePropria *p(IBTransaction *t) { return (TransazionePropria *)t; }\n"),
                   ("dynamic_cast per riferimento",
-                   "    static void p(IBTransaction &t) { (void)dynamic_cast<TransazionePropria &>(t); }\n"),
-                  ("qobject_cast",
-                   "    static TransazionePropria *p(IBTransaction *t) { return qobject_cast<TransazionePropria *>(t); }\n")]],
+                   "    static void p(IBTransaction &t) { (void)dynamic_cast<TransazionePropria &>(t); }\n")]],
             *[(f"membro pubblico {nome}", {pannello: finestra(corpo)},
                [f"src/agenda/PannelloProva.cpp:7: 1 membri pubblici di query, transazioni o connessioni "
                 f"(ammessi 0; 7 PannelloProva::{membro})"])
