@@ -107,7 +107,7 @@ Installazione &installazione()
 void queryNudaGiorno(const QDate &giorno)
 {
     IBDatabase &db = installazione().db;
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBQuery s(nullptr, &db, &tr);
     s.SQL = {"SELECT A.ID,A.DATA,A.CODICEPROFESSIONISTA FROM AGETEST A WHERE A.DATA=:D ORDER BY "
@@ -128,7 +128,7 @@ void queryNudaGiorno(const QDate &giorno)
 void queryNudaRigheGiorno(const QDate &giorno)
 {
     IBDatabase &db = installazione().db;
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery r(nullptr, &db, &tr);
     r.SQL = {"SELECT B.* FROM AGETEST A JOIN AGERIG B ON A.ID=B.IDSCHEDA WHERE A.DATA=:D"};
     r.SetParam("D", giorno);

@@ -65,7 +65,7 @@ inline QDate GiornoMisurato()
 
 inline void Esegui(IBDatabase &db, const QString &sql)
 {
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.ParamCheck = false;
     q.SQL = {sql};
@@ -103,7 +103,7 @@ inline void CreaArchivio(const QString &file)
 
     QElapsedTimer t;
     t.start();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     tr.StartTransaction();
     IBQuery q(nullptr, &db, &tr);
     for (int p = 1; p <= Professionisti; ++p) {

@@ -179,7 +179,7 @@ double letturaPerChiave(IBDatabase *db, const QStringList &sql, const std::vecto
 {
     QElapsedTimer t;
     t.start();
-    IBTransaction tr(nullptr, db);
+    TransazionePropria tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
     q.SQL = sql;
     int lette = 0;
@@ -305,7 +305,7 @@ BENCHMARK(BM_Cresciuto_CtrlFinePerChiave)->Unit(benchmark::kMillisecond)->Apply(
 // A statement run and read whole, every field read; answers its rows' keys (column 0).
 std::vector<QVariant> leggiTutta(IBDatabase *db, const QStringList &sql, int righeMassime = 0)
 {
-    IBTransaction tr(nullptr, db);
+    TransazionePropria tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
     q.SQL = sql;
     std::vector<QVariant> chiavi;
@@ -604,7 +604,7 @@ void MinimoDi5(benchmark::internal::Benchmark *b) { MinimoDi<5>(b->UseRealTime()
 
 void togliIndici(IBDatabase *db)
 {
-    IBTransaction tr(nullptr, db);
+    TransazionePropria tr(nullptr, db);
     for (const IndiceArchivio &i : IndiciArchivio()) {
         IBQuery q(nullptr, db, &tr);
         q.SQL = {"DROP INDEX " + QString::fromLatin1(i.nome)};
@@ -655,7 +655,7 @@ void BM_Cresciuto_PrimaAperturaNuda(benchmark::State &state)
         togliIndici(&db);
         state.ResumeTiming();
         for (const IndiceArchivio &i : IndiciArchivio()) {
-            IBTransaction tr(nullptr, &db);
+            TransazionePropria tr(nullptr, &db);
             IBQuery q(nullptr, &db, &tr);
             q.ParamCheck = false;
             q.SQL = {QString::fromLatin1(i.istruzione)};

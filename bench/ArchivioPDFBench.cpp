@@ -88,7 +88,7 @@ struct Ambiente {
         // indexes made on empty tables keep their empty-table statistics until recomputed
         QStringList indici;
         {
-            IBTransaction tr(nullptr, &db);
+            TransazionePropria tr(nullptr, &db);
             IBQuery q(nullptr, &db, &tr);
             q.SQL = {"SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
                      "('DOCESTERNI', 'DOCESTERNICOLL', 'FATTURE')"};
@@ -119,7 +119,7 @@ struct Ambiente {
     // Every document of the round registered once, with its link.
     bool Registrati()
     {
-        IBTransaction tr(nullptr, Db());
+        TransazionePropria tr(nullptr, Db());
         IBQuery q(nullptr, Db(), &tr);
         q.SQL = {"SELECT COUNT(*), COUNT(DISTINCT C.RIFCOLLEGAMENTO), MIN(F.PERCORSOPARZIALE), MAX(F.PERCORSOPARZIALE) "
                  "FROM DOCESTERNI F JOIN DOCESTERNICOLL C ON C.IDDOCESTERNO = F.ID WHERE F.ID > :N"};

@@ -61,7 +61,7 @@ inline QString schema(const QString &nome)
 // One statement (parameters left to the engine) in a transaction of its own.
 inline void esegui(curavel::IBDatabase &db, const QString &sql)
 {
-    curavel::IBTransaction tr(nullptr, &db);
+    curavel::TransazionePropria tr(nullptr, &db);
     curavel::IBQuery q(nullptr, &db, &tr);
     q.ParamCheck = false;
     q.SQL = {sql};

@@ -84,7 +84,7 @@ qint64 conta(const QString &archivio)
     IBDatabase db;
     db.DatabaseName = archivio;
     db.Open();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"SELECT COUNT(*) FROM CLIENTI"};
     q.Open();
@@ -141,7 +141,7 @@ void BM_InsertNudo(benchmark::State &state)
         db.Open();
         QElapsedTimer t;
         t.start();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.StartTransaction();
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {"INSERT INTO CLIENTI (CODICE,RAGSOC,DATANASCITA,LUOGONASCITA,INDIRIZZO,CAP,CITTA,PROVINCIA,CF,"
@@ -204,7 +204,7 @@ void BM_AnalisiNuda(benchmark::State &state)
         pxdoc_t *p = PX_new();
         PX_open_file(p, QFile::encodeName(inst.brimo).constData());
         QByteArray record(PX_get_recordsize(p), '\0');
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         tr.StartTransaction();
         IBQuery q(nullptr, &db, &tr);

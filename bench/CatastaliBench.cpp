@@ -86,7 +86,7 @@ qint64 contaRighe(const QString &archivio)
     IBDatabase db;
     db.DatabaseName = archivio;
     db.Open();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"SELECT COUNT(*) FROM CFCODICICATASTALI"};
     q.Open();
@@ -132,7 +132,7 @@ void BM_UpdateOrInsertNudo(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         tr.StartTransaction();
         IBQuery svuota(nullptr, &db, &tr);

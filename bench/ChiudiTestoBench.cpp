@@ -123,7 +123,7 @@ void BM_ChiudiTestoNudo(benchmark::State &state)
     p.chiudi->click();
     const TTabXForm *tx = (*g_ambiente->contesto->CellaDataModule)->TabX();
     // a snapshot taken after the page's save, which wrote in a unit of its own
-    IBTransaction scrittura(nullptr, tx->IBDatabase1());
+    TransazionePropria scrittura(nullptr, tx->IBDatabase1());
     scrittura.StartTransaction();
     IBQuery del(nullptr, tx->IBDatabase1(), &scrittura);
     del.SQL = {"DELETE FROM RIGHE WHERE IDFATTURA=:ID"};

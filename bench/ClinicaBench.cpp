@@ -35,7 +35,7 @@ struct Installazione {
         archivio = dir.path() + "/archivio.fdb";
         IBDatabase db;
         CreaArchivio(db, archivio);
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.StartTransaction();
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {"INSERT INTO PRESTSTD (CODICEPRESTAZIONE, DESCRIZIONEPRESTAZIONE) VALUES (:C, :D)"};
@@ -119,7 +119,7 @@ void BM_AccettaPreventivo(benchmark::State &state)
     db.DatabaseName = inst.archivio;
     db.Open();
     for (auto _ : state) {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         tr.StartTransaction();
         IBQuery q(nullptr, &db, &tr);
@@ -154,7 +154,7 @@ void BM_MergeNudo(benchmark::State &state)
     db.DatabaseName = inst.archivio;
     db.Open();
     for (auto _ : state) {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         tr.StartTransaction();
         IBQuery q(nullptr, &db, &tr);

@@ -145,7 +145,7 @@ void BM_Nudo_LettureEScritture(benchmark::State &state)
             u.Open();
         if (!attacca)
             state.ResumeTiming();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.StartTransaction();
         IBQuery l0(nullptr, &db, &tr), l1(nullptr, &db, &tr), s0(nullptr, &db, &tr), s1(nullptr, &db, &tr);
         l0.SQL = {"SELECT TESTO FROM TABX WHERE (NOME=:NOME) AND (UTENTE IS NULL)"};

@@ -197,7 +197,7 @@ void BM_Inserimento_Nostro(benchmark::State &state)
     const QString tabella = tabellaNuova();
     for (auto _ : state) {
         try {
-            IBTransaction tr(nullptr, &a.db);
+            TransazionePropria tr(nullptr, &a.db);
             tr.StartTransaction();
             IBQuery q(nullptr, &a.db, &tr);
             q.SQL = {agerig::InserisciSQL(tabella, true)};
@@ -343,7 +343,7 @@ void BM_Giorni_Nostro(benchmark::State &state)
     Archivio &a = archivio();
     a.Attacca(Via::Nostra);
     for (auto _ : state) {
-        IBTransaction tr(nullptr, &a.db);
+        TransazionePropria tr(nullptr, &a.db);
         tr.StartTransaction();
         IBQuery q(nullptr, &a.db, &tr);
         q.SQL = {giornoSQL + ":DATA"};
@@ -439,7 +439,7 @@ void BM_Ordinata_Nostro(benchmark::State &state)
     Archivio &a = archivio();
     a.Attacca(Via::Nostra);
     for (auto _ : state) {
-        IBTransaction tr(nullptr, &a.db);
+        TransazionePropria tr(nullptr, &a.db);
         tr.StartTransaction();
         IBQuery q(nullptr, &a.db, &tr);
         q.SQL = agerig::Ordinata(tabellaOrdinata);

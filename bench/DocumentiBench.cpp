@@ -145,7 +145,7 @@ bool numerazioneCompleta(const QString &archivio)
     IBDatabase db;
     db.DatabaseName = archivio;
     db.Open();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"SELECT COUNT(*), COUNT(DISTINCT NFATTURA), MAX(NFATTURA), SUM(TOTALEFATTURA) FROM FATTURE "
              "WHERE EXTRACT(YEAR FROM DATAFATTURA)=2025"};

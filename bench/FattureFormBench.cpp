@@ -109,7 +109,7 @@ struct Ambiente {
         // indexes made on empty tables keep their empty-table statistics until recomputed
         QStringList indici;
         {
-            IBTransaction tr(nullptr, &db);
+            TransazionePropria tr(nullptr, &db);
             IBQuery q(nullptr, &db, &tr);
             q.SQL = {"SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN ('FATTURE', 'CLIENTI')"};
             for (q.Open(); !q.Eof(); q.Next())
@@ -242,7 +242,7 @@ double selectNuda(const Ambiente &a, IBDatabase *db, int &righe)
 {
     QElapsedTimer t;
     t.start();
-    IBTransaction tr(nullptr, db);
+    TransazionePropria tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
     q.SQL = a.sql;
     for (const auto &[nome, valore] : a.parametri)

@@ -49,7 +49,7 @@ struct Installazione {
         archivio = c + "dati/archivio.fdb";
         IBDatabase db;
         CreaArchivio(db, archivio);
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.StartTransaction();
         IBQuery prof(nullptr, &db, &tr);
         prof.SQL = {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES (:C, :D, 20)"};
@@ -90,7 +90,7 @@ qint64 contaRighe(const QString &archivio)
     IBDatabase db;
     db.DatabaseName = archivio;
     db.Open();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"SELECT COUNT(*) FROM AGERIG"};
     q.Open();
@@ -136,7 +136,7 @@ void BM_InserimentoNudo_Anno(benchmark::State &state)
         db.Open();
         QElapsedTimer t;
         t.start();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         tr.StartTransaction();
         IBQuery modello(nullptr, &db, &tr);

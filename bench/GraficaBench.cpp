@@ -52,7 +52,7 @@ struct Installazione {
         archivio = c + "dati/archivio.fdb";
         IBDatabase db;
         CreaArchivio(db, archivio);
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.StartTransaction();
         IBQuery g(nullptr, &db, &tr);
         g.SQL = {"INSERT INTO GRPREST (CODICEGRUPPO, DESCRIZIONEGRUPPO) VALUES (:C, :D)"};
@@ -136,7 +136,7 @@ void BM_ClickNudo(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.StartTransaction();
         IBQuery r(nullptr, &db, &tr), s(nullptr, &db, &tr);
         r.SQL = {"SELECT * FROM PRERIGH WHERE IDFATTURA=:ID"};
@@ -208,7 +208,7 @@ void BM_RicercaNuda(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.StartTransaction();
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {"SELECT * FROM B_PRESTAZ WHERE ID IS NOT NULL AND GRUPPOPRESTAZIONE=:G"};

@@ -121,7 +121,7 @@ public:
 void queryNuda(const QStringList &sql)
 {
     IBDatabase &db = archivio().db;
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = sql;
     q.Open();
@@ -134,7 +134,7 @@ void queryNuda(const QStringList &sql)
 struct Form {
     QWidget w;
     TRVMGrid *grid;
-    IBTransaction tr;
+    TransazionePropria tr;
     IBQuery q;
     explicit Form(const QString &tabella = "CLIENTI_B", const QString &indicizzati = "CODICE;NOME", int situazione = 1)
         : tr(nullptr, &archivio().db), q(nullptr, &archivio().db, &tr)

@@ -69,7 +69,7 @@ struct Installazione {
             esegui(c, "CREATE TABLE LINEE (NOME VARCHAR(20) NOT NULL, TIPO VARCHAR(2))");
             esegui(c, "CREATE TABLE TIPIDOC (LINEA VARCHAR(20) NOT NULL, TIPODOCUMENTO VARCHAR(20) NOT NULL)");
             esegui(c, "CREATE INDEX TIPIDOC_LINEA ON TIPIDOC (LINEA)");
-            IBTransaction tr(nullptr, &c);
+            TransazionePropria tr(nullptr, &c);
             IBQuery l(nullptr, &c, &tr), t(nullptr, &c, &tr);
             l.SQL = {"INSERT INTO LINEE (NOME, TIPO) VALUES (:N, 'FT')"};
             t.SQL = {"INSERT INTO TIPIDOC (LINEA, TIPODOCUMENTO) VALUES (:L, :T)"};
@@ -93,7 +93,7 @@ struct Installazione {
             esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (1, 'MARIO', 'STUDIO ROSSI')");
             esegui(u, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA) VALUES (2, 'LUCIA', 'STUDIO ROSSI')");
             esegui(u, "INSERT INTO QUARLLOGFUNZ (IDFINESTRA, DESCRIZIONE) VALUES (7, 'Impostazioni varie')");
-            IBTransaction tr(nullptr, &u);
+            TransazionePropria tr(nullptr, &u);
             IBQuery q(nullptr, &u, &tr);
             q.SQL = {"INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) "
                      "VALUES (:U, 'STUDIO ROSSI', :P, :V, :N)"};
@@ -189,7 +189,7 @@ void prepara()
     esegui(db, "UPDATE TABX SET TESTO='L002' WHERE NOME='FTE_LineaFattur2'");
     int presenti = 0;
     {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {"SELECT COUNT(*) FROM TABX"};
         q.Open();
@@ -197,7 +197,7 @@ void prepara()
         q.Close();
         tr.Commit();
     }
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"INSERT INTO TABX (CODICE, NOME, TESTO, UTENTE) VALUES (GEN_ID(CODICETABXCOUNTER, 1), :N, '80', :U)"};
     for (int i = 0; presenti + i < righeTabX; ++i) {
@@ -258,7 +258,7 @@ void BM_Nudo_Letture(benchmark::State &state)
         }
         if (!attacca)
             state.ResumeTiming();
-        IBTransaction tr(nullptr, db.get());
+        TransazionePropria tr(nullptr, db.get());
         IBQuery testo(nullptr, db.get(), &tr), memo(nullptr, db.get(), &tr), utente(nullptr, db.get(), &tr);
         testo.SQL = {"SELECT TESTO FROM TABX WHERE (NOME=:NOME)"};
         memo.SQL = {"SELECT MEMO FROM TABX WHERE (NOME=:NOME)"};
@@ -274,7 +274,7 @@ void BM_Nudo_Letture(benchmark::State &state)
             q.Close();
         }
         tr.Commit();
-        IBTransaction trc(nullptr, c.get());
+        TransazionePropria trc(nullptr, c.get());
         IBQuery l(nullptr, c.get(), &trc), t(nullptr, c.get(), &trc);
         l.SQL = {"SELECT NOME FROM LINEE WHERE TIPO=:TIPO ORDER BY NOME"};
         l.SetParam("TIPO", QStringLiteral("FT"));
@@ -340,7 +340,7 @@ void BM_Nudo_SelectEUpdate(benchmark::State &state)
             db.Open();
         if (!attacca)
             state.ResumeTiming();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.StartTransaction();
         // one prepared statement per column and scope: TESTO, MEMO, TESTO of a user
         IBQuery l0(nullptr, &db, &tr), l1(nullptr, &db, &tr), l2(nullptr, &db, &tr);

@@ -48,7 +48,7 @@ struct Installazione {
         {
             IBDatabase db;
             CreaArchivio(db, archivio);
-            IBTransaction tr(nullptr, &db);
+            TransazionePropria tr(nullptr, &db);
             IBQuery p(nullptr, &db, &tr), s(nullptr, &db, &tr), r(nullptr, &db, &tr);
             p.SQL = {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES (:C, :D)"};
             s.SQL = {"INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, TIPOTEMPO) VALUES (:ID, :DATA, :P, 15)"};
@@ -168,7 +168,7 @@ void BM_Nudo_Rinumerazione(benchmark::State &state)
         state.PauseTiming();
         azzera();
         state.ResumeTiming();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.StartTransaction();
         IBQuery righe(nullptr, &db, &tr), aggiorna(nullptr, &db, &tr);
         righe.SQL = {"SELECT A.ID, B.ORA, B.CODICESTANZA FROM AGETEST A JOIN AGERIG B ON A.ID=B.IDSCHEDA "

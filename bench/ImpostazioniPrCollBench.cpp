@@ -272,7 +272,7 @@ BENCHMARK(BM_PrColl_Elenco_QIBASE)->Unit(benchmark::kMillisecond)->Apply(MinimoD
 
 void eliminaNuova(IBDatabase &db)
 {
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"DELETE FROM PRCOLL WHERE CODICEPROFESSIONISTA=:P"};
     q.SetParam("P", nuovoProfessionista);

@@ -86,7 +86,7 @@ qint64 integrate(const QString &archivio)
     IBDatabase db;
     db.DatabaseName = archivio;
     db.Open();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"SELECT COUNT(*) FROM FATTURE WHERE OP2 = 2"};
     q.Open();
@@ -138,7 +138,7 @@ void BM_SelectUpdateNudi(benchmark::State &state)
         db.Open();
         QElapsedTimer t;
         t.start();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.StartTransaction();
         IBQuery cerca(nullptr, &db, &tr), aggiorna(nullptr, &db, &tr);
         cerca.SQL = {"SELECT ID FROM FATTURE WHERE (DATAFATTURA=:D) AND (NFATTURA=:N)"};

@@ -116,7 +116,7 @@ void BM_Manutenzione_SelectNude(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait, OpzioneTransazione::Read};
         tr.StartTransaction();
         qint64 letti = 0;

@@ -168,7 +168,7 @@ qint64 conta(const QString &archivio, const QString &tabella)
     IBDatabase db;
     db.DatabaseName = archivio;
     db.Open();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"SELECT COUNT(*) FROM " + tabella};
     q.Open();

@@ -75,7 +75,7 @@ void prepara()
     ImpostaCartellaProgramma(g_dir->path() + '/');
     InstallaApritoriQuery();
     // the statement the window builds, for the bare run
-    IBTransaction chiamante(nullptr, g_db);
+    TransazionePropria chiamante(nullptr, g_db);
     chiamante.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     CopioneDialoghi copione;
     copione.Modale("IBLQueryForm", [&](QDialog *d) {
@@ -101,7 +101,7 @@ void chiudi()
 
 void BM_QueryAffiancata_Nostra(benchmark::State &state)
 {
-    IBTransaction chiamante(nullptr, g_db);
+    TransazionePropria chiamante(nullptr, g_db);
     chiamante.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     for (auto _ : state) {
         CopioneDialoghi copione;

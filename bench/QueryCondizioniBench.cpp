@@ -39,7 +39,7 @@ void prepara()
                           "INSERT INTO QSPROG VALUES (:I, DATEADD(MOD(:I * 7919, 3650) DAY TO DATE '2015-01-01'), "
                           "MOD(:I, 300) + 0.25); I = I + 1; END END")
                       .arg(righeArchivio));
-    IBTransaction tr(nullptr, g_db);
+    TransazionePropria tr(nullptr, g_db);
     IBQuery q(nullptr, g_db, &tr);
     q.SQL = {"SELECT SUM(IMPORTO) FROM QSPROG"};
     q.Open();

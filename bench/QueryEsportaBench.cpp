@@ -39,7 +39,7 @@ struct Ambiente {
     QTemporaryDir dir;
     QString cartella, archivio;
     IBDatabase db;
-    IBTransaction tr{nullptr, &db};
+    TransazionePropria tr{nullptr, &db};
     std::unique_ptr<TIBLQueryForm> finestra;
 
     Ambiente()
@@ -54,7 +54,7 @@ struct Ambiente {
             esegui(crea, "CREATE TABLE BENCHESP (ID INTEGER NOT NULL PRIMARY KEY, CODICE VARCHAR(10), "
                          "COGNOME VARCHAR(40), NOME VARCHAR(30), CITTA VARCHAR(30), PROV CHAR(2), "
                          "DATANASCITA DATE, IMPORTO DOUBLE PRECISION, QUANTITA INTEGER, NOTE VARCHAR(60))");
-            IBTransaction t(nullptr, &crea);
+            TransazionePropria t(nullptr, &crea);
             IBQuery q(nullptr, &crea, &t);
             q.SQL = {"INSERT INTO BENCHESP VALUES (:ID, :CODICE, :COGNOME, :NOME, :CITTA, 'MI', :DATA, :IMPORTO, "
                      ":QUANTITA, :NOTE)"};

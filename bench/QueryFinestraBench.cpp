@@ -94,7 +94,7 @@ void chiudi()
 
 void BM_FinestraQuery_Nostra(benchmark::State &state)
 {
-    IBTransaction chiamante(nullptr, g_db);
+    TransazionePropria chiamante(nullptr, g_db);
     chiamante.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     for (auto _ : state) {
         CopioneDialoghi copione;

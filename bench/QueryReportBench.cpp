@@ -62,7 +62,7 @@ void chiudi()
 
 void BM_StampaRisposta_Nostra(benchmark::State &state)
 {
-    IBTransaction chiamante(nullptr, g_db);
+    TransazionePropria chiamante(nullptr, g_db);
     chiamante.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     const QString cartella = g_dir->path() + '/';
     const QString pdf = cartella + "nostra.pdf";
@@ -105,7 +105,7 @@ void BM_StampaRisposta_QPdfWriter(benchmark::State &state)
 {
     const QString pdf = g_dir->path() + "/peer.pdf";
     for (auto _ : state) {
-        IBTransaction tr(nullptr, g_db);
+        TransazionePropria tr(nullptr, g_db);
         IBQuery q(nullptr, g_db, &tr);
         q.SQL = {"SELECT * FROM QSTA"};
         q.Open();

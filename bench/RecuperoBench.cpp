@@ -133,7 +133,7 @@ qint64 conta(const QString &file, const QString &sql)
     IBDatabase db;
     db.DatabaseName = file;
     db.Open();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {sql};
     q.Open();
@@ -243,7 +243,7 @@ void BM_ScrittureNude(benchmark::State &state)
         rif.Open();
         uff.DatabaseName = m.archivio;
         uff.Open();
-        IBTransaction trRif(nullptr, &rif), trUff(nullptr, &uff);
+        TransazionePropria trRif(nullptr, &rif), trUff(nullptr, &uff);
         Tabella cli = leggi(rif, trRif, "SELECT * FROM CLIENTI ORDER BY CODICE");
         Tabella log = leggi(rif, trRif,
                             "SELECT * FROM LOGAGENDA WHERE ELABORATO IS NULL AND DATAORA>CURRENT_TIMESTAMP-0.5 "

@@ -55,7 +55,7 @@ struct Ambiente {
             IBDatabase db;
             CreaArchivio(db, archivio);
             // a hundred days of 1,000 recalls, one in five still to be signalled
-            IBTransaction tr(nullptr, &db);
+            TransazionePropria tr(nullptr, &db);
             IBQuery q(nullptr, &db, &tr);
             q.SQL = {"INSERT INTO RICHIAMI (ID, DATACREAZIONE, DATARICHIAMO, TIPOINVIO, STATUS, CODICECLIENTE, "
                      "NOMECLIENTE, CODICEPROFESSIONISTA, NOMEPROFESSIONISTA, CODICEPRESTAZIONE, NOMEPRESTAZIONE, "

@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "../tests/support/ProprietarioContesto.h"
 #include "AvvioBench.h"
 
 #include "document_data/DataModuleDocumenti.h"
@@ -110,8 +111,8 @@ struct Ambiente {
     // collection may clear the rows deleted since.
     void nuovaTransazione()
     {
-        for (IBTransaction *tr : {(*contesto->CellaDataModule)->TabX()->IBTransaction1(),
-                                  frame->findChild<IBTransaction *>(QStringLiteral("Transazione2"))}) {
+        for (TransazionePropria *tr : {Propria((*contesto->CellaDataModule)->TabX()->IBTransaction1()),
+                                       frame->findChild<TransazionePropria *>(QStringLiteral("Transazione2"))}) {
             tr->Commit();
             tr->StartTransaction();
         }
@@ -161,6 +162,7 @@ void BM_SalvaTestoNudo(benchmark::State &state)
     a.nuovaTransazione();
     auto importo = [](const QVariant &v) { return v.isNull() ? QVariant() : QVariant::fromValue(v.value<Importo>()); };
     for (auto _ : state) {
+        GuardiaScrittura g(tx->IBTransaction1());
         del.SetParam("ID", idDocumento);
         del.ExecSQL();
         for (int r = 0; r < t.Righe(); ++r) {
@@ -175,7 +177,7 @@ void BM_SalvaTestoNudo(benchmark::State &state)
             ins.SetParam("A", importo(t.ValoreRiga(r, TTableTesto::AliquotaIva)));
             ins.ExecSQL();
         }
-        tx->IBTransaction1()->CommitRetaining();
+        g.Conferma();
     }
     state.counters["righe"] = righe;
 }

@@ -95,7 +95,7 @@ void creaArchivio(const QString &file)
     esegui(db, "ALTER TRIGGER AGERIG_LOG INACTIVE");
     esegui(db, "ALTER TRIGGER AGERIG_BI INACTIVE");
 
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     tr.StartTransaction();
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE, TEMPO) VALUES (:C, :D, 15)"};
@@ -247,7 +247,7 @@ struct Contesto {
             state.SkipWithError("archivio non aperto");
             return;
         }
-        IBTransaction tr(nullptr, db);
+        TransazionePropria tr(nullptr, db);
         IBQuery q(nullptr, db, &tr);
         q.SQL = {"SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') FROM RDB$DATABASE"};
         q.Open();

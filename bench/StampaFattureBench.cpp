@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "../tests/support/ProprietarioContesto.h"
 #include "AvvioBench.h"
 
 #include "document_data/TipiDocumento.h"
@@ -83,7 +84,7 @@ struct Ambiente {
             TStFattureForm &f = *form[i];
             if (!f.PopolaTabelle())
                 throw std::runtime_error("riempimento fallito");
-            IBTransaction tr(nullptr, f.TabX()->IBDatabase1());
+            TransazionePropria tr(nullptr, f.TabX()->IBDatabase1());
             tr.StartTransaction();
             for (const QString &t : {f.TabellaTestate(), f.TabellaRighe()}) {
                 Contenuto k{t, {}, {}};
@@ -125,12 +126,12 @@ std::unique_ptr<Ambiente> g_ambiente;
 // rounds before, and every later benchmark would insert among more of them.
 void nuoveTransazioni()
 {
-    IBTransaction *tr = (*g_ambiente->contesto->CellaTabX)->IBTransaction1();
+    TransazionePropria *tr = Propria((*g_ambiente->contesto->CellaTabX)->IBTransaction1());
     if (tr->InTransaction())
         tr->Commit();
     tr->StartTransaction();
     for (auto &f : g_ambiente->form) {
-        auto *propria = f->findChild<IBTransaction *>(QStringLiteral("Transazione2"));
+        auto *propria = f->findChild<TransazionePropria *>(QStringLiteral("Transazione2"));
         if (propria->InTransaction())
             propria->Commit();
     }
@@ -155,7 +156,7 @@ void insertNudi(benchmark::State &state, int i)
     TStFattureForm &f = *g_ambiente->form[i];
     IBDatabase *db = f.TabX()->IBDatabase1();
     nuoveTransazioni();
-    IBTransaction tr(nullptr, db);
+    TransazionePropria tr(nullptr, db);
     std::vector<std::unique_ptr<IBQuery>> ins;
     for (const Contenuto &k : g_ambiente->contenuto[i]) {
         auto q = std::make_unique<IBQuery>(nullptr, db, &tr);

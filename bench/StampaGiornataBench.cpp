@@ -38,7 +38,7 @@ struct Archivio {
     {
         db.DatabaseName = archivio_agenda::Archivio();
         db.Open();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.StartTransaction();
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {"SELECT COUNT(*) FROM SETTB WHERE GIORNO = :G"};
@@ -72,7 +72,7 @@ double Riempi(const QDate &giorno)
     IBDatabase &db = archivio().db;
     const TabelleStampaAppuntamenti t{QStringLiteral("TMP_ST_BENCH_T"), QStringLiteral("TMP_ST_BENCH_R")};
     {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.StartTransaction();
         CreaTestateStampaAppuntamenti(&db, &tr, ModoStampaAppuntamenti::Giornata, t.testate);
         CreaRigheStampaAppuntamenti(&db, &tr, ModoStampaAppuntamenti::Giornata, t.righe);
@@ -81,13 +81,13 @@ double Riempi(const QDate &giorno)
     QElapsedTimer tempo;
     tempo.start();
     {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.StartTransaction();
         RiversaStampaGiornata(&db, &tr, t, {giorno, Cinque, QStringLiteral("P06"), false});
         tr.Commit();
     }
     const double secondi = double(tempo.nsecsElapsed()) / 1e9;
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     tr.StartTransaction();
     for (const QString &tabella : {t.testate, t.righe}) {
         IBQuery q(nullptr, &db, &tr);
@@ -116,7 +116,7 @@ void BM_StampaGiornata_SelectNuda(benchmark::State &state)
 {
     IBDatabase &db = archivio().db;
     for (auto _ : state) {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.StartTransaction();
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {"SELECT A.CODICEPROFESSIONISTA, B.ORA, B.CODICESTANZA, B.CODICEPRESTAZIONE, B.COGNOMENOME",

@@ -120,7 +120,7 @@ struct Ambiente {
                        .arg(iso(QDate::currentDate().addYears(-4)), iso(inizio), iso(fine))
                        .arg(righePerScheda));
         {
-            IBTransaction tr(nullptr, &db);
+            TransazionePropria tr(nullptr, &db);
             IBQuery q(nullptr, &db, &tr);
             q.SQL = {"SELECT MAX(ID) FROM AGETEST"};
             q.Open();
@@ -155,7 +155,7 @@ struct Ambiente {
         // indexes made on empty tables keep their empty-table statistics until recomputed
         QStringList indici;
         {
-            IBTransaction tr(nullptr, &db);
+            TransazionePropria tr(nullptr, &db);
             IBQuery q(nullptr, &db, &tr);
             q.SQL = {"SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
                      "('AGETEST', 'AGERIG', 'TERAPIE', 'RIGHTER', 'CLIENTI', 'PROFAPP', 'PRESTAZ', 'FATTURE')"};
@@ -223,7 +223,7 @@ void BM_Terapie_SelectListaNuda(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        IBTransaction tr(nullptr, a.Db());
+        TransazionePropria tr(nullptr, a.Db());
         IBQuery q(nullptr, a.Db(), &tr);
         q.SQL = a.sql;
         for (const auto &[nome, valore] : a.parametri)
@@ -372,7 +372,7 @@ BENCHMARK(BM_Terapie_Pari)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 
 void svuotaPiano(Ambiente &a)
 {
-    IBTransaction tr(nullptr, a.Db());
+    TransazionePropria tr(nullptr, a.Db());
     IBQuery q(nullptr, a.Db(), &tr);
     q.SQL = {"DELETE FROM RIGHTER WHERE IDTERAPIA=:ID"};
     q.SetParam("ID", idPiano);
@@ -382,7 +382,7 @@ void svuotaPiano(Ambiente &a)
 
 int righePiano(Ambiente &a)
 {
-    IBTransaction tr(nullptr, a.Db());
+    TransazionePropria tr(nullptr, a.Db());
     IBQuery q(nullptr, a.Db(), &tr);
     q.SQL = {"SELECT COUNT(*) FROM RIGHTER WHERE IDTERAPIA=:ID"};
     q.SetParam("ID", idPiano);
@@ -452,7 +452,7 @@ void BM_Terapie_GeneraNudo(benchmark::State &state)
         svuotaPiano(a);
         QElapsedTimer t;
         t.start();
-        IBTransaction tr(nullptr, a.Db());
+        TransazionePropria tr(nullptr, a.Db());
         IBQuery q(nullptr, a.Db(), &tr);
         q.SQL = {"SELECT A.DATA,B.ORA,B.CODICEPRESTAZIONE,B.TIPOPRESTAZIONE,A.CODICEPROFESSIONISTA,",
                  "COALESCE(D.DESCRIZIONEBREVE,D.DESCRIZIONE1) AS DESCRPREST,",

@@ -116,7 +116,7 @@ void BM_Trasferimento_Nostro(benchmark::State &state)
     }
     // what the accounting archive holds of the document
     TTabXForm *t = dm->TabX();
-    IBTransaction tr(nullptr, t->IBDatabase5());
+    TransazionePropria tr(nullptr, t->IBDatabase5());
     IBQuery q(nullptr, t->IBDatabase5(), &tr);
     q.SQL = {"SELECT COUNT(*) FROM RIGHE R JOIN FATTURE F ON F.ID=R.CODICEFATTURA WHERE F.NDOCUMENTO='00001' "
              "AND F.LINEA='L1'"};
@@ -136,7 +136,7 @@ void BM_Trasferimento_Nudo(benchmark::State &state)
     IBDatabase *db = t->IBDatabase5();
     const Importo prezzo = Importo::DaInteri(60);
     for (auto _ : state) {
-        IBTransaction tr(nullptr, db);
+        TransazionePropria tr(nullptr, db);
         tr.StartTransaction();
         IBQuery q(nullptr, db, &tr);
         q.SQL = {"UPDATE OR INSERT INTO CLIENTI (CODICE, RAGSOC, DESCRIZIONESINTETICA, INDIRIZZO, CAP, CITTA, "

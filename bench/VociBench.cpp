@@ -83,7 +83,7 @@ struct Installazione {
         EseguiScriptSQL(u, Schema("utenti.sql"));
         for (const QString &sql : righeUtenti)
             Esegui(u, sql);
-        IBTransaction tr(nullptr, &u);
+        TransazionePropria tr(nullptr, &u);
         IBQuery q(nullptr, &u, &tr);
         q.SQL = {"INSERT INTO TABPLIMBAR (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, PROGRESSIVO) VALUES (:U, :D, :P, "
                  ":V, :N)"};

@@ -31,7 +31,7 @@ QString leggiFile(const QString &percorso)
 
 QSet<QString> tabelle(IBDatabase &db)
 {
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0"};
     q.Open();
@@ -103,7 +103,7 @@ bool copiaAlbero(const QString &da, const QString &a)
 
 void esegui(IBDatabase &db, const QString &sql, const QVariantList &valori)
 {
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {sql};
     const QStringList nomi = q.NomiParametri();
@@ -140,7 +140,7 @@ void preparaCartellaBrimo(IBDatabase &db, const QString &cartella)
         a("Provincia", 2),       a("CodiceFiscale", 16), a("TelAb", 15),        a("TelUff", 15),
         a("TelCel", 15),         a("TelFax", 15),        {"Note", T::Memo, 20}, a("Sesso", 1),
         a("EMail", 64),          a("Mail", 64)};
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {QStringLiteral(
         "SELECT FIRST 2 CODICE, RAGSOC, CAP, CITTA FROM CLIENTI WHERE RAGSOC IS NOT NULL ORDER BY CODICE")};
@@ -209,7 +209,7 @@ struct UltimaFattura {
 UltimaFattura ultimaFattura(IBDatabase &db)
 {
     UltimaFattura u;
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {QStringLiteral("SELECT FIRST 1 DATAFATTURA, NFATTURA, CODICECLIENTE FROM FATTURE "
                             "ORDER BY DATAFATTURA DESC, NFATTURA DESC")};
@@ -604,7 +604,7 @@ void preparaRiferimento(const QString &archivio, const QString &riferimento)
     esegui(rif, "UPDATE LOGAGENDA SET ELABORATO = 1", {});
     QVariantList posto;
     {
-        IBTransaction tr(nullptr, &rif);
+        TransazionePropria tr(nullptr, &rif);
         IBQuery q(nullptr, &rif, &tr);
         q.SQL = {QStringLiteral("SELECT FIRST 1 R.IDSCHEDA, R.ORA, R.CODICESTANZA FROM AGERIG R "
                                 "JOIN AGETEST T ON T.ID = R.IDSCHEDA "
@@ -713,7 +713,7 @@ bool preparaInstallazione(const QString &programma, const NuovaInstallazione &nu
     IBDatabase utenti;
     apriUtenti(utenti, programma);
     {
-        IBTransaction tr(nullptr, &utenti);
+        TransazionePropria tr(nullptr, &utenti);
         IBQuery q(nullptr, &utenti, &tr);
         q.SQL = {QStringLiteral("SELECT COUNT(*) FROM UTENTI")};
         q.Open();

@@ -416,6 +416,7 @@ def sorgenti(radice, cartella):
 #        transaction or a connection (or points to one): class, member, type
 #   "x"  a transaction or a kept statement taken from the context object
 #        (TTabXForm's IBTransactionN, TransazioneUser, IstruzioneTenuta)
+#   "o"  a cast to the owner's type of a transaction (TransazionePropria)
 # The facts of a unit are kept in the cache under the hash of its command,
 # its file and this part of the script, checked against the hashes of the
 # headers it read; a run reads again only the units whose text changed.
@@ -434,6 +435,8 @@ CONSEGNE_CONTESTO = {"IBTransaction1", "IBTransaction2", "IBTransaction3", "IBTr
                      "TransazioneUser", "IstruzioneTenuta"}
 # the database layer's objects no class shows as a public data member
 TIPI_DATI = {"IBQuery", "IBTransaction", "IBDatabase"}
+# the owner's type of a transaction: only the class that begins one ends it
+PROPRIETARIO = "TransazionePropria"
 # the transaction's ends by hand, and what makes a double of a value
 FINI_TRANSAZIONE = {"Commit", "CommitRetaining", "Rollback", "RollbackRetaining"}
 IN_DOUBLE = {"toDouble", "toFloat", "toReal", "value", "qvariant_cast"}
@@ -567,6 +570,19 @@ def lettore_unita(cindex, radice):
             t = t.element_type if t.kind == T.CONSTANTARRAY else t.get_pointee()
         nome = t.get_canonical().get_declaration().spelling
         return nome if nome in TIPI_DATI else None
+
+    CAST_ESPLICITI = {K.CSTYLE_CAST_EXPR, K.CXX_STATIC_CAST_EXPR, K.CXX_DYNAMIC_CAST_EXPR,
+                      K.CXX_REINTERPRET_CAST_EXPR, K.CXX_CONST_CAST_EXPR, K.CXX_FUNCTIONAL_CAST_EXPR}
+
+    def cast_a_proprietario(c):
+        """Whether c casts to a pointer or reference to the owner's type of a transaction."""
+        if c.kind not in CAST_ESPLICITI:
+            return False
+        T = cindex.TypeKind
+        t = c.type
+        while t.kind in (T.POINTER, T.LVALUEREFERENCE, T.RVALUEREFERENCE):
+            t = t.get_pointee()
+        return t.get_canonical().get_declaration().spelling == PROPRIETARIO
 
     def nostra(decl):
         return decl is not None and decl.location.file is not None and \
@@ -836,6 +852,10 @@ def lettore_unita(cindex, radice):
                     file, riga = dove(c)
                     if file:
                         fatti.append(["x", file, riga, ref.spelling])
+            if cast_a_proprietario(c):
+                file, riga = dove(c)
+                if file:
+                    fatti.append(["o", file, riga, c.type.spelling])
             if k == K.CALL_EXPR:
                 doppio = in_double(c, ctx)
                 if doppio:
@@ -1335,15 +1355,8 @@ def verifica_scritture(radice, tabelle, fatti):
 TRANSAZIONE_SQL = re.compile(r'^\s*(?:(?:COMMIT|ROLLBACK)(?:\s+(?:WORK|RETAIN)\b.*)?\s*;?|SET\s+TRANSACTION\b.*)\s*$',
                              re.I | re.S)
 FINI_A_MANO = {
-    "src/agenda/CollegamentiAgenda.cpp": 2,  # a failed or refused write is not rolled back
-    "src/agenda/GenerazioneSchede.cpp": 2,  # batched commits keep what was written before a failure; a refused row is not rolled back
-    "src/agenda/OperazioniAgenda.cpp": 1,  # status services added one by one, a failure keeps the transaction as it is
-    "src/agenda/RigheAgenda.cpp": 1,  # a failed deletion is not rolled back
-    "src/agenda/ScrittureAppuntamenti.cpp": 2,  # the caller chooses whether a failure rolls back
-    "src/agenda/SettBForm.cpp": 3,  # failed updates and inserts are not rolled back
     "src/agenda/StApp1Form.cpp": 1,  # ends whatever the second transaction holds when no table was made
     "src/clinical/DataModuleBrimo.cpp": 1,  # lock transactions released with the module
-    "src/document_output/BolloDocumenti.cpp": 1,  # a failed write is not rolled back: the shared transaction keeps the rest
     "src/document_output/StFattureForm.cpp": 1,  # the print tables' restart commits what they hold
     "src/document_output/TabelleStampaFatture.cpp": 1,  # a deleted document ends the retaining write closed
     "src/document_output/TrasferimentoContabilita.cpp": 2,  # the snapshot of the reads, several queries on it, ends with the transfer
@@ -1353,17 +1366,12 @@ FINI_A_MANO = {
     "src/documents/FrameTimbMulEdit2.cpp": 1,  # ended before its database and options are set again
     "src/foundation/DataModuleCuravelF.cpp": 1,  # the data module's lock transactions, released without a restart
     "src/foundation/PersonalizzaGrigliaForm.cpp": 4,  # the window's session: edits posted as made, kept or dropped when it closes
-    "src/foundation/ProtocolloEditazione.cpp": 1,  # the edit protocol drops a failed save written by its caller
-    "src/messaging/SMSMultiForm.cpp": 1,  # the log's commit: a failed one is not rolled back
-    "src/messaging/SMSSingoloForm.cpp": 1,  # the log's commit: a failed one is not rolled back
     "src/migration/ImportDatiForm.cpp": 4,  # a table's import ends as it went, a failed closing commit rolled back retaining; the old archive's read ends
-    "src/migration/ImportFTForm.cpp": 5,  # the import keeps what it wrote when it fails or is stopped
-    "src/migration/ImportaImpostazioni.cpp": 3,  # a failed commit is not rolled back; the old archive's read ends
+    "src/migration/ImportaImpostazioni.cpp": 1,  # the old archive's read ends
     "src/migration/PagineImportDati.cpp": 4,  # the transfer's end shares its try with the closing of its queries; the origin's read ends
     "src/query/EsportaQuery.cpp": 3,  # an existing table ends the retaining write closed; the archive's final close; the workbook's read
     "src/query/MotoreQuery.cpp": 2,  # the answer's read ends with the window and with a computed answer
     "src/query/SQLParadox.cpp": 1,  # SQLite's own transaction around the load of a local table, not an archive's
-    "src/registries/ProfiloContabileProfess.cpp": 2,  # the accounting step commits retaining and its undo closes: no one guard end fits
 }
 
 
@@ -1399,6 +1407,21 @@ def verifica_fini(fatti):
         if n < ammesse:
             errori.append(f"scripts/verifica-aree.py: {relativo} ha ora {n} fini di transazione a mano, "
                           f"non {ammesse}: aggiornare FINI_A_MANO")
+    return errori
+
+
+# A transaction is ended only by its owner, the class that began it and
+# declares it TransazionePropria; everyone else gets it as IBTransaction *,
+# which cannot end it. A cast from the handle to the owner's type would end
+# what its holder did not begin: none is allowed outside the database layer.
+def verifica_cast_proprietario(fatti):
+    errori = []
+    for relativo in sorted(fatti):
+        if relativo.startswith("src/platform/"):
+            continue
+        for f in sorted((f for f in fatti[relativo] if f[0] == "o"), key=lambda f: f[2]):
+            errori.append(f"{relativo}:{f[2]}: conversione a {f[3]}: una transazione ricevuta non si chiude né "
+                          f"si riavvia; la chiude chi la comincia, dichiarandola {PROPRIETARIO}")
     return errori
 
 
@@ -1451,11 +1474,11 @@ CONSEGNE_RIMASTE = {
     "src/agenda/AppuntamentiAgenda.cpp": 1,
     "src/agenda/DialoghiAgenda.cpp": 4,
     "src/agenda/DialoghiSchede.cpp": 2,
-    "src/agenda/FtCicloForm.cpp": 7,
+    "src/agenda/FtCicloForm.cpp": 4,
     "src/agenda/GenerazioneSchede.cpp": 5,
     "src/agenda/ImpStanForm.cpp": 2,
-    "src/agenda/InsRapForm.cpp": 5,
-    "src/agenda/IntInfForm.cpp": 4,
+    "src/agenda/InsRapForm.cpp": 4,
+    "src/agenda/IntInfForm.cpp": 2,
     "src/agenda/ScrittureAppuntamenti.cpp": 2,
     "src/agenda/SettBForm.cpp": 14,
     "src/agenda/StAppPForm.cpp": 11,
@@ -1486,27 +1509,25 @@ CONSEGNE_RIMASTE = {
     "src/documents/ProfRipForm.cpp": 5,
     "src/documents/TimbMulForm.cpp": 7,
     "src/foundation/DataModuleCuravelF.cpp": 2,
-    "src/foundation/FormCuravel.cpp": 2,
+    "src/foundation/FormCuravel.cpp": 1,
     "src/foundation/ProtocolloEditazione.cpp": 1,
     "src/messaging/GatewaySMS.cpp": 1,
     "src/messaging/SMSMultiForm.cpp": 1,
     "src/messaging/SMSSingoloForm.cpp": 1,
     "src/migration/ImportDatiForm.cpp": 2,
-    "src/migration/ImportFTForm.cpp": 19,
-    "src/migration/ImportaImpostazioni.cpp": 1,
+    "src/migration/ImportFTForm.cpp": 15,
     "src/patients/ClientiForm.cpp": 4,
     "src/patients/ComuniClienti.cpp": 4,
-    "src/patients/ContabilitaClienti.cpp": 2,
     "src/patients/DataModuleClienti.cpp": 7,
     "src/patients/FrameClientiPagina1Edit2.cpp": 3,
-    "src/patients/FrameClientiPagina2Edit2.cpp": 3,
-    "src/patients/Pagina2Clienti.cpp": 8,
+    "src/patients/FrameClientiPagina2Edit2.cpp": 1,
+    "src/patients/Pagina2Clienti.cpp": 4,
     "src/patients/RClientiAltForm.cpp": 2,
     "src/patients/RegBrimoForm.cpp": 1,
     "src/patients/SincCliForm.cpp": 1,
     "src/registries/MacchinForm.cpp": 1,
     "src/registries/PrestConsForm.cpp": 9,
-    "src/registries/ProfiloContabileProfess.cpp": 6,
+    "src/registries/ProfiloContabileProfess.cpp": 1,
     "src/registries/RicCodForm.cpp": 2,
     "src/settings/CorrIntForm.cpp": 3,
     "src/settings/DittaForm.cpp": 1,
@@ -1996,6 +2017,7 @@ def main():
     errori += errori_lettura
     errori += verifica_scritture(radice, tabelle, fatti)
     errori += verifica_fini(fatti)
+    errori += verifica_cast_proprietario(fatti)
     errori += verifica_membri_pubblici(fatti)
     errori += verifica_consegne(fatti)
     errori += verifica_importi_letti(radice, fatti)

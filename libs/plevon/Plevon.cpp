@@ -114,8 +114,11 @@ DatiReport caricaDati(int utente, const NodoRVM &r, Posta *posta = nullptr)
         throw Errore("Impossibile aprire l'archivio " + archivio);
 
     DatiReport dati;
-    IBTransaction *tr = contesto.IBTransaction1();
-    tr->StartTransaction();
+    // the report's read, in a transaction of its own on the context's archive
+    TransazionePropria lettura(nullptr, contesto.IBDatabase1());
+    lettura.Params = contesto.IBTransaction1()->Params;
+    lettura.StartTransaction();
+    IBTransaction *tr = &lettura;
     {
         QString righe;
         if (r.Presente("SQLStampa")) {
@@ -163,7 +166,7 @@ DatiReport caricaDati(int utente, const NodoRVM &r, Posta *posta = nullptr)
             dati.numeri.push_back(std::move(numeri));
         }
     }
-    tr->Commit();
+    lettura.Commit();
     if (posta)
         *posta = leggiPosta(&contesto);
     // The attachment closes with the context, before the caller drops the tables.

@@ -255,7 +255,7 @@ bool TRVMForm::Salva()
         assegnazioni << identificatore(colonne_[c]) + " = :P" + QString::number(c);
     }
 
-    IBTransaction tr(nullptr, dati_);
+    TransazionePropria tr(nullptr, dati_);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     QString errore;
     try {

@@ -78,7 +78,7 @@ private:
     QString colonnaSQL(const QString &nome) const;
 
     IBDatabase *impostazioni_;
-    IBTransaction tr_;
+    TransazionePropria tr_;
     IBQuery q_;
     int utente_;
     const StrutturaTabella &struttura_;

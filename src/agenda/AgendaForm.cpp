@@ -191,7 +191,7 @@ void TAgendaForm::creaQuery()
     QueryTuttiApp->setObjectName("QueryTuttiApp");
     QueryAux1 = new IBQuery(this, db, db->DefaultTransaction());
     QueryAux2 = new IBQuery(this, db, db->DefaultTransaction());
-    Transazione2 = new IBTransaction(this, db);
+    Transazione2 = new TransazionePropria(this, db);
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     QueryVer = new IBQuery(this, db, Transazione2);
 }
@@ -615,8 +615,8 @@ void TAgendaForm::inizializza(const QDate &giorno)
 
     // Transazione2 starts where it is used, which restarts it anyway
     IBTransaction *tr = tx->IBDatabase1()->DefaultTransaction();
-    if (tr && !tr->InTransaction())
-        tr->StartTransaction();
+    if (tr)
+        tr->Assicura();
 
     if (Impostazione::Attiva(tx, Chiave::AbilitaArchiviAlt))
         MostraEsito(DataModule()->ConnettiArchivioAlt());
@@ -873,10 +873,9 @@ ColonneElenchi TAgendaForm::colonneElenchi() const { return {imp_.AttivaColoriSu
 void TAgendaForm::riavviaTransazione()
 {
     chiudiListe();
-    IBTransaction *tr = TabX()->IBDatabase1()->DefaultTransaction();
     // the lists only read: ending the snapshot loses nothing, and the new one
     // sees what other users have committed
-    RiavviaTransazione(tr);
+    RiavviaTransazioneDelContesto(TabX()->IBDatabase1()->DefaultTransaction());
 }
 
 void TAgendaForm::chiudiListe()

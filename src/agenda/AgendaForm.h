@@ -36,6 +36,7 @@ namespace curavel {
 
 class IBQuery;
 class IBTransaction;
+class TransazionePropria;
 class TEditazioneRapida;
 
 enum class DialogoAgenda { Data, RangeDate, SelProf, TuttiApp, TuttiAppProf };
@@ -246,7 +247,7 @@ private:
     QWidget *Pagina1, *Pagina2;
     IBQuery *QueryAppuntamenti; // the day sheets
     IBQuery *QueryDettagli, *QueryTuttiApp, *QueryAux1, *QueryAux2, *QueryVer;
-    IBTransaction *Transazione2;
+    TransazionePropria *Transazione2;
     QTableView *GridAppuntamenti, *GridDettagli, *GridTuttiApp;
     TModelloAgenda *SourceAppuntamenti, *SourceDettagli, *SourceTuttiApp;
     QLineEdit *EditID_Pagina1, *EditID_Pagina2, *EditOperatore;

@@ -333,7 +333,7 @@ bool RicercaAssegnaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QS
                             {QStringLiteral("TEL"), TestoONull(tel), {}}};
     if (!note1.isEmpty())
         v.push_back({QStringLiteral("NOTE1"), note1, {}});
-    return MostraEsito(Agenda(dm).ScriviAppuntamento({idScheda, ora, stanza}, v, ErroreSalvataggio, false));
+    return MostraEsito(Agenda(dm).ScriviAppuntamento({idScheda, ora, stanza}, v, ErroreSalvataggio));
 }
 
 // ---------------------------------------------------------------- room and service
@@ -345,7 +345,7 @@ bool RicercaAssegnaStanza(QWidget *owner, TDataModuleCuravelF **rifDm, const QSt
     if (!ScegliStanza(rifDm, owner, nuova))
         return false;
     if (!MostraEsito(Agenda(*rifDm).ScriviAppuntamento(
-            {idScheda, ora, stanza}, {{QStringLiteral("CODICESTANZA"), nuova, {}}}, ErroreSalvataggio, false)))
+            {idScheda, ora, stanza}, {{QStringLiteral("CODICESTANZA"), nuova, {}}}, ErroreSalvataggio)))
         return false;
     stanza = nuova;
     return true;
@@ -385,7 +385,7 @@ bool RicercaAssegnaPrestazione(QWidget *owner, TDataModuleCuravelF **rifDm, cons
     ValoriAppuntamento v = {{QStringLiteral("CODICEPRESTAZIONE"), codice, {}}};
     if (radiografia)
         v.push_back(SegnoRadiografiaNota());
-    return MostraEsito(Agenda(dm).ScriviAppuntamento({idScheda, ora, stanza}, v, ErroreSalvataggio, false));
+    return MostraEsito(Agenda(dm).ScriviAppuntamento({idScheda, ora, stanza}, v, ErroreSalvataggio));
 }
 
 // ---------------------------------------------------------------- colour and series
@@ -419,7 +419,7 @@ bool RicercaAssegnaColore(QWidget *owner, TDataModuleCuravelF **rifDm, int color
     ValoriAppuntamento v = {{QStringLiteral("COLORE"), codice, {}}};
     if (giro)
         v.push_back({QStringLiteral("CODICEPRESTAZIONE"), {}, QStringLiteral("'.'")});
-    return MostraEsito(Agenda(dm).ScriviAppuntamenti(serie, v, ErroreSalvataggio, false));
+    return MostraEsito(Agenda(dm).ScriviAppuntamenti(serie, v, ErroreSalvataggio));
 }
 
 // ---------------------------------------------------------------- handlers

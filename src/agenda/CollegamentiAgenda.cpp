@@ -278,8 +278,9 @@ void RichiamoDaAppuntamento(QWidget *owner, TDataModuleCuravelF **rifDm, const A
         // client held by another user keeps its number; the recall goes on
         if (BloccoRiga::Prendi([dm, cliente](bool b) { return dm->CheckLock(Blocco::Clienti, {cliente}, b); })) {
             try {
+                GuardiaScrittura g(q->Transaction());
                 ScriviCellulareRichiami(q->Transaction(), cliente, ApostrofoInAcuto(cellulare));
-                q->Transaction()->CommitRetaining();
+                g.Conferma();
             } catch (const IBError &e) {
                 if (e.ServerNonRaggiungibile())
                     throw; // the window's command wrapper says it
@@ -308,9 +309,10 @@ void RichiamoDaAppuntamento(QWidget *owner, TDataModuleCuravelF **rifDm, const A
         r.nomePrestazione = dati.descrizioneVisita;
         r.testoSuggerito = ApostrofoInAcuto(risposta.testo);
         r.numCell = ApostrofoInAcuto(cellulare);
+        GuardiaScrittura g(q->Transaction());
         if (!ScritturaRichiamo()(q->Transaction(), r))
             return;
-        q->Transaction()->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it

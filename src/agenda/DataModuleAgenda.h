@@ -81,15 +81,14 @@ public:
     void AggiornaAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori);
     // The same values over several rows in one statement (the caller keeps the batches small).
     void AggiornaAppuntamenti(const std::vector<RigaAgenda> &righe, const ValoriAppuntamento &valori);
-    // The caller's row lock released, the row written and committed retaining;
-    // on failure rolled back (when annulla) and refused with errore, an error
+    // The caller's row lock released, the row written under a write guard;
+    // on failure rolled back and refused with errore, an error
     // for the window to show (silently when empty), or else with RigaContesa
     // when another workstation holds or changed the row.
-    Esito ScriviAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori, const QString &errore,
-                             bool annulla = true);
+    Esito ScriviAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori, const QString &errore);
     // The same values over several rows (a series) in one statement; the lock released is the first row's.
     Esito ScriviAppuntamenti(const std::vector<RigaAgenda> &righe, const ValoriAppuntamento &valori,
-                             const QString &errore, bool annulla = true);
+                             const QString &errore);
     // The same between the history routines (ScriviRigaConStorico); a failed
     // write is refused with errore, the engine's text after it when dettaglio
     // (a failed history step with its own), RigaContesa when another
@@ -105,8 +104,7 @@ public:
     Esito Libera(const RigaAgenda &r, bool azzeraColore, bool *tentata = nullptr);
     // A text or a mark: one column.
     Esito ScriviNota(const RigaAgenda &r, const QString &colonna, const QVariant &testo, const QString &errore);
-    Esito Segna(const RigaAgenda &r, const QString &colonna, const QVariant &valore, const QString &errore,
-                bool annulla = true);
+    Esito Segna(const RigaAgenda &r, const QString &colonna, const QVariant &valore, const QString &errore);
     // The invoice mark: NOTE becomes nota; refused, rolled back and silent, on failure.
     Esito SegnaFatturato(const RigaAgenda &r, const QString &nota);
 

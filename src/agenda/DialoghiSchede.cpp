@@ -222,13 +222,13 @@ TEliminaScForm::TEliminaScForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
 {
     setObjectName(QStringLiteral("EliminaScForm"));
     TTabXForm *tx = TabX();
-    Transazione2 = new IBTransaction(this, tx->IBDatabase1());
+    Transazione2 = new TransazionePropria(this, tx->IBDatabase1());
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     Transazione2->StartTransaction();
     // the deletions run on a transaction of their own that sees every committed row: on the
     // window's older snapshot rows added meanwhile by other users would be missed and left
     // without their sheet
-    TransazioneEliminazione = new IBTransaction(this, tx->IBDatabase1());
+    TransazioneEliminazione = new TransazionePropria(this, tx->IBDatabase1());
     TransazioneEliminazione->Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
                                        OpzioneTransazione::NoWait};
     QueryAux1 = new IBQuery(this, tx->IBDatabase1(), TransazioneEliminazione);
@@ -268,7 +268,7 @@ void TEliminaScForm::OkClick()
     if (!schede)
         return Avviso(QStringLiteral("Attenzione: nel periodo indicato non sono state individuate schede"), this);
 
-    IBTransaction *tr = TransazioneEliminazione;
+    TransazionePropria *tr = TransazioneEliminazione;
     RiavviaTransazione(tr);
     try {
         GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);

@@ -21,6 +21,7 @@ namespace curavel {
 
 class IBQuery;
 class IBTransaction;
+class TransazionePropria;
 class TDataModuleCuravelF;
 class TSelettoreData;
 class TTabXForm;
@@ -102,7 +103,7 @@ protected:
     void OkClick() override;
 
 private:
-    IBTransaction *Transazione2, *TransazioneEliminazione;
+    TransazionePropria *Transazione2, *TransazioneEliminazione;
     IBQuery *QueryAux1, *QueryAux2;
 };
 

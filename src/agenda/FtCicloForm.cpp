@@ -70,7 +70,8 @@ TFtCicloForm::TFtCicloForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     setObjectName(QStringLiteral("FtCicloForm"));
     setWindowTitle(QStringLiteral("FtCicloForm"));
     resize(760, 480);
-    QueryAnteprima = new IBQuery(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
+    transazioneAnteprima_ = TransazioneLista(this, TabX()->IBDatabase1());
+    QueryAnteprima = new IBQuery(nullptr, TabX()->IBDatabase1(), transazioneAnteprima_);
     QueryAnteprima->setObjectName(QStringLiteral("QueryAnteprima"));
 
     auto *v = new QVBoxLayout(this);
@@ -194,7 +195,7 @@ void TFtCicloForm::Interroga()
     if (!VerificaDate({EditDataInizio, EditDataFine}, this))
         return;
     QueryAnteprima->Close();
-    TabX()->IBTransaction1()->Assicura();
+    transazioneAnteprima_->Assicura();
     PreparaAnteprimaCiclo(*QueryAnteprima, LetteraStanza, EditDataInizio->date(), EditDataFine->date(), CodiceCliente);
     QueryAnteprima->Open();
     SourceAnteprima->Ricarica();
@@ -329,7 +330,6 @@ void TFtCicloForm::GeneraFattura()
         }
     }
     // the preview as committed now, a row changed elsewhere as it stands
-    RiavviaTransazione(tx->IBTransaction1());
     Interroga();
     if (completa)
         MessageDlg(QStringLiteral("Elaborazione completata"), TipoMsg::Information, mbOK, this);

@@ -19,6 +19,7 @@ class QTimer;
 namespace curavel {
 
 class IBQuery;
+class IBTransaction;
 class TModelloQuery;
 class TSelettoreData;
 
@@ -65,6 +66,8 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // read committed: each query of the preview shows what is committed then
+    IBTransaction *transazioneAnteprima_;
     IBQuery *QueryAnteprima;
     Selezionato chiaveRiga(int riga) const;
     void proponiDate();

@@ -182,7 +182,7 @@ enum class EsitoScheda { Nuova, Esistente, Interrotta };
 // The day's sheet: the one already there, else a new one. When another workstation
 // wrote the same new sheet at the same moment, that one once it is committed
 // (Esistente); otherwise Interrotta, its reason in motivo, with what has been done so far kept.
-EsitoScheda schedaDelGiorno(const std::map<QDate, qint64> &schede, IstruzioniSchede &s, IBTransaction &verifica,
+EsitoScheda schedaDelGiorno(const std::map<QDate, qint64> &schede, IstruzioniSchede &s, TransazionePropria &verifica,
                             const QDate &giorno, const QString &codiceProfessionista, int tempo, qint64 &idScheda,
                             Esito &motivo)
 {
@@ -309,9 +309,10 @@ Esito TDataModuleAgenda::InserisciRecordAgeRig(const QString &idScheda, const QS
             data = q.FieldByName(QStringLiteral("DATA")).AsDate();
     }
     Esito motivo(false);
+    GuardiaScrittura g(tx->IBTransaction1());
     if (righe.Inserisci(*id, *t, ora, int(*stanza), data, colore, false, motivo) != RigheAgenda::Inserita)
         return motivo;
-    tx->IBTransaction1()->CommitRetaining();
+    g.Conferma();
     return Esito();
 }
 
@@ -333,7 +334,7 @@ Esito TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codi
     // so that they see what other users committed after the window's default transaction
     // began: templates changed in the weekly-template window, other workstations' sheets;
     // the writes run on the default transaction
-    IBTransaction verifica(nullptr, db);
+    TransazionePropria verifica(nullptr, db);
     verifica.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     verifica.StartTransaction();
     principale->Assicura();
@@ -367,13 +368,18 @@ Esito TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codi
     // Sheets and rows are committed in short batches rather than one by one: a commit is
     // a disk flush, and a year of sheets would spend most of its time there. Every way
     // out of the loop commits what was written, so a failure part-way keeps it.
+    // Each batch is a write guard of its own, committed retaining.
     QElapsedTimer dallUltimoCommit;
     dallUltimoCommit.start();
+    std::optional<GuardiaScrittura> lotto(std::in_place, principale);
     auto conferma = [&](bool subito) {
         if (!subito && dallUltimoCommit.elapsed() < 250)
             return;
-        if (daConfermare && principale->InTransaction())
-            principale->CommitRetaining();
+        if (subito || daConfermare) {
+            lotto->Conferma();
+            if (!subito)
+                lotto.emplace(principale);
+        }
         daConfermare = false;
         dallUltimoCommit.restart();
     };
@@ -496,7 +502,7 @@ bool TDataModuleAgenda::RinumeraAppuntamenti(const QString &idScheda, QString &m
 
     // the updates see every committed row, also those newer than the default transaction's
     // snapshot, and never wait for a row another user holds
-    IBTransaction scrittura(nullptr, db);
+    TransazionePropria scrittura(nullptr, db);
     scrittura.Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion, OpzioneTransazione::NoWait};
     GuardiaScrittura guardia(&scrittura, GuardiaScrittura::Fine::Chiudendo);
     IBQuery aggiorna(nullptr, db, &scrittura);

@@ -360,12 +360,13 @@ void TInsRapForm::creaRigaPulsanti(QVBoxLayout *v)
 void TInsRapForm::creaDati()
 {
     TTabXForm *tx = TabX();
-    Transazione2 = new IBTransaction(nullptr, tx->IBDatabase1());
+    Transazione2 = new TransazionePropria(nullptr, tx->IBDatabase1());
     Transazione2->setObjectName("Transazione2");
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     QueryPrestazioni = nuovaQuery("QueryPrestazioni", tx->IBDatabase1(), tx->IBTransaction1());
     QueryClientiCli = nuovaQuery("QueryClientiCli", tx->IBDatabase1(), tx->IBTransaction1());
-    QueryClientiCli2_2 = nuovaQuery("QueryClientiCli2_2", tx->IBDatabase2(), tx->IBTransaction2());
+    listaClientiAlt_ = TransazioneLista(this, tx->IBDatabase2());
+    QueryClientiCli2_2 = nuovaQuery("QueryClientiCli2_2", tx->IBDatabase2(), listaClientiAlt_);
     ModelloPrestazioni->SetQuery(QueryPrestazioni);
     ModelloClientiCli->SetQuery(QueryClientiCli);
     ModelloClientiCli2_1->SetQuery(QueryClientiCli);
@@ -653,8 +654,7 @@ void TInsRapForm::apriClientiAlt()
     if (!alternativo_ || !db->Connected())
         return;
     chiudi(q, GridClientiCli2_2, DM()->Situazioni().GridInsRapClienti2);
-    IBTransaction *tr = q->Transaction();
-    RiavviaTransazione(tr);
+    RiavviaTransazione(listaClientiAlt_);
     RicercaClientiRapida r;
     r.perNome = campoFocus_ == EditCognomeNome;
     r.corrente = false;

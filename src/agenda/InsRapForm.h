@@ -23,6 +23,7 @@ namespace curavel {
 
 class IBQuery;
 class IBTransaction;
+class TransazionePropria;
 class TDataModuleCuravelF;
 class TModelloQuery;
 class TTabXForm;
@@ -109,7 +110,9 @@ protected:
 private:
     // the lists' queries and the fresh re-reads' transaction
     IBQuery *QueryPrestazioni, *QueryClientiCli, *QueryClientiCli2_2;
-    IBTransaction *Transazione2;
+    TransazionePropria *Transazione2;
+    // the other company's clients' list, read committed, restarted by its search
+    TransazionePropria *listaClientiAlt_ = nullptr;
     TDataModuleCuravelF *DM() const { return *RifDataModule; }
     TTabXForm *TabX() const { return *RifTabX; }
     void costruisci();

@@ -85,7 +85,8 @@ TIntInfForm::TIntInfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
 {
     setObjectName(QStringLiteral("IntInfForm"));
     resize(900, 520);
-    QueryAnteprima = new IBQuery(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
+    transazioneAnteprima_ = TransazioneLista(this, TabX()->IBDatabase1());
+    QueryAnteprima = new IBQuery(nullptr, TabX()->IBDatabase1(), transazioneAnteprima_);
     QueryAnteprima->setObjectName(QStringLiteral("QueryAnteprima"));
 
     auto *v = new QVBoxLayout(this);
@@ -170,10 +171,9 @@ bool TIntInfForm::Interroga(InterrogazioneInfortunistica tipo)
 {
     Tipo = static_cast<int>(tipo);
     auto info = avanzamento(this, QStringLiteral("Interrogazione in corso"));
-    IBTransaction *tr = TabX()->IBTransaction1();
     try {
         QueryAnteprima->Close();
-        RiavviaTransazione(tr);
+        transazioneAnteprima_->Assicura();
         PreparaInterrogazioneInfortunistica(*QueryAnteprima, tipo, ComboAgenzia->currentText());
         QueryAnteprima->Open();
     } catch (const IBError &e) {

@@ -16,6 +16,7 @@ class QTableView;
 namespace curavel {
 
 class IBQuery;
+class IBTransaction;
 class TModelloQuery;
 
 class TIntInfForm : public TFormCuravel {
@@ -47,6 +48,8 @@ protected:
 
 private:
     IBQuery *QueryAnteprima;
+    // read committed: each query shows what is committed then
+    IBTransaction *transazioneAnteprima_;
 };
 
 // The starter of ShowIntInfFormX.

@@ -37,9 +37,9 @@ QVariant oraSlot(const QString &ora)
 // One column of a slot written and committed by the agenda's facet, which lets
 // go of the slot's row lock the command holds right before writing.
 bool scriviSlot(TDataModuleCuravelF *dm, const QString &colonna, const QVariant &valore, const QString &idScheda,
-                const QString &ora, const QString &stanza, const QString &errore, bool annulla = true)
+                const QString &ora, const QString &stanza, const QString &errore)
 {
-    return MostraEsito(Agenda(dm).Segna({idScheda, ora, stanza}, colonna, valore, errore, annulla));
+    return MostraEsito(Agenda(dm).Segna({idScheda, ora, stanza}, colonna, valore, errore));
 }
 
 // A note that would not fit its column is refused before anything is written.
@@ -116,7 +116,7 @@ bool AssegnaValorePC(TDataModuleCuravelF *dm, const QString &idScheda, const QSt
         c = c.toUpper();
     const QString valore = ApostrofoInAcuto(QString(c));
     return scriviSlot(dm, QStringLiteral("TIPOPRESTAZIONE"), valore, idScheda, ora, stanza,
-                      QStringLiteral("Errore interno durante l'assegnazione del valore PC"), false);
+                      QStringLiteral("Errore interno durante l'assegnazione del valore PC"));
 }
 
 bool SettaStatusAppuntamento(TDataModuleCuravelF *dm, const QString &idScheda, const QString &ora,

@@ -208,8 +208,9 @@ void AssicuraPrestazioniStatus(IBDatabase *db, IBTransaction *tr)
         q.Close();
         if (trovata)
             continue;
+        GuardiaScrittura g(tr);
         AggiungiPrestazioneStandard(tr, QString::fromLatin1(codice));
-        tr->CommitRetaining();
+        g.Conferma();
     }
 }
 

@@ -266,8 +266,9 @@ bool TAgendaForm::EliminaRiga()
     IBQuery *q = QueryAux1;
     try {
         q->Close();
+        GuardiaScrittura g(q->Transaction());
         EliminaRigaAgenda(q->Database(), q->Transaction(), chiaveLegata(k));
-        q->Transaction()->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
@@ -330,7 +331,7 @@ bool AggiornaOrario(TDataModuleCuravelF *dm, const QString &idScheda, const QStr
     }
     lock.Rilascia();
     return MostraEsito(Agenda(dm).ScriviAppuntamento(rigaDi(vecchia), {{QStringLiteral("ORA"), alMinuto(*nuova), {}}},
-                                                     ErroreModificaOrario, false));
+                                                     ErroreModificaOrario));
 }
 
 bool AssegnaOrario(QWidget *owner, TDataModuleCuravelF *dm, const QString &idScheda, const QString &stanza,
@@ -361,7 +362,7 @@ bool AssegnaOrario(QWidget *owner, TDataModuleCuravelF *dm, const QString &idSch
     }
     lock.Rilascia();
     if (!MostraEsito(Agenda(dm).ScriviAppuntamento(rigaDi(vecchia), {{QStringLiteral("ORA"), arrivo.ora, {}}},
-                                                   ErroreModificaOrario, false)))
+                                                   ErroreModificaOrario)))
         return false;
     ora = testo;
     return true;

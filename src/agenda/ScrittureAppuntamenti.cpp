@@ -43,16 +43,6 @@ void legaValori(IBQuery &q, const ValoriAppuntamento &valori)
             q.SetParam(QStringLiteral("V_") + v.colonna, v.valore);
 }
 
-void annullaRitenendo(IBTransaction *tr)
-{
-    try {
-        if (tr->InTransaction())
-            tr->RollbackRetaining();
-    } catch (const IBError &) {
-        // a rollback that fails: the engine drops the transaction's work
-    }
-}
-
 } // namespace
 
 void TDataModuleAgenda::AggiornaAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori)
@@ -99,26 +89,24 @@ qint64 AggiornaAppuntamentoInTransazione(IBTransaction *tr, const ChiaveAppuntam
 }
 
 Esito TDataModuleAgenda::ScriviAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori,
-                                            const QString &errore, bool annulla)
+                                            const QString &errore)
 {
-    return ScriviAppuntamenti({r}, valori, errore, annulla);
+    return ScriviAppuntamenti({r}, valori, errore);
 }
 
 Esito TDataModuleAgenda::ScriviAppuntamenti(const std::vector<RigaAgenda> &righe, const ValoriAppuntamento &valori,
-                                            const QString &errore, bool annulla)
+                                            const QString &errore)
 {
     if (righe.empty())
         return {};
     // the caller's lock on the first row would collide with this very update
     dm_->RilasciaLock(Blocco::AgeRig);
-    IBTransaction *tr = TabX()->IBTransaction1();
     try {
+        GuardiaScrittura g(TabX()->IBTransaction1());
         AggiornaAppuntamenti(righe, valori);
-        tr->CommitRetaining();
+        g.Conferma();
         return {};
     } catch (const IBError &e) {
-        if (annulla)
-            annullaRitenendo(tr);
         if (errore.isEmpty())
             return Esito(false);
         return e.ConflittoLock() ? Esito::Avviso(RigaContesa) : Esito::Errore(errore);
@@ -189,9 +177,9 @@ Esito TDataModuleAgenda::ScriviNota(const RigaAgenda &r, const QString &colonna,
 }
 
 Esito TDataModuleAgenda::Segna(const RigaAgenda &r, const QString &colonna, const QVariant &valore,
-                               const QString &errore, bool annulla)
+                               const QString &errore)
 {
-    return ScriviAppuntamento(r, {{colonna, valore, {}}}, errore, annulla);
+    return ScriviAppuntamento(r, {{colonna, valore, {}}}, errore);
 }
 
 Esito TDataModuleAgenda::SegnaFatturato(const RigaAgenda &r, const QString &nota)

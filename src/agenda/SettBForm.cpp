@@ -137,7 +137,7 @@ void TSettBForm::creaQuery()
 {
     IBDatabase *db = TabX()->IBDatabase1();
     IBTransaction *t1 = TabX()->IBTransaction1();
-    Transazione2 = new IBTransaction(this, db);
+    Transazione2 = new TransazionePropria(this, db);
     Transazione2->setObjectName(QStringLiteral("Transazione2"));
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     auto query = [&](const char *nome, IBTransaction *t) {
@@ -470,9 +470,10 @@ bool TSettBForm::aggiornaSlot(const QString &giorno, const Slot &s, ColonnaSlotS
 {
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
+        GuardiaScrittura g(tr);
         AggiornaSlotSettimana(TabX()->IBDatabase1(), tr, {ProfessionistaCorrente(), giorno, s.ora, s.stanza}, colonna,
                               valore);
-        tr->CommitRetaining();
+        g.Conferma();
         return true;
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
@@ -486,9 +487,10 @@ bool TSettBForm::inserisci(const QTime &ora, int stanza, const QString &colore)
 {
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
+        GuardiaScrittura g(tr);
         InserisciSlotSettimana(TabX()->IBDatabase1(), tr, {ProfessionistaCorrente(), GiornoCorrente(), ora, stanza},
                                colore);
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
@@ -858,9 +860,10 @@ bool TSettBForm::spostaOra(int minuti)
     }
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
+        GuardiaScrittura g(tr);
         SpostaSlotSettimana(TabX()->IBDatabase1(), tr, {ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza},
                             ora);
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it

@@ -23,6 +23,7 @@ namespace curavel {
 
 class IBQuery;
 class IBTransaction;
+class TransazionePropria;
 class TGruppoScelta;
 enum class ColonnaSlotSettimana;
 
@@ -85,7 +86,7 @@ protected:
 private:
     // the lists' queries and their transaction
     IBQuery *QueryProfApp, *QueryGiorno;
-    IBTransaction *Transazione2;
+    TransazionePropria *Transazione2;
     struct Slot {
         QTime ora;
         int stanza = 0;

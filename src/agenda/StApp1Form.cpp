@@ -59,7 +59,7 @@ TStApp1Form::TStApp1Form(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
 {
     setObjectName(QStringLiteral("StApp1Form"));
 
-    Transazione2 = new IBTransaction(this, TabX()->IBDatabase1());
+    Transazione2 = new TransazionePropria(this, TabX()->IBDatabase1());
     Transazione2->setObjectName(QStringLiteral("Transazione2"));
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
 
@@ -383,7 +383,7 @@ bool TStApp1Form::chiamaLibreria(int genere, ChiaveContesto progetto, const QStr
 
 // ---------------------------------------------------------------- tables
 
-static bool creaTabelle(TStApp1Form *f, IBTransaction *tr, ModoStampaAppuntamenti modo)
+static bool creaTabelle(TStApp1Form *f, TransazionePropria *tr, ModoStampaAppuntamenti modo)
 {
     TTabXForm *t = f->TabX();
     const QString base =

@@ -21,6 +21,7 @@ class QTimer;
 namespace curavel {
 
 class IBTransaction;
+class TransazionePropria;
 class TAgendaForm;
 class TGruppoScelta;
 class TSelettoreData;
@@ -69,7 +70,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    IBTransaction *Transazione2; // the print's own, restarted for each read and table
+    TransazionePropria *Transazione2; // the print's own, restarted for each read and table
     void riavvia();
     bool chiamaLibreria(int genere, ChiaveContesto progetto, const QString &titolo);
     void stampa(int modo, int genere);

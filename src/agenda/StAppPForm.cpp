@@ -839,12 +839,11 @@ void TStAppPForm::ButtonEliminaAppClick()
 
     // the clearing sees what the others committed, begun before the rows are
     // checked: a row another workstation changes after the check makes its
-    // write fail rather than clear the change
-    IBTransaction *tr = tx->IBTransaction1();
+    // write fail rather than clear the change; the preview shares it
     GridClienti->Chiudi();
     QueryAnteprima->Close();
     SourceAnteprima->Ricarica();
-    RiavviaTransazione(tr);
+    RiavviaTransazioneDelContesto(tx->IBTransaction1());
     TDataModuleCuravelF *dm = DataModule();
     // every row must be free, and as the preview showed it, before any is
     // touched: one held by another operator, or booked, changed, freed or

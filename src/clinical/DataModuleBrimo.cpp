@@ -43,8 +43,8 @@ TDataModuleBrimo::TDataModuleBrimo(QObject *owner, TTabXForm **rifTabX) : QObjec
     }
     if (!t->IBDatabase1()->Connected())
         return;
-    for (IBTransaction **tr : {&Transaction_LockEseguito, &Transaction_LockBPrestaz, &Transaction_LockRate}) {
-        *tr = new IBTransaction(this, t->IBDatabase1());
+    for (TransazionePropria **tr : {&Transaction_LockEseguito, &Transaction_LockBPrestaz, &Transaction_LockRate}) {
+        *tr = new TransazionePropria(this, t->IBDatabase1());
         (*tr)->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         try {
             (*tr)->StartTransaction();
@@ -60,7 +60,7 @@ TDataModuleBrimo::TDataModuleBrimo(QObject *owner, TTabXForm **rifTabX) : QObjec
 TDataModuleBrimo::~TDataModuleBrimo()
 {
     // ending the lock transactions releases what is still held
-    for (IBTransaction *tr : {Transaction_LockEseguito, Transaction_LockBPrestaz, Transaction_LockRate})
+    for (TransazionePropria *tr : {Transaction_LockEseguito, Transaction_LockBPrestaz, Transaction_LockRate})
         if (tr && tr->InTransaction()) {
             try {
                 tr->Rollback();
@@ -70,7 +70,7 @@ TDataModuleBrimo::~TDataModuleBrimo()
         }
 }
 
-bool TDataModuleBrimo::blocca(IBTransaction *tr, const char *tabella, const QString &id, bool bloccare)
+bool TDataModuleBrimo::blocca(TransazionePropria *tr, const char *tabella, const QString &id, bool bloccare)
 {
     if (!tr)
         return !bloccare;

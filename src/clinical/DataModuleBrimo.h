@@ -14,6 +14,7 @@
 namespace curavel {
 
 class IBTransaction;
+class TransazionePropria;
 class TTabXForm;
 
 class TDataModuleBrimo : public QObject {
@@ -57,10 +58,10 @@ public:
 
 private:
     // the three no-wait lock transactions; null while the main archive is missing
-    IBTransaction *Transaction_LockEseguito = nullptr, *Transaction_LockBPrestaz = nullptr,
-                  *Transaction_LockRate = nullptr;
+    TransazionePropria *Transaction_LockEseguito = nullptr, *Transaction_LockBPrestaz = nullptr,
+                       *Transaction_LockRate = nullptr;
     Esito apertura_;
-    bool blocca(IBTransaction *tr, const char *tabella, const QString &id, bool bloccare);
+    bool blocca(TransazionePropria *tr, const char *tabella, const QString &id, bool bloccare);
 };
 
 } // namespace curavel

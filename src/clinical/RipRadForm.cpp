@@ -245,7 +245,7 @@ void TRipRadForm::ButtonOkClick()
     r.proiezioni = controlli[1].valore;
     r.tempoScopia = controlli[2].valore;
     r.dap = controlli[3].valore;
-    IBTransaction tr(nullptr, TabX()->IBDatabase1());
+    TransazionePropria tr(nullptr, TabX()->IBDatabase1());
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     try {
         RegistraRadiografia(&tr, r);

@@ -71,7 +71,7 @@ void AccettaPreventivoBrimo(TFattureForm *form)
     // the acceptance's own transaction: its snapshot, fresh, lets the checks
     // see what others committed, and its end is the guard's alone, never
     // the window's transactions'
-    IBTransaction transazione(nullptr, form->TabX()->IBDatabase1());
+    TransazionePropria transazione(nullptr, form->TabX()->IBDatabase1());
     // a quotation another holds is refused at once, as by the window's own
     transazione.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBTransaction *tr = &transazione;

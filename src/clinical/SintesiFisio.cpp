@@ -80,7 +80,7 @@ bool SintesiFisioTerapia(TTerapieForm *form)
     const RigaTerapia r = *riga;
     const QString id = form->IDTerapia();
     TTabXForm *t = form->TabX();
-    IBTransaction tr(nullptr, t->IBDatabase1());
+    TransazionePropria tr(nullptr, t->IBDatabase1());
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     tr.StartTransaction();
     if (ContaRigheFisioDelGiorno(&tr, id.toLongLong(), r.Professionista, r.Data) < 2) {
@@ -117,7 +117,7 @@ bool SintesiFisioTerapieRange(TTerapieForm *form)
     const RigaTerapia modello = *riga;
     const QString id = form->IDTerapia();
     TTabXForm *t = form->TabX();
-    IBTransaction tr(nullptr, t->IBDatabase1());
+    TransazionePropria tr(nullptr, t->IBDatabase1());
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     tr.StartTransaction();
     if (ContaRigheFisioDelGiorno(&tr, id.toLongLong(), modello.Professionista, modello.Data) > 1) {

@@ -303,7 +303,7 @@ void TStEtRXForm::ButtonInviaFujiClick()
     IBDatabase *fuji = t->IBDatabase4();
     IBDatabase *db = t->IBDatabase1();
     int inseriti = 0, presenti = 0, falliti = 0;
-    IBTransaction tr(nullptr, fuji);
+    TransazionePropria tr(nullptr, fuji);
     try {
         tr.StartTransaction();
     } catch (const IBError &e) {

@@ -109,14 +109,14 @@ bool TStTerapieForm::layoutB() const
 // The tables' transactions are of their own, ended with the call: nothing stays open between the runs.
 bool TStTerapieForm::EliminaTabelle()
 {
-    IBTransaction tr(nullptr, TabX()->IBDatabase1());
+    TransazionePropria tr(nullptr, TabX()->IBDatabase1());
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     return EliminaTabelleStampa(TabX(), &tr, tabellaTestate_, tabellaRighe_);
 }
 
 bool TStTerapieForm::CreaTabelle()
 {
-    IBTransaction tr(nullptr, TabX()->IBDatabase1());
+    TransazionePropria tr(nullptr, TabX()->IBDatabase1());
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     auto crea = [&](void (*creaTabella)(IBTransaction *, const QString &), const QString &tabella,
                     const QString &errore) {
@@ -147,7 +147,7 @@ bool TStTerapieForm::CreaTabelle()
 // failure told once.
 bool TStTerapieForm::riversa(const std::function<void(IBTransaction *)> &corpo)
 {
-    IBTransaction tr(nullptr, TabX()->IBDatabase1());
+    TransazionePropria tr(nullptr, TabX()->IBDatabase1());
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     try {
         GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
@@ -202,7 +202,7 @@ bool TStTerapieForm::PopolaTabelleB()
 
 bool TStTerapieForm::PopolaTabelleC()
 {
-    IBTransaction tr(nullptr, TabX()->IBDatabase1());
+    TransazionePropria tr(nullptr, TabX()->IBDatabase1());
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     try {
@@ -231,7 +231,7 @@ bool TStTerapieForm::PopolaTabelleC()
 
 bool TStTerapieForm::SvuotaTabelle()
 {
-    IBTransaction tr(nullptr, TabX()->IBDatabase1());
+    TransazionePropria tr(nullptr, TabX()->IBDatabase1());
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     return SvuotaTabelleStampa(TabX(), &tr, tabellaTestate_, tabellaRighe_);
 }

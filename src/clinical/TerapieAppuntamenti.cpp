@@ -40,7 +40,7 @@ void EseguiConAttesa(IBDatabase *db, const std::function<void(IBTransaction &)> 
     QElapsedTimer attesa;
     attesa.start();
     for (;;) {
-        IBTransaction tr(nullptr, db);
+        TransazionePropria tr(nullptr, db);
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         tr.StartTransaction();
         try {

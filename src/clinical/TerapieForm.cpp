@@ -892,7 +892,7 @@ void TTerapieForm::calcolaTotali()
     if (id.isEmpty())
         return;
     // a snapshot of its own: the lines are saved in transactions of their own
-    IBTransaction tr(nullptr, TabX()->IBDatabase1());
+    TransazionePropria tr(nullptr, TabX()->IBDatabase1());
     tr.StartTransaction();
     EditTotalePiano->setText(TotalePiano(&tr, id.toLongLong()).FormattaMigliaia(2));
     if (!Impostazione::Attiva(TabX(), Chiave::CollegamentoFtTerapie))
@@ -1257,7 +1257,7 @@ bool TTerapieForm::MemorizzaLista(const QString &id)
     // a snapshot of its own: the window's may predate lines that another
     // workstation saved, or that the agenda commands wrote, since it began
     IBDatabase *db = TabX()->IBDatabase1();
-    IBTransaction transazione(nullptr, db);
+    TransazionePropria transazione(nullptr, db);
     transazione.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBTransaction *tr = &transazione;
     const int riga = corrente_;

@@ -180,13 +180,13 @@ TDataModuleDocumenti::TDataModuleDocumenti(TDataModuleCuravelF *dm) : dm_(dm)
 {
     // read-only and read-committed: kept open, it sees each commit as it comes
     // and holds back no garbage collection
-    lettura_ = std::make_unique<IBTransaction>(nullptr, dm->TabX()->IBDatabase1());
+    lettura_ = std::make_unique<TransazionePropria>(nullptr, dm->TabX()->IBDatabase1());
     lettura_->Params = {OpzioneTransazione::Read, OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
                         OpzioneTransazione::NoWait};
     // waits for a series another workstation holds (each wait as long as the
     // numbering's time left); the engine's wait is what finds a dead holder
     // and frees its lock, after its DeadlockTimeout
-    serie_ = std::make_unique<IBTransaction>(nullptr, dm->TabX()->IBDatabase1());
+    serie_ = std::make_unique<TransazionePropria>(nullptr, dm->TabX()->IBDatabase1());
     serie_->Params = {OpzioneTransazione::Write, OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
                       OpzioneTransazione::Wait};
 }

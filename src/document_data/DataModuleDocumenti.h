@@ -291,9 +291,9 @@ private:
 
     TDataModuleCuravelF *dm_;
     // the private transaction of the reads that must see other workstations' latest numbers
-    std::unique_ptr<IBTransaction> lettura_;
+    std::unique_ptr<TransazionePropria> lettura_;
     // the private transaction that holds a series while its document is numbered
-    std::unique_ptr<IBTransaction> serie_;
+    std::unique_ptr<TransazionePropria> serie_;
     bool serieCreata_ = false;
     // the document between ApriDocumento and its end
     struct Aperto {

@@ -658,7 +658,7 @@ EsitoDocumento TDataModuleDocumenti::AnnullaNuovo(int tipo, const QString &id)
     if (primoValore(lettura_.get(), piu, QStringLiteral("NFATTURA")).value_or(QString()) != numero)
         return EsitoDocumento::Avviso(resta + QStringLiteral("altri documenti sono stati numerati dopo di esso, e la "
                                                              "numerazione non può avere numeri mancanti"));
-    IBTransaction tr(nullptr, tx->IBDatabase1());
+    TransazionePropria tr(nullptr, tx->IBDatabase1());
     tr.Params = tx->IBTransaction1()->Params;
     try {
         GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);

@@ -102,8 +102,9 @@ EsitoDocumento TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &
         return Documenti(DataModule()).CalcolaImportiTotali(tipo, id, tr);
     }
     try {
+        GuardiaScrittura g(tr);
         ScriviBolloDocumento(tr, *d, *chiave, nuovo);
-        tr->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &) {
         return EsitoDocumento::Avviso(ErroreBollo);
     }

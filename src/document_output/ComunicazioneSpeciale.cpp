@@ -31,7 +31,7 @@ bool TDataModuleTesti::ValutaGenTestoComSpe(int tipo, const QString &id, IBTrans
     // what others committed, no waiting on their locks; in a save, what it wrote
     ChiudiLettura();
     if (!salvataggio)
-        Lettura()->StartTransaction();
+        lettura_->StartTransaction();
     struct Fine {
         TDataModuleTesti *t;
         ~Fine() { t->ChiudiLettura(); }
@@ -95,7 +95,7 @@ bool TDataModuleTesti::ValutaGenTestoComSpe(int tipo, const QString &id, IBTrans
         return true;
     ChiudiLettura();
     if (!salvataggio)
-        Lettura()->StartTransaction();
+        lettura_->StartTransaction();
     q.SQL = {QStringLiteral("SELECT FIRST 1 NRIGA"), QStringLiteral("FROM %1").arg(d->Righe()),
              QStringLiteral("WHERE (IDFATTURA=:ID) AND (DESCRIZIONE=:DESCRIZIONE)")};
     q.SetParam(QStringLiteral("ID"), *chiave);

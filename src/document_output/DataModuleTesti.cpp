@@ -79,7 +79,7 @@ QStringList avvolgi(const QString &l)
 
 TDataModuleTesti::TDataModuleTesti(TDataModuleCuravelF *dm) : dm_(dm)
 {
-    lettura_ = std::make_unique<IBTransaction>(nullptr, dm->TabX()->IBDatabase1());
+    lettura_ = std::make_unique<TransazionePropria>(nullptr, dm->TabX()->IBDatabase1());
     lettura_->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
 }
 

@@ -285,7 +285,7 @@ public:
 
 private:
     TDataModuleCuravelF *dm_;
-    std::unique_ptr<IBTransaction> lettura_;
+    std::unique_ptr<TransazionePropria> lettura_;
 };
 
 // The automatic text rows and stamp duty of a data module.

@@ -118,7 +118,7 @@ Esito TDataModuleFatturaElettronica::GeneraFTElettronica(int tipo, const QString
     {
         // the first number stored stays: an output of the same document from
         // another workstation in between keeps its own, and this one uses it
-        IBTransaction tr(nullptr, t->IBDatabase1());
+        TransazionePropria tr(nullptr, t->IBDatabase1());
         GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
         (void)ScriviProgressivoFTE(&tr, *d, *id, nuovo);
         g.Conferma();

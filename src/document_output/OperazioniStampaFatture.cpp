@@ -55,7 +55,7 @@ QStringList TabelleStampaAbbandonate(IBDatabase *db, const QString &prefisso, co
 
 void SegnaDocumentoStampato(IBDatabase *db, const DescrittoreDocumento &d, qint64 id)
 {
-    IBTransaction tr(nullptr, db);
+    TransazionePropria tr(nullptr, db);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     SegnaStampato(&tr, d, id);
@@ -75,7 +75,7 @@ DataENumero DataENumeroDocumento(IBDatabase *db, IBTransaction *tr, const Descri
 
 void RegistraCopiaPDF(IBDatabase *db, const CopiaPDF &c, int operatore, const std::function<qint64()> &nuovoId)
 {
-    IBTransaction tr(nullptr, db);
+    TransazionePropria tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     q.SQL = {QStringLiteral("SELECT ID FROM DOCESTERNI"),
@@ -624,7 +624,7 @@ std::optional<Segnalazione> CreaTabelleStampaFatture(IBDatabase *db, IBTransacti
 void MarcaTabelleStampa(IBDatabase *db, const TabelleStampa &tabelle, const QString &marca)
 {
     // The number is the engine's own, written by itself into the comment.
-    IBTransaction tr(nullptr, db);
+    TransazionePropria tr(nullptr, db);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBQuery q(nullptr, db, &tr);
     q.ParamCheck = false;

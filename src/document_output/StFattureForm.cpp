@@ -165,7 +165,7 @@ void TStFattureForm::eliminaTabelleAbbandonate()
         return;
     }
     for (const QString &tabella : std::as_const(abbandonate)) {
-        IBTransaction tr(nullptr, db);
+        TransazionePropria tr(nullptr, db);
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         IBQuery q(nullptr, db, &tr);
         try {

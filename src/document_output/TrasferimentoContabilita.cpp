@@ -391,7 +391,7 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
     const QString descrizioneEsente = DescrizioneCodiceIVA(esente);
 
     // 4: the header, in a snapshot that serves every read of the main archive
-    IBTransaction lettura(nullptr, t->IBDatabase1());
+    TransazionePropria lettura(nullptr, t->IBDatabase1());
     lettura.Params = OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     lettura.StartTransaction();
     IBQuery q(nullptr, t->IBDatabase1(), &lettura);
@@ -428,7 +428,7 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
     const QString erroreFattura =
         "Errore interno durante il riversamento in Quarlo della fattura ID \"" + idDocumento + "\":\r";
     for (int tentativo = 1;; ++tentativo) {
-        IBTransaction scrittura(nullptr, t->IBDatabase5());
+        TransazionePropria scrittura(nullptr, t->IBDatabase5());
         GuardiaScrittura guardia(&scrittura, GuardiaScrittura::Fine::Chiudendo);
         const DocumentoContabile doc = cercaDocumento(t, scrittura, linea, h);
         if (doc.intoccabile) {

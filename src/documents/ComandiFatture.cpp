@@ -217,7 +217,7 @@ void TFattureForm::Aggiorna()
 {
     const QString id = IdCorrente();
     GridFatture->Chiudi();
-    IBTransaction *tr = QueryFatture->Transaction();
+    TransazionePropria *tr = listaFatture_;
     // ended and started again, to see what other users committed, only when
     // nothing of it is pending: an edit of this window, a write under way
     if (!protocollo_.InCorso() && !tr->InScrittura()) {

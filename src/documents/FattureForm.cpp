@@ -67,7 +67,8 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     setObjectName(QStringLiteral("FattureForm"));
     TTabXForm *t = TabX();
     // reads of the list's own: its "Aggiorna" ends no list of a caller (the agenda)
-    QueryFatture = new IBQuery(this, t->IBDatabase1(), TransazioneLista(this, t->IBDatabase1()));
+    listaFatture_ = TransazioneLista(this, t->IBDatabase1());
+    QueryFatture = new IBQuery(this, t->IBDatabase1(), listaFatture_);
     QueryFatture->setObjectName(QStringLiteral("QueryFatture"));
     QueryAux1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     ConfigurazioneEditazione protocollo;
@@ -82,7 +83,7 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     protocollo.CancellaChiave = [this](const QString &id) { return annullaNuovo(id); };
     protocollo.ContestoDelChiamante = [this] { return AperturaAutonoma ? nullptr : TabX(); };
     protocollo_.Configura(std::move(protocollo));
-    Transazione2 = new IBTransaction(this, t->IBDatabase1());
+    Transazione2 = new TransazionePropria(this, t->IBDatabase1());
     QueryAux2 = new IBQuery(this, t->IBDatabase1(), Transazione2);
     TableTesto = new TTableTesto(this);
     TableTesto->setObjectName(QStringLiteral("TableTesto"));

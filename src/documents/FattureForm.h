@@ -27,6 +27,7 @@ namespace curavel {
 
 class IBQuery;
 class IBTransaction;
+class TransazionePropria;
 class TFrameFattureEdit1;
 class TFrameFattureEdit2;
 class TFrameFattureRicerche;
@@ -182,7 +183,8 @@ private:
     QLineEdit *EditSelezione;
     QPushButton *ButtonAnnullaSelez;
     IBQuery *QueryFatture, *QueryAux1, *QueryAux2;
-    IBTransaction *Transazione2;
+    TransazionePropria *listaFatture_; // the list's, read committed
+    TransazionePropria *Transazione2;
     TTableTesto *TableTesto;
     QMenu *PopupMenuFattureEdit1, *PopupMenuFattureTestoEdit;
     QAction *FlagContabilizzato1, *FlagSegnalazione1, *FlagBolloVirtuale1, *FlagMedicinaLavoro1, *CambiaConsenso7301,

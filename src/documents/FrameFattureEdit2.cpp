@@ -455,7 +455,7 @@ void TFrameFattureEdit2::creaQuery()
 {
     QueryDecod = new IBQuery(this);
     QueryDecod->setObjectName(QStringLiteral("QueryDecod"));
-    Transazione2 = new IBTransaction(this);
+    Transazione2 = new TransazionePropria(this);
     Transazione2->setObjectName(QStringLiteral("Transazione2"));
     TimerCliente = TimerDigitazione(this, QStringLiteral("TimerCliente"));
     TimerProfessionista = TimerDigitazione(this, QStringLiteral("TimerProfessionista"));

@@ -37,6 +37,7 @@ namespace curavel {
 
 class IBQuery;
 class IBTransaction;
+class TransazionePropria;
 class TDataModuleCuravelF;
 class TTabXForm;
 struct TestataDocumento;
@@ -161,7 +162,7 @@ protected:
 private:
     IBQuery *SourceFatture = nullptr;
     IBQuery *QueryDecod;
-    IBTransaction *Transazione2;
+    TransazionePropria *Transazione2;
     // the frame's regions, built in Tab order
     void creaIntestazione();
     void creaSoggetti();

@@ -207,7 +207,7 @@ TFrameFattureTestoEdit::TFrameFattureTestoEdit(QWidget *parent) : QFrame(parent)
     setTabOrder(EditPrezzoUnitario, EditImporto);
     setTabOrder(EditImporto, EditAliquotaIva);
 
-    Transazione2 = new IBTransaction(this);
+    Transazione2 = new TransazionePropria(this);
     Transazione2->setObjectName(QStringLiteral("Transazione2"));
 }
 

@@ -24,6 +24,7 @@ namespace curavel {
 
 class IBQuery;
 class IBTransaction;
+class TransazionePropria;
 class TDataModuleCuravelF;
 class TTableTesto;
 class TTabXForm;
@@ -101,7 +102,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    IBTransaction *Transazione2; // the frame's own no-wait snapshot of its reads, restarted before each
+    TransazionePropria *Transazione2; // the frame's own no-wait snapshot of its reads, restarted before each
     TTabXForm *tabX() const { return *RifTabX; }
     TDataModuleCuravelF *dataModule() const { return *RifDataModule; }
     QString impostazione(const QString &nome) const;

@@ -59,7 +59,7 @@ TFrameTimbMulEdit2::TFrameTimbMulEdit2(QWidget *parent, TDataModuleCuravelF **ri
     : QFrame(parent), RifDataModule(rifDataModule), RifTabX((*rifDataModule)->RifTabX)
 {
     setObjectName(QStringLiteral("FrameTimbMulEdit2"));
-    Transazione2 = new IBTransaction(this);
+    Transazione2 = new TransazionePropria(this);
     Transazione2->setObjectName(QStringLiteral("Transazione2"));
     QueryDecod = new IBQuery(this);
     QueryDecod->setObjectName(QStringLiteral("QueryDecod"));

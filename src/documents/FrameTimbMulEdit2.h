@@ -23,6 +23,7 @@ namespace curavel {
 
 class IBQuery;
 class IBTransaction;
+class TransazionePropria;
 class TDataModuleCuravelF;
 class TTabXForm;
 
@@ -80,7 +81,7 @@ private:
     IBQuery *SourceTimbMul = nullptr;
     // The frame's own no-wait snapshot of the price-list and catalogue reads,
     // restarted before each of them.
-    IBTransaction *Transazione2;
+    TransazionePropria *Transazione2;
     IBQuery *QueryDecod;
     TTabXForm *tabX() const { return *RifTabX; }
     Importo numero(const QLineEdit *campo) const;

@@ -178,7 +178,8 @@ void TTimbMulForm::Inizializzazione()
     // the list's reads of its own: each opening sees what is committed, on a
     // caller's context too (the document's rows), whose snapshot the
     // context's transaction keeps
-    QueryTimbMul->SetTransaction(TransazioneLista(this, t->IBDatabase1()));
+    listaTimbMul_ = TransazioneLista(this, t->IBDatabase1());
+    QueryTimbMul->SetTransaction(listaTimbMul_);
     ConfigurazioneEditazione protocollo;
     protocollo.Finestra = this;
     protocollo.Tabella = TabellaEditazioneTimbri(t->IBDatabase1(), t->IBTransaction1());
@@ -191,7 +192,7 @@ void TTimbMulForm::Inizializzazione()
     // window on its caller's context keeps its caller's snapshot)
     protocollo.Rileggi = [this](const QString &codice) {
         GridTimbMul->Chiudi();
-        RiavviaTransazione(QueryTimbMul->Transaction());
+        RiavviaTransazione(listaTimbMul_);
         RiavviaScrittureProprie();
         ApriLista();
         return Localizza(codice);

@@ -20,6 +20,7 @@ class QVBoxLayout;
 namespace curavel {
 
 class IBQuery;
+class TransazionePropria;
 class TFrameTimbMulEdit1;
 class TFrameTimbMulEdit2;
 class TFrameTimbMulRicerche;
@@ -95,7 +96,8 @@ protected:
     int SituazioneForm() const override;
 
 private:
-    IBQuery *QueryTimbMul; // the presets' list
+    IBQuery *QueryTimbMul;             // the presets' list
+    TransazionePropria *listaTimbMul_; // its transaction, read committed
     void listaPrimaDiAprire();
     void salvaAspetto();
     void chiudiConEsito(int esito);

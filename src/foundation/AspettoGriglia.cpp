@@ -143,7 +143,7 @@ std::vector<TRigaAspetto> ScriviRigheAspetto(IBDatabase *db, const QString &tabe
     auto *m = qobject_cast<TModelloQuery *>(vista->model());
     if (!m)
         return {};
-    IBTransaction tr(nullptr, db);
+    TransazionePropria tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     q.SQL = QStringList{"DELETE FROM " + tabellaSQL} + RigheChiaveAspetto(situazione, utente, progetto);
@@ -184,7 +184,7 @@ std::vector<TRigaAspetto> ScriviRigheAspetto(IBDatabase *db, const QString &tabe
 
 void CancellaRigheAspetto(IBDatabase *db, const QString &tabellaSQL, int situazione, int utente, int progetto)
 {
-    IBTransaction tr(nullptr, db);
+    TransazionePropria tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     q.SQL = QStringList{"DELETE FROM " + tabellaSQL} + RigheChiaveAspetto(situazione, utente, progetto);

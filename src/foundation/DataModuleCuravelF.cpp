@@ -112,7 +112,7 @@ TDataModuleCuravelF::~TDataModuleCuravelF()
 // Ending the lock transactions releases what this window still holds.
 void TDataModuleCuravelF::rilasciaLock()
 {
-    for (IBTransaction *tr : findChildren<IBTransaction *>())
+    for (TransazionePropria *tr : findChildren<TransazionePropria *>())
         if (tr->InTransaction()) {
             try {
                 tr->Rollback();

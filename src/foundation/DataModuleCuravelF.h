@@ -19,6 +19,8 @@
 
 namespace curavel {
 
+class TransazionePropria;
+
 class EstensioneDataModule {
 public:
     virtual ~EstensioneDataModule() = default;
@@ -89,7 +91,8 @@ public:
     // first use (no-wait, concurrency, on the main archive) and apart from the
     // kinds' even when the name is a kind's table.
     IBTransaction *TransazioneLock(Blocco tipo);
-    IBTransaction *TransazioneLock(const QString &nome);
+    // The area's own, which it may restart.
+    TransazionePropria *TransazioneLock(const QString &nome);
 
     // ---- new codes
     // Highest PERSONE.CODICE plus one, zero-padded to its width; refused with
@@ -118,8 +121,8 @@ private:
     // the kinds' lock transactions by table (made with the data module), and the
     // areas' own by name apart: an area's name that is also a kind's table must
     // not end the kind's transaction
-    std::map<QString, IBTransaction *> transazioniLock_;
-    std::map<QString, IBTransaction *> transazioniAree_;
+    std::map<QString, TransazionePropria *> transazioniLock_;
+    std::map<QString, TransazionePropria *> transazioniAree_;
     void inizializza();
     void rilasciaLock();
     void creaTransazioniLock();

@@ -165,7 +165,7 @@ QString conTitolare(const QString &avviso, const QString &chi)
 // Runs one dummy update in the lock transaction. A row that another user has
 // deleted meanwhile updates nothing: that is no lock, and says so. A refusal
 // by another's lock names its holder in chi, when known.
-Risposta esegui(IBTransaction *tr, const Istruzione &istr, QString *chi = nullptr)
+Risposta esegui(TransazionePropria *tr, const Istruzione &istr, QString *chi = nullptr)
 {
     try {
         IBQuery q(nullptr, tr->DefaultDatabase(), tr);
@@ -186,7 +186,7 @@ Risposta esegui(IBTransaction *tr, const Istruzione &istr, QString *chi = nullpt
     }
 }
 
-void riavviaSenzaErrori(IBTransaction *tr)
+void riavviaSenzaErrori(TransazionePropria *tr)
 {
     try {
         RiavviaTransazione(tr);
@@ -197,7 +197,7 @@ void riavviaSenzaErrori(IBTransaction *tr)
 
 // The common steps of every lock: restart, release only when not asked to
 // lock, header statement, then the rows statement when there is one.
-Esito blocca(IBTransaction *tr, bool bloccare, const Istruzione &testata, const QString &avviso,
+Esito blocca(TransazionePropria *tr, bool bloccare, const Istruzione &testata, const QString &avviso,
              const Istruzione *righe = nullptr, const QString &avvisoRighe = {})
 {
     try {
@@ -225,7 +225,7 @@ Esito blocca(IBTransaction *tr, bool bloccare, const Istruzione &testata, const 
 }
 
 // A time row: the sheet rows hold hours and minutes only.
-Esito bloccaRigaAgenda(IBTransaction *tr, const QStringList &chiave, bool bloccare, const QString &avviso)
+Esito bloccaRigaAgenda(TransazionePropria *tr, const QStringList &chiave, bool bloccare, const QString &avviso)
 {
     if (!bloccare)
         return blocca(tr, false, {}, avviso);
@@ -246,7 +246,7 @@ Esito bloccaRigaAgenda(IBTransaction *tr, const QStringList &chiave, bool blocca
 
 // A row by its key: UPDATE t SET c=c WHERE (c=:CHIAVE); a header, then all its
 // rows in the same transaction.
-Esito bloccaTipo(IBTransaction *tr, const Tipo &t, const QString &chiave, bool bloccare, const QString &avviso)
+Esito bloccaTipo(TransazionePropria *tr, const Tipo &t, const QString &chiave, bool bloccare, const QString &avviso)
 {
     const QString tabella = QLatin1String(t.tabella), colonna = QLatin1String(t.colonna);
     if (t.forma == Forma::ConRighe) {
@@ -304,23 +304,23 @@ QString zeriASinistra(const QString &codice, int larghezza)
 void TDataModuleCuravelF::creaTransazioniLock()
 {
     for (const Tipo &t : kTipi)
-        transazioniLock_[QLatin1String(t.tabella)] = new IBTransaction(this);
+        transazioniLock_[QLatin1String(t.tabella)] = new TransazionePropria(this);
 }
 
 void TDataModuleCuravelF::preparaTransazioniLock()
 {
     for (const Tipo &t : kTipi) {
-        IBTransaction *tr = transazioniLock_[QLatin1String(t.tabella)];
+        TransazionePropria *tr = transazioniLock_[QLatin1String(t.tabella)];
         tr->SetDefaultDatabase(t.blocco == Blocco::PrestCons ? TabX()->IBDatabase3() : TabX()->IBDatabase1());
         tr->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     }
 }
 
-IBTransaction *TDataModuleCuravelF::TransazioneLock(const QString &nome)
+TransazionePropria *TDataModuleCuravelF::TransazioneLock(const QString &nome)
 {
-    IBTransaction *&tr = transazioniAree_[nome];
+    TransazionePropria *&tr = transazioniAree_[nome];
     if (!tr) {
-        tr = new IBTransaction(this);
+        tr = new TransazionePropria(this);
         tr->SetDefaultDatabase(TabX()->IBDatabase1());
         tr->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     }
@@ -338,7 +338,7 @@ Esito TDataModuleCuravelF::CheckLock(Blocco tipo, const QStringList &chiave, boo
                                      const QString &avvisoInUso)
 {
     const Tipo &t = tipoDi(tipo);
-    IBTransaction *tr = TransazioneLock(tipo);
+    TransazionePropria *tr = transazioniLock_.at(QLatin1String(t.tabella));
     const QString avviso = avvisoInUso.isEmpty() ? AvvisoRecord : avvisoInUso;
     if (t.forma == Forma::RigaAgenda)
         return bloccaRigaAgenda(tr, chiave, bloccaRiga, avviso);

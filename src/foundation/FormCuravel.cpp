@@ -213,9 +213,15 @@ void TFormCuravel::ImpostaTitolo(const QString &titolo)
 
 void TFormCuravel::RiavviaScrittureProprie()
 {
-    IBTransaction *scritture = TabX()->IBTransaction1();
+    TransazionePropria *scritture = TabX()->ibTransaction1_;
     if (AperturaAutonoma && !scritture->InScrittura())
         RiavviaTransazione(scritture);
+}
+
+void TFormCuravel::RiavviaTransazioneDelContesto(IBTransaction *tr)
+{
+    if (TransazionePropria *propria = TabX()->propria(tr))
+        RiavviaTransazione(propria);
 }
 
 void TFormCuravel::CaricaPosizione(IBTransaction *transazione)

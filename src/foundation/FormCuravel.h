@@ -62,6 +62,10 @@ protected:
     // on a window that owns its context and has no write under way; a window
     // on its caller's context keeps its caller's snapshot.
     void RiavviaScrittureProprie();
+    // One of the context's transactions (tr, handed out by it) begun again,
+    // whoever began it: the registry form's and the agenda's refresh, whose
+    // lists share the context's writes. Nothing for another transaction.
+    void RiavviaTransazioneDelContesto(IBTransaction *tr);
 
     // A window that must not close yet answers false after its own message.
     virtual bool PuoChiudere() { return true; }

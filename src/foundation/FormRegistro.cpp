@@ -124,7 +124,7 @@ TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule
     IBDatabase *db = TabX()->IBDatabase1();
     queryLista_ = new IBQuery(this, db, db->DefaultTransaction());
     queryAux1_ = new IBQuery(this, db, db->DefaultTransaction());
-    transazione2_ = new IBTransaction(this, db);
+    transazione2_ = new TransazionePropria(this, db);
     transazione2_->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     queryAux2_ = new IBQuery(this, db, transazione2_);
 
@@ -864,10 +864,9 @@ void TFormRegistro::ChiudiRicerche()
 void TFormRegistro::Aggiorna()
 {
     const QString codice = CodiceRiga();
-    IBTransaction *tr = queryLista_->Transaction();
     griglia_->Chiudi();
     // ended and started again, to see what other users committed
-    RiavviaTransazione(tr);
+    RiavviaTransazioneDelContesto(queryLista_->Transaction());
     ApriLista();
     if (!codice.isEmpty())
         Localizza(cfg_.ColonnaChiave, codice);

@@ -38,6 +38,7 @@ namespace curavel {
 class IBDatabase;
 class IBQuery;
 class IBTransaction;
+class TransazionePropria;
 class TRVMGrid;
 
 // One column of the edit frame: how the frame empties it for a new row, fills
@@ -171,6 +172,8 @@ public:
     void ImpostaModalitaRitorno(bool attiva) { modalitaRitorno_ = attiva; }
 
 protected:
+    // Checks, in a snapshot of their own: the window's, which it restarts.
+    TransazionePropria *Transazione2() const { return transazione2_; }
     // ---- what a registry builds on: the frames, the grids of fields it
     // fills (two columns, caption and field), the browse frame's row of
     // buttons, the pages and the buttons of the commands
@@ -227,8 +230,6 @@ protected:
     IBQuery *QueryLista() const { return queryLista_; }
     // Writes, on the list's transaction.
     IBQuery *QueryAux1() const { return queryAux1_; }
-    // Checks, in a snapshot of their own.
-    IBTransaction *Transazione2() const { return transazione2_; }
 
     // Binds the grid, opens the list on page 0, restores the position.
     void Configura(ConfigurazioneRegistro configurazione);
@@ -278,7 +279,7 @@ private:
     IBQuery *queryLista_;
     IBQuery *queryAux1_;
     IBQuery *queryAux2_; // checks, on transazione2_
-    IBTransaction *transazione2_;
+    TransazionePropria *transazione2_;
     TRVMGrid *griglia_;
     QStackedWidget *notebook_;     // 0 browse, 1 "Ricerche"
     QStackedWidget *notebookEdit_; // 0 browse frame, 1 edit frame

@@ -17,7 +17,7 @@ TFormStampa::TFormStampa(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
 void TFormStampa::CreaTransazione()
 {
     IBDatabase *db = TabX()->IBDatabase1();
-    Transazione2 = new IBTransaction(this, db);
+    Transazione2 = new TransazionePropria(this, db);
     Transazione2->setObjectName(QStringLiteral("Transazione2"));
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     QueryAux1 = new IBQuery(this, db, Transazione2);

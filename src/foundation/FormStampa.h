@@ -17,6 +17,7 @@ namespace curavel {
 
 class IBQuery;
 class IBTransaction;
+class TransazionePropria;
 
 class TFormStampa : public TFormCuravel {
     Q_OBJECT
@@ -38,7 +39,7 @@ protected:
     static inline const QString PrefissoTabelle = QStringLiteral("TMP_ST_USER");
     // The window's reading transaction, for the windows that keep one, and
     // the queries on it.
-    IBTransaction *Transazione2 = nullptr;
+    TransazionePropria *Transazione2 = nullptr;
     IBQuery *QueryAux1 = nullptr, *QueryAux2 = nullptr;
 
     // Transazione2 (concurrency, no wait) with QueryAux1 and QueryAux2 on the main archive.

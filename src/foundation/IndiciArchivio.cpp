@@ -86,7 +86,7 @@ QStringList AssicuraIndiciArchivio(IBDatabase *db, const SegnalaIndici &segnala)
         if (!presenti.contains(QLatin1String(i.nome)))
             mancanti.push_back(&i);
     auto crea = [&](const IndiceArchivio &i, bool attendendo) {
-        IBTransaction tr(nullptr, db);
+        TransazionePropria tr(nullptr, db);
         if (!attendendo)
             tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait, OpzioneTransazione::Write};
         IBQuery q(nullptr, db, &tr);

@@ -30,8 +30,11 @@ QString causa(const IBError &e)
 
 } // namespace
 
-ModificaInGriglia::ModificaInGriglia(TTabXForm *contesto) : contesto_(contesto)
+ModificaInGriglia::ModificaInGriglia(TTabXForm *contesto, IBDatabase *archivio)
+    : contesto_(contesto),
+      edit_(std::make_unique<TransazionePropria>(nullptr, archivio ? archivio : contesto->IBDatabase1()))
 {
+    edit_->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     // a context without the program's folders has no glyphs
     if (contesto_->Modalita() != 3) {
         FileVerde = contesto_->CartellaHost() + "Grafica/Verde.bmp";
@@ -121,10 +124,21 @@ void ModificaInGriglia::NuovoIntSuGenSQL(IBQuery *dataSet, int &bookmark, bool &
 
 // ---------------------------------------------------------------- the edit
 
+ModificaInGriglia::~ModificaInGriglia() = default;
+
+IBTransaction *ModificaInGriglia::Transazione() const { return edit_.get(); }
+
+TransazionePropria *ModificaInGriglia::edit(IBQuery *dataSet) const
+{
+    if (dataSet->Transaction() != edit_.get())
+        throw std::logic_error("griglia non legata alla transazione della modifica");
+    return edit_.get();
+}
+
 void ModificaInGriglia::AggiornaTabella(IBQuery *dataSet, int bookmark, bool vaiAlBookmark)
 {
     dataSet->Close();
-    RiavviaTransazione(dataSet->Transaction());
+    RiavviaTransazione(edit(dataSet));
     dataSet->Open();
     if (vaiAlBookmark)
         dataSet->MoveTo(bookmark);
@@ -139,7 +153,7 @@ void ModificaInGriglia::ChiudiTransazione(IBQuery *dataSet, int &bookmark, bool 
         bookmarkValido = false;
     }
     // what the grid's edits and the routines wrote, kept as one; the window's lists stay open
-    GuardiaScrittura salvataggio(dataSet->Transaction());
+    GuardiaScrittura salvataggio(edit(dataSet));
     salvataggio.Conferma();
     impostaTasto(salva, false);
 }
@@ -216,8 +230,7 @@ void ModificaInGriglia::Chiudi(IBQuery *dataSet, QAbstractButton *salva)
     if (statoTasto(salva) != 1)
         return;
     if (MessageDlg("Salvare le modifiche apportate?", TipoMsg::Confirmation, mbYesNo) == mrNo) {
-        IBTransaction *t = dataSet->Database()->DefaultTransaction();
-        if (t && t->InTransaction())
+        if (TransazionePropria *t = edit(dataSet); t->InTransaction())
             RiavviaTransazione(t);
     }
 }
@@ -230,8 +243,8 @@ void ModificaInGriglia::AggiornamentoDaPulsante(IBQuery *dataSet, int &bookmark,
                        "aggiornare la griglia si desidera salvare gli aggiornamenti?",
                        TipoMsg::Confirmation, mbYesNo) == mrYes) {
             impostaTasto(salva, false);
-        } else if (IBTransaction *t = dataSet->Database()->DefaultTransaction()) {
-            RiavviaTransazione(t);
+        } else {
+            RiavviaTransazione(edit(dataSet));
         }
     }
     ChiudiTransEAggiorna(dataSet, bookmark, bookmarkValido, salva);

@@ -5,22 +5,33 @@
 // bookmark with a flag telling whether it is valid. The save button shows
 // whether the data set holds changes not yet saved (its "Tag" 1 and the red
 // glyph) or none (0, the green one). The statements are those of
-// TabelleModificabili.h; the changes are saved through the write guard,
-// retaining, so that the window's other lists on the transaction stay open,
-// and a reload starts the transaction again (RiavviaTransazione).
+// TabelleModificabili.h. The edit runs in a transaction of its own, which
+// the data set is bound to (Transazione()): a save commits it retaining, so
+// that the window's other lists on it stay open, and a reload starts it again.
 #include <QString>
+#include <memory>
 
 class QAbstractButton;
 
 namespace curavel {
 
+class IBDatabase;
 class IBQuery;
+class IBTransaction;
+class TransazionePropria;
 class TTabXForm;
 
 class ModificaInGriglia {
 public:
     // The context names the user (the print) and the program's folder (the glyphs).
-    explicit ModificaInGriglia(TTabXForm *contesto);
+    // The edit's transaction is on `archivio`, the main archive by default.
+    explicit ModificaInGriglia(TTabXForm *contesto, IBDatabase *archivio = nullptr);
+    ~ModificaInGriglia();
+    ModificaInGriglia(const ModificaInGriglia &) = delete;
+    ModificaInGriglia &operator=(const ModificaInGriglia &) = delete;
+
+    // The edit's transaction, which the grid's data set is bound to.
+    IBTransaction *Transazione() const;
 
     // ---- the save button's glyphs
     QString FileVerde, FileRosso;
@@ -61,7 +72,10 @@ public:
 
 private:
     void impostaTasto(QAbstractButton *salva, bool rosso);
+    // The edit's transaction, which the data set must be bound to.
+    TransazionePropria *edit(IBQuery *dataSet) const;
     TTabXForm *contesto_;
+    std::unique_ptr<TransazionePropria> edit_;
 };
 
 } // namespace curavel

@@ -61,7 +61,7 @@ TPRVMGridForm::TPRVMGridForm(QWidget *owner, IBDatabase *db, int situazione, int
             scriviRiga(it->row());
     });
 
-    IBTransaction1 = new IBTransaction(this, db);
+    IBTransaction1 = new TransazionePropria(this, db);
     IBQuery1 = new IBQuery(this, db, IBTransaction1);
     CaricaGriglia();
 }

@@ -38,7 +38,7 @@ public:
     void reject() override;
 
 private:
-    IBTransaction *IBTransaction1;
+    TransazionePropria *IBTransaction1;
     IBQuery *IBQuery1;
     void scriviRiga(int riga);
     void mostraColore(int riga);

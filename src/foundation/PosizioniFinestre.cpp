@@ -54,7 +54,7 @@ void ScriviRigaPosizioni(IBQuery &letta, IBTransaction &tr, const QString &tabel
 
 void ScriviPosizioneFinestra(IBDatabase *db, int utente, int situazione, int progetto, const LimitiFinestra &limiti)
 {
-    IBTransaction tr(nullptr, db);
+    TransazionePropria tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     q.SQL = {"SELECT * FROM \"" + tabellaPosizioni + "\"", chiavePosizione};
@@ -77,10 +77,10 @@ std::optional<LimitiFinestra> LeggiPosizioneFinestra(IBDatabase *db, int utente,
                                                      IBTransaction *transazione, IBQuery *tenuta)
 {
     // in the caller's running transaction when it hands one: no transaction of its own to pay for
-    std::unique_ptr<IBTransaction> propria;
+    std::unique_ptr<TransazionePropria> propria;
     std::optional<GuardiaScrittura> finePropria;
     if (!transazione) {
-        propria = std::make_unique<IBTransaction>(nullptr, db);
+        propria = std::make_unique<TransazionePropria>(nullptr, db);
         transazione = propria.get();
         finePropria.emplace(transazione, GuardiaScrittura::Fine::Chiudendo);
     }

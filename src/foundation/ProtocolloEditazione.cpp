@@ -14,16 +14,6 @@ void erroreEditazione(const QString &testo, QWidget *finestra, TipoMsg tipo = Ti
     MessageDlg(testo, tipo, mbOK, finestra);
 }
 
-void annullaRetaining(IBTransaction *tr)
-{
-    try {
-        if (tr->Active())
-            tr->RollbackRetaining();
-    } catch (const IBError &) {
-        // a rollback that fails: the engine drops the transaction's work
-    }
-}
-
 QVariant chiave(const TabellaEditazione &t, const QString &codice)
 {
     return t.ChiaveIntera ? QVariant(codice.toLongLong()) : QVariant(codice);
@@ -97,13 +87,11 @@ bool CancellaRigaChiave(const TabellaEditazione &t, const QString &codice, QWidg
 void SalvataggioFallito(const TabellaEditazione &t, StatoEdit stato, const QString &codice, QWidget *finestra)
 {
     SalvataggioFallito(
-        t.Transazione, stato, [&] { CancellaRigaChiave(t, codice, finestra); }, finestra);
+        stato, [&] { CancellaRigaChiave(t, codice, finestra); }, finestra);
 }
 
-void SalvataggioFallito(IBTransaction *transazione, StatoEdit stato, const std::function<void()> &cancellaChiave,
-                        QWidget *finestra)
+void SalvataggioFallito(StatoEdit stato, const std::function<void()> &cancellaChiave, QWidget *finestra)
 {
-    annullaRetaining(transazione);
     erroreEditazione(MessaggiEditazione::ErroreMemorizzazione, finestra);
     if (stato == StatoEdit::Inserimento)
         cancellaChiave();
@@ -187,7 +175,7 @@ UnitaDiLavoro::UnitaDiLavoro(IBTransaction *contesto, bool propria) : tr_(contes
 {
     if (!propria)
         return;
-    propria_ = std::make_unique<IBTransaction>(nullptr, contesto->DefaultDatabase());
+    propria_ = std::make_unique<TransazionePropria>(nullptr, contesto->DefaultDatabase());
     propria_->Params = contesto->Params;
     tr_ = propria_.get();
 }

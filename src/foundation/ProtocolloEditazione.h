@@ -28,6 +28,7 @@ namespace curavel {
 class IBDatabase;
 class IBQuery;
 class IBTransaction;
+class TransazionePropria;
 class TTabXForm;
 
 enum class StatoEdit { Consultazione = 0, Inserimento = 1, Editazione = 2 };
@@ -48,7 +49,7 @@ public:
     IBTransaction *Transazione() const { return tr_; }
 
 private:
-    std::unique_ptr<IBTransaction> propria_;
+    std::unique_ptr<TransazionePropria> propria_;
     IBTransaction *tr_;
 };
 
@@ -77,12 +78,12 @@ bool InserisciRigaChiave(const TabellaEditazione &t, const QString &codice, cons
                          QWidget *finestra = nullptr);
 // The key row deleted and committed; on failure the operator is told to delete it by hand.
 bool CancellaRigaChiave(const TabellaEditazione &t, const QString &codice, QWidget *finestra = nullptr);
-// A save that failed: rolled back and reported; a new row's key row goes with it.
+// A save that failed, rolled back by its write guard: reported; a new row's
+// key row goes with it.
 void SalvataggioFallito(const TabellaEditazione &t, StatoEdit stato, const QString &codice,
                         QWidget *finestra = nullptr);
 // ... its key row removed by a routine of its own (the data module's, with its message).
-void SalvataggioFallito(IBTransaction *transazione, StatoEdit stato, const std::function<void()> &cancellaChiave,
-                        QWidget *finestra = nullptr);
+void SalvataggioFallito(StatoEdit stato, const std::function<void()> &cancellaChiave, QWidget *finestra = nullptr);
 
 struct ConfigurazioneEditazione {
     QWidget *Finestra = nullptr; // parent of the messages

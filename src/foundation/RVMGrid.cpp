@@ -310,11 +310,11 @@ QStringList TRVMGrid::originiSQLIniziale()
         return origini_;
     origini_.clear();
     // the copy runs in the query's own transaction, which its opening starts anyway
-    std::unique_ptr<IBTransaction> propria;
+    std::unique_ptr<TransazionePropria> propria;
     std::optional<GuardiaScrittura> finePropria;
     IBTransaction *tr = query_->Transaction();
     if (!tr) {
-        propria = std::make_unique<IBTransaction>(nullptr, query_->Database());
+        propria = std::make_unique<TransazionePropria>(nullptr, query_->Database());
         tr = propria.get();
         finePropria.emplace(tr, GuardiaScrittura::Fine::Chiudendo);
     }
@@ -1500,7 +1500,7 @@ void TRVMGrid::salvaPosizioneFinestra()
     if (!d || !db)
         return;
     const QString tabella = NomeTabellaPosizioni();
-    IBTransaction tr(nullptr, db);
+    TransazionePropria tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
     q.SQL = QStringList{"SELECT * FROM " + tra(tabella)} + righeChiave();

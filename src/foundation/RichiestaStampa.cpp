@@ -144,11 +144,11 @@ const QString ErroreEliminazioneRighe =
 
 } // namespace
 
-bool EliminaTabelleStampa(TTabXForm *tabX, IBTransaction *tr, const QString &testate, const QString &righe)
+bool EliminaTabelleStampa(TTabXForm *tabX, TransazionePropria *tr, const QString &testate, const QString &righe)
 {
     bool ok = true;
     {
-        // what the caller's transaction holds is kept before the tables go
+        // what the print's transaction holds is kept before the tables go
         GuardiaScrittura pendente(tr, GuardiaScrittura::Fine::Chiudendo);
         pendente.Conferma();
     }
@@ -162,7 +162,7 @@ bool EliminaTabelleStampa(TTabXForm *tabX, IBTransaction *tr, const QString &tes
     return ok;
 }
 
-bool SvuotaTabelleStampa(TTabXForm *tabX, IBTransaction *tr, const QString &testate, const QString &righe)
+bool SvuotaTabelleStampa(TTabXForm *tabX, TransazionePropria *tr, const QString &testate, const QString &righe)
 {
     RiavviaTransazione(tr);
     for (const auto &[tabella, messaggio] :

@@ -15,14 +15,15 @@ namespace curavel {
 
 class IBQuery;
 class IBTransaction;
+class TransazionePropria;
 class TTabXForm;
 
 // A print window's heads and rows tables through its own transaction tr,
 // restarted first; each table is committed on its own, and a failure is
 // rolled back and told. Dropping goes on to the other table; emptying stops.
 // False when a table failed.
-bool EliminaTabelleStampa(TTabXForm *tabX, IBTransaction *tr, const QString &testate, const QString &righe);
-bool SvuotaTabelleStampa(TTabXForm *tabX, IBTransaction *tr, const QString &testate, const QString &righe);
+bool EliminaTabelleStampa(TTabXForm *tabX, TransazionePropria *tr, const QString &testate, const QString &righe);
+bool SvuotaTabelleStampa(TTabXForm *tabX, TransazionePropria *tr, const QString &testate, const QString &righe);
 
 class TRichiestaStampa {
 public:

@@ -43,7 +43,7 @@ bool tabellaSegretiPresente(IBDatabase *utenti)
 QString LeggiIdentitaArchivio(IBDatabase *archivio, bool crea)
 {
     {
-        IBTransaction tr(nullptr, archivio);
+        TransazionePropria tr(nullptr, archivio);
         tr.Params = OpzioniSegreti;
         const QString identita = leggiIdentita(archivio, &tr);
         if (!identita.isEmpty() || !crea)
@@ -66,7 +66,7 @@ void AssicuraTabellaSegreti(IBDatabase *utenti)
 {
     if (tabellaSegretiPresente(utenti))
         return;
-    IBTransaction tr(nullptr, utenti);
+    TransazionePropria tr(nullptr, utenti);
     tr.Params = OpzioniSegreti;
     IBQuery q(nullptr, utenti, &tr);
     // a users database of an older version: the table is added on first use
@@ -97,7 +97,7 @@ std::optional<QString> CopiaSegretoInChiaro(IBDatabase *archivio, const QString 
 void RimuoviCopieSegretoInChiaro(IBDatabase *archivio, const QString &nome)
 {
     try {
-        IBTransaction tr(nullptr, archivio);
+        TransazionePropria tr(nullptr, archivio);
         tr.Params = OpzioniSegreti;
         IBQuery q(nullptr, archivio, &tr);
         GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
@@ -144,7 +144,7 @@ std::optional<QString> SegretoConservato(IBDatabase *utenti, const QString &arch
 
 void ConservaSegreto(IBDatabase *utenti, const QString &archivio, const QString &nome, const QString &valore)
 {
-    IBTransaction tr(nullptr, utenti);
+    TransazionePropria tr(nullptr, utenti);
     tr.Params = OpzioniSegreti;
     IBQuery q(nullptr, utenti, &tr);
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);

@@ -45,9 +45,9 @@ TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), modalita_(m
 {
     ++g_contestiVivi;
     cartellaHost_ = CartellaProgramma();
-    auto coppia = [this](IBDatabase *&db, IBTransaction *&tr) {
+    auto coppia = [this](IBDatabase *&db, TransazionePropria *&tr) {
         db = new IBDatabase(this);
-        tr = new IBTransaction(this, db);
+        tr = new TransazionePropria(this, db);
         db->SetDefaultTransaction(tr);
     };
     coppia(ibDatabase1_, ibTransaction1_);
@@ -335,6 +335,15 @@ QString TTabXForm::ValoreTabX(const QString &nome, bool perUtente)
 {
     return LeggiValoreTabX(letturaTabX(false, perUtente), ibTransaction1_, ColonnaTabX::Testo, nome, perUtente,
                            numUser_);
+}
+
+TransazionePropria *TTabXForm::propria(const IBTransaction *tr) const
+{
+    for (TransazionePropria *t :
+         {ibTransaction1_, ibTransaction2_, ibTransaction3_, ibTransaction4_, ibTransaction5_, transazioneUser_})
+        if (t == tr)
+            return t;
+    return nullptr;
 }
 
 IBQuery &TTabXForm::IstruzioneTenuta(const QString &nome, IBDatabase *db, IBTransaction *tr)

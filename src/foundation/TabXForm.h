@@ -76,7 +76,9 @@ public:
     IBDatabase *IBDatabase4() const { return ibDatabase4_; }
     IBDatabase *IBDatabase5() const { return ibDatabase5_; }
     IBDatabase *IBDatabaseUser() const { return ibDatabaseUser_; }
-    // The main archive's writes: the default transaction.
+    // The main archive's writes: the default transaction. Each is handed out
+    // to bind, read and write under a guard; only the context's owner ends or
+    // restarts one (the window that owns its context, TFormCuravel).
     IBTransaction *IBTransaction1() const { return ibTransaction1_; }
     IBTransaction *IBTransaction2() const { return ibTransaction2_; }
     IBTransaction *IBTransaction3() const { return ibTransaction3_; }
@@ -175,6 +177,11 @@ public:
     static QString PasswordPredefinita();
 
 private:
+    friend class TFormCuravel;
+    friend struct ProprietarioContesto; // the tests' support
+    // The owner of one of the transactions handed out above; null for another.
+    TransazionePropria *propria(const IBTransaction *tr) const;
+
     int numUser_ = 0;
     QString nomeUser_;
     QString pwdUser_;
@@ -182,7 +189,7 @@ private:
     QString ditta_;
     MemTabX memTabX_;
     IBDatabase *ibDatabase1_, *ibDatabase2_, *ibDatabase3_, *ibDatabase4_, *ibDatabase5_, *ibDatabaseUser_;
-    IBTransaction *ibTransaction1_, *ibTransaction2_, *ibTransaction3_, *ibTransaction4_, *ibTransaction5_,
+    TransazionePropria *ibTransaction1_, *ibTransaction2_, *ibTransaction3_, *ibTransaction4_, *ibTransaction5_,
         *transazioneUser_;
     IBQuery *queryPlimbar_;
 

@@ -80,7 +80,7 @@ QString SelezioneTabellaStampa(const QString &tabella) { return "SELECT * FROM "
 Esito CreaTabelleRichiesta(TTabXForm *tabX, bool unica, const QStringList &colonneTestate,
                            const QStringList &colonneRighe, QString &base)
 {
-    IBTransaction tr(nullptr, tabX->IBDatabase1());
+    TransazionePropria tr(nullptr, tabX->IBDatabase1());
     try {
         base = "TMP_ST_USER" + QString::number(tabX->GetNumUser()) + "_" + tabX->ValoreGeneratore("PLEVONCOUNTER");
         auto crea = [&](const QString &tabella, const QStringList &chiave, const QStringList &colonne) {
@@ -108,7 +108,7 @@ Esito RiempiTabelleRichiesta(TTabXForm *tabX, const QString &base, bool unica, c
                              const QStringList &colonneRighe, const QVariantList &testata,
                              const std::vector<QVariantList> &righe)
 {
-    IBTransaction tr(nullptr, tabX->IBDatabase1());
+    TransazionePropria tr(nullptr, tabX->IBDatabase1());
     try {
         GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
         if (unica)
@@ -126,7 +126,7 @@ Esito RiempiTabelleRichiesta(TTabXForm *tabX, const QString &base, bool unica, c
 
 Esito EliminaTabelleRichiesta(TTabXForm *tabX, const QStringList &tabelle)
 {
-    IBTransaction tr(nullptr, tabX->IBDatabase1());
+    TransazionePropria tr(nullptr, tabX->IBDatabase1());
     try {
         for (const QString &t : tabelle) {
             GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);

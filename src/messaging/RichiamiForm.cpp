@@ -139,7 +139,7 @@ TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     IBDatabase *db = tx->IBDatabase1();
     QueryInviaRichiami = new IBQuery(this, db, db->DefaultTransaction());
     QueryInviaRichiami->setObjectName(QStringLiteral("QueryInviaRichiami"));
-    transazioneInvio_ = new IBTransaction(this, db);
+    transazioneInvio_ = new TransazionePropria(this, db);
     // only the rows of this sending are held, and what others committed meanwhile is read
     transazioneInvio_->Params = {OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
                                  OpzioneTransazione::NoWait};

@@ -22,6 +22,7 @@ class QTableView;
 namespace curavel {
 
 class GuardiaScrittura;
+class TransazionePropria;
 class TEditData;
 class TGruppoRadio;
 class TModelloQuery;
@@ -122,7 +123,7 @@ private:
 
     ServerPosta server_;
     QStringList selezionati_;
-    IBTransaction *transazioneInvio_;
+    TransazionePropria *transazioneInvio_;
     TModelloQuery *modelloInvio_;
     QString collegamento_; // the linked professional of the edit frame's agenda professional
     // The send list's conditions, as last opened.

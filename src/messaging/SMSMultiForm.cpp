@@ -635,6 +635,8 @@ void TSMSMultiForm::InviaSMS()
 
     TDataModuleSMS &sms = SMS(DataModule());
     MemoRiepilogo->appendPlainText(QStringLiteral("Inizio invio SMS"));
+    // the sends' log, committed once at the end
+    GuardiaScrittura registro(TabX()->IBTransaction1());
     // the rows as they stand now: nothing can change them until the end
     const QList<RigaAnteprima> righe = TabAnteprima->Righe();
     int riusciti = 0, falliti = 0, indefiniti = 0;
@@ -661,10 +663,8 @@ void TSMSMultiForm::InviaSMS()
             MemoRiepilogo->appendPlainText(ErroreLogSMS + e.Messaggio());
         }
     }
-    IBTransaction *tr = TabX()->IBTransaction1();
     try {
-        if (tr->Active())
-            tr->CommitRetaining();
+        registro.Conferma();
     } catch (const IBError &e) {
         MemoRiepilogo->appendPlainText(ErroreLogSMS + e.Messaggio());
     }

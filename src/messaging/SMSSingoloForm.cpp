@@ -164,8 +164,9 @@ void TSMSSingoloForm::ButtonInviaClick()
     }
     // the number as typed, every value bound
     try {
+        GuardiaScrittura g(TabX()->IBTransaction1());
         sms.RegistraInvioSMS(QStringLiteral("SMSSINGOLO"), parametri.Mittente, numeroScritto, testo, verdetto);
-        TabX()->IBTransaction1()->CommitRetaining();
+        g.Conferma();
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it

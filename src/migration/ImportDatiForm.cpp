@@ -194,9 +194,13 @@ TImportDatiForm::TImportDatiForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
     TimerRicerca->setInterval(3000);
 
     TTabXForm *t = TabX();
-    QueryFDB1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
+    scritture_ = new TransazionePropria(this, t->IBDatabase1());
+    scritture_->Params = t->IBTransaction1()->Params;
+    letturaVecchio_ = new TransazionePropria(this, t->IBDatabase2());
+    letturaVecchio_->Params = t->IBTransaction2()->Params;
+    QueryFDB1 = new IBQuery(this, t->IBDatabase1(), scritture_);
     QueryFDB1->setObjectName(QStringLiteral("QueryFDB1"));
-    QueryFDBVintrelOld = new IBQuery(this, t->IBDatabase2(), t->IBTransaction2());
+    QueryFDBVintrelOld = new IBQuery(this, t->IBDatabase2(), letturaVecchio_);
     QueryFDBVintrelOld->setObjectName(QStringLiteral("QueryFDBVintrelOld"));
 
     Collega(ButtonSelTutto, &QPushButton::clicked, this, &TImportDatiForm::ButtonSelTuttoClick);
@@ -505,7 +509,7 @@ void TImportDatiForm::fallimento(const QStringList &righe)
     for (const QString &r : righe)
         Riga(r);
     Riga(QString());
-    IBTransaction *tr = QueryFDB1->Transaction();
+    TransazionePropria *tr = scritture_;
     try {
         if (tr->Active())
             tr->RollbackRetaining();
@@ -976,7 +980,7 @@ void TImportDatiForm::Importazione::segnalaOrfane()
 bool TImportDatiForm::ImportaTabella(const MembroImport &m)
 {
     const QString lavoro = TabX()->GetV(ChiaveContesto::LavoroDir);
-    IBTransaction *tr = QueryFDB1->Transaction();
+    TransazionePropria *tr = scritture_;
     percentuale2_ = -1;
     Importazione imp(*this, m);
     imp.azzera();
@@ -1006,9 +1010,9 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
     if (!esito && !m.generatoreRighe.isEmpty())
         riallineaGeneratore(m.generatoreRighe, m.tabella, m.colonnaGeneratore);
     QueryFDBVintrelOld->Close();
-    if (QueryFDBVintrelOld->Transaction()->Active()) {
+    if (letturaVecchio_->Active()) {
         try {
-            QueryFDBVintrelOld->Transaction()->Commit();
+            letturaVecchio_->Commit();
         } catch (const IBError &) {
             // only read
         }

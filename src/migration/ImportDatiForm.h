@@ -30,6 +30,7 @@ namespace curavel {
 
 class IBDatabase;
 class IBQuery;
+class TransazionePropria;
 class TInfoElabForm;
 struct MembroImpostazioni;
 struct VoceElenco;
@@ -157,6 +158,9 @@ protected:
 
 private:
     IBQuery *QueryFDB1, *QueryFDBVintrelOld;
+    // the import's own: its writes, each table's ended as it went, and the
+    // old archive's read
+    TransazionePropria *scritture_, *letturaVecchio_;
     struct Importazione; // one table's import under way
     void selezionaTutto(int valore);
     void ricercaIncrementale(const QString &carattere);

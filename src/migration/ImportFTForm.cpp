@@ -443,6 +443,15 @@ void TImportFTForm::annullaFattura(bool dentro)
     }
 }
 
+void TImportFTForm::confermaImportazione()
+{
+    if (!importazione_)
+        return;
+    // gone before it ends: a Conferma that throws has already rolled back
+    const std::unique_ptr<GuardiaScrittura> g = std::move(importazione_);
+    g->Conferma();
+}
+
 void TImportFTForm::fallimento(IBQuery *q, const QString &cosa) { fallimento(q->TestoConValori(), cosa); }
 
 void TImportFTForm::fallimento(const QString &istruzione, const QString &cosa)
@@ -453,10 +462,8 @@ void TImportFTForm::fallimento(const QString &istruzione, const QString &cosa)
         Riga(r);
     if (!cosa.isEmpty())
         Riga(cosa);
-    IBTransaction *tr = TabX()->IBTransaction1();
     try {
-        if (tr->Active())
-            tr->CommitRetaining();
+        confermaImportazione();
     } catch (const IBError &e) {
         Riga(e.Messaggio());
     }
@@ -477,6 +484,7 @@ void TImportFTForm::ButtonImportaClick()
             f->InfoElab = nullptr;
             f->TabBDE1.Chiudi();
             f->TabFatture.Chiudi();
+            f->importazione_.reset();
         }
     } fine{this};
 
@@ -484,6 +492,7 @@ void TImportFTForm::ButtonImportaClick()
     if (!leggiDate(c))
         return;
     const QString l = lavoro();
+    importazione_ = std::make_unique<GuardiaScrittura>(TabX()->IBTransaction1());
     InfoElab->Label1->setText(QStringLiteral("Importazione fatture (fase 1 di 4)"));
     InfoElab->Label2->setText(QStringLiteral("Analisi in corso"));
     InfoElab->BarraProgresso->setValue(0);
@@ -541,9 +550,7 @@ void TImportFTForm::ButtonImportaClick()
     info.reset();
     InfoElab = nullptr;
     if (completa && corsa) {
-        IBTransaction *tr = TabX()->IBTransaction1();
-        if (tr->Active())
-            tr->CommitRetaining();
+        confermaImportazione();
         MessageDlg(QStringLiteral("Elaborazione completata"), TipoMsg::Information, mbOK, this);
     }
 }
@@ -682,7 +689,7 @@ bool TImportFTForm::fase1(const std::vector<int> &righe, bool &corsa)
         return false;
     }
     if (annullata(InfoElab)) {
-        t->IBTransaction1()->CommitRetaining();
+        confermaImportazione();
         Riga("Elaborazione annullata: importate " + QString::number(contatore) + " fatture");
         InfoElab->hide();
         corsa = false;
@@ -812,7 +819,7 @@ bool TImportFTForm::fase2(const std::vector<int> &righe, bool &corsa)
         return false;
     }
     if (annullata(InfoElab)) {
-        t->IBTransaction1()->CommitRetaining();
+        confermaImportazione();
         Riga("Elaborazione annullata: importati " + QString::number(contatore) + " clienti");
         InfoElab->hide();
         corsa = false;
@@ -937,7 +944,7 @@ bool TImportFTForm::faseRegistro(bool prestazioni, const std::vector<int> &righe
         return false;
     }
     if (annullata(InfoElab)) {
-        t->IBTransaction1()->CommitRetaining();
+        confermaImportazione();
         Riga("Elaborazione annullata: importati e/o aggiornati " + QString::number(contatore) +
              (prestazioni ? " prestazioni" : " professionisti"));
         InfoElab->hide();
@@ -957,7 +964,8 @@ void TImportFTForm::ButtonEliminaClick()
         return;
     TTabXForm *t = TabX();
     IBTransaction *tr = t->IBTransaction1();
-    RiavviaTransazione(tr);
+    // the count as committed now
+    RiavviaScrittureProprie();
 
     const qint64 tot = ContaFattureIntervallo(*QueryFDB1, c);
     if (tot == 0) {
@@ -974,6 +982,8 @@ void TImportFTForm::ButtonEliminaClick()
     info.ButtonAnnulla->hide();
     info.Mostra();
 
+    // the rows and their invoices go together or not at all
+    GuardiaScrittura g(tr);
     try {
         EliminaRigheFattureIntervallo(*QueryFDB1, c);
     } catch (const IBError &) {
@@ -983,7 +993,6 @@ void TImportFTForm::ButtonEliminaClick()
         return;
     }
     try {
-        GuardiaScrittura g(tr);
         EliminaFattureIntervallo(*QueryFDB1, c);
         g.Conferma();
         info.hide();

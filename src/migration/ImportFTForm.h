@@ -11,6 +11,7 @@
 // cancellation keeps the invoices completed before it.
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "foundation/FormCuravel.h"
@@ -24,6 +25,7 @@ class QPushButton;
 
 namespace curavel {
 
+class GuardiaScrittura;
 class IBQuery;
 class TEditData;
 class TInfoElabForm;
@@ -79,6 +81,10 @@ private:
     void fallimento(const QString &istruzione, const QString &cosa);
     // Takes back what the invoice under way wrote, when its savepoint was taken.
     void annullaFattura(bool dentro);
+    // The import's writes, one guard from the first to the end: a failure, a
+    // cancellation and the end keep what was completed; a throw drops it.
+    std::unique_ptr<GuardiaScrittura> importazione_;
+    void confermaImportazione();
     bool apriArchivioVecchio();
     QString lavoro() const;
 };

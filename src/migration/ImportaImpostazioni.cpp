@@ -33,7 +33,6 @@ struct MembroImpostazioni {
     std::vector<MappaImpostazione> mappe;
     bool controlloVuota = false; // an empty table: "Nessun parametro da riversare"
     bool inizioAncheInErrore = false;
-    bool chiudeTransazione = false;
     ImpostazioniVecchie vecchie = ImpostazioniVecchie::SMS; // older archive: the table read
 };
 
@@ -222,7 +221,6 @@ const Membro &INIPDF()
     static const Membro x = [] {
         Membro r;
         r.azzeramento = QStringLiteral("Azzeramento parametri generazione PDF");
-        r.chiudeTransazione = true;
         for (const char *linea : {"", "2", "Pro"}) {
             const QString l = QString::fromLatin1(linea);
             const QString flag = "AbilitaGenPDFFatture" + l;
@@ -437,19 +435,6 @@ bool TImportDatiForm::importaImpostazioniParadox(const MembroImpostazioni &membr
         Riga("Riversamento dati " + t + " completato");
         Riga(QString());
     }
-    if (membro.chiudeTransazione) {
-        IBTransaction *tr = TabX()->IBTransaction1();
-        try {
-            if (tr->Active()) {
-                if (esito)
-                    tr->Commit();
-                else
-                    tr->Rollback();
-            }
-        } catch (const IBError &) {
-            // every key is already stored on its own
-        }
-    }
     return fine(esito);
 }
 
@@ -459,8 +444,8 @@ bool TImportDatiForm::importaImpostazioniArchivio(const MembroImpostazioni &memb
     auto fine = [&](bool esito) {
         QueryFDBVintrelOld->Close();
         try {
-            if (QueryFDBVintrelOld->Transaction()->Active())
-                QueryFDBVintrelOld->Transaction()->Commit();
+            if (letturaVecchio_->Active())
+                letturaVecchio_->Commit();
         } catch (const IBError &) {
             // only read
         }

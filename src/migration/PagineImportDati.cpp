@@ -455,7 +455,7 @@ void TImportDatiForm::ButtonAzzeraPrConsClick()
     IBDatabase db;
     if (!apriArchivioPrCons(db, destinazione, false))
         return;
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBQuery q(nullptr, &db, &tr);
     try {
@@ -509,7 +509,7 @@ void TImportDatiForm::ButtonImportPrConsClick()
 
     // the origin in a snapshot taken before the first insert: rows appended by
     // the transfer are not read again, even when both are one file
-    IBTransaction trOrigine(nullptr, &dbOrigine), trDestinazione(nullptr, &dbDestinazione);
+    TransazionePropria trOrigine(nullptr, &dbOrigine), trDestinazione(nullptr, &dbDestinazione);
     for (IBTransaction *t : {&trOrigine, &trDestinazione})
         t->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBQuery lettura(nullptr, &dbOrigine, &trOrigine), scrittura(nullptr, &dbDestinazione, &trDestinazione);

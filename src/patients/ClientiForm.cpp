@@ -68,9 +68,10 @@ TClientiForm::TClientiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     IBDatabase *db = TabX()->IBDatabase1();
     // the list's reads of its own: each opening sees what is committed, on a
     // caller's context too, whose snapshot the context's transaction keeps
-    QueryClienti = new IBQuery(this, db, TransazioneLista(this, db));
+    listaClienti_ = TransazioneLista(this, db);
+    QueryClienti = new IBQuery(this, db, listaClienti_);
     QueryClienti->setObjectName(QStringLiteral("QueryClienti"));
-    Transazione2 = new IBTransaction(this, db);
+    Transazione2 = new TransazionePropria(this, db);
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
 
     NotebookPagine = new QStackedWidget(this);
@@ -266,7 +267,7 @@ void TClientiForm::colonneNome()
          "Errore interno durante l'aggiunta del campo NOME"},
     };
     for (const auto &c : colonne) {
-        IBTransaction tr(nullptr, t->IBDatabase1());
+        TransazionePropria tr(nullptr, t->IBDatabase1());
         try {
             GuardiaScrittura lettura(&tr, GuardiaScrittura::Fine::Chiudendo);
             const bool presente = ColonnaNomePresente(&tr, c.colonna);
@@ -290,7 +291,7 @@ void TClientiForm::colonneNome()
 void TClientiForm::riapriLista()
 {
     GridClienti->Chiudi();
-    RiavviaTransazione(QueryClienti->Transaction());
+    RiavviaTransazione(listaClienti_);
     RiavviaScrittureProprie();
     apriLista();
 }

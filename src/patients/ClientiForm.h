@@ -25,6 +25,7 @@ namespace curavel {
 
 class IBQuery;
 class IBTransaction;
+class TransazionePropria;
 class TFrameClientiPagina1Edit1;
 class TFrameClientiPagina1Edit2;
 class TPagina2Clienti;
@@ -99,8 +100,9 @@ protected:
 
 private:
     // The windows read the list's row through valoreRiga.
-    IBQuery *QueryClienti;       // SELECT * FROM CLIENTI, main archive, a read-committed list transaction of its own
-    IBTransaction *Transazione2; // fresh re-reads
+    IBQuery *QueryClienti; // SELECT * FROM CLIENTI, main archive, a read-committed list transaction of its own
+    TransazionePropria *listaClienti_;
+    TransazionePropria *Transazione2; // fresh re-reads
     void inizializzazione();
     void colonneNome();
     void apriLista();

@@ -34,8 +34,9 @@ bool LeggiDatiContabili(TTabXForm *t, const QString &codice, DatiContabiliClient
 {
     dati = DatiContabiliCliente{};
     if (ContabilitaFB(t)) {
-        RiavviaTransazione(t->IBTransaction5());
-        IBQuery q(nullptr, t->IBDatabase5(), t->IBTransaction5());
+        // what is committed now, whatever the context's snapshot saw
+        LetturaIsolata lettura(t->IBDatabase5());
+        IBQuery &q = lettura.Query();
         q.SQL = {"SELECT",
                  "   CODICE,",
                  "   CODICEPAGAMENTO,",

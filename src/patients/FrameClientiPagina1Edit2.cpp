@@ -774,7 +774,7 @@ bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, StatoEdit stato, I
     if (riuscito)
         return true;
     SalvataggioFallito(
-        tr, stato, [this, dm, codice] { Clienti(dm).CancellaChiaveCliente(codice, this); }, this);
+        stato, [this, dm, codice] { Clienti(dm).CancellaChiaveCliente(codice, this); }, this);
     return false;
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
+#include "foundation/ProtocolloEditazione.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "patients/ContabilitaClienti.h"
@@ -429,9 +430,10 @@ bool TFrameClientiPagina2Edit2::Memorizza(const QString &codice)
     dati.NaturaGiuridica = EditNaturaGiuridica->text();
     dati.Conto = EditConto->text();
     try {
-        RiavviaTransazione(t->IBTransaction5());
-        GuardiaScrittura g(t->IBTransaction5());
-        if (!ScriviDatiContabiliFB(t->IBTransaction5(), dati))
+        // a unit of its own: the context's snapshot may be older than the record
+        UnitaDiLavoro lavoro(t->IBTransaction5(), true);
+        GuardiaScrittura g(lavoro.Transazione(), GuardiaScrittura::Fine::Chiudendo);
+        if (!ScriviDatiContabiliFB(lavoro.Transazione(), dati))
             throw IBError(scomparso, 0, {});
         g.Conferma();
         return true;

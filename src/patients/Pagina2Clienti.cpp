@@ -8,6 +8,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
+#include "foundation/ProtocolloEditazione.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "patients/ContabilitaClienti.h"
@@ -208,10 +209,11 @@ bool TPagina2Clienti::SincronizzaDatiContabili()
     }
 
     try {
-        // a snapshot older than another workstation's change of the record would refuse the update
-        RiavviaTransazione(t->IBTransaction5());
-        GuardiaScrittura g(t->IBTransaction5());
-        ScriviAnagraficaContabileFB(t->IBTransaction5(), a);
+        // a snapshot older than another workstation's change of the record
+        // would refuse the update: the write is a unit of its own
+        UnitaDiLavoro lavoro(t->IBTransaction5(), true);
+        GuardiaScrittura g(lavoro.Transazione(), GuardiaScrittura::Fine::Chiudendo);
+        ScriviAnagraficaContabileFB(lavoro.Transazione(), a);
         g.Conferma();
         return true;
     } catch (const IBError &e) {
@@ -357,9 +359,9 @@ bool TPagina2Clienti::EliminaDaContabilita(const QString &codice, const Controll
         }
     } else {
         try {
-            RiavviaTransazione(t->IBTransaction5());
-            GuardiaScrittura g(t->IBTransaction5());
-            EliminaClienteContabilitaFB(t->IBTransaction5(), codice);
+            UnitaDiLavoro lavoro(t->IBTransaction5(), true);
+            GuardiaScrittura g(lavoro.Transazione(), GuardiaScrittura::Fine::Chiudendo);
+            EliminaClienteContabilitaFB(lavoro.Transazione(), codice);
             g.Conferma();
         } catch (const IBError &e) {
             if (e.ServerNonRaggiungibile())

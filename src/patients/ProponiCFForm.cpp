@@ -240,7 +240,7 @@ void TProponiCFForm::CaricaCodiciCatastali(const QString &file)
     bool creata = false;
     // The whole load in a transaction of its own: the window's transaction
     // keeps its own work, and a failing line leaves the table as it was.
-    IBTransaction tr(nullptr, db);
+    TransazionePropria tr(nullptr, db);
     tr.Params = {OpzioneTransazione::Write, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     try {
         std::optional<GuardiaScrittura> g(std::in_place, &tr, GuardiaScrittura::Fine::Chiudendo);

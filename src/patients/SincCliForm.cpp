@@ -53,7 +53,7 @@ TSincCliForm::TSincCliForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     setFixedHeight(sizeHint().height());
 
     TTabXForm *t = TabX();
-    TransazionePrivata = new IBTransaction(this, t->IBDatabase1());
+    TransazionePrivata = new TransazionePropria(this, t->IBDatabase1());
     TransazionePrivata->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     QueryCliente = new IBQuery(this, t->IBDatabase1(), TransazionePrivata);
     PreparaCodiceInAnagrafica(*QueryCliente);

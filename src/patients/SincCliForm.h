@@ -14,6 +14,7 @@ namespace curavel {
 
 class IBQuery;
 class IBTransaction;
+class TransazionePropria;
 class TInfoElabForm;
 class TabellaParadox;
 
@@ -36,7 +37,7 @@ public:
     std::unique_ptr<TabellaParadox> TabBuffer;
 
 private:
-    IBTransaction *TransazionePrivata;
+    TransazionePropria *TransazionePrivata;
     IBQuery *QueryCliente; // the code looked up in CLIENTI, in the private transaction
     QString cartellaBuffer() const;
     bool clientePresente(const QString &codice);

@@ -2336,9 +2336,9 @@ bool IBQuery::Locate(const QStringList &campi, const QVariantList &valori, bool 
 
 // ---------------------------------------------------------------- private reads
 
-IBTransaction *TransazioneLista(QObject *owner, IBDatabase *db)
+TransazionePropria *TransazioneLista(QObject *owner, IBDatabase *db)
 {
-    auto *lettura = new IBTransaction(owner, db);
+    auto *lettura = new TransazionePropria(owner, db);
     lettura->Params = OpzioniTransazione{OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
                                          OpzioneTransazione::Read, OpzioneTransazione::NoWait};
     return lettura;
@@ -2432,7 +2432,7 @@ void GuardiaScrittura::Annulla()
         tr_->rollback();
 }
 
-void RiavviaTransazione(IBTransaction *tr)
+void RiavviaTransazione(TransazionePropria *tr)
 {
     if (tr->InTransaction())
         tr->Rollback();
@@ -2491,7 +2491,7 @@ void AttendiLavoro(const std::function<void()> &lavoro, const std::function<void
 
 void EseguiScriptSQL(IBDatabase &db, const QString &testo)
 {
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.ParamCheck = false;
     QString term = ";";

@@ -179,7 +179,6 @@ private:
 class IBTransaction : public QObject {
     Q_OBJECT
 public:
-    explicit IBTransaction(QObject *owner = nullptr, IBDatabase *db = nullptr);
     ~IBTransaction() override;
 
     OpzioniTransazione Params;
@@ -193,14 +192,6 @@ public:
     void SetDefaultDatabase(IBDatabase *db);
     IBDatabase *DefaultDatabase() const { return db_; }
 
-    void StartTransaction();
-    // While a GuardiaScrittura is open on the transaction its end is the
-    // guard's: a commit by hand is refused (IBError), and both dooms the
-    // guard, which then only rolls back.
-    void Commit();
-    void CommitRetaining();
-    void Rollback();
-    void RollbackRetaining();
     bool InTransaction() const { return tra_.get() != nullptr; }
     // A GuardiaScrittura open on it: a write not yet ended.
     bool InScrittura() const { return guardie_ > 0; }
@@ -218,8 +209,23 @@ public:
     void deregistra(IBQuery *q);
     void scollega(); // database closing
 
+protected:
+    explicit IBTransaction(QObject *owner, IBDatabase *db);
+    // Ending a transaction is its owner's (TransazionePropria): one handed
+    // out as IBTransaction * binds, reads and writes under a guard, and
+    // cannot end or restart what its holder did not begin.
+    void StartTransaction();
+    // While a GuardiaScrittura is open on the transaction its end is the
+    // guard's: a commit by hand is refused (IBError), and both dooms the
+    // guard, which then only rolls back.
+    void Commit();
+    void CommitRetaining();
+    void Rollback();
+    void RollbackRetaining();
+
 private:
     friend class GuardiaScrittura;
+    friend class IBDatabase; // closing rolls back what is still open
     void fineAMano(bool conferma);
     void commit();
     void commitRetaining();
@@ -232,6 +238,19 @@ private:
     bool condannata_ = false; // an inner guard rolled back: the outer ones may not commit
     RifFirebird<Firebird::ITransaction> tra_;
     std::vector<IBQuery *> query_;
+};
+
+// The transaction as its owner holds it: the class that begins it declares
+// this type and alone may end or restart it; others get it as IBTransaction *.
+class TransazionePropria : public IBTransaction {
+    Q_OBJECT
+public:
+    explicit TransazionePropria(QObject *owner = nullptr, IBDatabase *db = nullptr) : IBTransaction(owner, db) {}
+    using IBTransaction::Commit;
+    using IBTransaction::CommitRetaining;
+    using IBTransaction::Rollback;
+    using IBTransaction::RollbackRetaining;
+    using IBTransaction::StartTransaction;
 };
 
 class IBQuery;
@@ -512,7 +531,7 @@ public:
     IBTransaction &Transazione() { return tr_; }
 
 private:
-    IBTransaction tr_;
+    TransazionePropria tr_;
     IBQuery q_;
     int eccezioni_;
 };
@@ -522,7 +541,7 @@ private:
 // workstation's changes among them, and restarting it (RiavviaTransazione)
 // ends no list of another window on the same connection, the caller's of a
 // window opened on its caller's context among them.
-IBTransaction *TransazioneLista(QObject *owner, IBDatabase *db);
+TransazionePropria *TransazioneLista(QObject *owner, IBDatabase *db);
 
 // A write on a transaction the caller holds, ended on every path: Conferma()
 // commits it; leaving the scope without Conferma() (an exception, an early
@@ -564,7 +583,7 @@ private:
 
 // Ends the transaction, giving up what it held (its locks, its snapshot), and
 // starts it again: the new snapshot sees what others have committed.
-void RiavviaTransazione(IBTransaction *tr);
+void RiavviaTransazione(TransazionePropria *tr);
 
 // Runs `lavoro` in a worker thread of its own while this thread runs its event
 // loop, so that a window waiting on a long statement repaints and takes its

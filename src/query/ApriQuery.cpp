@@ -106,7 +106,7 @@ QStringList parametriLettore(const QStringList &params)
 // transaction of its own on the caller's attachment.
 void concediLettura(IBDatabase &db)
 {
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::Write, OpzioneTransazione::NoWait};
     GuardiaScrittura scrittura(&tr, GuardiaScrittura::Fine::Chiudendo);
     QStringList mancanti;
@@ -174,7 +174,7 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
         }
         privata.Params = parametriLettore(db->Params);
     }
-    IBTransaction tr(nullptr, &privata);
+    TransazionePropria tr(nullptr, &privata);
     tr.Params = sololettura(transazione);
     privata.SetDefaultTransaction(&tr);
     if (!privata.TryOpen(&errore)) {

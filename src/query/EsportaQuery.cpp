@@ -802,7 +802,7 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
     }
     IBDatabase archivio;
     f.PreparaScrittura(archivio);
-    IBTransaction scrittura(nullptr, &archivio);
+    TransazionePropria scrittura(nullptr, &archivio);
     scrittura.Params = OpzioniTransazione()
                        << OpzioneTransazione::Concurrency << OpzioneTransazione::Write << OpzioneTransazione::NoWait;
     archivio.SetDefaultTransaction(&scrittura);
@@ -1074,7 +1074,7 @@ int esportaXls(const char *sql, const char *database, const char *cartella, cons
     try {
         IBDatabase db;
         db.DatabaseName = QString::fromLocal8Bit(database);
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.Params = OpzioniTransazione() << OpzioneTransazione::Concurrency << OpzioneTransazione::Read
                                          << OpzioneTransazione::NoWait;
         db.SetDefaultTransaction(&tr);

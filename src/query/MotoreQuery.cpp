@@ -437,7 +437,7 @@ TIBFQuerForm::TIBFQuerForm(QObject *owner, int utente, IBDatabase *db, TGrigliaC
       ditta_(ditta), bin_(cartellaBin)
 {
     setObjectName(QStringLiteral("IBFQuerForm"));
-    lettura_ = std::make_unique<IBTransaction>(nullptr, db_);
+    lettura_ = std::make_unique<TransazionePropria>(nullptr, db_);
     lettura_->Params = {OpzioneTransazione::Read, OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     risposta_ = std::make_unique<IBQuery>(nullptr, db_, lettura_.get());
     risposta_->setObjectName(QStringLiteral("RISPTMP"));

@@ -314,7 +314,7 @@ private:
     int utente_;
     IBDatabase *db_;
     QString tabella_, ditta_, bin_;
-    std::unique_ptr<IBTransaction> lettura_;
+    std::unique_ptr<TransazionePropria> lettura_;
     std::unique_ptr<IBQuery> risposta_;
     std::unique_ptr<TModelloQuery> modello_;
     // computed columns: the work table in memory, and the columns it describes

@@ -72,7 +72,7 @@ TFrameProfessPrestazEdit::TFrameProfessPrestazEdit(QWidget *parent, TTabXForm **
 {
     setObjectName(QStringLiteral("FrameProfessPrestazEdit"));
     IBDatabase *db = tabX()->IBDatabase1();
-    TransazionePrestaz = new IBTransaction(this, db);
+    TransazionePrestaz = new TransazionePropria(this, db);
     TransazionePrestaz->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
 
     auto *v = new QVBoxLayout(this);

@@ -23,6 +23,7 @@ namespace curavel {
 
 class IBQuery;
 class IBTransaction;
+class TransazionePropria;
 class TDataModuleCuravelF;
 class TTabXForm;
 
@@ -97,7 +98,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    IBTransaction *TransazionePrestaz;
+    TransazionePropria *TransazionePrestaz;
     TTabXForm *tabX() const { return *rifTabX_; }
     TDataModuleCuravelF *dataModule() const { return *rifDataModule_; }
     void collegaTabella();

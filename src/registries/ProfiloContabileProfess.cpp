@@ -9,6 +9,7 @@
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/KitForm.h"
 #include "foundation/MessaggiEditazione.h"
+#include "foundation/ProtocolloEditazione.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "patients/ContabilitaClienti.h"
@@ -89,8 +90,9 @@ bool Profilo::fornitoreEsiste(const QString &codice)
         fornito_.Aggiorna();
         return fornito_.FindKey({codice});
     }
-    RiavviaTransazione(t_->IBTransaction5());
-    return FornitoreContabileEsistente(t_->IBTransaction5(), codice);
+    // as committed now, whatever the context's snapshot saw
+    LetturaIsolata lettura(t_->IBDatabase5());
+    return FornitoreContabileEsistente(&lettura.Transazione(), codice);
 }
 
 bool Profilo::contoEsiste(const QString &conto)
@@ -154,14 +156,13 @@ void Profilo::scriviFornitore(const QString &codice, const QString &conto)
     passo(
         voce, [&] { return fornitoreEsiste(codice); },
         [&] {
-            InserisciFornitoreContabile(t_->IBTransaction5(), codice, conto, p_);
-            t_->IBTransaction5()->CommitRetaining();
+            // a unit of its own, rolled back by its guard when it fails
+            UnitaDiLavoro lavoro(t_->IBTransaction5(), true);
+            GuardiaScrittura g(lavoro.Transazione(), GuardiaScrittura::Fine::Chiudendo);
+            InserisciFornitoreContabile(lavoro.Transazione(), codice, conto, p_);
+            g.Conferma();
         },
-        [&] {
-            if (t_->IBTransaction5()->InTransaction())
-                t_->IBTransaction5()->Rollback();
-        },
-        messaggio);
+        [] {}, messaggio);
 }
 
 void Profilo::scriviConto(const QString &conto, const QString &descrizione)
@@ -187,7 +188,7 @@ void Profilo::scriviConto(const QString &conto, const QString &descrizione)
 
 void Profilo::scriviContipr(const QString &tipo, const QString &contoRicavo)
 {
-    IBTransaction tr(nullptr, t_->IBDatabase1());
+    TransazionePropria tr(nullptr, t_->IBDatabase1());
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     passo(
         "riga " + tipo + " della tabella conti professionisti",

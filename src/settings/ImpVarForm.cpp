@@ -1259,7 +1259,7 @@ void TImpVarForm::ButtonEliminaClick()
 void TImpVarForm::ButtonEditaTipiSpesaClick()
 {
     {
-        IBTransaction tr(nullptr, TabX()->IBDatabase1());
+        TransazionePropria tr(nullptr, TabX()->IBDatabase1());
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         try {
             GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);

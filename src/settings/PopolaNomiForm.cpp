@@ -137,7 +137,7 @@ void TPopolaNomiForm::ButtonElaboraClick()
     TTabXForm *t = TabX();
     // the run's own transaction: its fresh snapshot makes the clients entered
     // since the window opened candidates too, and the context's is left be
-    IBTransaction propria(nullptr, t->IBDatabase1());
+    TransazionePropria propria(nullptr, t->IBDatabase1());
     propria.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBTransaction *tr = &propria;
     qint64 totale = 0;

@@ -95,7 +95,8 @@ TRicAgeDaStoForm::TRicAgeDaStoForm(QWidget *owner, TDataModuleCuravelF **rifData
     TimerProfessionista = TimerDigitazione(this, QStringLiteral("TimerProfessionista"));
     TTabXForm *t = TabX();
     // the preview's list reads in a transaction of its own, never ending the context's
-    QueryAnteprima = new IBQuery(this, t->IBDatabase1(), TransazioneLista(this, t->IBDatabase1()));
+    transazioneAnteprima_ = TransazioneLista(this, t->IBDatabase1());
+    QueryAnteprima = new IBQuery(this, t->IBDatabase1(), transazioneAnteprima_);
     QueryAnteprima->setObjectName(QStringLiteral("QueryAnteprima"));
 
     Collega(ButtonProfessionista, &QPushButton::clicked, this, &TRicAgeDaStoForm::ButtonProfessionistaClick);
@@ -204,7 +205,7 @@ void TRicAgeDaStoForm::ButtonAnteprimaClick()
     }
     GridAnteprima->Chiudi();
     // read again: the history written since the window opened is listed too
-    IBTransaction *lettura = QueryAnteprima->Transaction();
+    TransazionePropria *lettura = transazioneAnteprima_;
     RiavviaTransazione(lettura);
     const QDate inizio = EditDataInizio->date(), fine = EditDataFine->date();
     LabelTotRecord->setText(QString::number(ContaStoricoAgenda(lettura, inizio, fine, professionista)));

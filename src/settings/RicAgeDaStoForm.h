@@ -16,6 +16,7 @@ class QTimer;
 namespace curavel {
 
 class IBQuery;
+class TransazionePropria;
 class TInfoElabForm;
 class TRVMGrid;
 class TSelettoreData;
@@ -50,6 +51,7 @@ protected:
 
 private:
     IBQuery *QueryAnteprima;
+    TransazionePropria *transazioneAnteprima_; // read committed
 };
 
 // Starter of ShowRicAgeDaStoFormX: only when the agenda keeps its history.

@@ -97,13 +97,13 @@ TSincroDatiForm::TSincroDatiForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
     DatabaseRif = new IBDatabase(this);
     DatabaseRif->setObjectName(QStringLiteral("DatabaseRif"));
     DatabaseRif->SQLDialect = 3;
-    TransactionRif = new IBTransaction(this, DatabaseRif);
+    TransactionRif = new TransazionePropria(this, DatabaseRif);
     TransactionRif->setObjectName(QStringLiteral("TransactionRif"));
     // a row held elsewhere fails at once instead of leaving the window waiting
     TransactionRif->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     // the main archive's reads and writes of the window, in a transaction of
     // its own: its restarts end no transaction of the context, a caller's
-    ufficiale_ = new IBTransaction(this, TabX()->IBDatabase1());
+    ufficiale_ = new TransazionePropria(this, TabX()->IBDatabase1());
     ufficiale_->setObjectName(QStringLiteral("TransazioneUfficiale"));
     ufficiale_->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
 

@@ -26,6 +26,7 @@ namespace curavel {
 class IBDatabase;
 class IBField;
 class IBTransaction;
+class TransazionePropria;
 class TInfoElabForm;
 class TSelettoreData;
 struct LineaRecupero;
@@ -89,7 +90,7 @@ protected:
 
 private:
     IBDatabase *DatabaseRif;
-    IBTransaction *TransactionRif;
+    TransazionePropria *TransactionRif;
     void Log(const QString &riga);
     void svuotaRisultati();
     void abilitaIngressi(bool abilita);
@@ -97,7 +98,7 @@ private:
     void riavviaTransazioneRif();
     void riavviaTransazioneUfficiale();
     // The main archive's transaction of the window's reads and its run.
-    IBTransaction *ufficiale_ = nullptr;
+    TransazionePropria *ufficiale_ = nullptr;
     // The next new client code of a run: the archive's next one, or the one
     // after the last handed out in this run when the archive's is not beyond it.
     QString nuovoCodiceCliente();

@@ -282,7 +282,7 @@ void ArchivioSegnato(const NuovoServer &server, const QString &percorso)
     db.CreateDatabase();
     for (const QString &sql : {QStringLiteral("CREATE TABLE SEGNO (PERCORSO VARCHAR(200))"),
                                QStringLiteral("INSERT INTO SEGNO VALUES ('%1')").arg(percorso)}) {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {sql};
         q.ExecSQL();
@@ -299,7 +299,7 @@ QString SegnoDi(const NuovoServer &server, const QString &percorso)
     db.Params = {"user_name=STUDIO", "password=" + server.Password()};
     if (!db.TryOpen())
         return {};
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"SELECT PERCORSO FROM SEGNO"};
     q.Open();

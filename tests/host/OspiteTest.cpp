@@ -37,7 +37,7 @@ QStringList tabelle(const QString &file)
     IBDatabase db;
     db.DatabaseName = file;
     db.Open();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0 ORDER BY 1"};
     q.Open();

@@ -416,7 +416,7 @@ void ConCopione::TearDown()
 
 QString Protocollo(IBDatabase *db)
 {
-    IBTransaction tr(nullptr, db);
+    TransazionePropria tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
     q.SQL = {"SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') FROM RDB$DATABASE"};
     q.Open();

@@ -111,7 +111,7 @@ void ChiudiServizioLock();
 // a no-wait snapshot transaction, left open until it is destroyed.
 struct Terzo {
     IBDatabase db;
-    IBTransaction tr{nullptr, &db};
+    TransazionePropria tr{nullptr, &db};
     explicit Terzo(const QString &archivio);
     // Runs one statement in the open transaction; false when the engine refuses it.
     bool Esegui(const QString &sql);

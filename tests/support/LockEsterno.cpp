@@ -74,7 +74,7 @@ ServizioLock &servizio()
 // One lock held in the other process.
 struct Blocco {
     IBDatabase db;
-    IBTransaction tr{nullptr, &db};
+    TransazionePropria tr{nullptr, &db};
     IBQuery q{nullptr, &db, &tr};
 
     // Rolls back and detaches; false (with the reason on the error output) when that failed.

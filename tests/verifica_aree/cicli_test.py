@@ -535,16 +535,17 @@ class VerificaAree(unittest.TestCase):
                 f"a mano (ammesse 0; righe {riga + codice.count(chr(10)) - 1}: {come})"])
               for nome, codice, come in [
                   ("per puntatore a membro",
-                   "void f(IBTransaction *t) { auto fine = &IBTransaction::Commit; (t->*fine)(); }\n", "Commit"),
-                  ("per macro", "#define CHIUDI(t) (t)->RollbackRetaining()\nvoid f(IBTransaction *t) { CHIUDI(t); }\n",
+                   "void f(TransazionePropria *t) { auto fine = &TransazionePropria::Commit; (t->*fine)(); }\n",
+                   "Commit"),
+                  ("per macro",
+                   "#define CHIUDI(t) (t)->RollbackRetaining()\nvoid f(TransazionePropria *t) { CHIUDI(t); }\n",
                    "RollbackRetaining"),
                   ("COMMIT come SQL",
                    'void f(IBQuery &q) { q.SQL = {QStringLiteral("commit")}; q.ExecSQL(); }\n', '"COMMIT"'),
                   ("SET TRANSACTION spezzato",
                    'void f(IBQuery &q) { q.SQL = {"SET " "TRANSACTION SNAPSHOT"}; q.ExecSQL(); }\n',
                    '"SET TRANSACTION SNAPSHOT"'),
-                  ("ROLLBACK d'una connessione",
-                   'void f(TTabXForm *t) { t->IBTransaction1()->Rollback(); }\n', "Rollback")]],
+                  ("ROLLBACK del proprietario", 'void f(TransazionePropria &t) { t.Rollback(); }\n', "Rollback")]],
             # amounts of the archive made into a double, through Importo's converter or AsFloat
             *[(f"importo {nome}", {dati: testa + codice + "}\n"},
                [f"src/agenda/OperazioniProva.cpp:{riga}: [{come}] un importo letto da {di} diventa un double"])
@@ -602,6 +603,15 @@ class VerificaAree(unittest.TestCase):
                   ("istruzione tenuta",
                    'void f(TTabXForm *t) { (void)t->IstruzioneTenuta("X", t->IBDatabase1(), nullptr); }\n',
                    "IstruzioneTenuta")]],
+            # a transaction received made into its owner's type, so that it can be ended
+            *[(f"conversione al proprietario {nome}", {pannello: finestra(corpo)},
+               ["src/agenda/PannelloProva.cpp:7: conversione a ", "dichiarandola TransazionePropria"])
+              for nome, corpo in [
+                  ("static_cast",
+                   "    static TransazionePropria *p(IBTransaction *t) { return static_cast<TransazionePropria *>(t); }\n"),
+                  ("alla C", "    static TransazionePropria *p(IBTransaction *t) { return (TransazionePropria *)t; }\n"),
+                  ("dynamic_cast per riferimento",
+                   "    static void p(IBTransaction &t) { (void)dynamic_cast<TransazionePropria &>(t); }\n")]],
             *[(f"membro pubblico {nome}", {pannello: finestra(corpo)},
                [f"src/agenda/PannelloProva.cpp:7: 1 membri pubblici di query, transazioni o connessioni "
                 f"(ammessi 0; 7 PannelloProva::{membro})"])
@@ -629,7 +639,7 @@ class VerificaAree(unittest.TestCase):
                           'double i(IBQuery &q)\n{\n    // curavel-importi: consenti (a chart\'s axis)\n'
                           '    return q.Fields(0).Value().toDouble();\n}\n'
                           'double l(const QString &t) { return QVariant(t).toDouble(); }\n}\n',
-            uscita: testa + "void f(TTabXForm *t)\n{\n    IBTransaction tr(nullptr, t->IBDatabase5());\n"
+            uscita: testa + "void f(TTabXForm *t)\n{\n    TransazionePropria tr(nullptr, t->IBDatabase5());\n"
                             "    IBQuery q(nullptr, t->IBDatabase5(), &tr);\n"
                             "    q.SQL = {QStringLiteral(\"UPDATE CLIENTI SET NOTE=:NOTE\")};\n}\n}\n",
             # a window's members private, a request's public: it hands a transaction on

@@ -545,7 +545,7 @@ TEST_F(AgendaTest, PrestazioniDiStatusEMostraCollegati)
     IBDatabase db;
     db.DatabaseName = inst.archivio;
     db.Open();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"SELECT CODICEPRESTAZIONE FROM PRESTSTD ORDER BY 1"};
     q.Open();

@@ -19,6 +19,7 @@
 
 #include "FinestraAgenda.h"
 #include "Installazione.h"
+#include "ProprietarioContesto.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/ApritoriAgenda.h"
 #include "agenda/DialoghiAgenda.h"
@@ -767,7 +768,7 @@ protected:
             q.SetParam("ORA", QTime::fromString(r.ora, "hh:mm"));
             q.SetParam("STANZA", r.codiceStanza.toInt());
             q.ExecSQL();
-            tx->IBTransaction1()->CommitRetaining();
+            Propria(tx->IBTransaction1())->CommitRetaining();
             e.idDocumento = QString::number(chiamate.size());
             return true;
         };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "ProprietarioContesto.h"
 #include "agenda/DataModuleAgenda.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -48,7 +49,7 @@ protected:
             q.SQL = {QString::fromLatin1(sql)};
             q.ExecSQL();
         }
-        dm->TabX()->IBTransaction1()->CommitRetaining();
+        Propria(dm->TabX()->IBTransaction1())->CommitRetaining();
     }
 
     // The row's columns the cases change, "~" for NULL.
@@ -178,21 +179,21 @@ TEST_F(ScrittureAgendaTest, NellaTransazioneDelChiamante)
     const ValoriAppuntamento nota = {{QStringLiteral("NOTE"), QStringLiteral("rx"), {}},
                                      {QStringLiteral("TEL"), {}, QStringLiteral("COALESCE(TEL,'')||'9'")}};
     {
-        IBTransaction tr(nullptr, db);
+        TransazionePropria tr(nullptr, db);
         tr.StartTransaction();
         EXPECT_EQ(ScrittureAppuntamenti().AggiornaInTransazione(&tr, k, nota), 1);
         tr.Rollback();
     }
     EXPECT_EQ(stato(), QString::fromLatin1(Prima));
     {
-        IBTransaction tr(nullptr, db);
+        TransazionePropria tr(nullptr, db);
         tr.StartTransaction();
         EXPECT_EQ(ScrittureAppuntamenti().AggiornaInTransazione(&tr, k, nota), 1);
         tr.Commit();
     }
     EXPECT_EQ(stato(), "C1|ROSSI ANNA|VIS|01239|rx|R");
     {
-        IBTransaction tr(nullptr, db);
+        TransazionePropria tr(nullptr, db);
         tr.StartTransaction();
         EXPECT_EQ(ScrittureAppuntamenti().LiberaInTransazione(&tr, k, QStringLiteral("C2")), 0);
         EXPECT_EQ(ScrittureAppuntamenti().LiberaInTransazione(&tr, k, QStringLiteral("C1")), 1);
@@ -202,7 +203,7 @@ TEST_F(ScrittureAgendaTest, NellaTransazioneDelChiamante)
     VerificaCopione();
 
     InstallaScrittureAgenda(nullptr);
-    IBTransaction tr(nullptr, db);
+    TransazionePropria tr(nullptr, db);
     tr.StartTransaction();
     for (const auto &chiamata : std::initializer_list<std::function<void()>>{
              [&] { ScrittureAppuntamenti().AggiornaInTransazione(&tr, k, nota); },

@@ -608,7 +608,7 @@ TEST_F(InsRapTest, ArchivioAlternativo)
         IBDatabase db;
         db.DatabaseName = alt;
         db.Open();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         for (const char *s : {"INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('A1', 'VERDI PIA')",
                               "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('A2', 'VERDI UGO')",

@@ -119,7 +119,7 @@ protected:
         IBDatabase db;
         db.DatabaseName = inst.archivio;
         db.Open();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {"SELECT ORA, CODICESTANZA FROM AGERIG WHERE IDSCHEDA=1 ORDER BY ORA, CODICESTANZA"};
         q.Open();
@@ -158,7 +158,7 @@ protected:
         IBDatabase db;
         db.DatabaseName = inst.archivio;
         db.Open();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {QString("UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=1 AND ORA='%1' AND CODICESTANZA=%2")

@@ -60,7 +60,7 @@ protected:
         db.DatabaseName = inst.archivio;
         db.Params = {"user_name=SYSDBA", "lc_ctype=UTF8"};
         db.Open();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.StartTransaction();
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {"SELECT A.DATA, B.ORA, B.CODICESTANZA, B.COLORE, B.DATA AS DATARIGA FROM AGETEST A JOIN AGERIG B "
@@ -247,7 +247,7 @@ TEST_F(GenerazioneTest, NumerazioneDopoLaGenerazione)
         db.DatabaseName = inst.archivio;
         db.Params = {"user_name=SYSDBA", "lc_ctype=UTF8"};
         db.Open();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.StartTransaction();
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {"SELECT ORA, CODICESTANZA, PROGRESSIVO FROM AGERIG WHERE IDSCHEDA=:ID ORDER BY PROGRESSIVO"};
@@ -280,7 +280,7 @@ TEST_F(GenerazioneTest, SchedaDoppiaTraDuePostazioni)
     ContestoFinestra altra(2);
     TDataModuleCuravelF *dm2 = *altra.CellaDataModule;
     ASSERT_TRUE(dm2->TabX()->IBDatabase1()->Connected());
-    IBTransaction tr(nullptr, dm2->TabX()->IBDatabase1());
+    TransazionePropria tr(nullptr, dm2->TabX()->IBDatabase1());
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     tr.StartTransaction();
     IBQuery q(nullptr, dm2->TabX()->IBDatabase1(), &tr);

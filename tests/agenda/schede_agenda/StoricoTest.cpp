@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "ProprietarioContesto.h"
 #include "agenda/DataModuleAgenda.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -92,7 +93,7 @@ protected:
         q.SetParam("ORA", FormatiLibreria().StrToTime(ora).value());
         q.ExecSQL();
         ASSERT_EQ(q.RowsAffected(), 1);
-        dm->TabX()->IBTransaction1()->CommitRetaining();
+        Propria(dm->TabX()->IBTransaction1())->CommitRetaining();
     }
 
     // The callers' protocol around one write, gated by the setting.
@@ -118,7 +119,7 @@ protected:
         db.DatabaseName = inst.archivio;
         db.Params = {"user_name=SYSDBA", "lc_ctype=UTF8"};
         db.Open();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.StartTransaction();
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {"SELECT OPERAZIONE, ORA, COLORE, CODICEPRESTAZIONE, CODICECLIENTE, CODICECOLLEGAMENTO, "

@@ -164,7 +164,7 @@ protected:
     QList<QVariantList> righe(const QString &sql)
     {
         TTabXForm *t = *contesto->CellaTabX;
-        IBTransaction tr(nullptr, t->IBDatabase1());
+        TransazionePropria tr(nullptr, t->IBDatabase1());
         tr.StartTransaction();
         IBQuery q(nullptr, t->IBDatabase1(), &tr);
         q.SQL = {sql};

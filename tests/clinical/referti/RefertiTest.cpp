@@ -340,7 +340,7 @@ TEST_F(Referti, Stampa)
     EXPECT_TRUE(t.startsWith("TMP_ST_USER1_"));
     auto leggi = [&](const QString &sql) {
         TTabXForm *x = *contesto->CellaTabX;
-        IBTransaction tr(nullptr, x->IBDatabase1());
+        TransazionePropria tr(nullptr, x->IBDatabase1());
         tr.StartTransaction();
         QList<QVariantList> righe;
         {

@@ -211,7 +211,7 @@ TEST_F(EtichetteRX, Worklist)
             IBDatabase db;
             db.DatabaseName = radiologia;
             db.Open();
-            IBTransaction tr(nullptr, &db);
+            TransazionePropria tr(nullptr, &db);
             IBQuery q(nullptr, &db, &tr);
             q.ParamCheck = false;
             q.SQL = {"DELETE FROM WORKLIST"};

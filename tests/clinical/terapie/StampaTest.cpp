@@ -97,7 +97,7 @@ protected:
     QList<QVariantList> leggi(const QString &sql)
     {
         IBDatabase *db = (*contesto->CellaDataModule)->TabX()->IBDatabase1();
-        IBTransaction tr(nullptr, db);
+        TransazionePropria tr(nullptr, db);
         tr.StartTransaction();
         QList<QVariantList> righe;
         {

@@ -8,6 +8,7 @@
 
 #include "Installazione.h"
 #include "NumerazioneConcorrente.h"
+#include "ProprietarioContesto.h"
 #include "document_data/DataModuleDocumenti.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
@@ -63,8 +64,8 @@ protected:
     // what others committed.
     void rinfresca()
     {
-        tx()->IBTransaction1()->Commit();
-        tx()->IBTransaction1()->StartTransaction();
+        Propria(tx()->IBTransaction1())->Commit();
+        Propria(tx()->IBTransaction1())->StartTransaction();
     }
     QVariant valore(const QString &sql) { return LeggiValore(inst.archivio, sql); }
     // A value as text: "NULL", amounts with two decimals.

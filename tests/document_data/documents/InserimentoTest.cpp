@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "Documenti.h"
+#include "ProprietarioContesto.h"
 #include "foundation/Avvio.h"
 #include "foundation/Utilita.h"
 #include "platform/Formati.h"
@@ -519,7 +520,7 @@ TEST_F(InserimentoTest, NumeroSempreRifiutatoDallArchivio)
     VerificaCopione();
     doc().TraIPassi = nullptr;
     EXPECT_GT(tentativi, 1);
-    tx->IBTransaction1()->Rollback();
+    Propria(tx->IBTransaction1())->Rollback();
     rinfresca();
     EXPECT_EQ(conta("SELECT * FROM FTPROF"), 0);
     // the window's transaction is usable and the next document goes in
@@ -638,9 +639,9 @@ TEST_F(InserimentoTest, NumeroTenutoDaUnDocumentoNonConfermato)
         doc().TraIPassi = [&](TDataModuleDocumenti::PassoNumerazione p) {
             if (p == TDataModuleDocumenti::DopoCalcolo && ++calcoli == 2) {
                 if (conferma)
-                    tx->IBTransaction1()->Commit();
+                    Propria(tx->IBTransaction1())->Commit();
                 else
-                    tx->IBTransaction1()->Rollback();
+                    Propria(tx->IBTransaction1())->Rollback();
             }
         };
         QString id;

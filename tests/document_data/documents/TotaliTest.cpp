@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Documenti.h"
+#include "ProprietarioContesto.h"
 #include "foundation/MessaggiEditazione.h"
 #include "foundation/ProtocolloEditazione.h"
 
@@ -229,7 +230,7 @@ TEST_F(TotaliTest, PiuDiTreAliquote)
     rigaNellaTransazione("RFTPROF", 2, 4, "5.00", "5");
     EXPECT_EQ(Resoconto(doc().CalcolaImportiTotaliFatturaProf("2", false)), "no, avviso: " + TroppeAliquote);
     VerificaCopione();
-    tx()->IBTransaction1()->RollbackRetaining();
+    Propria(tx()->IBTransaction1())->RollbackRetaining();
     EXPECT_EQ(conta("SELECT * FROM RFTPROF WHERE IDFATTURA=2"), 3);
     EXPECT_EQ(totali("FTPROF", 2), treAliquote);
 
@@ -237,7 +238,7 @@ TEST_F(TotaliTest, PiuDiTreAliquote)
     rigaNellaTransazione("RFTPROF", 2, 4, "5.00", "22");
     EXPECT_TRUE(doc().CalcolaImportiTotaliFatturaProf("2", false));
     EXPECT_EQ(totali("FTPROF", 2), treAliquote) << "nothing committed yet";
-    tx()->IBTransaction1()->CommitRetaining();
+    Propria(tx()->IBTransaction1())->CommitRetaining();
     EXPECT_EQ(totali("FTPROF", 2), "95.00 108.70 NULL | 45.00 30.00 20.00 | 22.00 10.00 4.00 | 9.90 3.00 0.80");
 }
 
@@ -268,7 +269,7 @@ TEST_F(TotaliTest, AggiornamentoFallito)
         q.Open();
         EXPECT_FALSE(q.Eof());
     }
-    tx()->IBTransaction1()->RollbackRetaining();
+    Propria(tx()->IBTransaction1())->RollbackRetaining();
     altro.tr.Rollback();
     EXPECT_EQ(totali("FATTUR2", 5), "NULL NULL NULL | NULL NULL NULL | NULL NULL NULL | NULL NULL NULL");
 }
@@ -281,7 +282,7 @@ TEST_F(TotaliTest, DopoLaTransazioneDelSalvataggio)
 {
     documento("FATTURE", "RIGHE", 500, kCasi[2]);
     {
-        IBTransaction salvataggio(nullptr, tx()->IBDatabase1());
+        TransazionePropria salvataggio(nullptr, tx()->IBDatabase1());
         salvataggio.Params = tx()->IBTransaction1()->Params;
         GuardiaScrittura g(&salvataggio, GuardiaScrittura::Fine::Chiudendo);
         EXPECT_TRUE(doc().CalcolaImportiTotali(TipoFattura, "500", &salvataggio));

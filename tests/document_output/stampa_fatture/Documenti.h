@@ -81,7 +81,7 @@ protected:
         if (!contesto)
             return LeggiRighe(inst.archivio, sql);
         TTabXForm *t = *contesto->CellaTabX;
-        IBTransaction tr(nullptr, t->IBDatabase1());
+        TransazionePropria tr(nullptr, t->IBDatabase1());
         tr.StartTransaction();
         QList<QVariantList> r;
         {

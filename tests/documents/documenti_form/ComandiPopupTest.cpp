@@ -20,6 +20,7 @@
 #include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
 #include "Parti.h"
+#include "ProprietarioContesto.h"
 #include "document_data/TipiDocumento.h"
 #include "documents/DialoghiDocumenti.h"
 #include "documents/FattureForm.h"
@@ -100,8 +101,8 @@ protected:
     void apri(int tipo = TipoFattura)
     {
         // what the test wrote meanwhile
-        dm->TabX()->IBTransaction1()->Commit();
-        dm->TabX()->IBTransaction1()->StartTransaction();
+        Propria(dm->TabX()->IBTransaction1())->Commit();
+        Propria(dm->TabX()->IBTransaction1())->StartTransaction();
         f.reset(new TFattureForm(nullptr, contesto->CellaDataModule, tipo));
         f->show();
     }

@@ -15,6 +15,7 @@
 
 #include "Installazione.h"
 #include "Parti.h"
+#include "ProprietarioContesto.h"
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/TipiDocumento.h"
 #include "documents/ApritoriDocumenti.h"
@@ -475,8 +476,8 @@ TEST_F(FattureForm, FatturaDaAgendaSenzaImporto)
                              .arg(c.totale));
         if (c.escludi)
             impostazione("EscludiBloccoFattDaAge0", c.escludi);
-        dm->TabX()->IBTransaction1()->Commit();
-        dm->TabX()->IBTransaction1()->StartTransaction();
+        Propria(dm->TabX()->IBTransaction1())->Commit();
+        Propria(dm->TabX()->IBTransaction1())->StartTransaction();
         bool visto = false;
         copione->Modale("FattureForm", [&](QDialog *d) {
             auto *w = static_cast<TFattureForm *>(d);
@@ -491,8 +492,8 @@ TEST_F(FattureForm, FatturaDaAgendaSenzaImporto)
             if (!c.chiude) {
                 // given an amount meanwhile, it closes
                 inst.SQLArchivio("UPDATE FATTURE SET TOTALEFATTURA=12 WHERE ID=7");
-                w->TabX()->IBTransaction1()->Commit();
-                w->TabX()->IBTransaction1()->StartTransaction();
+                Propria(w->TabX()->IBTransaction1())->Commit();
+                Propria(w->TabX()->IBTransaction1())->StartTransaction();
                 w->close();
                 EXPECT_FALSE(w->isVisible());
             }

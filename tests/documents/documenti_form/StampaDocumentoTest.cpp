@@ -11,6 +11,7 @@
 #include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
 #include "Parti.h"
+#include "ProprietarioContesto.h"
 #include "document_data/TipiDocumento.h"
 #include "document_output/StFattureForm.h"
 #include "documents/FattureForm.h"
@@ -81,8 +82,8 @@ protected:
     void apri(int tipo, const QString &professionista = {})
     {
         // what the test wrote meanwhile
-        dm->TabX()->IBTransaction1()->Commit();
-        dm->TabX()->IBTransaction1()->StartTransaction();
+        Propria(dm->TabX()->IBTransaction1())->Commit();
+        Propria(dm->TabX()->IBTransaction1())->StartTransaction();
         f.reset(TFattureForm::CreatePerProfessionista(nullptr, contesto->CellaDataModule, tipo, professionista));
         f->show();
     }
@@ -331,8 +332,7 @@ TEST_F(StampaDocumento, TestiDellaStampaInUnaUnitaPropria)
     q.Open();
     EXPECT_EQ(q.FieldByName(QStringLiteral("RAGSOC")).AsString(), "IN CORSO");
     q.Close();
-    chiamante->Rollback();
-    chiamante->StartTransaction();
+    RiavviaTransazione(Propria(chiamante));
 }
 
 } // namespace

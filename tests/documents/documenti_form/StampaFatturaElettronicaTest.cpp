@@ -10,6 +10,7 @@
 #include "Collegamento.h"
 #include "Installazione.h"
 #include "Parti.h"
+#include "ProprietarioContesto.h"
 #include "document_data/TipiDocumento.h"
 #include "document_output/StFattureForm.h"
 #include "documents/FattureForm.h"
@@ -109,8 +110,8 @@ TEST_F(StampaFatturaElettronica, StampataENumerataUnaVolta)
 TEST_F(StampaFatturaElettronica, AvvisoMostratoEAnteprimaComunque)
 {
     SQLSuFile(contabilita, "UPDATE TABX SET TESTO='' WHERE NOME='FTE_CFCedente'");
-    dm->TabX()->IBTransaction5()->Commit();
-    dm->TabX()->IBTransaction5()->StartTransaction();
+    Propria(dm->TabX()->IBTransaction5())->Commit();
+    Propria(dm->TabX()->IBTransaction5())->StartTransaction();
     visualizzaEAnteprima("Attenzione: il codice fiscale della ditta (cedente) non è configurato");
     EXPECT_EQ(plevon->Chiamate().size(), 1);
     EXPECT_EQ(valore("SELECT COALESCE(PROGRESSIVOFTELETTRONICA, 0) FROM FATTURE WHERE ID=1"), "0");

@@ -2,6 +2,7 @@
 // two callers chain them, and writers that fail: a refused INSERT leaves none
 // of the writer's rows, and another workstation's row taken meanwhile is
 // never overwritten.
+#include "ProprietarioContesto.h"
 #include "Testi.h"
 #include "documents/DialoghiDocumenti.h"
 
@@ -95,7 +96,7 @@ TEST_F(SupplementariTest, Presenza730VedeLeRigheNonConfermate)
     ASSERT_TRUE(testi().GeneraTestoFattureConsenso730("10", TipoFattura, false, errore));
     EXPECT_EQ(numeri(TipoFattura, 10).size(), 2) << "non ancora confermate";
     EXPECT_TRUE(testi().VerificaPresenzaTestoFattureConsenso730("10", TipoFattura));
-    tx()->IBTransaction1()->CommitRetaining();
+    Propria(tx()->IBTransaction1())->CommitRetaining();
     EXPECT_EQ(numeri(TipoFattura, 10).size(), 4);
 }
 
@@ -205,7 +206,7 @@ TEST_F(SupplementariTest, InserimentoRifiutatoNonLasciaRighe)
     }
     EXPECT_FALSE(testi().ValutaAggiuntaRigaPersCicloFatture("10", false, errore));
     EXPECT_EQ(errore, ErroreCiclo);
-    tx()->IBTransaction1()->CommitRetaining();
+    Propria(tx()->IBTransaction1())->CommitRetaining();
     EXPECT_EQ(numeri(TipoFattura, 10), (QList<int>{1, 2}));
     EXPECT_EQ(colonna(TipoFattura, 10, "NFATTURA"), "00042");
 

@@ -15,6 +15,7 @@
 
 #include "FinestraFatture.h"
 #include "Installazione.h"
+#include "ProprietarioContesto.h"
 #include "foundation/EditData.h"
 #include "foundation/TabXForm.h"
 
@@ -178,7 +179,7 @@ TEST_F(RicercheDocumenti, VisibilitaContabilita)
     }
     // the same document reopened as an internal one: the flags follow
     inst.SQLArchivio("UPDATE FATTURE SET TIPOFATT='INT UNO' WHERE ID=1");
-    dm->TabX()->IBTransaction1()->Commit();
+    Propria(dm->TabX()->IBTransaction1())->Commit();
     f->Riapri();
     vaiA(*f, "1");
     EXPECT_TRUE(e->RadioPagamento->isHidden());
@@ -250,7 +251,7 @@ TEST_F(RicercheDocumenti, ConsultaRegistri)
 {
     inst.SQLArchivio("UPDATE FATTURE SET CODICECLIENTE=NULL, CODICEPROFESSIONISTA=NULL WHERE ID=4");
     inst.SQLArchivio("UPDATE FATTURE SET CODICECLIENTE='GONE', CODICEPROFESSIONISTA='NONE' WHERE ID=3");
-    dm->TabX()->IBTransaction1()->Commit();
+    Propria(dm->TabX()->IBTransaction1())->Commit();
     auto f = apri(0);
     TFrameFattureEdit1 *e = f->Frame1;
     vaiA(*f, "1");

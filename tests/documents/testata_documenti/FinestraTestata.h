@@ -85,11 +85,12 @@ public:
     {
         blocco_.Rilascia();
         if (Stato == 1) {
+            GuardiaScrittura g(QueryFatture->Transaction());
             IBQuery q(nullptr, QueryFatture->Database(), QueryFatture->Transaction());
             q.SQL = {"DELETE FROM " + Descrittore(tipo_)->Testata() + " WHERE ID=:ID"};
             q.SetParam(QStringLiteral("ID"), Id.toLongLong());
             q.ExecSQL();
-            QueryFatture->Transaction()->CommitRetaining();
+            g.Conferma();
         }
         interfaccia(0);
     }

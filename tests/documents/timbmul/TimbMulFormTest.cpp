@@ -14,6 +14,7 @@
 
 #include "Installazione.h"
 #include "Parti.h"
+#include "ProprietarioContesto.h"
 #include "documents/FrameTimbMulEdit1.h"
 #include "documents/FrameTimbMulEdit2.h"
 #include "documents/FrameTimbMulRicerche.h"
@@ -126,7 +127,7 @@ protected:
         t->IBTransaction1()->Assicura();
         q.SQL = {sql};
         q.ExecSQL();
-        t->IBTransaction1()->CommitRetaining();
+        Propria(t->IBTransaction1())->CommitRetaining();
     }
     void clickConMessaggio(QPushButton *b, const QString &testo, int risposta = mrOk)
     {

@@ -16,6 +16,7 @@
 
 #include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
+#include "ProprietarioContesto.h"
 #include "documents/FrameTimbMulEdit2.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"
@@ -68,7 +69,7 @@ public:
         q.SQL = {QStringLiteral("INSERT INTO TIMBMUL (CODICE,TIMBRO1,TIMBRO2,TIMBRO3) VALUES(:CODICE,'0','0','0')")};
         q.SetParam(QStringLiteral("CODICE"), Codice);
         q.ExecSQL();
-        t->IBTransaction1()->CommitRetaining();
+        Propria(t->IBTransaction1())->CommitRetaining();
         inserimento(Codice);
     }
     // The form's state 1 on an existing key row ("0", the temporary preset).

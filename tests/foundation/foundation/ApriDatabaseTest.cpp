@@ -57,7 +57,7 @@ protected:
 
     bool HaTabellaProva()
     {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL << "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PROVA'";
         q.Open();
@@ -509,7 +509,7 @@ TEST_F(ApriDatabaseTest, LocaleIndipendenteDallUtenteDellaSessione)
 {
     UtenteSessione sessione("STUDIO");
     auto valore = [this](const QString &sql) {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {sql};
         q.Open();

@@ -585,7 +585,7 @@ TEST_F(DataModuleLockTest, FacceDelleAreeETransazioniDiLockPerNome)
         EXPECT_EQ(f.dm->Estensione<FacciataProva>().chiamate, 1);
         EXPECT_EQ(FacciataProva::vive, 1);
 
-        IBTransaction *t = f.dm->TransazioneLock("TABELLA");
+        TransazionePropria *t = f.dm->TransazioneLock("TABELLA");
         EXPECT_EQ(f.dm->TransazioneLock("TABELLA"), t);
         EXPECT_NE(f.dm->TransazioneLock("ALTRA"), t);
         Righe({"INSERT INTO CLIENTI (CODICE) VALUES ('C1')"});
@@ -606,7 +606,7 @@ TEST_F(DataModuleLockTest, TransazioneDiUnAreaDistintaDaQuellaDelTipo)
 {
     Righe({"INSERT INTO CLIENTI (CODICE) VALUES ('C1')"});
     ASSERT_TRUE(MostraEsito(mario.dm->CheckLock(Blocco::Clienti, {"C1"}, true)));
-    IBTransaction *area = mario.dm->TransazioneLock("CLIENTI");
+    TransazionePropria *area = mario.dm->TransazioneLock("CLIENTI");
     EXPECT_NE(area, mario.dm->TransazioneLock(Blocco::Clienti));
     RiavviaTransazione(area);
     copione->Messaggio(AvvisoRecord);

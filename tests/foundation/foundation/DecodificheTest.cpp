@@ -98,7 +98,7 @@ TEST_F(DecodificheTest, UnaRigaPerCodice)
     };
     const auto t = contesto(1);
     for (const auto &c : casi) {
-        IBTransaction tr(nullptr, t->IBDatabase1());
+        TransazionePropria tr(nullptr, t->IBDatabase1());
         EXPECT_EQ(c.leggi(t->IBDatabase1(), &tr), c.atteso) << c.caso;
         EXPECT_TRUE(tr.InTransaction()) << c.caso;
     }

@@ -3,6 +3,7 @@
 
 #include "ContestoSuArchivio.h"
 #include "Installazione.h"
+#include "ProprietarioContesto.h"
 #include "foundation/ModificaInGriglia.h"
 #include "foundation/TabXForm.h"
 
@@ -11,7 +12,7 @@ using namespace curavel::test;
 
 namespace {
 
-// A table edited in a grid of user 1's window, on the window's transaction.
+// A table edited in a grid of user 1's window, in the edit's own transaction.
 class ModificaInGrigliaTest : public ContestiSuArchivio {
 protected:
     void SetUp() override
@@ -19,7 +20,7 @@ protected:
         inst.SQLArchivio("CREATE TABLE GRIGLIA (CODICE INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE VARCHAR(20))");
         t = contesto(1);
         griglia = std::make_unique<ModificaInGriglia>(t.get());
-        ds = std::make_unique<IBQuery>(nullptr, t->IBDatabase1(), t->IBTransaction1());
+        ds = std::make_unique<IBQuery>(nullptr, t->IBDatabase1(), griglia->Transazione());
         ds->SQL = {"SELECT CODICE, DESCRIZIONE FROM GRIGLIA ORDER BY CODICE"};
     }
     void TearDown() override
@@ -47,7 +48,7 @@ protected:
     // The edit the grid posts on the window's transaction.
     void modifica(int codice, const QString &testo)
     {
-        IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1());
+        IBQuery q(nullptr, t->IBDatabase1(), griglia->Transazione());
         q.SQL = {"UPDATE GRIGLIA SET DESCRIZIONE=:D WHERE CODICE=:C"};
         q.SetParam("D", testo);
         q.SetParam("C", codice);
@@ -94,7 +95,7 @@ TEST_F(ModificaInGrigliaTest, ChiaviERigheDiUnaTabellaInGriglia)
     copione->MessaggioCon("altri utenti stanno lavorando su questo record");
     EXPECT_FALSE(griglia->EventoBeforeEditDataSet(ds.get(), &salva, "GRIGLIA"));
     EXPECT_EQ(tasto(), 0);
-    altro->IBTransaction1()->Rollback();
+    Propria(altro->IBTransaction1())->Rollback();
     ds->Next();
     EXPECT_TRUE(griglia->EventoBeforeEditDataSet(ds.get(), &salva, "GRIGLIA"));
     EXPECT_EQ(tasto(), 1);
@@ -108,7 +109,7 @@ TEST_F(ModificaInGrigliaTest, SalvataggioEAnnullamentoDelleModifiche)
     inst.SQLArchivio("INSERT INTO GRIGLIA VALUES (1, 'prima')");
     inst.SQLArchivio("INSERT INTO GRIGLIA VALUES (2, 'seconda')");
     ds->Open();
-    IBQuery altraLista(nullptr, t->IBDatabase1(), t->IBTransaction1());
+    IBQuery altraLista(nullptr, t->IBDatabase1(), griglia->Transazione());
     altraLista.SQL = {"SELECT NOME FROM TABX"};
     altraLista.Open();
 
@@ -142,7 +143,7 @@ TEST_F(ModificaInGrigliaTest, SalvataggioEAnnullamentoDelleModifiche)
     IBQuery libera(nullptr, altro->IBDatabase1(), altro->IBTransaction1());
     libera.SQL = {"UPDATE GRIGLIA SET DESCRIZIONE=DESCRIZIONE WHERE CODICE=2"};
     EXPECT_NO_THROW(libera.ExecSQL());
-    altro->IBTransaction1()->Rollback();
+    Propria(altro->IBTransaction1())->Rollback();
     EXPECT_EQ(descrizione(2), QString("nuova"));
 }
 
@@ -213,8 +214,7 @@ TEST_F(ModificaInGrigliaTest, EliminazioneDiUnaRiga)
                 inst.SQLArchivio(QStringLiteral("INSERT INTO GRIGLIA VALUES (%1, 'riga')").arg(codice));
         if (c.usata)
             inst.SQLArchivio("INSERT INTO FIGLIA VALUES (1, 2)");
-        RiavviaTransazione(t->IBTransaction1());
-        ds->Open();
+        griglia->AggiornaTabella(ds.get(), 0, false);
         IBQuery blocco(nullptr, altro->IBDatabase1(), altro->IBTransaction1());
         if (c.bloccata) {
             blocco.SQL = {"UPDATE GRIGLIA SET DESCRIZIONE='altro' WHERE CODICE=2"};
@@ -227,7 +227,7 @@ TEST_F(ModificaInGrigliaTest, EliminazioneDiUnaRiga)
             copione->Messaggio(c.messaggio);
         EXPECT_EQ(griglia->Elimina(ds.get(), segno, valido, &salva), c.eliminata);
         VerificaCopione();
-        altro->IBTransaction1()->Rollback();
+        Propria(altro->IBTransaction1())->Rollback();
         const QList<int> restano = !c.righe ? QList<int>{} : c.eliminata ? QList<int>{1, 3} : QList<int>{1, 2, 3};
         EXPECT_EQ(codici(), restano);
         EXPECT_TRUE(ds->Active());
@@ -266,7 +266,7 @@ TEST_F(ModificaInGrigliaTest, AzzeramentoDellaTabella)
             copione->Messaggio("Impossibile azzerare la tabella!");
         griglia->Azzera(ds.get(), segno, valido, &salva, "GRIGLIA");
         VerificaCopione();
-        altro->IBTransaction1()->Rollback();
+        Propria(altro->IBTransaction1())->Rollback();
         EXPECT_EQ(codici(), c.restano);
     }
 }

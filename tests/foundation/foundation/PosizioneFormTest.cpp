@@ -38,7 +38,7 @@ protected:
 
     int Conta(const QString &sql)
     {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {sql};
         q.Open();
@@ -52,7 +52,7 @@ protected:
     // PosX, PosY, DimX, DimY of a row; empty when there is none.
     std::vector<int> Riga(int utente, int situazione)
     {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {"SELECT POSX, POSY, DIMX, DIMY FROM STOPOS1",
                  "WHERE CODICEPROGETTO = :P AND CODICESITUAZIONE = :S AND CODICEUTENTE = :U"};
@@ -70,7 +70,7 @@ protected:
 
     void Esegui(const QString &sql)
     {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {sql};
         q.ExecSQL();
@@ -223,7 +223,7 @@ TEST_F(PosizioneForm, ComponiSQLAggiornamento)
     EseguiScriptSQL(db, "CREATE TABLE T (A INTEGER, B VARCHAR(10), C DATE);\n"
                         "INSERT INTO T (A, B, C) VALUES (1, 'uno', '03/05/2024');\n"
                         "INSERT INTO T (A, B, C) VALUES (2, 'due', NULL);\n");
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"SELECT A, B, C FROM T", "ORDER BY A"};
     q.Open();
@@ -282,7 +282,7 @@ TEST_F(PosizioneForm, ComponiSQLAggiornamento)
 
 TEST_F(PosizioneForm, ComponiSQLAggiornamentoDiSTOPOS1)
 {
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"SELECT * FROM \"STOPOS1\"", "WHERE (CodiceSituazione=1)"};
     q.Open();

@@ -98,8 +98,9 @@ TEST_F(Protocollo, Transizioni)
           {"Ricrea",
            [](ProtocolloEditazione &q) {
                ASSERT_TRUE(q.RicreaRigaChiave());
+               GuardiaScrittura g(q.Configurazione().Tabella.Transazione);
                ScriviRigaChiave(q.Configurazione().Tabella, q.Codice());
-               q.Configurazione().Tabella.Transazione->CommitRetaining();
+               g.Conferma();
                q.Memorizzato();
            },
            {},

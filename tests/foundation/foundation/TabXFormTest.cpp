@@ -8,6 +8,7 @@
 
 #include "ContestoSuArchivio.h"
 #include "Installazione.h"
+#include "ProprietarioContesto.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/IndiciArchivio.h"
 #include "foundation/InfoElabForm.h"
@@ -141,7 +142,7 @@ TEST_F(ContestoTest, ImpostazioniGlobaliEPerUtente)
     EXPECT_EQ(mario->ValoreTabX("Colore", true), QString("l´azzurro"));
     EXPECT_EQ(lucia->ValoreTabX("Colore", true), QString("verde"));
     // a global write on a key with per-user rows updates all of them
-    mario->IBTransaction1()->Rollback(); // a refresh: mario now sees lucia's row
+    Propria(mario->IBTransaction1())->Rollback(); // a refresh: mario now sees lucia's row
     EXPECT_TRUE(mario->SettaValoreTabX("Colore", "rosso", false));
     EXPECT_EQ(mario->ValoreTabX("Colore", true), QString("rosso"));
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT COUNT(*) FROM TABX WHERE NOME='Colore' AND TESTO='rosso'").toInt(), 2);
@@ -158,7 +159,7 @@ TEST_F(ContestoTest, ImpostazioniGlobaliEPerUtente)
     // memo twins, SQL metacharacters kept as text
     const QString memo = "riga 1\r\nriga 2; DROP TABLE TABX; --'";
     EXPECT_TRUE(mario->SettaValoreMTabX("Note", memo, false));
-    lucia->IBTransaction1()->Rollback();
+    Propria(lucia->IBTransaction1())->Rollback();
     EXPECT_EQ(lucia->ValoreMTabX("Note", false), QString("riga 1\r\nriga 2; DROP TABLE TABX; --´"));
     EXPECT_EQ(mario->ValoreTabX("'; DROP TABLE TABX; --", false), QString());
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT COUNT(*) FROM TABX").toInt() > 0, true);
@@ -169,14 +170,14 @@ TEST_F(ContestoTest, DueUtentiSullaStessaChiaveIlSecondoFallisce)
     auto mario = contesto(1);
     auto lucia = contesto(2);
     ASSERT_TRUE(mario->SettaValoreTabX("Chiave", "uno", false));
-    lucia->IBTransaction1()->Rollback(); // lucia sees the committed row
+    Propria(lucia->IBTransaction1())->Rollback(); // lucia sees the committed row
     // mario holds the row with an update in flight
     IBQuery q(nullptr, mario->IBDatabase1(), mario->IBTransaction1());
     q.SQL = {"UPDATE TABX SET TESTO=TESTO WHERE NOME='Chiave'"};
     q.ExecSQL();
     EXPECT_FALSE(lucia->SettaValoreTabX("Chiave", "due", false));
-    mario->IBTransaction1()->Rollback();
-    lucia->IBTransaction1()->Rollback();
+    Propria(mario->IBTransaction1())->Rollback();
+    Propria(lucia->IBTransaction1())->Rollback();
     EXPECT_TRUE(lucia->SettaValoreTabX("Chiave", "due", false));
 }
 
@@ -187,7 +188,7 @@ TEST_F(ContestoTest, TestiTroppoLunghiNonCancellanoNulla)
     ASSERT_TRUE(t->SettaValoreTabX("Intestazione", "Studio Rossi", false));
     EXPECT_FALSE(t->SettaValoreTabX("Intestazione", QString(300, 'x'), false));
     EXPECT_FALSE(t->SettaValoreTabX(QString(100, 'k'), "valore", false));
-    t->IBTransaction1()->Rollback();
+    Propria(t->IBTransaction1())->Rollback();
     EXPECT_EQ(t->ValoreTabX("Intestazione", false), QString("Studio Rossi"));
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM TABX"), 1);
 
@@ -372,7 +373,7 @@ TEST_F(ContestoTest, IndiciCostruitiDiconoCosaFannoEAttendonoLAltraPostazione)
     auto a = contesto(1);
     auto b = contesto(2);
     {
-        IBTransaction tr(nullptr, a->IBDatabase1());
+        TransazionePropria tr(nullptr, a->IBDatabase1());
         for (const QString &nome : nomiIndici())
             esegui(a->IBDatabase1(), tr, "DROP INDEX " + nome);
         tr.Commit();
@@ -380,7 +381,7 @@ TEST_F(ContestoTest, IndiciCostruitiDiconoCosaFannoEAttendonoLAltraPostazione)
     ASSERT_TRUE(indiciAttivi(inst.archivio).isEmpty());
     // the other workstation in the middle of building the third of the list
     const QString altrui = QString::fromLatin1(IndiciArchivio()[2].nome);
-    IBTransaction altra(nullptr, b->IBDatabase1());
+    TransazionePropria altra(nullptr, b->IBDatabase1());
     esegui(b->IBDatabase1(), altra, QString::fromLatin1(IndiciArchivio()[2].istruzione));
 
     struct Visto {

@@ -455,7 +455,7 @@ TEST_F(Utilita, LetteraleSQLRiletto)
     db.DatabaseName = dir.filePath("l.fdb");
     db.Params = {"USER \"SYSDBA\"", "PAGE_SIZE 4096"};
     db.CreateDatabase();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     const QStringList testi = {"x' OR '1'='1", "l'uno", "''", "perché", "a;b--c"};
     for (const QString &t : testi) {

@@ -23,7 +23,7 @@ constexpr int situazioneClienti = 7;
 struct Ospite {
     QWidget form;
     TRVMGrid *grid;
-    IBTransaction tr;
+    TransazionePropria tr;
     IBQuery q;
     QStringList base;
 
@@ -135,7 +135,7 @@ protected:
 
     void Esegui(const QString &sql)
     {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {sql};
         q.ExecSQL();
@@ -143,7 +143,7 @@ protected:
     }
     QVariant Valore(const QString &sql)
     {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {sql};
         q.Open();

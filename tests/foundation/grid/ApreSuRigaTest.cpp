@@ -53,7 +53,7 @@ protected:
                             "SET TERM ; ^\n");
         QStringList indici;
         {
-            IBTransaction tr(nullptr, &db);
+            TransazionePropria tr(nullptr, &db);
             IBQuery q(nullptr, &db, &tr);
             q.SQL = {"SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN ('FATTURE', 'CLIENTI')"};
             for (q.Open(); !q.Eof(); q.Next())
@@ -301,7 +301,7 @@ protected:
 
     QStringList intera(bool discendente)
     {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         const QString d = discendente ? " DESC" : "";
         q.SQL = lista;
@@ -612,7 +612,7 @@ TEST_F(ApreSuRiga, CtrlFineSuUnaVistaSempliceVaAllUltimaRiga)
 {
     for (const bool traProxy : {false, true}) {
         SCOPED_TRACE(traProxy ? "proxy" : "diretta");
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = QStringList{"SELECT CODICE, NOME FROM PAZIENTI ORDER BY CODICE"};
         q.Open();

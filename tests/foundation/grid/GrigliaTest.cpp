@@ -382,7 +382,7 @@ TEST_F(Griglia, GrigliaSempliceConservaOrdineELarghezzePerUtente)
         LarghezzeBase(&v);
     };
     {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         QTableView v;
         TModelloQuery m;
@@ -400,7 +400,7 @@ TEST_F(Griglia, GrigliaSempliceConservaOrdineELarghezzePerUtente)
     EXPECT_EQ(Valore("SELECT NOMECOLONNA FROM STOASP1 WHERE NOMECAMPO = 'ETA'").toString(),
               "Età in anni compiuti alla data odierna");
     {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         QTableView v;
         TModelloQuery m;
@@ -425,7 +425,7 @@ TEST_F(Griglia, GrigliaSempliceConservaOrdineELarghezzePerUtente)
 // left closed, the columns are made again from the query, as a first opening.
 TEST_F(Griglia, RiapertaSugliStessiCampiTieneLeColonneAltrimentiLeRifa)
 {
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     QTableView vista;
     TModelloQuery m;

@@ -261,7 +261,7 @@ TEST_F(Stampa, TabelleDellaFinestraRifiutate)
                             "CREATE TRIGGER TMP_T_D FOR TMP_T BEFORE DELETE AS BEGIN EXCEPTION VIETATO; END"})
         inst.SQLArchivio(QString::fromLatin1(sql));
     const QString testate = "Errore interno durante l'eliminazione della tabella testate di appoggio per la stampa";
-    IBTransaction tr(nullptr, tabX->IBDatabase1());
+    TransazionePropria tr(nullptr, tabX->IBDatabase1());
 
     copione->Messaggio(testate);
     EXPECT_FALSE(SvuotaTabelleStampa(tabX.get(), &tr, "TMP_T", "TMP_R"));

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "FinestraAgenda.h"
+#include "ProprietarioContesto.h"
 #include "ServerFirebird.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/DataModuleAgenda.h"
@@ -48,7 +49,7 @@ const bool g_agenda = RegistraModo("agenda", [](CanalePostazione &c) {
     for (QString riga = c.Leggi(); !riga.isEmpty(); riga = c.Leggi()) {
         const QStringList p = riga.split('|');
         const RigaAgenda r{"1", p.value(1), "0"};
-        RiavviaTransazione(dm->TabX()->IBTransaction1());
+        RiavviaTransazione(Propria(dm->TabX()->IBTransaction1()));
         BloccoRiga blocco = BloccoAgeRig(dm, r.idScheda, r.ora, r.codiceStanza, true);
         if (!blocco) {
             c.Rispondi("ERRORE", "riga non presa");
@@ -71,7 +72,7 @@ const bool g_agenda = RegistraModo("agenda", [](CanalePostazione &c) {
             q.SQL = {"DELETE FROM AGERIG WHERE IDSCHEDA=1 AND ORA=:ORA"};
             q.SetParam("ORA", *FormatiLibreria().StrToTime(p.value(1)));
             q.ExecSQL();
-            tr->Commit();
+            Propria(tr)->Commit();
         } else if (p[0] == "SPOSTA")
             e = Agenda(dm).ScriviAppuntamento(r, {{"ORA", *FormatiLibreria().StrToTime(p.value(2)), {}}},
                                               "spostamento fallito");
@@ -337,7 +338,7 @@ TEST_F(AgendaTraPostazioni, ScritturaDaUnaLetturaVecchiaNonEUnErroreInterno)
     for (const Scrittura &s : scritture) {
         SCOPED_TRACE(s.nome);
         // this workstation's snapshot, then the other's change
-        RiavviaTransazione(dm->TabX()->IBTransaction1());
+        RiavviaTransazione(Propria(dm->TabX()->IBTransaction1()));
         const QString nome = QStringLiteral("CLIENTE %1").arg(++giro);
         altra->Scrivi("CAMBIA|09:40|0000008|" + nome);
         ASSERT_EQ(altra->Attendi("FATTO"), "");

@@ -49,7 +49,7 @@ struct UtenteImpostato {
 // Who an attachment is, and whose its database is.
 QString utenteDi(IBDatabase *db, const QString &sql)
 {
-    IBTransaction tr(nullptr, db);
+    TransazionePropria tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
     q.SQL = {sql};
     q.Open();

@@ -192,7 +192,7 @@ const bool g_blocchi = RegistraModo("blocchi", [](CanalePostazione &c) {
     c.Rispondi("PRESI", QString::number(presi.size()));
     for (QString comando = c.Leggi(); !comando.isEmpty(); comando = c.Leggi()) {
         if (comando == "COMMIT") {
-            for (IBTransaction *tr : f.dm->findChildren<IBTransaction *>())
+            for (TransazionePropria *tr : f.dm->findChildren<TransazionePropria *>())
                 if (tr->InTransaction())
                     tr->Commit();
         } else if (comando == "ROLLBACK") {
@@ -219,7 +219,7 @@ protected:
     // True when a third party's no-wait update of every locked row goes through.
     bool tuttiLiberi(IBDatabase &terzo)
     {
-        IBTransaction tr(nullptr, &terzo);
+        TransazionePropria tr(nullptr, &terzo);
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         tr.StartTransaction();
         bool liberi = true;

@@ -271,7 +271,7 @@ protected:
         db.DatabaseName = proprio.NomeDatabase(inst.archivio);
         db.Params = {"user_name=" + UtenteServer(), "password=" + PasswordServer()};
         db.Open();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0 AND RDB$VIEW_BLR IS NULL"};
         QStringList conta;
@@ -407,7 +407,7 @@ TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
     db.Params = {"user_name=" + UtenteServer(), "password=" + PasswordServer()};
     db.Open();
     auto leggi = [&db] {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {"SELECT 1 FROM RDB$DATABASE"};
         q.Open();

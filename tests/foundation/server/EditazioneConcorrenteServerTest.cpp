@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include "Parti.h"
+#include "ProprietarioContesto.h"
 #include "ServerFirebird.h"
 #include "agenda/ColoriForm.h"
 #include "document_data/TipiDocumento.h"
@@ -54,7 +55,7 @@ const bool g_salva = RegistraModo("salva", [](CanalePostazione &c) {
         db.DatabaseName = c.argomenti.value(0);
         db.Params = {"user_name=" + UtenteServer(), "password=" + PasswordServer()};
         db.Open();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {c.argomenti.value(1)};
         GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
@@ -74,7 +75,7 @@ const bool g_tieni = RegistraModo("tieni", [](CanalePostazione &c) {
     db.DatabaseName = c.argomenti.value(0);
     db.Params = {"user_name=" + UtenteServer(), "password=" + PasswordServer()};
     db.Open();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {c.argomenti.value(1)};
@@ -101,7 +102,7 @@ const bool g_aggiorna = RegistraModo("aggiorna", [](CanalePostazione &c) {
     db.Open();
     int fatti = 0;
     while (!QFile::exists(c.argomenti.value(1))) {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {"UPDATE FATTURE SET CODICECLIENTE='C2' WHERE ID=(SELECT MAX(ID) FROM FATTURE)"};
@@ -324,7 +325,7 @@ TEST_F(EditazioneConcorrente, FinestraSulContestoDelChiamanteLeggeIlCommittatoOr
 {
     ContestoFinestra chiamante(1);
     IBTransaction *tr = (*chiamante.CellaDataModule)->TabX()->IBTransaction1();
-    RiavviaTransazione(tr);
+    RiavviaTransazione(Propria(tr));
     const auto nelChiamante = [tr](const QString &sql) {
         IBQuery q(nullptr, tr->DefaultDatabase(), tr);
         q.SQL = {sql};
@@ -423,7 +424,7 @@ TEST_F(EditazioneConcorrente, SulContestoDelChiamanteLaSecondaProvaScrive)
         ContestoFinestra chiamante(1);
         TDataModuleCuravelF *dm = *chiamante.CellaDataModule;
         IBTransaction *tr = dm->TabX()->IBTransaction1();
-        RiavviaTransazione(tr);
+        RiavviaTransazione(Propria(tr));
         const auto nelChiamante = [tr, &w] {
             IBQuery q(nullptr, tr->DefaultDatabase(), tr);
             q.SQL = {w.lettura};
@@ -502,7 +503,7 @@ TEST_F(EditazioneConcorrente, FatturaDellaCartellaClinicaSalvataIntera)
     documentoConBollo();
     ContestoFinestra cartella(1);
     TDataModuleCuravelF *dm = *cartella.CellaDataModule;
-    RiavviaTransazione(dm->TabX()->IBTransaction1());
+    RiavviaTransazione(Propria(dm->TabX()->IBTransaction1()));
     salvaAltrove("UPDATE FATTURE SET CODICECLIENTE='C2' WHERE ID=1");
 
     const std::unique_ptr<TFattureForm> f(new TFattureForm(nullptr, cartella.CellaDataModule, TipoFattura));
@@ -550,7 +551,7 @@ TEST_F(EditazioneConcorrente, RigheSulContestoDelChiamanteInConflittoPoiScritte)
     documentoConBollo();
     ContestoFinestra agenda(1);
     TDataModuleCuravelF *dm = *agenda.CellaDataModule;
-    RiavviaTransazione(dm->TabX()->IBTransaction1());
+    RiavviaTransazione(Propria(dm->TabX()->IBTransaction1()));
     const std::unique_ptr<TFattureForm> f(new TFattureForm(nullptr, agenda.CellaDataModule, TipoFattura));
     f->show();
     ASSERT_TRUE(f->Posiziona("1"));

@@ -127,14 +127,14 @@ TEST_F(ScriptServer, UtenteDelloStudioNonAmministratore)
         EXPECT_FALSE(leggi(QStringLiteral("/proc/%1/%2").arg(pid).arg(f)).contains(password.toUtf8())) << f;
 
     auto esegui = [](IBDatabase &db, const QString &sql) {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {sql};
         q.ExecSQL();
         tr.Commit();
     };
     auto valore = [](IBDatabase &db, const QString &sql) {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {sql};
         q.Open();

@@ -188,7 +188,7 @@ void EseguiSuFile(const QString &file, const QStringList &istruzioni)
     IBDatabase db;
     db.DatabaseName = file;
     db.Open();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     tr.StartTransaction();
     for (const QString &sql : istruzioni) {
         IBQuery q(nullptr, &db, &tr);
@@ -212,7 +212,7 @@ QList<QVariantList> RigheServer(const QString &file, const QString &sql)
     db.DatabaseName = Server()->NomeDatabase(file);
     db.Params = {"user_name=" + UtenteServer(), "password=" + PasswordServer()};
     db.Open();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {sql};
     q.Open();

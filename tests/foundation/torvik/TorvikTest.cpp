@@ -95,7 +95,7 @@ protected:
         IBDatabase db;
         db.DatabaseName = inst.archivio;
         db.Open();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {sql};
         q.Open();

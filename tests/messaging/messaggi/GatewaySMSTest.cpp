@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "ProprietarioContesto.h"
 #include "Servizi.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "messaging/DataModuleSMS.h"
@@ -292,7 +293,7 @@ TEST_F(GatewaySMS, RigaDelLog)
     SMS(dm).RegistraInvioSMS("SMSSINGOLO", "Studio D'Amico", "+39 333 1234567", "Un'altra volta", "invio effettuato");
     SMS(dm).RegistraInvioSMS("SMSMULTI", "Studio D'Amico", "3331234567", "Testo",
                              "{\"errorMsg\":\"l'errore\"}" + esito);
-    dm->TabX()->IBTransaction1()->CommitRetaining();
+    Propria(dm->TabX()->IBTransaction1())->CommitRetaining();
     const auto righe = LeggiRighe(inst.archivio, "SELECT ID, PROCEDURA, MITTENTE, DESTINATARIO, TESTO, ESITO, "
                                                  "DATAORA FROM LOGSMSINVIATI ORDER BY ID");
     ASSERT_EQ(righe.size(), 2);

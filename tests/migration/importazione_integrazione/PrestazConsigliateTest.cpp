@@ -51,7 +51,7 @@ protected:
         db.DatabaseName = file;
         db.Params = {"user_name=SYSDBA", "password=masterkey"};
         db.Open();
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = QStringList{sql};
         q.ParamCheck = false;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "FixtureImport.h"
+#include "ProprietarioContesto.h"
 #include "foundation/EditData.h"
 #include "foundation/InfoElabForm.h"
 #include "foundation/TabXForm.h"
@@ -285,7 +286,7 @@ TEST_F(ImportFT, FallimentoNelleRigheLasciaLeFattureIntere)
     EXPECT_EQ(m.mid(m.size() - 2), (QStringList{"Fine importazione fatture", "Importate 2 fatture su 4 rilevate"}));
     EXPECT_FALSE(m.contains("Inizio importazione clienti"));
     // nothing left pending: undoing the window's transaction loses nothing
-    f->TabX()->IBTransaction1()->Rollback();
+    Propria(f->TabX()->IBTransaction1())->Rollback();
     EXPECT_EQ(numero("SELECT COUNT(*) FROM FATTURE"), 2);
 }
 

@@ -93,7 +93,7 @@ void VecchiaInstallazione::SQLVecchio(const QStringList &sql)
     db.DatabaseName = archivio;
     db.Params = {"user_name=SYSDBA", "password=masterkey"};
     db.Open();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     for (const QString &s : sql) {
         q.SQL = QStringList{s};

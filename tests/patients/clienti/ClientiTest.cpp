@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
+#include "ProprietarioContesto.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "patients/DataModuleClienti.h"
@@ -27,7 +28,7 @@ void Esegui(const QString &file, const QString &sql)
     IBDatabase db;
     db.DatabaseName = file;
     db.Open();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.ParamCheck = false;
     q.SQL = {sql};
@@ -102,7 +103,7 @@ TEST_F(Clienti, NuovoCodiceSoloClientiConfermati)
     q.SQL = {"INSERT INTO CLIENTI (CODICE) VALUES ('0000077')"};
     q.ExecSQL();
     EXPECT_EQ(nuovo(), QString("0000042"));
-    t->IBTransaction1()->Commit();
+    Propria(t->IBTransaction1())->Commit();
     EXPECT_EQ(nuovo(), QString("0000078"));
 }
 
@@ -145,7 +146,7 @@ TEST_F(Clienti, DuePostazioniStessaProposta)
         EXPECT_FALSE(curavel::Clienti(dm).InserisciChiaveCliente(mia));
         VerificaCopione();
         if (!confermata)
-            dm2->TabX()->IBTransaction1()->CommitRetaining();
+            Propria(dm2->TabX()->IBTransaction1())->CommitRetaining();
         EXPECT_EQ(conta("SELECT * FROM CLIENTI WHERE CODICE = '0000042'"), 1);
         // the next proposal is fresh, and taken without a fault
         MostraEsito(curavel::Clienti(dm).NuovoCodiceCliente(mia));
@@ -154,8 +155,8 @@ TEST_F(Clienti, DuePostazioniStessaProposta)
         EXPECT_EQ(conta("SELECT * FROM CLIENTI"), 3);
         // back to the start for the other case
         inst.SQLArchivio("DELETE FROM CLIENTI WHERE CODICE <> '0000041'");
-        dm->TabX()->IBTransaction1()->Commit();
-        dm2->TabX()->IBTransaction1()->Commit();
+        Propria(dm->TabX()->IBTransaction1())->Commit();
+        Propria(dm2->TabX()->IBTransaction1())->Commit();
         MostraEsito(curavel::Clienti(dm).NuovoCodiceCliente(mia));
         MostraEsito(curavel::Clienti(dm2).NuovoCodiceCliente(sua));
     }
@@ -327,8 +328,8 @@ TEST_F(ClientiAlt, VerificaRibaltabilita)
         SCOPED_TRACE(c.nome);
         Esegui(alt, "DELETE FROM CLIENTI");
         inst.SQLArchivio("DELETE FROM CLIENTI");
-        dm->TabX()->IBTransaction1()->Commit(); // a fresh view of both archives
-        dm->TabX()->IBTransaction2()->Commit();
+        Propria(dm->TabX()->IBTransaction1())->Commit(); // a fresh view of both archives
+        Propria(dm->TabX()->IBTransaction2())->Commit();
         if (c.sorgente)
             Esegui(alt, QString("INSERT INTO CLIENTI (CODICE, RAGSOC, DATANASCITA, CITTA) VALUES ('A1', ") +
                             c.sorgente + ")");
@@ -449,7 +450,7 @@ TEST_F(ClientiAlt, RibaltamentoCopiaSottoUnNuovoCodice)
 
     // a second copy gets the next code; a flag "1" stays "1"
     Esegui(alt, "UPDATE CLIENTI SET DATIINCOMPLETI='1' WHERE CODICE='A7'");
-    dm->TabX()->IBTransaction2()->Commit();
+    Propria(dm->TabX()->IBTransaction2())->Commit();
     EXPECT_TRUE(MostraEsito(curavel::Clienti(dm).RibaltamentoPazienteDaDittaAlt("A7", codice)));
     EXPECT_EQ(codice, QString("0000043"));
     EXPECT_EQ(corrente("SELECT DATIINCOMPLETI FROM CLIENTI WHERE CODICE='0000043'"), QString("1"));
@@ -471,7 +472,7 @@ TEST_F(ClientiAlt, RibaltamentoNonSovrascriveUnClienteEsistente)
 
     // "12 " reads as no number yet equals "12" as a key: the insert meets it
     inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('12 ', 'DODICI')");
-    dm->TabX()->IBTransaction1()->Commit();
+    Propria(dm->TabX()->IBTransaction1())->Commit();
     EXPECT_TRUE(MostraEsito(curavel::Clienti(dm).RibaltamentoPazienteDaDittaAlt("A1", codice)));
     EXPECT_EQ(codice, QString("13"));
     EXPECT_EQ(corrente("SELECT RAGSOC FROM CLIENTI WHERE CODICE='12'"), QString("DODICI"));

@@ -18,6 +18,7 @@
 
 #include "ContabilitaParadox.h"
 #include "Installazione.h"
+#include "ProprietarioContesto.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/TabXForm.h"
 #include "patients/ContoForm.h"
@@ -62,9 +63,10 @@ struct Ospite : QDialog {
     void vaiA(const QString &codice)
     {
         query->Close();
-        if (query->Transaction()->Active())
-            query->Transaction()->Commit();
-        query->Transaction()->StartTransaction();
+        TransazionePropria *tr = Propria(query->Transaction());
+        if (tr->Active())
+            tr->Commit();
+        tr->StartTransaction();
         query->Open();
         ASSERT_TRUE(query->Locate({"CODICE"}, {codice}));
         pagina->CodiceCorrente = codice;

@@ -16,7 +16,7 @@ inline void EseguiSu(const QString &file, const QString &sql)
     IBDatabase db;
     db.DatabaseName = file;
     db.Open();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.ParamCheck = false;
     q.SQL = {sql};

@@ -10,6 +10,7 @@
 
 #include "DueDitte.h"
 #include "Postazione.h"
+#include "ProprietarioContesto.h"
 #include "foundation/Avvio.h"
 #include "foundation/TabXForm.h"
 #include "patients/DataModuleClienti.h"
@@ -70,8 +71,8 @@ protected:
     {
         EseguiSu(alt, "DELETE FROM CLIENTI");
         inst.SQLArchivio("DELETE FROM CLIENTI");
-        dm->TabX()->IBTransaction1()->Commit(); // a fresh view of both archives
-        dm->TabX()->IBTransaction2()->Commit();
+        Propria(dm->TabX()->IBTransaction1())->Commit(); // a fresh view of both archives
+        Propria(dm->TabX()->IBTransaction2())->Commit();
     }
 };
 
@@ -219,7 +220,7 @@ TEST_F(Ribaltamento, LeColonneDiCiascunVerso)
     }
     // a flag "1" stays "1"
     inst.SQLArchivio("UPDATE CLIENTI SET DATIINCOMPLETI='1' WHERE CODICE='S7'");
-    dm->TabX()->IBTransaction1()->Commit();
+    Propria(dm->TabX()->IBTransaction1())->Commit();
     QString codice;
     ASSERT_TRUE(MostraEsito(Clienti(dm).RibaltamentoPazienteSuDittaAlt("S7", codice)));
     EXPECT_EQ(codice, "0000002");
@@ -299,7 +300,7 @@ const bool g_tieni = RegistraModo("tieni", [](CanalePostazione &c) {
     IBDatabase db;
     db.DatabaseName = c.argomenti.value(0);
     db.Open();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('0000002', 'DELL ALTRA POSTAZIONE')"};
     q.ExecSQL();
@@ -309,7 +310,7 @@ const bool g_tieni = RegistraModo("tieni", [](CanalePostazione &c) {
     // Commits once the copy's insert of the same code waits on this
     // transaction (seen running in two snapshots in a row: a one-row insert
     // is held, not on its way), or once the copy is done without waiting.
-    IBTransaction guarda(nullptr, &db);
+    TransazionePropria guarda(nullptr, &db);
     IBQuery stato(nullptr, &db, &guarda);
     stato.SQL = {"SELECT (SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION",
                  "AND MON$STATE=1 AND MON$SQL_TEXT STARTING WITH 'INSERT INTO CLIENTI'),",

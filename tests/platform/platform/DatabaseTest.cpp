@@ -23,7 +23,7 @@ TEST(Database, CreaScriveLegge)
     db.CreateDatabase();
     EseguiScriptSQL(db, "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), C CHAR(5), D DATE, N "
                         "NUMERIC(15,2), M BLOB SUB_TYPE 1);\n");
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"INSERT INTO T (ID, NOME, C, D, N, M)", "VALUES (:ID, :NOME, :C, :D, :N, :M)"};
@@ -72,7 +72,7 @@ TEST(Database, SoloAvantiLeggeLeStesseRighe)
     EseguiScriptSQL(db, "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20), N NUMERIC(15,2));\n"
                         "INSERT INTO T VALUES (1, 'uno', 1.25);\nINSERT INTO T VALUES (2, NULL, 0.1);\n"
                         "INSERT INTO T VALUES (3, 'tre', NULL);\n");
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     auto leggi = [&](bool soloAvanti) {
         IBQuery q(nullptr, &db, &tr);
         q.SoloAvanti = soloAvanti;
@@ -111,7 +111,7 @@ TEST(Database, RigheTenuteSiRileggonoInOgniOrdine)
                         "IIF(MOD(:I, 2) = 0, 'a', 'bb'), 'z', :I * 0.01 + 0.01, "
                         "DATEADD(:I MINUTE TO TIMESTAMP '2026-01-01 08:00')); I = I + 1; END END^\n"
                         "SET TERM ; ^\n");
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"SELECT * FROM R ORDER BY ID"};
     q.Open();
@@ -158,7 +158,7 @@ TEST(Database, LockDiUnAltroProcessoSiVedeSubito)
     IBDatabase db;
     db.DatabaseName = file;
     db.Open();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"UPDATE T SET ID=ID WHERE ID=1"};
@@ -187,7 +187,7 @@ TEST(Database, ErroriPortanoIlTestoDiFirebird)
     IBDatabase db;
     db.DatabaseName = dir.filePath("e.fdb");
     db.CreateDatabase();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"SELECT * FROM TABELLA_CHE_NON_ESISTE"};
     try {
@@ -240,7 +240,7 @@ struct ConArchivio : ::testing::Test {
     }
     int conta(const QString &sql)
     {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {sql};
         q.Open();
@@ -278,7 +278,7 @@ TEST_F(ConArchivio, IstruzioneFallitaScrittaConIValori)
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
         QFile::remove("Errore.sql");
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = c.sql;
         q.SetParam("ID", 1);
@@ -298,7 +298,7 @@ TEST_F(ConArchivio, IstruzioneFallitaScrittaConIValori)
 // the engine took but the caller counts as failed is written on request.
 TEST_F(ConArchivio, ErroreNellaCartellaDellaQueryOSuRichiesta)
 {
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"UPDATE T SET NOME=:NOME WHERE ID=:ID"};
     q.SetParam("NOME", QString(21, 'x'));
@@ -328,7 +328,7 @@ TEST_F(ConArchivio, ErroreSoloPerIlProprietarioMaiAttraversoUnCollegamento)
 {
     QTemporaryDir cartella;
     const QString errore = cartella.filePath("Errore.sql"), bersaglio = cartella.filePath("altro.txt");
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"SELECT * FROM MANCA"};
     q.CartellaErrore = cartella.path();
@@ -380,7 +380,7 @@ TEST_F(ConArchivio, ErroreSoloPerIlProprietarioMaiAttraversoUnCollegamento)
 // transaction has pending nor what is committed after it began.
 TEST_F(ConArchivio, LetturaIsolataVedeSoloIlCommesso)
 {
-    IBTransaction scrittura(nullptr, &db);
+    TransazionePropria scrittura(nullptr, &db);
     IBQuery ins(nullptr, &db, &scrittura);
     ins.SQL = {"INSERT INTO T (ID, NOME) VALUES (2, 'secondo')"};
     ins.ExecSQL();
@@ -400,7 +400,7 @@ TEST_F(ConArchivio, LetturaIsolataVedeSoloIlCommesso)
 // normally, rolled back when a throw leaves it; none is left open either way.
 TEST_F(ConArchivio, LetturaIsolataRestituisceLaTransazione)
 {
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     auto transazioniAperte = [&] {
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {"SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID=CURRENT_CONNECTION"};
@@ -454,7 +454,7 @@ TEST_F(ConArchivio, GuardiaScritturaConfermaOAnnulla)
     int id = 100;
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery w(nullptr, &db, &tr);
         w.SQL = {"INSERT INTO T (ID) VALUES (:ID)"};
         ++id;
@@ -482,7 +482,7 @@ TEST_F(ConArchivio, GuardiaScritturaConfermaOAnnulla)
 // insert) leaves the transaction usable for the next write.
 TEST_F(ConArchivio, GuardiaScritturaDopoUnErroreDelMotore)
 {
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery w(nullptr, &db, &tr);
     w.SQL = {"INSERT INTO T (ID) VALUES (:ID)"};
     try {
@@ -513,16 +513,16 @@ TEST_F(ConArchivio, FineAManoDentroUnaGuardia)
 {
     struct Caso {
         const char *nome;
-        void (IBTransaction::*fine)();
+        void (TransazionePropria::*fine)();
         bool rifiutata;
-    } casi[] = {{"Commit", &IBTransaction::Commit, true},
-                {"CommitRetaining", &IBTransaction::CommitRetaining, true},
-                {"Rollback", &IBTransaction::Rollback, false},
-                {"RollbackRetaining", &IBTransaction::RollbackRetaining, false}};
+    } casi[] = {{"Commit", &TransazionePropria::Commit, true},
+                {"CommitRetaining", &TransazionePropria::CommitRetaining, true},
+                {"Rollback", &TransazionePropria::Rollback, false},
+                {"RollbackRetaining", &TransazionePropria::RollbackRetaining, false}};
     int id = 300;
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery w(nullptr, &db, &tr);
         w.SQL = {"INSERT INTO T (ID) VALUES (:ID)"};
         const int primo = ++id, secondo = ++id;
@@ -572,7 +572,7 @@ TEST_F(ConArchivio, TransazioneComeTestoRifiutata)
     int id = 400;
     for (const char *testo : testi) {
         SCOPED_TRACE(testo);
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery w(nullptr, &db, &tr), fine(nullptr, &db, &tr);
         w.SQL = {"INSERT INTO T (ID) VALUES (:ID)"};
         fine.SQL = {QString::fromUtf8(testo)};
@@ -592,7 +592,7 @@ TEST_F(ConArchivio, TransazioneComeTestoRifiutata)
         g.Conferma();
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID=%1").arg(id)), 1);
     }
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery punto(nullptr, &db, &tr);
     punto.SQL = {"SAVEPOINT P1"};
     EXPECT_NO_THROW(punto.ExecSQL());
@@ -605,7 +605,7 @@ TEST_F(ConArchivio, TransazioneComeTestoRifiutata)
 // Conferma throws, and the transaction serves the next write.
 TEST_F(ConArchivio, GuardiaScritturaAnnidataSiUnisceAllEsterna)
 {
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery w(nullptr, &db, &tr);
     w.SQL = {"INSERT INTO T (ID) VALUES (:ID)"};
     auto scrivi = [&](int id) {
@@ -671,7 +671,7 @@ TEST_F(ConArchivio, GuardiaScritturaAnnidataSiUnisceAllEsterna)
 // transaction goes on.
 TEST_F(ConArchivio, SavepointTogliePoiTieneIlPrima)
 {
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery w(nullptr, &db, &tr);
     w.SQL = {"INSERT INTO T (ID) VALUES (:ID)"};
     GuardiaScrittura g(&tr);
@@ -701,7 +701,7 @@ namespace {
 void creaNumeri(IBDatabase &db)
 {
     EseguiScriptSQL(db, "CREATE TABLE G (N INTEGER);\n");
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery w(nullptr, &db, &tr);
     w.SQL = {"INSERT INTO G VALUES (:N)"};
     for (int i = 0; i < 2000; ++i) {
@@ -716,7 +716,7 @@ void creaNumeri(IBDatabase &db)
 TEST_F(ConArchivio, IstruzioneInAttesaFermataDagliEventi)
 {
     creaNumeri(db);
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     // billions of combinations: it ends only when stopped
     q.SQL = {"SELECT COUNT(*) FROM G A, G B, G C WHERE A.N + B.N + C.N >= 0"};
@@ -773,7 +773,7 @@ TEST_F(ConArchivio, FermoTardivoNonFermaLaProssima)
 TEST_F(ConArchivio, FermoPrimaDellInizioFermaLIstruzione)
 {
     creaNumeri(db);
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"SELECT COUNT(*) FROM G A, G B, G C WHERE A.N + B.N + C.N >= 0"};
     q.Prepare();
@@ -806,7 +806,7 @@ TEST_F(ConArchivio, FermoPrimaDellInizioFermaLIstruzione)
 TEST_F(ConArchivio, UscitaDalProgrammaFermaLIstruzioneInAttesa)
 {
     creaNumeri(db);
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"SELECT COUNT(*) FROM G A, G B, G C WHERE A.N + B.N + C.N >= 0"};
     bool uscito = false;

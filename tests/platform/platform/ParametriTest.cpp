@@ -27,7 +27,7 @@ namespace {
 struct ConTabella : ::testing::Test {
     QTemporaryDir dir;
     IBDatabase db;
-    IBTransaction tr{nullptr, &db};
+    TransazionePropria tr{nullptr, &db};
 
     void crea(const QString &ddl)
     {
@@ -486,7 +486,7 @@ TEST(OpzioniTransazione, NomiDelMotore)
     };
     for (const auto &c : casi)
         EXPECT_EQ(OpzioniTransazione::Nome(c.opzione), QString::fromUtf8(c.nome)) << c.nome;
-    IBTransaction tr;
+    TransazionePropria tr;
     tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     EXPECT_EQ(tr.Params, (OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait}));
     EXPECT_EQ(tr.Params.Nomi(), (QStringList{"concurrency", "nowait"}));
@@ -532,7 +532,7 @@ TEST_F(ConTabella, IstruzioniFalliteNonTrattengonoMemoria)
     IBDatabase altro;
     altro.DatabaseName = db.DatabaseName;
     altro.Open();
-    IBTransaction trAltro(nullptr, &altro);
+    TransazionePropria trAltro(nullptr, &altro);
     trAltro.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     IBQuery blocco(nullptr, &altro, &trAltro);
     blocco.SQL = {"UPDATE T SET N = N WHERE ID = 1"};
@@ -659,7 +659,7 @@ TEST(DISABLED_SessioneDelPersonale, ApreUnArchivioSuQuestoComputer)
     db.DatabaseName = QDir::homePath() + "/prova.fdb";
     db.Params = {"PAGE_SIZE 4096"};
     db.CreateDatabase();
-    IBTransaction tr(nullptr, &db);
+    TransazionePropria tr(nullptr, &db);
     IBQuery q(nullptr, &db, &tr);
     q.SQL = {"SELECT COUNT(*) FROM RDB$DATABASE"};
     q.Open();

@@ -590,7 +590,7 @@ TEST_F(FinestraFirebird, AttaccoDellaFinestraSoloInLettura)
         };
         for (const QString &sql : vietati) {
             SCOPED_TRACE(sql.toStdString());
-            IBTransaction tr(nullptr, db);
+            TransazionePropria tr(nullptr, db);
             tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::Write, OpzioneTransazione::NoWait};
             tr.StartTransaction();
             IBQuery q(nullptr, db, &tr);

@@ -16,6 +16,7 @@
 #include "../../foundation/richieste/Sostituti.h"
 #include "../../patients/ribaltamento/DueDitte.h"
 #include "Parti.h"
+#include "ProprietarioContesto.h"
 #include "foundation/EditData.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
@@ -472,7 +473,7 @@ TEST_F(PrestCons, ImpostazioniIlleggibili)
     TTabXForm *t = *contesto->CellaTabX;
     // the settings' table held by another workstation, read with the table locked
     LockEsterno altraPostazione(inst.archivio, "UPDATE TABX SET TESTO=TESTO");
-    t->IBTransaction1()->Commit();
+    Propria(t->IBTransaction1())->Commit();
     t->IBTransaction1()->Params = {OpzioneTransazione::Consistency, OpzioneTransazione::NoWait};
     copione->MessaggioCon("Impossibile leggere le impostazioni delle prestazioni consigliate: si apre l'archivio "
                           "principale.");

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Installazione.h"
+#include "ProprietarioContesto.h"
 #include "foundation/TabXForm.h"
 #include "platform/IBDatabase.h"
 
@@ -61,7 +62,7 @@ TEST_F(Servizi, ScritturaELetturaDelleImpostazioni)
         ASSERT_TRUE(p.tx->SettaValoreTabX(p.nome, p.valore, p.perUtente)) << p.nome << " " << p.valore;
         EXPECT_EQ(righe(p.nome), p.righe) << p.nome << " " << p.valore;
         TTabXForm *altro = p.tx == t1.get() ? t2.get() : t1.get();
-        altro->IBTransaction1()->Rollback(); // a fresh snapshot
+        Propria(altro->IBTransaction1())->Rollback(); // a fresh snapshot
         if (p.lettoGlobale) {
             EXPECT_EQ(altro->ValoreTabX(p.nome, false), QString::fromUtf8(p.lettoGlobale)) << p.nome << " " << p.valore;
         }
@@ -79,7 +80,7 @@ TEST_F(Servizi, LaScritturaConfermaQuelloCheEInSospeso)
     q.SQL = {"INSERT INTO PERCORSIBASE (ID, DESCRIZIONE) VALUES (7, 'in sospeso')"};
     q.ExecSQL();
     ASSERT_TRUE(t->SettaValoreTabX("Qualcosa", "1", false));
-    t->IBTransaction1()->Rollback();
+    Propria(t->IBTransaction1())->Rollback();
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT * FROM PERCORSIBASE WHERE ID=7"), 1);
 }
 
@@ -89,7 +90,7 @@ TEST_F(Servizi, GeneratoriEParametri)
 {
     auto t = contesto(1);
     const int primo = t->ValoreGeneratore("CODICETABXCOUNTER").toInt();
-    t->IBTransaction1()->Rollback();
+    Propria(t->IBTransaction1())->Rollback();
     EXPECT_EQ(t->ValoreGeneratore("CODICETABXCOUNTER").toInt(), primo + 1);
 
     const QString utenti = inst.host + "user/user.fdb";
