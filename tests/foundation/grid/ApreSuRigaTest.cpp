@@ -427,7 +427,7 @@ TEST_F(ListaPerNomeCliente, StesseRigheNelloStessoOrdine)
 TEST_F(ListaPerNomeCliente, DaiNonGiuntiLeStesseRighe)
 {
     const auto idDi = [&](const QString &sql) {
-        IBTransaction tr(nullptr, &db);
+        TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = QStringList{sql, QStringLiteral("ORDER BY 1")};
         QStringList id;
