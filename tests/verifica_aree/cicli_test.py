@@ -427,7 +427,7 @@ class VerificaAree(unittest.TestCase):
                     'class PannelloProva : public QWidget {\npublic:\n' + corpo + '};\n} // namespace curavel\n')
 
         def scrittura(connessione, sql):
-            return (f'void scrivi(TTabXForm *t)\n{{\n    IBTransaction tr(nullptr, t->IBDatabase{connessione}()); '
+            return (f'void scrivi(TTabXForm *t)\n{{\n    TransazionePropria tr(nullptr, t->IBDatabase{connessione}()); '
                     f'IBQuery q(nullptr, t->IBDatabase{connessione}(), &tr);\n'
                     f'    q.SQL = {{QStringLiteral("{sql}")}};\n}}\n')
 
