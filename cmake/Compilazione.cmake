@@ -18,12 +18,13 @@ option(CURAVEL_WERROR "Treat compiler warnings as errors (on by default when CI 
 
 # ccache: CI builds a fresh clone in another folder, so paths are made relative
 # to the source tree (base dir) and the working directory stays out of the hash;
-# a fresh clone's files have fresh mtimes.
+# a fresh clone's files have fresh mtimes; steps that load the tests'
+# precompiled header are kept too (pch_defines).
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER
     ${CMAKE_COMMAND} -E env
-    CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
     CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
     CCACHE_NOHASHDIR=1
     ${CCACHE_PROGRAM})
@@ -50,11 +51,12 @@ if(CURAVEL_WERROR)
   list(APPEND CURAVEL_AVVISI -Werror)
 endif()
 
-# No precompiled header: on the machines we build on, mapping a header
-# precompiled from <QtWidgets> (hundreds of megabytes) costs each compile step
-# more than parsing the headers the file includes. Some sources still use these
-# Qt classes without including them: they come in through one small forced
-# include.
+# No precompiled header in the library: on the machines we build on, mapping a
+# header precompiled from <QtWidgets> (hundreds of megabytes) costs each of its
+# batches more than parsing the headers the files include (the test programs,
+# which include far more, share one: tests/CMakeLists.txt). Some sources still
+# use these Qt classes without including them: they come in through one small
+# forced include.
 set(CURAVEL_INCLUSI_QT ${CMAKE_CURRENT_LIST_DIR}/InclusiQt.h)
 
 # RelWithDebInfo keeps its optimisation with line tables only: backtraces and

@@ -1039,12 +1039,14 @@ def origine_compilazione(cartella):
     return None
 
 
+@functools.lru_cache(maxsize=None)
 def comandi(radice, cartella):
     """Path from the root -> the arguments that parse it, for the files of src/
     that the build compiles; the build's folder may be another tree's, whose
     paths stand for the root's. The areas' include folders of the build
     (links into src/) become src/ itself, so that every header is read where
-    it stands."""
+    it stands. Read once a run: the reading and the data layer's files both
+    ask."""
     with open(os.path.join(cartella, "compile_commands.json"), encoding="utf-8") as f:
         voci = json.load(f)
     origine = origine_compilazione(cartella) or radice
@@ -1054,7 +1056,10 @@ def comandi(radice, cartella):
         file = os.path.realpath(os.path.join(voce["directory"], voce["file"]))
         if not file.startswith(os.path.join(origine, "src") + os.sep):
             continue
-        argomenti = voce.get("arguments") or shlex.split(voce["command"])
+        comando = voce.get("command", "")
+        # a command with no quote or escape splits at its spaces, as the shell splits it
+        argomenti = voce.get("arguments") or (shlex.split(comando) if any(c in comando for c in "\"'\\")
+                                              else comando.split())
         fuori, salta = [], False
         for a in argomenti[1:]:
             if salta:
@@ -1063,8 +1068,9 @@ def comandi(radice, cartella):
             if a in ("-o", "-c", "-MF", "-MT", "-MQ"):
                 salta = True
                 continue
+            # the file itself (no option names it)
             if a in ("-MD", "-MMD", "-g", "-fPIC", "-Werror") or a.startswith(("-W", "-fdiagnostics")) \
-                    or os.path.realpath(os.path.join(voce["directory"], a)) == file:
+                    or (not a.startswith("-") and os.path.realpath(os.path.join(voce["directory"], a)) == file):
                 continue
             if a.startswith("-I"):
                 percorso = os.path.realpath(a[2:])
@@ -1136,18 +1142,24 @@ def cartella_risorse():
 
 # units read together: those of a folder with the same command, in groups of
 # about LETTURA_INSIEME, each unit's group fixed by its name's hash, so that a
-# unit added or changed reads again its own group only; the files the
-# folder's CMakeLists.txt compiles outside the build's batches (their
-# file-local names clash) are read alone
+# unit changed reads again its own group only; the files the folder's
+# CMakeLists.txt compiles outside the build's batches (their file-local names
+# clash) are read alone, and so are those the build does not list yet (a file
+# added since it was configured): they leave the groups the cache holds as
+# they are
 LETTURA_INSIEME = 8
 FUORI_DAI_LOTTI = re.compile(r"set_source_files_properties\(([^)]*?)PROPERTIES\s+SKIP_UNITY_BUILD_INCLUSION\s+ON", re.S)
 
 
-def gruppi_di_lettura(radice, unita):
-    """[([rel...], arguments)] of the units, grouped for reading."""
+def gruppi_di_lettura(radice, unita, elencati):
+    """[([rel...], arguments)] of the units, grouped for reading; elencati:
+    the units the build lists."""
     insiemi, gruppi = {}, []
     soli = {}
     for rel, argomenti in unita:
+        if rel not in elencati:
+            gruppi.append(([rel], argomenti))
+            continue
         cartella = os.path.dirname(rel)
         if cartella not in soli:
             soli[cartella] = set()
@@ -1221,7 +1233,7 @@ def leggi_codice(radice, cartella_compilazioni):
         else:
             mancanti.append((rels, argomenti, percorso))
 
-    for rels, argomenti in gruppi_di_lettura(radice, unita):
+    for rels, argomenti in gruppi_di_lettura(radice, unita, noti):
         dalla_cache(rels, argomenti, da_leggere)
 
     def lettura(gruppo, intestazione=False):

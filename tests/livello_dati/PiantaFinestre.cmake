@@ -12,6 +12,18 @@ list(FILTER _argomenti EXCLUDE REGEX "^$")
 file(MAKE_DIRECTORY "${CARTELLA}")
 set(_errori "")
 
+# The data layer's headers every case starts with, precompiled once with the
+# target's own arguments: each case then parses only what it plants. Where the
+# compiler cannot precompile them, it reads the header itself, to the same end.
+set(_prefisso "${CARTELLA}/prefisso.h")
+file(WRITE "${_prefisso}" "#include \"platform/IBDatabase.h\"\n#include \"platform/Segnalazione.h\"\n")
+file(REMOVE "${_prefisso}.gch")
+execute_process(COMMAND ${COMPILATORE} ${_argomenti} -x c++-header "${_prefisso}" -o "${_prefisso}.gch"
+                RESULT_VARIABLE _esito_prefisso OUTPUT_QUIET ERROR_QUIET)
+if(NOT _esito_prefisso EQUAL 0)
+  file(REMOVE "${_prefisso}.gch")
+endif()
+
 # caso(<name> <what the compiler must say, empty: it compiles> <planted text>)
 string(REPLACE "," ";" CASI "${CASI}")
 function(caso nome atteso testo)
@@ -19,8 +31,8 @@ function(caso nome atteso testo)
     return()
   endif()
   set(_file "${CARTELLA}/${nome}.cpp")
-  file(WRITE "${_file}" "#include \"platform/IBDatabase.h\"\n#include \"platform/Segnalazione.h\"\n${testo}\n")
-  execute_process(COMMAND ${COMPILATORE} ${_argomenti} -fsyntax-only "${_file}"
+  file(WRITE "${_file}" "${testo}\n")
+  execute_process(COMMAND ${COMPILATORE} ${_argomenti} -include "${_prefisso}" -fsyntax-only "${_file}"
                   RESULT_VARIABLE _esito OUTPUT_VARIABLE _uscita ERROR_VARIABLE _uscita)
   if(atteso STREQUAL "")
     if(NOT _esito EQUAL 0)
@@ -62,6 +74,8 @@ caso(esito_mostrato "MostraEsito" [[
 #include "foundation/Esito.h"
 bool f() { return curavel::MostraEsito(curavel::Esito::Errore(QStringLiteral("x"))); }]])
 
+# the precompiled header is hundreds of megabytes
+file(REMOVE "${_prefisso}.gch")
 if(_errori)
   message(FATAL_ERROR "${_errori}")
 endif()
