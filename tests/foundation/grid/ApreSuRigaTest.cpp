@@ -301,11 +301,15 @@ protected:
 
     QStringList intera(bool discendente)
     {
+        const QString d = discendente ? " DESC" : "";
+        return primaColonna(lista + QStringList{"ORDER BY CLIENTI.RAGSOC" + d + ",FATTURE.ID" + d});
+    }
+    // The first column of every row the statement reads, in a transaction of its own.
+    QStringList primaColonna(const QStringList &sql)
+    {
         TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
-        const QString d = discendente ? " DESC" : "";
-        q.SQL = lista;
-        q.SQL << "ORDER BY CLIENTI.RAGSOC" + d + ",FATTURE.ID" + d;
+        q.SQL = sql;
         QStringList id;
         for (q.Open(); !q.Eof(); q.Next())
             id << q.Fields(0).AsString();
@@ -426,17 +430,7 @@ TEST_F(ListaPerNomeCliente, StesseRigheNelloStessoOrdine)
 // join of another shape is left to the LEFT JOIN.
 TEST_F(ListaPerNomeCliente, DaiNonGiuntiLeStesseRighe)
 {
-    const auto idDi = [&](const QString &sql) {
-        TransazionePropria tr(nullptr, &db);
-        IBQuery q(nullptr, &db, &tr);
-        q.SQL = QStringList{sql, QStringLiteral("ORDER BY 1")};
-        QStringList id;
-        for (q.Open(); !q.Eof(); q.Next())
-            id << q.Fields(0).AsString();
-        q.Close();
-        tr.Commit();
-        return id;
-    };
+    const auto idDi = [&](const QString &sql) { return primaColonna({sql, QStringLiteral("ORDER BY 1")}); };
     const QStringList attesa =
         idDi("SELECT FATTURE.ID FROM FATTURE LEFT JOIN CLIENTI ON (FATTURE.CODICECLIENTE=CLIENTI.CODICE) "
              "WHERE CLIENTI.RAGSOC IS NULL");
