@@ -1381,7 +1381,8 @@ FINI_A_MANO = {
     "src/migration/ImportDatiForm.cpp": 4,  # a table's import ends as it went, a failed closing commit rolled back retaining; the old archive's read ends
     "src/migration/ImportaImpostazioni.cpp": 1,  # the old archive's read ends
     "src/migration/PagineImportDati.cpp": 4,  # the transfer's end shares its try with the closing of its queries; the origin's read ends
-    "src/query/EsportaQuery.cpp": 3,  # an existing table ends the retaining write closed; the archive's final close; the workbook's read
+    "src/query/EsportaCopiaArchivio.cpp": 2,  # an existing table ends the retaining write closed; the archive's final close
+    "src/query/EsportaXlsx.cpp": 1,  # the workbook's read
     "src/query/MotoreQuery.cpp": 2,  # the answer's read ends with the window and with a computed answer
     "src/query/SQLParadox.cpp": 1,  # SQLite's own transaction around the load of a local table, not an archive's
 }
@@ -1660,7 +1661,7 @@ STRUMENTO_QUERY = "src/query/"
 SQL_NELLE_FINESTRE = {
     "src/foundation/FormRegistro.cpp": 5,
     "src/foundation/RVMGrid.cpp": 2,
-    "src/query/EsportaQuery.cpp": 2,
+    "src/query/EsportaCopiaArchivio.cpp": 2,
     "src/query/SQLParadox.cpp": 6,
 }
 
@@ -1820,7 +1821,7 @@ NOMI_A_RUNTIME = {
     "src/migration/ImportTabella.cpp": "the migration loads whole tables of every area",
     "src/migration/MembriStampe.cpp": "the migration loads whole tables of every area",
     "src/migration/TabelleImport.cpp": "the migration loads whole tables of every area",
-    "src/query/EsportaQuery.cpp": "the export's table, named by the operator in the exported archive",
+    "src/query/EsportaCopiaArchivio.cpp": "the export's table, named by the operator in the exported archive",
     "src/query/SQLParadox.cpp": "the Paradox tables the query tool writes, named by the query",
     "src/settings/OperazioniRecupero.cpp": "the data recovery loads whole tables of every area",
 }

@@ -19,20 +19,13 @@
 // page 1252 lacks (byte 0x1A, "?" in a Paradox table), holding the separator
 // or a line break, a time's fraction left out, a number rounded, a number or
 // a date a workbook cell cannot hold written as text.
-#include <QDialog>
 #include <QString>
 #include <QStringList>
-#include <vector>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
+#include "query/DialoghiEsporta.h"
 
 namespace curavel {
 
-class TGruppoRadio;
 class TQueryForm;
 class TIBLQueryForm;
 class TQelQueryForm;
@@ -58,6 +51,9 @@ QString MsgFineEsportazione(const QString &messaggio, const QString &file);
 // so its extension is ".xlsx" whatever was typed (".xls" or any other), in the
 // case of the extension it replaces.
 QString NomeFileXlsx(const QString &nome);
+// The file an export writes: the folder, with its final separator when it
+// was typed without, then the name. Every format and every end message uses it.
+QString PercorsoEsportazione(const QString &cartella, const QString &nome);
 // The folder an export proposes: the one configured, else the user's documents folder.
 QString CartellaEsportaProposta(const QString &configurata);
 
@@ -72,99 +68,6 @@ inline const QString ExcelPreimpostato = QStringLiteral("Excel Preimpostato");
 } // namespace ChiaviEsporta
 QString LeggiChiaveEsporta(const TQueryForm &f, const QString &chiave);
 void ScriviChiaveEsporta(const TQueryForm &f, const QString &chiave, const QString &valore);
-
-// "Avanzamento": a bar from 0 to 100.
-class TAvanzamentoForm : public QDialog {
-    Q_OBJECT
-public:
-    explicit TAvanzamentoForm(QWidget *owner);
-    QProgressBar *ProgressBar1;
-};
-
-// A gauge drawn in red under the caption the caller gives.
-class TStatBarForm : public QDialog {
-    Q_OBJECT
-public:
-    explicit TStatBarForm(QWidget *owner);
-    QProgressBar *Gauge1;
-};
-
-// The Firebird window's export dialog.
-class TQIBEspForm : public QDialog {
-    Q_OBJECT
-public:
-    TQIBEspForm(QWidget *owner, TQueryForm *finestra, const QString &ditta, const QString &cartellaLavoro);
-
-    QLineEdit *EditNomeFile, *EditSeparatore, *EditDirectory, *EditEseguibileExcel, *EditExcelPreimpostato, *EditTag;
-    QPushButton *ButtonNomeFile, *ButtonSelezPercorso, *ButtonEseguibileExcel, *ButtonExcelPreimpostato;
-    QCheckBox *CheckLunghezzaFissa, *CheckNoIntestazioni, *CheckMemoEstesi, *CheckRTFInChiaro;
-    QLabel *LabelTag;
-    TGruppoRadio *RadioGroupTipo;
-    QPushButton *OKButton, *CancelButton, *ButtonApriExcel;
-
-    // Results.
-    int Esito = 0;
-    QString PercorsoFile, Separatore, TipoExport = QStringLiteral("Testo"), MemoEstesi = QStringLiteral("No"), Tag;
-    bool LunghezzaFissa = false, NoIntestazioni = false, RTFInChiaro = false;
-    // The folder and the name as typed.
-    QString Cartella, NomeFile, Preimpostato;
-
-    void CaricaImpostazioni();
-    void RadioGroupTipoClick(int indice);
-    void SelezPercorsoClick();
-    void OKButtonClick();
-    void ApriExcelClick();
-
-protected:
-    void showEvent(QShowEvent *e) override;
-
-private:
-    void copiaRisultati();
-    TQueryForm *finestra_;
-    QString proposto_;
-};
-
-// The Paradox window's folder chooser.
-class TQelGDirForm : public QDialog {
-    Q_OBJECT
-public:
-    TQelGDirForm(QWidget *owner, const QString &ditta, const QString &cartella);
-    QLabel *LabelCartella;
-    QLineEdit *EditCartella;
-    QPushButton *OKButton, *CancelButton;
-    QString Cartella() const;
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
-};
-
-// The Paradox window's export dialog.
-class TQEsportaForm : public QDialog {
-    Q_OBJECT
-public:
-    // It proposes the account's documents folder: the window's work folder is
-    // the program's own, no place to look for an export.
-    TQEsportaForm(QWidget *owner, const QString &ditta, const QString &tabella);
-
-    QLineEdit *EditNomeFile, *EditSeparatore, *EditDirectory;
-    QPushButton *ButtonNomeFile, *ButtonSelezPercorso;
-    QCheckBox *CheckLunghezzaFissa, *CheckMemoEstesi;
-    TGruppoRadio *RadioGroupTipo;
-    QPushButton *OKButton, *CancelButton;
-
-    int Esito = 0;
-    QString PercorsoFile, Separatore, Cartella, NomeFile;
-    bool LunghezzaFissa = false, MemoEstesi = false;
-    // 0 text, 1 Paradox table, 2 dBase table, 3 workbook
-    int Tipo = 0;
-
-    void RadioGroupTipoClick(int indice);
-    void SelezPercorsoClick();
-    void OKButtonClick();
-
-private:
-    QString ditta_, proposto_;
-};
 
 // The plain text of an RTF memo (every "´" an apostrophe first), lines ended by CR LF.
 QString EsportaRTFInChiaro(const QString &testoRtf);
