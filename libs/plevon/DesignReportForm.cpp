@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Dialoghi.h"
+#include "platform/ProgettoReport.h"
 
 namespace curavel::plevon {
 
@@ -42,6 +43,12 @@ TDesignReportForm::TDesignReportForm(const QString &file, const QString &testoIn
 
 bool TDesignReportForm::Salva()
 {
+    // a project the print could not read is not saved: the print would stop on it
+    ProgettoReport progetto;
+    if (QString motivo; !ProgettoReport::Leggi(EditProgetto->toPlainText(), progetto, &motivo)) {
+        MessageDlg("Il progetto non è valido (" + motivo + "): non è stato salvato.", TipoMsg::Warning, mbOK, this);
+        return false;
+    }
     QDir().mkpath(QFileInfo(file_).absolutePath());
     QSaveFile f(file_);
     if (!f.open(QIODevice::WriteOnly) || f.write(EditProgetto->toPlainText().toUtf8()) < 0 || !f.commit()) {

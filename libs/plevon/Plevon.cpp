@@ -35,6 +35,9 @@ namespace curavel::plevon {
 
 namespace {
 
+const QString MsgProgettoNonValido =
+    QStringLiteral("Il progetto di stampa %1 non è valido (%2): la stampa non è stata fatta.");
+
 class Errore : public std::runtime_error {
 public:
     explicit Errore(const QString &testo) : std::runtime_error(testo.toStdString()) {}
@@ -173,13 +176,18 @@ DatiReport caricaDati(int utente, const NodoRVM &r, Posta *posta = nullptr)
     return dati;
 }
 
+// The print's project: none yet, or one made for other tables (naming a
+// field they lack), prints the plain layout; one that does not follow the
+// format stops the print, saying which project and which line.
 ProgettoReport progettoPer(const QString &file, const DatiReport &dati)
 {
     QFile f(file);
     ProgettoReport p;
-    if (f.open(QIODevice::ReadOnly) && ProgettoReport::Leggi(QString::fromUtf8(f.readAll()), p) && p.Compatibile(dati))
-        return p;
-    return ProgettoReport::Predefinito(dati);
+    if (!f.open(QIODevice::ReadOnly))
+        return ProgettoReport::Predefinito(dati);
+    if (QString motivo; !ProgettoReport::Leggi(QString::fromUtf8(f.readAll()), p, &motivo))
+        throw Errore(MsgProgettoNonValido.arg(QDir::toNativeSeparators(file), motivo));
+    return p.Compatibile(dati) ? p : ProgettoReport::Predefinito(dati);
 }
 
 void impostaPagina(QPagedPaintDevice &d, const ProgettoReport &p)

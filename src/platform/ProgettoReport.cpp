@@ -77,8 +77,9 @@
 // a row of the print holds it set and not 0.
 // A cell's text wider than its column prints in a smaller font, down to two
 // thirds of the size, and only beyond that is cut. Field names are compared without regard to case. A project that
-// breaks these rules, names a field the tables do not have or has no COLONNA is not understood: the report then comes
-// out in the plain layout, every column of the rows table but NPAGINA and NRIGA, under the title of the print.
+// breaks these rules or has no COLONNA stops the print, which names it and its line; one that names a field the
+// tables do not have comes out in the plain layout, every column of the rows table but NPAGINA and NRIGA, under the
+// title of the print.
 //
 // Example:
 //   PLEVON 1

@@ -109,18 +109,67 @@ TEST_F(Plevon, PDFConIlProgetto)
     EXPECT_FALSE(testo.contains("Elenco appuntamenti"));
 }
 
-TEST_F(Plevon, ProgettoNonCompresoStampaLaTabella)
+// A project made for other tables (a field they lack) prints the plain table.
+TEST_F(Plevon, ProgettoDiAltreTabelleStampaLaTabella)
 {
-    for (const char *testo : {"qualcosa di diverso\n", "PLEVON 1\nCOLONNA|INESISTENTE|X\n",
-                              "PLEVON 1\nTITOLO|Solo titolo\n", "PLEVON 1\nCOLONNA|PAZIENTE|Paziente|zero\n"}) {
-        progetto(testo);
+    progetto("PLEVON 1\nCOLONNA|INESISTENTE|X\n");
+    TRichiestaStampa s(tabX.get());
+    appuntamenti(s);
+    const QString t = pdf(s);
+    EXPECT_TRUE(t.contains("ROSSI MARIO"));
+    EXPECT_TRUE(t.contains("08:30"));
+    EXPECT_TRUE(t.contains("Elenco appuntamenti"));
+}
+
+// A project with a wrong line stops the print, naming the project and the
+// line; nothing is printed in its place. The designer does not save one.
+TEST_F(Plevon, ProgettoConUnaRigaSbagliataNonStampa)
+{
+    struct Caso {
+        const char *testo, *motivo;
+    };
+    const Caso casi[] = {
+        {"qualcosa di diverso\n", "riga 1: manca PLEVON 1"},
+        {"PLEVON 1\nTITOLO|Appuntamenti\nCOLONNA|PAZIENTE|Paziente|zero\n", "riga 3: larghezza non valida"},
+        // a field short
+        {"PLEVON 1\nCOLONNA|PAZIENTE|Paziente\nTESTATA|PROFESSIONISTA\n", "riga 3: istruzione non riconosciuta"},
+    };
+    const QString file = QDir::toNativeSeparators(inst.bin + "Report/Appuntamenti.lst");
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.testo);
+        progetto(c.testo);
         TRichiestaStampa s(tabX.get());
         appuntamenti(s);
-        const QString t = pdf(s);
-        EXPECT_TRUE(t.contains("ROSSI MARIO")) << testo;
-        EXPECT_TRUE(t.contains("08:30")) << testo;
-        EXPECT_TRUE(t.contains("Elenco appuntamenti")) << testo;
+        s.DettaglioErrore = true;
+        s.Modo = TRichiestaStampa::Nessuna;
+        s.FilePDFStorico = inst.temp + "rifiutata.pdf";
+        copione->Messaggio("Errore nell'accesso alla DLL Plevon:\r\nIl progetto di stampa " + file + " non è valido (" +
+                           c.motivo + "): la stampa non è stata fatta.");
+        EXPECT_FALSE(s.Esegui());
+        VerificaCopione();
+        EXPECT_FALSE(QFile::exists(inst.temp + "rifiutata.pdf"));
+        EXPECT_EQ(tabelleTemporanee(), 0);
     }
+
+    // "Salva" of the designer refuses it, and saves it once mended
+    progetto("PLEVON 1\nCOLONNA|PAZIENTE|Paziente\n");
+    TRichiestaStampa s(tabX.get());
+    appuntamenti(s);
+    s.Modo = TRichiestaStampa::Progettazione;
+    copione->Modale("DesignReportForm", [&](QDialog *d) {
+        auto *edit = d->findChild<QPlainTextEdit *>("EditProgetto");
+        edit->setPlainText("PLEVON 1\nCOLONNA|PAZIENTE|Paziente\nTOTALE\n");
+        copione->Messaggio("Il progetto non è valido (riga 3: istruzione non riconosciuta): non è stato salvato.");
+        d->findChild<QPushButton *>("ButtonSalva")->click();
+        edit->setPlainText("PLEVON 1\nCOLONNA|PAZIENTE|Paziente\nTOTALE|IMPORTO\n");
+        d->findChild<QPushButton *>("ButtonSalva")->click();
+        return int(mrCancel);
+    });
+    EXPECT_TRUE(s.Esegui());
+    VerificaCopione();
+    QFile f(inst.bin + "Report/Appuntamenti.lst");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QString("PLEVON 1\nCOLONNA|PAZIENTE|Paziente\nTOTALE|IMPORTO\n"));
 }
 
 TEST_F(Plevon, TabellaUnicaEMoltePagine)
