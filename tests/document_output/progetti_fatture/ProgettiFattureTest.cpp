@@ -404,23 +404,52 @@ TEST_F(ProgettiFatture, PreventivoSenzaRigheHaLaPaginaVuotaEQuellaDiChiusura)
     contiene(pagine[1], {"Pagina 2 di 2", "Totale preventivo", "€ 530,00"}, {"Dente"});
 }
 
-TEST_F(ProgettiFatture, ModuloNonCompresoStampaLaTabella)
+// A form with one wrong line stops the print, which names the project and
+// the line and prints nothing in its place; one naming a field the tables
+// lack prints the plain layout, every column of the rows table under the
+// print's title.
+TEST_F(ProgettiFatture, ModuloConUnaRigaSbagliataNonStampa)
 {
     creaTabelleNormali(false);
     auto t = testata();
     riempi(t, {{"1", "'Visita cardiologica'", "100.00", "100.00"}});
-    for (const char *riga :
-         {"TESTO|0|0|50|{NFATTURA}|N|S|FLAG1>>0", "TESTO|0|x|50|{NFATTURA}", "RIQUADRO|0|0|50", "TABELLA|0|0|-5|100",
-          "STILERIGA|DESCRIZIONE|X|Z", "STILERIGA|INESISTENTE|1|G", "TESTO|0|0|50|{NFATTURA}|Q"}) {
-        QFile f(inst.bin + "Report/Rotto.lst");
+    const QString progetto = inst.bin + "Report/Rotto.lst";
+    auto scrivi = [&](const char *riga) {
+        QFile f(progetto);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("PLEVON 1\nMODULO\nTABELLA|0|60|186|150\nCOLONNA|DESCRIZIONE|Descrizione\n") + riga + "\n");
-        f.close();
-        const QStringList pagine = stampa("Rotto.lst");
-        ASSERT_EQ(pagine.size(), 1) << riga;
-        // the plain layout: every column of the rows table under the print's title
-        contiene(pagine[0], {"Stampa fattura", "QUANTITA", "ALIQUOTAIVA", "100,00"}, {"Descrizione"});
+    };
+    for (const char *riga : {"TESTO|0|0|50|{NFATTURA}|N|S|FLAG1>>0", "TESTO|0|x|50|{NFATTURA}", "RIQUADRO|0|0|50",
+                             "TABELLA|0|0|-5|100", "STILERIGA|DESCRIZIONE|X|Z", "TESTO|0|0|50|{NFATTURA}|Q"}) {
+        SCOPED_TRACE(riga);
+        scrivi(riga);
+        const QString file = inst.temp + "documento.pdf";
+        QFile::remove(file);
+        ScritturaRVM w;
+        w.Apri("RVMForm")
+            .Elemento("ParametroArchivio", "Archivio Curavel")
+            .Elemento("NomeReport", progetto)
+            .Elemento("TitoloStampa", "Stampa fattura")
+            .Elemento("PercorsoTemporaneo", inst.temp)
+            .Elemento("TabellaTestate", Testate)
+            .Elemento("TabellaRighe", Righe)
+            .Elemento("GeneraPDFStorico", 1)
+            .Elemento("FilePDFStorico", file)
+            .Chiudi("RVMForm");
+        LibreriaPerChiamata lib(QString::fromLatin1(LibreriaStampe));
+        auto f = reinterpret_cast<FunzShowPlevon11UniFormD>(lib.Funzione("ShowPlevon11UniFormD"));
+        ASSERT_NE(f, nullptr);
+        char errore[512] = "";
+        EXPECT_EQ(f(1, 0, w.Testo().toUtf8().constData(), errore, sizeof errore), -1);
+        const QString testo = QString::fromUtf8(errore);
+        EXPECT_TRUE(testo.startsWith("Il progetto di stampa " + progetto + " non è valido (riga 5: ")) << errore;
+        EXPECT_TRUE(testo.endsWith("): la stampa non è stata fatta.")) << errore;
+        EXPECT_FALSE(QFile::exists(file));
     }
+    scrivi("STILERIGA|INESISTENTE|1|G");
+    const QStringList pagine = stampa("Rotto.lst");
+    ASSERT_EQ(pagine.size(), 1);
+    contiene(pagine[0], {"Stampa fattura", "QUANTITA", "ALIQUOTAIVA", "100,00"}, {"Descrizione"});
 }
 
 // A column's total adds the amounts exactly: rows whose sum a double would
