@@ -105,7 +105,7 @@ void EsportaTabellaDBF(TQueryForm &f, const QString &percorso, Alterazioni &alte
             numerici[c] = misuraNumerico(f, int(c), n, struttura[c].nome);
     QTemporaryDir lavoro(QFileInfo(percorso).absolutePath() + QStringLiteral("/.esportazione-XXXXXX"));
     if (!lavoro.isValid())
-        throw std::runtime_error(QStringLiteral("Impossibile creare il file %1").arg(percorso).toStdString());
+        throw std::runtime_error(MotivoCreazione(percorso, lavoro.errorString()).toStdString());
     const QString temporaneo = lavoro.filePath(QStringLiteral("esporta.dbf"));
     const QByteArray nomeFile = QFile::encodeName(temporaneo);
     // code page 1252 named in the file, as the programs that read it expect
@@ -120,17 +120,17 @@ void EsportaTabellaDBF(TQueryForm &f, const QString &percorso, Alterazioni &alte
                 DBFClose(h);
         }
     } chiusura{h};
-    QStringList usati;
+    std::vector<QString> sorgenti;
+    for (const CampoUscita &c : struttura)
+        sorgenti.push_back(c.nome);
+    // ten characters of plain ASCII a name, each name once
+    const std::vector<QString> nomi = NomiCampi(sorgenti, 10, true, alterazioni);
     std::vector<DBFFieldType> tipi;
     std::vector<int> larghezze;
     for (size_t i = 0; i < struttura.size(); ++i) {
         const CampoUscita &c = struttura[i];
-        // ten characters a name, each name once
-        QString nome = c.nome.toUpper().left(10);
-        for (int k = 1; usati.contains(nome); ++k)
-            nome = c.nome.toUpper().left(10 - QString::number(k).size()) + QString::number(k);
-        usati << nome;
-        const QByteArray n = ansi(nome);
+        const QString &nome = nomi[i];
+        const QByteArray n = nome.toLatin1();
         int campo = -1;
         DBFFieldType tipo = FTString;
         switch (c.tipo) {
@@ -186,7 +186,8 @@ void EsportaTabellaDBF(TQueryForm &f, const QString &percorso, Alterazioni &alte
             } else if (tipi[size_t(c)] == FTLogical) {
                 ok = DBFWriteLogicalAttribute(h, r, c, v.toBool() ? 'T' : 'F');
             } else {
-                const QString t = memoOBlob(f.CampiRisposta()[size_t(c)].Tipo) ? testoMemo(v) : TModelloQuery::Testo(v);
+                const QString t =
+                    Composto(memoOBlob(f.CampiRisposta()[size_t(c)].Tipo) ? testoMemo(v) : TModelloQuery::Testo(v));
                 if (frazioneDiSecondo(v))
                     alterazioni.SenzaFrazioni(colonna);
                 const int larghezza = larghezze[size_t(c)];

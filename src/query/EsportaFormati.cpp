@@ -1,6 +1,10 @@
 #include "query/EsportaFormati.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 #include "foundation/ModelloQuery.h"
@@ -39,7 +43,11 @@ QString CartellaEsportaProposta(const QString &configurata)
     if (!configurata.trimmed().isEmpty())
         return configurata;
     const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documenti.isEmpty() ? QString() : ConSeparatore(QDir::toNativeSeparators(documenti));
+    if (documenti.isEmpty())
+        return {};
+    // a new account may have none yet: the folder proposed is one an export can write in
+    QDir().mkpath(documenti);
+    return ConSeparatore(QDir::toNativeSeparators(documenti));
 }
 
 QString PercorsoEsportazione(const QString &cartella, const QString &nome) { return ConSeparatore(cartella) + nome; }
@@ -127,23 +135,37 @@ QString Alterazioni::Messaggio(const QString &messaggio) const
         "Numeri che una cella numerica non tiene esattamente, scritti come testo",
         "Date che una cella data non tiene (prima del 1900), scritte come testo",
         "Testi troncati a 32.767 caratteri, il massimo di una cella",
+        "Valori con virgolette (\"), non raddoppiate: un lettore CSV può leggerli diversamente",
+        "Spazi a fine riga tolti dai memo divisi in righe",
     };
     QString nota;
+    if (!rinominate_.empty()) {
+        QStringList nomi;
+        for (const auto &[vecchio, nuovo] : rinominate_)
+            nomi << vecchio + QStringLiteral(" \u2192 ") + nuovo;
+        nota += QStringLiteral("\r\nColonne con un nome che il formato non tiene, rinominate: ") +
+                nomi.join(QStringLiteral(", "));
+    }
     for (size_t t = 0; t < conteggi_.size(); ++t)
         if (!conteggi_[t].empty())
             nota += QStringLiteral("\r\n") + QString::fromUtf8(testi[t]) + QStringLiteral(": ") + elenco(conteggi_[t]);
+    if (fogliInPiu_ > 0)
+        nota += QStringLiteral("\r\nRighe oltre le %1 che un foglio tiene sotto l'intestazione: continuate ")
+                    .arg(righeFoglio_) +
+                (fogliInPiu_ == 1 ? QStringLiteral("sul foglio \"Sheet2\"")
+                                  : QStringLiteral("su altri %1 fogli, da \"Sheet2\"").arg(fogliInPiu_));
     return nota.isEmpty() ? messaggio : messaggio + QStringLiteral("\r\n\r\nAttenzione:") + nota;
 }
 
-void Alterazioni::conta(Tipo t, const QString &colonna)
+void Alterazioni::conta(Tipo t, const QString &colonna, qint64 quanti)
 {
     Conteggi &c = conteggi_[size_t(t)];
     for (auto &[nome, n] : c)
         if (nome == colonna) {
-            ++n;
+            n += quanti;
             return;
         }
-    c.emplace_back(colonna, 1);
+    c.emplace_back(colonna, quanti);
 }
 
 QString Alterazioni::elenco(const Conteggi &c)
@@ -165,6 +187,91 @@ bool frazioneDiSecondo(const QVariant &v)
     case QMetaType::QDateTime: return v.toDateTime().time().msec() != 0;
     default: return false;
     }
+}
+
+namespace {
+
+// A name in plain ASCII capitals: accents dropped, ß as SS, any other
+// character "_"; a letter first.
+QString nomeAscii(const QString &nome)
+{
+    static const QHash<char16_t, QString> lettere = {
+        {u'ß', QStringLiteral("SS")}, {u'æ', QStringLiteral("AE")}, {u'Æ', QStringLiteral("AE")},
+        {u'œ', QStringLiteral("OE")}, {u'Œ', QStringLiteral("OE")}, {u'ø', QStringLiteral("O")},
+        {u'Ø', QStringLiteral("O")},  {u'đ', QStringLiteral("D")},  {u'Đ', QStringLiteral("D")},
+        {u'ł', QStringLiteral("L")},  {u'Ł', QStringLiteral("L")},  {u'þ', QStringLiteral("TH")},
+        {u'Þ', QStringLiteral("TH")}, {u'ð', QStringLiteral("D")},  {u'Ð', QStringLiteral("D")}};
+    QString r;
+    for (const QChar c : nome.normalized(QString::NormalizationForm_KD)) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_')
+            r += QChar(u).toUpper();
+        else
+            r += lettere.value(u, QStringLiteral("_"));
+    }
+    if (r.isEmpty())
+        return QStringLiteral("CAMPO");
+    return r[0] >= 'A' && r[0] <= 'Z' ? r : QStringLiteral("C") + r;
+}
+
+} // namespace
+
+std::vector<QString> NomiCampi(const std::vector<QString> &nomi, int massimo, bool ascii, Alterazioni &alterazioni)
+{
+    static const QRegularExpression nomeDBase(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    const auto tiene = [&](const QString &n) {
+        return !n.isEmpty() && n.size() <= massimo && (!ascii || nomeDBase.match(n).hasMatch());
+    };
+    // names are told apart without regard to case; one the format holds is
+    // its column's: no other column's new name takes it
+    QSet<QString> propri, usati;
+    for (const QString &n : nomi)
+        if (tiene(n))
+            propri.insert(n.toUpper());
+    std::vector<QString> campi;
+    for (const QString &n : nomi) {
+        const QString chiave = n.toUpper();
+        if (tiene(n) && !usati.contains(chiave)) {
+            usati.insert(chiave);
+            campi.push_back(ascii ? chiave : n);
+            continue;
+        }
+        const QString base = (ascii ? nomeAscii(n) : n).left(massimo);
+        QString nuovo = base;
+        const auto preso = [&](const QString &x) {
+            return usati.contains(x.toUpper()) || (propri.contains(x.toUpper()) && x.toUpper() != chiave);
+        };
+        for (int k = 1; preso(nuovo); ++k) {
+            const QString numero = QString::number(k);
+            nuovo = base.left(massimo - numero.size()) + numero;
+        }
+        usati.insert(nuovo.toUpper());
+        // only a change of case is none (ß in capitals is SS, a change)
+        if (nuovo.compare(n, Qt::CaseInsensitive) != 0)
+            alterazioni.Rinominata(n, nuovo);
+        campi.push_back(nuovo);
+    }
+    return campi;
+}
+
+QString Composto(const QString &testo)
+{
+    for (const QChar c : testo)
+        if (c.unicode() >= 0x0300)
+            return testo.normalized(QString::NormalizationForm_C);
+    return testo;
+}
+
+QString MotivoCreazione(const QString &percorso, const QString &errore)
+{
+    const QString cartella = QFileInfo(percorso).absolutePath();
+    const QString motivo = !QFileInfo(cartella).isDir()
+                               ? QStringLiteral("la cartella %1 non esiste").arg(QDir::toNativeSeparators(cartella))
+                               : errore;
+    const QString testo = QStringLiteral("Impossibile creare il file ") + QDir::toNativeSeparators(percorso);
+    return motivo.isEmpty() ? testo : testo + QStringLiteral(": ") + motivo;
 }
 
 // An export's end message, with what it changed: a warning then.

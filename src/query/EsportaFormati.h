@@ -56,6 +56,16 @@ public:
     void NumeroComeTesto(const QString &colonna) { conta(Tipo::NumeroComeTesto, colonna); }
     void DataComeTesto(const QString &colonna) { conta(Tipo::DataComeTesto, colonna); }
     void TroncatoCella(const QString &colonna) { conta(Tipo::TroncatoCella, colonna); }
+    void ConVirgolette(const QString &colonna) { conta(Tipo::ConVirgolette, colonna); }
+    void SpaziAFineRiga(const QString &colonna, qint64 n) { conta(Tipo::SpaziAFineRiga, colonna, n); }
+    // A workbook's rows going on in one more sheet, `righe` a sheet.
+    void AltroFoglio(int righe)
+    {
+        ++fogliInPiu_;
+        righeFoglio_ = righe;
+    }
+    // A column written under another name, the format not holding its own.
+    void Rinominata(const QString &vecchio, const QString &nuovo) { rinominate_.emplace_back(vecchio, nuovo); }
     // The end message with the note of what was changed, when anything was.
     QString Messaggio(const QString &messaggio) const;
 
@@ -74,13 +84,32 @@ private:
         NumeroComeTesto,
         DataComeTesto,
         TroncatoCella,
+        ConVirgolette,
+        SpaziAFineRiga,
         Numero
     };
     using Conteggi = std::vector<std::pair<QString, qint64>>;
-    void conta(Tipo t, const QString &colonna);
+    void conta(Tipo t, const QString &colonna, qint64 n = 1);
     static QString elenco(const Conteggi &c);
     std::array<Conteggi, size_t(Tipo::Numero)> conteggi_;
+    std::vector<std::pair<QString, QString>> rinominate_;
+    int fogliInPiu_ = 0, righeFoglio_ = 0;
 };
+
+// The names of a table's fields as the format holds them: at most `massimo`
+// characters, and with `ascii` letters without accents, digits and "_" (a
+// letter first, in capitals). A name the format holds is kept (in capitals
+// with `ascii`, as dBase keeps names); any other is made so, and unique
+// without taking a name another column keeps; each one changed is told.
+std::vector<QString> NomiCampi(const std::vector<QString> &nomi, int massimo, bool ascii, Alterazioni &alterazioni);
+
+// The text in composed form (e and U+0301 as é), so that a single-byte code
+// page finds the characters it holds.
+QString Composto(const QString &testo);
+
+// Why the file at `percorso` could not be made: its folder missing, or the
+// system's `errore`; the path as the end message names it.
+QString MotivoCreazione(const QString &percorso, const QString &errore);
 
 // An export's end message, with what it changed: a warning then.
 void fine(QWidget *f, const Alterazioni &alterazioni, const QString &messaggio);
@@ -126,9 +155,10 @@ void EsportaTestoGriglia(TIBLQueryForm &f, const ScelteEsporta &s);
 void EsportaTestoParadox(TQueryForm &f, const QString &percorso, const QString &separatore, bool fissa, bool memo,
                          Alterazioni &alterazioni);
 
-// Workbook: the rows of `sql` run on the archive file `database`, written to `cartella` + `file`.
+// Workbook: the rows of `sql` run on the archive file `database`, written
+// to PercorsoEsportazione(cartella, file); negative on failure, `motivo` then why.
 int EsportaXlsxArchivio(const char *sql, const char *database, const char *cartella, const char *file,
-                        Alterazioni *alterazioni);
+                        Alterazioni *alterazioni, QString *motivo);
 // Workbook: the Firebird window's "Excel" and "Excel X"; false, told, when it failed.
 bool EsportaExcelFirebird(TIBLQueryForm &f, const ScelteEsporta &s, bool x);
 // Workbook: every field of the Paradox window's answer.

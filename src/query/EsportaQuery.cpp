@@ -78,6 +78,14 @@ void EsportaVecchio(TIBLQueryForm &f)
     EsportaTestoGriglia(f, s);
 }
 
+// An export that failed: why, and (`ripiego`) that the older text export follows.
+void diciNonRiuscita(QWidget *f, const QString &motivo, bool ripiego)
+{
+    MessageDlg(MsgEsportazioneNonRiuscita + QStringLiteral("\r\n") + motivo +
+                   (ripiego ? QStringLiteral("\r\n\r\n") + MsgSegueEsportazioneGriglia : QString()),
+               TipoMsg::Error, mbOK, f);
+}
+
 void preparaCartella(const QString &cartella)
 {
     if (!QDir(cartella).exists())
@@ -90,10 +98,27 @@ void preparaCartella(const QString &cartella)
 
 void EsportaFirebird(TIBLQueryForm &f)
 {
+    // the older export runs when the new one fails, once the user was told why
     try {
         EsportaNuovo(f);
-    } catch (const std::exception &) {
+        return;
+    } catch (const RifiutoEsportazione &) {
+        // told already
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
+        diciNonRiuscita(&f, e.Messaggio(), true);
+    } catch (const std::exception &e) {
+        diciNonRiuscita(&f, QString::fromUtf8(e.what()), true);
+    }
+    try {
         EsportaVecchio(f);
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw;
+        diciNonRiuscita(&f, e.Messaggio(), false);
+    } catch (const std::exception &e) {
+        diciNonRiuscita(&f, QString::fromUtf8(e.what()), false);
     }
 }
 
@@ -107,30 +132,34 @@ void EsportaParadox(TQelQueryForm &f)
         return;
     const QString percorso = PercorsoLocale(d.PercorsoFile);
     Alterazioni alterazioni;
-    switch (d.Tipo) {
-    case 0:
-        EsportaTestoParadox(f, percorso, d.Separatore, d.LunghezzaFissa, d.MemoEstesi, alterazioni);
-        fine(&f, alterazioni, MsgFineEsportazione(MsgExportFileTerminato, percorso));
-        break;
-    case 1:
-        preparaCartella(PercorsoLocale(d.Cartella));
-        EsportaTabellaParadox(f, percorso, alterazioni);
-        fine(&f, alterazioni, MsgExportParadoxTerminato);
-        break;
-    case 2:
-        preparaCartella(PercorsoLocale(d.Cartella));
-        try {
+    try {
+        switch (d.Tipo) {
+        case 0:
+            EsportaTestoParadox(f, percorso, d.Separatore, d.LunghezzaFissa, d.MemoEstesi, alterazioni);
+            fine(&f, alterazioni, MsgFineEsportazione(MsgExportFileTerminato, percorso));
+            break;
+        case 1:
+            preparaCartella(PercorsoLocale(d.Cartella));
+            EsportaTabellaParadox(f, percorso, alterazioni);
+            fine(&f, alterazioni, MsgFineEsportazione(MsgExportParadoxTerminato, percorso));
+            break;
+        case 2:
+            preparaCartella(PercorsoLocale(d.Cartella));
             EsportaTabellaDBF(f, percorso, alterazioni);
-        } catch (const RifiutoDBF &e) {
-            MessageDlg(QString::fromUtf8(e.what()), TipoMsg::Warning, mbOK, &f);
+            fine(&f, alterazioni, MsgFineEsportazione(MsgExportDBFTerminato, percorso));
+            break;
+        default:
+            EsportaXlsxRisposta(f, percorso, &alterazioni);
+            fine(&f, alterazioni, MsgFineEsportazione(MsgExportExcelTerminato, percorso));
             break;
         }
-        fine(&f, alterazioni, MsgFineEsportazione(MsgExportDBFTerminato, percorso));
-        break;
-    default:
-        EsportaXlsxRisposta(f, percorso, &alterazioni);
-        fine(&f, alterazioni, MsgFineEsportazione(MsgExportExcelTerminato, percorso));
-        break;
+    } catch (const RifiutoDBF &e) {
+        MessageDlg(QString::fromUtf8(e.what()), TipoMsg::Warning, mbOK, &f);
+    } catch (const IBError &) {
+        throw; // the window's command wrapper says it
+    } catch (const std::exception &e) {
+        // no older export here: the reason ends it
+        diciNonRiuscita(&f, QString::fromUtf8(e.what()), false);
     }
 }
 

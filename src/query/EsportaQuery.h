@@ -10,15 +10,20 @@
 // The Paradox window writes a text file, a Paradox table, a dBase table or a
 // workbook of the answer.
 //
-// Text files are single-byte Windows text (code page 1252), lines ended by
-// CR LF; values are written as stored (the acute accent stays), separators
-// inside values are not escaped. A text is cut to its column; a number, a
-// date or a time never is: in the fixed format its column is as wide as its
-// widest value. The end message of each export says how many values it
-// changed, in which columns, and how: cut, written without a character code
-// page 1252 lacks (byte 0x1A, "?" in a Paradox table), holding the separator
+// Every file is written at PercorsoEsportazione(folder, name), the path its
+// end message names; a failure names the file and why.
+// Text files are single-byte Windows text (code page 1252, accents composed
+// first), lines ended by CR LF; values are written as stored (the acute
+// accent stays, a value of blanks only too), separators and quotes inside
+// values are not escaped. A text is cut to its column; a number, a date or a
+// time never is: in the fixed format its column is as wide as its widest
+// value. The end message of each export says how many values it changed, in
+// which columns, and how: cut, written without a character code page 1252
+// lacks (byte 0x1A, "?" in a Paradox table), holding the separator, a quote
 // or a line break, a time's fraction left out, a number rounded, a number or
-// a date a workbook cell cannot hold written as text.
+// a date a workbook cell cannot hold written as text, a memo's blanks at its
+// lines' ends; and the columns a table's format made rename, the rows a
+// workbook put on a further sheet.
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +41,11 @@ inline const QString MsgExportExcelTerminato = QStringLiteral("EXPORT SU FILE EX
 inline const QString MsgExportExcelErrore = QStringLiteral("ERRORE NELL' EXPORT SU FILE EXCEL!!!");
 inline const QString MsgExportParadoxTerminato = QStringLiteral("EXPORT SU TABELLA IN FORMATO PARADOX TERMINATO !!!");
 inline const QString MsgExportDBFTerminato = QStringLiteral("EXPORT SU TABELLA IN FORMATO DBF TERMINATO !!!");
+// A failed export: the reason follows on the next line.
+inline const QString MsgEsportazioneNonRiuscita = QStringLiteral("L'esportazione non è riuscita:");
+// The Firebird window's older text export, run after the new one failed.
+inline const QString MsgSegueEsportazioneGriglia =
+    QStringLiteral("Segue l'esportazione in formato testo della griglia della risposta.");
 inline const QString MsgErroreEsportazione = QStringLiteral("E' avvenuto un errore durante l'esportazione");
 inline const QString MsgImpostareExcel = QStringLiteral("Impostare prima l'eseguibile Excel");
 inline const QString MsgParametroExcel =

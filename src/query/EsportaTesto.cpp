@@ -85,7 +85,9 @@ void aggiungiValore(Riga &riga, const ColonnaTesto &c, const QVariant &v, const 
         // the format keeps a whole memo's line breaks: its row goes on over the next lines
         if (t.contains('\r') || t.contains('\n'))
             riga.Cambiato(&Alterazioni::ACapoNelFile, c);
-        riga.Chiuso(c, chiudiValore(t, c.larghezza, o.fissa), false, o);
+        // a memo of blanks only is kept, as any other value
+        const bool soloSpazi = !o.fissa && !t.isEmpty() && t.count(' ') == t.size();
+        riga.Chiuso(c, soloSpazi ? t : chiudiValore(t, c.larghezza, o.fissa), false, o);
         return;
     }
     if (memoOBlob(c.tipo)) {
@@ -170,6 +172,7 @@ public:
             allarga(c, t.size());
     }
     void Separatore(const OpzioniTesto &) {}
+    void SpaziTolti(const ColonnaTesto &, qint64) {}
     void FineRiga() {}
     void Cambiato(void (Alterazioni::*)(const QString &), const ColonnaTesto &) {}
     void Applica(std::vector<ColonnaTesto> &colonne) const
@@ -205,6 +208,8 @@ void righeParadox(Riga &file, const std::vector<ColonnaTesto> &colonne, const st
         if (colonne[i].tipo != CampoRisposta::Memo)
             continue;
         const QString testo = testoMemo(valore(colonne[i].indice));
+        // the lines lose the blank they wrap at and their trailing ones: counted
+        qint64 tolti = testo.count(' ');
         int inizio = 0;
         while (inizio < testo.size()) {
             QString linea;
@@ -212,8 +217,11 @@ void righeParadox(Riga &file, const std::vector<ColonnaTesto> &colonne, const st
             if (consumati <= 0)
                 break;
             inizio += consumati;
+            tolti -= TogliSpaziFinali(linea).count(' ');
             linee[i] << linea;
         }
+        if (tolti > 0)
+            file.SpaziTolti(colonne[i], tolti);
         massimo = std::max(massimo, size_t(linee[i].size()));
     }
     for (size_t n = 0; n < massimo; ++n) {
@@ -242,8 +250,7 @@ public:
     FileTesto(const QString &percorso, Alterazioni &alterazioni) : f_(percorso), alterazioni_(alterazioni)
     {
         if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error(
-                QStringLiteral("Impossibile creare il file %1: %2").arg(percorso, f_.errorString()).toStdString());
+            throw std::runtime_error(MotivoCreazione(percorso, f_.errorString()).toStdString());
         byte_.reserve(blocco + 4096);
     }
     ~FileTesto()
@@ -255,7 +262,7 @@ public:
     }
     void Riga(const QString &testo)
     {
-        codifica(testo, false, nullptr);
+        codifica(Composto(testo), false, nullptr);
         FineRiga();
     }
     // A value of the line being made: cut to the column unless `intero`, line
@@ -264,6 +271,12 @@ public:
     // says; any other text cut is told.
     void Valore(const ColonnaTesto &c, QStringView t, const OpzioniTesto &o, bool intero)
     {
+        // a character and its accent made one first: the code page holds "é", not "e" and "´"
+        QString composto;
+        if (std::any_of(t.begin(), t.end(), [](QChar ch) { return ch.unicode() >= 0x0300; })) {
+            composto = Composto(t.toString());
+            t = composto;
+        }
         if (!intero) {
             // cut by characters, a pair of surrogates being one
             const qsizetype taglio = primiCaratteri(t, c.larghezza);
@@ -284,6 +297,7 @@ public:
         chiudi(inizio, c.larghezza - (byte_.size() - inizio), o);
     }
     void Cambiato(void (Alterazioni::*conta)(const QString &), const ColonnaTesto &c) { (alterazioni_.*conta)(c.nome); }
+    void SpaziTolti(const ColonnaTesto &c, qint64 n) { alterazioni_.SpaziAFineRiga(c.nome, n); }
     // A text as the answer's row holds it (UTF-8), written as Valore would
     // write it when the part the column takes is plain ASCII: then bytes and
     // UTF-16 units count alike. False, and nothing written, otherwise.
@@ -311,6 +325,8 @@ public:
             alterazioni_.ACapoInSpazi(c.nome);
         if (!o.separatoreAnsi.isEmpty() && t.contains(QByteArrayView(o.separatoreAnsi)))
             alterazioni_.ConSeparatore(c.nome);
+        if (!o.separatoreAnsi.isEmpty() && t.contains('"'))
+            alterazioni_.ConVirgolette(c.nome);
         chiudi(inizio, c.larghezza - n, o);
         return true;
     }
@@ -322,8 +338,9 @@ public:
         chiudi(inizio, c.larghezza - cifre.size(), o);
     }
     // A value already padded or stripped.
-    void Chiuso(const ColonnaTesto &c, const QString &t, bool, const OpzioniTesto &o)
+    void Chiuso(const ColonnaTesto &c, const QString &valore, bool, const OpzioniTesto &o)
     {
+        const QString t = Composto(valore);
         separatore(c, t, o);
         const qsizetype inizio = byte_.size();
         codifica(t, false, &c);
@@ -362,11 +379,16 @@ private:
             i += t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate() ? 2 : 1;
         return i;
     }
-    // a value holding the separator, which the format does not quote: told
+    // a value holding the separator or a quote, which the format neither
+    // quotes nor doubles: told, a CSV reader reading it otherwise
     void separatore(const ColonnaTesto &c, QStringView t, const OpzioniTesto &o)
     {
-        if (!o.separatore.isEmpty() && t.contains(o.separatore))
+        if (o.separatore.isEmpty())
+            return;
+        if (t.contains(o.separatore))
             alterazioni_.ConSeparatore(c.nome);
+        if (t.contains(u'"'))
+            alterazioni_.ConVirgolette(c.nome);
     }
     void aggiungi(const char *p, qsizetype n)
     {
@@ -389,7 +411,9 @@ private:
         const char *d = byte_.constData();
         while (fine > inizio && d[fine - 1] == ' ')
             --fine;
-        byte_.truncate(fine);
+        // a value of blanks only is kept: stripped, it would read as no value
+        if (fine > inizio)
+            byte_.truncate(fine);
     }
     // Code page 1252 keeps ASCII and Latin-1's upper half as they are: those
     // characters are copied; any other run goes through the encoder.

@@ -29,12 +29,15 @@ class CartellaXlsx {
 public:
     explicit CartellaXlsx(const QString &file) : file_(file)
     {
+        // the library writes the file only at its close: a folder missing is told before any row
+        if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
+            throw std::runtime_error(MotivoCreazione(file, {}).toStdString());
         const QByteArray nome = QFile::encodeName(file);
         lxw_workbook_options opzioni{};
         opzioni.constant_memory = LXW_TRUE;
         wb_ = workbook_new_opt(nome.constData(), &opzioni);
         if (!wb_)
-            throw std::runtime_error(QStringLiteral("Impossibile creare il file %1").arg(file).toStdString());
+            throw std::runtime_error(MotivoCreazione(file, {}).toStdString());
         grassetto_ = workbook_add_format(wb_);
         format_set_bold(grassetto_);
         format_set_font_name(grassetto_, "Arial");
@@ -94,9 +97,12 @@ public:
 private:
     void foglio()
     {
+        if (ws_ && alterazioni_)
+            alterazioni_->AltroFoglio(massimo_);
         ws_ = workbook_add_worksheet(wb_, nullptr);
         if (!ws_)
-            throw std::runtime_error("foglio");
+            throw std::runtime_error(
+                QStringLiteral("Impossibile aggiungere un foglio al file %1").arg(file_).toStdString());
         for (int c = 0; c < titoli_.size(); ++c) {
             const QByteArray t = titoli_[c].toUtf8();
             worksheet_write_string(ws_, 0, lxw_col_t(c), t.constData(), grassetto_);
@@ -229,10 +235,13 @@ private:
 } // namespace
 
 int EsportaXlsxArchivio(const char *sql, const char *database, const char *cartella, const char *file,
-                        Alterazioni *alterazioni)
+                        Alterazioni *alterazioni, QString *motivo)
 {
-    if (!sql || !database || !file)
+    if (!sql || !database || !file) {
+        if (motivo)
+            *motivo = QStringLiteral("Nome del file non indicato");
         return -1;
+    }
     try {
         IBDatabase db;
         db.DatabaseName = QString::fromLocal8Bit(database);
@@ -257,8 +266,12 @@ int EsportaXlsxArchivio(const char *sql, const char *database, const char *carte
         tr.Commit();
         return 0;
     } catch (const std::exception &e) {
-        // the entry answers only a number: the reason goes to the log
-        qWarning().noquote() << "Esportazione in Excel non riuscita:" << QString::fromUtf8(e.what());
+        // the library's entry answers only a number: the reason goes to the log, or to the caller that asks
+        const QString testo = QString::fromUtf8(e.what());
+        if (motivo)
+            *motivo = testo;
+        else
+            qWarning().noquote() << "Esportazione in Excel non riuscita:" << testo;
         return -1;
     }
 }
@@ -269,6 +282,7 @@ bool EsportaExcelFirebird(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
     const QString estensione = x ? QStringLiteral("xlsx") : QStringLiteral("xls");
     bool ok = true;
     Alterazioni alterazioni;
+    QString motivo;
     try {
         QString database = motore->NomeArchivio();
         if (!x && !QFileInfo::exists(database)) {
@@ -290,7 +304,8 @@ bool EsportaExcelFirebird(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
         auto testo = [](const QByteArray &b) { return b.isEmpty() ? nullptr : b.constData(); };
         // both entries write the newer format; called here with the note of
         // the values a cell could not hold as they are
-        const int esito = EsportaXlsxArchivio(testo(sql), testo(db), testo(cartella), testo(nome), &alterazioni);
+        const int esito =
+            EsportaXlsxArchivio(testo(sql), testo(db), testo(cartella), testo(nome), &alterazioni, &motivo);
         ok = esito >= 0;
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
@@ -305,7 +320,8 @@ bool EsportaExcelFirebird(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
     if (ok && (s.esito == mrOk || alterazioni.Messaggio(fatto) != fatto))
         fine(&f, alterazioni, fatto);
     else if (!ok)
-        MessageDlg(MsgExportExcelErrore, TipoMsg::Error, mbOK, &f);
+        MessageDlg(motivo.isEmpty() ? MsgExportExcelErrore : MsgExportExcelErrore + QStringLiteral("\r\n") + motivo,
+                   TipoMsg::Error, mbOK, &f);
     return ok;
 }
 
@@ -329,12 +345,12 @@ void EsportaXlsxRisposta(TQueryForm &f, const QString &file, Alterazioni *altera
 
 int ExportXlsAnsi(const char *sql, const char *database, const char *cartella, const char *file, const char *)
 {
-    return esporta::EsportaXlsxArchivio(sql, database, cartella, file, nullptr);
+    return esporta::EsportaXlsxArchivio(sql, database, cartella, file, nullptr, nullptr);
 }
 
 int ExportXlsXAnsi(const char *sql, const char *database, const char *cartella, const char *file, const char *)
 {
-    return esporta::EsportaXlsxArchivio(sql, database, cartella, file, nullptr);
+    return esporta::EsportaXlsxArchivio(sql, database, cartella, file, nullptr, nullptr);
 }
 
 } // namespace curavel
