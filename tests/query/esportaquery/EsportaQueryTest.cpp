@@ -85,8 +85,7 @@ sys.stdout.write('\n'.join(righe))
     return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
 }
 
-// What a Python program of Debian's own readers (dbfread, openpyxl) prints of
-// `file`.
+// What a Python program of Debian's own readers (dbfread, openpyxl) prints of `file`.
 QString leggiConPython(const char *programma, const QString &file)
 {
     QProcess p;
@@ -95,8 +94,7 @@ QString leggiConPython(const char *programma, const QString &file)
     return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
 }
 
-// A dBase table's fields (name, type, width) and records, a line each, as
-// dbfread reads them.
+// A dBase table's fields (name, type, width) and records, a line each, as dbfread reads them.
 QString leggiDBF(const QString &file)
 {
     return leggiConPython(R"(
@@ -130,19 +128,16 @@ void clic(QPushButton *b)
     b->click();
 }
 
-// ---------------------------------------------------------------- Firebird
-// window
+// ---------------------------------------------------------------- Firebird window
 
 class EsportaFirebird : public ConContesto {
 protected:
     void SetUp() override
     {
         InstallaApritoriQuery();
-        inst.SQLArchivio("CREATE TABLE ESP (CODICE VARCHAR(6) NOT NULL PRIMARY "
-                         "KEY, RAGSOC VARCHAR(40), "
+        inst.SQLArchivio("CREATE TABLE ESP (CODICE VARCHAR(6) NOT NULL PRIMARY KEY, RAGSOC VARCHAR(40), "
                          "PREZZO DOUBLE PRECISION, NOTE BLOB SUB_TYPE 1)");
-        inst.SQLArchivio("INSERT INTO ESP VALUES ('000012', 'ALFA', 1234.5, 'prima "
-                         "riga;' || ASCII_CHAR(13) || "
+        inst.SQLArchivio("INSERT INTO ESP VALUES ('000012', 'ALFA', 1234.5, 'prima riga;' || ASCII_CHAR(13) || "
                          "ASCII_CHAR(10) || 'seconda')");
         inst.SQLArchivio("INSERT INTO ESP VALUES ('000013', 'D´AMICO àè €', 0, NULL)");
         ApriContesto();
@@ -208,8 +203,7 @@ TEST_F(EsportaFirebird, FileDiTesto)
         QString avviso; // what the end message tells of the values changed
     };
     // the memo "prima riga;" CR LF "seconda": cut, or whole with its ";" made ","
-    const QString tagliato = "\r\n\r\nAttenzione:\r\nMemo troncati alla "
-                             "larghezza della colonna (\"Esporta campi memo "
+    const QString tagliato = "\r\n\r\nAttenzione:\r\nMemo troncati alla larghezza della colonna (\"Esporta campi memo "
                              "estesi\" non scelto): 1, nelle colonne NOTE (1)";
     const QString virgola = "\r\nMemo con \";\" scritti come \",\": 1, nelle colonne NOTE (1)";
     const QByteArray dAmico = QByteArray("D\xb4"
@@ -233,9 +227,7 @@ TEST_F(EsportaFirebird, FileDiTesto)
          "000012;ALFA;  1.234,50;prima riga\r\n000013;" + dAmico + ";;\r\n",
          tagliato},
         {"intero, memo estesi con tag", false, false, true, "<BR>", 2,
-         "CODICE;RAGSOC;PREZZO;NOTE\r\n000012;ALFA;     1.235;prima "
-         "riga,<BR>seconda\r\n000013;" +
-             dAmico + ";;\r\n",
+         "CODICE;RAGSOC;PREZZO;NOTE\r\n000012;ALFA;     1.235;prima riga,<BR>seconda\r\n000013;" + dAmico + ";;\r\n",
          "\r\n\r\nAttenzione:" + virgola},
         {"memo estesi senza tag",
          false,
@@ -244,8 +236,7 @@ TEST_F(EsportaFirebird, FileDiTesto)
          {},
          0,
          "000012;ALFA;1234,5;prima riga,\r\nseconda\r\n000013;" + dAmico + ";0;\r\n",
-         "\r\n\r\nAttenzione:\r\nMemo con ritorni a capo lasciati nel file: la "
-         "riga continua sulle righe "
+         "\r\n\r\nAttenzione:\r\nMemo con ritorni a capo lasciati nel file: la riga continua sulle righe "
          "seguenti: 1, nelle colonne NOTE (1)" +
              virgola},
         {"lunghezza fissa",
@@ -301,14 +292,11 @@ TEST_F(EsportaFirebird, FileDiTesto)
 // 1252 lacks is written as byte 0x1A, and the end of the export says so.
 TEST_F(EsportaFirebird, NumeriDateEOreMaiTroncati)
 {
-    inst.SQLArchivio("CREATE TABLE NUM (ID INTEGER NOT NULL PRIMARY KEY, VALORE "
-                     "DOUBLE PRECISION, ISTANTE TIMESTAMP, "
+    inst.SQLArchivio("CREATE TABLE NUM (ID INTEGER NOT NULL PRIMARY KEY, VALORE DOUBLE PRECISION, ISTANTE TIMESTAMP, "
                      "GIORNO DATE, ORA TIME, NOME VARCHAR(5))");
-    inst.SQLArchivio("INSERT INTO NUM VALUES (1, 123456789.123, '2099-12-31 "
-                     "23:59:59', '2099-12-31', '23:59:59', "
+    inst.SQLArchivio("INSERT INTO NUM VALUES (1, 123456789.123, '2099-12-31 23:59:59', '2099-12-31', '23:59:59', "
                      "'Ωmega')");
-    inst.SQLArchivio("INSERT INTO NUM VALUES (2, 1.5, '2024-02-29 08:05:00', "
-                     "'1900-01-01', '00:00:01', 'abc')");
+    inst.SQLArchivio("INSERT INTO NUM VALUES (2, 1.5, '2024-02-29 08:05:00', '1900-01-01', '00:00:01', 'abc')");
     auto pad = [](const QByteArray &t, int n) { return t + QByteArray(n - t.size(), ' '); };
     struct Caso {
         const char *nome;
@@ -339,8 +327,7 @@ TEST_F(EsportaFirebird, NumeriDateEOreMaiTroncati)
                     return e.OKButton;
                 });
                 copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome) +
-                                   "\r\n\r\nAttenzione:\r\nValori con caratteri che la code page "
-                                   "1252 non ha, "
+                                   "\r\n\r\nAttenzione:\r\nValori con caratteri che la code page 1252 non ha, "
                                    "scritti come byte 0x1A: 1, nelle colonne NOME (1)");
                 clic(Parte<QPushButton>(f, "ButtonEsporta"));
                 VerificaCopione();
@@ -366,8 +353,7 @@ TEST_F(EsportaFirebird, MemoRTFInChiaro)
     for (const Caso &c : casi)
         EXPECT_EQ(EsportaRTFInChiaro(QString::fromUtf8(c.rtf)), c.atteso) << c.rtf;
 
-    inst.SQLArchivio("UPDATE ESP SET NOTE = '{\\rtf1\\ansi uno\\par due; tre}' "
-                     "WHERE CODICE = '000012'");
+    inst.SQLArchivio("UPDATE ESP SET NOTE = '{\\rtf1\\ansi uno\\par due; tre}' WHERE CODICE = '000012'");
     apri([&](TIBLQueryForm &f) {
         esegui(f);
         dialogo(*copione, [&](TQIBEspForm &e) {
@@ -380,8 +366,7 @@ TEST_F(EsportaFirebird, MemoRTFInChiaro)
             return e.OKButton;
         });
         copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "RTF.TXT") +
-                           "\r\n\r\nAttenzione:\r\nMemo con \";\" scritti come \",\": 1, nelle "
-                           "colonne NOTE (1)");
+                           "\r\n\r\nAttenzione:\r\nMemo con \";\" scritti come \",\": 1, nelle colonne NOTE (1)");
         clic(Parte<QPushButton>(f, "ButtonEsporta"));
     });
     EXPECT_TRUE(leggi(cartella + "RTF.TXT").startsWith("000012;ALFA;1234,5;uno|due, tre\r\n"));
@@ -391,15 +376,12 @@ TEST_F(EsportaFirebird, MemoRTFInChiaro)
 // read only its first rows and when it has read it to its end.
 TEST_F(EsportaFirebird, RispostaLungaLettaInParteOTutta)
 {
-    inst.SQLArchivio("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < "
-                     "1100) DO BEGIN "
-                     "INSERT INTO ESP (CODICE, RAGSOC) VALUES (LPAD(:I, 6, '0'), "
-                     "'R' || :I); I = I + 1; END END");
+    inst.SQLArchivio("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 1100) DO BEGIN "
+                     "INSERT INTO ESP (CODICE, RAGSOC) VALUES (LPAD(:I, 6, '0'), 'R' || :I); I = I + 1; END END");
     // a line break inside a text becomes blanks; its trailing blanks go
-    inst.SQLArchivio("UPDATE ESP SET RAGSOC = 'A' || ASCII_CHAR(13) || "
-                     "ASCII_CHAR(10) || 'B  ' WHERE CODICE = '000100'");
-    QByteArray atteso = "CODICE;RAGSOC;PREZZO;NOTE\r\n000012;ALFA;1234,5;prima "
-                        "riga\r\n000013;D\xb4"
+    inst.SQLArchivio(
+        "UPDATE ESP SET RAGSOC = 'A' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'B  ' WHERE CODICE = '000100'");
+    QByteArray atteso = "CODICE;RAGSOC;PREZZO;NOTE\r\n000012;ALFA;1234,5;prima riga\r\n000013;D\xb4"
                         "AMICO \xe0\xe8 \x80;0;\r\n000100;A  B;;\r\n";
     for (int i = 101; i < 1100; ++i)
         atteso += QByteArray::number(i).rightJustified(6, '0') + ";R" + QByteArray::number(i) + ";;\r\n";
@@ -421,10 +403,8 @@ TEST_F(EsportaFirebird, RispostaLungaLettaInParteOTutta)
                 return e.OKButton;
             });
             copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome) +
-                               "\r\n\r\nAttenzione:\r\nMemo troncati alla larghezza della colonna "
-                               "(\"Esporta campi "
-                               "memo estesi\" non scelto): 1, nelle colonne NOTE (1)\r\nValori con "
-                               "ritorni a capo, "
+                               "\r\n\r\nAttenzione:\r\nMemo troncati alla larghezza della colonna (\"Esporta campi "
+                               "memo estesi\" non scelto): 1, nelle colonne NOTE (1)\r\nValori con ritorni a capo, "
                                "scritti come spazi: 1, nelle colonne RAGSOC (1)");
             clic(Parte<QPushButton>(f, "ButtonEsporta"));
             VerificaCopione();
@@ -552,8 +532,7 @@ TEST_F(EsportaFirebird, CartellaDiLavoroEApriExcel)
             e.EditEseguibileExcel->setText(programma);
             // "Apri Excel" shows no end message, but never leaves a change untold
             copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "APRI.TXT") +
-                               "\r\n\r\nAttenzione:\r\nMemo troncati alla larghezza della colonna "
-                               "(\"Esporta campi "
+                               "\r\n\r\nAttenzione:\r\nMemo troncati alla larghezza della colonna (\"Esporta campi "
                                "memo estesi\" non scelto): 1, nelle colonne NOTE (1)");
             return e.ButtonApriExcel;
         });
@@ -608,16 +587,12 @@ TEST_F(EsportaFirebird, CartellaSempreXlsx)
 // the end message names them, read back by openpyxl and Python's csv.
 TEST_F(EsportaFirebird, ValoriCheLaCellaNonTieneScrittiComeTesto)
 {
-    inst.SQLArchivio("CREATE TABLE OSTILE (ID INTEGER NOT NULL PRIMARY KEY, GRANDE BIGINT, "
-                     "IMPORTO NUMERIC(18,4), "
+    inst.SQLArchivio("CREATE TABLE OSTILE (ID INTEGER NOT NULL PRIMARY KEY, GRANDE BIGINT, IMPORTO NUMERIC(18,4), "
                      "GIORNO DATE, ORA TIME, NOTE BLOB SUB_TYPE 1, NOME VARCHAR(5))");
-    inst.SQLArchivio("INSERT INTO OSTILE VALUES (1, 9007199254740993, "
-                     "12345678901234.5678, '1899-12-31', "
+    inst.SQLArchivio("INSERT INTO OSTILE VALUES (1, 9007199254740993, 12345678901234.5678, '1899-12-31', "
                      "'23:59:59.999', 'a;b', 'x😀y')");
-    inst.SQLArchivio("INSERT INTO OSTILE VALUES (2, 123456789012345, 1234.5, "
-                     "'0001-01-01', '08:00:00', NULL, 'abc')");
-    inst.SQLArchivio("INSERT INTO OSTILE VALUES (3, -5, -0.0001, '1900-03-01', "
-                     "NULL, NULL, NULL)");
+    inst.SQLArchivio("INSERT INTO OSTILE VALUES (2, 123456789012345, 1234.5, '0001-01-01', '08:00:00', NULL, 'abc')");
+    inst.SQLArchivio("INSERT INTO OSTILE VALUES (3, -5, -0.0001, '1900-03-01', NULL, NULL, NULL)");
     const QString nota = "\r\n\r\nAttenzione:";
     apri(
         [&](TIBLQueryForm &f) {
@@ -629,11 +604,9 @@ TEST_F(EsportaFirebird, ValoriCheLaCellaNonTieneScrittiComeTesto)
                 return e.OKButton;
             });
             copione->Messaggio(MsgFineEsportazione(MsgExportExcelTerminato, cartella + "OSTILE.xlsx") + nota +
-                               "\r\nNumeri che una cella numerica non tiene "
-                               "esattamente, scritti come testo: 2, nelle "
+                               "\r\nNumeri che una cella numerica non tiene esattamente, scritti come testo: 2, nelle "
                                "colonne GRANDE (1), IMPORTO (1)"
-                               "\r\nDate che una cella data non tiene (prima del "
-                               "1900), scritte come testo: 2, nelle "
+                               "\r\nDate che una cella data non tiene (prima del 1900), scritte come testo: 2, nelle "
                                "colonne GIORNO (2)");
             clic(Parte<QPushButton>(f, "ButtonEsporta"));
             VerificaCopione();
@@ -645,19 +618,15 @@ TEST_F(EsportaFirebird, ValoriCheLaCellaNonTieneScrittiComeTesto)
                 return e.OKButton;
             });
             copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "OSTILE.TXT") + nota +
-                               "\r\nValori con caratteri che la code page 1252 non "
-                               "ha, scritti come byte 0x1A: 1, "
+                               "\r\nValori con caratteri che la code page 1252 non ha, scritti come byte 0x1A: 1, "
                                "nelle colonne NOME (1)"
-                               "\r\nValori con il separatore, non tra virgolette: "
-                               "la loro riga ha una colonna in più: "
+                               "\r\nValori con il separatore, non tra virgolette: la loro riga ha una colonna in più: "
                                "3, nelle colonne IMPORTO (3)"
-                               "\r\nOrari con frazioni di secondo, scritti senza: "
-                               "1, nelle colonne ORA (1)");
+                               "\r\nOrari con frazioni di secondo, scritti senza: 1, nelle colonne ORA (1)");
             clic(Parte<QPushButton>(f, "ButtonEsporta"));
             VerificaCopione();
 
-            // fixed width: the emoji is one byte 0x1A, and its row as long as the
-            // others
+            // fixed width: the emoji is one byte 0x1A, and its row as long as the others
             dialogo(*copione, [&](TQIBEspForm &e) {
                 e.EditDirectory->setText(cartella);
                 e.EditNomeFile->setText("FISSA.TXT");
@@ -665,11 +634,9 @@ TEST_F(EsportaFirebird, ValoriCheLaCellaNonTieneScrittiComeTesto)
                 return e.OKButton;
             });
             copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "FISSA.TXT") + nota +
-                               "\r\nValori con caratteri che la code page 1252 non "
-                               "ha, scritti come byte 0x1A: 1, "
+                               "\r\nValori con caratteri che la code page 1252 non ha, scritti come byte 0x1A: 1, "
                                "nelle colonne NOME (1)"
-                               "\r\nOrari con frazioni di secondo, scritti senza: "
-                               "1, nelle colonne ORA (1)");
+                               "\r\nOrari con frazioni di secondo, scritti senza: 1, nelle colonne ORA (1)");
             clic(Parte<QPushButton>(f, "ButtonEsporta"));
             VerificaCopione();
         },
@@ -686,8 +653,7 @@ for r in load_workbook(sys.argv[1]).active.iter_rows(min_row=2):
     print(' '.join(repr(c.value) for c in r))
 )",
                              cartella + "OSTILE.xlsx"),
-              "1 '9007199254740993' '12345678901234.5678' '31/12/1899' "
-              "datetime.time(23, 59, 59, 999000) 'a;b' "
+              "1 '9007199254740993' '12345678901234.5678' '31/12/1899' datetime.time(23, 59, 59, 999000) 'a;b' "
               "'x😀y'\n"
               "2 123456789012345 1234.5 '01/01/0001' datetime.time(8, 0) None 'abc'\n"
               "3 -5 -0.0001 datetime.datetime(1900, 3, 1, 0, 0) None None None\n");
@@ -754,15 +720,14 @@ TEST_F(EsportaFirebird, ChiaviNeiParametriDellaDitta)
                 return e.OKButton;
             });
             copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + "ESP.TXT") +
-                               "\r\n\r\nAttenzione:\r\nMemo con \";\" scritti come \",\": 1, "
-                               "nelle colonne NOTE (1)");
+                               "\r\n\r\nAttenzione:\r\nMemo con \";\" scritti come \",\": 1, nelle colonne NOTE (1)");
             clic(Parte<QPushButton>(f, "ButtonEsporta"));
         },
         1);
-    EXPECT_EQ(LeggiValore(inst.path("user/user.fdb"), "SELECT VALORE FROM TABPLIMBAR WHERE PARAMETRO = "
-                                                      "'StampaMemoEstesiTag'")
-                  .toString(),
-              "##");
+    EXPECT_EQ(
+        LeggiValore(inst.path("user/user.fdb"), "SELECT VALORE FROM TABPLIMBAR WHERE PARAMETRO = 'StampaMemoEstesiTag'")
+            .toString(),
+        "##");
     EXPECT_TRUE(IniFile(PercorsoLocale(IniQueryPredefinito)).ReadString(inst.ditta, "StampaMemoEstesiTag").isEmpty());
     EXPECT_TRUE(QFile::exists(cartella + "ESP.TXT"));
 }
@@ -793,8 +758,7 @@ TEST_F(EsportaFirebird, CartellaMancanteERipiego)
         clic(Parte<QPushButton>(f, "ButtonEsporta"));
         VerificaCopione();
         EXPECT_FALSE(QFileInfo::exists(manca));
-        // the answer grid's visible columns; the separator stays after the last
-        // visible one
+        // the answer grid's visible columns; the separator stays after the last visible one
         EXPECT_EQ(leggi(cartella + "VECCHIO.TXT"), "CODICE;RAGSOC;PREZZO;\r\n000012;ALFA;1234,5;\r\n000013;D\xb4"
                                                    "AMICO \xe0\xe8 \x80;0;\r\n");
 
@@ -862,8 +826,7 @@ TEST_F(EsportaFirebird, CartellaSenzaSeparatoreOMancante)
 // one byte, never as 0x1A. Read back by Python's csv and byte by byte.
 TEST_F(EsportaFirebird, ValoriOstiliDelTesto)
 {
-    inst.SQLArchivio("CREATE TABLE TESTI (ID INTEGER NOT NULL PRIMARY KEY, TESTO "
-                     "VARCHAR(30), ALTRO VARCHAR(4))");
+    inst.SQLArchivio("CREATE TABLE TESTI (ID INTEGER NOT NULL PRIMARY KEY, TESTO VARCHAR(30), ALTRO VARCHAR(4))");
     inst.SQLArchivio("INSERT INTO TESTI VALUES (1, '   ', 'a')");
     inst.SQLArchivio(QString::fromUtf8("INSERT INTO TESTI VALUES (2, 'cafe\u0301 Citta\u0300', 'b')"));
     inst.SQLArchivio("INSERT INTO TESTI VALUES (3, '\"Mario\" Rossi', 'c')");
@@ -882,8 +845,7 @@ TEST_F(EsportaFirebird, ValoriOstiliDelTesto)
                     return e.OKButton;
                 });
                 copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome) +
-                                   "\r\n\r\nAttenzione:\r\nValori con virgolette (\"), non "
-                                   "raddoppiate: un lettore "
+                                   "\r\n\r\nAttenzione:\r\nValori con virgolette (\"), non raddoppiate: un lettore "
                                    "CSV può leggerli diversamente: 2, nelle colonne TESTO (2)");
                 clic(Parte<QPushButton>(f, "ButtonEsporta"));
                 VerificaCopione();
@@ -900,16 +862,14 @@ for r in list(csv.reader(open(sys.argv[1], encoding='cp1252', newline=''), delim
 )",
                              cartella + "TESTI.TXT"),
               "['1', '   ', 'a']\n['2', 'café Città', 'b']\n");
-    // fixed width: the composed letter is one byte, its line as long as the
-    // others
+    // fixed width: the composed letter is one byte, its line as long as the others
     const QList<QByteArray> linee = leggi(cartella + "FISSA.TXT").split('\n');
     ASSERT_EQ(linee.size(), 7);
     for (const QByteArray &l : linee.mid(1, 5))
         EXPECT_EQ(l.size(), linee[0].size()) << l.toStdString();
 }
 
-// ---------------------------------------------------------------- Paradox
-// window
+// ---------------------------------------------------------------- Paradox window
 
 class EsportaParadox : public ConContabilita {
 protected:
@@ -994,8 +954,7 @@ TEST_F(EsportaParadox, DateOreETestiLunghiLettiDaAltri)
 
     esporta(2, "DATE.DBF",
             MsgFineEsportazione(MsgExportDBFTerminato, cartella + "DATE.DBF") +
-                "\r\n\r\nAttenzione:\r\nColonne con un nome che il formato non "
-                "tiene, rinominate: DescrizioneLunga "
+                "\r\n\r\nAttenzione:\r\nColonne con un nome che il formato non tiene, rinominate: DescrizioneLunga "
                 "\u2192 DESCRIZION\r\nValori troncati: 1, nelle colonne Lungo (1)");
     EXPECT_EQ(leggiDBF(cartella + "DATE.DBF"), "CODICE:C4 DESCRIZION:C4 GIORNO:D8 ISTANTE:C19 ORA:C10 LUNGO:C254\n"
                                                "A1\tabcd\t2024-02-29\t31/12/2099 23:59:59\t23:59:58\t" +
@@ -1004,16 +963,14 @@ TEST_F(EsportaParadox, DateOreETestiLunghiLettiDaAltri)
                                                    "B2\tef\t1900-01-01\t\t\tbreve\n");
 
     esporta(3, "DATE.XLSX", MsgFineEsportazione(MsgExportExcelTerminato, cartella + "DATE.XLSX"));
-    EXPECT_EQ(leggiXlsx(cartella + "DATE.XLSX"), "Codice@General\tDescrizioneLunga@General\tGiorno@General\tIstante@"
-                                                 "General\tOra@General\t"
-                                                 "Lungo@General\n"
-                                                 "A1@General\tabcd@General\t2024-02-29T00:00:00@dd/mm/"
-                                                 "yyyy\t2099-12-31T23:59:59@dd/mm/yyyy "
-                                                 "hh:mm:ss\t23:59:58@hh:mm:ss\t" +
-                                                     lungo +
-                                                     "@General\n"
-                                                     "B2@General\tef@General\t1900-01-01T00:00:00@dd/mm/"
-                                                     "yyyy\t\t\tbreve@General\n");
+    EXPECT_EQ(leggiXlsx(cartella + "DATE.XLSX"),
+              "Codice@General\tDescrizioneLunga@General\tGiorno@General\tIstante@General\tOra@General\t"
+              "Lungo@General\n"
+              "A1@General\tabcd@General\t2024-02-29T00:00:00@dd/mm/yyyy\t2099-12-31T23:59:59@dd/mm/yyyy "
+              "hh:mm:ss\t23:59:58@hh:mm:ss\t" +
+                  lungo +
+                  "@General\n"
+                  "B2@General\tef@General\t1900-01-01T00:00:00@dd/mm/yyyy\t\t\tbreve@General\n");
 }
 
 // Values hostile to each format, exported by the Paradox window and read back
@@ -1077,18 +1034,15 @@ TEST_F(EsportaOstile, OgniFormatoLettoDaAltri)
 
     // separated text: the header whole, the row holding the separator told
     // (csv finds one field more there), every other row as wide as the header
-    EXPECT_EQ(esporta(f, 0, "O.TXT"), MsgFineEsportazione(MsgExportFileTerminato, cartella + "O.TXT") + nota +
-                                          "\r\nValori con caratteri che la code page 1252 non ha, "
-                                          "scritti come byte 0x1A: 1, nelle colonne "
-                                          "DescrizioneLungaDelCampo (1)"
-                                          "\r\nMemo troncati alla larghezza della colonna (\"Esporta "
-                                          "campi memo estesi\" non scelto): 2, nelle "
-                                          "colonne Nota (2)"
-                                          "\r\nValori con il separatore, non tra virgolette: la loro "
-                                          "riga ha una colonna in più: 1, nelle "
-                                          "colonne DescrizioneLungaDelCampo (1)"
-                                          "\r\nValori con ritorni a capo, scritti come spazi: 1, nelle "
-                                          "colonne Nota (1)");
+    EXPECT_EQ(esporta(f, 0, "O.TXT"),
+              MsgFineEsportazione(MsgExportFileTerminato, cartella + "O.TXT") + nota +
+                  "\r\nValori con caratteri che la code page 1252 non ha, scritti come byte 0x1A: 1, nelle colonne "
+                  "DescrizioneLungaDelCampo (1)"
+                  "\r\nMemo troncati alla larghezza della colonna (\"Esporta campi memo estesi\" non scelto): 2, nelle "
+                  "colonne Nota (2)"
+                  "\r\nValori con il separatore, non tra virgolette: la loro riga ha una colonna in più: 1, nelle "
+                  "colonne DescrizioneLungaDelCampo (1)"
+                  "\r\nValori con ritorni a capo, scritti come spazi: 1, nelle colonne Nota (1)");
     EXPECT_EQ(leggiConPython(R"(
 import sys, csv
 righe = list(csv.reader(open(sys.argv[1], encoding='cp1252', newline=''), delimiter=';'))
@@ -1096,8 +1050,7 @@ print(righe[0])
 print(' '.join(str(len(r)) for r in righe))
 )",
                              cartella + "O.TXT"),
-              "['Codice', 'DescrizioneLungaDelCampo', 'Numero', 'Piccolo', "
-              "'Nota', 'Istante', 'Giorno', '']\n"
+              "['Codice', 'DescrizioneLungaDelCampo', 'Numero', 'Piccolo', 'Nota', 'Istante', 'Giorno', '']\n"
               "8 9 8 8\n");
 
     // fixed width: every line as long as the others
@@ -1108,10 +1061,10 @@ print(' '.join(str(len(r)) for r in righe))
         EXPECT_EQ(l.size(), linee[0].size()) << l.toStdString();
 
     // Paradox table (code page 1252): what it cannot hold becomes "?", told
-    EXPECT_EQ(esporta(f, 1, "O.DB"), MsgFineEsportazione(MsgExportParadoxTerminato, cartella + "O.DB") + nota +
-                                         "\r\nValori con caratteri che la code page 1252 non ha, "
-                                         "scritti come \"?\": 1, nelle colonne "
-                                         "DescrizioneLungaDelCampo (1)");
+    EXPECT_EQ(esporta(f, 1, "O.DB"),
+              MsgFineEsportazione(MsgExportParadoxTerminato, cartella + "O.DB") + nota +
+                  "\r\nValori con caratteri che la code page 1252 non ha, scritti come \"?\": 1, nelle colonne "
+                  "DescrizioneLungaDelCampo (1)");
     {
         TabellaParadox t;
         t.Apri(cartella + "O.DB");
@@ -1125,16 +1078,14 @@ print(' '.join(str(len(r)) for r in righe))
     // field's 19 characters hold them (a column of 15 whole digits keeps 3)
     for (const QString &nome : {QString("OSTILE.DBF"), QString("ALTRO.XYZ")}) {
         SCOPED_TRACE(nome.toStdString());
-        EXPECT_EQ(esporta(f, 2, nome), MsgFineEsportazione(MsgExportDBFTerminato, cartella + nome) + nota +
-                                           "\r\nColonne con un nome che il formato non tiene, "
-                                           "rinominate: DescrizioneLungaDelCampo \u2192 "
-                                           "DESCRIZION"
-                                           "\r\nValori troncati: 1, nelle colonne Nota (1)"
-                                           "\r\nValori con caratteri che la code page 1252 non ha, "
-                                           "scritti come byte 0x1A: 1, nelle "
-                                           "colonne DescrizioneLungaDelCampo (1)"
-                                           "\r\nNumeri arrotondati ai decimali del campo: 1, nelle "
-                                           "colonne Numero (1)");
+        EXPECT_EQ(esporta(f, 2, nome),
+                  MsgFineEsportazione(MsgExportDBFTerminato, cartella + nome) + nota +
+                      "\r\nColonne con un nome che il formato non tiene, rinominate: DescrizioneLungaDelCampo \u2192 "
+                      "DESCRIZION"
+                      "\r\nValori troncati: 1, nelle colonne Nota (1)"
+                      "\r\nValori con caratteri che la code page 1252 non ha, scritti come byte 0x1A: 1, nelle "
+                      "colonne DescrizioneLungaDelCampo (1)"
+                      "\r\nNumeri arrotondati ai decimali del campo: 1, nelle colonne Numero (1)");
         EXPECT_EQ(QDir(cartella).entryList({QFileInfo(nome).completeBaseName() + ".*"}, QDir::Files),
                   QStringList{nome});
         EXPECT_EQ(leggiConPython(R"(
@@ -1150,14 +1101,12 @@ for r in t:
                   "-1.5 -1.5 datetime.date(2024, 2, 29) 'c'\n");
     }
 
-    // the workbook: what a date cell cannot hold as text, told; a memo cut to a
-    // cell's most, told
-    EXPECT_EQ(esporta(f, 3, "O.XLSX"), MsgFineEsportazione(MsgExportExcelTerminato, cartella + "O.XLSX") + nota +
-                                           "\r\nDate che una cella data non tiene (prima del 1900), "
-                                           "scritte come testo: 2, nelle colonne "
-                                           "Giorno (2)"
-                                           "\r\nTesti troncati a 32.767 caratteri, il massimo di una "
-                                           "cella: 1, nelle colonne Nota (1)");
+    // the workbook: what a date cell cannot hold as text, told; a memo cut to a cell's most, told
+    EXPECT_EQ(esporta(f, 3, "O.XLSX"),
+              MsgFineEsportazione(MsgExportExcelTerminato, cartella + "O.XLSX") + nota +
+                  "\r\nDate che una cella data non tiene (prima del 1900), scritte come testo: 2, nelle colonne "
+                  "Giorno (2)"
+                  "\r\nTesti troncati a 32.767 caratteri, il massimo di una cella: 1, nelle colonne Nota (1)");
     EXPECT_EQ(leggiConPython(R"(
 import sys
 from openpyxl import load_workbook
@@ -1191,9 +1140,9 @@ TEST_F(EsportaOstile, NumeroTroppoGrandePerDBaseNessunFile)
     ASSERT_TRUE(prima.open(QIODevice::WriteOnly));
     prima.write("di prima");
     prima.close();
-    EXPECT_EQ(esporta(f, 2, "EXPORT.DBF"), "Il valore 10000000000000000905969664 della colonna Grande non "
-                                           "entra in un campo numerico dBase (al più "
-                                           "19 caratteri): la tabella DBF non è stata scritta.");
+    EXPECT_EQ(esporta(f, 2, "EXPORT.DBF"),
+              "Il valore 10000000000000000905969664 della colonna Grande non entra in un campo numerico dBase (al più "
+              "19 caratteri): la tabella DBF non è stata scritta.");
     EXPECT_EQ(QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"EXPORT.DBF"});
     EXPECT_EQ(leggi(cartella + "EXPORT.DBF"), "di prima");
@@ -1210,8 +1159,7 @@ TEST_F(EsportaParadox, OgniFormato)
     dialogo(0, "M.TXT", true, false, inst.temp);
     // the blanks the memo's lines wrap at, which the format leaves out, told
     copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, inst.temp + "M.TXT") +
-                       "\r\n\r\nAttenzione:\r\nSpazi a fine riga tolti dai memo divisi in "
-                       "righe: 3, nelle colonne "
+                       "\r\n\r\nAttenzione:\r\nSpazi a fine riga tolti dai memo divisi in righe: 3, nelle colonne "
                        "Nota (3)");
     clic(Parte<QPushButton>(f, "ButtonEsporta"));
     VerificaCopione();
@@ -1278,8 +1226,7 @@ TEST_F(EsportaParadox, OgniFormato)
     VerificaCopione();
     EXPECT_EQ(leggi(cartella + "EXPORT.DBF"), dbf);
     EXPECT_EQ(leggiCartella(cartella + "EXPORT.XLSX"),
-              "#sheet1.xml\nCodice\tNome\tImporto\tNota\nA1\tAlfa\t1234.5\tuno "
-              "due tre quattro cinque sei\n"
+              "#sheet1.xml\nCodice\tNome\tImporto\tNota\nA1\tAlfa\t1234.5\tuno due tre quattro cinque sei\n"
               "B2\tD´Amico\t0");
 
     // Cancel exports nothing
@@ -1313,11 +1260,10 @@ TEST_F(EsportaOstile, NomiDBaseUniciInAscii)
     f.show();
     clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
     ASSERT_TRUE(f.RispostaAperta());
-    EXPECT_EQ(esporta(f, 2, "NOMI.DBF"), MsgFineEsportazione(MsgExportDBFTerminato, cartella + "NOMI.DBF") +
-                                             "\r\n\r\nAttenzione:\r\nColonne con un nome che il formato non "
-                                             "tiene, rinominate: DESCRIZIONE1 "
-                                             "\u2192 DESCRIZION, DESCRIZIONE2 \u2192 DESCRIZIO2, Città "
-                                             "\u2192 CITTA, Straße \u2192 STRASSE");
+    EXPECT_EQ(esporta(f, 2, "NOMI.DBF"),
+              MsgFineEsportazione(MsgExportDBFTerminato, cartella + "NOMI.DBF") +
+                  "\r\n\r\nAttenzione:\r\nColonne con un nome che il formato non tiene, rinominate: DESCRIZIONE1 "
+                  "\u2192 DESCRIZION, DESCRIZIONE2 \u2192 DESCRIZIO2, Città \u2192 CITTA, Straße \u2192 STRASSE");
     EXPECT_EQ(leggiConPython(R"(
 import sys
 from dbfread import DBF
@@ -1325,8 +1271,7 @@ for r in DBF(sys.argv[1], encoding='cp1252', ignorecase=False, raw=False):
     print(', '.join('%s: %s' % (k, v) for k, v in r.items()))
 )",
                              cartella + "NOMI.DBF"),
-              "CODICE: A1, DESCRIZION: val-E1, DESCRIZIO2: val-E2, DESCRIZIO1: "
-              "val-O1, CITTA: Roma, STRASSE: Via\n");
+              "CODICE: A1, DESCRIZION: val-E1, DESCRIZIO2: val-E2, DESCRIZIO1: val-O1, CITTA: Roma, STRASSE: Via\n");
 }
 
 // Each kind of the Paradox window writes where its end message says: a
@@ -1399,8 +1344,7 @@ TEST_F(EsportaParadox, CartellaOltreUnFoglio)
         return e->Esito;
     });
     copione->Messaggio(MsgFineEsportazione(MsgExportExcelTerminato, cartella + "MOLTE.XLSX") +
-                       "\r\n\r\nAttenzione:\r\nRighe oltre le 65535 che un foglio tiene sotto "
-                       "l'intestazione: "
+                       "\r\n\r\nAttenzione:\r\nRighe oltre le 65535 che un foglio tiene sotto l'intestazione: "
                        "continuate sul foglio \"Sheet2\"");
     clic(Parte<QPushButton>(f, "ButtonEsporta"));
     VerificaCopione();
