@@ -122,6 +122,19 @@ for riga in load_workbook(sys.argv[1]).active.iter_rows():
                           file);
 }
 
+// The account's documents folder, which an export proposes (and makes), in
+// the installation's folder `cartella`, not made yet.
+QString documentiNellInstallazione(const QString &cartella)
+{
+    const QString documenti = cartella + "casa/Documenti";
+    const QString config = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
+    QDir().mkpath(config);
+    QFile dirs(config + "/user-dirs.dirs");
+    if (dirs.open(QIODevice::WriteOnly))
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documenti) + "\"\n");
+    return documenti;
+}
+
 void clic(QPushButton *b)
 {
     ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
@@ -135,6 +148,7 @@ protected:
     void SetUp() override
     {
         InstallaApritoriQuery();
+        documentiNellInstallazione(inst.temp);
         inst.SQLArchivio("CREATE TABLE ESP (CODICE VARCHAR(6) NOT NULL PRIMARY KEY, RAGSOC VARCHAR(40), "
                          "PREZZO DOUBLE PRECISION, NOTE BLOB SUB_TYPE 1)");
         inst.SQLArchivio("INSERT INTO ESP VALUES ('000012', 'ALFA', 1234.5, 'prima riga;' || ASCII_CHAR(13) || "
@@ -671,13 +685,7 @@ print(' '.join(str(len(r)) for r in csv.reader(open(sys.argv[1], encoding='cp125
 TEST_F(EsportaFirebird, CartellaPropostaSenzaImpostazioni)
 {
     // a new account's documents folder, not made yet: proposed, it is made
-    const QString nuova = inst.temp + "casa/Documenti";
-    {
-        QDir().mkpath(QFile::decodeName(qgetenv("XDG_CONFIG_HOME")));
-        QFile dirs(QFile::decodeName(qgetenv("XDG_CONFIG_HOME")) + "/user-dirs.dirs");
-        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(nuova) + "\"\n");
-    }
+    const QString nuova = documentiNellInstallazione(inst.temp);
     const QString documenti = ConSeparatore(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     ASSERT_EQ(documenti, nuova + "/");
     ASSERT_FALSE(QFileInfo::exists(nuova));
@@ -877,6 +885,7 @@ protected:
     {
         ConContabilita::SetUp();
         InstallaApritoriQuery();
+        documentiNellInstallazione(inst.temp);
         const QString file = inst.temp + "PROVA/ESPPX.DB";
         QDir().mkpath(QFileInfo(file).path());
         TabellaParadox::Crea(
