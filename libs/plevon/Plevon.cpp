@@ -43,6 +43,12 @@ public:
     explicit Errore(const QString &testo) : std::runtime_error(testo.toStdString()) {}
 };
 
+// A project that does not parse: the caller shows its reason whatever the print.
+class ErroreProgetto : public Errore {
+public:
+    using Errore::Errore;
+};
+
 // Only the caller's own temporary tables are read.
 QString tabellaValida(const QString &nome)
 {
@@ -186,7 +192,7 @@ ProgettoReport progettoPer(const QString &file, const DatiReport &dati)
     if (!f.open(QIODevice::ReadOnly))
         return ProgettoReport::Predefinito(dati);
     if (QString motivo; !ProgettoReport::Leggi(QString::fromUtf8(f.readAll()), p, &motivo))
-        throw Errore(MsgProgettoNonValido.arg(QDir::toNativeSeparators(file), motivo));
+        throw ErroreProgetto(MsgProgettoNonValido.arg(QDir::toNativeSeparators(file), motivo));
     return p.Compatibile(dati) ? p : ProgettoReport::Predefinito(dati);
 }
 
@@ -340,6 +346,9 @@ ShowPlevon11UniFormDEsito(int utente, int, const char *richiesta, int *prodotto,
         return 0;
     } catch (const curavel::IBError &e) {
         curavel::CopiaTestoC(e.Messaggio(), errore, dimensione);
+    } catch (const curavel::plevon::ErroreProgetto &e) {
+        curavel::CopiaTestoC(QString::fromUtf8(e.what()), errore, dimensione);
+        return curavel::EsitoProgettoNonValido;
     } catch (const std::exception &e) {
         curavel::CopiaTestoC(QString::fromUtf8(e.what()), errore, dimensione);
     } catch (...) {

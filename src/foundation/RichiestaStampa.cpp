@@ -107,6 +107,7 @@ bool TRichiestaStampa::chiama()
         QByteArray testoErrore(4096, '\0');
         QString motivo;
         bool fallita = false;
+        bool dettaglio = DettaglioErrore;
         try {
             int uscita = 0;
             const int esito =
@@ -117,6 +118,7 @@ bool TRichiestaStampa::chiama()
                     : reinterpret_cast<FunzShowPlevon11UniFormD>(voce)(tabX_->GetNumUser(), 0, richiesta.constData(),
                                                                        testoErrore.data(), int(testoErrore.size()));
             fallita = esito < 0;
+            dettaglio = dettaglio || esito == EsitoProgettoNonValido;
             prodotto_ = prodotto_ || (!fallita && uscita == 1);
             motivo = QString::fromUtf8(testoErrore.constData());
         } catch (const std::exception &e) {
@@ -126,8 +128,8 @@ bool TRichiestaStampa::chiama()
             fallita = true;
         }
         if (fallita) {
-            MessageDlg(DettaglioErrore ? "Errore nell'accesso alla DLL Plevon:\r\n" + motivo
-                                       : QStringLiteral("Errore nell'accesso alla DLL Plevon"),
+            MessageDlg(dettaglio ? "Errore nell'accesso alla DLL Plevon:\r\n" + motivo
+                                 : QStringLiteral("Errore nell'accesso alla DLL Plevon"),
                        TipoMsg::Error, mbOK);
             return false;
         }

@@ -35,7 +35,9 @@ int ShowRVMFormY(int utente, void *finestra, const char *richiesta, char *errore
 using FunzShowRVMFormY = int (*)(int, void *, const char *, char *, int);
 
 // Preview, print, PDF or design of a report over the temporary tables named in
-// the request. `riservato` is 0. Answers 0, or below 0 with the reason in `errore`.
+// the request. `riservato` is 0. Answers 0, or below 0 with the reason in `errore`:
+// `EsitoProgettoNonValido` when the print's project does not parse, a reason
+// every caller shows, since nothing was printed in its place.
 int ShowPlevon11UniFormD(int utente, int riservato, const char *richiesta, char *errore, int dimensione);
 using FunzShowPlevon11UniFormD = int (*)(int, int, const char *, char *, int);
 
@@ -53,6 +55,7 @@ namespace curavel {
 
 inline constexpr const char *LibreriaRicerche = "libTorvik.so";
 inline constexpr const char *LibreriaStampe = "libPlevon.so";
+inline constexpr int EsitoProgettoNonValido = -2;
 
 // Copies a UTF-8 text into a C buffer, cut at a character boundary when it does not fit.
 inline void CopiaTestoC(const QString &testo, char *buffer, int dimensione)

@@ -440,7 +440,7 @@ TEST_F(ProgettiFatture, ModuloConUnaRigaSbagliataNonStampa)
         auto f = reinterpret_cast<FunzShowPlevon11UniFormD>(lib.Funzione("ShowPlevon11UniFormD"));
         ASSERT_NE(f, nullptr);
         char errore[512] = "";
-        EXPECT_EQ(f(1, 0, w.Testo().toUtf8().constData(), errore, sizeof errore), -1);
+        EXPECT_EQ(f(1, 0, w.Testo().toUtf8().constData(), errore, sizeof errore), EsitoProgettoNonValido);
         const QString testo = QString::fromUtf8(errore);
         EXPECT_TRUE(testo.startsWith("Il progetto di stampa " + progetto + " non è valido (riga 5: ")) << errore;
         EXPECT_TRUE(testo.endsWith("): la stampa non è stata fatta.")) << errore;

@@ -135,21 +135,23 @@ TEST_F(Plevon, ProgettoConUnaRigaSbagliataNonStampa)
         {"PLEVON 1\nCOLONNA|PAZIENTE|Paziente\nTESTATA|PROFESSIONISTA\n", "riga 3: istruzione non riconosciuta"},
     };
     const QString file = QDir::toNativeSeparators(inst.bin + "Report/Appuntamenti.lst");
-    for (const Caso &c : casi) {
-        SCOPED_TRACE(c.testo);
-        progetto(c.testo);
-        TRichiestaStampa s(tabX.get());
-        appuntamenti(s);
-        s.DettaglioErrore = true;
-        s.Modo = TRichiestaStampa::Nessuna;
-        s.FilePDFStorico = inst.temp + "rifiutata.pdf";
-        copione->Messaggio("Errore nell'accesso alla DLL Plevon:\r\nIl progetto di stampa " + file + " non è valido (" +
-                           c.motivo + "): la stampa non è stata fatta.");
-        EXPECT_FALSE(s.Esegui());
-        VerificaCopione();
-        EXPECT_FALSE(QFile::exists(inst.temp + "rifiutata.pdf"));
-        EXPECT_EQ(tabelleTemporanee(), 0);
-    }
+    // every print names the project, whether or not it shows other failures' detail
+    for (const Caso &c : casi)
+        for (const bool dettaglio : {true, false}) {
+            SCOPED_TRACE(c.testo);
+            progetto(c.testo);
+            TRichiestaStampa s(tabX.get());
+            appuntamenti(s);
+            s.DettaglioErrore = dettaglio;
+            s.Modo = TRichiestaStampa::Nessuna;
+            s.FilePDFStorico = inst.temp + "rifiutata.pdf";
+            copione->Messaggio("Errore nell'accesso alla DLL Plevon:\r\nIl progetto di stampa " + file +
+                               " non è valido (" + c.motivo + "): la stampa non è stata fatta.");
+            EXPECT_FALSE(s.Esegui());
+            VerificaCopione();
+            EXPECT_FALSE(QFile::exists(inst.temp + "rifiutata.pdf"));
+            EXPECT_EQ(tabelleTemporanee(), 0);
+        }
 
     // "Salva" of the designer refuses it, and saves it once mended
     progetto("PLEVON 1\nCOLONNA|PAZIENTE|Paziente\n");
