@@ -105,8 +105,10 @@ void EliminaRigheScheda(IBDatabase *db, IBTransaction *tr, const QString &idSche
 // name counts (an empty text is none).
 bool SchedeNelPeriodo(IBDatabase *db, IBTransaction *tr, const QString &professionista, const QDate &inizio,
                       const QDate &fine, bool conAppuntamenti);
-// The period's sheets and their rows, the rows first.
-void EliminaSchedeNelPeriodo(IBDatabase *db, IBTransaction *tr, const QString &professionista, const QDate &inizio,
+// The period's sheets and their rows, the rows first; false, the sheets kept,
+// when a row holds an appointment (one booked since the caller's check too):
+// the caller rolls back what was deleted.
+bool EliminaSchedeNelPeriodo(IBDatabase *db, IBTransaction *tr, const QString &professionista, const QDate &inizio,
                              const QDate &fine);
 
 // ---- the agenda's dialogs (DialoghiAgenda.cpp)
