@@ -141,14 +141,13 @@ void TDataModuleAgenda::AggiornaAppuntamenti(const std::vector<RigaAgenda> &righ
     if (righe.empty())
         return;
     TTabXForm *tx = TabX();
+    IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
     if (chiaveDopo({}, valori)) {
         // a move, row by row: each takes its plan lines along
         for (const RigaAgenda &r : righe)
-            aggiornaConCollegamenti(tx->IBTransaction1(), {r.idScheda, oraRiga(r.ora), r.codiceStanza}, valori,
-                                    nullptr);
+            aggiornaConCollegamenti(q.Transaction(), {r.idScheda, oraRiga(r.ora), r.codiceStanza}, valori, nullptr);
         return;
     }
-    IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
     q.SQL = {testaAggiornamento(valori), QStringLiteral("WHERE")};
     for (std::size_t i = 0; i < righe.size(); ++i)
         q.SQL << (i > 0 ? QStringLiteral("OR") : QString()) +

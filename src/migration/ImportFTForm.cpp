@@ -448,7 +448,7 @@ bool TImportFTForm::serieTenuta(IBQuery &q, int anno, std::set<int> &tenuti, con
     if (tenuti.count(anno))
         return true;
     try {
-        TabX()->IBTransaction1()->Assicura();
+        q.Transaction()->Assicura();
         if (!BloccaSerieFatture(q, anno)) {
             serieInUso(anno);
             return false;
