@@ -470,6 +470,12 @@ void TImportFTForm::serieInUso(int anno)
                           "l'importazione: quelle già presenti verranno saltate";
     Riga(testo);
     // the invoices of the years before are kept
+    interrompi();
+    Avviso(testo, this);
+}
+
+void TImportFTForm::interrompi()
+{
     try {
         confermaImportazione();
     } catch (const IBError &e) {
@@ -477,7 +483,6 @@ void TImportFTForm::serieInUso(int anno)
     }
     if (InfoElab)
         InfoElab->hide();
-    Avviso(testo, this);
 }
 
 void TImportFTForm::confermaImportazione()
@@ -499,13 +504,7 @@ void TImportFTForm::fallimento(const QString &istruzione, const QString &cosa)
         Riga(r);
     if (!cosa.isEmpty())
         Riga(cosa);
-    try {
-        confermaImportazione();
-    } catch (const IBError &e) {
-        Riga(e.Messaggio());
-    }
-    if (InfoElab)
-        InfoElab->hide();
+    interrompi();
     MessageDlg(QStringLiteral("Elaborazione fallita"), TipoMsg::Error, mbOK, this);
 }
 

@@ -90,6 +90,8 @@ private:
     bool serieTenuta(IBQuery &q, int anno, std::set<int> &tenuti, const QString &fattura);
     // The year's series held elsewhere: told, the invoices before kept.
     void serieInUso(int anno);
+    // A run stopped: what was completed committed (a failed commit noted), the progress hidden.
+    void interrompi();
     void confermaImportazione();
     bool apriArchivioVecchio();
     QString lavoro() const;
