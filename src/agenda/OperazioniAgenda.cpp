@@ -351,12 +351,14 @@ bool SchedaConClientiONomi(IBDatabase *db, IBTransaction *tr, const QString &idS
     return !q.IsEmpty();
 }
 
-void EliminaRigheScheda(IBDatabase *db, IBTransaction *tr, const QString &idScheda)
+bool EliminaRigheScheda(IBDatabase *db, IBTransaction *tr, const QString &idScheda)
 {
+    // the free rows only: a booking committed since the check stays
     IBQuery q(nullptr, db, tr);
-    q.SQL = {"DELETE FROM AGERIG", "WHERE IDSCHEDA=:ID"};
+    q.SQL = {"DELETE FROM AGERIG", "WHERE IDSCHEDA=:ID", "AND(CODICECLIENTE IS NULL)AND(COGNOMENOME IS NULL)"};
     q.SetParam("ID", idScheda);
     q.ExecSQL();
+    return !SchedaConClientiONomi(db, tr, idScheda);
 }
 
 // ---------------------------------------------------------------- a professional's sheets of a period

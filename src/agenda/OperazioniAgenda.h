@@ -96,8 +96,10 @@ void RiportaStatusSulleRighe(IBDatabase *db, IBTransaction *tr, const QString &i
                              const QString &prestazione);
 // The sheet has a row with a client code or a name (NULL is none, empty is one).
 bool SchedaConClientiONomi(IBDatabase *db, IBTransaction *tr, const QString &idScheda);
-// Every row of the sheet.
-void EliminaRigheScheda(IBDatabase *db, IBTransaction *tr, const QString &idScheda);
+// Every row of the sheet; false, the booked rows kept, when one holds a client
+// code or a name (one booked since the caller's check too): the caller rolls
+// back what was deleted.
+bool EliminaRigheScheda(IBDatabase *db, IBTransaction *tr, const QString &idScheda);
 
 // ---- a professional's sheets of a period (the sheets' dialogs, DialoghiSchede.cpp)
 
