@@ -118,6 +118,11 @@ inline const QString RigaContesa =
     QStringLiteral("Attenzione: un'altra postazione sta modificando questo orario, o lo ha appena modificato: "
                    "la modifica non è stata salvata.\rAggiornare la lista e ripetere l'operazione.");
 
+// A move refused because the slot's plan lines are held by a plan's lines page.
+inline const QString PianoAperto =
+    QStringLiteral("Attenzione: l'appuntamento è collegato a un ciclo di cura la cui lista è aperta in questo "
+                   "momento: chiuderla e ripetere l'operazione.");
+
 // The agenda's operations of a data module.
 inline TDataModuleAgenda &Agenda(TDataModuleCuravelF *dm) { return dm->Estensione<TDataModuleAgenda>(); }
 

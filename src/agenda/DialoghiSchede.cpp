@@ -215,6 +215,11 @@ void TNuovaScForm::OkClick()
 
 // ---------------------------------------------------------------- TEliminaScForm
 
+namespace {
+const QString ConAppuntamenti = QStringLiteral("Attenzione: nel periodo indicato ci sono degli appuntamenti. "
+                                               "Non sarà possibile eliminare le schede");
+} // namespace
+
 TEliminaScForm::TEliminaScForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
     : TSchedeProfForm(owner, rifDataModule, QStringLiteral("Eliminazione schede"),
                       QStringLiteral(" Tipo eliminazione "),
@@ -259,9 +264,7 @@ void TEliminaScForm::OkClick()
     RiavviaTransazione(Transazione2);
     const bool appuntamenti = SchedeNelPeriodo(db, Transazione2, codice, DataIniziale(), DataFinale(), true);
     if (appuntamenti)
-        return Avviso(QStringLiteral("Attenzione: nel periodo indicato ci sono degli appuntamenti. "
-                                     "Non sarà possibile eliminare le schede"),
-                      this);
+        return Avviso(ConAppuntamenti, this);
 
     RiavviaTransazione(Transazione2);
     const bool schede = SchedeNelPeriodo(db, Transazione2, codice, DataIniziale(), DataFinale(), false);
@@ -270,16 +273,21 @@ void TEliminaScForm::OkClick()
 
     TransazionePropria *tr = TransazioneEliminazione;
     RiavviaTransazione(tr);
+    bool libere = true;
     try {
         GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
-        EliminaSchedeNelPeriodo(db, tr, codice, DataIniziale(), DataFinale());
-        g.Conferma(); // both deletions together
+        // the check again, within the deletion: a booking since is refused, the guard rolling back
+        libere = EliminaSchedeNelPeriodo(db, tr, codice, DataIniziale(), DataFinale());
+        if (libere)
+            g.Conferma(); // both deletions together
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
         MessageDlg(ErroreEliminazione, TipoMsg::Error, mbOK, this);
         return;
     }
+    if (!libere)
+        return Avviso(ConAppuntamenti, this);
     MessageDlg(QStringLiteral("Eliminazione effettuata"), TipoMsg::Information, mbOK, this);
     done(mrOk);
 }

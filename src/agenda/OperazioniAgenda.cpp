@@ -351,12 +351,14 @@ bool SchedaConClientiONomi(IBDatabase *db, IBTransaction *tr, const QString &idS
     return !q.IsEmpty();
 }
 
-void EliminaRigheScheda(IBDatabase *db, IBTransaction *tr, const QString &idScheda)
+bool EliminaRigheScheda(IBDatabase *db, IBTransaction *tr, const QString &idScheda)
 {
+    // the free rows only: a booking committed since the check stays
     IBQuery q(nullptr, db, tr);
-    q.SQL = {"DELETE FROM AGERIG", "WHERE IDSCHEDA=:ID"};
+    q.SQL = {"DELETE FROM AGERIG", "WHERE IDSCHEDA=:ID", "AND(CODICECLIENTE IS NULL)AND(COGNOMENOME IS NULL)"};
     q.SetParam("ID", idScheda);
     q.ExecSQL();
+    return !SchedaConClientiONomi(db, tr, idScheda);
 }
 
 // ---------------------------------------------------------------- a professional's sheets of a period
@@ -390,22 +392,34 @@ bool SchedeNelPeriodo(IBDatabase *db, IBTransaction *tr, const QString &professi
     return !q.IsEmpty();
 }
 
-void EliminaSchedeNelPeriodo(IBDatabase *db, IBTransaction *tr, const QString &professionista, const QDate &inizio,
+bool EliminaSchedeNelPeriodo(IBDatabase *db, IBTransaction *tr, const QString &professionista, const QDate &inizio,
                              const QDate &fine)
 {
+    const QStringList schede = {"IDSCHEDA IN(",
+                                "SELECT ID FROM AGETEST",
+                                "WHERE (DATA>=:DATAINIZIO)",
+                                "AND(DATA<=:DATAFINE)",
+                                "AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))",
+                                ")"};
+    // only the rows without an appointment: a booking committed since the
+    // check stays, and so do its sheets
     IBQuery q(nullptr, db, tr);
-    q.SQL = {"DELETE FROM AGERIG WHERE IDSCHEDA IN(",
-             "SELECT ID FROM AGETEST",
-             "WHERE (DATA>=:DATAINIZIO)",
-             "AND(DATA<=:DATAFINE)",
-             "AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))",
-             ")"};
+    q.SQL = QStringList{"DELETE FROM AGERIG WHERE"} + schede +
+            QStringList{"AND(COALESCE(CODICECLIENTE,'')='')", "AND(COALESCE(COGNOMENOME,'')='')"};
     legaPeriodo(q, professionista, inizio, fine);
     q.ExecSQL();
+    q.SQL = QStringList{"SELECT COUNT(*) FROM AGERIG WHERE"} + schede;
+    legaPeriodo(q, professionista, inizio, fine);
+    q.Open();
+    const bool prenotate = q.Fields(0).AsInteger() > 0;
+    q.Close();
+    if (prenotate)
+        return false;
     q.SQL = {"DELETE FROM AGETEST", "WHERE (DATA>=:DATAINIZIO)", "AND(DATA<=:DATAFINE)",
              "AND(CODICEPROFESSIONISTA=CAST(:CODICE AS VARCHAR(255)))"};
     legaPeriodo(q, professionista, inizio, fine);
     q.ExecSQL();
+    return true;
 }
 
 // ---------------------------------------------------------------- the agenda's dialogs

@@ -96,8 +96,10 @@ void RiportaStatusSulleRighe(IBDatabase *db, IBTransaction *tr, const QString &i
                              const QString &prestazione);
 // The sheet has a row with a client code or a name (NULL is none, empty is one).
 bool SchedaConClientiONomi(IBDatabase *db, IBTransaction *tr, const QString &idScheda);
-// Every row of the sheet.
-void EliminaRigheScheda(IBDatabase *db, IBTransaction *tr, const QString &idScheda);
+// Every row of the sheet; false, the booked rows kept, when one holds a client
+// code or a name (one booked since the caller's check too): the caller rolls
+// back what was deleted.
+bool EliminaRigheScheda(IBDatabase *db, IBTransaction *tr, const QString &idScheda);
 
 // ---- a professional's sheets of a period (the sheets' dialogs, DialoghiSchede.cpp)
 
@@ -105,8 +107,10 @@ void EliminaRigheScheda(IBDatabase *db, IBTransaction *tr, const QString &idSche
 // name counts (an empty text is none).
 bool SchedeNelPeriodo(IBDatabase *db, IBTransaction *tr, const QString &professionista, const QDate &inizio,
                       const QDate &fine, bool conAppuntamenti);
-// The period's sheets and their rows, the rows first.
-void EliminaSchedeNelPeriodo(IBDatabase *db, IBTransaction *tr, const QString &professionista, const QDate &inizio,
+// The period's sheets and their rows, the rows first; false, the sheets kept,
+// when a row holds an appointment (one booked since the caller's check too):
+// the caller rolls back what was deleted.
+bool EliminaSchedeNelPeriodo(IBDatabase *db, IBTransaction *tr, const QString &professionista, const QDate &inizio,
                              const QDate &fine);
 
 // ---- the agenda's dialogs (DialoghiAgenda.cpp)

@@ -245,18 +245,23 @@ void TAgendaForm::ButtonAzzeraSchedaClick()
         MessageDlg(e.Messaggio(), TipoMsg::Error, mbOK);
         return;
     }
+    const QString conAppuntamenti = QStringLiteral("Attenzione: in questa giornata ci sono degli appuntamenti "
+                                                   "collegati");
     if (collegati) {
-        Avviso("Attenzione: in questa giornata ci sono degli appuntamenti collegati");
+        Avviso(conAppuntamenti);
         return;
     }
     if (!Conferma("Azzerare la scheda corrente?"))
         return;
     IBTransaction *tr = QueryAux1->Transaction();
+    bool libere = true;
     try {
         GuardiaScrittura g(tr);
         QueryAux1->Close();
-        EliminaRigheScheda(QueryAux1->Database(), tr, id);
-        g.Conferma();
+        // the check again, within the deletion: a booking since is refused, the guard rolling back
+        libere = EliminaRigheScheda(QueryAux1->Database(), tr, id);
+        if (libere)
+            g.Conferma();
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
@@ -264,6 +269,8 @@ void TAgendaForm::ButtonAzzeraSchedaClick()
         return;
     }
     RiapriERiposiziona(id, QString(), QString());
+    if (!libere)
+        Avviso(conAppuntamenti);
 }
 
 // ---------------------------------------------------------------- new series

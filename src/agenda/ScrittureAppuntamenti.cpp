@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "agenda/DataModuleAgenda.h"
+#include "clinical/OperazioniTerapie.h"
 #include "foundation/RiferimentiClienti.h"
 #include "foundation/TabXForm.h"
 #include "platform/Formati.h"
@@ -43,6 +44,91 @@ void legaValori(IBQuery &q, const ValoriAppuntamento &valori)
             q.SetParam(QStringLiteral("V_") + v.colonna, v.valore);
 }
 
+// The key the row takes when the values move it (a new time, room or sheet).
+std::optional<ChiaveAppuntamento> chiaveDopo(const ChiaveAppuntamento &k, const ValoriAppuntamento &valori)
+{
+    ChiaveAppuntamento dopo = k;
+    bool spostata = false;
+    for (const ValoreAppuntamento &v : valori) {
+        QVariant *campo = v.colonna == QLatin1String("IDSCHEDA")       ? &dopo.idScheda
+                          : v.colonna == QLatin1String("ORA")          ? &dopo.ora
+                          : v.colonna == QLatin1String("CODICESTANZA") ? &dopo.codiceStanza
+                                                                       : nullptr;
+        if (!campo)
+            continue;
+        *campo = v.colonna == QLatin1String("ORA") && v.valore.typeId() == QMetaType::QString
+                     ? oraRiga(v.valore.toString())
+                     : v.valore;
+        spostata = true;
+    }
+    return spostata ? std::optional(dopo) : std::nullopt;
+}
+
+// The plan lines hold the slot's key: held by a plan's open lines page they
+// refuse the move, said as such.
+class PianoInUso : public IBError {
+public:
+    explicit PianoInUso(const IBError &e) : IBError(e) {}
+};
+
+qint64 aggiornaRiga(IBTransaction *tr, const ChiaveAppuntamento &k, const ValoriAppuntamento &valori,
+                    const QString *cliente)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {testaAggiornamento(valori), QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
+             QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+    // a row that now holds somebody else is left as it is
+    if (cliente)
+        q.SQL << QStringLiteral("AND(CODICECLIENTE=CAST(:CLIENTE AS VARCHAR(255)))");
+    legaValori(q, valori);
+    q.SetParam(QStringLiteral("IDSCHEDA"), k.idScheda);
+    q.SetParam(QStringLiteral("ORA"), k.ora);
+    q.SetParam(QStringLiteral("CODICESTANZA"), k.codiceStanza);
+    if (cliente)
+        q.SetParam(QStringLiteral("CLIENTE"), *cliente);
+    q.ExecSQL();
+    return q.RowsAffected();
+}
+
+// One row written; a moved row takes the plan lines linked to it along, the
+// two undone together when either fails.
+qint64 aggiornaConCollegamenti(IBTransaction *tr, const ChiaveAppuntamento &k, const ValoriAppuntamento &valori,
+                               const QString *cliente)
+{
+    const std::optional<ChiaveAppuntamento> dopo = chiaveDopo(k, valori);
+    if (!dopo)
+        return aggiornaRiga(tr, k, valori, cliente);
+    tr->Assicura();
+    tr->Savepoint("SPOSTAMENTO");
+    try {
+        const qint64 n = aggiornaRiga(tr, k, valori, cliente);
+        if (n > 0) {
+            try {
+                SpostaCollegamentiRighe(tr, k, *dopo);
+            } catch (const IBError &e) {
+                if (e.ConflittoLock())
+                    throw PianoInUso(e);
+                throw;
+            }
+        }
+        tr->ReleaseSavepoint("SPOSTAMENTO");
+        return n;
+    } catch (const IBError &) {
+        try {
+            tr->RollbackToSavepoint("SPOSTAMENTO");
+        } catch (const IBError &) {
+            // a transaction that cannot go back is rolled back whole by the caller's guard
+        }
+        throw;
+    }
+}
+
+// How a refused write is told: another workstation's row, or a plan's lines.
+Esito esitoConflitto(const IBError &e)
+{
+    return Esito::Avviso(dynamic_cast<const PianoInUso *>(&e) ? PianoAperto : RigaContesa);
+}
+
 } // namespace
 
 void TDataModuleAgenda::AggiornaAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori)
@@ -56,6 +142,12 @@ void TDataModuleAgenda::AggiornaAppuntamenti(const std::vector<RigaAgenda> &righ
         return;
     TTabXForm *tx = TabX();
     IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
+    if (chiaveDopo({}, valori)) {
+        // a move, row by row: each takes its plan lines along
+        for (const RigaAgenda &r : righe)
+            aggiornaConCollegamenti(q.Transaction(), {r.idScheda, oraRiga(r.ora), r.codiceStanza}, valori, nullptr);
+        return;
+    }
     q.SQL = {testaAggiornamento(valori), QStringLiteral("WHERE")};
     for (std::size_t i = 0; i < righe.size(); ++i)
         q.SQL << (i > 0 ? QStringLiteral("OR") : QString()) +
@@ -72,20 +164,7 @@ void TDataModuleAgenda::AggiornaAppuntamenti(const std::vector<RigaAgenda> &righ
 qint64 AggiornaAppuntamentoInTransazione(IBTransaction *tr, const ChiaveAppuntamento &k,
                                          const ValoriAppuntamento &valori, const QString *cliente)
 {
-    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-    q.SQL = {testaAggiornamento(valori), QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"), QStringLiteral("AND(ORA=:ORA)"),
-             QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
-    // a row that now holds somebody else is left as it is
-    if (cliente)
-        q.SQL << QStringLiteral("AND(CODICECLIENTE=CAST(:CLIENTE AS VARCHAR(255)))");
-    legaValori(q, valori);
-    q.SetParam(QStringLiteral("IDSCHEDA"), k.idScheda);
-    q.SetParam(QStringLiteral("ORA"), k.ora);
-    q.SetParam(QStringLiteral("CODICESTANZA"), k.codiceStanza);
-    if (cliente)
-        q.SetParam(QStringLiteral("CLIENTE"), *cliente);
-    q.ExecSQL();
-    return q.RowsAffected();
+    return aggiornaConCollegamenti(tr, k, valori, cliente);
 }
 
 Esito TDataModuleAgenda::ScriviAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori,
@@ -109,7 +188,7 @@ Esito TDataModuleAgenda::ScriviAppuntamenti(const std::vector<RigaAgenda> &righe
     } catch (const IBError &e) {
         if (errore.isEmpty())
             return Esito(false);
-        return e.ConflittoLock() ? Esito::Avviso(RigaContesa) : Esito::Errore(errore);
+        return e.ConflittoLock() ? esitoConflitto(e) : Esito::Errore(errore);
     }
 }
 
@@ -132,7 +211,7 @@ Esito TDataModuleAgenda::ScriviAppuntamentoConStorico(const RigaAgenda &r, const
             } catch (const IBError &e) {
                 // another workstation's row is no fault of this one: said plainly, never as an internal error
                 if (e.ConflittoLock())
-                    esito = Esito::Avviso(RigaContesa);
+                    esito = esitoConflitto(e);
                 else
                     esito = Esito::Errore(dettaglio ? errore + QStringLiteral("\r\n\r\n") + e.Messaggio() : errore);
                 return false;

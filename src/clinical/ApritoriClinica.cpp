@@ -68,6 +68,7 @@ void InstallaApritoriClinica()
     InstallaApritoriGrafica();
     InstallaApritoriReferti();
     InstallaApritoriClinica4();
+    RegistraRiferimentiClinica();
 }
 
 } // namespace curavel

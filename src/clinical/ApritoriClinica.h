@@ -6,5 +6,7 @@
 namespace curavel {
 
 void InstallaApritoriClinica();
+// The clinical tables that name a patient, for the clients registry's refusal.
+void RegistraRiferimentiClinica();
 
 } // namespace curavel

@@ -312,8 +312,16 @@ void TAssPrestazConsForm::ButtonConfermaClick()
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
         ok = false;
-        MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle associazioni"), TipoMsg::Error, mbOK,
+        // another workstation's hold, or its associations committed since this window read them
+        if (e.ConflittoLock())
+            Avviso(QStringLiteral("Attenzione: una o più prestazioni consigliate sono in uso da parte di un'altra "
+                                  "postazione, o sono appena state associate da un'altra postazione: le associazioni "
+                                  "non sono state salvate. Riprovare più tardi, o chiudere e riaprire la finestra per "
+                                  "vedere le associazioni attuali"),
                    this);
+        else
+            MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle associazioni"), TipoMsg::Error, mbOK,
+                       this);
     }
     if (!MemTabAss.empty())
         GridAss->setCurrentIndex(modelloAss_->index(0, 1));

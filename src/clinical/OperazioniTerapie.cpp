@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/CriteriRicerca.h"
+#include "foundation/ScrittureAgenda.h"
 #include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 
@@ -455,6 +456,20 @@ bool PostoAgendaLibero(IBTransaction *tr, const QDate &data, const QString &prof
     return libero;
 }
 
+bool PostoAgendaPresente(IBTransaction *tr, const QVariant &idScheda, const QTime &ora, const QVariant &codiceStanza)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT COUNT(*) FROM AGERIG"), QStringLiteral("WHERE (IDSCHEDA=:IDSCHEDA)"),
+             QStringLiteral("AND(ORA=:ORA)"), QStringLiteral("AND(CODICESTANZA=:CODICESTANZA)")};
+    q.SetParam(QStringLiteral("IDSCHEDA"), idScheda);
+    q.SetParam(QStringLiteral("ORA"), QTime(ora.hour(), ora.minute()));
+    q.SetParam(QStringLiteral("CODICESTANZA"), codiceStanza);
+    q.Open();
+    const bool presente = q.Fields(0).AsInteger() > 0;
+    q.Close();
+    return presente;
+}
+
 void CollegaRigaAlPosto(IBTransaction *tr, qint64 idTerapia, int numeroRiga, const QDate &data, const QVariant &ora,
                         int idScheda, const QVariant &codiceStanza)
 {
@@ -523,6 +538,27 @@ void ScollegaRiga(IBTransaction *tr, qint64 idTerapia, int numeroRiga)
              QStringLiteral("WHERE (IDTERAPIA=:ID)"), QStringLiteral("AND(NUMERORIGA=:NUMERORIGA)")};
     q.SetParam(QStringLiteral("ID"), idTerapia);
     q.SetParam(QStringLiteral("NUMERORIGA"), numeroRiga);
+    q.ExecSQL();
+}
+
+void SpostaCollegamentiRighe(IBTransaction *tr, const ChiaveAppuntamento &da, const ChiaveAppuntamento &a)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("UPDATE RIGHTER SET"),
+             QStringLiteral("DATA=(SELECT DATA FROM AGETEST WHERE ID=:A_IDSCHEDA),"),
+             QStringLiteral("ORA=:A_ORA,"),
+             QStringLiteral("AGE_IDSCHEDA=:A_IDSCHEDA,"),
+             QStringLiteral("AGE_ORA=:A_ORA,"),
+             QStringLiteral("AGE_CODICESTANZA=:A_CODICESTANZA"),
+             QStringLiteral("WHERE (AGE_IDSCHEDA=:DA_IDSCHEDA)"),
+             QStringLiteral("AND(AGE_ORA=:DA_ORA)"),
+             QStringLiteral("AND(AGE_CODICESTANZA=:DA_CODICESTANZA)")};
+    q.SetParam(QStringLiteral("A_IDSCHEDA"), a.idScheda);
+    q.SetParam(QStringLiteral("A_ORA"), a.ora);
+    q.SetParam(QStringLiteral("A_CODICESTANZA"), a.codiceStanza);
+    q.SetParam(QStringLiteral("DA_IDSCHEDA"), da.idScheda);
+    q.SetParam(QStringLiteral("DA_ORA"), da.ora);
+    q.SetParam(QStringLiteral("DA_CODICESTANZA"), da.codiceStanza);
     q.ExecSQL();
 }
 

@@ -21,6 +21,7 @@ namespace curavel {
 class IBDatabase;
 class IBQuery;
 class IBTransaction;
+struct ChiaveAppuntamento;
 
 // One line of a plan, as the lines page holds it until a save.
 struct RigaTerapia {
@@ -136,6 +137,8 @@ std::optional<ClientePrenotazione> LeggiClientePrenotazione(IBDatabase *db, qint
 // Whether the professional's agenda slot of the day, room and time is still empty.
 bool PostoAgendaLibero(IBTransaction *tr, const QDate &data, const QString &professionista,
                        const QVariant &codiceStanza, const QVariant &ora);
+// Whether the agenda still has the slot (sheet, time, room).
+bool PostoAgendaPresente(IBTransaction *tr, const QVariant &idScheda, const QTime &ora, const QVariant &codiceStanza);
 // The line takes the slot's date and time and keeps the link to it; IBError
 // (the statement written to the error file) when the plan has no such line.
 void CollegaRigaAlPosto(IBTransaction *tr, qint64 idTerapia, int numeroRiga, const QDate &data, const QVariant &ora,
@@ -153,6 +156,9 @@ struct RigaCollegata {
 std::vector<RigaCollegata> LeggiRigheCollegate(IBTransaction *tr, qint64 idTerapia, std::optional<bool> fisioterapia);
 // The line's link to its slot removed.
 void ScollegaRiga(IBTransaction *tr, qint64 idTerapia, int numeroRiga);
+// The lines linked to slot da follow it when the agenda moves it to a: the
+// link, and the line's date and time (those of a's sheet and time).
+void SpostaCollegamentiRighe(IBTransaction *tr, const ChiaveAppuntamento &da, const ChiaveAppuntamento &a);
 
 // ---- the physiotherapy synthesis: a professional's physiotherapy lines of a
 // plan, the professional bound with "´"

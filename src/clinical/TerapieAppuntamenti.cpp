@@ -226,16 +226,24 @@ void TTerapieForm::FissaAppuntamenti()
 }
 
 TTerapieForm::Liberazione TTerapieForm::LiberaAppuntamento(const QVariant &idScheda, const QTime &ora,
-                                                           const QVariant &codiceStanza, const QString &cliente)
+                                                           const QVariant &codiceStanza, const QString &cliente,
+                                                           bool silenzioso)
 {
+    IBDatabase *db = TabX()->IBDatabase1();
+    {
+        // a slot the agenda deleted holds nothing of the plan's any more
+        LetturaIsolata lettura(db);
+        if (!PostoAgendaPresente(&lettura.Transazione(), idScheda, ora, codiceStanza))
+            return Liberazione::AltroCliente;
+    }
     {
         // refused while an agenda user edits the slot; released at once
         const QString o = ora.toString("hh:mm:ss");
-        const BloccoRiga prova = BloccoAgeRig(DataModule(), idScheda.toString(), o, codiceStanza.toString());
+        const BloccoRiga prova =
+            BloccoAgeRig(DataModule(), idScheda.toString(), o, codiceStanza.toString(), silenzioso);
         if (!prova)
             return Liberazione::Rifiutato;
     }
-    IBDatabase *db = TabX()->IBDatabase1();
     bool liberato = false;
     try {
         EseguiConAttesa(db, [&](IBTransaction &tr) {
@@ -245,7 +253,8 @@ TTerapieForm::Liberazione TTerapieForm::LiberaAppuntamento(const QVariant &idSch
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
-        MessageDlg(ErroreLiberazione + e.Messaggio(), TipoMsg::Error, mbOK, this);
+        if (!silenzioso)
+            MessageDlg(ErroreLiberazione + e.Messaggio(), TipoMsg::Error, mbOK, this);
         return Liberazione::Rifiutato;
     }
     return liberato ? Liberazione::Liberato : Liberazione::AltroCliente;
@@ -254,11 +263,40 @@ TTerapieForm::Liberazione TTerapieForm::LiberaAppuntamento(const QVariant &idSch
 namespace {
 QString avvisoAltroCliente(const QStringList &righe)
 {
-    return "L'appuntamento in agenda collegato alle seguenti righe è ora occupato da un altro cliente o è già "
-           "stato liberato: l'agenda non è stata modificata e il collegamento delle righe è stato rimosso.\r" +
+    return "L'appuntamento in agenda collegato alle seguenti righe è ora occupato da un altro cliente, è già "
+           "stato liberato o non esiste più: l'agenda non è stata modificata e il collegamento delle righe è stato "
+           "rimosso.\r" +
+           righe.join('\r');
+}
+
+// The lines whose slot could not be freed, said once at the end.
+QString avvisoNonLiberate(const QStringList &righe)
+{
+    return "Non è stato possibile liberare l'appuntamento in agenda collegato alle seguenti righe, in uso da parte di "
+           "un altro operatore: le righe restano collegate, ripetere l'operazione più tardi.\r" +
            righe.join('\r');
 }
 } // namespace
+
+std::vector<int> TTerapieForm::liberaPerEliminazione(const std::vector<int> &posizioni)
+{
+    const QString cliente = clienteTerapia(idTerapia_);
+    std::vector<int> tenute;
+    QStringList nonLiberate;
+    for (int i : posizioni) {
+        const RigaTerapia &r = TableLista[i];
+        if (r.Age_IDScheda.isNull() || r.Age_Ora.isNull() || r.Age_CodiceStanza.isNull())
+            continue;
+        if (LiberaAppuntamento(r.Age_IDScheda, r.Age_Ora.toTime(), r.Age_CodiceStanza, cliente, true) ==
+            Liberazione::Rifiutato) {
+            tenute.push_back(i);
+            nonLiberate << "Riga " + QString::number(r.NumeroRiga);
+        }
+    }
+    if (!nonLiberate.isEmpty())
+        Avviso(avvisoNonLiberate(nonLiberate), this);
+    return tenute;
+}
 
 void TTerapieForm::LiberaAppuntamentoCorrente()
 {
@@ -349,30 +387,32 @@ void TTerapieForm::LiberaTuttiAppuntamenti()
     }
     const QString cliente = clienteTerapia(id);
     bloccoLista_.Rilascia();
-    bool tutte = true;
-    QStringList altroCliente;
+    // a line that cannot be freed is named at the end; the others go on
+    QStringList altroCliente, nonLiberate;
     for (const RigaCollegata &r : righe) {
-        const Liberazione esito = LiberaAppuntamento(r.idScheda, r.ora, r.codiceStanza, cliente);
+        const QString voce = "Riga " + QString::number(r.numeroRiga);
+        const Liberazione esito = LiberaAppuntamento(r.idScheda, r.ora, r.codiceStanza, cliente, true);
         if (esito == Liberazione::Rifiutato) {
-            tutte = false;
-            break;
+            nonLiberate << voce;
+            continue;
         }
         try {
             EseguiConAttesa(db, [&](IBTransaction &tr) { ScollegaRiga(&tr, id.toLongLong(), r.numeroRiga); });
         } catch (const IBError &e) {
             if (e.ServerNonRaggiungibile())
                 throw; // the window's command wrapper says it
-            MessageDlg(ErroreLiberazione + e.Messaggio(), TipoMsg::Error, mbOK, this);
-            tutte = false;
-            break;
+            nonLiberate << voce;
+            continue;
         }
         if (esito == Liberazione::AltroCliente)
-            altroCliente << "Riga " + QString::number(r.numeroRiga);
+            altroCliente << voce;
     }
     ricarica();
     if (!altroCliente.isEmpty())
         Avviso(avvisoAltroCliente(altroCliente), this);
-    if (tutte)
+    if (!nonLiberate.isEmpty())
+        Avviso(avvisoNonLiberate(nonLiberate), this);
+    else
         MessageDlg(QStringLiteral("Appuntamenti liberati"), TipoMsg::Information, mbOK, this);
 }
 

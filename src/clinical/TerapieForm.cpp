@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "clinical/FinestreTerapie.h"
 #include "foundation/Avvio.h"
@@ -1213,12 +1214,41 @@ void TTerapieForm::EliminaRigaLista()
         Avviso(NessunaRiga, this);
         return;
     }
-    if (!Conferma(QStringLiteral("Eliminare la riga selezionata?"), this))
+    if (!collegata(TableLista[corrente_])) {
+        if (!Conferma(QStringLiteral("Eliminare la riga selezionata?"), this))
+            return;
+        eliminaRighe({corrente_});
         return;
-    for (size_t i = corrente_ + 1; i < TableLista.size(); ++i)
-        --TableLista[i].NumeroRiga;
-    TableLista.erase(TableLista.begin() + corrente_);
-    corrente_ = std::min(corrente_, int(TableLista.size()) - 1);
+    }
+    // its booking goes with it: freed, and the lines saved at once
+    if (modificata_ && !MemorizzazioneLista())
+        return;
+    if (!Conferma(QStringLiteral("La riga selezionata è collegata ad un appuntamento in agenda, che verrà liberato. "
+                                 "Eliminare la riga?"),
+                  this))
+        return;
+    const int riga = corrente_;
+    if (!liberaPerEliminazione({riga}).empty())
+        return;
+    eliminaRighe({riga});
+    MemorizzazioneLista();
+}
+
+bool TTerapieForm::collegata(const RigaTerapia &r)
+{
+    return !r.Age_IDScheda.isNull() && !r.Age_Ora.isNull() && !r.Age_CodiceStanza.isNull();
+}
+
+void TTerapieForm::eliminaRighe(const std::vector<int> &posizioni)
+{
+    std::vector<RigaTerapia> restanti;
+    for (int i = 0; i < int(TableLista.size()); ++i)
+        if (std::find(posizioni.begin(), posizioni.end(), i) == posizioni.end()) {
+            restanti.push_back(TableLista[i]);
+            restanti.back().NumeroRiga = int(restanti.size());
+        }
+    TableLista = std::move(restanti);
+    corrente_ = TableLista.empty() ? -1 : std::min(std::max(corrente_, 0), int(TableLista.size()) - 1);
     modificata_ = true;
     aggiornaGriglia();
 }
@@ -1231,12 +1261,33 @@ void TTerapieForm::AzzeraLista()
         Avviso(NessunaRiga, this);
         return;
     }
-    if (!Conferma(QStringLiteral("Eliminare tutte le righe?"), this))
+    std::vector<int> tutte, collegate;
+    for (int i = 0; i < int(TableLista.size()); ++i) {
+        tutte.push_back(i);
+        if (collegata(TableLista[i]))
+            collegate.push_back(i);
+    }
+    if (collegate.empty()) {
+        if (!Conferma(QStringLiteral("Eliminare tutte le righe?"), this))
+            return;
+        eliminaRighe(tutte);
         return;
-    TableLista.clear();
-    corrente_ = -1;
-    modificata_ = true;
-    aggiornaGriglia();
+    }
+    // the bookings go with the lines: freed, and the lines saved at once
+    if (modificata_ && !MemorizzazioneLista())
+        return;
+    if (!Conferma(QStringLiteral("Alcune righe sono collegate ad appuntamenti in agenda, che verranno liberati. "
+                                 "Eliminare tutte le righe?"),
+                  this))
+        return;
+    // the lines whose booking could not be freed stay
+    const std::vector<int> tenute = liberaPerEliminazione(collegate);
+    std::vector<int> eliminate;
+    for (int i : tutte)
+        if (std::find(tenute.begin(), tenute.end(), i) == tenute.end())
+            eliminate.push_back(i);
+    eliminaRighe(eliminate);
+    MemorizzazioneLista();
 }
 
 void TTerapieForm::AnnullaLista()

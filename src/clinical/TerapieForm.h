@@ -146,12 +146,18 @@ private:
     void LiberaTuttiAppuntamenti();
     enum class Liberazione {
         Liberato,     // the slot held the plan's client and is free now
-        AltroCliente, // the slot holds something else: left as it is
-        Rifiutato,    // in use or failed, already said
+        AltroCliente, // the slot holds something else, or is gone: left as it is
+        Rifiutato,    // in use or failed, already said unless silenzioso
     };
     // Frees one agenda slot, only while it holds the client.
     Liberazione LiberaAppuntamento(const QVariant &idScheda, const QTime &ora, const QVariant &codiceStanza,
-                                   const QString &cliente);
+                                   const QString &cliente, bool silenzioso = false);
+    // Before the lines at these positions are deleted: their booked slots
+    // freed; the positions whose slot stays booked (in use, said), kept.
+    std::vector<int> liberaPerEliminazione(const std::vector<int> &posizioni);
+    static bool collegata(const RigaTerapia &r);
+    // The lines at these positions taken out, the others numbered again.
+    void eliminaRighe(const std::vector<int> &posizioni);
 
     // the window, by region, then its wiring and the registry
     void creaFrameConsultazione();

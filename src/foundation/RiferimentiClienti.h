@@ -25,7 +25,14 @@ void RegistraRiferimentoCliente(const RiferimentoCliente &r, int ordine);
 std::vector<RiferimentoCliente> RiferimentiClienti();
 
 // Where the areas' tables stand in the list.
-enum OrdineRiferimenti : int { OrdineAgenda = 100, OrdineDocumenti = 200, OrdineTerapie = 300 };
+enum OrdineRiferimenti : int {
+    OrdineAgenda = 100,
+    OrdineDocumenti = 200,
+    OrdineTerapie = 300,
+    OrdineClinica = 400,
+    OrdineRegistri = 500,
+    OrdineMessaggi = 600
+};
 
 // The first listed table whose column holds the code, read in the given
 // (running) transaction; none when no table names it. A table or column the

@@ -25,6 +25,7 @@
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/RichiestaRicerca.h"
+#include "foundation/RiferimentiClienti.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "messaging/InsRichiamoForm.h"
@@ -783,6 +784,9 @@ void InstallaApritoriRichiami()
         InserisciRichiamo(tr, r);
         return true;
     };
+    // a recall names its patient
+    RegistraRiferimentoCliente(
+        {QStringLiteral("RICHIAMI"), QStringLiteral("CODICECLIENTE"), QStringLiteral("nei richiami")}, OrdineMessaggi);
 }
 
 } // namespace curavel

@@ -17,6 +17,10 @@ QStringList criteriIntervallo(IBQuery &q, const IntervalloFatture &c)
         l << QStringLiteral("AND(NFATTURA>=:NUMEROINIZIO)");
     if (!c.numeroFine.isEmpty())
         l << QStringLiteral("AND(NFATTURA<=:NUMEROFINE)");
+    // as the numbering reads them, an internal document's number ("00016INT01")
+    // is none of the invoices' series: in text order it would fall in a range
+    if (!c.numeroInizio.isEmpty() || !c.numeroFine.isEmpty())
+        l << QStringLiteral("AND(NFATTURA NOT CONTAINING 'INT')");
     q.SetParam(QStringLiteral("DATAINIZIO"), c.inizio);
     q.SetParam(QStringLiteral("DATAFINE"), c.fine);
     if (!c.numeroInizio.isEmpty())
@@ -88,6 +92,27 @@ bool FatturaPresente(IBQuery &q, const QDate &data, const QString &numero)
     const bool presente = !q.Eof();
     q.Close();
     return presente;
+}
+
+bool BloccaSerieFatture(IBQuery &q, int anno)
+{
+    constexpr long chiaveDoppia = 335544665;
+    try {
+        // an update that sets a column to itself: the row's lock, nothing changed
+        q.SQL = QStringList{"UPDATE NUMERAZIONI SET ANNO=ANNO", "WHERE TABELLA='FATTURE' AND ANNO=:ANNO"};
+        q.SetParam(QStringLiteral("ANNO"), anno);
+        q.ExecSQL();
+        if (q.RowsAffected() == 1)
+            return true;
+        q.SQL = QStringList{"INSERT INTO NUMERAZIONI (TABELLA,ANNO) VALUES ('FATTURE',:ANNO)"};
+        q.SetParam(QStringLiteral("ANNO"), anno);
+        q.ExecSQL();
+        return true;
+    } catch (const IBError &e) {
+        if (e.ConflittoLock() || e.HaCodice(chiaveDoppia))
+            return false;
+        throw;
+    }
 }
 
 bool ClientePresente(IBQuery &q, const QString &codice)

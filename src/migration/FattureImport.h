@@ -37,6 +37,11 @@ std::optional<UltimaFattura> UltimaFatturaArchivio(IBDatabase *db);
 
 // Whether the archive holds an invoice of the date and number (stored with "´").
 bool FatturaPresente(IBQuery &q, const QDate &data, const QString &numero);
+// The invoices' series of the year held in q's transaction, as the numbering
+// holds it, until the import's commit: another workstation's import (or
+// numbering) of that year waits for it. False when another holds the series,
+// or wrote it after q's transaction began: nothing held.
+bool BloccaSerieFatture(IBQuery &q, int anno);
 // Whether the archive holds a client of the code.
 bool ClientePresente(IBQuery &q, const QString &codice);
 // The older archive's client of the code opened on q; false when there is none.

@@ -443,6 +443,48 @@ void TImportFTForm::annullaFattura(bool dentro)
     }
 }
 
+bool TImportFTForm::serieTenuta(IBQuery &q, int anno, std::set<int> &tenuti, const QString &fattura)
+{
+    if (tenuti.count(anno))
+        return true;
+    try {
+        q.Transaction()->Assicura();
+        if (!BloccaSerieFatture(q, anno)) {
+            serieInUso(anno);
+            return false;
+        }
+    } catch (const IBError &e) {
+        Riga(fattura + ": " + e.Messaggio().simplified());
+        fallimento(&q, fattura + " non importata");
+        return false;
+    }
+    tenuti.insert(anno);
+    return true;
+}
+
+void TImportFTForm::serieInUso(int anno)
+{
+    const QString testo = "Attenzione: le fatture del " + QString::number(anno) +
+                          " sono in uso da parte di un'altra postazione (importazione o numerazione in corso, o "
+                          "appena conclusa): le fatture di quell'anno non sono state importate. Ripetere "
+                          "l'importazione: quelle già presenti verranno saltate";
+    Riga(testo);
+    // the invoices of the years before are kept
+    interrompi();
+    Avviso(testo, this);
+}
+
+void TImportFTForm::interrompi()
+{
+    try {
+        confermaImportazione();
+    } catch (const IBError &e) {
+        Riga(e.Messaggio());
+    }
+    if (InfoElab)
+        InfoElab->hide();
+}
+
 void TImportFTForm::confermaImportazione()
 {
     if (!importazione_)
@@ -462,13 +504,7 @@ void TImportFTForm::fallimento(const QString &istruzione, const QString &cosa)
         Riga(r);
     if (!cosa.isEmpty())
         Riga(cosa);
-    try {
-        confermaImportazione();
-    } catch (const IBError &e) {
-        Riga(e.Messaggio());
-    }
-    if (InfoElab)
-        InfoElab->hide();
+    interrompi();
     MessageDlg(QStringLiteral("Elaborazione fallita"), TipoMsg::Error, mbOK, this);
 }
 
@@ -492,6 +528,8 @@ void TImportFTForm::ButtonImportaClick()
     if (!leggiDate(c))
         return;
     const QString l = lavoro();
+    // what other workstations imported since the window opened is present
+    RiavviaScrittureProprie();
     importazione_ = std::make_unique<GuardiaScrittura>(TabX()->IBTransaction1());
     InfoElab->Label1->setText(QStringLiteral("Importazione fatture (fase 1 di 4)"));
     InfoElab->Label2->setText(QStringLiteral("Analisi in corso"));
@@ -601,10 +639,17 @@ bool TImportFTForm::fase1(const std::vector<int> &righe, bool &corsa)
     AvanzamentoCadenzato avanzamento(*InfoElab, totale, PassoAvanzamentoMs);
 
     bool esito = true;
+    std::set<int> anniTenuti;
     for (int i = 0; i < totale && esito; ++i) {
         const int r = righe[size_t(i)];
         const QString nFattura = TabFatture.TestoRiga(r, numero);
         const QString dFattura = TabFatture.TestoRiga(r, data);
+        // the presence and the writes of a year are one unit: its series held until the commit
+        if (!serieTenuta(presenza, dataRiga(TabFatture, r, data).year(), anniTenuti,
+                         "Fattura " + nFattura + " del " + dFattura)) {
+            esito = false;
+            break;
+        }
         avanzamento(i + 1, InfoElab->Label2, [&] { return "Fattura " + nFattura + " del " + dFattura; });
 
         // the statement under way, or the savepoint's when it is not a query's

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "foundation/FormCuravel.h"
@@ -84,6 +85,13 @@ private:
     // The import's writes, one guard from the first to the end: a failure, a
     // cancellation and the end keep what was completed; a throw drops it.
     std::unique_ptr<GuardiaScrittura> importazione_;
+    // The year's invoice series held for the import's unit, once a year (in
+    // tenuti); false, told, when another workstation holds it or it fails.
+    bool serieTenuta(IBQuery &q, int anno, std::set<int> &tenuti, const QString &fattura);
+    // The year's series held elsewhere: told, the invoices before kept.
+    void serieInUso(int anno);
+    // A run stopped: what was completed committed (a failed commit noted), the progress hidden.
+    void interrompi();
     void confermaImportazione();
     bool apriArchivioVecchio();
     QString lavoro() const;

@@ -536,7 +536,7 @@ void TClientiForm::Elimina()
     const QString codice = CodiceCorrente;
     if (!rilettura(codice))
         return;
-    // a client still named by appointments, documents or therapy plans stays
+    // a client still named by any table of the areas stays
     RiavviaTransazione(Transazione2);
     if (const auto r = ClienteRiferito(TabX()->IBDatabase1(), Transazione2, codice)) {
         Avviso(AvvisoClienteRiferito(*r), this);

@@ -1,6 +1,7 @@
 #include "registries/ApritoriAnagrafiche.h"
 
 #include "foundation/FinestreRegistri.h"
+#include "foundation/RiferimentiClienti.h"
 #include "platform/Dialoghi.h"
 #include "registries/ProfessForm.h"
 
@@ -23,6 +24,13 @@ bool registroProfessionisti(QWidget *owner, TDataModuleCuravelF **dm, const QStr
 
 } // namespace
 
-void InstallaApritoriAnagrafiche() { RegistroProfessionisti() = registroProfessionisti; }
+void InstallaApritoriAnagrafiche()
+{
+    RegistroProfessionisti() = registroProfessionisti;
+    // the register kept in the main archive names its patient
+    RegistraRiferimentoCliente({QStringLiteral("PRESTAZCONSIGLIATE"), QStringLiteral("CODICEPAZIENTE"),
+                                QStringLiteral("nelle prestazioni consigliate")},
+                               OrdineRegistri);
+}
 
 } // namespace curavel

@@ -202,6 +202,10 @@ void TManutForm::Inizializzazione()
 
 // ---------------------------------------------------------------- forced deletion
 
+namespace {
+const QString GiaEliminato = QStringLiteral("Attenzione: il documento è già stato eliminato da un'altra postazione");
+} // namespace
+
 void TManutForm::Ricerca(int tipo)
 {
     const Genere &k = Generi[tipo];
@@ -252,13 +256,18 @@ void TManutForm::Elimina(int tipo)
 
 bool TManutForm::EliminaDocumento(int tipo, qint32 id)
 {
+    // a fresh snapshot: what another workstation deleted meanwhile is gone here too
+    RiavviaScrittureProprie();
     IBTransaction *tr = TabX()->IBTransaction1();
+    bool eliminato = false;
     try {
         tr->Assicura();
         EliminaRigheDocumento(tr, tipo, id);
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
+        if (e.ConflittoLock())
+            return documentoConteso(tipo, id);
         MessageDlg(QStringLiteral("Errore interno durante l'eliminazione delle righe documento"), TipoMsg::Error, mbOK,
                    this);
         return false;
@@ -266,15 +275,29 @@ bool TManutForm::EliminaDocumento(int tipo, qint32 id)
     try {
         // the rows deleted a moment ago come back with the header
         GuardiaScrittura g(tr);
-        EliminaTestataDocumento(tr, tipo, id);
+        eliminato = EliminaTestataDocumento(tr, tipo, id);
         g.Conferma();
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
+        if (e.ConflittoLock())
+            return documentoConteso(tipo, id);
         MessageDlg(QStringLiteral("Errore interno durante l'eliminazione del documento"), TipoMsg::Error, mbOK, this);
         return false;
     }
-    return true;
+    if (!eliminato)
+        Avviso(GiaEliminato, this);
+    return eliminato;
+}
+
+bool TManutForm::documentoConteso(int tipo, qint32 id)
+{
+    const bool esiste = DataModule()->VerificaEsistenza(Generi[tipo].documento, {QString::number(id)});
+    Avviso(esiste ? QStringLiteral("Attenzione: il documento è in uso da parte di un'altra postazione: non è stato "
+                                   "eliminato. Ripetere l'operazione più tardi")
+                  : GiaEliminato,
+           this);
+    return false;
 }
 
 // ---------------------------------------------------------------- check

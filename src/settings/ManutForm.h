@@ -87,6 +87,8 @@ public:
     void Elimina(int tipo);
     // Rows, then header, in the context object's default transaction; the rows
     // come back when the header cannot go.
+    // Another workstation's hold or deletion of the document, said as such.
+    bool documentoConteso(int tipo, qint32 id);
     bool EliminaDocumento(int tipo, qint32 id);
     void ButtonVerificaClick();
     void ButtonCorreggiClick();

@@ -132,6 +132,20 @@ void TPopolaNomiForm::Inizializzazione()
 
 void TPopolaNomiForm::registra(const QString &riga) { MemoRiepilogo->appendPlainText(riga); }
 
+namespace {
+
+// A client another workstation holds (its own run, or the client's card in edit).
+QString ClienteConteso(const QString &codice)
+{
+    return QStringLiteral("Attenzione: ") +
+           (codice.isEmpty() ? QStringLiteral("alcuni clienti sono") : "il cliente " + codice + " è") +
+           QStringLiteral(" in uso da parte di un'altra postazione (un altro popolamento in corso, o la scheda del "
+                          "cliente in modifica): nessun cognome e nome è stato salvato. Ripetere l'elaborazione più "
+                          "tardi");
+}
+
+} // namespace
+
 void TPopolaNomiForm::ButtonElaboraClick()
 {
     TTabXForm *t = TabX();
@@ -169,6 +183,7 @@ void TPopolaNomiForm::ButtonElaboraClick()
 
     // the candidates are read once: the updates of the run do not change the list walked
     bool riuscito = true;
+    QString conteso;
     qint64 valorizzati = 0, contatore = 0;
     int percentuale = -1;
     std::optional<GuardiaScrittura> g;
@@ -228,13 +243,24 @@ void TPopolaNomiForm::ButtonElaboraClick()
             if (e.ServerNonRaggiungibile())
                 throw; // the window's command wrapper says it
             riuscito = false;
-            registra(QStringLiteral("Errore interno SQL:"));
-            registra(istruzione);
+            // another workstation's run, or its card of the client, is no internal fault
+            if (e.ConflittoLock())
+                conteso = c.codice;
+            else {
+                registra(QStringLiteral("Errore interno SQL:"));
+                registra(istruzione);
+            }
         }
     }
     info.close();
     if (!riuscito) {
         g.reset();
+        if (!conteso.isEmpty()) {
+            const QString testo = ClienteConteso(conteso);
+            registra(testo);
+            Avviso(testo, this);
+            return;
+        }
         MessageDlg(QStringLiteral("Errore interno durante il popolamento"), TipoMsg::Error, mbOK, this);
         return;
     }
@@ -243,6 +269,13 @@ void TPopolaNomiForm::ButtonElaboraClick()
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
+        if (e.ConflittoLock()) {
+            g.reset();
+            const QString testo = ClienteConteso(QString());
+            registra(testo);
+            Avviso(testo, this);
+            return;
+        }
         registra(QStringLiteral("Errore interno SQL:"));
         registra(e.Messaggio());
         g.reset();

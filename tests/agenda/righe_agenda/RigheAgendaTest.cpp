@@ -716,3 +716,29 @@ TEST_F(RigheAgendaTest, Rinumerazione)
     EXPECT_TRUE(colonna("PROGRESSIVO", "09:00", 1).isNull());
     EXPECT_EQ(colonna("PROGRESSIVO", "09:00", 2).toInt(), 3);
 }
+
+// A booked row a plan line is linked to keeps the link through the window's
+// moves: F8, F9 and the whole sheet to another room.
+TEST_F(RigheAgendaTest, SpostamentiPortanoIlCollegamentoDelCicloDiCura)
+{
+    riga("09:00", 1, nullptr, "C1", "BIANCHI LUCA");
+    riga("09:20", 1);
+    inst.SQLArchivio("INSERT INTO TERAPIE (ID, DATA, NUMERO, CLIENTE) VALUES (1, '2026-12-01', '00001', 'C1')");
+    inst.SQLArchivio("INSERT INTO RIGHTER (IDTERAPIA, NUMERORIGA, DATA, ORA, AGE_IDSCHEDA, AGE_ORA, "
+                     "AGE_CODICESTANZA) VALUES (1, 1, '2026-12-15', '09:00', 1, '09:00', 1)");
+    auto collegamento = [this] {
+        const auto r = LeggiRighe(inst.archivio, "SELECT AGE_IDSCHEDA, AGE_ORA, AGE_CODICESTANZA, ORA FROM RIGHTER");
+        return r.isEmpty() ? QVariantList() : r.first();
+    };
+    apri();
+    seleziona("09:00", 1);
+    BottoneAgenda(f, "ButtonPiuUnMinuto")->click();
+    BottoneAgenda(f, "ButtonPiuUnMinuto")->click();
+    BottoneAgenda(f, "ButtonMenoUnMinuto")->click();
+    EXPECT_EQ(collegamento(), (QVariantList{1, QTime(9, 1), 1, QTime(9, 1)}));
+    copione->Modale("RStanzeForm", stanza(2)).Messaggio(Occupati, mrYes).Messaggio("Cambio stanza effettuato");
+    VoceAgenda(f, "Cambiastanzadellinterascheda1")->trigger();
+    VerificaCopione();
+    EXPECT_EQ(chiavi(), (QStringList{"09:01/2", "09:20/2"}));
+    EXPECT_EQ(collegamento(), (QVariantList{1, QTime(9, 1), 2, QTime(9, 1)}));
+}

@@ -204,6 +204,47 @@ TEST_F(DialoghiSchedeTest, EliminazioneSchede)
     EXPECT_EQ(ok(&f), 0);
 }
 
+// A booking committed after the dialog's check, just as the deletion begins
+// (another workstation, played by an autonomous transaction of the
+// deletion's start): the check is repeated within the deletion, which keeps
+// every sheet and row.
+TEST_F(DialoghiSchedeTest, EliminazioneSchedeConPrenotazioneNelFrattempo)
+{
+    for (const char *s : {"INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (1, '2024-03-04', 'ROSSI')",
+                          "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (2, '2024-03-06', 'ROSSI')",
+                          "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (1, '09:00', 0)",
+                          "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (2, '10:00', 0)"})
+        inst.SQLArchivio(s);
+    contesto.reset();
+    // armed just before Ok; the deletion alone reads committed rows: its start books the slot, once
+    inst.SQLArchivio("CREATE TABLE PRENOTA_ARMATA (X INTEGER)");
+    inst.SQLArchivio("CREATE TRIGGER PRENOTA_NEL_FRATTEMPO ON TRANSACTION START AS DECLARE X INTEGER; BEGIN "
+                     "IF (RDB$GET_CONTEXT('SYSTEM', 'ISOLATION_LEVEL') = 'READ COMMITTED' AND "
+                     "RDB$GET_CONTEXT('USER_SESSION', 'PRENOTATO') IS NULL AND "
+                     "EXISTS(SELECT * FROM PRENOTA_ARMATA)) THEN BEGIN "
+                     "X = RDB$SET_CONTEXT('USER_SESSION', 'PRENOTATO', '1'); "
+                     "IN AUTONOMOUS TRANSACTION DO BEGIN "
+                     "UPDATE AGERIG SET CODICECLIENTE='C9' WHERE IDSCHEDA=2; DELETE FROM PRENOTA_ARMATA; END "
+                     "END END");
+    // the window's attachment reads the archive's triggers as it opens
+    contesto = std::make_unique<ContestoFinestra>(1);
+    cella = contesto->CellaDataModule;
+    TEliminaScForm f(nullptr, cella);
+    f.EditProfessionista->setText("ROSSI");
+    f.RadioTipoGenerazione->SetItemIndex(1);
+    f.DatePickerIniziale->setDate(Lun);
+    f.DatePickerFinale->setDate(Dom);
+    inst.SQLArchivio("INSERT INTO PRENOTA_ARMATA VALUES (1)");
+    copione->Messaggio(
+        "Attenzione: nel periodo indicato ci sono degli appuntamenti. Non sarà possibile eliminare le schede");
+    EXPECT_EQ(ok(&f), 0);
+    VerificaCopione();
+    EXPECT_EQ(conta("SELECT * FROM PRENOTA_ARMATA"), 0);
+    EXPECT_EQ(conta("SELECT * FROM AGERIG WHERE CODICECLIENTE='C9'"), 1);
+    EXPECT_EQ(conta("SELECT * FROM AGERIG"), 2);
+    EXPECT_EQ(conta("SELECT * FROM AGETEST"), 2);
+}
+
 // Week generation: a Monday only, then every professional with a template.
 TEST_F(DialoghiSchedeTest, GenerazioneSettimana)
 {

@@ -169,8 +169,14 @@ TEST_F(PrestazioniConsigliate, ArchivioProprioAutomaticheEManuali)
     VerificaCopione();
 }
 
-// On the main archive and a pre-invoice: cancelling writes nothing; another workstation holding one
-// recommendation fails the confirmation and none is written.
+const QString Contese =
+    "Attenzione: una o più prestazioni consigliate sono in uso da parte di un'altra postazione, o sono appena state "
+    "associate da un'altra postazione: le associazioni non sono state salvate. Riprovare più tardi, o chiudere e "
+    "riaprire la finestra per vedere le associazioni attuali";
+
+// On the main archive and a pre-invoice: cancelling writes nothing; another
+// workstation holding one recommendation, or writing it since the window read
+// it, fails the confirmation, said as such, and none is written.
 TEST_F(PrestazioniConsigliate, ArchivioPrincipaleTuttoONiente)
 {
     raccomandazioni(inst.archivio);
@@ -192,13 +198,28 @@ TEST_F(PrestazioniConsigliate, ArchivioPrincipaleTuttoONiente)
                 scegliRaccomandazione(f, id);
                 f->ButtonAssocia->click();
             }
-            copione->Messaggio("Errore interno durante il salvataggio delle associazioni");
+            copione->Messaggio(Contese);
             f->ButtonConferma->click();
             EXPECT_EQ(f->MemTabAss.size(), 3u) << "the dialog keeps its associations";
             f->ButtonAnnulla->click();
             return f->result();
         });
     }
+    // another workstation confirmed R2 after this window read it: said at every try, nothing written
+    apri("40", 1, [this](TAssPrestazConsForm *f) {
+        for (int id : {1, 2}) {
+            scegliRaccomandazione(f, id);
+            f->ButtonAssocia->click();
+        }
+        inst.SQLArchivio("UPDATE PRESTAZCONSIGLIATE SET QUANTITA=QUANTITA WHERE ID=2");
+        for (int prova = 0; prova < 2; ++prova) {
+            copione->Messaggio(Contese);
+            f->ButtonConferma->click();
+            VerificaCopione();
+        }
+        f->ButtonAnnulla->click();
+        return f->result();
+    });
     for (const QVariantList &r : esecuzioni(inst.archivio))
         EXPECT_TRUE(r[2].isNull()) << r[0].toInt();
 

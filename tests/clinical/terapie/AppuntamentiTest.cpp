@@ -17,6 +17,10 @@
 
 #include "Installazione.h"
 #include "Parti.h"
+#include "agenda/AppuntamentiAgenda.h"
+#include "agenda/DataModuleAgenda.h"
+#include "agenda/DialoghiSchede.h"
+#include "agenda/RigheAgenda.h"
 #include "clinical/TerapieFissaAppForm.h"
 #include "clinical/TerapieForm.h"
 #include "foundation/Avvio.h"
@@ -456,6 +460,177 @@ TEST_F(Appuntamenti, RigheSalvateAltrove)
     Parte<QPushButton>(f, "ButtonMemorizzaLista")->click();
     VerificaCopione();
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT NOTE FROM RIGHTER WHERE IDTERAPIA=1").toString(), "qui");
+}
+
+// Every agenda command that moves a booked slot (F8, a typed time, another
+// room, the quick edit's new time) takes the plan line's link along, and the
+// line the slot's new time; "Libera tutti" then frees each slot where it went.
+TEST_F(Appuntamenti, SpostamentiInAgendaPortanoIlCollegamento)
+{
+    inst.SQLArchivio("INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (1, 'Ambulatorio')");
+    inst.SQLArchivio("INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (2, 'Palestra')");
+    struct Caso {
+        const char *nome, *ora;
+        std::function<void()> sposta;
+        QTime dopo;
+        int stanza;
+    };
+    const Caso casi[] = {
+        {"F8", "15:00", [this] { EXPECT_TRUE(AggiornaOrario(dm, "10", "15:00", "1", "15:01")); }, QTime(15, 1), 1},
+        {"nuova ora", "15:10",
+         [this] {
+             QString ora = "15:10";
+             copione->Input("inserire la nuova ora", "15:40");
+             EXPECT_TRUE(AssegnaOrario(nullptr, dm, "10", "1", ora));
+         },
+         QTime(15, 40), 1},
+        {"stanza", "15:20",
+         [this] {
+             QString stanza = "1";
+             copione->Modale("RStanzeForm", [](QDialog *d) {
+                 auto *s = static_cast<TRStanzeForm *>(d);
+                 s->ComboStanza->setCurrentIndex(2);
+                 s->ButtonOk->click();
+                 return d->result();
+             });
+             EXPECT_TRUE(RicercaAssegnaStanza(nullptr, &dm, "10", "15:20", stanza));
+         },
+         QTime(15, 20), 2},
+        {"modifica rapida", "15:30",
+         [this] {
+             EXPECT_TRUE(Agenda(dm).ScriviAppuntamentoConStorico({"10", "15:30", "1"}, {{"ORA", QTime(15, 50), {}}},
+                                                                 TDataModuleAgenda::StoEdita, "15:50",
+                                                                 TDataModuleAgenda::StoCambioOra, "errore", true));
+         },
+         QTime(15, 50), 1},
+    };
+    int n = 0;
+    for (const Caso &c : casi) {
+        ++n;
+        inst.SQLArchivio(QString("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, CODICECLIENTE, CODICEPRESTAZIONE) "
+                                 "VALUES (10, '%1', 1, 'C1', 'LAS')")
+                             .arg(c.ora));
+        riga(n, "'2026-03-02'", QString("'%1'").arg(c.ora), "'FIS'", "'LAS'", QString("10, '%1', 1").arg(c.ora));
+    }
+    ApriContesto();
+    n = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ++n;
+        c.sposta();
+        VerificaCopione();
+        EXPECT_EQ(collegamento(n), QVariantList({10, c.dopo, c.stanza, QDate(2026, 3, 2), c.dopo}));
+    }
+    apri();
+    copione->Modale("TerapieLiberaAppForm", [](QDialog *d) {
+        auto *l = static_cast<TTerapieLiberaAppForm *>(d);
+        l->ButtonOk->click();
+        return l->result();
+    });
+    copione->Messaggio("Appuntamenti liberati");
+    Parte<QPushButton>(f, "ButtonLiberaTutti")->click();
+    VerificaCopione();
+    EXPECT_EQ(conta("SELECT * FROM AGERIG WHERE CODICECLIENTE='C1'"), 0);
+    EXPECT_EQ(conta("SELECT * FROM RIGHTER WHERE AGE_IDSCHEDA IS NOT NULL"), 0);
+}
+
+// While the plan's lines page is open, its lines are held: a move of a slot
+// they are linked to is refused as such, nothing moved; a slot nobody links moves.
+TEST_F(Appuntamenti, SpostamentoConListaAperta)
+{
+    inst.SQLArchivio("UPDATE AGERIG SET CODICECLIENTE='C1', CODICEPRESTAZIONE='LAS' WHERE IDSCHEDA=10 AND ORA='09:00'");
+    riga(1, "'2026-03-02'", "'09:00'", "'FIS'", "'LAS'", "10, '09:00', 1");
+    apri();
+    copione->Messaggio(PianoAperto);
+    EXPECT_FALSE(AggiornaOrario(dm, "10", "09:00", "1", "09:01"));
+    VerificaCopione();
+    EXPECT_EQ(agenda(10, "09:00").value(0).toString(), "C1");
+    EXPECT_EQ(collegamento(1).value(1).toTime(), QTime(9, 0));
+    EXPECT_TRUE(AggiornaOrario(dm, "10", "09:30", "1", "09:31"));
+    EXPECT_EQ(conta("SELECT * FROM AGERIG WHERE IDSCHEDA=10 AND ORA='09:31'"), 1);
+}
+
+// "Libera tutti" goes on past a line it cannot free: a slot an agenda user
+// holds is named at the end and stays linked, a slot the agenda no longer
+// has is unlinked, the others are freed.
+TEST_F(Appuntamenti, LiberaTuttiNonSiFermaSuUnaRiga)
+{
+    inst.SQLArchivio("UPDATE AGERIG SET CODICECLIENTE='C1', CODICEPRESTAZIONE='LAS' WHERE IDSCHEDA=10 AND ORA IN "
+                     "('09:00', '09:30')");
+    inst.SQLArchivio("UPDATE AGERIG SET CODICECLIENTE='C1', CODICEPRESTAZIONE='VIS' WHERE IDSCHEDA=11");
+    // its slot was moved before the link followed moves
+    riga(1, "'2026-03-02'", "'08:30'", "'FIS'", "'LAS'", "10, '08:30', 1");
+    riga(2, "'2026-03-02'", "'09:00'", "'FIS'", "'LAS'", "10, '09:00', 1");
+    riga(3, "'2026-03-02'", "'09:30'", "'FIS'", "'LAS'", "10, '09:30', 1");
+    riga(4, "'2026-03-03'", "'11:00'", "'MED'", "'VIS'", "11, '11:00', 2");
+    apri();
+    LockEsterno altro(inst.archivio, "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=10 AND ORA='09:00'");
+    copione->Modale("TerapieLiberaAppForm", [](QDialog *d) {
+        auto *l = static_cast<TTerapieLiberaAppForm *>(d);
+        l->ButtonOk->click();
+        return l->result();
+    });
+    copione->MessaggioCon("non esiste più");
+    copione->Messaggio("Non è stato possibile liberare l'appuntamento in agenda collegato alle seguenti righe, in uso "
+                       "da parte di un altro operatore: le righe restano collegate, ripetere l'operazione più "
+                       "tardi.\rRiga 2");
+    Parte<QPushButton>(f, "ButtonLiberaTutti")->click();
+    VerificaCopione();
+    EXPECT_TRUE(collegamento(1).value(0).isNull());
+    EXPECT_EQ(collegamento(2).value(0).toInt(), 10);
+    EXPECT_EQ(agenda(10, "09:00").value(0).toString(), "C1");
+    EXPECT_TRUE(collegamento(3).value(0).isNull());
+    EXPECT_TRUE(agenda(10, "09:30").value(0).isNull());
+    EXPECT_TRUE(collegamento(4).value(0).isNull());
+    EXPECT_TRUE(agenda(11, "11:00").value(0).isNull());
+}
+
+// Deleting a line booked in the agenda asks, then frees its slot with it; a
+// slot in use keeps the line. "Azzera tutto" frees every booked slot.
+TEST_F(Appuntamenti, EliminazioneRigheLiberaGliAppuntamenti)
+{
+    inst.SQLArchivio("UPDATE AGERIG SET CODICECLIENTE='C1', CODICEPRESTAZIONE='LAS' WHERE IDSCHEDA=10 AND ORA IN "
+                     "('09:00', '09:30')");
+    inst.SQLArchivio("UPDATE AGERIG SET CODICECLIENTE='C1', CODICEPRESTAZIONE='VIS' WHERE IDSCHEDA=11");
+    riga(1, "'2026-03-02'", "'09:00'", "'FIS'", "'LAS'", "10, '09:00', 1");
+    riga(2, "'2026-03-02'", "'09:30'", "'FIS'", "'LAS'", "10, '09:30', 1");
+    riga(3, "NULL", "NULL", "'FIS'", "'LAS'");
+    riga(4, "'2026-03-03'", "'11:00'", "'MED'", "'VIS'", "11, '11:00', 2");
+    apri();
+    const QString domanda = "La riga selezionata è collegata ad un appuntamento in agenda, che verrà liberato. "
+                            "Eliminare la riga?";
+    // answered No: nothing changes
+    f->VaiARiga(0);
+    copione->Messaggio(domanda, mrNo);
+    Parte<QPushButton>(f, "ButtonEliminaRiga")->click();
+    VerificaCopione();
+    EXPECT_EQ(f->Righe().size(), 4u);
+    EXPECT_EQ(agenda(10, "09:00").value(0).toString(), "C1");
+    // in use in the agenda: the line stays
+    {
+        LockEsterno altro(inst.archivio, "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=10 AND ORA='09:00'");
+        copione->Messaggio(domanda, mrYes);
+        copione->MessaggioCon("Riga 1");
+        Parte<QPushButton>(f, "ButtonEliminaRiga")->click();
+        VerificaCopione();
+    }
+    EXPECT_EQ(f->Righe().size(), 4u);
+    EXPECT_EQ(conta("SELECT * FROM RIGHTER WHERE IDTERAPIA=1"), 4);
+    copione->Messaggio(domanda, mrYes);
+    Parte<QPushButton>(f, "ButtonEliminaRiga")->click();
+    VerificaCopione();
+    EXPECT_TRUE(agenda(10, "09:00").value(0).isNull());
+    EXPECT_EQ(conta("SELECT * FROM RIGHTER WHERE IDTERAPIA=1"), 3);
+    EXPECT_EQ(collegamento(1).value(1).toTime(), QTime(9, 30));
+
+    copione->Messaggio("Alcune righe sono collegate ad appuntamenti in agenda, che verranno liberati. Eliminare tutte "
+                       "le righe?",
+                       mrYes);
+    Parte<QPushButton>(f, "ButtonAzzera")->click();
+    VerificaCopione();
+    EXPECT_TRUE(f->Righe().empty());
+    EXPECT_EQ(conta("SELECT * FROM RIGHTER WHERE IDTERAPIA=1"), 0);
+    EXPECT_EQ(conta("SELECT * FROM AGERIG WHERE CODICECLIENTE='C1'"), 0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "FixtureImport.h"
 #include "ProprietarioContesto.h"
+#include "foundation/Avvio.h"
 #include "foundation/EditData.h"
 #include "foundation/InfoElabForm.h"
 #include "foundation/TabXForm.h"
@@ -364,6 +365,78 @@ TEST_F(ImportFT, EliminaIntervallo)
     copione->Messaggio("Nessuna fattura trovata con i criteri impostati");
     QTest::mouseClick(f->ButtonElimina, Qt::LeftButton);
     VerificaCopione();
+}
+
+// "Elimina" over a range of numbers takes the invoices of the series in it,
+// never an internal document whose number falls between them as text.
+TEST_F(ImportFT, EliminaIntervalloSenzaDocumentiInterni)
+{
+    tabelle({testata(1, QDate(2020, 1, 10), "1")}, {});
+    int id = 900;
+    for (const char *n : {"00016", "00016INT01", "00017", "00018", "00019"})
+        inst.SQLArchivio(QString("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA) VALUES (%1, '2020-01-10', '%2')")
+                             .arg(++id)
+                             .arg(n));
+    apri();
+    intervallo("01/01/2020", "31/01/2020", "00016", "00018");
+    copione->Messaggio("Trovate 3 fatture: procedere con l'eliminazione?", mrYes);
+    copione->Messaggio("Eliminazione effettuata");
+    QTest::mouseClick(f->ButtonElimina, Qt::LeftButton);
+    VerificaCopione();
+    EXPECT_EQ(righe("SELECT NFATTURA FROM FATTURE ORDER BY NFATTURA"),
+              (QList<QVariantList>{{"00016INT01"}, {"00019"}}));
+}
+
+// The window open on two workstations, both importing the same range: each
+// invoice once. The second's import begins from what the first committed
+// (its lines too); with the year's series held by another workstation's
+// import or numbering, nothing of that year is imported and it says why.
+TEST_F(ImportFT, DuePostazioniImportanoOgniFatturaUnaVolta)
+{
+    tabelle({testata(1, QDate(2020, 1, 10), "00016"), testata(2, QDate(2020, 1, 11), "00017"),
+             testata(3, QDate(2020, 1, 12), "00018")},
+            {riga(1, 1, "Visita"), riga(2, 1, "Controllo"), riga(3, 1, "Visita")});
+    apri();
+    ContestoFinestra altro(1);
+    auto b = std::make_unique<TImportFTForm>(nullptr, altro.CellaDataModule);
+    // both opened by their entry: each owns its context
+    f->AperturaAutonoma = b->AperturaAutonoma = true;
+    for (TImportFTForm *w : {f.get(), b.get()}) {
+        w->EditDataInizio->setText("01/01/2020");
+        w->EditDataFine->setText("31/12/2020");
+        w->EditNumeroInizio->clear();
+        w->EditNumeroFine->clear();
+        copione->Messaggio("Importare le 3 fatture individuate?", mrYes);
+        copione->Messaggio("Elaborazione completata");
+        QTest::mouseClick(w->ButtonImporta, Qt::LeftButton);
+        VerificaCopione();
+    }
+    EXPECT_EQ(righe("SELECT NFATTURA, COUNT(*) FROM FATTURE GROUP BY NFATTURA ORDER BY NFATTURA"),
+              (QList<QVariantList>{{"00016", 1}, {"00017", 1}, {"00018", 1}}));
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM RIGHE"), 3);
+    EXPECT_TRUE(b->MemoRiepilogo->toPlainText().contains("00016 del 10/01/2020 già presente"));
+
+    // another workstation holds the year's series
+    inst.SQLArchivio("DELETE FROM RIGHE");
+    inst.SQLArchivio("DELETE FROM FATTURE");
+    {
+        LockEsterno numerazione(inst.archivio,
+                                "UPDATE NUMERAZIONI SET ANNO=ANNO WHERE TABELLA='FATTURE' AND ANNO=2020");
+        copione->Messaggio("Importare le 3 fatture individuate?", mrYes);
+        copione->Messaggio("Attenzione: le fatture del 2020 sono in uso da parte di un'altra postazione (importazione "
+                           "o numerazione in corso, o appena conclusa): le fatture di quell'anno non sono state "
+                           "importate. Ripetere l'importazione: quelle già presenti verranno saltate");
+        QTest::mouseClick(b->ButtonImporta, Qt::LeftButton);
+        VerificaCopione();
+        EXPECT_EQ(numero("SELECT COUNT(*) FROM FATTURE"), 0);
+    }
+    copione->Messaggio("Importare le 3 fatture individuate?", mrYes);
+    copione->Messaggio("Elaborazione completata");
+    QTest::mouseClick(b->ButtonImporta, Qt::LeftButton);
+    VerificaCopione();
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM FATTURE"), 3);
+    b->AperturaAutonoma = f->AperturaAutonoma = false;
+    b.reset();
 }
 
 } // namespace

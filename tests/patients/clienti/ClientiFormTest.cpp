@@ -360,7 +360,8 @@ TEST_F(Registro, EliminaSenzaContabilita)
     VerificaCopione();
 }
 
-// A client still named by appointments, documents or therapy plans stays, with its reason.
+// A client still named by any table that names one (a medical report alone
+// too) stays, with the table's own reason.
 TEST_F(Registro, EliminaRifiutataSeRiferito)
 {
     const struct {
@@ -374,6 +375,12 @@ TEST_F(Registro, EliminaRifiutataSeRiferito)
         {"INSERT INTO FATTUR3 (ID, CODICECLIENTE) VALUES (1, '0000002')", "nelle fatture della linea 3"},
         {"INSERT INTO FTPROF (ID, CODICECLIENTE) VALUES (1, '0000002')", "nelle fatture dei professionisti"},
         {"INSERT INTO TERAPIE (ID, CLIENTE) VALUES (1, '0000002')", "nei piani di terapia"},
+        {"INSERT INTO REFERTI (CODICE, CODICEPAZIENTE) VALUES ('1', '0000002')", "nei referti"},
+        {"INSERT INTO STORAD (ID, CODICECLIENTE) VALUES (1, '0000002')", "nel registro di radiologia"},
+        {"INSERT INTO B_ESEGUITO (ID, CODICEPAZIENTE) VALUES (1, '0000002')",
+         "nelle prestazioni della cartella clinica"},
+        {"INSERT INTO PRESTAZCONSIGLIATE (ID, CODICEPAZIENTE) VALUES (1, '0000002')", "nelle prestazioni consigliate"},
+        {"INSERT INTO RICHIAMI (ID, CODICECLIENTE) VALUES (1, '0000002')", "nei richiami"},
     };
     apri();
     for (const auto &c : casi) {

@@ -155,9 +155,12 @@ TEST_F(Eliminazione, IdentificativiRifiutati)
     EXPECT_FALSE(erroreSql());
 }
 
+const QString InUso = "Attenzione: il documento è in uso da parte di un'altra postazione: non è stato eliminato. "
+                      "Ripetere l'operazione più tardi";
+
 // Another workstation holds the header: the rows deleted first come back,
-// with the error; once it lets go the deletion goes through. Rows held stop
-// the deletion before the header.
+// said as another workstation's hold; once it lets go the deletion goes
+// through. Rows held stop the deletion before the header.
 TEST_F(Eliminazione, DocumentoBloccatoDaAltraPostazione)
 {
     documenti();
@@ -166,8 +169,7 @@ TEST_F(Eliminazione, DocumentoBloccatoDaAltraPostazione)
     edit(g)->setText("10");
     {
         LockEsterno altro(inst.archivio, "UPDATE FATTURE SET ID=ID WHERE ID=10");
-        copione->Messaggio("Confermare l'eliminazione?", mrYes)
-            .Messaggio("Errore interno durante l'eliminazione del documento");
+        copione->Messaggio("Confermare l'eliminazione?", mrYes).Messaggio(InUso);
         pulsante(g.elimina)->click();
         VerificaCopione();
         EXPECT_EQ(testate(g, 10), 1);
@@ -175,8 +177,7 @@ TEST_F(Eliminazione, DocumentoBloccatoDaAltraPostazione)
     }
     {
         LockEsterno altro(inst.archivio, "UPDATE RIGHE SET NRIGA=NRIGA WHERE IDFATTURA=10 AND NRIGA=2");
-        copione->Messaggio("Confermare l'eliminazione?", mrYes)
-            .Messaggio("Errore interno durante l'eliminazione delle righe documento");
+        copione->Messaggio("Confermare l'eliminazione?", mrYes).Messaggio(InUso);
         pulsante(g.elimina)->click();
         VerificaCopione();
         EXPECT_EQ(testate(g, 10), 1);
@@ -188,6 +189,38 @@ TEST_F(Eliminazione, DocumentoBloccatoDaAltraPostazione)
     EXPECT_EQ(testate(g, 10), 0);
     EXPECT_EQ(righe(g, 10), 0);
     EXPECT_EQ(righe(g, 11), 1);
+}
+
+// Another workstation deletes the document after this one found it, as the
+// deletion begins (played by an autonomous transaction of the window's
+// second snapshot after the check's): said as such, and nothing else goes.
+TEST_F(Eliminazione, DocumentoAppenaEliminatoAltrove)
+{
+    documenti();
+    inst.SQLArchivio("CREATE TABLE PASSI_ALTRA (N INTEGER)");
+    inst.SQLArchivio(
+        "CREATE TRIGGER ELIMINA_ALTROVE ON TRANSACTION START AS DECLARE N INTEGER; DECLARE X INTEGER; BEGIN "
+        "IF (RDB$GET_CONTEXT('SYSTEM', 'ISOLATION_LEVEL') = 'SNAPSHOT' AND "
+        "RDB$GET_CONTEXT('USER_SESSION', 'DENTRO') IS NULL) THEN BEGIN "
+        "N = NULL; SELECT FIRST 1 N FROM PASSI_ALTRA INTO :N; "
+        "IF (N IS NOT NULL) THEN BEGIN "
+        "X = RDB$SET_CONTEXT('USER_SESSION', 'DENTRO', '1'); "
+        "IN AUTONOMOUS TRANSACTION DO BEGIN "
+        "IF (N = 1) THEN BEGIN DELETE FROM RIGHE WHERE IDFATTURA=20; DELETE FROM FATTURE WHERE ID=20; "
+        "DELETE FROM PASSI_ALTRA; END ELSE UPDATE PASSI_ALTRA SET N=N+1; END "
+        "X = RDB$SET_CONTEXT('USER_SESSION', 'DENTRO', NULL); END END END");
+    ASSERT_NE(apri(), nullptr);
+    const Genere &g = Generi[0];
+    edit(g)->setText("20");
+    inst.SQLArchivio("INSERT INTO PASSI_ALTRA VALUES (0)");
+    copione->Messaggio("Confermare l'eliminazione?", mrYes)
+        .Messaggio("Attenzione: il documento è già stato eliminato da un'altra postazione");
+    pulsante(g.elimina)->click();
+    VerificaCopione();
+    EXPECT_EQ(conta("SELECT * FROM PASSI_ALTRA"), 0);
+    EXPECT_EQ(testate(g, 20), 0);
+    EXPECT_EQ(testate(g, 10), 1);
+    EXPECT_EQ(righe(g, 10), 2);
 }
 
 // The look-up of each row: the request byte for byte, the answer into the

@@ -177,8 +177,9 @@ TEST_F(PopolaNomi, NessunClienteERispostaNo)
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT COGNOME FROM CLIENTI WHERE CODICE='C01'"), QVariant());
 }
 
-// A client held by another workstation refuses its update: the run is one
-// transaction, so the clients filled before it are NULL again.
+// A client held by another workstation (another run, or its card in edit)
+// refuses its update, said as such: the run is one transaction, so the
+// clients filled before it are NULL again, and a later run succeeds.
 TEST_F(PopolaNomi, AggiornamentoRifiutatoAnnullaLaCorsa)
 {
     for (int i = 1; i <= 5; ++i)
@@ -186,10 +187,14 @@ TEST_F(PopolaNomi, AggiornamentoRifiutatoAnnullaLaCorsa)
     ASSERT_NE(apri(), nullptr);
     Terzo altro(inst.archivio);
     ASSERT_TRUE(altro.Esegui("UPDATE CLIENTI SET CODICE=CODICE WHERE CODICE='C5'"));
-    elabora("Avviare l'elaborazione per i 5 clienti con codice fiscale?", {"Errore interno durante il popolamento"});
+    const QString conteso = "Attenzione: il cliente C5 è in uso da parte di un'altra postazione (un altro popolamento "
+                            "in corso, o la scheda del cliente in modifica): nessun cognome e nome è stato salvato. "
+                            "Ripetere l'elaborazione più tardi";
+    elabora("Avviare l'elaborazione per i 5 clienti con codice fiscale?", {conteso});
     EXPECT_EQ(LeggiValore(inst.archivio, "SELECT COUNT(*) FROM CLIENTI WHERE COGNOME IS NOT NULL").toInt(), 0);
     const QStringList m = memo();
-    EXPECT_TRUE(m.contains("Errore interno SQL:"));
+    EXPECT_TRUE(m.contains(conteso));
+    EXPECT_FALSE(m.contains("Errore interno SQL:"));
     EXPECT_FALSE(m.contains("Elaborazione terminata"));
     altro.tr.Rollback();
     elabora("Avviare l'elaborazione per i 5 clienti con codice fiscale?", {"Elaborazione completata"});
