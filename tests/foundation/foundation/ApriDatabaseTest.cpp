@@ -571,6 +571,39 @@ TEST(DISABLED_ArchivioDiAltri, ApertoDaUnAccountDelPersonale)
     EXPECT_TRUE(copione.Mostrati().isEmpty()) << copione.Mostrati().join(" | ").toStdString();
 }
 
+namespace {
+
+// This program's DISABLED_ tests that `filtro` names, run as the member of
+// staff in a session of theirs (their own lock folder) with the variables
+// given; false, said, when they did not pass.
+::testing::AssertionResult ComeAccount(const test::AccountPersonale &account, const QString &filtro,
+                                       const std::vector<std::pair<QString, QString>> &variabili)
+{
+    QProcessEnvironment ambiente = account.Sessione(QProcessEnvironment::systemEnvironment());
+    ambiente.insert("FIREBIRD_LOCK", account.Casa() + "/blocchi");
+    ambiente.insert("TMPDIR", account.Casa());
+    ambiente.remove("XDG_CONFIG_HOME");
+    ambiente.remove("XDG_CACHE_HOME");
+    for (const auto &[nome, valore] : variabili)
+        ambiente.insert(nome, valore);
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setChildProcessModifier([&account] {
+        if (!account.Diventa())
+            ::_exit(127);
+    });
+    p.start(QCoreApplication::applicationFilePath(), {"--gtest_also_run_disabled_tests", "--gtest_filter=" + filtro});
+    if (!p.waitForFinished(120000))
+        return ::testing::AssertionFailure() << "il processo dell'account non è terminato";
+    const QString uscita = QString::fromLocal8Bit(p.readAll());
+    if (p.exitCode() != 0 || !uscita.contains("[  PASSED  ] 1 test"))
+        return ::testing::AssertionFailure() << uscita.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
 // An archive of this machine's disk that a member of staff may read but not
 // write: the opening says why once, in Italian, with the file's owner and mode
 // and the account, and never asks for a server nor writes a dati.ini. The
@@ -603,26 +636,8 @@ TEST_F(ApriDatabaseTest, ArchivioInSolaLetturaDettoSenzaChiedereIlServer)
                                     "chmod 660).")
                          .arg(account.Nome(), info.owner(), info.group(), percorso);
         }
-        QProcessEnvironment ambiente = account.Sessione(QProcessEnvironment::systemEnvironment());
-        ambiente.insert("FIREBIRD_LOCK", account.Casa() + "/blocchi");
-        ambiente.insert("TMPDIR", account.Casa());
-        ambiente.remove("XDG_CONFIG_HOME");
-        ambiente.remove("XDG_CACHE_HOME");
-        ambiente.insert("CURAVEL_ARCHIVIO", percorso);
-        ambiente.insert("CURAVEL_MOTIVO", percorso + motivo);
-        QProcess p;
-        p.setProcessEnvironment(ambiente);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.setChildProcessModifier([&account] {
-            if (!account.Diventa())
-                ::_exit(127);
-        });
-        p.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_ArchivioDiAltri.*"});
-        ASSERT_TRUE(p.waitForFinished(120000));
-        const QString uscita = QString::fromLocal8Bit(p.readAll());
-        EXPECT_EQ(p.exitCode(), 0) << uscita.toStdString();
-        EXPECT_TRUE(uscita.contains("[  PASSED  ] 1 test")) << uscita.toStdString();
+        EXPECT_TRUE(ComeAccount(account, "DISABLED_ArchivioDiAltri.*",
+                                {{"CURAVEL_ARCHIVIO", percorso}, {"CURAVEL_MOTIVO", percorso + motivo}}));
         EXPECT_FALSE(QFileInfo::exists(cartella + "dati.ini"));
     }
 }
@@ -654,33 +669,16 @@ TEST_F(ApriDatabaseTest, CartellaUtentiDiUnAltroAccount)
     CreaConTabella(programma + "user/user.fdb");
     ASSERT_TRUE(QFile::setPermissions(programma + "user", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QString proprietario = QFileInfo(programma + "user").owner();
-    QProcessEnvironment ambiente = account.Sessione(QProcessEnvironment::systemEnvironment());
-    ambiente.insert("FIREBIRD_LOCK", account.Casa() + "/blocchi");
-    ambiente.insert("TMPDIR", account.Casa());
-    ambiente.remove("XDG_CONFIG_HOME");
-    ambiente.remove("XDG_CACHE_HOME");
-    ambiente.insert("CURAVEL_PROGRAMMA", programma);
-    ambiente.insert("CURAVEL_MOTIVO",
-                    QStringLiteral("%1user/user.fdb: l'utente %2 non può usare la cartella %1user (dell'utente %3, "
-                                   "permessi 0700), che tiene il database degli utenti. Un'installazione su una sola "
-                                   "macchina serve un solo account: avviare il programma con l'account %3, oppure, "
-                                   "per più account, servire gli archivi con il server Firebird come spiega il README "
-                                   "(\"Several workstations\").")
-                        .arg(programma, account.Nome(), proprietario));
     const QByteArray prima = Contenuto(programma + "user/user.fdb");
-    QProcess p;
-    p.setProcessEnvironment(ambiente);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setChildProcessModifier([&account] {
-        if (!account.Diventa())
-            ::_exit(127);
-    });
-    p.start(QCoreApplication::applicationFilePath(),
-            {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_UtentiDiAltri.*"});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString uscita = QString::fromLocal8Bit(p.readAll());
-    EXPECT_EQ(p.exitCode(), 0) << uscita.toStdString();
-    EXPECT_TRUE(uscita.contains("[  PASSED  ] 1 test")) << uscita.toStdString();
+    EXPECT_TRUE(ComeAccount(
+        account, "DISABLED_UtentiDiAltri.*",
+        {{"CURAVEL_PROGRAMMA", programma},
+         {"CURAVEL_MOTIVO",
+          QStringLiteral("%1user/user.fdb: l'utente %2 non può usare la cartella %1user (dell'utente %3, permessi "
+                         "0700), che tiene il database degli utenti. Un'installazione su una sola macchina serve un "
+                         "solo account: avviare il programma con l'account %3, oppure, per più account, servire gli "
+                         "archivi con il server Firebird come spiega il README (\"Several workstations\").")
+              .arg(programma, account.Nome(), proprietario)}}));
     EXPECT_EQ(QDir(programma + "user").entryList(QDir::Files), QStringList{"user.fdb"});
     EXPECT_EQ(Contenuto(programma + "user/user.fdb"), prima);
 }

@@ -3,8 +3,8 @@
 // process holds is refused to the server, each saying who holds it and how to
 // name the server; an archive of this disk is not opened here while the users
 // come from the server; an archive still another user's, a file the server
-// cannot open, and a server restarted under an open window, each said in
-// Italian.
+// cannot open or only read, a damaged page, and a server restarted under an
+// open window, each said in Italian.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
