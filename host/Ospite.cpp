@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTime>
+#include <sys/stat.h>
 
 #include "foundation/ApriDatabase.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -68,19 +69,6 @@ void creaMancanti(IBDatabase &db, const QString &script)
     EseguiScriptSQL(db, scelte);
 }
 
-bool apriOCrea(IBDatabase &db, const QString &file)
-{
-    db.DatabaseName = file;
-    if (QFileInfo::exists(file)) {
-        db.Open();
-        return false;
-    }
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    db.Params = {"PAGE_SIZE 4096"};
-    db.CreateDatabase();
-    return true;
-}
-
 bool copia(const QString &da, const QString &a)
 {
     const QFileInfo s(da), d(a);
@@ -116,15 +104,14 @@ void esegui(IBDatabase &db, const QString &sql, const QVariantList &valori)
 // The users database as the library reaches it: through the server that the
 // dati.ini of its folder names (a workstation of a clinic with a server: the
 // file is the server's, and this process may not open it on its own, nor have
-// the server create it), else the file here, made when missing.
+// the server create it), else the file here, made when missing on a new
+// installation.
 void apriUtenti(IBDatabase &db, const QString &cartella)
 {
-    if (!CartellaSuServer(cartella + "user/")) {
-        apriOCrea(db, cartella + "user/user.fdb");
-        return;
-    }
+    QDir().mkpath(cartella + "user");
     QString motivo;
-    if (!ApriDatabaseUtenti(&db, cartella, &motivo))
+    // a terminal's command has no window to tell the creation in
+    if (!ApriDatabaseUtenti(&db, cartella, &motivo, DialoghiApertura()))
         throw IBError(QStringLiteral("Database utenti non raggiungibile: ") + motivo, -901, {});
 }
 
@@ -774,6 +761,7 @@ bool preparaInstallazione(const QString &programma, const NuovaInstallazione &nu
                       e.SQLCode(), {});
     }
     db.Close();
+    RicordaArchivioInstallazione(programma, archivio);
 
     // the first user of the practice, his company parameters and the practice's data
     esegui(utenti, "INSERT INTO UTENTI (CODICE, NOMEUTENTE, PWDUTENTE, DITTA) VALUES (1, :N, NULL, :D)",
@@ -796,9 +784,14 @@ bool preparaInstallazione(const QString &programma, const NuovaInstallazione &nu
         if (!Impostazione::Scrivi(&t, chiave, valore))
             throw IBError(QStringLiteral("Impostazione non scritta: ") + Impostazione::Nome(chiave), 0, {});
 
+    const bool tempNuova = !QFileInfo::exists(temp);
     for (const QString &c : {bin, temp})
         if (!QDir().mkpath(c))
             throw IBError(QStringLiteral("Impossibile creare la cartella %1.").arg(c), 0, {});
+    // open to every account, as the README makes it: each keeps its own files there
+    if (tempNuova && ::chmod(QFile::encodeName(temp).constData(), 01777) != 0)
+        throw IBError(QStringLiteral("Impossibile aprire a tutti gli utenti la cartella %1 (chmod 1777).").arg(temp), 0,
+                      {});
     if (!copiaReport(programma, bin))
         throw IBError(QStringLiteral("Progetti di stampa non copiati in %1Report/.").arg(bin), 0, {});
     return true;

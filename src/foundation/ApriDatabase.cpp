@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ArchivioDanneggiato.h"
 #include "platform/IBDatabase.h"
 #include "platform/IniFile.h"
 #include "platform/UtenteDatabase.h"
@@ -33,6 +34,8 @@ constexpr long kErroreApertura = 335544734L; // isc_io_open_err
 constexpr long kGiaAperto = 335545107L;     // isc_already_opened
 constexpr long kNonUnArchivio = 335544323L; // isc_bad_db_format
 constexpr long kAltraVersione = 335544379L; // isc_wrong_ods
+// The file opens for reading only: no read-write access to it.
+constexpr long kSoloLettura = 335544352L; // isc_no_priv
 
 void informa(const DialoghiApertura &dialoghi, const QString &testo)
 {
@@ -70,6 +73,16 @@ QString testoDi(const QString &file)
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()).trimmed() : QString();
 }
+
+// An account's name (its number when it has none): copied at once, the look-ups share one buffer.
+QString nomeUtente(uid_t uid)
+{
+    const passwd *pw = ::getpwuid(uid);
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
+}
+
+// A file's permission bits as chmod takes them: "0640".
+QString modoDi(const struct stat &st) { return QString::number(st.st_mode & 07777, 8).rightJustified(4, '0'); }
 
 // The processes of this machine holding a lock on the file, as the kernel
 // lists them in /proc/locks (readable by every user, whoever holds them):
@@ -116,18 +129,18 @@ QString PermessiLocali(const QString &percorso)
     const QByteArray nome = QFile::encodeName(percorso);
     if (::stat(nome.constData(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(nome.constData(), R_OK | W_OK) == 0)
         return {};
-    // each name copied at once: the look-ups share one buffer
-    auto utente = [](uid_t uid) {
-        const passwd *pw = ::getpwuid(uid);
-        return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
-    };
+    const QString modo = modoDi(st);
+    // the account's own file: no administrator, and no chown, mends it
+    if (st.st_uid == ::geteuid())
+        return QStringLiteral("il file è dell'utente %1, che con i permessi %2 non può leggerlo e scriverlo: "
+                              "ridarglieli (chmod u+rw \"%3\").")
+            .arg(nomeUtente(st.st_uid), modo, percorso);
     const group *gr = ::getgrgid(st.st_gid);
     const QString gruppo = gr ? QString::fromLocal8Bit(gr->gr_name) : QString::number(st.st_gid);
     return QStringLiteral("l'utente %1 non può leggere e scrivere il file, che è dell'utente %2 (gruppo %3) con i "
                           "permessi %4. Come amministratore, darlo a chi usa il programma (chown %1 \"%5\") oppure "
                           "aprirlo al gruppo degli utenti del programma (chgrp e chmod 660).")
-        .arg(utente(::geteuid()), utente(st.st_uid), gruppo,
-             QString::number(st.st_mode & 07777, 8).rightJustified(4, '0'), percorso);
+        .arg(nomeUtente(::geteuid()), nomeUtente(st.st_uid), gruppo, modo, percorso);
 }
 
 QString Utente(const QString &utente, const QString &database)
@@ -320,6 +333,17 @@ QString MotivoNonAperto(const IBError &errore, const QString &nome)
             .arg(chi.isEmpty() ? QStringLiteral("da un altro programma, di solito un server Firebird")
                                : QStringLiteral("dal programma %1, un server Firebird").arg(chi));
     }
+    if (errore.HaCodice(kSoloLettura)) {
+        if (suServer)
+            return QStringLiteral("il server può leggere il file %1 ma non scriverlo. Sul server, dare il file "
+                                  "all'utente del servizio, in lettura e scrittura (chown firebird:firebird e chmod "
+                                  "660).")
+                .arg(PercorsoDi(nome));
+        return QStringLiteral("il file si apre solo in lettura (un file protetto, lsattr, o un disco in sola "
+                              "lettura): il programma deve poterlo scrivere.");
+    }
+    if (ArchivioDanneggiato(errore))
+        return QStringLiteral("l'archivio è danneggiato: una sua pagina non si legge. ") + CuraArchivioDanneggiato();
     if (errore.HaCodice(kErroreIO) && errore.ErroreSistema() == EACCES) {
         if (suServer)
             return QStringLiteral("il server non ha il permesso di leggere il file %1. Se su questa postazione la "
@@ -328,9 +352,8 @@ QString MotivoNonAperto(const IBError &errore, const QString &nome)
                                   "percorso è giusto, dare il file all'utente del servizio "
                                   "(chown firebird:firebird).")
                 .arg(PercorsoDi(nome));
-        const passwd *pw = ::getpwuid(::geteuid());
         return QStringLiteral("l'utente %1 non ha il permesso di leggere e scrivere il file.")
-            .arg(pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid()));
+            .arg(nomeUtente(::geteuid()));
     }
     if (errore.HaCodice(kAltraVersione))
         return QStringLiteral("il file è un archivio di un'altra versione di Firebird, che questo programma non apre: "
@@ -577,12 +600,84 @@ bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const Q
     return esito;
 }
 
-bool ApriDatabaseUtenti(IBDatabase *database, const QString &cartellaProgramma, QString *motivo)
+namespace {
+
+// Beside a users database of this machine: the main archive it was last used with.
+const QString kInstallazione = QStringLiteral("installazione.ini");
+const QString kArchivioInstallazione = QStringLiteral("Archivio Curavel");
+
+// The archive holds clients or documents; one that does not open counts as in use.
+bool archivioInUso(const QString &archivio)
+{
+    const int separatore = std::max(archivio.lastIndexOf('/'), archivio.lastIndexOf('\\'));
+    IBDatabase db;
+    if (!ApriDatabaseArchivio(&db, archivio.left(separatore + 1), archivio.mid(separatore + 1), QString(), QString(),
+                              DialoghiApertura(), true))
+        return QFileInfo(archivio).isFile();
+    try {
+        LetturaIsolata lettura(&db);
+        return !lettura
+                    .Apri({QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM CLIENTI) OR "
+                                          "EXISTS (SELECT 1 FROM FATTURE)")})
+                    .Eof();
+    } catch (const IBError &) {
+        return true;
+    }
+}
+
+// Why the users database of this machine (cartella: its folder) is not to be
+// made now; empty when it is there or may be made.
+QString utentiDaNonCreare(const QString &cartella)
+{
+    const QString file = cartella + QStringLiteral("user.fdb");
+    const QByteArray nome = QFile::encodeName(QDir::cleanPath(cartella));
+    struct stat st {};
+    if (::stat(nome.constData(), &st) != 0)
+        return {};
+    if (::access(nome.constData(), X_OK) != 0 || (!QFileInfo::exists(file) && ::access(nome.constData(), W_OK) != 0))
+        return QStringLiteral("l'utente %1 non può usare la cartella %2 (dell'utente %3, permessi %4), che tiene il "
+                              "database degli utenti. Un'installazione su una sola macchina serve un solo account: "
+                              "avviare il programma con l'account %3, oppure, per più account, servire gli archivi "
+                              "con il server Firebird come spiega il README (\"Several workstations\").")
+            .arg(nomeUtente(::geteuid()), QDir::cleanPath(cartella), nomeUtente(st.st_uid), modoDi(st));
+    if (QFileInfo::exists(file))
+        return {};
+    const QString archivio = IniFile(cartella + kInstallazione).ReadString(kSezione, kArchivioInstallazione);
+    if (archivio.isEmpty() || !archivioInUso(archivio))
+        return {};
+    return QStringLiteral("il database degli utenti non c'è, ma l'installazione è in uso: l'archivio %1 ha già "
+                          "clienti o documenti. Non viene creato vuoto, perché si perderebbero gli utenti e le loro "
+                          "impostazioni: con il programma chiuso, rimetterlo dall'ultima copia come spiega il README "
+                          "(\"Backups on one machine\").")
+        .arg(archivio);
+}
+
+} // namespace
+
+void RicordaArchivioInstallazione(const QString &cartellaProgramma, const QString &archivio)
 {
     const QString cartella = cartellaProgramma + "user/";
+    if (CartellaSuServer(cartella) || archivio.isEmpty())
+        return;
+    IniFile ini(cartella + kInstallazione);
+    if (ini.ReadString(kSezione, kArchivioInstallazione) != archivio)
+        ini.WriteString(kSezione, kArchivioInstallazione, archivio);
+}
+
+bool ApriDatabaseUtenti(IBDatabase *database, const QString &cartellaProgramma, QString *motivo,
+                        const DialoghiApertura &dialoghi)
+{
+    const QString cartella = cartellaProgramma + "user/";
+    if (!CartellaSuServer(cartella))
+        if (const QString rifiuto = utentiDaNonCreare(cartella); !rifiuto.isEmpty()) {
+            database->Close();
+            database->DatabaseName = cartella + QStringLiteral("user.fdb");
+            if (motivo)
+                *motivo = database->DatabaseName + ": " + rifiuto;
+            return false;
+        }
     Primo primo;
-    if (apriArchivio(database, cartella, QStringLiteral("user.fdb"), QString(), QString(), DialoghiApertura(nullptr),
-                     false, primo))
+    if (apriArchivio(database, cartella, QStringLiteral("user.fdb"), QString(), QString(), dialoghi, false, primo))
         return true;
     if (motivo)
         *motivo = motivoDi(primo, cartella,

@@ -60,12 +60,21 @@ bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const Q
                           QString *motivo = nullptr);
 
 // Opens the users database, <cartellaProgramma>user/user.fdb. Without a server
-// it is made when missing; through the server that user/dati.ini names it is
+// it is made when missing, unless its folder is closed to this account or the
+// installation is in use (the main archive RicordaArchivioInstallazione noted
+// holds clients or documents): an empty one would lose every user and
+// setting, and motivo says how to restore it. Through the server that user/dati.ini names it is
 // only opened: a file the server lacks is a wrong Nome Server or Alias far more
 // often than a new installation, and it is created on the server once, when
 // the server is set up. motivo as for ApriDatabaseArchivio; for a file the
 // server lacks it names the server, the path asked for and the dati.ini to check.
-bool ApriDatabaseUtenti(IBDatabase *database, const QString &cartellaProgramma, QString *motivo = nullptr);
+// dialoghi: what the opening tells (the creation), a window's boxes unless given.
+bool ApriDatabaseUtenti(IBDatabase *database, const QString &cartellaProgramma, QString *motivo = nullptr,
+                        const DialoghiApertura &dialoghi = DialoghiApertura(nullptr));
+
+// Notes beside a users database of this machine the installation's main
+// archive, just opened: ApriDatabaseUtenti looks there before making one.
+void RicordaArchivioInstallazione(const QString &cartellaProgramma, const QString &archivio);
 
 // Why an attempt on nome failed, in the user's words: a refused user or
 // password, a server that does not answer, a file held by another engine (who

@@ -130,13 +130,27 @@ void TDataModuleCuravelF::impostaCodici()
 
 // ---------------------------------------------------------------- checks
 
+namespace {
+// The warning of a missing folder with the path looked for and the setting
+// that names it: the technician mends one or the other.
+Esito cartellaNonTrovata(const char *cartella, const QString &percorso, const char *impostazione)
+{
+    const QString dove = percorso.trimmed().isEmpty() ? QStringLiteral("Nessuna cartella indicata")
+                                                      : QStringLiteral("Percorso cercato: ") + percorso;
+    return Esito::Avviso(QStringLiteral("Attenzione: la directory %1 non è stata trovata.\r\n%2 (impostazione \"%3\" "
+                                        "in Personalizzazioni, pagina Percorsi).\r\nImpossibile procedere")
+                             .arg(QLatin1String(cartella), dove, QLatin1String(impostazione)));
+}
+} // namespace
+
 Esito TDataModuleCuravelF::VerificaBinDir()
 {
-    if (!cartellaEsiste(TabX()->GetV(ChiaveContesto::BinDir)))
-        return Esito::Avviso("Attenzione: la directory bin non è stata trovata.\r\nImpossibile procedere");
-    if (!cartellaEsiste(TabX()->GetV(ChiaveContesto::TabTempDir)))
-        return Esito::Avviso(
-            "Attenzione: la directory tabelle temporanee non è stata trovata.\r\nImpossibile procedere");
+    const QString bin = TabX()->GetV(ChiaveContesto::BinDir);
+    if (!cartellaEsiste(bin))
+        return cartellaNonTrovata("bin", bin, "Directory bin");
+    const QString temp = TabX()->GetV(ChiaveContesto::TabTempDir);
+    if (!cartellaEsiste(temp))
+        return cartellaNonTrovata("tabelle temporanee", temp, "Directory tabelle temporanee");
     return {};
 }
 

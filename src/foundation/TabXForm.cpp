@@ -224,6 +224,7 @@ Esito TTabXForm::connettiArchivio(const QString &percorso)
 {
     Esito esito = connetti(ibDatabase1_, percorso);
     if (esito) {
+        RicordaArchivioInstallazione(cartellaHost_, percorso);
         SpostaSegretiInChiaro();
         try {
             // a build told on screen, the wait for another workstation's too

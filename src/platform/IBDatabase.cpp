@@ -1,5 +1,6 @@
 #include "platform/IBDatabase.h"
 
+#include "platform/ArchivioDanneggiato.h"
 #include "platform/CalcoliImporto.h"
 #include "platform/CartellaBlocchi.h"
 #include "platform/CursoreOccupato.h"
@@ -9,6 +10,7 @@
 #include "platform/ValoriRiservati.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -297,6 +299,36 @@ bool IBError::ServerNonRaggiungibile() const
 }
 
 bool IBError::Annullata() const { return HaCodice(isc_cancelled); }
+
+bool ArchivioDanneggiato(const IBError &errore)
+{
+    // our archives are never encrypted: a page the engine would decrypt is garbage
+    for (long codice : {isc_db_corrupt, isc_page_type_err, isc_bad_checksum, isc_badpage, isc_no_crypt_plugin,
+                        isc_decrypt_error, isc_bug_check})
+        if (errore.HaCodice(codice))
+            return true;
+    return false;
+}
+
+QString CuraArchivioDanneggiato()
+{
+    return QStringLiteral("Con il programma chiuso su tutte le postazioni, rimetterlo dall'ultima copia oppure "
+                          "verificarlo e ripararlo con gfix, come spiega il README (\"A damaged archive\").");
+}
+
+namespace {
+// The damaged archive named, whatever statement met its page; the engine's
+// text, with the page, goes to the log.
+IBError seDanneggiato(const IBError &e, const IBDatabase *db)
+{
+    if (!db || !ArchivioDanneggiato(e))
+        return e;
+    qWarning().noquote() << db->DatabaseName << e.Messaggio();
+    return IBError(QStringLiteral("L'archivio %1 è danneggiato: una sua pagina non si legge. ").arg(db->DatabaseName) +
+                       CuraArchivioDanneggiato(),
+                   e.SQLCode(), e.Codici(), e.ErroreSistema());
+}
+} // namespace
 
 // ---------------------------------------------------------------- environment
 
@@ -742,7 +774,7 @@ void IBTransaction::commit()
         tra_->commit(&st);
         tra_.consumato();
     } catch (const FbException &e) {
-        throw erroreDa(e);
+        throw seDanneggiato(erroreDa(e), db_);
     }
 }
 
@@ -1145,7 +1177,7 @@ void IBQuery::fallito(const IBError &e)
     // a statement stopped on request is no faulty statement
     if (!e.Annullata())
         ScriviErrore();
-    throw e;
+    throw seDanneggiato(e, db_);
 }
 
 void IBQuery::rilascia()
@@ -2100,7 +2132,7 @@ bool IBQuery::prelevaRiga()
             IBError err = erroreDa(e);
             cursore_.reset();
             seguito_ = nullptr;
-            throw err;
+            throw seDanneggiato(err, db_);
         }
     }
     return seguito_ && prelevaDalSeguito();

@@ -248,6 +248,73 @@ QString ComandiRipristinoDelReadme(const QString &giorno, const QString &dati, c
     return "copie='" + giorno + "'\nPW=\"$PASSWORD_STUDIO\"\n" + ripristino.section('\n', 1) + "done; unset PW\n";
 }
 
+// The README's evening copy script of one machine, its paths moved into the
+// test's folders; written in `script`. False when the block is not as expected.
+bool ScriptCopieLocaliDelReadme(const QString &script, const QString &dati, const QString &programma,
+                                const QString &copie)
+{
+    QString copia = BloccoDelReadme("cat >/usr/local/bin/curavel-copie-locali <<'FINE'", "FINE");
+    const QString cartelle = "dati=/srv/curavel programma=/opt/curavel copie=/var/backups/curavel";
+    if (!copia.startsWith("#!/bin/bash\n") || !copia.contains(cartelle))
+        return false;
+    copia.replace(cartelle, QStringLiteral("dati='%1' programma='%2' copie='%3'").arg(dati, programma, copie));
+    QFile f(script);
+    return f.open(QIODevice::WriteOnly) && f.write(copia.toUtf8()) > 0;
+}
+
+// The README's restore of one machine's copies of a day, the program's
+// folder moved to the test's; empty when the block is missing.
+QString RipristinoLocaleDelReadme(const QString &giorno, const QString &programma)
+{
+    const QString file = QStringLiteral("tar -C / -xzf \"$giorno/file.tar.gz\"");
+    QString ripristino = BloccoDelReadme("giorno=/var/backups/curavel/AAAA-MM-GG", file);
+    if (!ripristino.contains("gbak -c"))
+        return {};
+    return "giorno='" + giorno + "'\n" + ripristino.replace("/opt/curavel", programma) + file + "\n";
+}
+
+// The README's two blocks that lay the program out on a workstation, as one
+// script: the archive made on the build machine, then its lay-out as root,
+// the program, bin and temporary folders moved to those given. The accounts
+// are the test's own: adding them to the group is left out, and the lock
+// folder gets the test's group. Empty when a block is missing.
+QString ComandiPostazioneDelReadme(const QString &programma, const QString &bin, const QString &temp)
+{
+    const QString copia =
+        BloccoDelReadme("all staff. E.g. a copy made on the build machine:", "and laid out on the workstation");
+    QString posa = BloccoDelReadme("folders, open to all staff):", "A workstation needs only the libraries");
+    if (!copia.contains("tar -C build -czf curavel.tar.gz") || !posa.contains("/var/tmp/curavel-temp"))
+        return {};
+    posa.replace("/opt/curavel", programma.chopped(1))
+        .replace("/var/lib/curavel-bin", bin)
+        .replace("/var/tmp/curavel-temp", temp)
+        .replace("-g firebird", "-g \"$(id -gn)\"");
+    return "set -e\naddgroup() { :; }\nadduser() { :; }\n" + copia + posa;
+}
+
+// The folder the build machine's copy is made from: the program's files as
+// the test's program folder has them (the host copied, the rest linked), the
+// report projects copied, since the lay-out opens them to all.
+bool CartellaBuild(const QString &build, const QString &programma)
+{
+    QDir().mkpath(build);
+    bool ok = QFile::copy(programma + "curavel-host", build + "/curavel-host") &&
+              QFile::setPermissions(build + "/curavel-host", QFile::permissions(programma + "curavel-host"));
+    for (const QString &v : QDir(programma).entryList({"lib*.so", "firebird", "schema"}, QDir::AllEntries))
+        ok &= QFile::link(QFileInfo(programma + v).symLinkTarget(), build + "/" + v);
+    QDir().mkpath(build + "/Report");
+    for (const QString &f : QDir(programma + "Report").entryList(QDir::Files))
+        ok &= QFile::copy(programma + "Report/" + f, build + "/Report/" + f);
+    return ok;
+}
+
+// The permission bits of a file or folder, setuid, setgid and sticky included.
+int ModoDi(const QString &percorso)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(percorso).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
 // A member of staff's session on this machine: a home of its own, and no
 // folder of its own named (XDG_CONFIG_HOME, XDG_CACHE_HOME).
 class SessioneAccount {
@@ -407,12 +474,51 @@ TEST_F(InstallazioneNuova, ComandoDelProgramma)
     }
     EXPECT_EQ(LeggiRighe(utenti, "SELECT CODICE, NOMEUTENTE, DITTA FROM UTENTI"),
               (QList<QVariantList>{{1, "ANNA", Studio}}));
+    // the temporary folder open to every account, as the README makes it
+    EXPECT_EQ(ModoDi(cartella + "temp"), 01777);
     // nor in another folder, while the users database has its users
     const QString altra = radice.path() + "/altra/";
     const Esecuzione e = Comando(
         programma, {"--installa", altra, "--ditta", "ALTRO", "--partita-iva", PartitaIva, "--nome-utente", "LUCA"});
     EXPECT_EQ(e.codice, 1);
     EXPECT_FALSE(QFileInfo::exists(altra + "dati/archivio.fdb"));
+}
+
+// One machine: the users database gone while the archive holds a client is
+// not made anew empty (every user and setting would be lost): the host and
+// the windows say it is missing and how to restore it, and create nothing.
+// While the archive holds neither clients nor documents, it is made as on a
+// new installation's first call.
+TEST_F(InstallazioneNuova, DatabaseUtentiMancanteNonRicreato)
+{
+    const Esecuzione installa = Comando(
+        programma, {"--installa", cartella, "--ditta", Studio, "--partita-iva", PartitaIva, "--nome-utente", "ANNA"});
+    ASSERT_EQ(installa.codice, 0) << installa.uscita.toStdString();
+    QString errore;
+    ASSERT_TRUE(QFile::rename(utenti, utenti + ".spostato"));
+    EXPECT_TRUE(Ospite::TabelleOspite(programma, &errore)) << errore.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(utenti));
+    ASSERT_TRUE(QFile::remove(utenti));
+    ASSERT_TRUE(QFile::rename(utenti + ".spostato", utenti));
+
+    SQLSuFile(archivio, "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('000001', 'VERDI LUCIA')");
+    ASSERT_TRUE(QFile::rename(utenti, utenti + ".spostato"));
+    const QString motivo =
+        utenti + QStringLiteral(": il database degli utenti non c'è, ma l'installazione è in uso: l'archivio %1 ha già "
+                                "clienti o documenti. Non viene creato vuoto, perché si perderebbero gli utenti e le "
+                                "loro impostazioni: con il programma chiuso, rimetterlo dall'ultima copia come spiega "
+                                "il README (\"Backups on one machine\").")
+                     .arg(archivio);
+    EXPECT_FALSE(Ospite::TabelleOspite(programma, &errore));
+    EXPECT_EQ(errore, "Database utenti non raggiungibile: " + motivo);
+    copione->Messaggio("Errore inizializzazione database utenti:\r\n" + motivo);
+    {
+        TTabXForm tx(nullptr, 0);
+        MostraEsito(tx.Apertura());
+        EXPECT_FALSE(tx.IBDatabaseUser()->Connected());
+    }
+    VerificaCopione();
+    EXPECT_FALSE(QFileInfo::exists(utenti));
 }
 
 // The clinic's life from its first day to a restore on a new server.
@@ -655,6 +761,15 @@ TEST_F(InstallazioneNuova, CopieERipristinoComeNelReadme)
     ASSERT_EQ(e.codice, 0) << e.uscita.toStdString() << comandi.toStdString();
     for (const QString &a : archivi)
         EXPECT_EQ(SegnoDi(nuovo, nuovaRadice + "/" + a), dati + "/" + a) << a.toStdString();
+
+    // a second run on the same day, an archive removed since the first: its
+    // copy is no longer in the day's folder, so a restore does not bring it back
+    ASSERT_TRUE(QDir(dati + "/prestazioni-consigliate").removeRecursively());
+    e = Esegui("bash", {script}, QProcessEnvironment::systemEnvironment());
+    ASSERT_EQ(e.codice, 0) << e.uscita.toStdString();
+    EXPECT_EQ(QDir(copie).entryList(QDir::Dirs | QDir::NoDotAndDotDot), giorni);
+    EXPECT_TRUE(QFileInfo::exists(giorno + "/archivi/dati/archivio.fbk"));
+    EXPECT_FALSE(QFileInfo::exists(giorno + "/archivi/prestazioni-consigliate"));
 }
 
 // The README followed from the first day: a new clinic laid out by the
@@ -674,7 +789,7 @@ TEST_F(InstallazioneNuova, UnoStudioDaDueAccountComeNelReadme)
         programma, {"--installa", cartella, "--ditta", Studio, "--partita-iva", PartitaIva, "--nome-utente", "ANNA"});
     ASSERT_EQ(installa.codice, 0) << installa.uscita.toStdString();
     // the temporary folder as the README makes it, open to all staff
-    ASSERT_EQ(::chmod(QFile::encodeName(cartella + "temp").constData(), 01777), 0);
+    EXPECT_EQ(ModoDi(cartella + "temp"), 01777);
 
     // the practice's professional, service, week and first client
     const QDate oggi = QDate::currentDate();
@@ -757,6 +872,26 @@ TEST_F(InstallazioneNuova, UnoStudioDaDueAccountComeNelReadme)
     EXPECT_EQ(fatture(), (QList<QVariantList>{{"00001 00002"}}));
     EXPECT_EQ(QDir(cartella + "temp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 
+    // the README's evening copies of one machine; the disk's archives lost, its restore puts them back
+    {
+        const QString copieLocali = radice.path() + "/copie-locali", script = radice.path() + "/curavel-copie-locali";
+        ASSERT_TRUE(ScriptCopieLocaliDelReadme(script, cartella.chopped(1), programma.chopped(1), copieLocali));
+        QDir().mkpath(copieLocali);
+        QDir().mkpath(programma + "fblock");
+        Esecuzione e = Esegui("bash", {script}, QProcessEnvironment::systemEnvironment());
+        ASSERT_EQ(e.codice, 0) << e.uscita.toStdString();
+        const QStringList giorni = QDir(copieLocali).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(giorni.size(), 1);
+        for (const QString &f : {utenti, archivio})
+            ASSERT_TRUE(QFile::remove(f));
+        const QString ripristino = RipristinoLocaleDelReadme(copieLocali + "/" + giorni.first(), programma.chopped(1));
+        ASSERT_FALSE(ripristino.isEmpty());
+        e = Esegui("bash", {"-c", ripristino}, QProcessEnvironment::systemEnvironment());
+        ASSERT_EQ(e.codice, 0) << e.uscita.toStdString() << ripristino.toStdString();
+        EXPECT_EQ(fatture(), (QList<QVariantList>{{"00001 00002"}}));
+        EXPECT_EQ(LeggiRighe(utenti, "SELECT NOMEUTENTE FROM UTENTI"), (QList<QVariantList>{{"ANNA"}}));
+    }
+
     // moved to the server: the users database below the data root, named by Alias=
     const QString gbak = QStandardPaths::findExecutable("gbak");
     const QString utentiSulServer = cartella + "user/user.fdb";
@@ -802,9 +937,11 @@ TEST_F(InstallazioneNuova, UnoStudioDaDueAccountComeNelReadme)
         ASSERT_EQ(giorni.size(), 1);
         giornoCopie = copie + "/" + giorni.first();
     }
-    // the server lost with its disk
+    // the server lost with its disk, the bin and temporary folders with it
     for (const QString &f : {utentiSulServer, archivio})
         ASSERT_TRUE(QFile::remove(f));
+    for (const char *c : {"bin", "temp"})
+        ASSERT_TRUE(QDir(cartella + c).removeRecursively());
 
     // the new server: the README's restore loop, the same paths
     NuovoServer nuovo(radice.path() + "/server-nuovo");
@@ -813,8 +950,17 @@ TEST_F(InstallazioneNuova, UnoStudioDaDueAccountComeNelReadme)
     ASSERT_FALSE(comandi.isEmpty());
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert("PASSWORD_STUDIO", nuovo.Password());
-    const Esecuzione e = Esegui("bash", {"-c", comandi}, ambiente);
+    Esecuzione e = Esegui("bash", {"-c", comandi}, ambiente);
     ASSERT_EQ(e.codice, 0) << e.uscita.toStdString();
+    // step 4: the program laid out again by the README's blocks, then the day's files back
+    const QString postazione = ComandiPostazioneDelReadme(programma, cartella + "bin", cartella + "temp");
+    ASSERT_FALSE(postazione.isEmpty());
+    ASSERT_TRUE(CartellaBuild(radice.path() + "/build", programma));
+    e = Esegui("bash", {"-c", "cd '" + radice.path() + "' && " + postazione}, ambiente);
+    ASSERT_EQ(e.codice, 0) << e.uscita.toStdString() << postazione.toStdString();
+    e = Esegui("tar", {"-C", "/", "-xzf", giornoCopie + "/file.tar.gz"}, ambiente);
+    ASSERT_EQ(e.codice, 0) << e.uscita.toStdString();
+    EXPECT_EQ(ModoDi(cartella + "temp"), 01777);
     // the server's name: here its port is another
     ASSERT_TRUE(IniFile(programma + "user/dati.ini").WriteString("CONFIG", "Nome Server", nuovo.Nome()));
     ASSERT_TRUE(IniFile(cartella + "dati/dati.ini").WriteString("CONFIG", "Nome Server", nuovo.Nome()));

@@ -46,6 +46,16 @@ QList<QVariantList> LeggiRighe(const QString &file, const QString &sql);
 // The protocol of an open connection: "TCPv4" through a server, empty in-process.
 QString Protocollo(IBDatabase *db);
 
+// The warning of the bin folder (or, with temporanee, of the temporary
+// folder) missing at the path given.
+inline QString CartellaNonTrovata(const QString &percorso, bool temporanee = false)
+{
+    return QStringLiteral("Attenzione: la directory %1 non è stata trovata.\r\nPercorso cercato: %2 (impostazione "
+                          "\"%3\" in Personalizzazioni, pagina Percorsi).\r\nImpossibile procedere")
+        .arg(temporanee ? "tabelle temporanee" : "bin", percorso,
+             temporanee ? "Directory tabelle temporanee" : "Directory bin");
+}
+
 // A fresh installation in a temporary folder: the host folder with its users
 // database (two users of one company, their company parameters), the main
 // archive, the bin and temporary folders. The program folder points at it,

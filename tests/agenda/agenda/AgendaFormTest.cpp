@@ -472,7 +472,7 @@ TEST_F(AgendaTest, VoceApreLaFinestraNonModale)
     // a failed check opens nothing
     inst.SQLUtenti("DELETE FROM TABPLIMBAR WHERE UTENTE='2' AND PARAMETRO='Directory bin'");
     inst.Parametro(2, "Directory bin", inst.host + "manca/");
-    copione->Messaggio("Attenzione: la directory bin non è stata trovata.\r\nImpossibile procedere");
+    copione->Messaggio(CartellaNonTrovata(inst.host + "manca/"));
     EXPECT_EQ(ShowAgendaFormX(2, 7), 0);
     EXPECT_EQ(TFormCuravel::Vive(), 0);
     EXPECT_EQ(ContestiVivi(), 0);

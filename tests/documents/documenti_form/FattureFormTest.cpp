@@ -184,7 +184,7 @@ TEST_F(FattureForm, VociDeiQuattroTipi)
 
     // without the bin folder nothing opens and nothing is left
     ASSERT_TRUE(QDir(inst.bin).removeRecursively());
-    copione->Messaggio("Attenzione: la directory bin non è stata trovata.\r\nImpossibile procedere");
+    copione->Messaggio(CartellaNonTrovata(inst.bin));
     EXPECT_EQ(ShowFattureFormX(1, 20), 0);
     VerificaCopione();
     EXPECT_EQ(aperta(), nullptr);

@@ -421,7 +421,7 @@ TEST_F(Frasi, Voce)
     EXPECT_GT(conta("SELECT * FROM STOASP1 WHERE CODICESITUAZIONE=55 AND CODICEUTENTE=1"), 0);
 
     ASSERT_TRUE(QDir(inst.bin).removeRecursively());
-    copione->Messaggio("Attenzione: la directory bin non è stata trovata.\r\nImpossibile procedere");
+    copione->Messaggio(CartellaNonTrovata(inst.bin));
     EXPECT_EQ(ShowFrasiFormX(1, 7), 0);
     VerificaCopione();
     EXPECT_EQ(TFormCuravel::Vive(), 0);

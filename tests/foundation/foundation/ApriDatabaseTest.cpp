@@ -571,9 +571,43 @@ TEST(DISABLED_ArchivioDiAltri, ApertoDaUnAccountDelPersonale)
     EXPECT_TRUE(copione.Mostrati().isEmpty()) << copione.Mostrati().join(" | ").toStdString();
 }
 
+namespace {
+
+// This program's DISABLED_ tests that `filtro` names, run as the member of
+// staff in a session of theirs (their own lock folder) with the variables
+// given; false, said, when they did not pass.
+::testing::AssertionResult ComeAccount(const test::AccountPersonale &account, const QString &filtro,
+                                       const std::vector<std::pair<QString, QString>> &variabili)
+{
+    QProcessEnvironment ambiente = account.Sessione(QProcessEnvironment::systemEnvironment());
+    ambiente.insert("FIREBIRD_LOCK", account.Casa() + "/blocchi");
+    ambiente.insert("TMPDIR", account.Casa());
+    ambiente.remove("XDG_CONFIG_HOME");
+    ambiente.remove("XDG_CACHE_HOME");
+    for (const auto &[nome, valore] : variabili)
+        ambiente.insert(nome, valore);
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setChildProcessModifier([&account] {
+        if (!account.Diventa())
+            ::_exit(127);
+    });
+    p.start(QCoreApplication::applicationFilePath(), {"--gtest_also_run_disabled_tests", "--gtest_filter=" + filtro});
+    if (!p.waitForFinished(120000))
+        return ::testing::AssertionFailure() << "il processo dell'account non è terminato";
+    const QString uscita = QString::fromLocal8Bit(p.readAll());
+    if (p.exitCode() != 0 || !uscita.contains("[  PASSED  ] 1 test"))
+        return ::testing::AssertionFailure() << uscita.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
 // An archive of this machine's disk that a member of staff may read but not
 // write: the opening says why once, in Italian, with the file's owner and mode
-// and the account, and never asks for a server nor writes a dati.ini.
+// and the account, and never asks for a server nor writes a dati.ini. The
+// account's own file is mended by the account itself, without chown.
 TEST_F(ApriDatabaseTest, ArchivioInSolaLetturaDettoSenzaChiedereIlServer)
 {
     test::AccountPersonale account;
@@ -583,33 +617,68 @@ TEST_F(ApriDatabaseTest, ArchivioInSolaLetturaDettoSenzaChiedereIlServer)
                                                       QFile::ReadOther | QFile::ExeOther));
     const QString percorso = cartella + "archivio.fdb";
     CreaConTabella(percorso);
-    ASSERT_TRUE(
-        QFile::setPermissions(percorso, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
-    const QFileInfo info(percorso);
-    QProcessEnvironment ambiente = account.Sessione(QProcessEnvironment::systemEnvironment());
-    ambiente.insert("FIREBIRD_LOCK", account.Casa() + "/blocchi");
-    ambiente.insert("TMPDIR", account.Casa());
-    ambiente.remove("XDG_CONFIG_HOME");
-    ambiente.remove("XDG_CACHE_HOME");
-    ambiente.insert("CURAVEL_ARCHIVIO", percorso);
-    ambiente.insert("CURAVEL_MOTIVO",
-                    percorso + QStringLiteral(": l'utente %1 non può leggere e scrivere il file, che è dell'utente %2 "
-                                              "(gruppo %3) con i permessi 0644. Come amministratore, darlo a chi usa "
-                                              "il programma (chown %1 \"%4\") oppure aprirlo al gruppo degli utenti "
-                                              "del programma (chgrp e chmod 660).")
-                                   .arg(account.Nome(), info.owner(), info.group(), percorso));
-    QProcess p;
-    p.setProcessEnvironment(ambiente);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setChildProcessModifier([&account] {
-        if (!account.Diventa())
-            ::_exit(127);
-    });
-    p.start(QCoreApplication::applicationFilePath(),
-            {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_ArchivioDiAltri.*"});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString uscita = QString::fromLocal8Bit(p.readAll());
-    EXPECT_EQ(p.exitCode(), 0) << uscita.toStdString();
-    EXPECT_TRUE(uscita.contains("[  PASSED  ] 1 test")) << uscita.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(cartella + "dati.ini"));
+    for (const bool proprio : {false, true}) {
+        SCOPED_TRACE(proprio ? "dell'account" : "di un altro");
+        QString motivo;
+        if (proprio) {
+            ASSERT_EQ(::chown(QFile::encodeName(percorso).constData(), account.Uid(), account.Gid()), 0);
+            ASSERT_TRUE(QFile::setPermissions(percorso, QFile::ReadOwner | QFile::ReadGroup));
+            motivo = QStringLiteral(": il file è dell'utente %1, che con i permessi 0440 non può leggerlo e "
+                                    "scriverlo: ridarglieli (chmod u+rw \"%2\").")
+                         .arg(account.Nome(), percorso);
+        } else {
+            ASSERT_TRUE(QFile::setPermissions(percorso, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                            QFile::ReadOther));
+            const QFileInfo info(percorso);
+            motivo = QStringLiteral(": l'utente %1 non può leggere e scrivere il file, che è dell'utente %2 (gruppo "
+                                    "%3) con i permessi 0644. Come amministratore, darlo a chi usa il programma "
+                                    "(chown %1 \"%4\") oppure aprirlo al gruppo degli utenti del programma (chgrp e "
+                                    "chmod 660).")
+                         .arg(account.Nome(), info.owner(), info.group(), percorso);
+        }
+        EXPECT_TRUE(ComeAccount(account, "DISABLED_ArchivioDiAltri.*",
+                                {{"CURAVEL_ARCHIVIO", percorso}, {"CURAVEL_MOTIVO", percorso + motivo}}));
+        EXPECT_FALSE(QFileInfo::exists(cartella + "dati.ini"));
+    }
+}
+
+// Run by the test below as a member of staff: the users database of the
+// program folder the environment names.
+TEST(DISABLED_UtentiDiAltri, ApertiDaUnAccountDelPersonale)
+{
+    IBDatabase db;
+    QString motivo;
+    EXPECT_FALSE(ApriDatabaseUtenti(&db, qEnvironmentVariable("CURAVEL_PROGRAMMA"), &motivo));
+    EXPECT_FALSE(db.Connected());
+    EXPECT_EQ(motivo, qEnvironmentVariable("CURAVEL_MOTIVO"));
+}
+
+// A one-machine installation that another account uses: a second member of
+// staff is not let into its users database's folder, and is told which folder,
+// whose it is and what to do, never the engine's "Permission denied"; nothing
+// is created.
+TEST_F(ApriDatabaseTest, CartellaUtentiDiUnAltroAccount)
+{
+    test::AccountPersonale account;
+    if (!account.Valido())
+        GTEST_SKIP() << account.Motivo().toStdString();
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::ExeOther));
+    const QString programma = cartella + "programma/";
+    ASSERT_TRUE(QDir().mkpath(programma + "user"));
+    CreaConTabella(programma + "user/user.fdb");
+    ASSERT_TRUE(QFile::setPermissions(programma + "user", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString proprietario = QFileInfo(programma + "user").owner();
+    const QByteArray prima = Contenuto(programma + "user/user.fdb");
+    EXPECT_TRUE(ComeAccount(
+        account, "DISABLED_UtentiDiAltri.*",
+        {{"CURAVEL_PROGRAMMA", programma},
+         {"CURAVEL_MOTIVO",
+          QStringLiteral("%1user/user.fdb: l'utente %2 non può usare la cartella %1user (dell'utente %3, permessi "
+                         "0700), che tiene il database degli utenti. Un'installazione su una sola macchina serve un "
+                         "solo account: avviare il programma con l'account %3, oppure, per più account, servire gli "
+                         "archivi con il server Firebird come spiega il README (\"Several workstations\").")
+              .arg(programma, account.Nome(), proprietario)}}));
+    EXPECT_EQ(QDir(programma + "user").entryList(QDir::Files), QStringList{"user.fdb"});
+    EXPECT_EQ(Contenuto(programma + "user/user.fdb"), prima);
 }

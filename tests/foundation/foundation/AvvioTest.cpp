@@ -151,10 +151,13 @@ TEST_F(AvvioTest, ControlliFallitiNonApronoNulla)
           "\"Archivio Curavel\" in Personalizzazioni, pagina Percorsi.\r\nImpossibile procedere"}},
         {"bin",
          [&] { parametro("Directory bin", assente); },
-         {"Attenzione: la directory bin non è stata trovata.\r\nImpossibile procedere"}},
+         {"Attenzione: la directory bin non è stata trovata.\r\nPercorso cercato: " + assente +
+          " (impostazione \"Directory bin\" in Personalizzazioni, pagina Percorsi).\r\nImpossibile procedere"}},
         {"temporanee",
          [&] { parametro("Directory tabelle temporanee", QString()); },
-         {"Attenzione: la directory tabelle temporanee non è stata trovata.\r\nImpossibile procedere"}},
+         {"Attenzione: la directory tabelle temporanee non è stata trovata.\r\nNessuna cartella indicata "
+          "(impostazione \"Directory tabelle temporanee\" in Personalizzazioni, pagina Percorsi).\r\nImpossibile "
+          "procedere"}},
         {"contabilita",
          [&] {
              parametro("Attiva contabilità", "Si");

@@ -3,22 +3,27 @@
 // process holds is refused to the server, each saying who holds it and how to
 // name the server; an archive of this disk is not opened here while the users
 // come from the server; an archive still another user's, a file the server
-// cannot open, and a server restarted under an open window, each said in
-// Italian.
+// cannot open or only read, a damaged page, and a server restarted under an
+// open window, each said in Italian.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "AccountPersonale.h"
 #include "FinestraAgenda.h"
 #include "Parti.h"
 #include "ServerFirebird.h"
+#include "VociFinestre.h"
 #include "agenda/AgendaForm.h"
 #include "agenda/ColoriForm.h"
 #include "agenda/InsRapForm.h"
@@ -53,6 +58,35 @@ QString tenutoDalServer(const QString &file, const QString &chi)
 }
 
 class ArchivioConteso : public ConServer {};
+
+// Overwrites the first data page of a table in the archive file (the server
+// holding it no more): with zeros (a page of the wrong kind), or with random
+// bytes whose flags byte has the encryption mark, as every other such page has
+// (the engine then asks for a crypt plugin). False when none is found.
+bool RovinaPaginaDati(const QString &file, int relazione, bool zeri)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray testata = f.read(18);
+    const int pagina = quint8(testata[16]) | quint8(testata[17]) << 8;
+    for (qint64 n = 1; pagina > 0 && n * pagina < f.size(); ++n) {
+        // a data page: its kind (5) in the first byte, its table's number at offset 20
+        f.seek(n * pagina);
+        const QByteArray p = f.read(22);
+        if (quint8(p[0]) != 5 || (quint8(p[20]) | quint8(p[21]) << 8) != relazione)
+            continue;
+        QByteArray nuova(pagina, '\0');
+        if (!zeri) {
+            for (char &c : nuova)
+                c = char(QRandomGenerator::global()->generate());
+            nuova[1] = char(nuova[1] | 0x80);
+        }
+        f.seek(n * pagina);
+        return f.write(nuova) == pagina;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -389,4 +423,72 @@ TEST_F(ArchivioConteso, AgendaDopoIlCollegamentoPerso)
         ValoreServer(inst.archivio, "SELECT CODICEPRESTAZIONE FROM AGERIG WHERE IDSCHEDA=1 AND ORA='09:00'").toString(),
         "VIS");
     EXPECT_TRUE(FermaServer(proprio));
+}
+
+// A data page of the archive overwritten, with random bytes (the engine takes
+// them for an encrypted page) or with zeros (a page of the wrong kind): the
+// window says in Italian that the archive is damaged, which file, and the cure.
+TEST_F(ArchivioConteso, PaginaDanneggiataDettaConLaCura)
+{
+    for (const bool zeri : {false, true}) {
+        SCOPED_TRACE(zeri ? "zeri" : "byte a caso");
+        Installazione inst;
+        EseguiSuFile(inst.archivio,
+                     {"EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 300) DO BEGIN "
+                      "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES (LPAD(:I, 6, '0'), 'CLIENTE DI PROVA ' || :I); "
+                      "I = I + 1; END END"});
+        const int relazione =
+            ValoreServer(inst.archivio, "SELECT RDB$RELATION_ID FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='CLIENTI'")
+                .toInt();
+        ASSERT_TRUE(RovinaPaginaDati(inst.archivio, relazione, zeri));
+        ServiInstallazione(inst);
+        FormatiLibreria().ImpostaFormatiLibreria();
+        copione->Messaggio(QStringLiteral("Errore interno durante l'apertura della finestra:\r\nL'archivio %1 è "
+                                          "danneggiato: una sua pagina non si legge. Con il programma chiuso su tutte "
+                                          "le postazioni, rimetterlo dall'ultima copia oppure verificarlo e ripararlo "
+                                          "con gfix, come spiega il README (\"A damaged archive\").")
+                               .arg(srv().NomeDatabase(inst.archivio)));
+        ShowClientiFormX(1, 7);
+        VerificaCopione();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// An archive the server may read but not write (chmod 440 for the service's
+// user; this server runs as the test's account, so as root the file is made
+// immutable instead): nothing opens, and the message says what to do on the
+// server, as for a file it may not read.
+TEST_F(ArchivioConteso, ArchivioCheIlServerNonPuoScrivere)
+{
+    Installazione inst;
+    ServiInstallazione(inst);
+    FormatiLibreria().ImpostaFormatiLibreria();
+    const QByteArray file = QFile::encodeName(inst.archivio);
+    ASSERT_EQ(::chmod(file.constData(), 0440), 0);
+    struct Protetto {
+        QString file;
+        bool attivo = false;
+        ~Protetto()
+        {
+            if (attivo)
+                QProcess::execute("chattr", {"-i", file});
+        }
+    } protetto{inst.archivio};
+    if (::geteuid() == 0) {
+        if (QProcess::execute("chattr", {"+i", inst.archivio}) != 0)
+            GTEST_SKIP() << "chattr +i non riuscito su questo disco";
+        protetto.attivo = true;
+    }
+    copione->Messaggio(QStringLiteral("Errore apertura archivio:\r\n%1: il server può leggere il file %2 ma non "
+                                      "scriverlo. Sul server, dare il file all'utente del servizio, in lettura e "
+                                      "scrittura (chown firebird:firebird e chmod 660).")
+                           .arg(srv().NomeDatabase(inst.archivio), inst.archivio));
+    {
+        ContestoFinestra contesto(1);
+        EXPECT_TRUE((*contesto.CellaTabX)->IBDatabaseUser()->Connected());
+        EXPECT_FALSE((*contesto.CellaTabX)->IBDatabase1()->Connected());
+    }
+    VerificaCopione();
 }

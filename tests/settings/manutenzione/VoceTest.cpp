@@ -19,14 +19,14 @@ class Voce : public Manutenzione {};
 TEST_F(Voce, CartelleMancanti)
 {
     QDir(inst.bin).removeRecursively();
-    copione->Messaggio("Attenzione: la directory bin non è stata trovata.\r\nImpossibile procedere");
+    copione->Messaggio(CartellaNonTrovata(inst.bin));
     EXPECT_EQ(apri(), nullptr);
     VerificaCopione();
     EXPECT_EQ(ContestiVivi(), 0);
     EXPECT_EQ(DataModuleVivi(), 0);
     QDir().mkpath(inst.bin);
     QDir(inst.temp).removeRecursively();
-    copione->Messaggio("Attenzione: la directory tabelle temporanee non è stata trovata.\r\nImpossibile procedere");
+    copione->Messaggio(CartellaNonTrovata(inst.temp, true));
     EXPECT_EQ(apri(), nullptr);
     VerificaCopione();
 }
