@@ -64,8 +64,8 @@ Esito FatturaVisita::Emetti(const DatiVisita &v, QString &id)
     const auto scrivi = [&]() -> Esito {
         GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
         // a professional's invoice has its professional from the numbering
-        const EsitoDocumento aperto = doc.ApriDocumento(tipo_, id, 0, doc.Oggi(),
-                                                        d.numeroProfessionista ? v.professionista : QString(), tr);
+        const EsitoDocumento aperto =
+            doc.ApriDocumento(tipo_, id, 0, doc.Oggi(), d.numeroProfessionista ? v.professionista : QString(), tr);
         if (!aperto)
             return nonEmessa(aperto.Testo());
         const qint64 chiave = IdDocumento(id).value_or(0);
