@@ -183,11 +183,14 @@ void TAgendaForm::creaQuery()
 {
     TTabXForm *tx = TabX();
     IBDatabase *db = tx->IBDatabase1();
-    QueryAppuntamenti = new IBQuery(this, db, db->DefaultTransaction());
+    // the lists read what is committed at each opening, in a transaction of
+    // their own: the context's is never ended under a caller's lists
+    TransazioneListe = TransazioneLista(this, db);
+    QueryAppuntamenti = new IBQuery(this, db, TransazioneListe);
     QueryAppuntamenti->setObjectName("QueryAppuntamenti");
-    QueryDettagli = new IBQuery(this, db, db->DefaultTransaction());
+    QueryDettagli = new IBQuery(this, db, TransazioneListe);
     QueryDettagli->setObjectName("QueryDettagli");
-    QueryTuttiApp = new IBQuery(this, db, db->DefaultTransaction());
+    QueryTuttiApp = new IBQuery(this, db, TransazioneListe);
     QueryTuttiApp->setObjectName("QueryTuttiApp");
     QueryAux1 = new IBQuery(this, db, db->DefaultTransaction());
     QueryAux2 = new IBQuery(this, db, db->DefaultTransaction());
@@ -873,9 +876,10 @@ ColonneElenchi TAgendaForm::colonneElenchi() const { return {imp_.AttivaColoriSu
 void TAgendaForm::riavviaTransazione()
 {
     chiudiListe();
-    // the lists only read: ending the snapshot loses nothing, and the new one
-    // sees what other users have committed
-    RiavviaTransazioneDelContesto(TabX()->IBDatabase1()->DefaultTransaction());
+    // the lists read what is committed when they open again; the writes of
+    // an agenda that owns its context begin from there too
+    TransazioneListe->Assicura();
+    RiavviaScrittureProprie();
 }
 
 void TAgendaForm::chiudiListe()
@@ -1488,7 +1492,8 @@ void TAgendaForm::closeEvent(QCloseEvent *e)
             delete q;
         QueryAppuntamenti = QueryDettagli = QueryTuttiApp = QueryAux1 = QueryAux2 = QueryVer = nullptr;
         delete Transazione2;
-        Transazione2 = nullptr;
+        delete TransazioneListe;
+        Transazione2 = TransazioneListe = nullptr;
     }
     TFormCuravel::closeEvent(e);
 }

@@ -248,6 +248,7 @@ private:
     IBQuery *QueryAppuntamenti; // the day sheets
     IBQuery *QueryDettagli, *QueryTuttiApp, *QueryAux1, *QueryAux2, *QueryVer;
     TransazionePropria *Transazione2;
+    TransazionePropria *TransazioneListe; // the three lists', read committed
     QTableView *GridAppuntamenti, *GridDettagli, *GridTuttiApp;
     TModelloAgenda *SourceAppuntamenti, *SourceDettagli, *SourceTuttiApp;
     QLineEdit *EditID_Pagina1, *EditID_Pagina2, *EditOperatore;

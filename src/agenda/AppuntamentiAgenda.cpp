@@ -153,7 +153,13 @@ BloccoRiga BloccaRigaComeOra(TDataModuleCuravelF *dm, const QString &idScheda, c
     BloccoRiga blocco = BloccoAgeRig(dm, idScheda, ora, stanza, true);
     const std::optional<AppuntamentoVisto> riga = adesso();
     if (!blocco) {
-        Avviso(riga ? MessaggiEditazione::RecordInUso : CambioDellaRiga(prima, std::nullopt), finestra);
+        // held by another: the warning as the lock gave it, its holder named
+        if (riga)
+            MostraEsito(blocco.Rifiuto().Messaggio() ? blocco.Rifiuto()
+                                                     : Esito::Avviso(MessaggiEditazione::RecordInUso),
+                        finestra);
+        else
+            Avviso(CambioDellaRiga(prima, std::nullopt), finestra);
         return blocco;
     }
     if (const QString cambio = CambioDellaRiga(prima, riga); !cambio.isEmpty()) {

@@ -151,8 +151,10 @@ void TAgendaForm::Trovaprimoappuntamentodisponibile1Click()
         return;
     const QString professionista = ApostrofoInAcuto(opzioni.EditProfessionista->text());
 
+    // as committed now, other workstations' bookings among them
+    LetturaIsolata lettura(QueryAux1->Database());
     const auto libero =
-        PrimoOrarioLibero(QueryAux1->Database(), QueryAux1->Transaction(), professionista, DataCorrente());
+        PrimoOrarioLibero(QueryAux1->Database(), &lettura.Transazione(), professionista, DataCorrente());
     if (!libero)
         return Avviso(QStringLiteral("Nessun appuntamento trovato"));
     const auto [data, ora] = *libero;

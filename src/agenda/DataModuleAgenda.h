@@ -52,11 +52,12 @@ public:
     bool StoricoAgendaAttivo();
     // Copies the time row as it is before the change into a new history row (idStorico);
     // refused with the error to show when the row is not there or the insert fails.
+    // In tr, a unit of work's, or IBTransaction1.
     Esito RiversaRecordInStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
-                                 quint8 operazione, QString &idStorico);
+                                 quint8 operazione, QString &idStorico, IBTransaction *tr = nullptr);
     // Completes that history row from the time row as it is after the change; refused the same way.
     Esito AggiornaRecordInStorico(const QString &idScheda, const QString &ora, const QString &codiceStanza,
-                                  quint8 operazione, const QString &idStorico);
+                                  quint8 operazione, const QString &idStorico, IBTransaction *tr = nullptr);
     // The change of a time row (scrittura, which commits nothing) between the two
     // history routines when the history is on, all in IBTransaction1 and committed
     // once: row and history stand or fall together. A failed history step or
@@ -70,9 +71,9 @@ public:
     // The same change over several time rows (scrittura, called per row), each
     // row between the history routines when the history is on, all committed
     // once or rolled back whole: no row changes unless every row does. Refused
-    // as ScriviRigaConStorico is.
+    // as ScriviRigaConStorico is. In tr, a unit of work's, or IBTransaction1.
     Esito ScriviRigheConStorico(const std::vector<RigaAgenda> &righe, quint8 operazione,
-                                const std::function<bool(const RigaAgenda &)> &scrittura);
+                                const std::function<bool(const RigaAgenda &)> &scrittura, IBTransaction *tr = nullptr);
 
     // ---- an appointment's writes (ScrittureAppuntamenti.cpp): the one place that
     // writes an appointment's columns; other areas reach it through ScrittureAppuntamenti().

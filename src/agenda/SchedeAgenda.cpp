@@ -3,7 +3,10 @@
 
 #include <QPushButton>
 #include <QTableView>
+#include <optional>
+#include <utility>
 
+#include "agenda/AppuntamentiAgenda.h"
 #include "agenda/DataModuleAgenda.h"
 #include "agenda/DialoghiAgenda.h"
 #include "agenda/DialoghiSchede.h"
@@ -170,6 +173,15 @@ void TAgendaForm::SettaStatusScheda_Pagina2(int livello)
 
 bool TAgendaForm::GestioneScheda()
 {
+    // the row as the operator saw it, before the list is read again: a change
+    // another workstation made meanwhile is told, not taken as what he chose
+    IBQuery *vista = modo_ <= 2 ? QueryDettagli : QueryTuttiApp;
+    std::optional<std::pair<QStringList, AppuntamentoVisto>> vista0;
+    if (vista->Active() && !vista->IsEmpty() && !vista->FieldByName("ORA").IsNull() &&
+        (modo_ > 2 || (QueryAppuntamenti->Active() && !QueryAppuntamenti->IsEmpty())))
+        vista0.emplace(QStringList{modo_ <= 2 ? testo(QueryAppuntamenti, "ID") : testo(vista, "ID"),
+                                   vista->FieldByName("ORA").AsTime().toString("hh:mm"), testo(vista, "CODICESTANZA")},
+                       AppuntamentoDi(vista));
     IBQuery *lista;
     if (modo_ <= 2) {
         AggiornaGriglia();
@@ -196,6 +208,11 @@ bool TAgendaForm::GestioneScheda()
     const BloccoRiga blocco = BloccaRigaVista(lista, id, ora, stanza);
     if (!blocco)
         return false;
+    if (vista0 && vista0->first == QStringList{id, ora, stanza})
+        if (const QString cambio = CambioDellaRiga(vista0->second, AppuntamentoDi(lista)); !cambio.isEmpty()) {
+            Avviso(cambio);
+            return false;
+        }
     bool esito = true;
     if (libera) {
         esito = InserimentoAppuntamento(id, ora, stanza);

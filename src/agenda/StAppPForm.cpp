@@ -38,6 +38,7 @@
 #include "foundation/KitForm.h"
 #include "foundation/MessaggiEditazione.h"
 #include "foundation/ModelloQuery.h"
+#include "foundation/ProtocolloEditazione.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/RicercheAnagrafiche.h"
 #include "foundation/RichiestaRicerca.h"
@@ -244,11 +245,14 @@ void TStAppPForm::costruisci()
     setObjectName(QStringLiteral("StAppPForm"));
     resize(820, 560);
     TTabXForm *tx = TabX();
-    QueryAnteprima = new IBQuery(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
+    // the lists read in a transaction of their own: what is committed at each
+    // opening, the caller's snapshot never ended under it
+    TransazionePropria *lista = TransazioneLista(this, tx->IBDatabase1());
+    QueryAnteprima = new IBQuery(nullptr, tx->IBDatabase1(), lista);
     QueryAnteprima->setObjectName(QStringLiteral("QueryAnteprima"));
     // the times as the agenda shows them, without seconds
     ImpostaFormatoOra(QueryAnteprima, {QStringLiteral("ORA")});
-    QueryClienti = new IBQuery(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
+    QueryClienti = new IBQuery(nullptr, tx->IBDatabase1(), lista);
     QueryClienti->setObjectName(QStringLiteral("QueryClienti"));
 
     auto *v = new QVBoxLayout(this);
@@ -644,7 +648,7 @@ void TStAppPForm::apriClienti()
     PreparaElencoClientiPerNominativo(*QueryClienti, MemoRagSoc->text().trimmed());
     // the grid keeps the text for its sorts
     GridClienti->SQLIniziale = QueryClienti->SQL;
-    TabX()->IBTransaction1()->Assicura();
+    QueryClienti->Transaction()->Assicura();
     GridClienti->Apri();
 }
 
@@ -837,13 +841,14 @@ void TStAppPForm::ButtonEliminaAppClick()
         return;
     }
 
-    // the clearing sees what the others committed, begun before the rows are
-    // checked: a row another workstation changes after the check makes its
-    // write fail rather than clear the change; the preview shares it
-    GridClienti->Chiudi();
-    QueryAnteprima->Close();
-    SourceAnteprima->Ricarica();
-    RiavviaTransazioneDelContesto(tx->IBTransaction1());
+    // the clearing is a unit of its own, which sees what the others
+    // committed, begun before the rows are checked: a row another workstation
+    // changes after the check makes its write fail rather than clear the change
+    const UnitaDiLavoro lavoro(tx->IBTransaction1(), true);
+    IBTransaction *tr = lavoro.Transazione();
+    if (ProtocolloEditazione::SalvataggioIniziato)
+        ProtocolloEditazione::SalvataggioIniziato(*tr);
+    tr->Assicura();
     TDataModuleCuravelF *dm = DataModule();
     // every row must be free, and as the preview showed it, before any is
     // touched: one held by another operator, or booked, changed, freed or
@@ -862,10 +867,13 @@ void TStAppPForm::ButtonEliminaAppClick()
     // its statements do not wait, so a row taken meanwhile undoes the whole run
     TDataModuleAgenda &agenda = Agenda(dm);
     const ValoriAppuntamento libera = TDataModuleAgenda::ValoriLiberazione(false);
-    const bool fatto = MostraEsito(
-        agenda.ScriviRigheConStorico(righe, TDataModuleAgenda::StoElimina, [&](const TDataModuleAgenda::RigaAgenda &r) {
+    size_t scritte = 0;
+    const bool fatto = MostraEsito(agenda.ScriviRigheConStorico(
+        righe, TDataModuleAgenda::StoElimina,
+        [&](const TDataModuleAgenda::RigaAgenda &) {
             try {
-                agenda.AggiornaAppuntamento(r, libera);
+                // the rows come in their order: each by the key the preview read
+                AggiornaAppuntamentoInTransazione(tr, viste[scritte++].first, libera);
                 return true;
             } catch (const IBError &e) {
                 if (e.ServerNonRaggiungibile())
@@ -877,7 +885,8 @@ void TStAppPForm::ButtonEliminaAppClick()
                            e.ConflittoLock() ? TipoMsg::Warning : TipoMsg::Error, mbOK, this);
                 return false;
             }
-        }));
+        },
+        tr));
     if (fatto) {
         close();
         return;

@@ -74,7 +74,8 @@ const char *const ColonneAppuntamento[] = {"CODICEPRESTAZIONE",
 bool TDataModuleAgenda::StoricoAgendaAttivo() { return Impostazione::Attiva(TabX(), Chiave::AbStoricoAge); }
 
 Esito TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const QString &ora,
-                                                const QString &codiceStanza, quint8 operazione, QString &idStorico)
+                                                const QString &codiceStanza, quint8 operazione, QString &idStorico,
+                                                IBTransaction *tr)
 {
     idStorico.clear();
     TTabXForm *tx = TabX();
@@ -87,8 +88,10 @@ Esito TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const Q
         const QString id = tx->ValoreGeneratore(QStringLiteral("IDSTOAGECOUNTER"));
         const QDateTime adesso = QDateTime::currentDateTime();
         // inside the caller's write, its commit is the caller's
-        GuardiaScrittura g(tx->IBTransaction1());
-        IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
+        if (!tr)
+            tr = tx->IBTransaction1();
+        GuardiaScrittura g(tr);
+        IBQuery q(nullptr, tr->DefaultDatabase(), tr);
         q.SQL = {QStringLiteral("INSERT INTO STOAGE("),
                  QStringLiteral("ID,"),
                  QStringLiteral("DATAMODIFICA,"),
@@ -148,7 +151,7 @@ Esito TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const Q
 
 Esito TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const QString &ora,
                                                  const QString &codiceStanza, quint8 operazione,
-                                                 const QString &idStorico)
+                                                 const QString &idStorico, IBTransaction *tr)
 {
     TTabXForm *tx = TabX();
     const auto chiave = leggiChiave(idScheda, ora, codiceStanza);
@@ -156,16 +159,18 @@ Esito TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const 
     if (!chiave || !id || !testoOperazione(operazione)) {
         return erroreStorico(QString());
     }
+    if (!tr)
+        tr = tx->IBTransaction1();
     try {
-        GuardiaScrittura g(tx->IBTransaction1());
-        IBQuery attuale(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
+        GuardiaScrittura g(tr);
+        IBQuery attuale(nullptr, tr->DefaultDatabase(), tr);
         attuale.SQL = {QStringLiteral("SELECT A.DATA,A.CODICEPROFESSIONISTA,B.ORA,B.COLORE,"),
                        QStringLiteral("B.CODICEPRESTAZIONE,B.CODICECLIENTE,B.CODICECOLLEGAMENTO,"),
                        QStringLiteral("B.TIPOPRESTAZIONE,B.NOTE,B.DATAULTIMAMODIFICA,B.COGNOMENOME,"),
                        QStringLiteral("B.TEL")};
         filtroRiga(attuale, *chiave);
         attuale.Open();
-        IBQuery storico(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
+        IBQuery storico(nullptr, tr->DefaultDatabase(), tr);
         storico.SQL = {QStringLiteral("SELECT OPERAZIONE,DATA,CODICEPROFESSIONISTA,ORA,"),
                        QStringLiteral("CODICEPRESTAZIONE,CODICECLIENTE,CODICECOLLEGAMENTO,"),
                        QStringLiteral("TIPOPRESTAZIONE,NOTE,DATAULTIMAMODIFICA,COGNOMENOME,TEL"),
@@ -180,7 +185,7 @@ Esito TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const 
         auto vuoto = [&](const char *c) { return testo(attuale, c).isEmpty(); };
         auto uguale = [&](const char *c) { return testo(attuale, c) == testo(storico, c); };
 
-        IBQuery agg(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
+        IBQuery agg(nullptr, tr->DefaultDatabase(), tr);
         agg.SQL = {QStringLiteral("UPDATE STOAGE SET")};
         std::map<QString, QVariant> valori;
         auto nuovo = [&](const char *c) {
@@ -290,21 +295,24 @@ Esito TDataModuleAgenda::ScriviRigaConStorico(const QString &idScheda, const QSt
 }
 
 Esito TDataModuleAgenda::ScriviRigheConStorico(const std::vector<RigaAgenda> &righe, quint8 operazione,
-                                               const std::function<bool(const RigaAgenda &)> &scrittura)
+                                               const std::function<bool(const RigaAgenda &)> &scrittura,
+                                               IBTransaction *tr)
 {
     const bool storico = StoricoAgendaAttivo();
-    GuardiaScrittura g(TabX()->IBTransaction1());
+    if (!tr)
+        tr = TabX()->IBTransaction1();
+    GuardiaScrittura g(tr);
     for (const RigaAgenda &r : righe) {
         QString idStorico;
         if (storico) {
-            Esito copia = RiversaRecordInStorico(r.idScheda, r.ora, r.codiceStanza, operazione, idStorico);
+            Esito copia = RiversaRecordInStorico(r.idScheda, r.ora, r.codiceStanza, operazione, idStorico, tr);
             if (!copia)
                 return copia;
         }
         if (!scrittura(r))
             return false;
         if (storico && operazione != StoElimina) {
-            Esito completamento = AggiornaRecordInStorico(r.idScheda, r.ora, r.codiceStanza, operazione, idStorico);
+            Esito completamento = AggiornaRecordInStorico(r.idScheda, r.ora, r.codiceStanza, operazione, idStorico, tr);
             if (!completamento)
                 return completamento;
         }

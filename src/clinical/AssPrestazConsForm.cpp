@@ -101,7 +101,9 @@ TAssPrestazConsForm::TAssPrestazConsForm(QWidget *owner, TDataModuleCuravelF **r
     TTabXForm *t = TabX();
     QueryPrestazCons = new IBQuery(this, t->IBDatabase3(), t->IBTransaction3());
     QueryPrestazCons->setObjectName(QStringLiteral("QueryPrestazCons"));
-    QueryPrestazFT = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
+    // the document is read as committed now, in a transaction of its own: the
+    // context's may have begun before the invoice's unit of work committed
+    QueryPrestazFT = new IBQuery(this, t->IBDatabase1(), TransazioneLista(this, t->IBDatabase1()));
     QueryPrestazFT->setObjectName(QStringLiteral("QueryPrestazFT"));
 
     Collega(ButtonAssocia, &QPushButton::clicked, this, [this] { ButtonAssociaClick(); });
@@ -140,9 +142,9 @@ void TAssPrestazConsForm::Inizializzazione()
         return;
     dm->TransazioneLock(Blocco::PrestCons)->Assicura();
     t->IBTransaction3()->Assicura();
-    t->IBTransaction1()->Assicura();
+    QueryPrestazFT->Transaction()->Assicura();
 
-    if (const auto testata = LeggiTestataDaAssociare(t->IBTransaction1(), *d, idDocumento_.toLongLong())) {
+    if (const auto testata = LeggiTestataDaAssociare(QueryPrestazFT->Transaction(), *d, idDocumento_.toLongLong())) {
         data_ = testata->data;
         numero_ = testata->numero;
         cliente_ = testata->cliente;

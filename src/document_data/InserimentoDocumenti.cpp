@@ -643,8 +643,11 @@ EsitoDocumento TDataModuleDocumenti::AnnullaNuovo(int tipo, const QString &id)
         anno = q.FieldByName(QStringLiteral("ANNO")).AsInteger();
     }
     const QString resta = QStringLiteral("Il documento %1 resta in archivio: ").arg(numero);
+    // whether it is still the last cannot be known while another numbers:
+    // nothing is left to retry, it stays
     if (!prendiSerie(*d, anno))
-        return EsitoDocumento::Avviso(serieTenuta(*d));
+        return EsitoDocumento::Avviso(resta + QStringLiteral("un'altra postazione sta assegnando il numero a un "
+                                                             "documento dello stesso tipo"));
     struct Serie {
         TDataModuleDocumenti *m;
         ~Serie() { m->rilasciaSerie(); }

@@ -6,11 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "document_data/DataModuleDocumenti.h"
 #include "document_data/TipiDocumento.h"
-#include "document_output/DataModuleTesti.h"
 #include "document_output/StFattureForm.h"
-#include "documents/DialoghiDocumenti.h"
 #include "documents/OperazioniMedicinaSportiva.h"
 #include "documents/StampaConCopie.h"
 #include "foundation/Avvio.h"
@@ -45,43 +42,21 @@ int AvviaInserisciFtMedSport(int utente, int pagamento, int tipo, const QString 
     TDataModuleCuravelF *dm = *contesto.CellaDataModule;
     const int tipoDocumento = tipo == 1 ? TipoFatturaProf : TipoFattura;
     // the host's texts as the archive keeps them
-    const QString prof = ApostrofoInAcuto(professionista), cli = ApostrofoInAcuto(cliente),
-                  prest = ApostrofoInAcuto(prestazione), descr = ApostrofoInAcuto(descrizione);
-    const auto somma = importoDi(importo), quota = importoDi(percentuale);
-    FatturaVisita v(dm, tipoDocumento);
-    if (!MostraEsito(v.Controlla(prof, cli, prest, somma, quota)))
+    DatiVisita v;
+    v.pagamento = pagamento;
+    v.professionista = ApostrofoInAcuto(professionista);
+    v.cliente = ApostrofoInAcuto(cliente);
+    v.prestazione = ApostrofoInAcuto(prestazione);
+    v.descrizione = ApostrofoInAcuto(descrizione);
+    v.importo = importoDi(importo);
+    v.percentuale = importoDi(percentuale);
+    FatturaVisita fattura(dm, tipoDocumento);
+    if (!MostraEsito(fattura.Controlla(v)))
         return 0;
-
-    QString idTesto;
-    if (!MostraEsito(v.Inserisci(idTesto, prof)))
+    QString id;
+    if (!MostraEsito(fattura.Emetti(v, id)))
         return 0;
-    const qint64 id = idTesto.toLongLong();
-    if (id <= 0)
-        return 0;
-
-    // the incomplete document goes; when it cannot, the operator is told which one
-    auto fallita = [&]() {
-        MostraEsito(v.Rimuovi(id));
-        return 0;
-    };
-    if (!MostraEsito(v.Completa(id, pagamento, prof, cli, prest)))
-        return fallita();
-    auto &testi = TestiDocumenti(dm);
-    // asked before the row exists: the stamp goes only on a document without rows
-    const bool timbro = tipoDocumento == TipoFattura && testi.ValutaGenTestoFattureTimbro(idTesto);
-    if (!MostraEsito(v.Riga(id, descr, *somma, prest, *quota)))
-        return fallita();
-    QString errore;
-    if (timbro && !testi.GeneraTestoFattureTimbro(idTesto, true, errore)) {
-        MessageDlg(errore, TipoMsg::Warning, mbOK);
-        return fallita();
-    }
-    // the totals' failure is told as they tell it
-    if (!MostraEsito(Documenti(dm).CalcolaImportiTotali(tipoDocumento, idTesto, true)))
-        return fallita();
-    if (!MostraEsito(testi.VerificaEAssegnaBollo(tipoDocumento, idTesto, ChiediRimozioneBollo)))
-        return fallita();
-    return int(id);
+    return id.toInt();
 }
 
 void AvviaStFtMedSport(int utente, int idDocumento, int tipo, const QString &cartellaProgramma, int conferma)

@@ -3,7 +3,9 @@
 #include "document_data/DataModuleDocumenti.h"
 #include "document_data/ScrittureDocumenti.h"
 #include "document_data/TipiDocumento.h"
+#include "document_output/DataModuleTesti.h"
 #include "foundation/DataModuleCuravelF.h"
+#include "foundation/ProtocolloEditazione.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
@@ -14,99 +16,98 @@ namespace {
 
 const QString ErroreCompletamento =
     QStringLiteral("Errore interno durante il completamento della fattura con i dati della visita");
+const QString NonEmessa = QStringLiteral("La fattura non è stata emessa.");
+
+Esito nonEmessa(QString motivo)
+{
+    if (motivo.isEmpty())
+        motivo = ErroreCompletamento;
+    const QString testo = motivo + QStringLiteral("\r") + NonEmessa;
+    return motivo.startsWith(QLatin1String("Errore")) ? Esito::Errore(testo) : Esito::Avviso(testo);
+}
 
 } // namespace
 
-FatturaVisita::FatturaVisita(TDataModuleCuravelF *dm, int tipo) : dm_(dm), tipo_(tipo), d_(*Descrittore(tipo)) {}
-
-// One write on the archive's default transaction, where the data module's
-// routines that follow will read it; false, rolled back, when it fails or
-// touches nothing.
-template <class F>
-bool FatturaVisita::scrivi(F &&f)
+Esito FatturaVisita::Controlla(const DatiVisita &v)
 {
-    IBTransaction *tr = dm_->TabX()->IBTransaction1();
-    try {
-        GuardiaScrittura g(tr);
-        if (!f(tr)) {
-            g.Annulla();
-            return false;
-        }
-        g.Conferma();
-        return true;
-    } catch (const IBError &) {
-        // each operation tells its failure; a failed statement is in "Errore.sql"
-        return false;
-    }
-}
-
-Esito FatturaVisita::Controlla(const QString &professionista, const QString &cliente, const QString &prestazione,
-                               const std::optional<Importo> &importo, const std::optional<Importo> &percentuale)
-{
-    if (professionista.isEmpty() || !dm_->VerificaEsistenza(Blocco::Profess, {professionista}))
+    if (v.professionista.isEmpty() || !dm_->VerificaEsistenza(Blocco::Profess, {v.professionista}))
         return Esito::Avviso("Attenzione: impostato un codice professionista inesistente");
-    if (cliente.isEmpty() || !dm_->VerificaEsistenza(Blocco::Clienti, {cliente}))
+    if (v.cliente.isEmpty() || !dm_->VerificaEsistenza(Blocco::Clienti, {v.cliente}))
         return Esito::Avviso("Attenzione: il cliente inserito è inesistente");
-    if (!prestazione.isEmpty() && !dm_->VerificaEsistenza(Blocco::Prestaz, {professionista, prestazione}))
+    if (!v.prestazione.isEmpty() && !dm_->VerificaEsistenza(Blocco::Prestaz, {v.professionista, v.prestazione}))
         return Esito::Avviso("Attenzione: impostata una prestazione inesistente per il professionista");
-    if (!importo || !percentuale)
+    if (!v.importo || !v.percentuale)
         return Esito::Avviso("Attenzione: importo o percentuale della visita non validi");
     return true;
 }
 
-Esito FatturaVisita::Inserisci(QString &id, const QString &professionista)
+Esito FatturaVisita::Emetti(const DatiVisita &v, QString &id)
 {
     auto &doc = Documenti(dm_);
-    return tipo_ == TipoFatturaProf ? doc.InserisciFatturaProf(id, professionista, doc.Oggi(), 0)
-                                    : doc.InserisciFattura(id, 0, doc.Oggi());
-}
-
-Esito FatturaVisita::Completa(qint64 id, int pagamento, const QString &professionista, const QString &cliente,
-                              const QString &prestazione)
-{
-    // a professional's invoice has its professional from the insertion
-    const bool scritta = scrivi([&](IBTransaction *tr) {
-        return CompletaDocumentoNuovo(tr, d_, id, {professionista, cliente, prestazione, {}, pagamento});
-    });
-    return scritta ? Esito(true) : Esito::Errore(ErroreCompletamento);
-}
-
-Esito FatturaVisita::Riga(qint64 id, const QString &descrizione, Importo importo, const QString &prestazione,
-                          Importo percentuale)
-{
+    auto &testi = TestiDocumenti(dm_);
+    const DescrittoreDocumento &d = *Descrittore(tipo_);
     RigaDocumento riga;
     riga.nriga = 1;
     riga.quantita = QVariant::fromValue(Importo::DaInteri(1));
-    riga.descrizione = descrizione;
-    riga.prezzoUnitario = QVariant::fromValue(importo);
-    riga.importo = QVariant::fromValue(importo);
-    riga.codicePrestazione = TestoONull(prestazione);
-    riga.percentuale = QVariant::fromValue(percentuale);
-    const bool scritta = scrivi([&](IBTransaction *tr) {
-        InserisciRigheDocumento(tr, d_, id, {riga});
-        return true;
-    });
-    return scritta ? Esito(true) : Esito::Errore(ErroreCompletamento);
-}
+    riga.descrizione = v.descrizione;
+    riga.prezzoUnitario = QVariant::fromValue(*v.importo);
+    riga.importo = QVariant::fromValue(*v.importo);
+    riga.codicePrestazione = TestoONull(v.prestazione);
+    riga.percentuale = QVariant::fromValue(*v.percentuale);
 
-Esito FatturaVisita::Rimuovi(qint64 id)
-{
-    QString numero;
-    const bool rimosso = scrivi([&](IBTransaction *tr) {
-        IBQuery q(nullptr, tr->DefaultDatabase(), tr);
-        q.SQL = {"SELECT NFATTURA FROM " + d_.Testata() + " WHERE ID=:ID"};
-        q.SetParam(QStringLiteral("ID"), id);
-        q.Open();
-        numero = q.Eof() ? QString() : q.Fields(0).AsString();
-        q.Close();
-        EliminaRigheDocumento(tr, d_.tipo, id);
-        (void)EliminaTestataDocumento(tr, d_.tipo, id);
+    // nothing here waits for the operator: the series stays held from the
+    // numbering to the one commit
+    const UnitaDiLavoro lavoro(dm_->TabX()->IBTransaction1(), true);
+    IBTransaction *tr = lavoro.Transazione();
+    if (ProtocolloEditazione::SalvataggioIniziato)
+        ProtocolloEditazione::SalvataggioIniziato(*tr);
+    const auto scrivi = [&]() -> Esito {
+        GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
+        // a professional's invoice has its professional from the numbering
+        const EsitoDocumento aperto =
+            doc.ApriDocumento(tipo_, id, 0, doc.Oggi(), d.numeroProfessionista ? v.professionista : QString(), tr);
+        if (!aperto)
+            return nonEmessa(aperto.Testo());
+        const qint64 chiave = IdDocumento(id).value_or(0);
+        if (!CompletaDocumentoNuovo(tr, d, chiave, {v.professionista, v.cliente, v.prestazione, {}, v.pagamento}))
+            return nonEmessa(ErroreCompletamento);
+        // asked before the row exists: the stamp goes only on a document without rows
+        const bool timbro = d.testi.timbro && testi.ValutaGenTestoTimbro(tipo_, id, tr);
+        InserisciRigheDocumento(tr, d, chiave, {riga});
+        QString errore;
+        if (timbro && !testi.GeneraTestoTimbro(tipo_, id, false, errore, tr))
+            return nonEmessa(errore);
+        if (const EsitoDocumento totali = doc.CalcolaImportiTotali(tipo_, id, tr); !totali)
+            return nonEmessa(totali.Testo());
+        // a new document has no stamp yet: the check can only put one on
+        if (const EsitoDocumento bollo = testi.VerificaEAssegnaBollo(tipo_, id, {}, tr); !bollo)
+            return nonEmessa(bollo.Testo());
+        g.Conferma();
         return true;
-    });
-    if (rimosso)
-        return true;
-    return Esito::Errore("Errore interno: cancellare manualmente il documento incompleto con ID " +
-                         QString::number(id) + (numero.isEmpty() ? QString() : " (numero " + numero + ")"));
+    };
+    // a document left open is taken back, its series let go, before anything is told
+    Esito scritta(false);
+    try {
+        scritta = scrivi();
+    } catch (const IBError &e) {
+        doc.AnnullaDocumento();
+        if (e.ServerNonRaggiungibile())
+            throw; // the entry's wrapper says it
+        scritta = nonEmessa(ErroreCompletamento);
+    } catch (...) {
+        doc.AnnullaDocumento();
+        throw;
+    }
+    if (!scritta) {
+        doc.AnnullaDocumento();
+        id.clear();
+        return scritta;
+    }
+    // committed: the series let go, the document checked there with its numbers
+    const EsitoDocumento chiuso = doc.ChiudiDocumento(false);
+    if (!chiuso)
+        id.clear();
+    return chiuso;
 }
 
 } // namespace curavel

@@ -83,7 +83,7 @@ TFormCuravel *AvviaFinestra(int utente, int finestra, const Avvio &avvio)
     if (const Esito scritto = (*contesto.CellaTabX)->ScritturaHandleDiApertura(finestra, qint64(form->winId()));
         !scritto)
         qWarning().noquote() << scritto.Testo();
-    form->AperturaAutonoma = true;
+    form->AperturaAutonoma = form->ProprietarioDelContesto = true;
     if (avvio.primaDiMostrare)
         avvio.primaDiMostrare(form);
     form->show();

@@ -12,12 +12,15 @@ BloccoRiga BloccoRiga::Prendi(Routine routine, bool silenzioso)
     BloccoRiga b;
     const Esito esito = routine(true);
     b.tenuto_ = silenzioso ? static_cast<bool>(esito) : MostraEsito(esito);
+    if (!b.tenuto_)
+        b.rifiuto_ = esito;
     b.routine_ = std::move(routine);
     return b;
 }
 
 BloccoRiga::BloccoRiga(BloccoRiga &&altro) noexcept
-    : routine_(std::move(altro.routine_)), tenuto_(std::exchange(altro.tenuto_, false))
+    : routine_(std::move(altro.routine_)), tenuto_(std::exchange(altro.tenuto_, false)),
+      rifiuto_(std::move(altro.rifiuto_))
 {
 }
 
@@ -27,6 +30,7 @@ BloccoRiga &BloccoRiga::operator=(BloccoRiga &&altro) noexcept
         Rilascia();
         routine_ = std::move(altro.routine_);
         tenuto_ = std::exchange(altro.tenuto_, false);
+        rifiuto_ = std::move(altro.rifiuto_);
     }
     return *this;
 }

@@ -31,12 +31,16 @@ public:
 
     bool Tenuto() const { return tenuto_; }
     explicit operator bool() const { return tenuto_; }
+    // A refused lock's warning (the holder named where the server knows
+    // him), for a silent guard's caller to show; none when held.
+    const Esito &Rifiuto() const { return rifiuto_; }
     // Releases before the scope ends (a routine that writes after releasing).
     void Rilascia();
 
 private:
     Routine routine_;
     bool tenuto_ = false;
+    Esito rifiuto_;
 };
 
 // The lock of one time row of the agenda, with the data module's warning; a

@@ -214,14 +214,8 @@ void TFormCuravel::ImpostaTitolo(const QString &titolo)
 void TFormCuravel::RiavviaScrittureProprie()
 {
     TransazionePropria *scritture = TabX()->ibTransaction1_;
-    if (AperturaAutonoma && !scritture->InScrittura())
+    if (ProprietarioDelContesto && !scritture->InScrittura())
         RiavviaTransazione(scritture);
-}
-
-void TFormCuravel::RiavviaTransazioneDelContesto(IBTransaction *tr)
-{
-    if (TransazionePropria *propria = TabX()->propria(tr))
-        RiavviaTransazione(propria);
 }
 
 void TFormCuravel::CaricaPosizione(IBTransaction *transazione)
@@ -287,7 +281,7 @@ void TFormCuravel::liberaContesto()
     delete tx;
     RifDataModule = nullptr;
     RifTabX = nullptr;
-    AperturaAutonoma = false;
+    AperturaAutonoma = ProprietarioDelContesto = false;
 }
 
 void TFormCuravel::keyPressEvent(QKeyEvent *e)

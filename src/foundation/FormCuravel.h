@@ -37,6 +37,9 @@ public:
     TTabXForm **RifTabX;
     TFormCuravel **RifForm = nullptr; // the form's own cell, freed with the form
     bool AperturaAutonoma = false;    // opened by an entry: owns data module and context
+    // The window its context was made for (an entry's, or a test's playing
+    // one): alone it begins the context's writes again (RiavviaScrittureProprie).
+    bool ProprietarioDelContesto = false;
 
     TDataModuleCuravelF *DataModule() const { return *RifDataModule; }
     TTabXForm *TabX() const { return *RifTabX; }
@@ -62,10 +65,6 @@ protected:
     // on a window that owns its context and has no write under way; a window
     // on its caller's context keeps its caller's snapshot.
     void RiavviaScrittureProprie();
-    // One of the context's transactions (tr, handed out by it) begun again,
-    // whoever began it: the registry form's and the agenda's refresh, whose
-    // lists share the context's writes. Nothing for another transaction.
-    void RiavviaTransazioneDelContesto(IBTransaction *tr);
 
     // A window that must not close yet answers false after its own message.
     virtual bool PuoChiudere() { return true; }

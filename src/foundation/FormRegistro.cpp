@@ -122,8 +122,13 @@ TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule
     resize(720, 520);
 
     IBDatabase *db = TabX()->IBDatabase1();
-    queryLista_ = new IBQuery(this, db, db->DefaultTransaction());
-    queryAux1_ = new IBQuery(this, db, db->DefaultTransaction());
+    // neither the list nor the writes touch the context's transactions: a
+    // registry opened on its caller's context leaves the caller's lists as they are
+    lista_ = TransazioneLista(this, db);
+    queryLista_ = new IBQuery(this, db, lista_);
+    scritture_ = new TransazionePropria(this, db);
+    scritture_->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    queryAux1_ = new IBQuery(this, db, scritture_);
     transazione2_ = new TransazionePropria(this, db);
     transazione2_->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     queryAux2_ = new IBQuery(this, db, transazione2_);
@@ -371,11 +376,12 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
     campiRiga_.front().colonna = cfg_.ColonnaChiave;
 
     if (cfg_.Archivio) {
-        for (IBQuery *q : {queryLista_, queryAux1_}) {
-            q->SetDatabase(cfg_.Archivio);
-            q->SetTransaction(cfg_.Archivio->DefaultTransaction());
-        }
-        transazione2_->SetDefaultDatabase(cfg_.Archivio);
+        for (TransazionePropria *tr : {lista_, scritture_, transazione2_})
+            tr->SetDefaultDatabase(cfg_.Archivio);
+        queryLista_->SetDatabase(cfg_.Archivio);
+        queryLista_->SetTransaction(lista_);
+        queryAux1_->SetDatabase(cfg_.Archivio);
+        queryAux1_->SetTransaction(scritture_);
         queryAux2_->SetDatabase(cfg_.Archivio);
         griglia_->SetDatabaseImpostazioni(TabX()->IBDatabase1());
     }
@@ -390,7 +396,8 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
     protocollo.Tabella.CancellazioneCollegata = cfg_.CancellazioneCollegata;
     protocollo.ErroreInserimento = cfg_.ErroreInserimento;
     protocollo.Lock = cfg_.Lock;
-    // the list shares the writes' transaction: refreshed, it shows the row as committed now
+    // refreshed, the list shows the row as committed now, and the edit's save
+    // begins from there
     protocollo.Rileggi = [this](const QString &codice) {
         Aggiorna();
         return Localizza(cfg_.ColonnaChiave, codice);
@@ -865,8 +872,11 @@ void TFormRegistro::Aggiorna()
 {
     const QString codice = CodiceRiga();
     griglia_->Chiudi();
-    // ended and started again, to see what other users committed
-    RiavviaTransazioneDelContesto(queryLista_->Transaction());
+    // the window's own writes begun again, so that a save meets what other
+    // users committed as its starting point, not as a conflict; the list
+    // reads what is committed at each opening
+    if (!scritture_->InScrittura() && scritture_->DefaultDatabase()->Connected())
+        RiavviaTransazione(scritture_);
     ApriLista();
     if (!codice.isEmpty())
         Localizza(cfg_.ColonnaChiave, codice);

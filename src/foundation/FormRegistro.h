@@ -225,10 +225,11 @@ protected:
     void CampoPrincipale(QWidget *frame, QWidget *didascalia, QWidget *campo);
     void SpazioCampi(int parti);
 
-    // The list, on the main archive's default transaction: its current row is
-    // what the frames show.
+    // The list, in a read-committed transaction of its own: each opening
+    // shows what is committed then; its current row is what the frames show.
     IBQuery *QueryLista() const { return queryLista_; }
-    // Writes, on the list's transaction.
+    // Writes, in the window's own transaction (never the context's, which may
+    // be a caller's), begun again by Aggiorna.
     IBQuery *QueryAux1() const { return queryAux1_; }
 
     // Binds the grid, opens the list on page 0, restores the position.
@@ -280,6 +281,7 @@ private:
     IBQuery *queryAux1_;
     IBQuery *queryAux2_; // checks, on transazione2_
     TransazionePropria *transazione2_;
+    TransazionePropria *lista_, *scritture_;
     TRVMGrid *griglia_;
     QStackedWidget *notebook_;     // 0 browse, 1 "Ricerche"
     QStackedWidget *notebookEdit_; // 0 browse frame, 1 edit frame

@@ -25,10 +25,13 @@ inline const QString PremereNuovo = QStringLiteral("Premere Nuovo per inserire u
 inline const QString TabellaVuota = QStringLiteral("La tabella è vuota");
 inline const QString DomandaEliminazione = QStringLiteral("Eliminare il record selezionato?");
 
-// A key row that neither a save nor its undoing could remove: the operator deletes it.
-inline QString CancellareManualmente(const QString &colonna, const QString &codice)
+// A key row that neither a save nor its undoing could remove: it stays, as
+// any other row the registry can delete (inUso: another workstation holds it).
+inline QString RigaChiaveRimasta(const QString &colonna, const QString &codice, bool inUso)
 {
-    return "Errore interno: cancellare manualmente il record con " + colonna + " " + codice;
+    return "Il record con " + colonna + " " + codice + " resta in archivio: " +
+           (inUso ? QStringLiteral("un altro operatore lo sta modificando")
+                  : QStringLiteral("non è stato possibile eliminarlo"));
 }
 
 } // namespace curavel::MessaggiEditazione

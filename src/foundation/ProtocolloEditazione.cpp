@@ -79,7 +79,8 @@ bool CancellaRigaChiave(const TabellaEditazione &t, const QString &codice, QWidg
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
-        erroreEditazione(MessaggiEditazione::CancellareManualmente(t.ColonnaChiave, codice), finestra);
+        erroreEditazione(MessaggiEditazione::RigaChiaveRimasta(t.ColonnaChiave, codice, e.ConflittoLock()), finestra,
+                         TipoMsg::Warning);
         return false;
     }
 }

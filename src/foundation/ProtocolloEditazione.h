@@ -76,7 +76,7 @@ void ScriviRigaChiave(const TabellaEditazione &t, const QString &codice);
 // rolled back, the error shown and false.
 bool InserisciRigaChiave(const TabellaEditazione &t, const QString &codice, const QString &errore,
                          QWidget *finestra = nullptr);
-// The key row deleted and committed; on failure the operator is told to delete it by hand.
+// The key row deleted and committed; on failure the operator is told it stays.
 bool CancellaRigaChiave(const TabellaEditazione &t, const QString &codice, QWidget *finestra = nullptr);
 // A save that failed, rolled back by its write guard: reported; a new row's
 // key row goes with it.

@@ -138,7 +138,8 @@ TRichiamiForm::TRichiamiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     QueryRichiami = QueryLista();
     QueryRichiami->setObjectName(QStringLiteral("QueryRichiami"));
     IBDatabase *db = tx->IBDatabase1();
-    QueryInviaRichiami = new IBQuery(this, db, db->DefaultTransaction());
+    // read as committed now, the registry's own saves among them
+    QueryInviaRichiami = new IBQuery(this, db, TransazioneLista(this, db));
     QueryInviaRichiami->setObjectName(QStringLiteral("QueryInviaRichiami"));
     transazioneInvio_ = new TransazionePropria(this, db);
     // only the rows of this sending are held, and what others committed meanwhile is read

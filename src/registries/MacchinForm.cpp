@@ -74,7 +74,8 @@ TMacchinForm::TMacchinForm(QWidget *owner, TDataModuleCuravelF **rifDataModule)
 
     // the linked services, under the machines
     TTabXForm *t = TabX();
-    QueryPrestazioni = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
+    // read as committed now, the links this window just wrote among them
+    QueryPrestazioni = new IBQuery(this, t->IBDatabase1(), TransazioneLista(this, t->IBDatabase1()));
     QueryPrestazioni->setObjectName(QStringLiteral("QueryPrestazioni"));
     GridPrestazioni = new TRVMGrid(this);
     GridPrestazioni->setObjectName(QStringLiteral("GridPrestazioni"));

@@ -34,6 +34,8 @@ struct Finestra {
     explicit Finestra(int utente = 1) : contesto(std::make_unique<ContestoFinestra>(utente))
     {
         form = std::make_unique<TAgendaForm>(nullptr, contesto->CellaDataModule);
+        // as its entry opens it: the window its context was made for
+        form->ProprietarioDelContesto = true;
     }
     ~Finestra()
     {
@@ -491,7 +493,8 @@ TEST_F(AgendaTest, GrigliaDelGiornoConIlFuocoAllApertura)
     BottoneAgenda(f, "ButtonChiudi_Pagina1")->click();
 }
 
-// Another workstation commits a change: the refresh shows it and keeps the row.
+// Another workstation commits a change: a list opened again shows it (the
+// lists read what is committed at each opening), the refresh too, keeping the row.
 TEST_F(AgendaTest, AggiornamentoVedeLeModificheAltrui)
 {
     Finestra f;
@@ -503,12 +506,12 @@ TEST_F(AgendaTest, AggiornamentoVedeLeModificheAltrui)
     inst.SQLArchivio("INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA) VALUES (7, '2024-03-04', 'AAA')");
     inst.SQLArchivio("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA) VALUES (1, '07:00', 0)");
 
-    // the snapshot still shows the old rows: another sheet picked, then this one again
+    // another sheet picked, then this one again: its rows as committed now, 07:00 first
     GrigliaSchede(f)->setCurrentIndex(ModelloSchede(f)->index(0, 0));
     ASSERT_TRUE(ScegliScheda(f, "ROSSI"));
-    EXPECT_EQ(valori(ListaRighe(f), "COGNOMENOME")[1], QString());
+    EXPECT_EQ(valori(ListaRighe(f), "COGNOMENOME")[2], QString("VERDI LUCA"));
 
-    GrigliaRighe(f)->setCurrentIndex(ModelloRighe(f)->index(1, nome));
+    GrigliaRighe(f)->setCurrentIndex(ModelloRighe(f)->index(2, nome));
     BottoneAgenda(f, "ButtonAggRete_Pagina1")->click();
     EXPECT_EQ(valori(ListaSchede(f), "CODICEPROFESSIONISTA"), QStringList({"AAA", "BIANCHI", "ORFANO", "ROSSI"}));
     EXPECT_EQ(ParteAgenda<QLineEdit>(f, "EditID_Pagina1")->text(), QString("1"));

@@ -115,6 +115,8 @@ protected:
     {
         contesto = std::make_unique<ContestoFinestra>(1);
         f = std::make_unique<TAgendaForm>(nullptr, contesto->CellaDataModule);
+        // as its entry opens it: the window its context was made for
+        f->ProprietarioDelContesto = true;
         ASSERT_TRUE(ListaSchede(f)->Locate({"CODICEPROFESSIONISTA"}, {professionista}));
         GrigliaSchede(f)->setCurrentIndex(ModelloSchede(f)->index(ListaSchede(f)->RecNo() - 1, 0));
         ASSERT_EQ(ListaSchede(f)->FieldByName("CODICEPROFESSIONISTA").AsString(), professionista);

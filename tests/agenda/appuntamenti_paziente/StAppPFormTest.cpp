@@ -23,6 +23,7 @@
 #include "foundation/RVMGrid.h"
 #include "foundation/TabXForm.h"
 #include "platform/Formati.h"
+#include "platform/IBDatabase.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -104,6 +105,17 @@ protected:
     }
 
     int clienteC1() { return conta("SELECT * FROM AGERIG WHERE CODICECLIENTE='C1'"); }
+    // "Elimina app." with the right password.
+    void EliminaConPassword(TStAppPForm *f)
+    {
+        copione->Modale("ElAppInBloccoForm", [&](QDialog *d) {
+            d->findChild<QLineEdit *>("EditPassword")->setText("Segreta1");
+            d->findChild<QPushButton *>("ButtonOk")->click();
+            return d->result();
+        });
+        f->ButtonEliminaApp->click();
+        VerificaCopione();
+    }
 
     void progetto()
     {
@@ -396,13 +408,7 @@ TEST_F(StAppPTest, EliminazioneConStorico)
     Imposta("AbStoricoAge", "1");
     ApriContesto();
     auto f = Apri("C1");
-    copione->Modale("ElAppInBloccoForm", [&](QDialog *d) {
-        d->findChild<QLineEdit *>("EditPassword")->setText("Segreta1");
-        d->findChild<QPushButton *>("ButtonOk")->click();
-        return d->result();
-    });
-    f->ButtonEliminaApp->click();
-    VerificaCopione();
+    EliminaConPassword(f.get());
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(clienteC1(), 0);
     // the slots stay, with their colour; the insurance data go too
@@ -415,18 +421,47 @@ TEST_F(StAppPTest, EliminazioneConStorico)
     EXPECT_EQ(conta("SELECT * FROM STOAGE WHERE NOTE='controllo++' AND ORA='23:30'"), 1);
 }
 
+// Opened on its caller's context (the agenda's): the clearing is a unit of
+// its own, which sees what another workstation committed after the caller's
+// snapshot began, and ends nothing of the caller's: its list stays open on
+// its row, and a write it left uncommitted stays there, uncommitted.
+TEST_F(StAppPTest, EliminazioneLasciaIlChiamanteComEra)
+{
+    Imposta(TStAppPForm::ChiavePasswordElimina, "Segreta1");
+    ApriContesto();
+    IBTransaction *tr = dm->TabX()->IBTransaction1();
+    tr->Assicura();
+    IBQuery lista(nullptr, tr->DefaultDatabase(), tr);
+    lista.SQL = {"SELECT CODICE FROM CLIENTI ORDER BY CODICE"};
+    lista.Open();
+    lista.Next();
+    IBQuery scrittura(nullptr, tr->DefaultDatabase(), tr);
+    scrittura.SQL = {"UPDATE INFORTUNISTICA SET DESCRIZIONE='INAIL SEDE' WHERE CODICE='IN'"};
+    scrittura.ExecSQL();
+    // changed by another workstation after the caller's snapshot began
+    inst.SQLArchivio("UPDATE AGERIG SET NOTE='altrove' WHERE IDSCHEDA=2 AND ORA='09:00'");
+    auto f = Apri("C1");
+    EliminaConPassword(f.get());
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(clienteC1(), 0);
+    ASSERT_TRUE(lista.Active());
+    EXPECT_EQ(lista.Fields(0).AsString(), "C2");
+    ASSERT_TRUE(tr->InTransaction());
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {"SELECT DESCRIZIONE FROM INFORTUNISTICA WHERE CODICE='IN'"};
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsString(), "INAIL SEDE");
+    q.Close();
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT DESCRIZIONE FROM INFORTUNISTICA WHERE CODICE='IN'").toString(),
+              "INAIL");
+}
+
 TEST_F(StAppPTest, EliminazioneDiUnElencoVuotoChiudeSoltanto)
 {
     Imposta(TStAppPForm::ChiavePasswordElimina, "Segreta1");
     ApriContesto();
     auto f = Apri("");
-    copione->Modale("ElAppInBloccoForm", [&](QDialog *d) {
-        d->findChild<QLineEdit *>("EditPassword")->setText("Segreta1");
-        d->findChild<QPushButton *>("ButtonOk")->click();
-        return d->result();
-    });
-    f->ButtonEliminaApp->click();
-    VerificaCopione();
+    EliminaConPassword(f.get());
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(conta("SELECT * FROM AGERIG WHERE CODICECLIENTE IS NOT NULL"), 4);
 }

@@ -54,6 +54,8 @@ protected:
         inst.Parametro(1, "Attiva gestione radiografie", "Si");
         contesto = std::make_unique<ContestoFinestra>(1);
         f = std::make_unique<TAgendaForm>(nullptr, contesto->CellaDataModule);
+        // as its entry opens it: the window its context was made for
+        f->ProprietarioDelContesto = true;
         f->ApplicaData(Lun);
     }
     void TearDown() override

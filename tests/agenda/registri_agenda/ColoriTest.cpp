@@ -184,7 +184,7 @@ TEST_F(Colori, PrimoSalvataggioFallito)
         f->EditDescrizione2->setText("guasto");
         copione->Messaggio(ErroreMemorizza);
         if (codice == "Y")
-            copione->Messaggio("Errore interno: cancellare manualmente il record con CODICE Y");
+            copione->Messaggio("Il record con CODICE Y resta in archivio: non è stato possibile eliminarlo");
         Parte<QPushButton>(f, "ButtonMemorizza")->click();
         VerificaCopione();
         EXPECT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);

@@ -15,6 +15,9 @@
 #include "foundation/FinestreRegistri.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
+#include "platform/IBDatabase.h"
+#include "registries/ApritoriAnagrafiche.h"
+#include "registries/ProfessForm.h"
 
 extern "C" int ShowProfAppFormX(int utente, int finestra);
 
@@ -306,6 +309,48 @@ TEST_F(Profili, EditaProfessionista)
     su("VERDI");
     copione->Messaggio("Attenzione: codice professionista inesistente");
     f->ButtonEditaProfess->click();
+}
+
+// The registry of professionals opened on the profiles' context and saved:
+// the profiles' list stays open on its row and its edit goes on, and a write
+// the caller left uncommitted in its context's transaction is neither ended
+// nor undone by the window it opened.
+TEST_F(Profili, EditaProfessionistaLasciaIlChiamanteComEra)
+{
+    apri();
+    InstallaApritoriAnagrafiche();
+    su("VERDI");
+    IBTransaction *tr = dm->TabX()->IBTransaction1();
+    tr->Assicura();
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {"UPDATE C1PAPP SET DESCRIZIONE='Medici di base' WHERE CODICE='M'"};
+    q.ExecSQL();
+    copione->Modale("ProfessForm", [](QDialog *d) {
+        auto *p = static_cast<TProfessForm *>(d);
+        EXPECT_EQ(p->StatoEditazione(), StatoEdit::Editazione);
+        p->EditRagSoc2->setText("BIANCHI LUCA MARIA");
+        Parte<QPushButton>(p, "ButtonMemorizza")->click();
+        return p->result();
+    });
+    f->ButtonEditaProfess->click();
+    VerificaCopione();
+    EXPECT_EQ(SQLSuFile(inst.archivio, "SELECT RAGSOC FROM PROFESS WHERE CODICE='P1'").value(0).value(0).toString(),
+              "BIANCHI LUCA MARIA");
+    EXPECT_FALSE(f->ListaVuota());
+    EXPECT_EQ(f->CodiceRiga(), "VERDI");
+    EXPECT_EQ(codiciLista().size(), 3);
+    Parte<QPushButton>(f, "ButtonEdit")->click();
+    VerificaCopione();
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
+
+    ASSERT_TRUE(tr->InTransaction());
+    q.SQL = {"SELECT DESCRIZIONE FROM C1PAPP WHERE CODICE='M'"};
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsString(), "Medici di base");
+    q.Close();
+    EXPECT_EQ(SQLSuFile(inst.archivio, "SELECT DESCRIZIONE FROM C1PAPP WHERE CODICE='M'").value(0).value(0).toString(),
+              "Medici");
 }
 
 // The entry opens the registry; closing is refused while a profile is new.

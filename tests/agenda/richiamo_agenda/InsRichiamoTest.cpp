@@ -84,6 +84,8 @@ protected:
         RegistroRichiami() = [this](QWidget *, TDataModuleCuravelF **, int id) { registro << id; };
         contesto = std::make_unique<ContestoFinestra>(1);
         f = std::make_unique<TAgendaForm>(nullptr, contesto->CellaDataModule);
+        // as its entry opens it: the window its context was made for
+        f->ProprietarioDelContesto = true;
         f->show();
         QApplication::setActiveWindow(f.get());
     }

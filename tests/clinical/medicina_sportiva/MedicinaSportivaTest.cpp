@@ -1,7 +1,8 @@
 // The two entries of the sports-medicine program, called by name as that
 // program does: the visit's invoice of each kind with its row, stamp rows,
 // totals and stamp duty; the refusals before anything is written; a failure
-// forced at each step leaving no document; the print and its preview.
+// forced at each write leaving no document and no gap; the print and its preview.
+#include <QDate>
 #include <QDialog>
 #include <QPushButton>
 #include <QSpinBox>
@@ -12,6 +13,8 @@
 #include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
 #include "document_output/StFattureForm.h"
+#include "foundation/ProtocolloEditazione.h"
+#include "platform/IBDatabase.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -21,7 +24,7 @@ namespace {
 using FunzInserisci = int (*)(int, int, int, const char *, const char *, const char *, const char *, double, double);
 using FunzStampa = int (*)(int, int, int, const char *, int);
 
-const QString ErroreCompletamento = "Errore interno durante il completamento della fattura con i dati della visita";
+const QString NonEmessa = "La fattura non è stata emessa.";
 
 class MedicinaSportiva : public ConCopione {
 protected:
@@ -141,8 +144,8 @@ TEST_F(MedicinaSportiva, RifiutiPrimaDiScrivere)
     EXPECT_EQ(ContaRighe(inst.archivio, "SELECT CODICE FROM CLIENTI"), 2);
 }
 
-// A failure forced at each step after the insertion: result 0, the document
-// and its rows gone; a removal that fails too names the document.
+// A failure forced at each step after the numbering (the engine refusing
+// it): result 0, told once, neither the document nor its rows there.
 TEST_F(MedicinaSportiva, FallimentoAOgniPasso)
 {
     inst.SQLArchivio("CREATE EXCEPTION GUASTO 'guasto'");
@@ -151,45 +154,89 @@ TEST_F(MedicinaSportiva, FallimentoAOgniPasso)
     inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (903, 'ValBollo', '2')");
     struct Caso {
         const char *nome, *trigger;
-        QString messaggio; // empty: the routine's own text
     } casi[] = {
-        {"testata",
-         "FATTURE BEFORE UPDATE AS BEGIN IF (NEW.CODICECLIENTE IS DISTINCT FROM OLD.CODICECLIENTE) THEN "
-         "EXCEPTION GUASTO; END",
-         ErroreCompletamento},
-        {"riga", "RIGHE BEFORE INSERT AS BEGIN IF (NEW.NRIGA=1) THEN EXCEPTION GUASTO; END", ErroreCompletamento},
-        {"timbro", "RIGHE BEFORE INSERT AS BEGIN IF (NEW.NRIGA>1) THEN EXCEPTION GUASTO; END", ""},
-        {"totali",
-         "FATTURE BEFORE UPDATE AS BEGIN IF (NEW.TOTALEFATTURA IS DISTINCT FROM OLD.TOTALEFATTURA) THEN "
-         "EXCEPTION GUASTO; END",
-         ""},
-        {"bollo", "FATTURE BEFORE UPDATE AS BEGIN IF (NEW.FLAG1 IS DISTINCT FROM OLD.FLAG1) THEN EXCEPTION GUASTO; END",
-         ""},
+        {"testata", "FATTURE BEFORE UPDATE AS BEGIN IF (NEW.CODICECLIENTE IS DISTINCT FROM OLD.CODICECLIENTE) THEN "
+                    "EXCEPTION GUASTO; END"},
+        {"riga", "RIGHE BEFORE INSERT AS BEGIN IF (NEW.NRIGA=1) THEN EXCEPTION GUASTO; END"},
+        {"timbro", "RIGHE BEFORE INSERT AS BEGIN IF (NEW.NRIGA>1) THEN EXCEPTION GUASTO; END"},
+        {"totali", "FATTURE BEFORE UPDATE AS BEGIN IF (NEW.TOTALEFATTURA IS DISTINCT FROM OLD.TOTALEFATTURA) THEN "
+                   "EXCEPTION GUASTO; END"},
+        {"bollo",
+         "FATTURE BEFORE UPDATE AS BEGIN IF (NEW.FLAG1 IS DISTINCT FROM OLD.FLAG1) THEN EXCEPTION GUASTO; END"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         inst.SQLArchivio(QStringLiteral("CREATE TRIGGER GUASTO_PASSO FOR ") + c.trigger);
-        if (c.messaggio.isEmpty())
-            copione->MessaggioCon("");
-        else
-            copione->Messaggio(c.messaggio);
+        copione->MessaggioCon(NonEmessa);
         EXPECT_EQ(visita(0, "P1", "C1", 100), 0);
         VerificaCopione();
         EXPECT_EQ(documenti(), 0);
         inst.SQLArchivio("DROP TRIGGER GUASTO_PASSO");
     }
-    // the removal refused too: the operator is told which document to remove
-    inst.SQLArchivio("CREATE TRIGGER GUASTO_RIGA FOR RIGHE BEFORE INSERT AS BEGIN EXCEPTION GUASTO; END");
-    inst.SQLArchivio("CREATE TRIGGER GUASTO_CANCELLA FOR FATTURE BEFORE DELETE AS BEGIN EXCEPTION GUASTO; END");
-    copione->Messaggio(ErroreCompletamento);
-    copione->MessaggioCon("Errore interno: cancellare manualmente il documento incompleto con ID ");
-    EXPECT_EQ(visita(0), 0);
-    VerificaCopione();
-    const QVariant id = LeggiValore(inst.archivio, "SELECT ID FROM FATTURE");
-    const QVariant numero = LeggiValore(inst.archivio, "SELECT NFATTURA FROM FATTURE");
-    ASSERT_TRUE(id.isValid());
-    EXPECT_TRUE(copione->Mostrati().isEmpty() ||
-                copione->Mostrati().last().contains("ID " + id.toString() + " (numero " + numero.toString() + ")"));
+}
+
+// Each kind's invoice fails at each of its writes in turn (the header, its
+// completion, the row, the stamp rows, totals and stamp duty): told once,
+// no document, no row, and the series held for the whole unit, so that no
+// other workstation numbers meanwhile, and let go after it; the invoice that
+// goes through takes the first number, as if none had failed.
+TEST_F(MedicinaSportiva, GuastoAOgniScrittura)
+{
+    inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (901, 'BolloObbligatorio', '1')");
+    inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (902, 'MinBollo', '77,47')");
+    inst.SQLArchivio("INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (903, 'ValBollo', '2')");
+    // the year's series already there, as after its first document: held, it is a locked row
+    for (const char *t : {"FATTURE", "FTPROF"})
+        inst.SQLArchivio(QStringLiteral("INSERT INTO NUMERAZIONI (TABELLA, ANNO) VALUES ('%1', %2)")
+                             .arg(QLatin1String(t))
+                             .arg(QDate::currentDate().year()));
+    int scritte = 0, guasto = 0;
+    QString serie;
+    struct Ripristino {
+        ~Ripristino() { ProtocolloEditazione::SalvataggioIniziato = nullptr; }
+    } ripristino;
+    ProtocolloEditazione::SalvataggioIniziato = [&](IBTransaction &tr) {
+        tr.DopoScrittura = [&] {
+            if (++scritte != guasto)
+                return;
+            EXPECT_THROW(LockEsterno(inst.archivio, "UPDATE NUMERAZIONI SET ANNO=ANNO WHERE TABELLA='" + serie + "'"),
+                         std::runtime_error);
+            throw IBError(QStringLiteral("guasto simulato"), -901, {});
+        };
+    };
+    struct Tipo {
+        int tipo;
+        const char *testata, *righe;
+        int minimo; // writes at least
+    } tipi[] = {{0, "FATTURE", "RIGHE", 6}, {1, "FTPROF", "RFTPROF", 4}};
+    for (const Tipo &t : tipi) {
+        SCOPED_TRACE(t.testata);
+        serie = t.testata;
+        const int prima = documenti();
+        int n = 1;
+        for (; n < 60; ++n) {
+            SCOPED_TRACE(n);
+            scritte = 0;
+            guasto = n;
+            copione->MessaggioCon(NonEmessa);
+            const int id = visita(t.tipo, "P1", "C1", 100);
+            if (id > 0) {
+                copione->Azzera();
+                break;
+            }
+            VerificaCopione();
+            EXPECT_EQ(documenti(), prima);
+            EXPECT_NO_THROW(
+                LockEsterno(inst.archivio, "UPDATE NUMERAZIONI SET ANNO=ANNO WHERE TABELLA='" + serie + "'"));
+        }
+        EXPECT_GE(n, t.minimo);
+        EXPECT_EQ(scritte, n - 1);
+        EXPECT_EQ(LeggiValore(inst.archivio, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.testata)).toInt(), 1);
+        EXPECT_TRUE(LeggiValore(inst.archivio, QStringLiteral("SELECT NFATTURA FROM %1").arg(t.testata))
+                        .toString()
+                        .startsWith("00001"));
+        EXPECT_GE(LeggiValore(inst.archivio, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.righe)).toInt(), 1);
+    }
 }
 
 // The print: preview with one copy from the host's folder, storing nothing;

@@ -169,6 +169,27 @@ TEST_F(PrestazioniConsigliate, ArchivioProprioAutomaticheEManuali)
     VerificaCopione();
 }
 
+// A document committed after the context's snapshot began (as the agenda's
+// F7 commits its invoice in a unit of its own): read as it is now, so that
+// the patient's open recommendations are offered for it.
+TEST_F(PrestazioniConsigliate, DocumentoSalvatoDopoLIstantaneaDelContesto)
+{
+    raccomandazioni(inst.archivio);
+    ApriContesto();
+    dm->TabX()->IBTransaction1()->Assicura();
+    inst.SQLArchivio("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CODICEPROFESSIONISTA, "
+                     "CODICEPRESTAZIONE, TIPOFATT) VALUES (60, '2026-06-01', '00060', 'C1', 'P1', 'ECO', 'STD UNO')");
+    inst.SQLArchivio("INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, "
+                     "CODICEPRESTAZIONE) VALUES (60, 1, 1, 'Ecografia', 50, 50, 'ECO')");
+    apri("60", 0, [](TAssPrestazConsForm *f) {
+        EXPECT_EQ(f->PrestazioniConsigliate(), 4);
+        EXPECT_EQ(Parte<IBQuery>(f, "QueryPrestazFT")->RecordCount(), 1);
+        EXPECT_EQ(f->MemTabAss.size(), 2u) << "R1 and R2 with the ECO row";
+        f->ButtonAnnulla->click();
+        return f->result();
+    });
+}
+
 const QString Contese =
     "Attenzione: una o più prestazioni consigliate sono in uso da parte di un'altra postazione, o sono appena state "
     "associate da un'altra postazione: le associazioni non sono state salvate. Riprovare più tardi, o chiudere e "

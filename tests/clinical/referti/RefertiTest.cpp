@@ -27,6 +27,8 @@
 #include "foundation/TabXForm.h"
 #include "platform/Formati.h"
 #include "platform/IBDatabase.h"
+#include "registries/ApritoriAnagrafiche.h"
+#include "registries/ProfessForm.h"
 
 extern "C" int ShowRefertiFormX(int utente, int finestra);
 
@@ -442,6 +444,47 @@ TEST_F(Referti, StampaReale)
     for (const char *atteso : {"Vicenza", "14/03/2025", "ROSSI MARIO", "NERI LUCA", "Elettrocardiogramma",
                                "Paragrafo 1 del", "Paragrafo 120 del"})
         EXPECT_TRUE(testo.contains(atteso)) << atteso << "\n" << testo.toStdString();
+}
+
+// The registry of professionals opened on the reports' context, from the
+// browse and from an edit, and saved there: the reports' list stays open on
+// its row, and the report's own edit saves afterwards.
+TEST_F(Referti, RegistroProfessionistiLasciaLaListaAperta)
+{
+    for (const char *r : {"(1, '2025-03-01', 'C1', 'P1', 'primo')", "(2, '2025-03-02', 'C1', 'P2', 'secondo')"})
+        inst.SQLArchivio(QString("INSERT INTO REFERTI (CODICE, DATA, CODICEPAZIENTE, CODICEPROFESSIONISTA, TESTO) "
+                                 "VALUES ") +
+                         r);
+    InstallaApritoriAnagrafiche();
+    apri();
+    ASSERT_TRUE(f->Localizza("CODICE", 2));
+    const auto salvaProfessionista = [](const QString &nome) {
+        return [nome](QDialog *d) {
+            auto *p = static_cast<TProfessForm *>(d);
+            EXPECT_EQ(p->StatoEditazione(), StatoEdit::Editazione);
+            p->EditRagSoc2->setText(nome);
+            Parte<QPushButton>(p, "ButtonMemorizza")->click();
+            return p->result();
+        };
+    };
+    copione->Modale("ProfessForm", salvaProfessionista("NERI LUCA MARIA"));
+    f->ButtonConsultaProfess->click();
+    VerificaCopione();
+    EXPECT_FALSE(f->ListaVuota());
+    EXPECT_EQ(f->CodiceRiga(), "2");
+
+    Parte<QPushButton>(f, "ButtonEdit")->click();
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
+    copione->Modale("ProfessForm", salvaProfessionista("NERI LUCA"));
+    f->ButtonEditaProfess->click();
+    VerificaCopione();
+    f->MemoTesto2->setPlainText("secondo, rivisto");
+    Parte<QPushButton>(f, "ButtonMemorizza")->click();
+    VerificaCopione();
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
+    EXPECT_EQ(f->CodiceRiga(), "2");
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT TESTO FROM REFERTI WHERE CODICE=2").toString(), "secondo, rivisto");
+    EXPECT_EQ(LeggiValore(inst.archivio, "SELECT RAGSOC FROM PROFESS WHERE CODICE='P2'").toString(), "NERI LUCA");
 }
 
 // The entry opens the window modeless on its own context; closing is refused

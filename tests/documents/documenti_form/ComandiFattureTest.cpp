@@ -135,6 +135,29 @@ TEST_F(ComandiFatture, NuovoAnnullaMemorizza)
     EXPECT_EQ(documenti("FTPROF"), 0);
 }
 
+// Annulla on a new document while another workstation holds the numbering
+// series: whether it is still the last cannot be known, so it stays, and
+// the operator is told so, with nothing to retry.
+TEST_F(ComandiFatture, AnnullaConSerieTenutaAltrove)
+{
+    apri();
+    Documenti(*contesto->CellaDataModule).AttesaSerieSecondi = 1;
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonNuovo->click();
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Inserimento);
+    const QString id = f->CodiceEditazione(), numero = colonna("NFATTURA", id);
+    {
+        LockEsterno serie(inst.archivio, "UPDATE NUMERAZIONI SET ANNO=ANNO WHERE TABELLA='FATTURE'");
+        copione->Messaggio("Il documento " + numero +
+                           " resta in archivio: un'altra postazione sta assegnando il numero a un documento dello "
+                           "stesso tipo");
+        Parte<TFrameFattureEdit2>(f, "FrameFattureEdit2_1")->ButtonAnnulla->click();
+        VerificaCopione();
+    }
+    EXPECT_EQ(f->StatoEditazione(), StatoEdit::Consultazione);
+    EXPECT_EQ(colonna("NFATTURA", id), numero);
+    EXPECT_EQ(documenti(), 6);
+}
+
 // Edit X: each refusal in its order; taken, the document is held against a
 // second workstation until Annulla, which leaves the header as it was.
 TEST_F(ComandiFatture, EditRifiutiEBlocco)

@@ -94,6 +94,8 @@ protected:
     void apri()
     {
         f = std::make_unique<TAgendaForm>(nullptr, contesto->CellaDataModule);
+        // as its entry opens it: the window its context was made for
+        f->ProprietarioDelContesto = true;
         f->show();
         QApplication::setActiveWindow(f.get());
     }

@@ -563,7 +563,8 @@ TEST_F(TimbMul, SalvataggioFallito)
     ASSERT_EQ(f->Codice, "3");
     Terzo altro(inst.archivio);
     ASSERT_TRUE(altro.Esegui("UPDATE TIMBMUL SET CODICE=CODICE WHERE CODICE='3'"));
-    copione->Messaggio(errore).Messaggio("Errore interno: cancellare manualmente il record con CODICE 3");
+    copione->Messaggio(errore).Messaggio(
+        "Il record con CODICE 3 resta in archivio: un altro operatore lo sta modificando");
     fr->ButtonMemorizza->click();
     VerificaCopione();
     EXPECT_FALSE(f->Salvato);

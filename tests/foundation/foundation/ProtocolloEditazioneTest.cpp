@@ -184,7 +184,7 @@ TEST_F(Protocollo, RigaChiave)
     EXPECT_EQ(conta("SELECT * FROM COLORI WHERE CODICE='''' AND COLORE=0 AND DESCRIZIONE='d''Arco'"), 1);
     {
         LockEsterno lock(inst.archivio, "UPDATE COLORI SET CODICE=CODICE WHERE CODICE=''''");
-        copione->Messaggio(M::ErroreMemorizzazione).Messaggio(M::CancellareManualmente("CODICE", "'"));
+        copione->Messaggio(M::ErroreMemorizzazione).Messaggio(M::RigaChiaveRimasta("CODICE", "'", true));
         p.Fallito();
         VerificaCopione();
     }

@@ -8,10 +8,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTest>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <pwd.h>
+#include <unistd.h>
 
 #include "FinestraAgenda.h"
 #include "ProprietarioContesto.h"
@@ -46,9 +49,16 @@ const bool g_agenda = RegistraModo("agenda", [](CanalePostazione &c) {
     ContestoFinestra contesto(2);
     TDataModuleCuravelF *dm = *contesto.CellaDataModule;
     c.Rispondi("PRONTA");
+    // "TIENI|09:40" holds the row's lock until "RILASCIA"
+    BloccoRiga tenuto;
     for (QString riga = c.Leggi(); !riga.isEmpty(); riga = c.Leggi()) {
         const QStringList p = riga.split('|');
         const RigaAgenda r{"1", p.value(1), "0"};
+        if (p[0] == "TIENI" || p[0] == "RILASCIA") {
+            tenuto = p[0] == "TIENI" ? BloccoAgeRig(dm, r.idScheda, r.ora, r.codiceStanza, true) : BloccoRiga();
+            c.Rispondi(p[0] == "RILASCIA" || tenuto ? "FATTO" : "ERRORE");
+            continue;
+        }
         RiavviaTransazione(Propria(dm->TabX()->IBTransaction1()));
         BloccoRiga blocco = BloccoAgeRig(dm, r.idScheda, r.ora, r.codiceStanza, true);
         if (!blocco) {
@@ -119,6 +129,8 @@ protected:
         FormatiLibreria().ImpostaFormatiLibreria();
         contesto = std::make_unique<ContestoFinestra>(1);
         f = std::make_unique<TAgendaForm>(nullptr, contesto->CellaDataModule);
+        // as its entry opens it: the window its context was made for
+        f->ProprietarioDelContesto = true;
         f->ApplicaData(QDate(2024, 3, 4));
     }
     void TearDown() override
@@ -189,6 +201,8 @@ struct Conteso {
     QString avviso;
     const char *oraFinale;
     std::optional<QString> nomeFinale;
+    // the change committed before the command, after this workstation's list was shown
+    bool primaDelComando = false;
 };
 
 void PrintTo(const Conteso &c, std::ostream *os) { *os << c.nome; }
@@ -219,6 +233,16 @@ const Conteso kContesi[] = {
     {"SpostataNelFrattempo", "09:40", "SPOSTA|09:40|10:30", "Inserimentoappuntamento1",
      "Attenzione: nel frattempo un'altra postazione ha spostato o eliminato questo orario." + ListaAggiornata, "09:40",
      std::nullopt},
+    // F10 on an appointment the list showed, freed before F10 reads the list again
+    {"LiberataPrimaDellaRilettura", "09:40", "LIBERA|09:40", "Inserimentoappuntamento1",
+     "Attenzione: nel frattempo un'altra postazione ha liberato questo orario." + ListaAggiornata, "09:40", QString(),
+     true},
+    // F10 on an appointment the list showed, given to another client before F10 reads the list again
+    {"CambiataPrimaDellaRilettura", "09:40", "CAMBIA|09:40|0000008|BIANCHI LUCA", "Inserimentoappuntamento1",
+     "Attenzione: nel frattempo un'altra postazione ha modificato questo appuntamento: ora c'è BIANCHI LUCA, "
+     "prestazione VIS." +
+         ListaAggiornata,
+     "09:40", QString("BIANCHI LUCA"), true},
     // F8 (a minute later) on an appointment given to another client meanwhile: not moved
     {"CambiataPrimaDelloSpostamento", "09:40", "CAMBIA|09:40|0000008|BIANCHI LUCA", "ButtonPiuUnMinuto",
      "Attenzione: nel frattempo un'altra postazione ha modificato questo appuntamento: ora c'è BIANCHI LUCA, "
@@ -236,12 +260,19 @@ TEST_P(ComandoConteso, DiceLaRigaComeOraEAggiornaLaLista)
     const Conteso &c = GetParam();
     Cella(c.ora);
     copione->Messaggio(c.avviso);
-    ConCambioDopoLaLettura(QString::fromLatin1(c.cambio), [&] {
+    const auto comando = [&] {
         if (QLatin1String(c.voce).startsWith(QLatin1String("Button")))
             BottoneAgenda(f, c.voce)->click();
         else
             VoceAgenda(f, c.voce)->trigger();
-    });
+    };
+    if (c.primaDelComando) {
+        altra->Scrivi(QString::fromLatin1(c.cambio));
+        EXPECT_EQ(altra->Attendi("FATTO"), "");
+        comando();
+    } else {
+        ConCambioDopoLaLettura(QString::fromLatin1(c.cambio), comando);
+    }
     VerificaCopione();
     if (c.nomeFinale) {
         EXPECT_EQ(Nome(c.oraFinale), *c.nomeFinale);
@@ -262,6 +293,36 @@ TEST_P(ComandoConteso, DiceLaRigaComeOraEAggiornaLaLista)
 
 INSTANTIATE_TEST_SUITE_P(Contesi, ComandoConteso, ::testing::ValuesIn(kContesi),
                          [](const auto &info) { return std::string(info.param.nome); });
+
+// A row the other workstation holds: every command refuses it naming the
+// holder, as the server knows him (both processes run here, as this user),
+// and leaves it as it is.
+class RigaTenutaAltrove : public AgendaTraPostazioni, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(RigaTenutaAltrove, InUsoNominaChiLaTiene)
+{
+    const passwd *pw = ::getpwuid(::geteuid());
+    const QString titolare =
+        QStringLiteral(" (%1 su %2)").arg(QString::fromLocal8Bit(pw ? pw->pw_name : ""), QSysInfo::machineHostName());
+    Cella("09:40");
+    altra->Scrivi("TIENI|09:40");
+    ASSERT_EQ(altra->Attendi("FATTO"), "");
+    copione->Messaggio("Attenzione: il record corrente è già in uso da parte di un altro operatore" + titolare);
+    const QString voce = QString::fromLatin1(GetParam());
+    if (voce.startsWith("Button"))
+        BottoneAgenda(f, GetParam())->click();
+    else
+        VoceAgenda(f, GetParam())->trigger();
+    VerificaCopione();
+    altra->Scrivi("RILASCIA");
+    EXPECT_EQ(altra->Attendi("FATTO"), "");
+    EXPECT_EQ(Nome("09:40"), "NERI ANNA");
+    EXPECT_EQ(ValoreServer(inst.archivio, "SELECT NOTE FROM AGERIG WHERE IDSCHEDA=1 AND ORA='09:40'").toString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Comandi, RigaTenutaAltrove,
+                         ::testing::Values("Inserimentoappuntamento1", "Liberarigadaapp1", "ButtonFatturazF7_Pagina1",
+                                           "Segnapagato1", "Segnafatturato1"));
 
 // Unchanged meanwhile, the row booked through the quick entry goes through:
 // the check costs the operator nothing.

@@ -374,6 +374,8 @@ TEST_F(ArchivioConteso, AgendaDopoIlCollegamentoPerso)
                                          "riaprirla.");
     auto apri = [](ContestoFinestra &contesto) {
         auto f = std::make_unique<TAgendaForm>(nullptr, contesto.CellaDataModule);
+        // as its entry opens it: the window its context was made for
+        f->ProprietarioDelContesto = true;
         f->show();
         f->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));

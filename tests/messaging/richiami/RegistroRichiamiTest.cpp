@@ -556,6 +556,8 @@ TEST_F(Registro, DallAgenda)
     };
     ApriContesto();
     auto agenda = std::make_unique<TAgendaForm>(nullptr, contesto->CellaDataModule);
+    // as its entry opens it: the window its context was made for
+    agenda->ProprietarioDelContesto = true;
     agenda->show();
     ASSERT_TRUE(ListaRighe(agenda)->Locate({"ORA"}, {QTime(9, 0)}));
     GrigliaRighe(agenda)->setCurrentIndex(GrigliaRighe(agenda)->model()->index(ListaRighe(agenda)->RecNo() - 1, 0));

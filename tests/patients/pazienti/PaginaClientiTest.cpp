@@ -500,7 +500,7 @@ TEST_F(PaginaClienti, SalvataggioFallitoENuovoTentativo)
         // key row it cannot delete either is named for the operator
         LockEsterno lock(inst.archivio, "UPDATE CLIENTI SET CODICE = CODICE WHERE CODICE = '0000003'");
         copione->Messaggio("Errore interno: impossibile memorizzare le modifiche")
-            .Messaggio("Errore interno: cancellare manualmente il record con CODICE 0000003");
+            .Messaggio("Il record con CODICE 0000003 resta in archivio: un altro operatore lo sta modificando");
         EXPECT_FALSE(f2()->Memorizza("0000003", StatoEdit::Inserimento));
         VerificaCopione();
     }
