@@ -321,6 +321,9 @@ void TFattureForm::AnnullaTesto()
     if (!Conferma(QStringLiteral("Annullare le modifiche apportate?"), this))
         return;
     TFrameFattureTestoEdit *te = FrameFattureTestoEdit1;
+    // the stored rows come back as they are: no amount worked out on them
+    // while they load (a text-only row has none)
+    TestoModificato = false;
     CaricamentoTesto = true;
     te->CaricaTesto(CodiceCorrente);
     CaricamentoTesto = false;
@@ -328,7 +331,6 @@ void TFattureForm::AnnullaTesto()
     if (BloccoRigheDescrittive)
         te->ControlliSoloRigheDescrittive();
     te->PersonalizzaGridTesto(GridTesto);
-    TestoModificato = false;
 }
 
 void TFattureForm::EliminaRiga()
