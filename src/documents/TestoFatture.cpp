@@ -1,6 +1,7 @@
 // The rows page of the document form ("Testo") and its chart page
 // ("Grafica"): entering them under the document lock, the rows' buttons,
 // storing and leaving, and the rules of the rows table.
+#include <QHeaderView>
 #include <QLayout>
 #include <QPushButton>
 #include <QTableView>
@@ -306,6 +307,27 @@ void TFattureForm::ChiudiTesto()
         Posiziona(CodiceCorrente);
         CambiaPagina(0);
     }
+}
+
+// ---------------------------------------------------------------- the rows' grid
+
+bool TFattureForm::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == GridTesto->viewport() && e->type() == QEvent::Resize)
+        adattaDescrizione();
+    return TFormCuravel::eventFilter(o, e);
+}
+
+void TFattureForm::adattaDescrizione()
+{
+    QTableView *g = GridTesto;
+    int altre = 0;
+    for (int c = 0; c < TableTesto->columnCount(); ++c)
+        if (c != T::Descrizione && !g->isColumnHidden(c))
+            altre += g->columnWidth(c);
+    // never narrower than the grid's own columns
+    g->setColumnWidth(T::Descrizione,
+                      std::max(g->viewport()->width() - altre, g->horizontalHeader()->defaultSectionSize()));
 }
 
 // ---------------------------------------------------------------- the rows' buttons

@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -341,7 +343,7 @@ TEST_F(PaginaTesto, SolaLettura)
 }
 
 // Changes taken back: the stored rows again as they were, a text-only row
-// without an amount.
+// without an amount; the description as wide as the grid leaves it.
 TEST_F(PaginaTesto, AnnullaRiportaLeRigheDiSoloTesto)
 {
     apri();
@@ -357,6 +359,13 @@ TEST_F(PaginaTesto, AnnullaRiportaLeRigheDiSoloTesto)
     };
     const QStringList caricate = importi();
     EXPECT_EQ(caricate, QStringList({"Visita=100,00", "seconda=", "Controllo=20,00"}));
+    // the description takes the width the other columns leave in sight
+    auto *g = Parte<QTableView>(f, "GridTesto");
+    f->show();
+    f->resize(1300, 700);
+    QCoreApplication::processEvents();
+    EXPECT_GE(g->horizontalHeader()->length(), g->viewport()->width());
+    EXPECT_GT(g->columnWidth(T::Descrizione), g->horizontalHeader()->defaultSectionSize());
     t->Vai(1);
     scrivi(Parte<TFrameFattureTestoEdit>(f, "FrameFattureTestoEdit1")->EditDescrizione, "cambiata");
     t->Vai(0);
