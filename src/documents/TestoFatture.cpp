@@ -77,6 +77,8 @@ void TFattureForm::collegaComandiTesto()
     Collega(b->ButtonFrasi, &QPushButton::clicked, this, [this] { Frasi(); });
     Collega(b->ButtonAggiungiTimbro, &QPushButton::clicked, this, [this] { AggiungiTimbro(); });
     Collega(b->ButtonChiudi, &QPushButton::clicked, this, [this] { ChiudiTesto(); });
+    GridTesto->viewport()->installEventFilter(this);
+    Collega(TableTesto, &QAbstractItemModel::modelReset, this, [this] { adattaDescrizione(); });
     Collega(te->ButtonMain, &QPushButton::clicked, this, [this] { ChiudiTesto(); });
     Collega(te->ButtonMappaDentale, &QPushButton::clicked, this, [this] {
         ChiudiTesto();
