@@ -73,7 +73,6 @@ public:
     void ControlloScadenzeRiba();
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
     bool PuoChiudere() override;
     bool AbbandonaModifiche() override;
     int SituazioneForm() const override;
@@ -84,8 +83,6 @@ private:
     friend void AccettaPreventivoBrimo(TFattureForm *form);
 
     void Inizializzazione();
-    // The rows' description takes the width the other columns leave in sight.
-    void adattaDescrizione();
     // Browsing, inserting the document CodiceCorrente, editing the current one.
     void SettaggioInterfaccia(StatoEdit stato);
     void CaricaIcona();

@@ -77,8 +77,6 @@ void TFattureForm::collegaComandiTesto()
     Collega(b->ButtonFrasi, &QPushButton::clicked, this, [this] { Frasi(); });
     Collega(b->ButtonAggiungiTimbro, &QPushButton::clicked, this, [this] { AggiungiTimbro(); });
     Collega(b->ButtonChiudi, &QPushButton::clicked, this, [this] { ChiudiTesto(); });
-    GridTesto->viewport()->installEventFilter(this);
-    Collega(TableTesto, &QAbstractItemModel::modelReset, this, [this] { adattaDescrizione(); });
     Collega(te->ButtonMain, &QPushButton::clicked, this, [this] { ChiudiTesto(); });
     Collega(te->ButtonMappaDentale, &QPushButton::clicked, this, [this] {
         ChiudiTesto();
@@ -309,27 +307,6 @@ void TFattureForm::ChiudiTesto()
         Posiziona(CodiceCorrente);
         CambiaPagina(0);
     }
-}
-
-// ---------------------------------------------------------------- the rows' grid
-
-bool TFattureForm::eventFilter(QObject *o, QEvent *e)
-{
-    if (o == GridTesto->viewport() && e->type() == QEvent::Resize)
-        adattaDescrizione();
-    return TFormCuravel::eventFilter(o, e);
-}
-
-void TFattureForm::adattaDescrizione()
-{
-    QTableView *g = GridTesto;
-    int altre = 0;
-    for (int c = 0; c < TableTesto->columnCount(); ++c)
-        if (c != T::Descrizione && !g->isColumnHidden(c))
-            altre += g->columnWidth(c);
-    // never narrower than the grid's own columns
-    g->setColumnWidth(T::Descrizione,
-                      std::max(g->viewport()->width() - altre, g->horizontalHeader()->defaultSectionSize()));
 }
 
 // ---------------------------------------------------------------- the rows' buttons

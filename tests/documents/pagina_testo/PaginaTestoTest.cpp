@@ -6,12 +6,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -343,7 +341,7 @@ TEST_F(PaginaTesto, SolaLettura)
 }
 
 // Changes taken back: the stored rows again as they were, a text-only row
-// without an amount; the description as wide as the grid leaves it.
+// without an amount.
 TEST_F(PaginaTesto, AnnullaRiportaLeRigheDiSoloTesto)
 {
     apri();
@@ -359,13 +357,6 @@ TEST_F(PaginaTesto, AnnullaRiportaLeRigheDiSoloTesto)
     };
     const QStringList caricate = importi();
     EXPECT_EQ(caricate, QStringList({"Visita=100,00", "seconda=", "Controllo=20,00"}));
-    // the description takes the width the other columns leave in sight
-    auto *g = Parte<QTableView>(f, "GridTesto");
-    f->show();
-    f->resize(1300, 700);
-    QCoreApplication::processEvents();
-    EXPECT_GE(g->horizontalHeader()->length(), g->viewport()->width());
-    EXPECT_GT(g->columnWidth(T::Descrizione), g->horizontalHeader()->defaultSectionSize());
     t->Vai(1);
     scrivi(Parte<TFrameFattureTestoEdit>(f, "FrameFattureTestoEdit1")->EditDescrizione, "cambiata");
     t->Vai(0);
