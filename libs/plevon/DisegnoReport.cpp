@@ -328,6 +328,7 @@ private:
     QString valoreTesta(const QString &campo) const;
     bool campoTesta(const QString &campo) const;
     void calcolaColonne();
+    void adattaLarghezze(std::vector<double> &larghe) const;
     void impostaCaratteri(double scala);
     void caratteriColonne();
     QStringList lineeColonna(size_t k, const QString &testo) const;
@@ -461,22 +462,68 @@ void Tabellare::calcolaColonne()
         visibili.push_back(i);
         somma += c.larghezza;
     }
+    std::vector<double> larghe;
     for (size_t i : visibili) {
         indici.push_back(dati.IndiceColonna(progetto.colonne[i].campo));
-        bordi.push_back(bordi.back() + pagina.width() * progetto.colonne[i].larghezza / std::max(1, somma));
+        larghe.push_back(pagina.width() * progetto.colonne[i].larghezza / std::max(1, somma));
+    }
+    adattaLarghezze(larghe);
+    for (const double l : larghe)
+        bordi.push_back(bordi.back() + l);
+}
+
+// What the columns' share of the width leaves unused goes where it is
+// missing: a column wider than its title and its widest text need (a
+// professional with nothing that day) gives the rest, first to the titles that
+// do not fit theirs, then to the texts that do not (a wrapping column's whole
+// text on one line). A print whose every column fits keeps its shares.
+void Tabellare::adattaLarghezze(std::vector<double> &larghe) const
+{
+    const QFontMetricsF testi(normale, dispositivo), titoli(grassetto, dispositivo);
+    std::vector<const std::vector<std::pair<QString, QString>> *> teste;
+    for (const auto &t : dati.testatePagine)
+        teste.push_back(&t.second);
+    if (teste.empty())
+        teste.push_back(&dati.testata);
+    std::vector<double> titolo(larghe.size()), tutto(larghe.size());
+    for (size_t k = 0; k < larghe.size(); ++k) {
+        for (const auto *t : teste)
+            titolo[k] =
+                std::max(titolo[k], titoli.horizontalAdvance(Componi(progetto.colonne[visibili[k]].intestazione, *t)));
+        titolo[k] += 2 * margine + 1;
+        tutto[k] = titolo[k];
+        if (indici[k] >= 0 && indici[k] != colonnaNota)
+            for (const auto &riga : dati.righe)
+                tutto[k] = std::max(tutto[k], testi.horizontalAdvance(riga[size_t(indici[k])]) + 2 * margine + 1);
+    }
+    for (const std::vector<double> *serve : {&titolo, &tutto}) {
+        double avanzo = 0, manca = 0;
+        for (size_t k = 0; k < larghe.size(); ++k) {
+            avanzo += std::max(0.0, larghe[k] - tutto[k]);
+            manca += std::max(0.0, (*serve)[k] - larghe[k]);
+        }
+        if (avanzo <= 0 || manca <= 0)
+            continue;
+        const double dato = std::min(avanzo, manca);
+        for (size_t k = 0; k < larghe.size(); ++k)
+            if (larghe[k] > tutto[k])
+                larghe[k] -= (larghe[k] - tutto[k]) * dato / avanzo;
+            else if ((*serve)[k] > larghe[k])
+                larghe[k] += ((*serve)[k] - larghe[k]) * dato / manca;
     }
 }
 
 // One type size per column over the whole print: the largest, up to the
 // table's own, at which every text of the column fits its width on one line,
 // and never below two thirds of the table's; a text that does not fit even
-// then wraps (a wrapping column) or is cut.
+// then is cut. A wrapping column keeps the table's size (names and notes
+// read as easily as the times beside them) and its long texts wrap.
 void Tabellare::caratteriColonne()
 {
     caratteri.assign(visibili.size(), normale);
     const double minimo = normale.pointSizeF() * 2 / 3;
     for (size_t k = 0; k < visibili.size(); ++k) {
-        if (indici[k] < 0 || indici[k] == colonnaNota)
+        if (indici[k] < 0 || indici[k] == colonnaNota || progetto.colonne[visibili[k]].aCapo)
             continue;
         const double larghezza = bordi[k + 1] - bordi[k] - 2 * margine;
         const QFontMetricsF fm(normale, dispositivo);

@@ -1354,7 +1354,7 @@ void TAgendaForm::digitazione(bool pagina1, const QString &testo)
         // another user holding the row, or one who changed it meanwhile, stops here
         if (!BloccaRigaVista(lista, id, ora, stanza))
             return;
-        scritto = colonna == "ORA" && AssegnaOrario(this, DataModule(), id, stanza, ora);
+        scritto = colonna == "ORA" && AssegnaOrario(this, DataModule(), id, stanza, ora, testo);
     }
     if (!scritto)
         return;

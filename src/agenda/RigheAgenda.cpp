@@ -335,14 +335,16 @@ bool AggiornaOrario(TDataModuleCuravelF *dm, const QString &idScheda, const QStr
 }
 
 bool AssegnaOrario(QWidget *owner, TDataModuleCuravelF *dm, const QString &idScheda, const QString &stanza,
-                   QString &ora)
+                   QString &ora, const QString &digitato)
 {
     const ChiaveRiga vecchia = chiave(idScheda, ora, stanza);
     BloccoRiga lock = BloccoAgeRig(dm, idScheda, ora, stanza);
     if (!lock)
         return false;
     QString testo = ora;
-    if (!InputQuery(QStringLiteral("Cambio ora"), QStringLiteral("inserire la nuova ora"), testo, owner))
+    const QString titolo = QStringLiteral("Cambio ora"), prompt = QStringLiteral("inserire la nuova ora");
+    if (!(digitato.isEmpty() ? InputQuery(titolo, prompt, testo, owner)
+                             : InputQueryDigitata(titolo, prompt, digitato, testo, owner)))
         return false;
     const auto nuova = FormatiLibreria().StrToTime(testo.trimmed());
     if (!nuova || !vecchia.valida) {

@@ -14,8 +14,9 @@ class TDataModuleCuravelF;
 bool AggiornaOrario(TDataModuleCuravelF *dm, const QString &idScheda, const QString &vecchiaOra, const QString &stanza,
                     const QString &nuovaOra);
 // To the time asked over owner, refused when a row is there by now (in a
-// snapshot of its own); ora becomes it as typed once written.
+// snapshot of its own); ora becomes it as typed once written. The box opens
+// with the key typed on the list that asked it (digitato), else with ora.
 bool AssegnaOrario(QWidget *owner, TDataModuleCuravelF *dm, const QString &idScheda, const QString &stanza,
-                   QString &ora);
+                   QString &ora, const QString &digitato = {});
 
 } // namespace curavel

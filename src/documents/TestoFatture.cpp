@@ -1,6 +1,7 @@
 // The rows page of the document form ("Testo") and its chart page
 // ("Grafica"): entering them under the document lock, the rows' buttons,
 // storing and leaving, and the rules of the rows table.
+#include <QHeaderView>
 #include <QLayout>
 #include <QPushButton>
 #include <QTableView>
@@ -321,6 +322,9 @@ void TFattureForm::AnnullaTesto()
     if (!Conferma(QStringLiteral("Annullare le modifiche apportate?"), this))
         return;
     TFrameFattureTestoEdit *te = FrameFattureTestoEdit1;
+    // the stored rows come back as they are: no amount worked out on them
+    // while they load (a text-only row has none)
+    TestoModificato = false;
     CaricamentoTesto = true;
     te->CaricaTesto(CodiceCorrente);
     CaricamentoTesto = false;
@@ -328,7 +332,6 @@ void TFattureForm::AnnullaTesto()
     if (BloccoRigheDescrittive)
         te->ControlliSoloRigheDescrittive();
     te->PersonalizzaGridTesto(GridTesto);
-    TestoModificato = false;
 }
 
 void TFattureForm::EliminaRiga()

@@ -313,6 +313,9 @@ TSMSMultiForm::TSMSMultiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     GridAnteprima->verticalHeader()->setDefaultSectionSize(20);
     // each message whole, wrapped in its row, so that it can be proofread
     GridAnteprima->setWordWrap(true);
+    // the rows' height does not take the columns' room: the list's width is
+    // the same with few messages as with many
+    GridAnteprima->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     GridAnteprima->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     GridAnteprima->setColumnHidden(TTabAnteprima::S, true);
     // widths after the fields' sizes
@@ -545,7 +548,7 @@ void TSMSMultiForm::adattaTesti()
             altre += g->columnWidth(c);
     // never narrower than a short line
     g->setColumnWidth(TTabAnteprima::Testo,
-                      std::max(g->viewport()->width() - altre, 30 * g->fontMetrics().averageCharWidth()));
+                      std::max(g->viewport()->width() - altre, 20 * g->fontMetrics().averageCharWidth()));
     g->resizeRowsToContents();
     g->horizontalScrollBar()->setValue(0);
 }

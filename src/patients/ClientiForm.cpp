@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -514,6 +515,16 @@ bool TClientiForm::Memorizzazione()
         Pagina2->SincronizzaDatiContabili();
     }
     return true;
+}
+
+void TClientiForm::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier &&
+        protocollo_.Stato() != StatoEdit::Consultazione) {
+        EseguiComando(this, [this] { Annulla(); });
+        return;
+    }
+    TFormCuravel::keyPressEvent(e);
 }
 
 void TClientiForm::Annulla()

@@ -19,6 +19,7 @@
 class QStackedWidget;
 
 class QSplitter;
+class QKeyEvent;
 class QShowEvent;
 
 namespace curavel {
@@ -93,6 +94,8 @@ public:
     void Pagina2DaModifica();
 
 protected:
+    // Esc while a client is edited or added offers what "Annulla" does.
+    void keyPressEvent(QKeyEvent *e) override;
     bool PuoChiudere() override;
     bool AbbandonaModifiche() override;
     int SituazioneForm() const override;

@@ -9,12 +9,19 @@
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace curavel {
 
@@ -49,8 +56,98 @@ void titoloIntero(QDialog *d)
     int larghezza = LarghezzaTitolo(d);
     if (const QScreen *s = (d->parentWidget() ? d->parentWidget()->window() : d)->screen())
         larghezza = std::min(larghezza, s->availableGeometry().width() - 20);
-    if (d->minimumWidth() < larghezza && d->maximumWidth() >= larghezza)
-        d->setMinimumWidth(larghezza);
+    if (d->minimumWidth() >= larghezza || d->maximumWidth() < larghezza)
+        return;
+    // an input box sets its own minimum width from its contents when shown:
+    // the width goes to its field
+    if (auto *box = qobject_cast<QInputDialog *>(d))
+        if (auto *campo = box->findChild<QLineEdit *>()) {
+            const int margini = box->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, box) +
+                                box->style()->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, box);
+            campo->setMinimumWidth(larghezza - margini);
+        }
+    d->setMinimumWidth(larghezza);
+}
+
+// While a box opened by a typed key is made ready, the keys given to the
+// windows are kept for it (the clicks are dropped, as the box would): once the
+// box is shown they would go to the window it blocks, and be lost.
+class TastiInAttesa : public QObject {
+public:
+    TastiInAttesa() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TastiInAttesa() override { QCoreApplication::instance()->removeEventFilter(this); }
+    TastiInAttesa(const TastiInAttesa &) = delete;
+    TastiInAttesa &operator=(const TastiInAttesa &) = delete;
+
+    // The keys queued so far, taken from the queue.
+    void Raccogli() { QCoreApplication::processEvents(); }
+    // Given to the box's field in their order.
+    void Consegna(QWidget *campo)
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (const auto &t : tasti_) {
+            QKeyEvent copia(t->type(), t->key(), t->modifiers(), t->text(), t->isAutoRepeat(), t->count());
+            QCoreApplication::sendEvent(campo, &copia);
+        }
+        tasti_.clear();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto *k = static_cast<QKeyEvent *>(e);
+            tasti_.push_back(std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->text(),
+                                                         k->isAutoRepeat(), k->count()));
+            return true;
+        }
+        case QEvent::ShortcutOverride:
+            // taken as a key, not as a window's shortcut
+            e->accept();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu: return true;
+        default: return false;
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QKeyEvent>> tasti_;
+};
+
+bool casellaDiInput(const QString &titolo, const QString &prompt, QString &valore, QWidget *parent,
+                    const std::optional<QString> &digitato)
+{
+    const AttesaUtente utente;
+    if (auto *c = CopioneDialoghi::Attivo())
+        return c->RispondiInput(prompt, valore);
+    std::optional<TastiInAttesa> tasti;
+    if (digitato) {
+        tasti.emplace();
+        tasti->Raccogli();
+    }
+    QInputDialog d(genitore(parent));
+    d.setWindowTitle(titolo);
+    d.setLabelText(testoVisibile(prompt));
+    d.setTextValue(digitato ? *digitato : valore);
+    titoloIntero(&d);
+    if (tasti)
+        // once shown (which selects the whole text): the typed key stays, the
+        // keys that followed it are typed after it
+        QTimer::singleShot(0, &d, [&] {
+            QLineEdit *campo = d.findChild<QLineEdit *>();
+            campo->end(false);
+            tasti->Consegna(campo);
+        });
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    valore = d.textValue();
+    return true;
 }
 
 // The busy cursor's holders, by the number of the user's waits open when each
@@ -206,18 +303,13 @@ void ShowMessage(const QString &testo, QWidget *parent) { MessageDlg(testo, Tipo
 
 bool InputQuery(const QString &titolo, const QString &prompt, QString &valore, QWidget *parent)
 {
-    const AttesaUtente utente;
-    if (auto *c = CopioneDialoghi::Attivo())
-        return c->RispondiInput(prompt, valore);
-    QInputDialog d(genitore(parent));
-    d.setWindowTitle(titolo);
-    d.setLabelText(testoVisibile(prompt));
-    d.setTextValue(valore);
-    titoloIntero(&d);
-    if (d.exec() != QDialog::Accepted)
-        return false;
-    valore = d.textValue();
-    return true;
+    return casellaDiInput(titolo, prompt, valore, parent, std::nullopt);
+}
+
+bool InputQueryDigitata(const QString &titolo, const QString &prompt, const QString &digitato, QString &valore,
+                        QWidget *parent)
+{
+    return casellaDiInput(titolo, prompt, valore, parent, digitato);
 }
 
 int ExecModal(QDialog *dlg)

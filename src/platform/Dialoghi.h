@@ -58,6 +58,11 @@ void MostraSegnalazione(const std::optional<Segnalazione> &s, QWidget *parent = 
 void ShowMessage(const QString &testo, QWidget *parent = nullptr);
 // Input box: true when confirmed; valore in and out.
 bool InputQuery(const QString &titolo, const QString &prompt, QString &valore, QWidget *parent = nullptr);
+// Input box opened by a key typed on a list: the key's text is its first
+// character, in place of the value proposed, and the keys typed while it
+// opens, still queued for the list's window, reach the box in their order.
+bool InputQueryDigitata(const QString &titolo, const QString &prompt, const QString &digitato, QString &valore,
+                        QWidget *parent = nullptr);
 // Shows a dialog modally and answers its result (mr... values for our own dialogs).
 int ExecModal(QDialog *dlg);
 

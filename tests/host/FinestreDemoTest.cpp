@@ -11,11 +11,13 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -30,6 +32,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <fcntl.h>
 #include <functional>
@@ -1423,7 +1426,7 @@ TEST(FinestreSottoGestore, CorniciDentroLoSchermo)
                                      "FinestreDemo.DialoghiDelleFinestreSulloSchermoDiUnPortatile:"
                                      "FinestreDemo.OgniFinestraTornaDoveLasciata:"
                                      "TitoliNellaCornice.*"),
-                      QStringLiteral("[  PASSED  ] 4 tests"));
+                      QStringLiteral("[  PASSED  ] 5 tests"));
 }
 
 // The title read from the frame, on dialogs that the manager must cut and on
@@ -1443,6 +1446,59 @@ TEST(TitoliNellaCornice, TagliatoSoloSeStretta)
             EXPECT_EQ(difetti.join(' ').contains(QStringLiteral("titolo tagliato")), stretta)
                 << difetti.join(' ').toStdString();
         }
+}
+
+// The titles of the input boxes the product opens, as its sources give them:
+// the boxes' own, the registries' new-code boxes' and the search boxes'.
+QStringList TitoliDelleCaselle()
+{
+    static const QRegularExpression modi[] = {
+        QRegularExpression(R"re(InputQuery(?:Digitata)?\(\s*(?:QStringLiteral\()?"([^"]+)")re"),
+        QRegularExpression(R"re(TitoloNuovo = QStringLiteral\("([^"]+)")re"),
+        QRegularExpression(R"re("(RICERCA PER [^"]+)")re")};
+    QStringList titoli;
+    for (const char *cartella : {"/src", "/libs"})
+        for (QDirIterator it(CURAVEL_SOURCE_DIR + QString::fromLatin1(cartella), {"*.cpp"}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString testo = QString::fromUtf8(f.readAll());
+            for (const auto &modo : modi)
+                for (auto m = modo.globalMatch(testo); m.hasNext();)
+                    titoli << m.next().captured(1);
+        }
+    titoli.removeDuplicates();
+    titoli.sort();
+    return titoli;
+}
+
+// Every input box the product opens shows its whole title in its frame, the
+// box shown as the dialogs service shows it.
+TEST(TitoliNellaCornice, OgniCasellaDiInput)
+{
+    if (!SottoGestore())
+        GTEST_SKIP() << "solo sullo schermo con il gestore di finestre (FinestreSottoGestore)";
+    const QStringList titoli = TitoliDelleCaselle();
+    ASSERT_GE(titoli.size(), 25) << titoli.join(", ").toStdString();
+    for (const QString &titolo : titoli) {
+        SCOPED_TRACE(titolo.toStdString());
+        QStringList difetti;
+        bool vista = false;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            vista = true;
+            difetti = DifettiCornice(d);
+            d->reject();
+        });
+        QString valore = "1";
+        EXPECT_FALSE(InputQuery(titolo, QStringLiteral("Valore:"), valore));
+        EXPECT_TRUE(vista);
+        EXPECT_TRUE(difetti.isEmpty()) << difetti.join(' ').toStdString();
+    }
 }
 
 } // namespace

@@ -250,6 +250,60 @@ TEST_F(StampeDemo, GiornataConNomiECodiciInteri)
                 "A.CODICEPROFESSIONISTA = (SELECT TESTO FROM TABX WHERE NOME = 'ProfNoteStApp')");
     ASSERT_FALSE(note.isEmpty());
     contiene(testo, QStringList{"Note di FISIO1:"} + note);
+
+    // read back from the sheet: the names as large as the times beside them,
+    // the width of the professionals with nothing that day given to the
+    // names, and the first sheet filled down to its foot
+    double altezza = 0;
+    const std::vector<Parola> parole = ParolePDF(inst.temp + "StApp1Gio.pdf", &altezza);
+    ASSERT_FALSE(parole.empty());
+    double ore = 0, minimoNomi = 1e9, fondo = 0, piede = 0;
+    QStringList parti;
+    for (const QString &n : nomi)
+        parti << n.split(' ', Qt::SkipEmptyParts);
+    for (const Parola &w : parole) {
+        if (w.pagina != 1)
+            continue;
+        if (QRegularExpression("^\\d\\d:\\d\\d$").match(w.testo).hasMatch())
+            ore = std::max(ore, w.box.height());
+        else if (parti.contains(w.testo))
+            minimoNomi = std::min(minimoNomi, w.box.height());
+        if (w.testo == "Pagina")
+            piede = w.box.top();
+        else if (!QRegularExpression("^\\d+$").match(w.testo).hasMatch())
+            fondo = std::max(fondo, w.box.bottom());
+    }
+    ASSERT_GT(ore, 0);
+    EXPECT_GE(minimoNomi, ore - 0.05);
+    // the rows end right above the page's number
+    EXPECT_LT(piede - fondo, altezza * 0.08) << fondo << " " << piede;
+    // a professional's names column: from his code over it to the "Pr." on its right
+    const auto colonnaNomi = [&](const QString &codice) {
+        for (const Parola &w : parole)
+            if (w.pagina == 1 && w.testo == codice) {
+                double destra = 1e9;
+                for (const Parola &pr : parole)
+                    if (pr.pagina == 1 && pr.testo == "Pr." && pr.box.left() > w.box.left())
+                        destra = std::min(destra, pr.box.left());
+                return destra - w.box.left();
+            }
+        return -1.0;
+    };
+    const QStringList conAppuntamenti =
+        colonna("SELECT DISTINCT A.CODICEPROFESSIONISTA FROM AGETEST A JOIN AGERIG B ON B.IDSCHEDA=A.ID WHERE "
+                "A.DATA='" +
+                giorno + "' AND B.CODICECLIENTE IS NOT NULL AND B.CODICEPRESTAZIONE IS NOT NULL");
+    double piuStretta = 1e9;
+    for (const QString &p : conAppuntamenti)
+        piuStretta = std::min(piuStretta, colonnaNomi(p));
+    for (const QString &p : colonna("SELECT TESTO FROM TABX WHERE NOME LIKE 'Prof_StApp'")) {
+        if (conAppuntamenti.contains(p))
+            continue;
+        SCOPED_TRACE(p.toStdString());
+        const double larga = colonnaNomi(p);
+        EXPECT_GT(larga, 0);
+        EXPECT_LT(larga, piuStretta * 0.6);
+    }
 }
 
 // One professional's day (mod. 1) with phone and notes asked for: no room for

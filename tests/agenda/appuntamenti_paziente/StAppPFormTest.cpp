@@ -14,7 +14,9 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 
+#include "../../foundation/richieste/Sostituti.h"
 #include "Installazione.h"
 #include "agenda/StAppPForm.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -269,6 +271,14 @@ TEST_F(StAppPTest, StampaPDF)
                                "NERI", "Visita", "controllo++", "10/04/2024"})
         EXPECT_TRUE(t.contains(atteso)) << atteso << "\n" << t.toStdString();
     EXPECT_EQ(tabelleStampa(), 0);
+    // the columns' titles at one size: "Giorno" as its neighbours
+    std::map<QString, double> titoli;
+    for (const Parola &w : ParolePDF(file))
+        if (QStringList{"Giorno", "Data", "Dalle", "Medico"}.contains(w.testo) && !titoli.count(w.testo))
+            titoli[w.testo] = w.box.height();
+    ASSERT_EQ(titoli.size(), 4u);
+    for (const auto &[titolo, alto] : titoli)
+        EXPECT_NEAR(alto, titoli["Data"], 0.05) << titolo.toStdString();
 }
 
 // A service's long name and a long note, as the list and the print show

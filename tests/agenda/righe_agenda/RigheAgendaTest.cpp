@@ -4,8 +4,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "FinestraAgenda.h"
@@ -522,6 +526,69 @@ TEST_F(RigheAgendaTest, OraDigitata)
     copione->Messaggio(InUso);
     EXPECT_FALSE(AssegnaOrario(f, f->DataModule(), "1", "2", ora));
     EXPECT_EQ(chiavi(), (QStringList{"09:15/2", "11:00/2"}));
+}
+
+// The time typed over a row's "Ora" as the keyboard gives it to the window:
+// the key that opens the box is its first character, and the keys typed after
+// it reach the box, queued for the window while it opens (no pause) or at a
+// receptionist's pace; Enter moves the appointment there.
+TEST_F(RigheAgendaTest, OraDigitataTastoPerTasto)
+{
+    riga("16:20", 1, nullptr, "C1");
+    apri();
+    // real boxes, answered by the keys
+    copione.reset();
+    QWidget *finestra = f->window();
+    finestra->show();
+    finestra->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(finestra));
+    QWindow *w = finestra->windowHandle();
+    const auto tasto = [](QChar c) { return c == ':' ? Qt::Key_Colon : Qt::Key(Qt::Key_0 + c.digitValue()); };
+    const struct {
+        int pausa; // milliseconds between keys
+        const char *digitata;
+    } casi[] = {{0, "16:50"}, {100, "17:05"}, {300, "16:35"}, {150, "16:50"}};
+    QString ora = "16:20";
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::to_string(c.pausa) + " " + c.digitata);
+        seleziona(ora, 1);
+        GrigliaRighe(f)->setFocus();
+        const QString digitata = QString::fromLatin1(c.digitata);
+        // a box left open (keys lost) is closed, failing the case
+        QTimer chiudi;
+        chiudi.setSingleShot(true);
+        QObject::connect(&chiudi, &QTimer::timeout, [] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+        chiudi.start(5000);
+        if (c.pausa == 0) {
+            for (const QChar k : digitata)
+                for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+                    QCoreApplication::postEvent(w, new QKeyEvent(t, tasto(k), Qt::NoModifier, QString(k)));
+            for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(w, new QKeyEvent(t, Qt::Key_Return, Qt::NoModifier, "\r"));
+        } else {
+            // each key to the window in focus, as the keyboard's go
+            for (int i = 0; i <= digitata.size(); ++i)
+                QTimer::singleShot(i * c.pausa, [=] {
+                    QWindow *inFuoco = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : w;
+                    if (i < digitata.size())
+                        QTest::keyClick(inFuoco, digitata.at(i).toLatin1());
+                    else
+                        QTest::keyClick(inFuoco, Qt::Key_Return);
+                });
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return chiavi() == QStringList{digitata + "/1"}; }, 8000))
+            << chiavi().join(' ').toStdString();
+        EXPECT_TRUE(chiudi.isActive());
+        chiudi.stop();
+        QTest::qWait(50);
+        EXPECT_EQ(colonna("CODICECLIENTE", digitata, 1).toString(), "C1");
+        ora = digitata;
+        libera(ora, 1);
+    }
+    copione = std::make_unique<CopioneDialoghi>();
 }
 
 // ---------------------------------------------------------------- room of the whole sheet

@@ -340,6 +340,32 @@ TEST_F(PaginaTesto, SolaLettura)
     }
 }
 
+// Changes taken back: the stored rows again as they were, a text-only row
+// without an amount.
+TEST_F(PaginaTesto, AnnullaRiportaLeRigheDiSoloTesto)
+{
+    apri();
+    vaiAlTesto("1");
+    const auto importi = [&] {
+        QStringList r;
+        for (int i = 0; i < t->Righe(); ++i)
+            r << t->ValoreRiga(i, T::Descrizione).toString() + "=" +
+                     (t->ValoreRiga(i, T::Importo).isNull()
+                          ? QString()
+                          : t->ValoreRiga(i, T::Importo).value<Importo>().Formatta(2));
+        return r;
+    };
+    const QStringList caricate = importi();
+    EXPECT_EQ(caricate, QStringList({"Visita=100,00", "seconda=", "Controllo=20,00"}));
+    t->Vai(1);
+    scrivi(Parte<TFrameFattureTestoEdit>(f, "FrameFattureTestoEdit1")->EditDescrizione, "cambiata");
+    t->Vai(0);
+    copione->Messaggio("Annullare le modifiche apportate?", mrYes);
+    b->ButtonAnnulla->click();
+    VerificaCopione();
+    EXPECT_EQ(importi(), caricate);
+}
+
 // A document split among professionals: only descriptive rows, a row with
 // a service is not deleted; clearing it removes its internal documents and
 // makes it single at once, even when the emptied rows are then discarded.

@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "Installazione.h"
 
@@ -58,6 +61,36 @@ inline QString TestoPDF(const QString &file)
     p.start("pdftotext", {"-layout", file, "-"});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A PDF's words as pdftotext places them: page (from 1), box in points, text.
+struct Parola {
+    int pagina;
+    QRectF box;
+    QString testo;
+};
+inline std::vector<Parola> ParolePDF(const QString &file, double *altezzaPagina = nullptr)
+{
+    QProcess p;
+    p.start("pdftotext", {"-bbox", file, "-"});
+    p.waitForFinished(60000);
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression pagina(R"re(<page width="[\d.]+" height="([\d.]+)")re"),
+        parola(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<Parola> parole;
+    int n = 0;
+    for (const QString &riga : xml.split('\n')) {
+        if (const auto m = pagina.match(riga); m.hasMatch()) {
+            ++n;
+            if (altezzaPagina)
+                *altezzaPagina = m.captured(1).toDouble();
+        } else if (const auto w = parola.match(riga); w.hasMatch())
+            parole.push_back({n,
+                              QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                                     QPointF(w.captured(3).toDouble(), w.captured(4).toDouble())),
+                              w.captured(5)});
+    }
+    return parole;
 }
 
 } // namespace curavel::test

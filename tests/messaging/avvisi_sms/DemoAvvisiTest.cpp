@@ -102,14 +102,16 @@ TEST_F(DemoAvvisi, AnteprimaDellaSettimana)
         EXPECT_LE(g->horizontalHeader()->fontMetrics().horizontalAdvance(titolo) + margini, g->columnWidth(c))
             << titolo.toStdString();
     }
-    // from the first column to the messages' right edge all in sight, the
-    // window as opened and made wider alike
-    for (const int piu : {0, 200}) {
-        f->resize(f->width() + piu, f->height());
+    // from the first column to the time all in sight, the window as opened,
+    // as a desktop's 902 pixels and made wider alike
+    for (const int larga : {f->width(), 902, f->width() + 200}) {
+        SCOPED_TRACE(larga);
+        f->resize(larga, f->height());
         QCoreApplication::processEvents();
         EXPECT_EQ(g->horizontalScrollBar()->value(), 0);
-        EXPECT_LE(g->columnViewportPosition(TTabAnteprima::Testo) + g->columnWidth(TTabAnteprima::Testo),
+        EXPECT_LE(g->columnViewportPosition(TTabAnteprima::Ora) + g->columnWidth(TTabAnteprima::Ora),
                   g->viewport()->width());
+        EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
         const QString testo = g->model()->index(0, TTabAnteprima::Testo).data().toString();
         EXPECT_LE(g->fontMetrics()
                       .boundingRect(QRect(0, 0, g->columnWidth(TTabAnteprima::Testo) - margini, 100000),

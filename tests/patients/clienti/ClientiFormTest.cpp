@@ -762,6 +762,12 @@ TEST_F(Registro, ProtocolloDeiChiamanti)
     EXPECT_EQ(e.StatoEditazione(), StatoEdit::Editazione);
     e.FrameClientiPagina1Edit2_1->ButtonAnnulla->click();
     EXPECT_EQ(e.result(), int(mrCancel));
+    // Esc on the card being edited offers what "Annulla" does
+    TClientiForm x(nullptr, contesto->CellaDataModule);
+    x.DisabilitaRefresh();
+    ASSERT_TRUE(x.SettaPerEditazione("0000002"));
+    QTest::keyClick(x.FrameClientiPagina1Edit2_1->MemoRagSoc, Qt::Key_Escape);
+    EXPECT_EQ(x.StatoEditazione(), StatoEdit::Consultazione);
     TClientiForm c(nullptr, contesto->CellaDataModule);
     EXPECT_FALSE(c.SettaPerConsultazione("9999999"));
     EXPECT_TRUE(c.SettaPerConsultazione("0000003"));
