@@ -394,8 +394,8 @@ BENCHMARK(BM_Cresciuto_RicercaPerChiave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark
 constexpr int Multipla = 6;
 QString colonnaOrdinata(const benchmark::State &state)
 {
-    static const char *const colonne[] = {"CODICECLIENTE", "RAGSOC",   "DATAFATTURA",  "NFATTURA",
-                                          "TOTALEFATTURA", "CODICEPROFESSIONISTA", "TOTALEFATTURA"};
+    static const char *const colonne[] = {
+        "CODICECLIENTE", "RAGSOC", "DATAFATTURA", "NFATTURA", "TOTALEFATTURA", "CODICEPROFESSIONISTA", "TOTALEFATTURA"};
     return QString::fromLatin1(colonne[state.range(0)]);
 }
 

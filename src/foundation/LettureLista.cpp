@@ -69,7 +69,8 @@ QString ConValori(const QString &testo, const QStringList &valori)
 QString SenzaGiunzioniInutili(const QString &testo)
 {
     static const QRegularExpression giunzione(
-        QStringLiteral("^LEFT\\s+(?:OUTER\\s+)?JOIN\\s+([A-Za-z_][\\w$]*)(?:\\s+(?!ON\\b)([A-Za-z_][\\w$]*))?\\s+ON\\s*\\("),
+        QStringLiteral(
+            "^LEFT\\s+(?:OUTER\\s+)?JOIN\\s+([A-Za-z_][\\w$]*)(?:\\s+(?!ON\\b)([A-Za-z_][\\w$]*))?\\s+ON\\s*\\("),
         QRegularExpression::CaseInsensitiveOption);
     QString t = testo;
     for (int da = 0;;) {
@@ -100,9 +101,10 @@ QString SenzaGiunzioniInutili(const QString &testo)
         bool nominata = false;
         for (const QString &nome : {m.captured(1), m.captured(2)})
             if (!nome.isEmpty())
-                nominata = nominata || senza.contains(QRegularExpression(
-                                           "(^|[^\\w$])" + QRegularExpression::escape(nome) + "\\s*\\.",
-                                           QRegularExpression::CaseInsensitiveOption));
+                nominata =
+                    nominata ||
+                    senza.contains(QRegularExpression("(^|[^\\w$])" + QRegularExpression::escape(nome) + "\\s*\\.",
+                                                      QRegularExpression::CaseInsensitiveOption));
         if (!nominata) {
             t = senza;
             da = left;

@@ -442,7 +442,6 @@ void parametriDellaLista(IBQuery &q, const IBQuery &lista)
 
 bool stessaChiave(const QVariant &a, const QVariant &b) { return !a.isNull() && a.toString() == b.toString(); }
 
-
 } // namespace
 
 void TRVMGrid::ordineFinoAllaChiave()

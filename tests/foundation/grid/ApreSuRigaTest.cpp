@@ -609,7 +609,8 @@ TEST_F(ListaPerNomeCliente, SelezionePiccolaOrdinataUnaVolta)
         if (discendente)
             o.DoppioClicTitolo("RAGSOC");
         const QString d = discendente ? " DESC" : "";
-        const QStringList attesa = primaColonna(selezione + QStringList{"ORDER BY CLIENTI.RAGSOC" + d + ",FATTURE.ID" + d});
+        const QStringList attesa =
+            primaColonna(selezione + QStringList{"ORDER BY CLIENTI.RAGSOC" + d + ",FATTURE.ID" + d});
         ASSERT_GT(attesa.size(), 10);
         const QString p = piano(db, o.tr, o.q.TestoConValori());
         EXPECT_FALSE(p.contains("CLIENTI_RAGSOC")) << p.toStdString();
@@ -665,7 +666,8 @@ TEST_F(ListaSenzaIndice, OrdinataUnaVoltaELettaPerChiave)
          {{"TOTALEFATTURA", Qt::NoModifier}, {"RAGSOC", Qt::ControlModifier}, {"RAGSOC", Qt::ControlModifier}},
          "ORDER BY FATTURE.TOTALEFATTURA,CLIENTI.RAGSOC DESC,FATTURE.ID DESC"},
     };
-    const QRegularExpression perChiave(QStringLiteral("PLAN JOIN \\(FATTURE INDEX \\((RDB\\$PRIMARY\\d+|PK_FATTURE)\\)"));
+    const QRegularExpression perChiave(
+        QStringLiteral("PLAN JOIN \\(FATTURE INDEX \\((RDB\\$PRIMARY\\d+|PK_FATTURE)\\)"));
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.descrizione);
         Esegui("DELETE FROM STOASP1");
@@ -753,7 +755,8 @@ TEST_F(ListaSenzaIndice, RileggiRigaSoloIlDocumento)
     EXPECT_TRUE(o.grid->RileggiRiga("ID", id.toInt()));
     EXPECT_EQ(o.q.FetchedCount(), lette);
     const QModelIndex cella = o.grid->Modello()->index(riga, o.Colonna("TOTALEFATTURA"));
-    EXPECT_EQ(o.grid->Modello()->data(cella).toString(), TModelloQuery::Testo(Valore("SELECT TOTALEFATTURA FROM FATTURE WHERE ID = " + id)));
+    EXPECT_EQ(o.grid->Modello()->data(cella).toString(),
+              TModelloQuery::Testo(Valore("SELECT TOTALEFATTURA FROM FATTURE WHERE ID = " + id)));
     EXPECT_EQ(o.q.ValoreRiga(riga + 1, o.q.IndiceCampo("ID")).toString(), prima);
     EXPECT_FALSE(o.grid->RileggiRiga("ID", 999999));
     EXPECT_FALSE(o.grid->RileggiRiga("TOTALEFATTURA", 1234));
@@ -768,7 +771,8 @@ TEST(SenzaGiunzioniInutili, SoloLeGiunzioniNonNominate)
         const char *testo, *atteso;
     };
     const Caso casi[] = {
-        {"SELECT F.ID FROM F LEFT JOIN CLIENTI ON (F.C=CLIENTI.CODICE) ORDER BY F.T", "SELECT F.ID FROM F  ORDER BY F.T"},
+        {"SELECT F.ID FROM F LEFT JOIN CLIENTI ON (F.C=CLIENTI.CODICE) ORDER BY F.T",
+         "SELECT F.ID FROM F  ORDER BY F.T"},
         {"SELECT F.ID FROM F left outer join CLIENTI C on (F.C=C.CODICE AND (C.X = ')')) WHERE F.ID > 0",
          "SELECT F.ID FROM F  WHERE F.ID > 0"},
         {"SELECT F.ID FROM F LEFT JOIN CLIENTI ON (F.C=CLIENTI.CODICE) ORDER BY CLIENTI.RAGSOC", ""},
