@@ -442,6 +442,18 @@ void TreIterazioni(benchmark::internal::Benchmark *b)
         b->Iterations(3);
 }
 
+// ordinaCaso, its failure the benchmark's error: false then.
+bool ordinaOSalta(Ambiente &a, benchmark::State &state, int direzione = 1)
+{
+    try {
+        ordinaCaso(a, state, direzione);
+        return true;
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return false;
+    }
+}
+
 // Arg 1: 0 the newest invoice, 1 one in the middle.
 qint64 fatturaOrdinata(const benchmark::State &state)
 {
@@ -454,12 +466,8 @@ void BM_Cresciuto_OrdinataRitrovata(benchmark::State &state)
 {
     Ambiente &a = *g_ambiente;
     const qint64 id = fatturaOrdinata(state);
-    try {
-        ordinaCaso(a, state);
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
+    if (!ordinaOSalta(a, state))
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         grigliaFatture(*a.finestra)->Chiudi();
@@ -484,12 +492,8 @@ BENCHMARK(BM_Cresciuto_OrdinataRitrovata)
 void BM_Cresciuto_OrdinataAggiorna(benchmark::State &state)
 {
     Ambiente &a = *g_ambiente;
-    try {
-        ordinaCaso(a, state);
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
+    if (!ordinaOSalta(a, state))
         return;
-    }
     a.finestra->Posiziona(QString::number(a.mezzo));
     auto *aggiorna = a.finestra->findChild<QPushButton *>(QStringLiteral("ButtonAggiorna"));
     if (!aggiorna) {
@@ -514,12 +518,8 @@ void BM_Cresciuto_OrdinataAperta(benchmark::State &state)
 {
     Ambiente &a = *g_ambiente;
     TRVMGrid *g = grigliaFatture(*a.finestra);
-    try {
-        ordinaCaso(a, state);
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
+    if (!ordinaOSalta(a, state))
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         g->Chiudi();
@@ -541,12 +541,8 @@ void ctrlFineOrdinata(benchmark::State &state, int direzione)
 {
     Ambiente &a = *g_ambiente;
     TRVMGrid *g = grigliaFatture(*a.finestra);
-    try {
-        ordinaCaso(a, state, direzione);
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
+    if (!ordinaOSalta(a, state, direzione))
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         g->Chiudi();
@@ -570,6 +566,15 @@ BENCHMARK(BM_Cresciuto_OrdinataCtrlFine)->DenseRange(0, Multipla)->Unit(benchmar
 // no name (no client, a client gone or with no name), the list's last.
 void BM_Cresciuto_OrdinataCtrlFineDiscendente(benchmark::State &state) { ctrlFineOrdinata(state, 2); }
 BENCHMARK(BM_Cresciuto_OrdinataCtrlFineDiscendente)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
+
+// A screen of the statement read at each round.
+void schermataNuda(benchmark::State &state, const QStringList &sql)
+{
+    size_t righe = 0;
+    for (auto _ : state)
+        righe = leggiTutta(g_ambiente->db(), sql, TModelloQuery::Blocco).size();
+    state.counters["righe"] = double(righe);
+}
 
 // The bare statement each sorted step needs at least: the list's own
 // statement in its order, ended on the key, a screen of it read. Arg 0 as
@@ -615,10 +620,7 @@ void BM_Cresciuto_OrdinataNuda(benchmark::State &state)
         state.SkipWithError(e.what());
         return;
     }
-    size_t righe = 0;
-    for (auto _ : state)
-        righe = leggiTutta(a.db(), sql, TModelloQuery::Blocco).size();
-    state.counters["righe"] = double(righe);
+    schermataNuda(state, sql);
 }
 BENCHMARK(BM_Cresciuto_OrdinataNuda)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
@@ -628,22 +630,13 @@ BENCHMARK(BM_Cresciuto_OrdinataNuda)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(bench
 void BM_Cresciuto_OrdinataNudaColonna(benchmark::State &state)
 {
     Ambiente &a = *g_ambiente;
-    TRVMGrid *g = grigliaFatture(*a.finestra);
-    QStringList sql;
-    try {
-        ordinaCaso(a, state);
-        sql = g->SQLIniziale;
-        sql << (state.range(0) == Multipla
-                    ? QStringLiteral("ORDER BY FATTURE.TOTALEFATTURA,FATTURE.DATAFATTURA DESC,FATTURE.ID DESC")
-                    : "ORDER BY FATTURE." + colonnaOrdinata(state) + ",FATTURE.ID");
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
+    if (!ordinaOSalta(a, state))
         return;
-    }
-    size_t righe = 0;
-    for (auto _ : state)
-        righe = leggiTutta(a.db(), sql, TModelloQuery::Blocco).size();
-    state.counters["righe"] = double(righe);
+    const QString ordine =
+        state.range(0) == Multipla
+            ? QStringLiteral("ORDER BY FATTURE.TOTALEFATTURA,FATTURE.DATAFATTURA DESC,FATTURE.ID DESC")
+            : "ORDER BY FATTURE." + colonnaOrdinata(state) + ",FATTURE.ID";
+    schermataNuda(state, grigliaFatture(*a.finestra)->SQLIniziale + QStringList{ordine});
 }
 BENCHMARK(BM_Cresciuto_OrdinataNudaColonna)->DenseRange(2, Multipla)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
@@ -680,11 +673,9 @@ void BM_Cresciuto_Edita(benchmark::State &state)
         state.PauseTiming();
         const bool inEdita = a.finestra->StatoEditazione() == StatoEdit::Editazione;
         annulla->click();
-        if (!inEdita) {
-            state.SkipWithError("documento non in modifica");
-            break;
-        }
         state.ResumeTiming();
+        if (!inEdita)
+            state.SkipWithError("documento non in modifica");
     }
 }
 BENCHMARK(BM_Cresciuto_Edita)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);

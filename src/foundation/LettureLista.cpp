@@ -112,6 +112,12 @@ QString SenzaGiunzioniInutili(const QString &testo)
     }
 }
 
+QString ConteggioFinoA(const QString &testo, int righe)
+{
+    const QString prime = ConValori(testo, {QStringLiteral("FIRST %1 1 RVMGRID_UNO").arg(righe)});
+    return prime.isEmpty() ? QString() : "SELECT COUNT(*) FROM (" + SenzaGiunzioniInutili(prime) + ")";
+}
+
 QString ConGiunzioneInterna(const QString &testo, const QString &tabella)
 {
     // the words after a LEFT of the statement's own level, blanks between

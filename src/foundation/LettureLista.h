@@ -26,6 +26,10 @@ QString ConValori(const QString &testo, const QStringList &valori);
 // tell apart it keeps.
 QString SenzaGiunzioniInutili(const QString &testo);
 
+// The statement counting the list's rows up to `righe` (a long list costs
+// no more); empty without a FROM.
+QString ConteggioFinoA(const QString &testo, int righe);
+
 // The statement with its one LEFT [OUTER] JOIN of `tabella` made an inner
 // JOIN (the same rows where a row of it is joined, which the engine may then
 // read first, by its own indexes); empty when the statement has no such join

@@ -561,10 +561,7 @@ int TRVMGrid::righeFinoA() const
     // counted up to one past the larger limit: a long list costs no more
     const int limite = std::max(SogliaChiaviTenute, RigheSelezionePiccola) + 1;
     IBQuery q(nullptr, query_->Database(), query_->Transaction());
-    q.SQL = QStringList{"SELECT COUNT(*) FROM (" +
-                        SenzaGiunzioniInutili(ConValori(senzaOrdine().join('\n'),
-                                                        {QStringLiteral("FIRST %1 1 RVMGRID_UNO").arg(limite)})) +
-                        ")"};
+    q.SQL = QStringList{ConteggioFinoA(senzaOrdine().join('\n'), limite)};
     parametriDellaLista(q, *query_);
     q.Open();
     const int righe = q.Fields(0).AsInteger();
