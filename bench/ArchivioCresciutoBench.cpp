@@ -17,6 +17,10 @@
 //   read a span of names at a time: its first span's statement beside it;
 //   the documents with no name come from the codes no named client has:
 //   the statement that finds those codes beside the opening);
+// - sorted on its date, number, total, professional, on the total then the
+//   date descending: the same steps (sorted once per opening, the keys kept,
+//   where no index gives the order), beside the bare sorted statement;
+// - "Edit X" beside the document read by its key; F7's newest date;
 // - the first opening of the archive without its later indexes, beside the
 //   bare CREATE INDEX statements.
 // Each the minimum of 9 rounds (the first opening: 5), on the archive with
@@ -384,10 +388,15 @@ BENCHMARK(BM_Cresciuto_RicercaPerChiave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark
 
 // The invoices list sorted on one of its columns as a double click on its
 // title leaves it. Arg 0: 0 the client's code (indexed), 1 the client's name
-// (of the joined table).
+// (of the joined table), 2 the date and 3 the number (indexed with the key),
+// 4 the total and 5 the professional (no index: sorted once per opening,
+// the keys kept), 6 the total then the date descending (Ctrl+double click).
+constexpr int Multipla = 6;
 QString colonnaOrdinata(const benchmark::State &state)
 {
-    return state.range(0) == 0 ? QStringLiteral("CODICECLIENTE") : QStringLiteral("RAGSOC");
+    static const char *const colonne[] = {
+        "CODICECLIENTE", "RAGSOC", "DATAFATTURA", "NFATTURA", "TOTALEFATTURA", "CODICEPROFESSIONISTA", "TOTALEFATTURA"};
+    return QString::fromLatin1(colonne[state.range(0)]);
 }
 
 // Direction 1 ascending, 2 descending (a second double click).
@@ -405,6 +414,24 @@ void ordinaFatture(Ambiente &a, const QString &colonna, int direzione = 1)
         throw std::runtime_error("lista non ordinata");
 }
 
+// The case's sort: Multipla adds the date descending to the total's.
+void ordinaCaso(Ambiente &a, const benchmark::State &state, int direzione = 1)
+{
+    ordinaFatture(a, colonnaOrdinata(state), direzione);
+    if (state.range(0) != Multipla)
+        return;
+    TRVMGrid *g = grigliaFatture(*a.finestra);
+    const auto ordinata = [&] {
+        const auto &k = g->ChiaviOrdinamento();
+        return g->ModoOrdinamento() == 2 && k.size() == 2 && k[1].nome == QLatin1String("DATAFATTURA") &&
+               k[1].direzione == 2;
+    };
+    for (int clic = 0; clic < 3 && !ordinata(); ++clic)
+        g->OrdinaSuColonna(g->Modello()->ColonnaPerNome(QStringLiteral("DATAFATTURA")), Qt::ControlModifier);
+    if (!ordinata())
+        throw std::runtime_error("lista non ordinata su due colonne");
+}
+
 // A few iterations of a round: each begins with the list opened from its
 // start, untimed, which sorted on the client's name first finds the
 // documents with no name (the first of the list) from every code.
@@ -413,6 +440,18 @@ void TreIterazioni(benchmark::internal::Benchmark *b)
     MinimoDi9(b);
     if (!BenchBreve())
         b->Iterations(3);
+}
+
+// ordinaCaso, its failure the benchmark's error: false then.
+bool ordinaOSalta(Ambiente &a, benchmark::State &state, int direzione = 1)
+{
+    try {
+        ordinaCaso(a, state, direzione);
+        return true;
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return false;
+    }
 }
 
 // Arg 1: 0 the newest invoice, 1 one in the middle.
@@ -427,12 +466,8 @@ void BM_Cresciuto_OrdinataRitrovata(benchmark::State &state)
 {
     Ambiente &a = *g_ambiente;
     const qint64 id = fatturaOrdinata(state);
-    try {
-        ordinaFatture(a, colonnaOrdinata(state));
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
+    if (!ordinaOSalta(a, state))
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         grigliaFatture(*a.finestra)->Chiudi();
@@ -449,10 +484,7 @@ void BM_Cresciuto_OrdinataRitrovata(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Cresciuto_OrdinataRitrovata)
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, Multipla}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Apply(TreIterazioni);
 
@@ -460,12 +492,8 @@ BENCHMARK(BM_Cresciuto_OrdinataRitrovata)
 void BM_Cresciuto_OrdinataAggiorna(benchmark::State &state)
 {
     Ambiente &a = *g_ambiente;
-    try {
-        ordinaFatture(a, colonnaOrdinata(state));
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
+    if (!ordinaOSalta(a, state))
         return;
-    }
     a.finestra->Posiziona(QString::number(a.mezzo));
     auto *aggiorna = a.finestra->findChild<QPushButton *>(QStringLiteral("ButtonAggiorna"));
     if (!aggiorna) {
@@ -483,19 +511,15 @@ void BM_Cresciuto_OrdinataAggiorna(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Cresciuto_OrdinataAggiorna)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
+BENCHMARK(BM_Cresciuto_OrdinataAggiorna)->DenseRange(0, Multipla)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
 
 // Sorted: the list opened from its start (the double click that sorts it, a reopening).
 void BM_Cresciuto_OrdinataAperta(benchmark::State &state)
 {
     Ambiente &a = *g_ambiente;
     TRVMGrid *g = grigliaFatture(*a.finestra);
-    try {
-        ordinaFatture(a, colonnaOrdinata(state));
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
+    if (!ordinaOSalta(a, state))
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         g->Chiudi();
@@ -510,19 +534,15 @@ void BM_Cresciuto_OrdinataAperta(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Cresciuto_OrdinataAperta)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
+BENCHMARK(BM_Cresciuto_OrdinataAperta)->DenseRange(0, Multipla)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
 
 // Sorted: Ctrl+End in the list opened from its start.
 void ctrlFineOrdinata(benchmark::State &state, int direzione)
 {
     Ambiente &a = *g_ambiente;
     TRVMGrid *g = grigliaFatture(*a.finestra);
-    try {
-        ordinaFatture(a, colonnaOrdinata(state), direzione);
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
+    if (!ordinaOSalta(a, state, direzione))
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         g->Chiudi();
@@ -540,12 +560,21 @@ void ctrlFineOrdinata(benchmark::State &state, int direzione)
     }
 }
 void BM_Cresciuto_OrdinataCtrlFine(benchmark::State &state) { ctrlFineOrdinata(state, 1); }
-BENCHMARK(BM_Cresciuto_OrdinataCtrlFine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
+BENCHMARK(BM_Cresciuto_OrdinataCtrlFine)->DenseRange(0, Multipla)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
 
 // Descending on the client's name, Ctrl+End lands among the documents with
 // no name (no client, a client gone or with no name), the list's last.
 void BM_Cresciuto_OrdinataCtrlFineDiscendente(benchmark::State &state) { ctrlFineOrdinata(state, 2); }
 BENCHMARK(BM_Cresciuto_OrdinataCtrlFineDiscendente)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
+
+// A screen of the statement read at each round.
+void schermataNuda(benchmark::State &state, const QStringList &sql)
+{
+    size_t righe = 0;
+    for (auto _ : state)
+        righe = leggiTutta(g_ambiente->db(), sql, TModelloQuery::Blocco).size();
+    state.counters["righe"] = double(righe);
+}
 
 // The bare statement each sorted step needs at least: the list's own
 // statement in its order, ended on the key, a screen of it read. Arg 0 as
@@ -562,7 +591,7 @@ void BM_Cresciuto_OrdinataNuda(benchmark::State &state)
     TRVMGrid *g = grigliaFatture(*a.finestra);
     QStringList sql;
     try {
-        ordinaFatture(a, colonnaOrdinata(state));
+        ordinaFatture(a, state.range(0) == 0 ? QStringLiteral("CODICECLIENTE") : QStringLiteral("RAGSOC"));
         g->Chiudi();
         g->Apri();
         sql = g->SQLIniziale;
@@ -591,12 +620,87 @@ void BM_Cresciuto_OrdinataNuda(benchmark::State &state)
         state.SkipWithError(e.what());
         return;
     }
-    size_t righe = 0;
-    for (auto _ : state)
-        righe = leggiTutta(a.db(), sql, TModelloQuery::Blocco).size();
-    state.counters["righe"] = double(righe);
+    schermataNuda(state, sql);
 }
 BENCHMARK(BM_Cresciuto_OrdinataNuda)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// The bare statement of a sort on the list's own columns (Arg 0 from 2 as
+// above): the list's statement in its order, ended on the key, a screen of
+// it read (what every step cost when each opening sorted).
+void BM_Cresciuto_OrdinataNudaColonna(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    if (!ordinaOSalta(a, state))
+        return;
+    const QString ordine =
+        state.range(0) == Multipla
+            ? QStringLiteral("ORDER BY FATTURE.TOTALEFATTURA,FATTURE.DATAFATTURA DESC,FATTURE.ID DESC")
+            : "ORDER BY FATTURE." + colonnaOrdinata(state) + ",FATTURE.ID";
+    schermataNuda(state, grigliaFatture(*a.finestra)->SQLIniziale + QStringList{ordine});
+}
+BENCHMARK(BM_Cresciuto_OrdinataNudaColonna)->DenseRange(2, Multipla)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// "Edit X" on a document in the middle of the list sorted on the total: the
+// lock taken and the document read again as committed now (then "Annulla",
+// untimed).
+void BM_Cresciuto_Edita(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    try {
+        ordinaFatture(a, QStringLiteral("TOTALEFATTURA"));
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    auto pulsante = [&](const char *frame, const char *nome) {
+        QWidget *f = a.finestra->findChild<QWidget *>(QLatin1String(frame));
+        return f ? f->findChild<QPushButton *>(QLatin1String(nome)) : nullptr;
+    };
+    QPushButton *edita = pulsante("FrameFattureEdit1_1", "ButtonEdit");
+    QPushButton *annulla = pulsante("FrameFattureEdit2_1", "ButtonAnnulla");
+    if (!edita || !annulla) {
+        state.SkipWithError("pulsanti Edit X e Annulla mancanti");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!a.finestra->Posiziona(QString::number(a.mezzo))) {
+            state.SkipWithError("documento non trovato");
+            break;
+        }
+        state.ResumeTiming();
+        edita->click();
+        state.PauseTiming();
+        const bool inEdita = a.finestra->StatoEditazione() == StatoEdit::Editazione;
+        annulla->click();
+        state.ResumeTiming();
+        if (!inEdita)
+            state.SkipWithError("documento non in modifica");
+    }
+}
+BENCHMARK(BM_Cresciuto_Edita)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// Its bare reads: the document read by its key.
+void BM_Cresciuto_EditaPerChiave(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(letturaPerChiave(a.db(), fatturaPerChiave(), {QVariant(a.mezzo)}));
+}
+BENCHMARK(BM_Cresciuto_EditaPerChiave)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// F7's date of the newest invoice (the numbering's check), beside one date
+// read by the key.
+void BM_Cresciuto_UltimaData(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    const QStringList sql = state.range(0) == 0
+                                ? QStringList{"SELECT MAX(DATAFATTURA) AS MAX_DATA FROM FATTURE"}
+                                : QStringList{"SELECT DATAFATTURA FROM FATTURE WHERE ID = " + QString::number(a.mezzo)};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(leggiTutta(a.db(), sql));
+}
+BENCHMARK(BM_Cresciuto_UltimaData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
 // ---------------------------------------------------------------- the first opening without the indexes
 

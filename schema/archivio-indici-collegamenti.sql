@@ -39,6 +39,12 @@ CREATE DESCENDING INDEX CLIENTI_CITTA_DISCENDENTE ON CLIENTI (CITTA, CODICE);
 -- a document list sorted on the client's name is read a span of names at a
 -- time, from the highest down too (up: CLIENTI_RAGSOC)
 CREATE DESCENDING INDEX CLIENTI_RAGSOC_DISCENDENTE ON CLIENTI (RAGSOC);
+-- the invoices sorted on their date or number, read by index either way
+-- (the newest date, which numbering asks, from the descending one)
+CREATE INDEX FATTURE_DATA_ID ON FATTURE (DATAFATTURA, ID);
+CREATE DESCENDING INDEX FATTURE_DATA_ID_DISCENDENTE ON FATTURE (DATAFATTURA, ID);
+CREATE INDEX FATTURE_NUMERO_ID ON FATTURE (NFATTURA, ID);
+CREATE DESCENDING INDEX FATTURE_NUMERO_ID_DISCENDENTE ON FATTURE (NFATTURA, ID);
 -- a plan's lines booked on an appointment (the rows of a document and of a
 -- sheet come through their primary keys)
 CREATE INDEX RIGHTER_APPUNTAMENTO ON RIGHTER (AGE_IDSCHEDA, AGE_ORA, AGE_CODICESTANZA);

@@ -217,6 +217,8 @@ void TFattureForm::Aggiorna()
 {
     const QString id = IdCorrente();
     GridFatture->Chiudi();
+    // sorted anew: what others committed meanwhile takes its place
+    GridFatture->DimenticaOrdine();
     TransazionePropria *tr = listaFatture_;
     // ended and started again, to see what other users committed, only when
     // nothing of it is pending: an edit of this window, a write under way

@@ -366,14 +366,17 @@ void TFattureForm::ApriLista(const QString &suDocumento)
         Posiziona(suDocumento);
 }
 
-// The list reads what is committed at each opening; the writes' transaction
-// is begun again too, on a window that owns it, so that a save does not meet
-// as a conflict the document as shown (on its caller's context it keeps its
-// caller's snapshot, as the refresh does).
+// The document read again by its key as committed now, the rest of the list
+// as it is (a list it does not hold, or the document gone, is refreshed); the
+// writes' transaction is begun again too, on a window that owns it, so that a
+// save does not meet as a conflict the document as shown (on its caller's
+// context it keeps its caller's snapshot, as the refresh does).
 bool TFattureForm::comeOra(const QString &idDocumento)
 {
     RiavviaScrittureProprie();
-    Aggiorna();
+    const std::optional<qint64> id = IdDocumento(idDocumento);
+    if (!id || !GridFatture->RileggiRiga(QStringLiteral("ID"), *id))
+        Aggiorna();
     return Posiziona(idDocumento);
 }
 

@@ -66,6 +66,58 @@ QString ConValori(const QString &testo, const QStringList &valori)
     return from < 0 ? QString() : "SELECT " + valori.join(',') + '\n' + testo.mid(from);
 }
 
+QString SenzaGiunzioniInutili(const QString &testo)
+{
+    static const QRegularExpression giunzione(
+        QStringLiteral(
+            "^LEFT\\s+(?:OUTER\\s+)?JOIN\\s+([A-Za-z_][\\w$]*)(?:\\s+(?!ON\\b)([A-Za-z_][\\w$]*))?\\s+ON\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    QString t = testo;
+    for (int da = 0;;) {
+        const int left = parolaPrincipale(t, QStringLiteral("LEFT"), da);
+        if (left < 0)
+            return t;
+        da = left + 4;
+        const QRegularExpressionMatch m = giunzione.match(t.mid(left));
+        if (!m.hasMatch())
+            continue;
+        // the ON's brackets closed, texts and quoted names skipped
+        int livello = 0, fine = -1;
+        for (int i = left + int(m.capturedEnd(0)) - 1; i < t.size() && fine < 0; ++i) {
+            if (t[i] == '\'' || t[i] == '"') {
+                const int chiusa = t.indexOf(t[i], i + 1);
+                if (chiusa < 0)
+                    return t;
+                i = chiusa;
+            } else if (t[i] == '(') {
+                ++livello;
+            } else if (t[i] == ')' && --livello == 0) {
+                fine = i + 1;
+            }
+        }
+        if (fine < 0)
+            return t;
+        const QString senza = t.left(left) + t.mid(fine);
+        bool nominata = false;
+        for (const QString &nome : {m.captured(1), m.captured(2)})
+            if (!nome.isEmpty())
+                nominata =
+                    nominata ||
+                    senza.contains(QRegularExpression("(^|[^\\w$])" + QRegularExpression::escape(nome) + "\\s*\\.",
+                                                      QRegularExpression::CaseInsensitiveOption));
+        if (!nominata) {
+            t = senza;
+            da = left;
+        }
+    }
+}
+
+QString ConteggioFinoA(const QString &testo, int righe)
+{
+    const QString prime = ConValori(testo, {QStringLiteral("FIRST %1 1 RVMGRID_UNO").arg(righe)});
+    return prime.isEmpty() ? QString() : "SELECT COUNT(*) FROM (" + SenzaGiunzioniInutili(prime) + ")";
+}
+
 QString ConGiunzioneInterna(const QString &testo, const QString &tabella)
 {
     // the words after a LEFT of the statement's own level, blanks between

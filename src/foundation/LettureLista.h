@@ -20,6 +20,16 @@ QString ConCondizione(const QStringList &sql, const QString &condizione);
 // The statement with another list of selected values; empty without a FROM.
 QString ConValori(const QString &testo, const QStringList &valori);
 
+// The statement without the LEFT [OUTER] JOINs ON (...) of its own level
+// that nothing else in it names (the list's keys read in its order need no
+// joined row: a list found by its key has one row per key); what it cannot
+// tell apart it keeps.
+QString SenzaGiunzioniInutili(const QString &testo);
+
+// The statement counting the list's rows up to `righe` (a long list costs
+// no more); empty without a FROM.
+QString ConteggioFinoA(const QString &testo, int righe);
+
 // The statement with its one LEFT [OUTER] JOIN of `tabella` made an inner
 // JOIN (the same rows where a row of it is joined, which the engine may then
 // read first, by its own indexes); empty when the statement has no such join

@@ -372,6 +372,12 @@ Qt::ItemFlags TModelloQuery::flags(const QModelIndex &index) const
 
 bool TModelloQuery::HaPrecedenti() const { return !sospeso_ && q_ && q_->Active() && q_->HaPrecedenti(); }
 
+void TModelloQuery::RigaCambiata(int riga)
+{
+    if (riga >= 0 && riga < righe_ && !colonne_.empty())
+        emit dataChanged(index(riga, 0), index(riga, int(colonne_.size()) - 1));
+}
+
 int TModelloQuery::PrelevaPrecedenti(int righe)
 {
     if (!HaPrecedenti())

@@ -89,6 +89,8 @@ public:
     // them put above it; answers how many came. The rows shown keep their
     // places in the views (their numbers grow).
     bool HaPrecedenti() const;
+    // The query's row `riga` changed in place (read again): the views repaint it.
+    void RigaCambiata(int riga);
     int PrelevaPrecedenti(int righe = Blocco);
 
     // Every row the query has still to give read at once, under the busy

@@ -286,8 +286,15 @@ void TRVMGrid::Apri()
         return;
     query_->SQLPrecedenti.clear();
     primaAperturaDati();
-    if (!tabellaGiunta().isEmpty())
+    // an opening reads anew what it keeps
+    DimenticaOrdine();
+    if (!tabellaGiunta().isEmpty()) {
         impostaTratti(*query_, senzaOrdine(), false, nullptr, false);
+    } else if (aChiaviTenute()) {
+        chiaviTenute();
+        apriSuTenute(0, Posto::Inizio);
+        return;
+    }
     apriPreparata(Posto::Inizio);
 }
 
@@ -424,6 +431,17 @@ namespace {
 
 QString parametroOrdine(size_t i) { return QStringLiteral("RVMGRID_ORDINE_%1").arg(i + 1); }
 
+// The parameters of the list that a statement of its own names.
+void parametriDellaLista(IBQuery &q, const IBQuery &lista)
+{
+    const QStringList nomi = q.NomiParametri();
+    for (const auto &[nome, valore] : lista.ValoriParametri())
+        if (nomi.contains(nome, Qt::CaseInsensitive))
+            q.SetParam(nome, valore);
+}
+
+bool stessaChiave(const QVariant &a, const QVariant &b) { return !a.isNull() && a.toString() == b.toString(); }
+
 } // namespace
 
 void TRVMGrid::ordineFinoAllaChiave()
@@ -529,7 +547,27 @@ QString TRVMGrid::tabellaGiunta() const
         it = indicizzate_
                  .emplace(nome, IndicizzataNeiDueVersi(query_->Database(), query_->Transaction(), tabella, colonna))
                  .first;
-    return it->second ? m.captured(1) : QString();
+    // a selection of few rows is sorted whole, once (its keys kept): its
+    // spans would walk every value of the column for them
+    return it->second && righeFinoA() > RigheSelezionePiccola ? m.captured(1) : QString();
+}
+
+int TRVMGrid::righeFinoA() const
+{
+    const QString firma = firmaOrdine();
+    auto it = righeContate_.find(firma);
+    if (it != righeContate_.end())
+        return it->second;
+    // counted up to one past the larger limit: a long list costs no more
+    const int limite = std::max(SogliaChiaviTenute, RigheSelezionePiccola) + 1;
+    IBQuery q(nullptr, query_->Database(), query_->Transaction());
+    q.SQL = QStringList{ConteggioFinoA(senzaOrdine().join('\n'), limite)};
+    parametriDellaLista(q, *query_);
+    q.Open();
+    const int righe = q.Fields(0).AsInteger();
+    q.Close();
+    righeContate_.emplace(firma, righe);
+    return righe;
 }
 
 namespace {
@@ -551,6 +589,12 @@ struct TrattiLista {
     QVariant lo, kv;
     bool primo = false, compresa = false;
     int ampiezza = 32; // the values of the next span, doubling up to a limit
+    // the keys of the rows with no value, ascending, kept by the grid: each
+    // such row read by its key (perChiave), from `prossima` on
+    std::shared_ptr<const std::vector<qint64>> nulli;
+    QString perChiave;
+    std::ptrdiff_t prossima = -1;
+    bool avviata = false;
 
     QString p(const char *nome) const { return ':' + prefisso + QLatin1String(nome); }
     QString par(const char *nome) const { return prefisso + QLatin1String(nome); }
@@ -562,9 +606,40 @@ struct TrattiLista {
     QString maggiore() const { return giu ? QStringLiteral(" < ") : QStringLiteral(" > "); }
     QString maggioreUguale() const { return giu ? QStringLiteral(" <= ") : QStringLiteral(" >= "); }
 
+    // The next row with no value from the kept keys; none past the last.
+    std::optional<IBQuery::Tratto> nulloSeguente()
+    {
+        const std::vector<qint64> &n = *nulli;
+        if (!avviata) {
+            avviata = true;
+            if (!primo) {
+                prossima = giu ? std::ptrdiff_t(n.size()) - 1 : 0;
+            } else {
+                const qint64 da = kv.toLongLong();
+                // up: the first key past the row's (or the row's own); down: the last before it
+                const auto i = compresa != giu ? std::lower_bound(n.begin(), n.end(), da)
+                                               : std::upper_bound(n.begin(), n.end(), da);
+                prossima = giu ? (i - n.begin()) - 1 : i - n.begin();
+            }
+        }
+        if (prossima < 0 || prossima >= std::ptrdiff_t(n.size()))
+            return std::nullopt;
+        IBQuery::Tratto t;
+        t.sql = QStringList{perChiave};
+        t.parametri[par("N")] = n[size_t(prossima)];
+        prossima += giu ? -1 : 1;
+        return t;
+    }
+
     std::optional<IBQuery::Tratto> seguente()
     {
         IBQuery::Tratto t;
+        if (fase == Fase::Nulli && nulli) {
+            if (std::optional<IBQuery::Tratto> n = nulloSeguente())
+                return n;
+            primo = false;
+            fase = giu ? Fase::Fine : Fase::Valori;
+        }
         if (fase == Fase::Fine)
             return std::nullopt;
         if (fase == Fase::Nulli) {
@@ -635,7 +710,20 @@ void TRVMGrid::impostaTratti(IBQuery &q, const QStringList &base, bool rovesciat
         t->kv = (*valori)[1];
         t->fase = t->lo.isNull() ? TrattiLista::Fase::Nulli : TrattiLista::Fase::Valori;
     }
-    const std::optional<IBQuery::Tratto> primo = t->seguente();
+    t->nulli = nonGiuntiTenuti();
+    if (t->nulli) {
+        t->perChiave = ConCondizione(base, t->j + " IS NULL AND " + t->k + " = :" + t->par("N"));
+        if (valori && t->lo.isNull() && !std::binary_search(t->nulli->begin(), t->nulli->end(), t->kv.toLongLong())) {
+            // a row with no value saved since the opening read them: in its place
+            auto nuove = std::make_shared<std::vector<qint64>>(*t->nulli);
+            nuove->insert(std::lower_bound(nuove->begin(), nuove->end(), t->kv.toLongLong()), t->kv.toLongLong());
+            nonGiunti_.chiavi = nuove;
+            t->nulli = std::move(nuove);
+        }
+    }
+    std::optional<IBQuery::Tratto> primo = t->seguente();
+    if (!primo) // nothing from here on: the statement of one row with no key
+        primo = IBQuery::Tratto{QStringList{t->perChiave}, {{t->par("N"), QVariant()}}};
     for (const auto &[nome, valore] : primo->parametri)
         q.SetParam(nome, valore);
     auto seguito = [t] { return t->seguente(); };
@@ -646,6 +734,202 @@ void TRVMGrid::impostaTratti(IBQuery &q, const QStringList &base, bool rovesciat
         q.SQL = primo->sql;
         q.Seguito = seguito;
     }
+}
+
+// ---------------------------------------------------------------- a list sorted once per opening
+
+void TRVMGrid::DimenticaOrdine()
+{
+    tenute_ = {};
+    nonGiunti_ = {};
+}
+
+QString TRVMGrid::firmaOrdine() const
+{
+    QString firma = senzaOrdine().join('\n') + '\n' + ordineSQL(false);
+    for (const auto &[nome, valore] : query_->ValoriParametri())
+        if (!nome.startsWith(QLatin1String("RVMGRID_")))
+            firma += '\n' + nome + '=' + QString::fromLatin1(valore.typeName()) + ':' + valore.toString();
+    return firma;
+}
+
+bool TRVMGrid::aChiaviTenute()
+{
+    if (ordine_.empty() || colonnaChiave_.isEmpty() || !tabellaGiunta().isEmpty())
+        return false;
+    const QStringList base = senzaOrdine();
+    if (ConCondizione(base, QStringLiteral("1 = 1")).isEmpty())
+        return false;
+    const QString testo = base.join('\n') + '\n' + ordineSQL(false);
+    auto it = ordinaIlMotore_.find(testo);
+    if (it == ordinaIlMotore_.end()) {
+        // the plan says whether an index gives the order; asked once per statement
+        IBQuery q(nullptr, query_->Database(), query_->Transaction());
+        q.SQL = QStringList{testo};
+        bool ordina = false;
+        try {
+            ordina = q.Piano().contains(QLatin1String("SORT"));
+        } catch (const IBError &) {
+            // the opening itself tells what is wrong with it
+        }
+        it = ordinaIlMotore_.emplace(testo, ordina).first;
+    }
+    return it->second && (SogliaChiaviTenute <= 0 || righeFinoA() > SogliaChiaviTenute);
+}
+
+const std::vector<QVariant> &TRVMGrid::chiaviTenute()
+{
+    const QString firma = firmaOrdine();
+    if (tenute_.chiavi && tenute_.firma == firma)
+        return *tenute_.chiavi;
+    // the keys alone in the list's order: the joined rows only where the
+    // order or the conditions name them
+    const QString sql = ConValori(senzaOrdine().join('\n'), {colonnaChiave_}) + '\n' + ordineSQL(false);
+    auto chiavi = std::make_shared<std::vector<QVariant>>();
+    IBQuery q(nullptr, query_->Database(), query_->Transaction());
+    q.SoloAvanti = true;
+    q.SQL = QStringList{SenzaGiunzioniInutili(sql)};
+    try {
+        q.Prepare();
+    } catch (const IBError &) {
+        // a column of a join left out named with no table before it
+        q.SQL = QStringList{sql};
+    }
+    parametriDellaLista(q, *query_);
+    for (q.Open(); !q.Eof(); q.Next())
+        chiavi->push_back(q.Fields(0).Value());
+    q.Close();
+    tenute_ = {firma, std::move(chiavi)};
+    return *tenute_.chiavi;
+}
+
+void TRVMGrid::apriSuTenute(size_t indice, Posto posto, bool stesseColonne)
+{
+    const std::shared_ptr<const std::vector<QVariant>> chiavi = tenute_.chiavi;
+    const QStringList base = senzaOrdine();
+    const QStringList dopo{ConCondizione(base, colonnaChiave_ + " = :RVMGRID_TENUTA")};
+    const QStringList prima{ConCondizione(base, colonnaChiave_ + " = :RVMGRID_TENUTA_PRIMA")};
+    // each row a read by its key, the statement prepared once
+    query_->SQL = dopo;
+    query_->SetParam(QStringLiteral("RVMGRID_TENUTA"), indice < chiavi->size() ? (*chiavi)[indice] : QVariant());
+    query_->Seguito = [chiavi, dopo, i = indice + 1]() mutable -> std::optional<IBQuery::Tratto> {
+        if (i >= chiavi->size())
+            return std::nullopt;
+        return IBQuery::Tratto{dopo, {{QStringLiteral("RVMGRID_TENUTA"), (*chiavi)[i++]}}};
+    };
+    query_->SQLPrecedenti.clear();
+    if (indice > 0 && indice <= chiavi->size()) {
+        query_->SQLPrecedenti = prima;
+        query_->SetParam(QStringLiteral("RVMGRID_TENUTA_PRIMA"), (*chiavi)[indice - 1]);
+        query_->SeguitoPrecedenti = [chiavi, prima, i = indice - 1]() mutable -> std::optional<IBQuery::Tratto> {
+            if (i == 0)
+                return std::nullopt;
+            return IBQuery::Tratto{prima, {{QStringLiteral("RVMGRID_TENUTA_PRIMA"), (*chiavi)[--i]}}};
+        };
+    }
+    apriPreparata(posto, stesseColonne);
+}
+
+size_t TRVMGrid::collocaTenuta(const QVariant &chiave, const QVariantList &valori)
+{
+    const std::vector<QVariant> &chiavi = *tenute_.chiavi;
+    // whether the row of key `altra` comes before the row in the list's order
+    IBQuery q(nullptr, query_->Database(), query_->Transaction());
+    q.SQL = QStringList{ConCondizione(senzaOrdine(), "(" + colonnaChiave_ + " = :RVMGRID_ALTRA AND " +
+                                                         condizioneOrdine(true, valori) + ")")};
+    parametriDellaLista(q, *query_);
+    for (size_t i = 0; i < ordine_.size(); ++i)
+        q.SetParam(parametroOrdine(i), valori[int(i)]);
+    auto prima = [&](const QVariant &altra) {
+        q.SetParam(QStringLiteral("RVMGRID_ALTRA"), altra);
+        q.Open();
+        const bool si = !q.Eof();
+        q.Close();
+        return si;
+    };
+    const auto dove =
+        std::find_if(chiavi.begin(), chiavi.end(), [&](const QVariant &k) { return stessaChiave(k, chiave); });
+    auto nuove = std::make_shared<std::vector<QVariant>>();
+    if (dove != chiavi.end()) {
+        const size_t i = size_t(dove - chiavi.begin());
+        if ((i == 0 || prima(chiavi[i - 1])) && (i + 1 == chiavi.size() || !prima(chiavi[i + 1])))
+            return i;
+        // moved by a save: taken out and put back in its place
+        nuove->reserve(chiavi.size());
+        nuove->insert(nuove->end(), chiavi.begin(), dove);
+        nuove->insert(nuove->end(), dove + 1, chiavi.end());
+    } else {
+        nuove->reserve(chiavi.size() + 1);
+        *nuove = chiavi;
+    }
+    size_t da = 0, a = nuove->size();
+    while (da < a) {
+        const size_t mezzo = da + (a - da) / 2;
+        if (prima((*nuove)[mezzo]))
+            da = mezzo + 1;
+        else
+            a = mezzo;
+    }
+    nuove->insert(nuove->begin() + std::ptrdiff_t(da), chiave);
+    tenute_.chiavi = std::move(nuove);
+    return da;
+}
+
+bool TRVMGrid::RileggiRiga(const QString &campo, const QVariant &chiave)
+{
+    if (!query_ || !query_->Active() || colonnaChiave_.isEmpty() || chiave.isNull())
+        return false;
+    const QString chiaveLista = colonnaChiave_.mid(colonnaChiave_.lastIndexOf('.') + 1);
+    const int f = query_->IndiceCampo(campo);
+    if (f < 0 || chiaveLista.compare(campo, Qt::CaseInsensitive) != 0)
+        return false;
+    int riga = -1;
+    for (int r = 0; r < query_->FetchedCount() && riga < 0; ++r)
+        if (stessaChiave(query_->ValoreRiga(r, f), chiave))
+            riga = r;
+    const QString sql = ConCondizione(senzaOrdine(), colonnaChiave_ + " = :RVMGRID_RILETTA");
+    if (riga < 0 || sql.isEmpty())
+        return false;
+    IBQuery q(nullptr, query_->Database(), query_->Transaction());
+    q.SQL = QStringList{sql};
+    parametriDellaLista(q, *query_);
+    q.SetParam(QStringLiteral("RVMGRID_RILETTA"), chiave);
+    q.Open();
+    if (q.Eof() || !query_->SostituisciRiga(riga, q))
+        return false;
+    modello_->RigaCambiata(riga);
+    return true;
+}
+
+std::shared_ptr<const std::vector<qint64>> TRVMGrid::nonGiuntiTenuti() const
+{
+    const QString firma = firmaOrdine();
+    if (nonGiunti_.firma == firma)
+        return nonGiunti_.chiavi;
+    nonGiunti_ = {firma, nullptr};
+    const QStringList base = senzaOrdine();
+    const QString j = ordine_[0].espressione, k = ordine_[1].espressione;
+    const QString tabella = tabellaGiunta();
+    const QString nonGiunti = DaiNonGiunti(base.join('\n'), tabella, j.mid(j.indexOf('.') + 1));
+    const QString sql = ConCondizione(nonGiunti.isEmpty() ? base : QStringList{nonGiunti}, j + " IS NULL");
+    if (sql.isEmpty())
+        return nullptr;
+    IBQuery q(nullptr, query_->Database(), query_->Transaction());
+    q.SoloAvanti = true;
+    q.SQL = QStringList{ConValori(sql, {k}), "ORDER BY " + k};
+    parametriDellaLista(q, *query_);
+    auto chiavi = std::make_shared<std::vector<qint64>>();
+    for (q.Open(); !q.Eof(); q.Next()) {
+        // kept only for a key of whole numbers, which order alike here and in the engine
+        const QVariant v = q.Fields(0).Value();
+        const int tipo = v.typeId();
+        if (tipo != QMetaType::Int && tipo != QMetaType::LongLong && tipo != QMetaType::Short)
+            return nullptr;
+        chiavi->push_back(v.toLongLong());
+    }
+    q.Close();
+    nonGiunti_.chiavi = std::move(chiavi);
+    return nonGiunti_.chiavi;
 }
 
 QString TRVMGrid::ordineSQL(bool rovesciato) const
@@ -682,8 +966,11 @@ void TRVMGrid::apriPreparata(Posto posto, bool stesseColonne)
     // a block of the rows before, so that the row is seen with those around it;
     // the others come as the view climbs to them. A list sorted on other
     // columns than its key opens with its row on top: the rows before it cost
-    // the engine a sort of their own, paid only if the view climbs to them.
-    const bool sulleAltre = posto == Posto::Chiave && ordine_.size() > 1;
+    // the engine a statement of their own, paid only if the view climbs to
+    // them or the rows from it on leave the view short (the last row).
+    const int schermo = viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 1;
+    const bool sulleAltre = posto == Posto::Chiave && ordine_.size() > 1 && !aChiaviTenute() &&
+                            (modello_->canFetchMore({}) || modello_->rowCount() >= schermo);
     const int prima = posto == Posto::Inizio || sulleAltre ? 0 : modello_->PrelevaPrecedenti();
     if (modello_->rowCount() > 0 && modello_->columnCount() > 0) {
         int c = std::min(colonna, modello_->columnCount() - 1);
@@ -706,6 +993,16 @@ bool TRVMGrid::ApriSuChiave(const QVariant &chiave)
     if (colonnaChiave_.isEmpty() || chiave.isNull() || ConCondizione(base, QStringLiteral("1 = 1")).isEmpty()) {
         apriPreparata(Posto::Inizio);
         return false;
+    }
+    if (aChiaviTenute()) {
+        chiaviTenute();
+        const std::optional<QVariantList> letti = valoriOrdineDi(base, chiave);
+        if (!letti) {
+            apriSuTenute(0, Posto::Inizio);
+            return true;
+        }
+        apriSuTenute(collocaTenuta(chiave, *letti), Posto::Chiave);
+        return true;
     }
     // the row's place in the list's order: its own values of the sort's
     // columns, read by its key (a list ordered by its key alone has them)
@@ -804,6 +1101,11 @@ void TRVMGrid::VaiAllUltimaRiga()
             setCurrentIndex(modello_->index(modello_->rowCount() - 1, std::max(0, currentIndex().column())));
         return;
     }
+    if (aChiaviTenute()) {
+        const size_t n = chiaviTenute().size();
+        apriSuTenute(n > 0 ? n - 1 : 0, Posto::Fine, true);
+        return;
+    }
     // the list opened on its last row: the statement in the opposite order
     // gives it first, and the rest after it, nearest first
     const QStringList base = senzaOrdine();
@@ -845,6 +1147,11 @@ void TRVMGrid::VaiAllaPrimaRiga()
     if (query_->HaPrecedenti()) {
         // the list opened from its start again
         const CursoreOccupato occupato;
+        if (aChiaviTenute()) {
+            chiaviTenute();
+            apriSuTenute(0, Posto::Inizio, true);
+            return;
+        }
         query_->SQL = senzaOrdine();
         if (!ordine_.empty())
             query_->SQL << ordineSQL(false);

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -118,6 +119,22 @@ public:
     // again when it was opened on a row.
     void VaiAllUltimaRiga();
     void VaiAllaPrimaRiga();
+    // A list whose order no index follows (the engine's plan sorts) is
+    // sorted once per opening (Apri): its keys read in its order and kept
+    // while its statement, sort and values stay, its rows then read by their
+    // keys from any place of it, by ApriSuChiave, PosizionaSuChiave and
+    // Ctrl+End alike. A row the list gains or moves (a save) is put in its
+    // place among them by reads by the key. DimenticaOrdine drops them: the
+    // next opening sorts again, showing what others committed (a refresh).
+    void DimenticaOrdine();
+    // The rows a list must have for its keys to be kept (fewer: the engine
+    // sorts them at each step, cheaply); 0: kept whatever its length.
+    int SogliaChiaviTenute = 5000;
+    // The row whose field `campo`, the list's key, holds `chiave`, among the
+    // rows read, read again alone by its key as committed now; false when
+    // the list does not hold it, its statement cannot be read so, or the row
+    // is gone.
+    bool RileggiRiga(const QString &campo, const QVariant &chiave);
 
     // Layout (STOASP1).
     void SalvaAspettoGriglia();
@@ -293,6 +310,37 @@ private:
     mutable std::map<QString, bool> indicizzate_;
     QString colonnaChiave_;
     bool inPrecedenti_ = false;
+    // the keys of a list its order sorts, as read by the opening that sorted
+    struct ChiaviTenute {
+        QString firma; // the statement, its order and its values
+        std::shared_ptr<const std::vector<QVariant>> chiavi;
+    };
+    ChiaviTenute tenute_;
+    // a list read in stretches: the keys of its rows with no value joined,
+    // ascending, read once per opening (none for a key not of whole numbers)
+    struct NonGiuntiTenuti {
+        QString firma;
+        std::shared_ptr<const std::vector<qint64>> chiavi;
+    };
+    mutable NonGiuntiTenuti nonGiunti_;
+    // The list's rows, counted once per statement and values up to one past
+    // the larger of SogliaChiaviTenute and RigheSelezionePiccola: a list
+    // read in stretches that has no more than the latter is sorted whole.
+    static constexpr int RigheSelezionePiccola = 1000;
+    mutable std::map<QString, int> righeContate_;
+    int righeFinoA() const;
+    std::shared_ptr<const std::vector<qint64>> nonGiuntiTenuti() const;
+    // by the ordered statement's text: whether the engine sorts it
+    std::map<QString, bool> ordinaIlMotore_;
+    QString firmaOrdine() const;
+    bool aChiaviTenute();
+    const std::vector<QVariant> &chiaviTenute();
+    // Opens the list at the row of kept key `indice` (past the end: empty).
+    void apriSuTenute(size_t indice, Posto posto, bool stesseColonne = false);
+    // The place among the kept keys of the row of `chiave`, whose sort
+    // values are `valori`: where it is when its neighbours agree, else found
+    // by halves, each step a read by the key, and put there.
+    size_t collocaTenuta(const QVariant &chiave, const QVariantList &valori);
 };
 
 } // namespace curavel

@@ -1229,6 +1229,17 @@ void IBQuery::transazioneChiusa() { Close(); }
 
 void IBQuery::Prepare() { preparaSeServe(); }
 
+QString IBQuery::Piano()
+{
+    preparaSeServe();
+    try {
+        Stato st;
+        return QString::fromUtf8(stmt_->getPlan(&st, false));
+    } catch (const FbException &e) {
+        fallito(erroreDa(e));
+    }
+}
+
 void IBQuery::preparaSeServe()
 {
     // a list left alone still shares its data with the prepared copy: no text is compared
@@ -2105,6 +2116,17 @@ void IBQuery::InserisciPrecedenti()
         pos_ += n;
     if (rigaCorrenti_ >= 0)
         rigaCorrenti_ += n;
+}
+
+bool IBQuery::SostituisciRiga(int riga, const IBQuery &da)
+{
+    if (SoloAvanti || riga < 0 || riga >= nRighe_ || da.pos_ < 0 || da.pos_ >= da.nRighe_ || !stessaForma(da))
+        return false;
+    // the old bytes stay in their block until the rows go
+    righe_[size_t(riga)] = copiaRiga(da);
+    if (rigaCorrenti_ == riga)
+        rigaCorrenti_ = -1;
+    return true;
 }
 
 void IBQuery::PrelevaTuttoInAttesa()

@@ -336,6 +336,8 @@ public:
     const std::map<QString, QVariant> &ValoriParametri() const { return valoriParam_; }
 
     void Prepare();
+    // The engine's plan of the statement, prepared when needed.
+    QString Piano();
     void Open();    // SELECT (or a statement returning rows)
     void ExecSQL(); // anything else; the transaction is started when needed
     void Close();
@@ -379,6 +381,10 @@ public:
     // Puts the rows kept aside before the rows held, in the list's order:
     // the number of every row held, the current one's too, grows by as many.
     void InserisciPrecedenti();
+    // The held row `riga` replaced by the current row of `da`, a statement
+    // of the same columns (the row read again by its key); false when their
+    // columns differ.
+    bool SostituisciRiga(int riga, const IBQuery &da);
     // Finds the first row whose fields equal the values; case-insensitive and
     // partial (prefix) matching when asked. Moves there when found.
     bool Locate(const QStringList &campi, const QVariantList &valori, bool caseInsensitive = false,

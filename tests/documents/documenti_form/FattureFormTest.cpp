@@ -384,9 +384,9 @@ TEST_F(FattureForm, AggiornaNonChiudeLeListeDiChiLHaAperta)
 }
 
 // Sorted on the client's name (documents 2, 4 of D´ANGELO, then 1, 3 of
-// ROSSI), "Aggiorna" on the last one opens the list on it: none of the rows
-// before it is read until the view climbs, and read to its start the list
-// keeps its order.
+// ROSSI), "Aggiorna" on the last one opens the list on it, with the rows
+// before it the view has room for (never the row alone above a blank grid),
+// and read to its start the list keeps its order.
 TEST_F(FattureForm, AggiornaSullaListaOrdinataApreSulDocumento)
 {
     apri(TipoFattura);
@@ -397,7 +397,8 @@ TEST_F(FattureForm, AggiornaSullaListaOrdinataApreSulDocumento)
     Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonAggiorna->click();
     EXPECT_EQ(Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->EditID->text(), "3");
     EXPECT_EQ(f->IdCorrente(), "3");
-    EXPECT_TRUE(g->Modello()->HaPrecedenti());
+    EXPECT_GT(g->Modello()->rowCount(), 1);
+    EXPECT_EQ(g->currentIndex().row(), g->Modello()->rowCount() - 1);
     while (g->Modello()->PrelevaPrecedenti() > 0) {
     }
     EXPECT_EQ(elenco(f.get()), (QStringList{"2", "4", "1", "3"}));

@@ -514,7 +514,8 @@ QString piano(IBDatabase &db, IBTransaction &tr, const QString &sql)
 // key, either way: opened on a row, or on its last row (Ctrl+End), the
 // engine reads it by that index from the row on, with no sort of the whole
 // list (which at ten years takes seconds); sorted on a joined table's
-// column, by that table's index a span at a time.
+// column, by that table's index a span at a time; on a column no index
+// follows, by the key, the order kept from the opening's one sort.
 TEST_F(ApreSuRiga, OrdinataSuColonnaIndicizzataLettaPerIndice)
 {
     Esegui("INSERT INTO CLIENTI (CODICE, RAGSOC, CITTA) VALUES ('C1', 'ROSSI', 'VICENZA')");
@@ -533,12 +534,6 @@ TEST_F(ApreSuRiga, OrdinataSuColonnaIndicizzataLettaPerIndice)
     // documents by the client's, and only the span's rows sorted.
     const char *perNome = "SORT \\(JOIN \\(CLIENTI INDEX \\(CLIENTI_RAGSOC(_DISCENDENTE)?\\), FATTURE INDEX "
                           "\\(FATTURE_CLIENTE(_ID)?(_DISCENDENTE)?\\)\\)\\)";
-    // The documents with no name from the codes with no named client, the
-    // two tables' codes read whole and grouped (their one natural read),
-    // then by the client's index.
-    const char *senzaNome =
-        "SORT \\(RVMGRID_NON_GIUNTE RVMGRID_CHIAVI FATTURE NATURAL, RVMGRID_NON_GIUNTE "
-        "RVMGRID_CHIAVI CLIENTI NATURAL\\), FATTURE INDEX \\(FATTURE_CLIENTE(_ID)?(_DISCENDENTE)?\\)";
     const QRegularExpression codiciLettiInteri(QStringLiteral("RVMGRID_NON_GIUNTE RVMGRID_CHIAVI \\w+ NATURAL"));
     // Ctrl+End: the last row found, then read alone by its key
     const char *ultimaPerChiave = "PLAN JOIN \\(FATTURE INDEX \\((RDB\\$PRIMARY\\d+|PK_FATTURE)\\), CLIENTI INDEX";
@@ -547,12 +542,21 @@ TEST_F(ApreSuRiga, OrdinataSuColonnaIndicizzataLettaPerIndice)
         {"FATTURE", "CODICECLIENTE", 2, false, " ORDER FATTURE_CLIENTE_ID_DISCENDENTE\\b"},
         {"FATTURE", "CODICECLIENTE", 1, true, " ORDER FATTURE_CLIENTE_ID_DISCENDENTE\\b"},
         {"FATTURE", "CODICECLIENTE", 2, true, " ORDER FATTURE_CLIENTE_ID\\b"},
+        {"FATTURE", "DATAFATTURA", 1, false, " ORDER FATTURE_DATA_ID\\b"},
+        {"FATTURE", "DATAFATTURA", 2, false, " ORDER FATTURE_DATA_ID_DISCENDENTE\\b"},
+        {"FATTURE", "DATAFATTURA", 1, true, " ORDER FATTURE_DATA_ID_DISCENDENTE\\b"},
+        {"FATTURE", "NFATTURA", 1, false, " ORDER FATTURE_NUMERO_ID\\b"},
+        {"FATTURE", "NFATTURA", 2, true, " ORDER FATTURE_NUMERO_ID\\b"},
+        // no index gives the order: sorted by the opening, then read by the key
+        {"FATTURE", "TOTALEFATTURA", 1, false, ultimaPerChiave},
+        {"FATTURE", "TOTALEFATTURA", 2, true, ultimaPerChiave},
         {"CLIENTI", "CITTA", 1, false, " ORDER CLIENTI_CITTA_CODICE\\b"},
         {"CLIENTI", "CITTA", 1, true, " ORDER CLIENTI_CITTA_DISCENDENTE\\b"},
         {"FATTURE", "RAGSOC", 1, false, perNome},
         {"FATTURE", "RAGSOC", 2, false, perNome},
-        {"FATTURE", "RAGSOC", 1, false, senzaNome, 2},
-        {"FATTURE", "RAGSOC", 2, false, senzaNome, 2},
+        // the documents with no name by their keys, found once per opening
+        {"FATTURE", "RAGSOC", 1, false, ultimaPerChiave, 2},
+        {"FATTURE", "RAGSOC", 2, false, ultimaPerChiave, 2},
         {"FATTURE", "RAGSOC", 1, true, ultimaPerChiave},
         {"FATTURE", "RAGSOC", 2, true, ultimaPerChiave},
     };
@@ -566,6 +570,7 @@ TEST_F(ApreSuRiga, OrdinataSuColonnaIndicizzataLettaPerIndice)
                                                     "LEFT JOIN CLIENTI ON (FATTURE.CODICECLIENTE=CLIENTI.CODICE)"}
                                       : QStringList{"SELECT * FROM CLIENTI"};
         Ospite o(db, 1, lista, true, situazioneClienti, tabella);
+        o.grid->SogliaChiaviTenute = 0; // its keys kept however short
         for (int i = 0; i < c.clic; ++i)
             o.DoppioClicTitolo(c.titolo);
         ASSERT_EQ(o.grid->CampoOrdinato(), c.titolo);
@@ -579,10 +584,207 @@ TEST_F(ApreSuRiga, OrdinataSuColonnaIndicizzataLettaPerIndice)
         const QString p = piano(db, o.tr, o.q.TestoConValori());
         EXPECT_TRUE(QRegularExpression(c.piano).match(p).hasMatch()) << p.toStdString() << "\n"
                                                                      << o.q.TestoConValori().toStdString();
-        if (c.piano != perNome && c.piano != senzaNome) {
+        if (c.piano != perNome) {
             EXPECT_FALSE(p.contains("SORT")) << p.toStdString();
         }
         EXPECT_FALSE(QString(p).remove(codiciLettiInteri).contains("NATURAL")) << p.toStdString();
+    }
+}
+
+// A selection of few documents ("Attiva Selez." on a client) sorted on the
+// client's name is sorted whole once, not read a span of names at a time
+// (which would walk every client's name for them): the same rows in the
+// same order, each read by its key.
+TEST_F(ListaPerNomeCliente, SelezionePiccolaOrdinataUnaVolta)
+{
+    const QStringList selezione = {lista[0], lista[1],
+                                   "WHERE FATTURE.CODICECLIENTE IN ('000050', '000051', '000003') OR "
+                                   "FATTURE.CODICECLIENTE IS NULL"};
+    for (const bool discendente : {false, true}) {
+        SCOPED_TRACE(discendente ? "discendente" : "ascendente");
+        Esegui("DELETE FROM STOASP1");
+        Ospite o(db, 1, selezione, true, situazioneClienti, "FATTURE");
+        o.grid->SogliaChiaviTenute = 0;
+        o.DoppioClicTitolo("RAGSOC");
+        if (discendente)
+            o.DoppioClicTitolo("RAGSOC");
+        const QString d = discendente ? " DESC" : "";
+        const QStringList attesa =
+            primaColonna(selezione + QStringList{"ORDER BY CLIENTI.RAGSOC" + d + ",FATTURE.ID" + d});
+        ASSERT_GT(attesa.size(), 10);
+        const QString p = piano(db, o.tr, o.q.TestoConValori());
+        EXPECT_FALSE(p.contains("CLIENTI_RAGSOC")) << p.toStdString();
+        EXPECT_FALSE(p.contains("SORT")) << p.toStdString();
+        premi(o.grid, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(idAttuale(o), attesa.last());
+        const QStringList lette = idDellaLista(o);
+        EXPECT_EQ(lette, attesa) << doveDifferiscono(lette, attesa);
+    }
+}
+
+// The documents' list sorted on columns no index follows (the total, the
+// total then the client's name the other way): sorted once per opening, its
+// keys kept, then read row by row by the key from any place of it; a
+// document saved, added or gone takes its place among them without a new
+// sort, what others add shows at the refresh.
+class ListaSenzaIndice : public ListaPerNomeCliente {
+protected:
+    const QStringList documenti = {"SELECT FATTURE.ID, FATTURE.TOTALEFATTURA, CLIENTI.RAGSOC FROM FATTURE",
+                                   "LEFT JOIN CLIENTI ON (FATTURE.CODICECLIENTE=CLIENTI.CODICE)"};
+    void SetUp() override
+    {
+        ListaPerNomeCliente::SetUp();
+        // totals in ties, some NULL
+        Esegui("UPDATE FATTURE SET TOTALEFATTURA = IIF(MOD(ID, 97) = 0, NULL, MOD(ID * 7, 40))");
+    }
+    QString pianoLista(Ospite &o) { return piano(db, o.tr, o.q.TestoConValori()); }
+    // The list read as committed at each statement, as a window's list is.
+    static void letturaCorrente(Ospite &o)
+    {
+        o.grid->Chiudi();
+        o.tr.Commit();
+        o.tr.Params = OpzioniTransazione{OpzioneTransazione::ReadCommitted, OpzioneTransazione::RecVersion,
+                                         OpzioneTransazione::Read, OpzioneTransazione::NoWait};
+        o.tr.StartTransaction();
+        o.grid->Apri();
+    }
+};
+
+TEST_F(ListaSenzaIndice, OrdinataUnaVoltaELettaPerChiave)
+{
+    struct Caso {
+        const char *descrizione;
+        std::vector<std::pair<const char *, Qt::KeyboardModifiers>> clic;
+        const char *ordine; // the same sort in one statement
+    };
+    const Caso casi[] = {
+        {"totale", {{"TOTALEFATTURA", Qt::NoModifier}}, "ORDER BY FATTURE.TOTALEFATTURA,FATTURE.ID"},
+        {"totale discendente",
+         {{"TOTALEFATTURA", Qt::NoModifier}, {"TOTALEFATTURA", Qt::NoModifier}},
+         "ORDER BY FATTURE.TOTALEFATTURA DESC,FATTURE.ID DESC"},
+        {"totale, nome discendente",
+         {{"TOTALEFATTURA", Qt::NoModifier}, {"RAGSOC", Qt::ControlModifier}, {"RAGSOC", Qt::ControlModifier}},
+         "ORDER BY FATTURE.TOTALEFATTURA,CLIENTI.RAGSOC DESC,FATTURE.ID DESC"},
+    };
+    const QRegularExpression perChiave(
+        QStringLiteral("PLAN JOIN \\(FATTURE INDEX \\((RDB\\$PRIMARY\\d+|PK_FATTURE)\\)"));
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.descrizione);
+        Esegui("DELETE FROM STOASP1");
+        Ospite o(db, 1, documenti, true, situazioneClienti, "FATTURE");
+        o.grid->SogliaChiaviTenute = 0;
+        for (const auto &[titolo, tasti] : c.clic)
+            o.DoppioClicTitolo(titolo, tasti);
+        letturaCorrente(o);
+        auto attesa = [&] { return primaColonna(documenti + QStringList{QString::fromLatin1(c.ordine)}); };
+        QStringList intera = attesa();
+        ASSERT_GT(intera.size(), 1000);
+        // read by the key: no sort after the opening's
+        EXPECT_TRUE(perChiave.match(pianoLista(o)).hasMatch()) << pianoLista(o).toStdString();
+        {
+            const QStringList lette = idDellaLista(o);
+            EXPECT_EQ(lette, intera) << doveDifferiscono(lette, intera);
+        }
+        for (const QString &chiave : {intera.first(), intera[700], intera.last()}) {
+            SCOPED_TRACE(chiave.toStdString());
+            o.grid->Chiudi();
+            ASSERT_TRUE(o.grid->ApriSuChiave(chiave.toInt()));
+            EXPECT_EQ(idAttuale(o), chiave);
+            // the last row shown with the rows above it, never alone
+            EXPECT_GT(o.grid->Modello()->rowCount(), 1);
+            EXPECT_LE(o.q.FetchedCount(), 3 * TModelloQuery::Blocco);
+            EXPECT_FALSE(pianoLista(o).contains("SORT")) << pianoLista(o).toStdString();
+            const QStringList lette = idDellaLista(o);
+            EXPECT_EQ(lette, intera) << doveDifferiscono(lette, intera);
+            EXPECT_EQ(idAttuale(o), chiave);
+        }
+        premi(o.grid, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(idAttuale(o), intera.last());
+        EXPECT_FALSE(pianoLista(o).contains("SORT")) << pianoLista(o).toStdString();
+        premi(o.grid, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(idAttuale(o), intera.first());
+
+        // a document saved with another total, one added, one gone: each in
+        // its place when the list is opened on it
+        const QString spostato = intera[300];
+        Esegui("UPDATE FATTURE SET TOTALEFATTURA = 17 WHERE ID = " + spostato);
+        Esegui("INSERT INTO FATTURE (ID, CODICECLIENTE, TOTALEFATTURA) VALUES (5000, '000050', 3)");
+        Esegui("DELETE FROM FATTURE WHERE ID = " + intera[900]);
+        for (const QString &chiave : {spostato, QString("5000")}) {
+            SCOPED_TRACE("salvato " + chiave.toStdString());
+            o.grid->Chiudi();
+            ASSERT_TRUE(o.grid->ApriSuChiave(chiave.toInt()));
+            EXPECT_EQ(idAttuale(o), chiave);
+        }
+        intera = attesa();
+        {
+            const QStringList lette = idDellaLista(o);
+            EXPECT_EQ(lette, intera) << doveDifferiscono(lette, intera);
+        }
+        // added by another workstation: not in the kept keys until the refresh
+        Esegui("INSERT INTO FATTURE (ID, CODICECLIENTE, TOTALEFATTURA) VALUES (5001, '000051', 5)");
+        o.grid->Chiudi();
+        ASSERT_TRUE(o.grid->ApriSuChiave(spostato.toInt()));
+        EXPECT_FALSE(idDellaLista(o).contains("5001"));
+        o.grid->Chiudi();
+        o.grid->DimenticaOrdine();
+        ASSERT_TRUE(o.grid->ApriSuChiave(spostato.toInt()));
+        intera = attesa();
+        {
+            const QStringList lette = idDellaLista(o);
+            EXPECT_EQ(lette, intera) << doveDifferiscono(lette, intera);
+        }
+        Esegui("DELETE FROM FATTURE WHERE ID >= 5000");
+    }
+}
+
+// "Edit X": the document alone read again by its key, as committed now,
+// the list's other rows as they are; a document the list does not hold,
+// or gone meanwhile, is not read so.
+TEST_F(ListaSenzaIndice, RileggiRigaSoloIlDocumento)
+{
+    Ospite o(db, 1, documenti, true, situazioneClienti, "FATTURE");
+    o.grid->SogliaChiaviTenute = 0;
+    o.DoppioClicTitolo("TOTALEFATTURA");
+    letturaCorrente(o);
+    const int lette = o.q.FetchedCount();
+    const int riga = 10;
+    const QString id = o.q.ValoreRiga(riga, o.q.IndiceCampo("ID")).toString();
+    const QString prima = o.q.ValoreRiga(riga + 1, o.q.IndiceCampo("ID")).toString();
+    Esegui("UPDATE FATTURE SET TOTALEFATTURA = 1234 WHERE ID = " + id);
+    EXPECT_TRUE(o.grid->RileggiRiga("ID", id.toInt()));
+    EXPECT_EQ(o.q.FetchedCount(), lette);
+    const QModelIndex cella = o.grid->Modello()->index(riga, o.Colonna("TOTALEFATTURA"));
+    EXPECT_EQ(o.grid->Modello()->data(cella).toString(),
+              TModelloQuery::Testo(Valore("SELECT TOTALEFATTURA FROM FATTURE WHERE ID = " + id)));
+    EXPECT_EQ(o.q.ValoreRiga(riga + 1, o.q.IndiceCampo("ID")).toString(), prima);
+    EXPECT_FALSE(o.grid->RileggiRiga("ID", 999999));
+    EXPECT_FALSE(o.grid->RileggiRiga("TOTALEFATTURA", 1234));
+    Esegui("DELETE FROM FATTURE WHERE ID = " + id);
+    EXPECT_FALSE(o.grid->RileggiRiga("ID", id.toInt()));
+}
+
+// The keys read in the list's order leave out the joins nothing else names.
+TEST(SenzaGiunzioniInutili, SoloLeGiunzioniNonNominate)
+{
+    struct Caso {
+        const char *testo, *atteso;
+    };
+    const Caso casi[] = {
+        {"SELECT F.ID FROM F LEFT JOIN CLIENTI ON (F.C=CLIENTI.CODICE) ORDER BY F.T",
+         "SELECT F.ID FROM F  ORDER BY F.T"},
+        {"SELECT F.ID FROM F left outer join CLIENTI C on (F.C=C.CODICE AND (C.X = ')')) WHERE F.ID > 0",
+         "SELECT F.ID FROM F  WHERE F.ID > 0"},
+        {"SELECT F.ID FROM F LEFT JOIN CLIENTI ON (F.C=CLIENTI.CODICE) ORDER BY CLIENTI.RAGSOC", ""},
+        {"SELECT F.ID FROM F LEFT JOIN CLIENTI C ON (F.C=C.CODICE) WHERE C .CITTA = 'X'", ""},
+        {"SELECT F.ID FROM F LEFT JOIN CLIENTI ON F.C=CLIENTI.CODICE", ""},
+        {"SELECT F.ID FROM F WHERE EXISTS (SELECT 1 FROM G LEFT JOIN CLIENTI ON (G.C=CLIENTI.CODICE))", ""},
+        {"SELECT F.ID FROM F LEFT JOIN A ON (F.A=A.ID) LEFT JOIN B ON (F.B=B.ID) WHERE B.X = 1",
+         "SELECT F.ID FROM F  LEFT JOIN B ON (F.B=B.ID) WHERE B.X = 1"},
+    };
+    for (const Caso &c : casi) {
+        const QString testo = QString::fromUtf8(c.testo);
+        EXPECT_EQ(SenzaGiunzioniInutili(testo), *c.atteso ? QString::fromUtf8(c.atteso) : testo) << c.testo;
     }
 }
 
