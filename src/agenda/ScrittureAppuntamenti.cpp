@@ -55,6 +55,7 @@ void TDataModuleAgenda::AggiornaAppuntamenti(const std::vector<RigaAgenda> &righ
     if (righe.empty())
         return;
     TTabXForm *tx = TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
     q.SQL = {testaAggiornamento(valori), QStringLiteral("WHERE")};
     for (std::size_t i = 0; i < righe.size(); ++i)
@@ -102,6 +103,7 @@ Esito TDataModuleAgenda::ScriviAppuntamenti(const std::vector<RigaAgenda> &righe
     // the caller's lock on the first row would collide with this very update
     dm_->RilasciaLock(Blocco::AgeRig);
     try {
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         GuardiaScrittura g(TabX()->IBTransaction1());
         AggiornaAppuntamenti(righe, valori);
         g.Conferma();

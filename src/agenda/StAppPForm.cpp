@@ -168,7 +168,9 @@ TApplicaInfortForm::TApplicaInfortForm(QWidget *owner, TDataModuleCuravelF **rif
     ComboNomeInfortunistica->addItem(QString());
     CodiciInfortunistica << QString();
     TTabXForm *tx = (*rifDataModule)->TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     tx->IBTransaction1()->Assicura();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     for (const AgenziaInfortunistica &a : AgenzieInfortunistica(tx->IBDatabase1(), tx->IBTransaction1())) {
         ComboNomeInfortunistica->addItem(a.descrizione);
         CodiciInfortunistica << a.codice;
@@ -244,10 +246,12 @@ void TStAppPForm::costruisci()
     setObjectName(QStringLiteral("StAppPForm"));
     resize(820, 560);
     TTabXForm *tx = TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryAnteprima = new IBQuery(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
     QueryAnteprima->setObjectName(QStringLiteral("QueryAnteprima"));
     // the times as the agenda shows them, without seconds
     ImpostaFormatoOra(QueryAnteprima, {QStringLiteral("ORA")});
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryClienti = new IBQuery(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
     QueryClienti->setObjectName(QStringLiteral("QueryClienti"));
 
@@ -615,6 +619,7 @@ void TStAppPForm::decodificaCliente()
     const QString codice = EditCodiceCliente->text().trimmed();
     if (codice.isEmpty())
         return;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     const QStringList c = DecodificaCliente(&q, codice);
     if (c.isEmpty())
@@ -632,6 +637,7 @@ void TStAppPForm::decodificaMedico(int quale)
     const QString codice = (quale == 1 ? EditMedico1 : EditMedico2)->text().trimmed();
     if (codice.isEmpty())
         return;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     if (const auto d =
             DescrizioneProfiloAgenda(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ApostrofoInAcuto(codice)))
         (quale == 1 ? StaticDescrizioneMedico1 : StaticDescrizioneMedico2)->setText(*d);
@@ -644,6 +650,7 @@ void TStAppPForm::apriClienti()
     PreparaElencoClientiPerNominativo(*QueryClienti, MemoRagSoc->text().trimmed());
     // the grid keeps the text for its sorts
     GridClienti->SQLIniziale = QueryClienti->SQL;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     TabX()->IBTransaction1()->Assicura();
     GridClienti->Apri();
 }
@@ -767,7 +774,9 @@ void TStAppPForm::ButtonStampaClick()
         return;
     }
     TTabXForm *tx = TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     tx->IBTransaction1()->Assicura();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     const QString ragSoc = RagioneSocialeCliente(tx->IBDatabase1(), tx->IBTransaction1(),
                                                  ApostrofoInAcuto(EditCodiceCliente->text().trimmed()))
                                .value_or(QString());
@@ -843,6 +852,7 @@ void TStAppPForm::ButtonEliminaAppClick()
     GridClienti->Chiudi();
     QueryAnteprima->Close();
     SourceAnteprima->Ricarica();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     RiavviaTransazioneDelContesto(tx->IBTransaction1());
     TDataModuleCuravelF *dm = DataModule();
     // every row must be free, and as the preview showed it, before any is
@@ -947,6 +957,7 @@ void TStAppPForm::assegnaValore()
 
 bool TStAppPForm::ApplicaModifiche(const QStringList &campi, const QVariantList &valori)
 {
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);

@@ -87,7 +87,9 @@ Esito TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const Q
         const QString id = tx->ValoreGeneratore(QStringLiteral("IDSTOAGECOUNTER"));
         const QDateTime adesso = QDateTime::currentDateTime();
         // inside the caller's write, its commit is the caller's
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         GuardiaScrittura g(tx->IBTransaction1());
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
         q.SQL = {QStringLiteral("INSERT INTO STOAGE("),
                  QStringLiteral("ID,"),
@@ -157,7 +159,9 @@ Esito TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const 
         return erroreStorico(QString());
     }
     try {
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         GuardiaScrittura g(tx->IBTransaction1());
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         IBQuery attuale(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
         attuale.SQL = {QStringLiteral("SELECT A.DATA,A.CODICEPROFESSIONISTA,B.ORA,B.COLORE,"),
                        QStringLiteral("B.CODICEPRESTAZIONE,B.CODICECLIENTE,B.CODICECOLLEGAMENTO,"),
@@ -165,6 +169,7 @@ Esito TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const 
                        QStringLiteral("B.TEL")};
         filtroRiga(attuale, *chiave);
         attuale.Open();
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         IBQuery storico(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
         storico.SQL = {QStringLiteral("SELECT OPERAZIONE,DATA,CODICEPROFESSIONISTA,ORA,"),
                        QStringLiteral("CODICEPRESTAZIONE,CODICECLIENTE,CODICECOLLEGAMENTO,"),
@@ -180,6 +185,7 @@ Esito TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const 
         auto vuoto = [&](const char *c) { return testo(attuale, c).isEmpty(); };
         auto uguale = [&](const char *c) { return testo(attuale, c) == testo(storico, c); };
 
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         IBQuery agg(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
         agg.SQL = {QStringLiteral("UPDATE STOAGE SET")};
         std::map<QString, QVariant> valori;
@@ -267,6 +273,7 @@ Esito TDataModuleAgenda::ScriviRigaConStorico(const QString &idScheda, const QSt
     const bool storico = StoricoAgendaAttivo();
     // the history's copy, the write and the copy's completion in one commit:
     // a step that fails (or throws) takes back the others
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     GuardiaScrittura g(TabX()->IBTransaction1());
     QString idStorico;
     if (storico) {
@@ -293,6 +300,7 @@ Esito TDataModuleAgenda::ScriviRigheConStorico(const std::vector<RigaAgenda> &ri
                                                const std::function<bool(const RigaAgenda &)> &scrittura)
 {
     const bool storico = StoricoAgendaAttivo();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     GuardiaScrittura g(TabX()->IBTransaction1());
     for (const RigaAgenda &r : righe) {
         QString idStorico;

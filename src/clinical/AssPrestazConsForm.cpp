@@ -99,8 +99,10 @@ TAssPrestazConsForm::TAssPrestazConsForm(QWidget *owner, TDataModuleCuravelF **r
     resize(900, 600);
 
     TTabXForm *t = TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryPrestazCons = new IBQuery(this, t->IBDatabase3(), t->IBTransaction3());
     QueryPrestazCons->setObjectName(QStringLiteral("QueryPrestazCons"));
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryPrestazFT = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryPrestazFT->setObjectName(QStringLiteral("QueryPrestazFT"));
 
@@ -135,13 +137,17 @@ void TAssPrestazConsForm::Inizializzazione()
     } else {
         MostraEsito(t->ConnettiDatabase3(ChiaveContesto::Archivio));
     }
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     t->IBTransaction3()->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     if (!t->IBDatabase3()->Connected() || !d)
         return;
     dm->TransazioneLock(Blocco::PrestCons)->Assicura();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     t->IBTransaction3()->Assicura();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     t->IBTransaction1()->Assicura();
 
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     if (const auto testata = LeggiTestataDaAssociare(t->IBTransaction1(), *d, idDocumento_.toLongLong())) {
         data_ = testata->data;
         numero_ = testata->numero;
@@ -297,6 +303,7 @@ void TAssPrestazConsForm::ButtonConfermaClick()
         Avviso(QStringLiteral("Nessuna associazione presente"), this);
         return;
     }
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *tr = TabX()->IBTransaction3();
     std::vector<EsecuzioneConsigliata> righe;
     for (const Associazione &a : MemTabAss)

@@ -25,6 +25,7 @@ FatturaVisita::FatturaVisita(TDataModuleCuravelF *dm, int tipo) : dm_(dm), tipo_
 template <class F>
 bool FatturaVisita::scrivi(F &&f)
 {
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *tr = dm_->TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);

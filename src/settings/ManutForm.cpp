@@ -252,6 +252,7 @@ void TManutForm::Elimina(int tipo)
 
 bool TManutForm::EliminaDocumento(int tipo, qint32 id)
 {
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         tr->Assicura();
