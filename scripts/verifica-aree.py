@@ -1576,15 +1576,21 @@ def verifica_fini(fatti, segnati):
 # declares it TransazionePropria; everyone else gets it as IBTransaction *,
 # which cannot end it. A cast from the handle to the owner's type would end
 # what its holder did not begin: none is allowed outside the database layer.
-def verifica_cast_proprietario(fatti):
+def fuori_dallo_strato(fatti, tipo, messaggio):
+    """Each fact of the kind outside the database layer, told by messaggio(fact)."""
     errori = []
     for relativo in sorted(fatti):
         if relativo.startswith("src/platform/"):
             continue
-        for f in sorted((f for f in fatti[relativo] if f[0] == "o"), key=lambda f: f[2]):
-            errori.append(f"{relativo}:{f[2]}: conversione a {f[3]}: una transazione ricevuta non si chiude né "
-                          f"si riavvia; la chiude chi la comincia, dichiarandola {PROPRIETARIO}")
+        for f in sorted((f for f in fatti[relativo] if f[0] == tipo), key=lambda f: f[2]):
+            errori.append(f"{relativo}:{f[2]}: {messaggio(f)}")
     return errori
+
+
+def verifica_cast_proprietario(fatti):
+    return fuori_dallo_strato(fatti, "o", lambda f: f"conversione a {f[3]}: una transazione ricevuta non si chiude "
+                                                    f"né si riavvia; la chiude chi la comincia, dichiarandola "
+                                                    f"{PROPRIETARIO}")
 
 
 # A class of the windows (a QObject) showing a query, a transaction or a
@@ -1625,14 +1631,9 @@ def verifica_membri_pubblici(fatti):
 # is never ended. The database layer's objects live in a window, a request
 # or a call.
 def verifica_statiche(fatti):
-    errori = []
-    for relativo in sorted(fatti):
-        if relativo.startswith("src/platform/"):
-            continue
-        for f in sorted((f for f in fatti[relativo] if f[0] == "v"), key=lambda f: f[2]):
-            errori.append(f"{relativo}:{f[2]}: {f[3]}, una variabile statica che è o tiene {f[4]}: una transazione "
-                          f"ricevuta non si tiene oltre la chiamata, e una propria vive in chi la comincia e la chiude")
-    return errori
+    return fuori_dallo_strato(fatti, "v", lambda f: f"{f[3]}, una variabile statica che è o tiene {f[4]}: una "
+                                                    f"transazione ricevuta non si tiene oltre la chiamata, e una "
+                                                    f"propria vive in chi la comincia e la chiude")
 
 
 # The context object's transactions and kept statements are the windows'

@@ -524,7 +524,7 @@ class VerificaAree(unittest.TestCase):
         stampa = ("src", "foundation", "TabelleStampa.cpp")
         settimana = ("src", "agenda", "SettBForm.cpp")
         colori = ("src", "agenda", "ColoriForm.cpp")
-        con_finestre = ("src", "agenda", "CollegamentiAgenda.cpp")
+        con_finestre = ("src", "agenda", "SegniAgenda.cpp")
         codice = {
             pannello: ('#include <memory>\n#include <QWidget>\n#include "foundation/IstruzioniAggiornamento.h"\n'
                        '#include "platform/IBDatabase.h"\nnamespace curavel {\nstruct ListeProva {\n'
@@ -568,7 +568,7 @@ class VerificaAree(unittest.TestCase):
                 f"src/agenda/SettBForm.cpp:{righe[settimana]}: IBTransaction1 preso dal contesto",
                 f"src/agenda/ColoriForm.cpp:{righe[colori]}: segno \"curavel-aree: contesto\" su una riga senza",
                 f"src/agenda/ColoriForm.cpp:{righe[colori] + 2}: segno \"curavel-aree: fine\" senza il perché",
-                "src/agenda/CollegamentiAgenda.cpp:", "ma compilato con le finestre"]:
+                "src/agenda/SegniAgenda.cpp:", "ma compilato con le finestre"]:
             self.assertIn(atteso, err)
 
     def test_letture_del_compilatore(self):
