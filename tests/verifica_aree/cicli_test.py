@@ -339,9 +339,11 @@ class VerificaAree(unittest.TestCase):
              1, ["DELETE FROM Righe(), tabella di document_data (il nome viene da src/document_data/TipiDocumento.h): "
                  "l'area documents la scrive"]),
             # ... which document_data itself may write
+            # (a name made at run time, marked where it stands)
             ("tabella d'un tipo di documento nella sua area",
              lambda a: aggiungi_in_fondo(os.path.join(a, "src", "document_data", "ScrittureDocumenti.cpp"),
                                          '#include "document_data/TipiDocumento.h"\n'
+                                         '// curavel-aree: nome (the kind\'s own tables)\n'
                                          'QString cancella(const curavel::DescrittoreDocumento &d) '
                                          '{ return "DELETE FROM " + d.Righe() + " WHERE ID=:ID"; }\n'),
              0, []),
