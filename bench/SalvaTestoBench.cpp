@@ -111,8 +111,9 @@ struct Ambiente {
     // collection may clear the rows deleted since.
     void nuovaTransazione()
     {
-        for (TransazionePropria *tr : {Propria((*contesto->CellaDataModule)->TabX()->IBTransaction1()),
-                                       frame->findChild<TransazionePropria *>(QStringLiteral("Transazione2"))}) {
+        for (TransazionePropria *tr :
+             {Propria((*contesto->CellaDataModule)->TabX()->IBTransaction1()),
+              dynamic_cast<TransazionePropria *>(frame->findChild<IBTransaction *>(QStringLiteral("Transazione2")))}) {
             tr->Commit();
             tr->StartTransaction();
         }

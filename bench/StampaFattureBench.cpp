@@ -131,7 +131,8 @@ void nuoveTransazioni()
         tr->Commit();
     tr->StartTransaction();
     for (auto &f : g_ambiente->form) {
-        auto *propria = f->findChild<TransazionePropria *>(QStringLiteral("Transazione2"));
+        auto *propria =
+            dynamic_cast<TransazionePropria *>(f->findChild<IBTransaction *>(QStringLiteral("Transazione2")));
         if (propria->InTransaction())
             propria->Commit();
     }

@@ -412,11 +412,19 @@ def sorgenti(radice, cartella):
 #        a field's Value() through toDouble, value<double>, qvariant_cast),
 #        with the column: its name when written as a literal, "?" when not;
 #        or of any value in a case of a Paradox BCD ("BCD")
-#   "u"  a public data member of a QObject class that is a query, a
-#        transaction or a connection (or points to one): class, member, type
+#   "u"  a public data member of a class that is a query, a transaction or
+#        a connection, points to one or holds one (a smart pointer, a
+#        container), or is a class of ours: class, member, type, whether the
+#        class is a QObject
+#   "v"  a variable of static storage (a global, a static local or member)
+#        that is or holds a query, a transaction or a connection: name, type
+#   "w"  a table the code writes through a builder of its statements
+#        (IstruzioniDaCampi): the table's name, "?" when not a literal
 #   "x"  a transaction or a kept statement taken from the context object
 #        (TTabXForm's IBTransactionN, TransazioneUser, IstruzioneTenuta)
-#   "o"  a cast to the owner's type of a transaction (TransazionePropria)
+#   "o"  a cast to the owner's type of a transaction (TransazionePropria),
+#        or any cast down from the handle (IBTransaction) to a type other
+#        than its own, a template's parameter among them
 # The facts of a unit are kept in the cache under the hash of its command,
 # its file and this part of the script, checked against the hashes of the
 # headers it read; a run reads again only the units whose text changed.
@@ -434,7 +442,9 @@ ARCHIVI_CONNESSIONI = {
 CONSEGNE_CONTESTO = {"IBTransaction1", "IBTransaction2", "IBTransaction3", "IBTransaction4", "IBTransaction5",
                      "TransazioneUser", "IstruzioneTenuta"}
 # the database layer's objects no class shows as a public data member
-TIPI_DATI = {"IBQuery", "IBTransaction", "IBDatabase"}
+TIPI_DATI = {"IBQuery", "IBTransaction", "IBDatabase", "TransazionePropria", "LetturaIsolata"}
+# the builders of a write's statements on the table an argument names: function, argument
+COSTRUTTORI_SCRITTURE = {"IstruzioniDaCampi": 0, "ComponiSQLAggiornamento": 1}
 # the owner's type of a transaction: only the class that begins one ends it
 PROPRIETARIO = "TransazionePropria"
 # the transaction's ends by hand, and what makes a double of a value
@@ -563,26 +573,70 @@ def lettore_unita(cindex, radice):
                     memo_qobject[chiave] = di_qobject(base)
         return memo_qobject[chiave]
 
-    def tipo_dati(t):
-        """The database layer's class a member's type is, points to or holds in an array, or None."""
+    def tipo_dati(t, nostre=False, profondita=0):
+        """The database layer's class a member's type is, points to or holds
+        (in an array, a smart pointer, a container), or None; with nostre, a
+        class of ours it is or holds too."""
         T = cindex.TypeKind
         while t.kind in (T.POINTER, T.LVALUEREFERENCE, T.RVALUEREFERENCE, T.CONSTANTARRAY):
             t = t.element_type if t.kind == T.CONSTANTARRAY else t.get_pointee()
-        nome = t.get_canonical().get_declaration().spelling
-        return nome if nome in TIPI_DATI else None
+        t = t.get_canonical()
+        decl = t.get_declaration()
+        nome = decl.spelling
+        if nome in TIPI_DATI:
+            return nome
+        if profondita < 3:
+            try:
+                argomenti = [t.get_template_argument_type(i) for i in range(max(0, t.get_num_template_arguments()))]
+            except Exception:  # an older libclang
+                argomenti = []
+            for a in argomenti:
+                if a.kind != T.INVALID:
+                    trovato = tipo_dati(a, nostre, profondita + 1)
+                    if trovato:
+                        return trovato
+        if nostre and decl.kind in CLASSI and nostra(decl):
+            return nome
+        return None
+
+    def statica(c):
+        """Whether a variable has static storage: a global, a static local or member."""
+        padre = c.semantic_parent
+        if padre is not None and padre.kind in CLASSI | {K.TRANSLATION_UNIT} | CONTENITORI:
+            return True
+        try:
+            return c.storage_class == cindex.StorageClass.STATIC or c.tls_kind != cindex.TLSKind.NONE
+        except Exception:  # an older libclang
+            return False
 
     CAST_ESPLICITI = {K.CSTYLE_CAST_EXPR, K.CXX_STATIC_CAST_EXPR, K.CXX_DYNAMIC_CAST_EXPR,
                       K.CXX_REINTERPRET_CAST_EXPR, K.CXX_CONST_CAST_EXPR, K.CXX_FUNCTIONAL_CAST_EXPR}
 
     def cast_a_proprietario(c):
-        """Whether c casts to a pointer or reference to the owner's type of a transaction."""
+        """Whether c casts to a pointer or reference to the owner's type of a
+        transaction, or down from the handle to any other type (a template's
+        parameter, which names no type until it is used)."""
         if c.kind not in CAST_ESPLICITI:
             return False
         T = cindex.TypeKind
-        t = c.type
-        while t.kind in (T.POINTER, T.LVALUEREFERENCE, T.RVALUEREFERENCE):
-            t = t.get_pointee()
-        return t.get_canonical().get_declaration().spelling == PROPRIETARIO
+
+        def spoglio(t):
+            while t.kind in (T.POINTER, T.LVALUEREFERENCE, T.RVALUEREFERENCE):
+                t = t.get_pointee()
+            return t
+
+        destinazione = spoglio(c.type)
+        if destinazione.get_canonical().get_declaration().spelling == PROPRIETARIO:
+            return True
+        operandi = [f for f in c.get_children() if f.kind not in NOMI_DI_TIPO]
+        if not operandi or c.type.kind not in (T.POINTER, T.LVALUEREFERENCE, T.RVALUEREFERENCE, T.UNEXPOSED,
+                                               T.DEPENDENT):
+            return False
+        origine = spoglio(operandi[-1].type).get_canonical().get_declaration().spelling
+        if origine != "IBTransaction":
+            return False
+        return destinazione.get_canonical().get_declaration().spelling not in ("IBTransaction", "QObject") \
+            and destinazione.get_canonical().kind != T.VOID
 
     def nostra(decl):
         return decl is not None and decl.location.file is not None and \
@@ -876,6 +930,28 @@ def lettore_unita(cindex, radice):
                     file, riga = dove(c)
                     if file:
                         fatti.append(["d", file, riga, nome])
+            if k == K.VAR_DECL and statica(c):
+                tipo = tipo_dati(c.type)
+                if tipo:
+                    file, riga = dove(c)
+                    if file:
+                        fatti.append(["v", file, riga, c.spelling, tipo])
+            if k == K.CALL_EXPR and c.spelling in COSTRUTTORI_SCRITTURE and c.referenced is not None \
+                    and nostra(c.referenced):
+                _, argomenti = chiamata(c)
+                i = COSTRUTTORI_SCRITTURE[c.spelling]
+                if len(argomenti) > i:
+                    letterali, valori = [], False
+                    for d in argomenti[i].walk_preorder():
+                        if d.kind == K.STRING_LITERAL:
+                            letterali.append(valore_letterale(d.spelling))
+                        elif d.kind in RIFERIMENTI and d.referenced is not None and \
+                                d.referenced.kind in (K.VAR_DECL, K.PARM_DECL, K.FIELD_DECL):
+                            valori = True
+                    file, riga = dove(c)
+                    if file:
+                        nome = "".join(letterali).strip().upper() if letterali and not valori else "?"
+                        fatti.append(["w", file, riga, c.spelling, nome])
             if k == K.VAR_DECL and ctx[0] is not None:
                 a = archivi_in(c, True)
                 if len(a) == 1:
@@ -913,10 +989,10 @@ def lettore_unita(cindex, radice):
                     fatti.append(["c", file, riga, c.spelling, "w" if w else "i"])
                 qobject = di_qobject(c)
                 for f in c.get_children():
-                    if f.kind == K.FIELD_DECL and qobject and f.access_specifier == cindex.AccessSpecifier.PUBLIC:
-                        tipo = tipo_dati(f.type)
+                    if f.kind == K.FIELD_DECL and f.access_specifier == cindex.AccessSpecifier.PUBLIC:
+                        tipo = tipo_dati(f.type, nostre=True)
                         if tipo:
-                            fatti.append(["u", *dove(f), c.spelling, f.spelling, tipo])
+                            fatti.append(["u", *dove(f), c.spelling, f.spelling, tipo, qobject])
                     dichiarazione(f)
                 return
             if k in FUNZIONI:
@@ -1278,8 +1354,11 @@ def leggi_codice(radice, cartella_compilazioni):
 
 
 def scritture(fatti_file):
-    """(line, verb, table, archive) of each write of a file's texts."""
+    """(line, verb, table, archive) of each write of a file's texts, and of
+    each builder of a write's statements on a table named as a literal."""
     for fatto in fatti_file:
+        if fatto[0] == "w" and fatto[4] != "?":
+            yield fatto[2], f"{fatto[3]}(\"{fatto[4]}\")", fatto[4], None
         if fatto[0] != "s":
             continue
         _, _, riga, sql, _, archivio, _ = fatto
@@ -1355,39 +1434,124 @@ def verifica_scritture(radice, tabelle, fatti):
     return errori
 
 
+# ---- exceptions marked where they stand
+# What a rule still lets stand is marked where it stands, with its reason:
+#     // curavel-aree: <kind> (<why>)
+# alone on a line of the comment block right above the statement that holds
+# it (the marker covers the statement's lines, to its ";", "{" or "}"), or at
+# the end of its line. A fact of a rule with no marker of its kind is
+# refused; a marker with no reason, of no known kind, or over a statement
+# with nothing of its kind is refused too, so that a marker leaves with what
+# it marks.
+SEGNO = "curavel-aree:"
+MARCA = re.compile(r'//\s*curavel-aree:\s*([\w-]*)\s*(\((?:.*\S.*)\))?')
+TIPI_SEGNO = {
+    "fine": "una fine di transazione a mano",
+    "contesto": "una transazione o istruzione presa dal contesto",
+    "sql": "un testo SQL in una finestra",
+    "dialogo": "un dialogo nello strato dei dati",
+    "nome": "una scrittura d'una tabella nominata durante l'esecuzione",
+    "finestre": "un file dello strato dei dati compilato con le finestre",
+}
+# the most lines of one statement a marker above it covers
+RIGHE_ISTRUZIONE = 20
+
+
+def fine_istruzione(codice):
+    """Whether a line of code (comments and literals blanked) ends a statement or a block's head."""
+    c = codice.strip()
+    return c.endswith((";", "{", "}")) or c.startswith("#")
+
+
+@functools.lru_cache(maxsize=None)
+def segni(radice, relativo):
+    """Line -> {kind: the marker's line} of the markers over each line of a
+    file, and [(line, kind, reason)] of every marker in it."""
+    try:
+        testo, trovati = sorgente(os.path.join(radice, relativo))
+    except OSError:
+        return {}, []
+    if SEGNO not in testo:
+        return {}, []
+    righe = testo.split("\n")
+    codice = spoglia(testo, trovati).split("\n")
+    su, tutti, sopra = {}, [], []
+    for n, riga in enumerate(righe, 1):
+        m = MARCA.search(riga)
+        solo_commento = riga.strip().startswith("//")
+        if m:
+            tutti.append((n, m.group(1), m.group(2)))
+            if solo_commento:
+                sopra.append((n, m.group(1)))
+                continue
+            su.setdefault(n, {})[m.group(1)] = n
+        if solo_commento or not codice[n - 1].strip():
+            continue
+        if sopra:
+            # the statement from this line on
+            k = n
+            while k < len(righe) and k - n < RIGHE_ISTRUZIONE:
+                for s, tipo in sopra:
+                    su.setdefault(k, {})[tipo] = s
+                if fine_istruzione(codice[k - 1]):
+                    break
+                k += 1
+        sopra = []
+    return su, tutti
+
+
+class Segnati:
+    """The marked exceptions a run has met, for the markers' own check."""
+
+    def __init__(self, radice):
+        self.radice = radice
+        self.usati = set()
+
+    def segnato(self, relativo, riga, tipo):
+        """Whether the line stands under a marker of the kind; it is then used."""
+        segno = segni(self.radice, relativo)[0].get(riga, {}).get(tipo)
+        if segno is None:
+            return False
+        self.usati.add((relativo, segno, tipo))
+        return True
+
+    def errori(self):
+        """Markers with no reason, of no kind, or over nothing of their kind."""
+        errori = []
+        for _, relativo in sorgenti(self.radice, os.path.join(self.radice, "src")):
+            for riga, tipo, perche in segni(self.radice, relativo)[1]:
+                if tipo not in TIPI_SEGNO:
+                    errori.append(f"{relativo}:{riga}: segno \"{SEGNO} {tipo}\" di nessun tipo noto "
+                                  f"({', '.join(sorted(TIPI_SEGNO))})")
+                elif not perche:
+                    errori.append(f"{relativo}:{riga}: segno \"{SEGNO} {tipo}\" senza il perché, "
+                                  f"che va tra parentesi")
+                elif (relativo, riga, tipo) not in self.usati:
+                    errori.append(f"{relativo}:{riga}: segno \"{SEGNO} {tipo}\" su una riga senza "
+                                  f"{TIPI_SEGNO[tipo]}: va tolto")
+        return errori
+
+
+def rifiuta_non_segnati(segnati, trovati, tipo, rimedio):
+    """trovati: file -> [(line, what)]; each line not marked is refused."""
+    errori = []
+    for relativo in sorted(trovati):
+        for riga, cosa in sorted(set(trovati[relativo])):
+            if not segnati.segnato(relativo, riga, tipo):
+                errori.append(f"{relativo}:{riga}: {cosa}: {rimedio}; o, dove resta, "
+                              f"`// {SEGNO} {tipo} (perché)`")
+    return errori
+
+
 # A transaction ended by hand outside the database layer: a call of
 # IBTransaction's Commit, CommitRetaining, Rollback or RollbackRetaining
 # (resolved to the method, so a member pointer or a macro is one too), or a
 # transaction statement run as SQL text (COMMIT, ROLLBACK, SET TRANSACTION,
 # which the layer also refuses when it runs). Writes go through
 # GuardiaScrittura, restarts through RiavviaTransazione, private reads
-# through LetturaIsolata. The files that still end transactions by hand, with
-# how many lines do so; a file may only go down, and one that no longer has
-# any must leave the list.
+# through LetturaIsolata. One that stays is marked "fine".
 TRANSAZIONE_SQL = re.compile(r'^\s*(?:(?:COMMIT|ROLLBACK)(?:\s+(?:WORK|RETAIN)\b.*)?\s*;?|SET\s+TRANSACTION\b.*)\s*$',
                              re.I | re.S)
-FINI_A_MANO = {
-    "src/agenda/StApp1Form.cpp": 1,  # ends whatever the second transaction holds when no table was made
-    "src/clinical/DataModuleBrimo.cpp": 1,  # lock transactions released with the module
-    "src/document_output/StFattureForm.cpp": 1,  # the print tables' restart commits what they hold
-    "src/document_output/TabelleStampaFatture.cpp": 1,  # a deleted document ends the retaining write closed
-    "src/document_output/TrasferimentoContabilita.cpp": 2,  # the snapshot of the reads, several queries on it, ends with the transfer
-    "src/documents/ComandiFatture.cpp": 1,  # the list's refresh ends the list's read transaction, to see what others committed, when no edit or write of it is pending
-    "src/documents/FattureForm.cpp": 1,  # ended before its database and options are set again
-    "src/documents/FrameFattureTestoEdit.cpp": 1,  # ended before its database and options are set again
-    "src/documents/FrameTimbMulEdit2.cpp": 1,  # ended before its database and options are set again
-    "src/foundation/DataModuleCuravelF.cpp": 1,  # the data module's lock transactions, released without a restart
-    "src/foundation/PersonalizzaGrigliaForm.cpp": 4,  # the window's session: edits posted as made, kept or dropped when it closes
-    "src/migration/ImportDatiForm.cpp": 4,  # a table's import ends as it went, a failed closing commit rolled back retaining; the old archive's read ends
-    "src/migration/ImportaImpostazioni.cpp": 1,  # the old archive's read ends
-    "src/migration/PagineImportDati.cpp": 4,  # the transfer's end shares its try with the closing of its queries; the origin's read ends
-    "src/query/EsportaCopiaArchivio.cpp": 2,  # an existing table ends the retaining write closed; the archive's final close
-    "src/query/EsportaXlsx.cpp": 1,  # the workbook's read
-    "src/query/MotoreQuery.cpp": 2,  # the answer's read ends with the window and with a computed answer
-    "src/query/SQLParadox.cpp": 1,  # SQLite's own transaction around the load of a local table, not an archive's
-}
-
-
 def fini_a_mano(fatti_file):
     """(line, what) of each hand end of a file's facts."""
     for fatto in fatti_file:
@@ -1397,166 +1561,98 @@ def fini_a_mano(fatti_file):
             yield fatto[2], f'"{" ".join(fatto[3].split()).upper()}"'
 
 
-def verifica_fini(fatti):
+def verifica_fini(fatti, segnati):
     """Transactions ended by hand outside the database layer."""
-    errori = []
     trovate = {}
     for relativo in sorted(fatti):
         if relativo.startswith("src/platform/"):
             continue
-        righe = sorted({r for r, _ in fini_a_mano(fatti[relativo])})
-        if righe:
-            trovate[relativo] = righe
-    for relativo, righe in sorted(trovate.items()):
-        ammesse = FINI_A_MANO.get(relativo, 0)
-        if len(righe) > ammesse:
-            dove = ", ".join(str(r) for r in righe)
-            come = ", ".join(sorted({w for _, w in fini_a_mano(fatti[relativo])}))
-            errori.append(f"{relativo}:{righe[0]}: {len(righe)} fini di transazione scritte a mano "
-                          f"(ammesse {ammesse}; righe {dove}: {come}): usare GuardiaScrittura, "
-                          f"RiavviaTransazione o LetturaIsolata")
-    for relativo, ammesse in sorted(FINI_A_MANO.items()):
-        n = len(trovate.get(relativo, []))
-        if n < ammesse:
-            errori.append(f"scripts/verifica-aree.py: {relativo} ha ora {n} fini di transazione a mano, "
-                          f"non {ammesse}: aggiornare FINI_A_MANO")
-    return errori
+        for riga, come in fini_a_mano(fatti[relativo]):
+            trovate.setdefault(relativo, []).append((riga, f"fine di transazione scritta a mano ({come})"))
+    return rifiuta_non_segnati(segnati, trovate, "fine", "usare GuardiaScrittura, RiavviaTransazione o LetturaIsolata")
 
 
 # A transaction is ended only by its owner, the class that began it and
 # declares it TransazionePropria; everyone else gets it as IBTransaction *,
 # which cannot end it. A cast from the handle to the owner's type would end
 # what its holder did not begin: none is allowed outside the database layer.
-def verifica_cast_proprietario(fatti):
+def fuori_dallo_strato(fatti, tipo, messaggio):
+    """Each fact of the kind outside the database layer, told by messaggio(fact)."""
     errori = []
     for relativo in sorted(fatti):
         if relativo.startswith("src/platform/"):
             continue
-        for f in sorted((f for f in fatti[relativo] if f[0] == "o"), key=lambda f: f[2]):
-            errori.append(f"{relativo}:{f[2]}: conversione a {f[3]}: una transazione ricevuta non si chiude né "
-                          f"si riavvia; la chiude chi la comincia, dichiarandola {PROPRIETARIO}")
+        for f in sorted((f for f in fatti[relativo] if f[0] == tipo), key=lambda f: f[2]):
+            errori.append(f"{relativo}:{f[2]}: {messaggio(f)}")
     return errori
 
 
-# What may only shrink: per file, how many of a kind of fact it still has.
-# A file with more is refused, naming the lines; one with fewer must lower
-# its count in the list, and one with none must leave it.
-def verifica_rimanenze(fatti, tipo, elenco, nome_elenco, cosa, rimedio, come=lambda f: f[3]):
-    errori = []
-    trovati = {}
-    for relativo in sorted(fatti):
-        suoi = [f for f in fatti[relativo] if f[0] == tipo]
-        if suoi:
-            trovati[relativo] = suoi
-    for relativo, suoi in sorted(trovati.items()):
-        ammessi = elenco.get(relativo, 0)
-        if len(suoi) > ammessi:
-            dove = ", ".join(f"{f[2]} {come(f)}" for f in sorted(suoi, key=lambda f: f[2]))
-            errori.append(f"{relativo}:{min(f[2] for f in suoi)}: {len(suoi)} {cosa} (ammessi {ammessi}; {dove}): "
-                          f"{rimedio}")
-    for relativo, ammessi in sorted(elenco.items()):
-        n = len(trovati.get(relativo, []))
-        if n < ammessi:
-            errori.append(f"scripts/verifica-aree.py: {relativo} ha ora {n} {cosa}, non {ammessi}: "
-                          f"aggiornare {nome_elenco}")
-    return errori
+def verifica_cast_proprietario(fatti):
+    return fuori_dallo_strato(fatti, "o", lambda f: f"conversione a {f[3]}: una transazione ricevuta non si chiude "
+                                                    f"né si riavvia; la chiude chi la comincia, dichiarandola "
+                                                    f"{PROPRIETARIO}")
 
 
 # A class of the windows (a QObject) showing a query, a transaction or a
 # connection as a public data member lets anyone end or rebind what the
 # window reads and writes through: members are private, with an accessor
 # only where another class needs one (tests reach widgets through Parte<T>).
-# None is left: the list is empty, and a new one is refused.
-MEMBRI_DATI_PUBBLICI = {}
-
-
+# Through a smart pointer or a container, or a public struct of ours that
+# holds one, it is the same (a plain struct, a request or a data routine's
+# statements, may hold them).
 def verifica_membri_pubblici(fatti):
-    return verifica_rimanenze(fatti, "u", MEMBRI_DATI_PUBBLICI, "MEMBRI_DATI_PUBBLICI",
-                              "membri pubblici di query, transazioni o connessioni",
-                              "renderli privati, con un accessore solo se un'altra classe ne ha bisogno",
-                              come=lambda f: f"{f[3]}::{f[4]}")
+    errori = []
+    membri = [f for v in fatti.values() for f in v if f[0] == "u"]
+    # the structs of ours and the database objects each holds in public, through each other too
+    tiene = {}
+    for f in membri:
+        if not f[6]:
+            tiene.setdefault(f[3], set()).add(f[5])
+    cambiato = True
+    while cambiato:
+        cambiato = False
+        for struttura, tipi in tiene.items():
+            for altro in [x for x in tipi if x in tiene and x != struttura]:
+                if not tiene[altro] <= tipi:
+                    tipi |= tiene[altro]
+                    cambiato = True
+    for relativo in sorted(fatti):
+        for f in sorted((f for f in fatti[relativo] if f[0] == "u"), key=lambda f: f[2]):
+            _, _, riga, classe, membro, tipo, qobject = f
+            dati = {tipo} & TIPI_DATI or tiene.get(tipo, set()) & TIPI_DATI
+            if qobject and dati:
+                errori.append(f"{relativo}:{riga}: {classe}::{membro} pubblico, che è o tiene {', '.join(sorted(dati))}: "
+                              f"renderlo privato, con un accessore solo se un'altra classe ne ha bisogno")
+    return errori
+
+
+# A transaction or a query kept in a variable of static storage outlives
+# the call that received it and is shared by every window; an owner's there
+# is never ended. The database layer's objects live in a window, a request
+# or a call.
+def verifica_statiche(fatti):
+    return fuori_dallo_strato(fatti, "v", lambda f: f"{f[3]}, una variabile statica che è o tiene {f[4]}: una "
+                                                    f"transazione ricevuta non si tiene oltre la chiamata, e una "
+                                                    f"propria vive in chi la comincia e la chiude")
 
 
 # The context object's transactions and kept statements are the windows'
 # shared ones: a read takes a snapshot of its own (LetturaIsolata, a list's
 # TransazioneLista) and a write the save's unit of work (the edit protocol's
-# Salva, a GuardiaScrittura on a transaction handed in). The files that still
-# take them from the context, and how many times.
-CONSEGNE_RIMASTE = {
-    "src/agenda/AgendaForm.cpp": 1,
-    "src/agenda/AppuntamentiAgenda.cpp": 1,
-    "src/agenda/DialoghiAgenda.cpp": 4,
-    "src/agenda/DialoghiSchede.cpp": 2,
-    "src/agenda/FtCicloForm.cpp": 4,
-    "src/agenda/GenerazioneSchede.cpp": 5,
-    "src/agenda/ImpStanForm.cpp": 2,
-    "src/agenda/InsRapForm.cpp": 4,
-    "src/agenda/IntInfForm.cpp": 2,
-    "src/agenda/ScrittureAppuntamenti.cpp": 2,
-    "src/agenda/SettBForm.cpp": 14,
-    "src/agenda/StAppPForm.cpp": 8,
-    "src/agenda/StoricoAgenda.cpp": 4,
-    "src/clinical/AssPrestazConsForm.cpp": 4,
-    "src/clinical/FatturePianoTerapieForm.cpp": 6,
-    "src/clinical/FrameFattureGrafica.cpp": 7,
-    "src/clinical/RBPrestazForm.cpp": 2,
-    "src/document_data/InserimentoDocumenti.cpp": 3,
-    "src/document_data/TotaliDocumenti.cpp": 1,
-    "src/document_data/TrasferimentoPreFatture.cpp": 4,
-    "src/document_output/BolloDocumenti.cpp": 1,
-    "src/document_output/DataModuleTesti.cpp": 2,
-    "src/document_output/RighePrestazione.cpp": 4,
-    "src/document_output/RigheSupplementari.cpp": 2,
-    "src/document_output/TimbroProfessionista.cpp": 1,
-    "src/documents/DialoghiDocumenti.cpp": 2,
-    "src/documents/FatturazioneAppuntamenti.cpp": 1,
-    "src/documents/FattureForm.cpp": 3,
-    "src/documents/FrameFattureEdit1.cpp": 4,
-    "src/documents/FrameFattureEdit2.cpp": 4,
-    "src/documents/FrameFattureRicerche.cpp": 2,
-    "src/documents/FrameFattureTestoEdit.cpp": 3,
-    "src/documents/FrameTimbMulEdit1.cpp": 1,
-    "src/documents/FrameTimbMulEdit2.cpp": 1,
-    "src/documents/MedicinaSportiva.cpp": 2,
-    "src/documents/OperazioniMedicinaSportiva.cpp": 1,
-    "src/documents/ProfRipForm.cpp": 5,
-    "src/documents/TimbMulForm.cpp": 7,
-    "src/foundation/DataModuleCuravelF.cpp": 2,
-    "src/foundation/FormCuravel.cpp": 1,
-    "src/foundation/ProtocolloEditazione.cpp": 1,
-    "src/messaging/GatewaySMS.cpp": 1,
-    "src/messaging/SMSMultiForm.cpp": 1,
-    "src/messaging/SMSSingoloForm.cpp": 1,
-    "src/migration/ImportDatiForm.cpp": 2,
-    "src/migration/ImportFTForm.cpp": 15,
-    "src/patients/ClientiForm.cpp": 4,
-    "src/patients/ComuniClienti.cpp": 4,
-    "src/patients/DataModuleClienti.cpp": 7,
-    "src/patients/FrameClientiPagina1Edit2.cpp": 3,
-    "src/patients/FrameClientiPagina2Edit2.cpp": 1,
-    "src/patients/Pagina2Clienti.cpp": 4,
-    "src/patients/RClientiAltForm.cpp": 2,
-    "src/patients/RegBrimoForm.cpp": 1,
-    "src/patients/SincCliForm.cpp": 1,
-    "src/registries/PrestConsForm.cpp": 9,
-    "src/registries/ProfiloContabileProfess.cpp": 1,
-    "src/registries/RicCodForm.cpp": 2,
-    "src/settings/CorrIntForm.cpp": 3,
-    "src/settings/DittaForm.cpp": 1,
-    "src/settings/ImpVarForm.cpp": 12,
-    "src/settings/ManutForm.cpp": 1,
-    "src/settings/NPrCollForm.cpp": 2,
-    "src/settings/RicAgeDaStoForm.cpp": 2,
-}
-
-
-def verifica_consegne(fatti):
-    # the context object's own code keeps its statements
-    fatti = {f: v for f, v in fatti.items() if not f.startswith("src/foundation/TabXForm.")}
-    return verifica_rimanenze(fatti, "x", CONSEGNE_RIMASTE, "CONSEGNE_RIMASTE",
-                              "transazioni o istruzioni prese dal contesto",
-                              "leggere con LetturaIsolata o TransazioneLista, scrivere nella transazione "
-                              "del salvataggio ricevuta")
+# Salva, a GuardiaScrittura on a transaction handed in). A use that stays is
+# marked "contesto".
+def verifica_consegne(fatti, segnati):
+    trovate = {}
+    for relativo in sorted(fatti):
+        # the context object's own code keeps its statements
+        if relativo.startswith("src/foundation/TabXForm."):
+            continue
+        for f in fatti[relativo]:
+            if f[0] == "x":
+                trovate.setdefault(relativo, []).append((f[2], f"{f[3]} preso dal contesto"))
+    return rifiuta_non_segnati(segnati, trovate, "contesto",
+                               "leggere con LetturaIsolata o TransazioneLista, scrivere nella transazione "
+                               "del salvataggio ricevuta")
 
 
 # A double made of an amount read from the archive: a NUMERIC or DECIMAL
@@ -1620,14 +1716,13 @@ def verifica_importi_letti(radice, fatti):
 # ("CAST(:%1 AS VARCHAR(255))", "COALESCE(NOTE,'')"), a column compared
 # ("CODICE=", or in any case with a value of SQL after it); a message in
 # words ("Errore interno di INSERT", "Delete failed") is neither.
-# SQL_NELLE_FINESTRE lists only the mechanisms whose statements are their
-# job, with how many statements each: the registry form's on the table it is
+# Only the mechanisms whose statements are their job hold SQL in a window,
+# each statement marked "sql": the registry form's on the table it is
 # configured with, the data grid's on its own query and stored layout, and the
 # query tool, which builds and runs the user's query on the catalogue. The
-# pieces they build around them are their job too, as they are of every
-# window of the query tool (src/query/), whose document is the user's query;
-# any other window holds no SQL at all. A count may only go down, and a file
-# that no longer has any must leave the list.
+# pieces they build around them are their job too (a file with a marked
+# statement), as they are of every window of the query tool (src/query/),
+# whose document is the user's query; any other window holds no SQL at all.
 # (a DELETE without FROM is a word of a message, "Delete failed", not a statement)
 TESTO_SQL = re.compile(r'^\s*(SELECT|INSERT|UPDATE|DELETE\s+FROM|MERGE|EXECUTE\s+(?:PROCEDURE|BLOCK|STATEMENT)|WITH)\b',
                        re.I)
@@ -1657,12 +1752,7 @@ PEZZO_SQL = re.compile(
     r'|' + _CONFRONTO + r'\s*' + _VALORE +
     r')')
 STRUMENTO_QUERY = "src/query/"
-SQL_NELLE_FINESTRE = {
-    "src/foundation/FormRegistro.cpp": 5,
-    "src/foundation/RVMGrid.cpp": 2,
-    "src/query/EsportaCopiaArchivio.cpp": 2,
-    "src/query/SQLParadox.cpp": 6,
-}
+
 
 def finestra(relativo, fatti_file):
     """A file of src/ that holds a window's code: a class of the user
@@ -1672,11 +1762,11 @@ def finestra(relativo, fatti_file):
 
 
 def pezzi_sql(fatti_file):
-    """(line, text) of each piece of SQL among a file's texts, and how many of
-    them begin a statement. A text joined from several literals is one
+    """(line, text) of each piece of SQL among a file's texts, and the lines
+    of those that begin a statement. A text joined from several literals is one
     piece, and any of its literals may be the one that shows it
     ({"NOTE", "COALESCE(NOTE,'')"})."""
-    trovate, istruzioni_intere = [], 0
+    trovate, istruzioni_intere = [], []
     for fatto in fatti_file:
         if fatto[0] != "s":
             continue
@@ -1688,37 +1778,31 @@ def pezzi_sql(fatti_file):
         intera = bool(TESTO_SQL.match(sql)) or any(TESTO_SQL.match(p) for p in parti)
         if intera or PEZZO_SQL.match(sql) or any(PEZZO_SQL.match(p) for p in parti):
             trovate.append((fatto[2], sql))
-            istruzioni_intere += intera
-    return sorted(trovate), istruzioni_intere
+            if intera:
+                istruzioni_intere.append(fatto[2])
+    return sorted(trovate), sorted(istruzioni_intere)
 
 
-def verifica_sql_finestre(fatti):
-    """SQL in window files beyond the listed mechanisms' statements, and counts gone down."""
+def verifica_sql_finestre(fatti, segnati):
+    """SQL in window files beyond the mechanisms' marked statements."""
     errori = []
-    trovate = {}
     for relativo in sorted(fatti):
         if not finestra(relativo, fatti[relativo]):
             continue
         pezzi_file, intere = pezzi_sql(fatti[relativo])
-        if intere:
-            trovate[relativo] = intere
-        ammessi = SQL_NELLE_FINESTRE.get(relativo, 0)
-        if relativo in SQL_NELLE_FINESTRE or relativo.startswith(STRUMENTO_QUERY):
-            # a mechanism: its statements are counted, the pieces around them are its job
-            if intere > ammessi:
-                righe = ", ".join(str(r) for r, sql in pezzi_file if TESTO_SQL.match(sql))
-                errori.append(f"{relativo}: {intere} testi SQL in una finestra (ammessi {ammessi}), alle righe "
-                              f"{righe}: leggere e scrivere l'archivio con le operazioni dell'area, non dalla finestra")
+        segnate = [r for r in intere if segnati.segnato(relativo, r, "sql")]
+        if segnate or relativo.startswith(STRUMENTO_QUERY):
+            # a mechanism: its statements are marked, the pieces around them are its job
+            for r in intere:
+                if r not in segnate:
+                    errori.append(f"{relativo}:{r}: testo SQL in una finestra: leggere e scrivere l'archivio con "
+                                  f"le operazioni dell'area, non dalla finestra; o, dove resta, "
+                                  f"`// {SEGNO} sql (perché)`")
         elif pezzi_file:
             righe = ", ".join(str(r) for r, _ in pezzi_file)
-            errori.append(f"{relativo}: {len(pezzi_file)} testi SQL in una finestra (ammessi 0), alle righe {righe}: "
+            errori.append(f"{relativo}: {len(pezzi_file)} testi SQL in una finestra non segnati, alle righe {righe}: "
                           f"leggere e scrivere l'archivio, criteri di ricerca compresi, con le operazioni dell'area "
                           f"(Letture*, Operazioni*), non dalla finestra")
-    for relativo, ammessi in sorted(SQL_NELLE_FINESTRE.items()):
-        n = trovate.get(relativo, 0)
-        if n < ammessi:
-            errori.append(f"scripts/verifica-aree.py: {relativo} ha ora {n} testi SQL, non {ammessi}: "
-                          f"aggiornare SQL_NELLE_FINESTRE")
     return errori
 
 
@@ -1739,15 +1823,8 @@ def verifica_sql_finestre(fatti):
 # that shows a command's error (EseguiComando) and the message of an opener
 # not linked (ApritoreNonDisponibile), or a box of Qt's own. The opening of an archive
 # tells and asks through the DialoghiApertura its caller passes in.
-# The files that still show one, with the count of their dialogs: a list that
-# may only shrink.
-DIALOGHI_NEI_DATI = {
-    # asking is their job: the edit protocol of the windows (its error box),
-    # and the opening of a query, which asks for what to open and says why it cannot
-    "src/foundation/ProtocolloEditazione.cpp": 1,
-    "src/migration/ArchivioVecchio.cpp": 2,
-    "src/query/ApriQuery.cpp": 7,
-}
+# One that stays is marked "dialogo" (asking is the job of the edit
+# protocol's error box and of the opening of a query).
 DEFINIZIONE_DATI = "-DCURAVEL_STRATO_DATI"
 
 
@@ -1769,87 +1846,73 @@ def strato_dati(relativo, fatti_file, dati=frozenset()):
     return bool(pezzi_sql(fatti_file)[0])
 
 
-def verifica_dialoghi_dati(fatti, dati=frozenset()):
-    """Dialogs shown by the data layer beyond those listed, and counts gone down."""
+def verifica_dialoghi_dati(fatti, segnati, dati=frozenset()):
+    """Dialogs shown by the data layer that are not marked."""
     errori = []
-    trovati = {}
     for relativo in sorted(fatti):
         if not strato_dati(relativo, fatti[relativo], dati):
             continue
         mostrati = sorted((f[2], f[3]) for f in fatti[relativo] if f[0] == "d")
+        mostrati = [(r, n) for r, n in mostrati if not segnati.segnato(relativo, r, "dialogo")]
         if mostrati:
-            trovati[relativo] = len(mostrati)
-        ammessi = DIALOGHI_NEI_DATI.get(relativo, 0)
-        if len(mostrati) > ammessi:
             righe = ", ".join(str(r) for r, _ in mostrati)
-            errori.append(f"{relativo}:{mostrati[0][0]}: {mostrati[0][1]} nello strato dei dati ({len(mostrati)}, "
-                          f"ammessi {ammessi}; righe {righe}): l'operazione restituisce il messaggio (Segnalazione, "
-                          f"Esito) o riceve una Domanda dal chiamante, la finestra lo mostra")
-    for relativo, ammessi in sorted(DIALOGHI_NEI_DATI.items()):
-        if trovati.get(relativo, 0) < ammessi:
-            errori.append(f"scripts/verifica-aree.py: {relativo} ha ora {trovati.get(relativo, 0)} dialoghi, "
-                          f"non {ammessi}: aggiornare DIALOGHI_NEI_DATI")
+            errori.append(f"{relativo}:{mostrati[0][0]}: {mostrati[0][1]} nello strato dei dati ({len(mostrati)} non "
+                          f"segnati; righe {righe}): l'operazione restituisce il messaggio (Segnalazione, Esito) o "
+                          f"riceve una Domanda dal chiamante, la finestra lo mostra")
     return errori
 
 
+# The build's data targets and the check see the same data layer: a file the
+# check takes for data (by its folder or name, or holding SQL and no window's
+# code) builds in its area's data target, where a widget, Gui or print header
+# does not compile; one that builds with the windows would show what it liked
+# unseen. One that still needs a widget is marked "finestre" above its first
+# line of code, saying which.
+PRIMA_RIGA = re.compile(r'^[^\S\n]*(?!//|\n)\S', re.M)
+
+
+def verifica_dati_compilati(radice, fatti, dati, compilati, segnati):
+    trovati = {}
+    for relativo in sorted(fatti):
+        if not relativo.endswith(".cpp") or relativo not in compilati or relativo in dati:
+            continue
+        if strato_dati(relativo, fatti[relativo]):
+            testo = leggi(os.path.join(radice, relativo))
+            m = PRIMA_RIGA.search(testo)
+            riga = testo.count("\n", 0, m.start()) + 1 if m else 1
+            trovati[relativo] = [(riga, "dello strato dei dati (nome, cartella, o SQL senza finestre) ma compilato "
+                                        "con le finestre")]
+    return rifiuta_non_segnati(segnati, trovati, "finestre", "elencarlo fra i DATI del CMakeLists.txt della sua "
+                                                             "area, o separarne la parte delle finestre")
+
+
 # A write whose table name is built at run time ("DELETE FROM %1", "UPDATE " +
-# tabella): the owners' check cannot see its table. Refused unless its file is
-# listed here with the reason; a file that no longer has one must leave the list.
+# tabella, a builder's statements on a table in a variable): the owners' check
+# cannot see its table. Refused unless marked "nome" with the reason.
 # A name inside the SQL joined to the verb at run time ("EXECUTE STATEMENT
 # 'DELETE FROM ' || :T") is one too.
 NOME_A_RUNTIME = re.compile(r'(?<!FOR )\b(UPDATE\s+OR\s+INSERT\s+INTO|INSERT\s+INTO|DELETE\s+FROM|MERGE\s+INTO|UPDATE)'
                             r"\s*(?:%\d|__X__|$|'\s*\|\|)", re.I)
-NOMI_A_RUNTIME = {
-    "src/agenda/StampaAppuntamenti.cpp": "the print tables made for the user, named with the user's code",
-    "src/clinical/DataModuleBrimo.cpp": "the clinical chart's lock rows, by the table of the record it guards",
-    "src/clinical/OperazioniReferti.cpp": "the print tables made for the user, named with the user's code",
-    "src/clinical/TabelleStampaTerapie.cpp": "the print tables made for the user, named with the user's code",
-    "src/document_data/DataModuleDocumenti.cpp": "the documents' prepared statements: the kind's own tables, from the kinds' table (document_data)",
-    "src/document_data/FattureInterne.cpp": "the internal documents: the kind's own tables, from the kinds' table (document_data)",
-    "src/document_data/ScrittureDocumenti.cpp": "the documents' operations for other areas: the kind's own tables, from the kinds' table (document_data)",
-    "src/document_output/OperazioniStampaFatture.cpp": "the print tables made for the user, named with the user's code",
-    "src/foundation/AspettoGriglia.cpp": "the grids' stored layouts, in the table the layout's archive names",
-    "src/foundation/DataModuleLock.cpp": "the row locks, by the table of the record they guard",
-    "src/foundation/FormRegistro.cpp": "the registry form's configured table",
-    "src/foundation/IstruzioniAggiornamento.cpp": "the modify and insert statements of the table the caller names (the position tables, the grids' stored layouts)",
-    "src/foundation/PersonalizzazioneAspetto.cpp": "the grids' stored layouts, in the table the layout's archive names",
-    "src/foundation/ProtocolloEditazione.cpp": "the edit protocol's save of its caller's table",
-    "src/foundation/TabelleModificabili.cpp": "the grid editor's save of the grid's own table",
-    "src/foundation/TabelleStampa.cpp": "the print tables made for the user, named with the user's code",
-    "src/migration/FattureImport.cpp": "the migration loads whole tables of every area",
-    "src/migration/ImportTabella.cpp": "the migration loads whole tables of every area",
-    "src/migration/MembriStampe.cpp": "the migration loads whole tables of every area",
-    "src/migration/TabelleImport.cpp": "the migration loads whole tables of every area",
-    "src/query/EsportaCopiaArchivio.cpp": "the export's table, named by the operator in the exported archive",
-    "src/query/SQLParadox.cpp": "the Paradox tables the query tool writes, named by the query",
-    "src/settings/OperazioniRecupero.cpp": "the data recovery loads whole tables of every area",
-}
-
-
-def verifica_nomi_a_runtime(fatti):
-    """Writes of a table named at run time outside the listed files."""
-    errori = []
-    trovati = set()
+def verifica_nomi_a_runtime(fatti, segnati):
+    """Writes of a table named at run time that are not marked."""
+    trovati = {}
     for relativo in sorted(fatti):
         for fatto in fatti[relativo]:
+            if fatto[0] == "w" and fatto[4] == "?":
+                trovati.setdefault(relativo, []).append((fatto[2], f"{fatto[3]} su una tabella nominata durante "
+                                                                   f"l'esecuzione"))
             if fatto[0] != "s":
                 continue
             m = NOME_A_RUNTIME.search(" ".join(fatto[3].split()))
-            if not m:
-                continue
-            trovati.add(relativo)
-            if relativo not in NOMI_A_RUNTIME:
-                errori.append(f"{relativo}:{fatto[2]}: {m.group(1).upper()} di una tabella il cui nome si compone "
-                              f"durante l'esecuzione: il controllo dei proprietari non la vede; scriverla con le "
-                              f"operazioni dell'area che la possiede")
-    for relativo, perche in sorted(NOMI_A_RUNTIME.items()):
-        if relativo not in trovati:
-            errori.append(f"scripts/verifica-aree.py: {relativo} non scrive più tabelle nominate durante "
-                          f"l'esecuzione ({perche}): va tolto da NOMI_A_RUNTIME")
-    return errori
+            if m:
+                trovati.setdefault(relativo, []).append(
+                    (fatto[2], f"{m.group(1).upper()} di una tabella il cui nome si compone durante l'esecuzione"))
+    return rifiuta_non_segnati(segnati, trovati, "nome", "il controllo dei proprietari non la vede; scriverla con "
+                                                         "le operazioni dell'area che la possiede")
 
 
 LUNGHEZZA_MASSIMA = 150
+RIGA_SEGNO = re.compile(r'\s*//\s*curavel-aree:')
 MOTIVO_LUNGHEZZA = re.compile(r'^\s*//\s*Long:')
 TESTA_NAMESPACE = re.compile(r'(?:^|\s)(?:namespace\b[\w:\s]*|extern\s*"\s*")$')
 TESTA_TIPO = re.compile(r'(?:^|[\s>])(?:class|struct|union|enum)\b')
@@ -1907,8 +1970,13 @@ def funzioni_lunghe(testo, trovati):
                 if tipo != "namespace":
                     sopra.pop()
                 if tipo == "funzione":
-                    # from its parameter list; the line and the name are worked out only for the long ones
+                    # from its parameter list; the line and the name are worked out only for the long ones;
+                    # the markers of exceptions on lines of their own are no code
                     lunghezza = pulito.count("\n", aperta, m.start())
+                    if lunghezza > LUNGHEZZA_MASSIMA and SEGNO in testo:
+                        prima = pulito.count("\n", 0, aperta)
+                        righe = testo.split("\n")[prima:prima + lunghezza + 1]
+                        lunghezza -= sum(1 for r in righe if RIGA_SEGNO.match(r))
                     if lunghezza > LUNGHEZZA_MASSIMA:
                         trovato = NOME_FUNZIONE.search(testa)
                         trovate.append((pulito.count("\n", 0, aperta) + 1, trovato.group(1) if trovato else "?",
@@ -2028,14 +2096,19 @@ def main():
     fatti, errori_lettura = leggi_codice(radice, compilazioni)
     errori += errori_lettura
     errori += verifica_scritture(radice, tabelle, fatti)
-    errori += verifica_fini(fatti)
+    segnati = Segnati(radice)
+    errori += verifica_fini(fatti, segnati)
     errori += verifica_cast_proprietario(fatti)
     errori += verifica_membri_pubblici(fatti)
-    errori += verifica_consegne(fatti)
+    errori += verifica_statiche(fatti)
+    errori += verifica_consegne(fatti, segnati)
     errori += verifica_importi_letti(radice, fatti)
-    errori += verifica_sql_finestre(fatti)
-    errori += verifica_dialoghi_dati(fatti, file_dati(comandi(radice, compilazioni or configura(radice))))
-    errori += verifica_nomi_a_runtime(fatti)
+    errori += verifica_sql_finestre(fatti, segnati)
+    compilati = comandi(radice, compilazioni or configura(radice))
+    errori += verifica_dialoghi_dati(fatti, segnati, file_dati(compilati))
+    errori += verifica_dati_compilati(radice, fatti, file_dati(compilati), compilati, segnati)
+    errori += verifica_nomi_a_runtime(fatti, segnati)
+    errori += segnati.errori()
     errori += verifica_lunghezze(radice)
 
     cartelle = [os.path.join(radice, "src", d) for d in sorted(os.listdir(os.path.join(radice, "src")))]
@@ -2084,13 +2157,13 @@ def main():
     if errori:
         print(f"{len(errori)} errori nelle regole delle aree (docs/ARCHITECTURE.md)", file=sys.stderr)
         return 1
+    conta = {}
+    for _, relativo in sorgenti(radice, os.path.join(radice, "src")):
+        for _, tipo, _ in segni(radice, relativo)[1]:
+            conta[tipo] = conta.get(tipo, 0) + 1
     print(f"aree verificate, dal basso: {', '.join(ordine)}; "
-          f"scritture di tabelle d'altre aree ancora da spostare: {len(ECCEZIONI)}; "
-          f"file con fini di transazione a mano: {len(FINI_A_MANO)}; "
-          f"membri pubblici di dati: {sum(MEMBRI_DATI_PUBBLICI.values())} in {len(MEMBRI_DATI_PUBBLICI)} file; "
-          f"transazioni prese dal contesto: {sum(CONSEGNE_RIMASTE.values())} in {len(CONSEGNE_RIMASTE)} file; "
-          f"testi SQL nelle finestre: {sum(SQL_NELLE_FINESTRE.values())} in {len(SQL_NELLE_FINESTRE)} file; "
-          f"dialoghi nello strato dei dati: {sum(DIALOGHI_NEI_DATI.values())} in {len(DIALOGHI_NEI_DATI)} file")
+          f"scritture di tabelle d'altre aree ancora da spostare: {len(ECCEZIONI)}; eccezioni segnate dove "
+          f"stanno: {', '.join(f'{n} {tipo}' for tipo, n in sorted(conta.items())) or 'nessuna'}")
     return 0
 
 

@@ -11,6 +11,14 @@ and fails on each of these, naming file and line:
              `float(...)` applied to, an expression that names an amount.
   dichiarazione  a `double`, `long double` or `float` variable, parameter,
              member or function whose name says amount.
+  testo      a number read from a text into a double, whatever the text
+             names: a field's text (`AsString().toDouble()`), a value's
+             (`.toString().toDouble()`), a locale's reading (`QLocale`'s
+             `toDouble`), the C library's (`std::stod`, `strtod`, `atof`).
+             A typed number is read whole by Formati::LeggiNumero, a field
+             by AsImporto.
+  decimillesimi  an Importo's count made into a double
+             (`Decimillesimi() / 10000.0`, `double(x.Decimillesimi())`).
 
 An expression or a name "says amount" when one of its identifiers holds, as a
 word of its camelCase or snake_case parts, one of PAROLE (importo, prezzo,
@@ -133,6 +141,14 @@ CHIAMATA_FLOAT = re.compile(r"(?:\.|->)\s*AsFloat\s*\(")
 CHIAMATA_TODOUBLE_IMPORTO = re.compile(r"(?:\.|->)\s*ToDouble\s*\(")
 CHIAMATA_TODOUBLE = re.compile(r"(?:\.|->)\s*toDouble\s*\(")
 CONVERSIONE = re.compile(r"(?:\bStrToFloat|\bstatic_cast\s*<\s*(?:long\s+)?double\s*>|(?<![\w:])(?:double|float))\s*(?=\()")
+TESTO_IN_DOUBLE = re.compile(
+    r"(?:\bAsString|\btoString)\s*\(\s*\)\s*(?:\.|->)\s*to(?:Double|Float)\s*\("
+    r"|\bQLocale\b[^;]*?(?:\.|->|::)\s*to(?:Double|Float)\s*\("
+    r"|\b\w*[Ll]ocal[ea]?\w*(?:\s*\(\s*\))?\s*(?:\.|->)\s*to(?:Double|Float)\s*\("
+    r"|(?<![\w.>])(?:std\s*::\s*)?(?:stod|stof|stold|strtod|strtof|strtold|atof)\s*\(")
+DECIMILLESIMI_IN_DOUBLE = re.compile(
+    r"\bDecimillesimi\s*\(\s*\)[^;]*?[/*]\s*(?:\d+\.\d*|\.\d+|\d+(?:\.\d*)?[eE])"
+    r"|(?:\bdouble|\bfloat|static_cast\s*<\s*(?:long\s+)?double\s*>)\s*\([^;]*?\bDecimillesimi\s*\(")
 DICHIARAZIONE = re.compile(
     r"(?<![\w:<])(?:long\s+)?(?:double|float)\s*(?:const\s*)?[&*]?\s*(?:[A-Za-z_]\w*::)?([A-Za-z_]\w*)\s*(?=[=;,(){\[]|$)")
 
@@ -167,6 +183,10 @@ def trova(testo):
                 if parla_di_importi(argomento(riga, m.end())):
                     regole.append("conversione")
                     break
+        if TESTO_IN_DOUBLE.search(solo):
+            regole.append("testo")
+        if DECIMILLESIMI_IN_DOUBLE.search(solo):
+            regole.append("decimillesimi")
         for m in DICHIARAZIONE.finditer(solo):
             if nome_di_importo(m.group(1)):
                 regole.append("dichiarazione")

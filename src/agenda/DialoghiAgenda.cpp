@@ -184,6 +184,7 @@ TSelProfForm::TSelProfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
 
     TTabXForm *tx = (*rifDataModule)->TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     for (const QString &c : CodiciProfiliAgenda(tx->IBDatabase1(), tx->IBTransaction1()))
         aggiungiVoce(CheckListProf, c, Professionisti.contains(tra(c)));
 
@@ -317,6 +318,7 @@ TSelTuttiAppProfForm::TSelTuttiAppProfForm(QWidget *owner, TDataModuleCuravelF *
         aggiungiVoce(CheckListGiorniSett, NomeGiorno(i + 1), Giorni.contains(QString::number(i + 1)));
     CaricaListaPrestazioni();
     TTabXForm *tx = (*rifDataModule)->TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     for (const auto &[c, descrizione] : ColoriAgenda(tx->IBDatabase1(), tx->IBTransaction1())) {
         CodiciColori << c;
         aggiungiVoce(CheckListColori, descrizione, Colori.contains(tra(c)));
@@ -364,6 +366,7 @@ void TSelTuttiAppProfForm::CaricaListaPrestazioni()
     QStringList professionisti;
     for (const QString &p : Professionisti)
         professionisti << CodiceDaVoce(p);
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     const QStringList codici = PrestazioniSelezionabili(tx->IBDatabase1(), tx->IBTransaction1(),
                                                         RadioTipoPrestazioni->ItemIndex() == 0, professionisti);
     for (const QString &c : codici)
@@ -557,6 +560,7 @@ TInfoRapForm::TInfoRapForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     const auto st = FormatiLibreria().StrToInt(codiceStanza.trimmed());
     if (!id || !t || !st)
         return;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     const std::optional<DettaglioAppuntamento> d = LeggiDettaglioAppuntamento(
         tx->IBDatabase1(), tx->IBTransaction1(), *id, QTime(t->hour(), t->minute()), *st, coloriSt);
     if (!d)

@@ -338,6 +338,7 @@ TRStanzeForm::TRStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     ComboStanza->addItem(QString());
     ComboCodStanza->addItem(QString());
     TTabXForm *tx = (*rifDataModule)->TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     for (const StanzaOccupazione &st : StanzeOccupazione(tx->IBDatabase1(), tx->IBTransaction1())) {
         ComboStanza->addItem(st.descrizione);
         ComboCodStanza->addItem(QString::number(st.codice));
@@ -443,6 +444,7 @@ bool GeneraDaNuovaScheda(TDataModuleCuravelF *dm, const TNuovaScForm &form)
 bool GeneraSettimanaTutti(TDataModuleCuravelF *dm, const QDate &lunedi)
 {
     TTabXForm *tx = dm->TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     const QStringList professionisti = ProfessionistiConSettimanaBase(tx->IBDatabase1(), tx->IBTransaction1());
     for (const QString &p : professionisti)
         if (!MostraEsito(Agenda(dm).GeneraSchede(SetteGiorni, p, lunedi, lunedi.addDays(6),

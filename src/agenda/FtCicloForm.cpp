@@ -143,6 +143,7 @@ TFtCicloForm::TFtCicloForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
         const QString codice = EditCodiceProfessionista->text();
         if (codice.isEmpty())
             return;
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         if (const auto nome =
                 NomeProfessionista(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ApostrofoInAcuto(codice)))
             StaticRagSocP->setText(*nome);
@@ -179,10 +180,13 @@ void TFtCicloForm::CaricaIcona() { CaricaIconaCuravel(this); }
 void TFtCicloForm::proponiDate()
 {
     TTabXForm *tx = TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     tx->IBTransaction1()->Assicura();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     const QDate fine = UltimoGiornoNonFatturato(tx->IBDatabase1(), tx->IBTransaction1(), CodiceCliente)
                            .value_or(EditDataInizio->date());
     EditDataFine->setDate(fine);
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     const QStringList collegamenti =
         CollegamentiNonFatturati(tx->IBDatabase1(), tx->IBTransaction1(), EditDataInizio->date(), fine, CodiceCliente);
     // proposed only when every appointment goes to one invoicing professional

@@ -1,5 +1,6 @@
 // Day sheets and time rows generated from the weekly templates, the checks and
 // inserts of single time rows, and the numbering of a sheet's rows.
+// curavel-aree: finestre (its dialogs share its header (DialoghiSchede.h))
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -40,6 +41,7 @@ QTime alMinuto(const QTime &t) { return QTime(t.hour(), t.minute()); }
 // A sheet's rows and their inserts, prepared once and reused for every row.
 class RigheAgenda {
 public:
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     explicit RigheAgenda(TTabXForm *tx)
         : inizio_(limiteOrario(tx, Chiave::OraInizioDefault)), fine_(limiteOrario(tx, Chiave::OraFineDefault)),
           inserimento_(nullptr, tx->IBDatabase1(), tx->IBTransaction1())
@@ -276,7 +278,9 @@ bool TDataModuleAgenda::VerificaEsistenzaRecordAgeRig(const QString &idScheda, c
 
 bool TDataModuleAgenda::VerificaPrestazioneRadiologica(const QString &codicePrestazione)
 {
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     TabX()->IBTransaction1()->Assicura();
     q.SQL = {QStringLiteral("SELECT * FROM NOMIRAD"),
              QStringLiteral("WHERE (CODICELISTINO=CAST(:CODICE AS VARCHAR(255)))")};
@@ -309,6 +313,7 @@ Esito TDataModuleAgenda::InserisciRecordAgeRig(const QString &idScheda, const QS
             data = q.FieldByName(QStringLiteral("DATA")).AsDate();
     }
     Esito motivo(false);
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     GuardiaScrittura g(tx->IBTransaction1());
     if (righe.Inserisci(*id, *t, ora, int(*stanza), data, colore, false, motivo) != RigheAgenda::Inserita)
         return motivo;
@@ -322,6 +327,7 @@ Esito TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codi
 {
     TTabXForm *tx = TabX();
     IBDatabase *db = tx->IBDatabase1();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *principale = tx->IBTransaction1();
 
     auto avanzamento = std::make_unique<TInfoElabForm>();

@@ -363,7 +363,9 @@ void TInsRapForm::creaDati()
     Transazione2 = new TransazionePropria(nullptr, tx->IBDatabase1());
     Transazione2->setObjectName("Transazione2");
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryPrestazioni = nuovaQuery("QueryPrestazioni", tx->IBDatabase1(), tx->IBTransaction1());
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryClientiCli = nuovaQuery("QueryClientiCli", tx->IBDatabase1(), tx->IBTransaction1());
     listaClientiAlt_ = TransazioneLista(this, tx->IBDatabase2());
     QueryClientiCli2_2 = nuovaQuery("QueryClientiCli2_2", tx->IBDatabase2(), listaClientiAlt_);
@@ -426,6 +428,7 @@ void TInsRapForm::Inizializzazione()
         GroupInfortunistica->show();
         ComboNomeInfortunistica->addItem(QString());
         ComboInf->addItem(QString());
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         for (const AgenziaInfortunistica &a : AgenzieInfortunistica(tx->IBDatabase1(), tx->IBTransaction1())) {
             ComboNomeInfortunistica->addItem(a.descrizione);
             ComboInf->addItem(a.codice);
@@ -446,6 +449,7 @@ void TInsRapForm::Inizializzazione()
     const auto ora = FormatiLibreria().StrToTime(ora_);
     if (!ora)
         return;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     const auto r = LeggiRigaInserimentoRapido(tx->IBDatabase1(), tx->IBTransaction1(), idScheda_,
                                               QTime(ora->hour(), ora->minute()), stanza_, coloriSt);
     if (!r)

@@ -152,7 +152,9 @@ void TIntInfForm::Inizializzazione()
     CaricaPosizione();
     ComboAgenzia->clear();
     ComboAgenzia->addItem(QString());
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     TabX()->IBTransaction1()->Assicura();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     for (const AgenziaInfortunistica &a : AgenzieInfortunistica(TabX()->IBDatabase1(), TabX()->IBTransaction1()))
         ComboAgenzia->addItem(a.descrizione);
 }

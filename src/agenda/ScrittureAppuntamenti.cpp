@@ -141,6 +141,7 @@ void TDataModuleAgenda::AggiornaAppuntamenti(const std::vector<RigaAgenda> &righ
     if (righe.empty())
         return;
     TTabXForm *tx = TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
     if (chiaveDopo({}, valori)) {
         // a move, row by row: each takes its plan lines along
@@ -181,6 +182,7 @@ Esito TDataModuleAgenda::ScriviAppuntamenti(const std::vector<RigaAgenda> &righe
     // the caller's lock on the first row would collide with this very update
     dm_->RilasciaLock(Blocco::AgeRig);
     try {
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         GuardiaScrittura g(TabX()->IBTransaction1());
         AggiornaAppuntamenti(righe, valori);
         g.Conferma();

@@ -136,6 +136,7 @@ TSettBForm::TSettBForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
 void TSettBForm::creaQuery()
 {
     IBDatabase *db = TabX()->IBDatabase1();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *t1 = TabX()->IBTransaction1();
     Transazione2 = new TransazionePropria(this, db);
     Transazione2->setObjectName(QStringLiteral("Transazione2"));
@@ -320,6 +321,7 @@ void TSettBForm::Inizializzazione()
 {
     ImpostaTitolo(QStringLiteral("Impostazione settimana base dei professionisti"));
     AperturaAutonoma = false;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     TabX()->IBTransaction1()->Assicura();
     caricaStanze();
     QueryProfApp->Close();
@@ -344,6 +346,7 @@ void TSettBForm::caricaStanze()
     ComboCodStanza->clear();
     ComboStanza->addItem(QString());
     ComboCodStanza->addItem(QString());
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     for (const StanzaOccupazione &st : StanzeOccupazione(TabX()->IBDatabase1(), TabX()->IBTransaction1())) {
         ComboStanza->addItem(st.descrizione);
         ComboCodStanza->addItem(QString::number(st.codice));
@@ -413,7 +416,9 @@ void TSettBForm::MostraSettimana(const QString &codiceProfessionista)
 {
     MemTabSett->removeRows(0, MemTabSett->rowCount());
     IBDatabase *db = TabX()->IBDatabase1();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     TabX()->IBTransaction1()->Assicura();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     const std::vector<QTime> ore = OreSettimana(db, TabX()->IBTransaction1(), codiceProfessionista);
 
     for (const QTime &ora : ore) {
@@ -468,6 +473,7 @@ bool TSettBForm::esisteSlot(const QString &giorno, const QTime &ora, int stanza)
 bool TSettBForm::aggiornaSlot(const QString &giorno, const Slot &s, ColonnaSlotSettimana colonna,
                               const QVariant &valore, const QString &messaggio)
 {
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -485,6 +491,7 @@ bool TSettBForm::aggiornaSlot(const QString &giorno, const Slot &s, ColonnaSlotS
 
 bool TSettBForm::inserisci(const QTime &ora, int stanza, const QString &colore)
 {
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -622,6 +629,7 @@ bool TSettBForm::Nuovo()
         Avviso(SenzaIntervallo, this);
         return false;
     }
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QTime base =
         UltimaOraSettimana(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ProfessionistaCorrente(), GiornoCorrente())
             .value_or(QTime());
@@ -684,6 +692,7 @@ bool TSettBForm::NuovoComeUltimoOrarioImpostato()
         Avviso(SenzaIntervallo, this);
         return false;
     }
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     const UltimoSlotSettimana ultimo =
         UltimoSlotDelGiorno(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ProfessionistaCorrente(), GiornoCorrente())
             .value_or(UltimoSlotSettimana());
@@ -716,7 +725,9 @@ bool TSettBForm::Elimina()
     if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return false;
     try {
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         GuardiaScrittura g(TabX()->IBTransaction1());
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         EliminaSlotSettimana(TabX()->IBDatabase1(), TabX()->IBTransaction1(),
                              {ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza});
         g.Conferma();
@@ -748,7 +759,9 @@ bool TSettBForm::AzzeraSettimana()
     if (!Conferma(QStringLiteral("Azzerare la settimana base del professionista?"), this))
         return false;
     try {
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         GuardiaScrittura g(TabX()->IBTransaction1());
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         EliminaSettimanaProfessionista(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ProfessionistaCorrente());
         g.Conferma();
     } catch (const IBError &e) {
@@ -858,6 +871,7 @@ bool TSettBForm::spostaOra(int minuti)
         informa(giaPresente(ora, s.stanza));
         return false;
     }
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);

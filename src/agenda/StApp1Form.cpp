@@ -442,6 +442,7 @@ bool TStApp1Form::EliminaTabelle()
             ok = fallita(messaggio);
         }
     }
+    // curavel-aree: fine (ends what the second transaction holds when no table was made)
     if (Transazione2->InTransaction())
         Transazione2->Commit();
     TabellaTestate.clear();

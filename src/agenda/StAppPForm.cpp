@@ -169,7 +169,9 @@ TApplicaInfortForm::TApplicaInfortForm(QWidget *owner, TDataModuleCuravelF **rif
     ComboNomeInfortunistica->addItem(QString());
     CodiciInfortunistica << QString();
     TTabXForm *tx = (*rifDataModule)->TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     tx->IBTransaction1()->Assicura();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     for (const AgenziaInfortunistica &a : AgenzieInfortunistica(tx->IBDatabase1(), tx->IBTransaction1())) {
         ComboNomeInfortunistica->addItem(a.descrizione);
         CodiciInfortunistica << a.codice;
@@ -619,6 +621,7 @@ void TStAppPForm::decodificaCliente()
     const QString codice = EditCodiceCliente->text().trimmed();
     if (codice.isEmpty())
         return;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     const QStringList c = DecodificaCliente(&q, codice);
     if (c.isEmpty())
@@ -636,6 +639,7 @@ void TStAppPForm::decodificaMedico(int quale)
     const QString codice = (quale == 1 ? EditMedico1 : EditMedico2)->text().trimmed();
     if (codice.isEmpty())
         return;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     if (const auto d =
             DescrizioneProfiloAgenda(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ApostrofoInAcuto(codice)))
         (quale == 1 ? StaticDescrizioneMedico1 : StaticDescrizioneMedico2)->setText(*d);
@@ -771,7 +775,9 @@ void TStAppPForm::ButtonStampaClick()
         return;
     }
     TTabXForm *tx = TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     tx->IBTransaction1()->Assicura();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     const QString ragSoc = RagioneSocialeCliente(tx->IBDatabase1(), tx->IBTransaction1(),
                                                  ApostrofoInAcuto(EditCodiceCliente->text().trimmed()))
                                .value_or(QString());
@@ -956,6 +962,7 @@ void TStAppPForm::assegnaValore()
 
 bool TStAppPForm::ApplicaModifiche(const QStringList &campi, const QVariantList &valori)
 {
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);

@@ -173,12 +173,14 @@ public:
                     << (n <= 5 ? QStringList{QStringLiteral("PAZIENTE%1").arg(n),
                                              QStringLiteral("PRESTAZIONE%1").arg(n), QStringLiteral("STATUS%1").arg(n)}
                                : QStringList{QStringLiteral("PROFESSIONISTA%1").arg(n)});
+        // curavel-aree: nome (the user's print tables, named with the user's code)
         scrivi_.SQL = {"INSERT INTO " + tabellaRighe_ + " (" + colonne.join(',') + ")",
                        "VALUES(:" + colonne.join(QStringLiteral(",:")) + ")"};
         for (const QTime &esatta : ore) {
             if (contatore_ > 30) {
                 contatore_ = 1;
                 ++pagina_;
+                // curavel-aree: nome (the user's print tables, named with the user's code)
                 q_.SQL = {"INSERT INTO " + tabellaTestate_ + " (NPAGINA,DATA,",
                           QStringLiteral("PROFESSIONISTA1,PROFESSIONISTA2,PROFESSIONISTA3,"),
                           QStringLiteral("PROFESSIONISTA4,PROFESSIONISTA5) VALUES("),
@@ -234,6 +236,7 @@ public:
         q_.Close();
         if (!testo.isEmpty()) {
             testo.prepend("\rNote di " + professionistaNote_ + ":");
+            // curavel-aree: nome (the user's print tables, named with the user's code)
             scrivi_.SQL = {"INSERT INTO " + tabellaRighe_ + " (NPAGINA,NRIGA,NOTE) VALUES(",
                            QStringLiteral(":NPAGINA,:NRIGA,:NOTE)")};
             scrivi_.SetParam(QStringLiteral("NPAGINA"), pagina_);
@@ -411,12 +414,14 @@ void RiversaStampaProfessionista(IBDatabase *db, IBTransaction *tr, const Tabell
     leggi.SetParam(QStringLiteral("CODICE"), s.professionista);
     leggi.Open();
 
+    // curavel-aree: nome (the user's print tables, named with the user's code)
     testata.SQL = {"INSERT INTO " + tabelle.testate + " (NPAGINA,",
                    QStringLiteral("GIORNODELLASETTIMANA,GIORNODELMESE,MESE,ANNO,"),
                    QStringLiteral("DESCRIZIONEPROFESSIONISTA,TELEFONOVISIBILE,"),
                    QStringLiteral("NOMECOLONNATELEFONOTELNOTE,APPNUM,NOMEDITTA)"),
                    QStringLiteral("VALUES(:NPAGINA,:GIORNO,:GIORNOMESE,:MESE,:ANNO,:DESCRIZIONE,:TELEFONOVISIBILE,"),
                    QStringLiteral(":NOMECOLONNA,:APPNUM,:NOMEDITTA)")};
+    // curavel-aree: nome (the user's print tables, named with the user's code)
     riga.SQL = {"INSERT INTO " + tabelle.righe + " (NPAGINA,NRIGA,ORA,",
                 QStringLiteral("STANZA,PROGRESSIVO,PC,CODICEPRESTAZIONE,"),
                 QStringLiteral("DESCRIZIONEPRESTAZIONE,COGNOMENOME,"),

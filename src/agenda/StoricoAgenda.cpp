@@ -272,6 +272,7 @@ Esito TDataModuleAgenda::ScriviRigaConStorico(const QString &idScheda, const QSt
     const bool storico = StoricoAgendaAttivo();
     // the history's copy, the write and the copy's completion in one commit:
     // a step that fails (or throws) takes back the others
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     GuardiaScrittura g(TabX()->IBTransaction1());
     QString idStorico;
     if (storico) {

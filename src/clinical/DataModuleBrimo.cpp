@@ -63,6 +63,7 @@ TDataModuleBrimo::~TDataModuleBrimo()
     for (TransazionePropria *tr : {Transaction_LockEseguito, Transaction_LockBPrestaz, Transaction_LockRate})
         if (tr && tr->InTransaction()) {
             try {
+                // curavel-aree: fine (lock transactions released with the module)
                 tr->Rollback();
             } catch (const IBError &) {
                 // the engine drops a transaction that cannot end, and its locks with it
@@ -88,6 +89,7 @@ bool TDataModuleBrimo::blocca(TransazionePropria *tr, const char *tabella, const
         return false;
     try {
         IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+        // curavel-aree: nome (the chart's lock rows, by the table of the record guarded)
         q.SQL = {QStringLiteral("UPDATE %1 SET").arg(QLatin1String(tabella)), QStringLiteral("ID=ID"),
                  QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")};
         q.SetParam(QStringLiteral("ID"), chiave);

@@ -73,8 +73,10 @@ TFatturePianoTerapieForm::TFatturePianoTerapieForm(QWidget *owner, TDataModuleCu
     TimerPrestazioni->setSingleShot(true);
     TimerPrestazioni->setInterval(400);
 
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryTerapie = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryTerapie->setObjectName(QStringLiteral("QueryTerapie"));
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryPrestazioni = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryPrestazioni->setObjectName(QStringLiteral("QueryPrestazioni"));
     PreparaElencoRighePiano(*QueryPrestazioni);
@@ -90,7 +92,9 @@ TFatturePianoTerapieForm::TFatturePianoTerapieForm(QWidget *owner, TDataModuleCu
     Collega(TimerPrestazioni, &QTimer::timeout, this, [this] { TimerPrestazioniTimer(); });
 
     // the invoice's link counts only while its plan is closed
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     t->IBTransaction1()->Assicura();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     piano_ = PianoChiusoDellaFattura(t->IBTransaction1(), idDocumento_.toLongLong());
     PreparaElencoPianiCliente(*QueryTerapie, idDocumento_.toLongLong());
     GridTerapie->SetSorgenteDati(QueryTerapie);
@@ -164,7 +168,9 @@ void TFatturePianoTerapieForm::ButtonOkClick()
 {
     TTabXForm *t = TabX();
     try {
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         GuardiaScrittura g(t->IBTransaction1());
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         AssociaPianoTerapie(t->IBTransaction1(), idDocumento_.toLongLong(),
                             piano_.isEmpty() ? std::nullopt : std::optional<qint64>(piano_.toLongLong()));
         g.Conferma();

@@ -257,7 +257,9 @@ bool TFrameFattureGrafica::leggiTestata()
     const auto id = IdDocumento(idDocumento_);
     std::optional<TestataDaAssociare> testata;
     if (d && id) {
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         tabX()->IBTransaction1()->Assicura();
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         testata = LeggiTestataDaAssociare(tabX()->IBTransaction1(), *d, *id);
     }
     testataPresente_ = testata.has_value();
@@ -412,6 +414,7 @@ void TFrameFattureGrafica::AssegnaPrestazione(const QString &dente)
         return;
     TTabXForm *t = tabX();
     const int livello = ComboLivelloTariffa->currentIndex();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     const auto prestazione = LeggiPrestazioneGrafica(t->IBTransaction1(), codice, livello);
     if (!prestazione) {
         Avviso(QStringLiteral("Attenzione: il codice prestazione inserito non è stato trovato"), this);
@@ -438,7 +441,9 @@ void TFrameFattureGrafica::AssegnaPrestazione(const QString &dente)
     riga.livello = ComboLivelloTariffa->currentText();
     riga.gruppo = ApostrofoInAcuto(prestazione->gruppo);
     try {
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         GuardiaScrittura g(t->IBTransaction1());
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         AggiungiRigaDocumento(t->IBTransaction1(), TipoDocumento, *id, riga);
         g.Conferma();
     } catch (const IBError &e) {
@@ -473,6 +478,7 @@ void TFrameFattureGrafica::decodificaCliente()
     const QString codice = EditCodiceCliente->text();
     if (codice.isEmpty())
         return;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     if (const auto nome =
             RagioneSocialeCliente(tabX()->IBDatabase1(), tabX()->IBTransaction1(), ApostrofoInAcuto(codice)))
         StaticRagSocC->setPlainText(*nome);
@@ -484,6 +490,7 @@ void TFrameFattureGrafica::decodificaPrestazione()
     const QString codice = EditCodPrest->text();
     if (codice.isEmpty())
         return;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     if (const auto nome = NomePrestazioneGrafica(tabX()->IBTransaction1(), codice))
         StaticCodPrest->setText(*nome);
 }

@@ -132,6 +132,7 @@ void ScriviStampaReferto(IBTransaction *tr, const QString &testate, const QStrin
                          const RefertoDaStampare &r)
 {
     IBQuery scrivi(nullptr, tr->DefaultDatabase(), tr);
+    // curavel-aree: nome (the user's print tables, named with the user's code)
     scrivi.SQL = {"INSERT INTO " + testate + " (NPAGINA,",
                   QStringLiteral("CITTA,NOMINATIVOCLIENTE,NOMINATIVOPROFESS,DATA) VALUES("),
                   QStringLiteral("1,:CITTA,:CLIENTE,:PROFESSIONISTA,:DATA)")};
@@ -140,6 +141,7 @@ void ScriviStampaReferto(IBTransaction *tr, const QString &testate, const QStrin
     scrivi.SetParam(QStringLiteral("PROFESSIONISTA"), testoStampaReferto(r.professionista, 70));
     scrivi.SetParam(QStringLiteral("DATA"), r.data);
     scrivi.ExecSQL();
+    // curavel-aree: nome (the user's print tables, named with the user's code)
     scrivi.SQL = {"INSERT INTO " + righe + " (NPAGINA,NRIGA,", QStringLiteral("PRESTAZIONE,TESTO) VALUES("),
                   QStringLiteral("1,1,:PRESTAZIONE,:TESTO)")};
     scrivi.SetParam(QStringLiteral("PRESTAZIONE"), r.prestazione);

@@ -119,8 +119,10 @@ TRBPrestazForm::TRBPrestazForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     TimerGRPrest->setInterval(200);
 
     TTabXForm *t = TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryGruppi = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryGruppi->setObjectName(QStringLiteral("QueryGruppi"));
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryBPrestaz = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryBPrestaz->setObjectName(QStringLiteral("QueryBPrestaz"));
 

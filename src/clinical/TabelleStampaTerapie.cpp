@@ -198,6 +198,7 @@ void ScriviTestataStampaTerapia(IBTransaction *tr, const QString &tabella, qint6
     l.SetParam(QStringLiteral("ID"), id);
     l.Open();
     IBQuery s(nullptr, db, tr);
+    // curavel-aree: nome (the user's print tables, named with the user's code)
     s.SQL = {"INSERT INTO " + tabella + " (" + listaColonne(ColonneTestate) + ")",
              "VALUES (" + segnaposti(ColonneTestate) + ")"};
     s.SetParam(QStringLiteral("NPAGINA"), t.pagina);
@@ -241,6 +242,7 @@ void ScriviRigheStampaTerapia(IBTransaction *tr, const QString &tabella, qint64 
     l.SQL << (perData ? QStringLiteral("ORDER BY A.DATA") : QStringLiteral("ORDER BY A.NUMERORIGA"));
     l.SetParam(QStringLiteral("ID"), id);
     IBQuery s(nullptr, db, tr);
+    // curavel-aree: nome (the user's print tables, named with the user's code)
     s.SQL = {"INSERT INTO " + tabella + " (" + listaColonne(ColonneRighe) + ")",
              "VALUES (" + segnaposti(ColonneRighe) + ")"};
     int fisio = 0;
@@ -277,6 +279,7 @@ void ScriviRiepilogoStampaTerapia(IBTransaction *tr, const QString &tabella, qin
     IBDatabase *db = tr->DefaultDatabase();
     IBQuery s(nullptr, db, tr);
     // not numbered: the numbers are the plan's lines'
+    // curavel-aree: nome (the user's print tables, named with the user's code)
     s.SQL = {"INSERT INTO " + tabella + " (NPAGINA,NRIGA,DATA,PRESTAZIONE,DESCRPERS,IMPORTOPERS,NUMEROSEDUTE,TIPORIGA)",
              QStringLiteral("VALUES (1,:NRIGA,:DATA,:PRESTAZIONE,:DESCRPERS,:IMPORTOPERS,:NUMEROSEDUTE,:TIPORIGA)")};
     auto riga = [&](TipoRiga tipo, const QVariant &data = {}, const QVariant &prestazione = {},
@@ -323,6 +326,7 @@ void ScriviRiepilogoStampaTerapia(IBTransaction *tr, const QString &tabella, qin
 void ScriviTestataStampaTerapiaC(IBTransaction *tr, const QString &tabella, qint64 id)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    // curavel-aree: nome (the user's print tables, named with the user's code)
     q.SQL = {"INSERT INTO " + tabella +
                  " (NPAGINA,CLIENTE,DATAINIZIALE,DATAFINALE,RAGSOC,PI,CF,INDIRIZZO,CAP,CITTA,PROVINCIA,TOTALE)",
              QStringLiteral("SELECT 1,A.CLIENTE,A.DATAINIZIALE,A.DATAFINALE,B.RAGSOC,B.PI,B.CF,"
@@ -341,6 +345,7 @@ void ScriviRigheStampaTerapiaC(IBTransaction *tr, const QString &tabella, qint64
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
     // the groups numbered in the order they are written
+    // curavel-aree: nome (the user's print tables, named with the user's code)
     q.SQL = {"INSERT INTO " + tabella +
                  " (NPAGINA,NRIGA,PROFESSIONISTA,PROFESSIONISTADESCRIZIONE,PRESTAZIONE,DESCRPERS,IMPORTOPERS,"
                  "NUMEROSEDUTE)",

@@ -12,6 +12,7 @@ namespace {
 
 QStringList inserimento(const DescrittoreDocumento &d)
 {
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     if (d.numeroProfessionista)
         return {QStringLiteral("INSERT INTO %1 (ID,DATAFATTURA,NFTPROF,").arg(d.Testata()),
                 QStringLiteral("CODICEPROFESSIONISTA,TIPOFATT,TIPOIVA,PUNTEGGIO,FLAG2,"),
@@ -30,6 +31,7 @@ QStringList inserimento(const DescrittoreDocumento &d)
                 QStringLiteral(":BOLLOVIRTUALE,"),
                 QStringLiteral(":ANNONUMERO,"),
                 QStringLiteral(":NFATTURA)")};
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     return {QStringLiteral("INSERT INTO %1 (ID,DATAFATTURA,TIPOFATT,TIPOIVA,").arg(d.Testata()),
             QStringLiteral("PUNTEGGIO,FLAG2,FLAG3,OP1,PAGAMENTO,BOLLOVIRTUALE,ANNONUMERO,NFATTURA) VALUES("),
             QStringLiteral(":ID,"),
@@ -111,6 +113,7 @@ QStringList piuAltoProfessionista(const DescrittoreDocumento &d)
 // statement (NULL leaves it as it is).
 QStringList scritturaNumero(const DescrittoreDocumento &d)
 {
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     if (d.numeroProfessionista)
         return {QStringLiteral("UPDATE %1 SET").arg(d.Testata()),
                 QStringLiteral("NFATTURA=:NFATTURA,"),
@@ -118,12 +121,14 @@ QStringList scritturaNumero(const DescrittoreDocumento &d)
                 QStringLiteral("ANNONUMERO=:ANNONUMERO"),
                 QStringLiteral("WHERE"),
                 QStringLiteral("  ID=:ID")};
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     return {QStringLiteral("UPDATE %1 SET").arg(d.Testata()), QStringLiteral("NFATTURA=:NFATTURA,"),
             QStringLiteral("ANNONUMERO=:ANNONUMERO"), QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")};
 }
 
 QStringList totali(const DescrittoreDocumento &d)
 {
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     QStringList l = {QStringLiteral("UPDATE %1 SET").arg(d.Testata()), QStringLiteral("TOTALEIMPORTI=:TOTALEIMPORTI,"),
                      QStringLiteral("TOTALEFATTURA=:TOTALEFATTURA")};
     for (const char *c : {"IMPORTOIVA", "IMPONIBILE1", "IMPONIBILE2", "IMPONIBILE3", "ALIQUOTA1", "ALIQUOTA2",

@@ -184,9 +184,11 @@ static EsitoDocumento inserisciInterne(TTabXForm *tx, IBTransaction *tr, const D
     QStringList valori;
     for (const QString &c : colonne)
         valori << QLatin1Char(':') + c;
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     IstruzioneDocumento testata(tx->IBDatabase1(), tr,
                                 {QStringLiteral("INSERT INTO %1 (%2)").arg(d.Testata(), colonne.join(QLatin1Char(','))),
                                  QStringLiteral("VALUES(%1)").arg(valori.join(QLatin1Char(',')))});
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     IstruzioneDocumento riga(tx->IBDatabase1(), tr,
                              {QStringLiteral("INSERT INTO %1 (IDFATTURA,NRIGA,").arg(d.Righe()),
                               QStringLiteral("QUANTITA,PREZZOUNITARIO,IMPORTO,"),
@@ -326,9 +328,11 @@ EsitoDocumento TDataModuleDocumenti::eliminaInterne(IBTransaction *tr, const Des
     if (ids.isEmpty())
         return true;
     TTabXForm *tx = TabX();
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     IstruzioneDocumento righe(tx->IBDatabase1(), tr,
                               {QStringLiteral("DELETE FROM %1").arg(d.Righe()),
                                QStringLiteral("WHERE IDFATTURA IN(%1)").arg(segnaposti(int(ids.size())))});
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     IstruzioneDocumento testate(tx->IBDatabase1(), tr,
                                 {QStringLiteral("DELETE FROM %1").arg(d.Testata()),
                                  QStringLiteral("WHERE ID IN(%1)").arg(segnaposti(int(ids.size())))});
@@ -414,6 +418,7 @@ EsitoDocumento TDataModuleDocumenti::GeneraFattureInterne(IBTransaction *tr, con
     // the mother's own row is held by the lock: let go for the update, then take it again
     if (!nuova)
         RilasciaLockDocumento(tipo);
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     IstruzioneDocumento madre(tx->IBDatabase1(), tr,
                               {QStringLiteral("UPDATE %1 SET").arg(d->Testata()),
                                QStringLiteral("TIPOFATT='STD MOLTI',"), QStringLiteral("OP2=:OP2"),
@@ -512,6 +517,7 @@ EsitoDocumento TDataModuleDocumenti::ControllaFattureInterne(IBTransaction *tr, 
         if (const EsitoDocumento eliminate = eliminaInterne(tr, *d, interne); !eliminate)
             return eliminate;
         RilasciaLockDocumento(tipo);
+        // curavel-aree: nome (the kind's own tables, from the kinds' table)
         IstruzioneDocumento madre(tx->IBDatabase1(), tr,
                                   {QStringLiteral("UPDATE %1 SET").arg(d->Testata()),
                                    QStringLiteral("TIPOFATT='STD UNO',"), QStringLiteral("OP2=:OP2"),

@@ -46,6 +46,7 @@ std::vector<std::pair<QString, std::optional<Importo>>> importiDelModo(const Tes
 QStringList testoTestata(const DescrittoreDocumento &d, const TestataDocumento &t,
                          const std::vector<std::pair<QString, std::optional<Importo>>> &importi)
 {
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     QStringList sql{"UPDATE " + d.Testata() + " SET", QStringLiteral("DATAFATTURA=:DATAFATTURA,"),
                     QStringLiteral("NFATTURA=:NFATTURA,")};
     if (d.numeroProfessionista)
@@ -113,6 +114,7 @@ qint64 perChiave(IBTransaction *tr, const QStringList &sql, qint64 id, const QSt
 
 void EliminaRigheDocumento(IBTransaction *tr, int tipo, qint64 id)
 {
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     perChiave(tr,
               {QStringLiteral("DELETE FROM %1").arg(descrittore(tipo).Righe()), QStringLiteral("WHERE IDFATTURA=:ID")},
               id);
@@ -120,6 +122,7 @@ void EliminaRigheDocumento(IBTransaction *tr, int tipo, qint64 id)
 
 bool EliminaTestataDocumento(IBTransaction *tr, int tipo, qint64 id)
 {
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     return perChiave(
                tr, {QStringLiteral("DELETE FROM %1").arg(descrittore(tipo).Testata()), QStringLiteral("WHERE ID=:ID")},
                id) == 1;
@@ -128,6 +131,7 @@ bool EliminaTestataDocumento(IBTransaction *tr, int tipo, qint64 id)
 bool CorreggiProfessionistaDocumento(IBTransaction *tr, const QString &testata, qint64 id,
                                      const QString &professionista)
 {
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     for (int tipo = 0; Descrittore(tipo); ++tipo)
         if (Descrittore(tipo)->Testata() == testata)
             return perChiave(tr,
@@ -142,6 +146,7 @@ void AggiungiRigaDocumento(IBTransaction *tr, int tipo, qint64 id, const RigaDaA
     const QString tabellaRighe = descrittore(tipo).Righe();
     // the next number after the highest, so that a gap left by a deleted row is never filled twice
     IBQuery qi(nullptr, tr->DefaultDatabase(), tr);
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     qi.SQL = {QStringLiteral("INSERT INTO ") + tabellaRighe + QStringLiteral("("),
               QStringLiteral("IDFATTURA,"),
               QStringLiteral("NRIGA,"),
@@ -187,6 +192,7 @@ void AggiungiRigaDocumento(IBTransaction *tr, int tipo, qint64 id, const RigaDaA
 void SegnaPreventivoAccettato(IBTransaction *tr, int tipo, qint64 id)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     q.SQL = {QStringLiteral("UPDATE ") + descrittore(tipo).Testata() + QStringLiteral(" SET"),
              QStringLiteral("STATODOCUMENTO='ACCETTATO'"), QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")};
     q.SetParam(QStringLiteral("ID"), id);
@@ -242,6 +248,7 @@ void PropagaAlleInterne(IBDatabase *db, IBTransaction *tr, const DescrittoreDocu
                         const QString &numeroVecchio, const QDate &dataNuova, const QString &numeroNuovo,
                         bool segnalazione)
 {
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     IstruzioneDocumento u(db, tr,
                           {"UPDATE " + d.Testata() + " SET", QStringLiteral("DATAFATTURA=:DATANUOVA,"),
                            QStringLiteral("NFATTURA=REPLACE(NFATTURA, CAST(:VECCHIO AS VARCHAR(12)), "
@@ -260,6 +267,7 @@ void PropagaAlleInterne(IBDatabase *db, IBTransaction *tr, const DescrittoreDocu
 void RendiDocumentoSingolo(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id, int operatore)
 {
     IBQuery q(nullptr, db, tr);
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     q.SQL = {"UPDATE " + d.Testata() + " SET", QStringLiteral("TIPOFATT='STD UNO',"), QStringLiteral("OP2=:OP2"),
              QStringLiteral("WHERE ID=:ID")};
     q.SetParam(QStringLiteral("OP2"), operatore);
@@ -272,6 +280,7 @@ void CambiaNumeroProfessionista(IBDatabase *db, IBTransaction *tr, const Descrit
 {
     // the document and its internal documents, not every number that begins the same way
     IBQuery q(nullptr, db, tr);
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     q.SQL = {"UPDATE " + d.Testata() + " SET NFTPROF=:NFTPROF", QStringLiteral("WHERE (DATAFATTURA=:DATA)"),
              QStringLiteral("AND((ID=:ID) OR (NFATTURA STARTING WITH :INTERNE))")};
     q.SetParam(QStringLiteral("NFTPROF"), nftprof);
@@ -313,6 +322,7 @@ bool CorreggiDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocum
     // the internal documents by date and a bound prefix: never a pattern
     // made of the number, which would take in other documents
     IBQuery q(nullptr, db, tr);
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     q.SQL = {"UPDATE " + d.Testata() + " SET " + assegnazioni, QStringLiteral("WHERE (ID=:ID)")};
     if (conInterne)
         q.SQL << QStringLiteral("OR((DATAFATTURA=:DATA) AND (NFATTURA STARTING WITH :PREFISSO))");
@@ -332,6 +342,7 @@ bool CorreggiDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocum
 
 bool CompletaDocumentoNuovo(IBTransaction *tr, const DescrittoreDocumento &d, qint64 id, const DatiDocumentoNuovo &v)
 {
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     QStringList sql = {QStringLiteral("UPDATE %1 SET").arg(d.Testata())};
     if (!d.numeroProfessionista)
         sql << QStringLiteral("CODICEPROFESSIONISTA=:CODICEPROFESSIONISTA,");
@@ -359,6 +370,7 @@ bool CompletaDocumentoNuovo(IBTransaction *tr, const DescrittoreDocumento &d, qi
 void InserisciRigheDocumento(IBTransaction *tr, const DescrittoreDocumento &d, qint64 id,
                              const std::vector<RigaDocumento> &righe, bool basic)
 {
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     QStringList sql = {QStringLiteral("INSERT INTO %1 (IDFATTURA,NRIGA,").arg(d.Righe()),
                        QStringLiteral("QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,"),
                        QStringLiteral("CODICEPRESTAZIONE,PERCENTUALE,ALIQUOTAIVA")};
@@ -395,6 +407,7 @@ void InserisciRigheDocumento(IBTransaction *tr, const DescrittoreDocumento &d, q
 void ScriviBolloDocumento(IBTransaction *tr, const DescrittoreDocumento &d, qint64 id, const Importo &bollo)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     q.SQL = {QStringLiteral("UPDATE %1 SET").arg(d.Testata()), QStringLiteral("FLAG1=:FLAG1"),
              QStringLiteral("WHERE ID=:ID")};
     q.SetParam(QStringLiteral("FLAG1"), bollo);
@@ -405,6 +418,7 @@ void ScriviBolloDocumento(IBTransaction *tr, const DescrittoreDocumento &d, qint
 bool ScriviProgressivoFTE(IBTransaction *tr, const DescrittoreDocumento &d, qint64 id, qint64 progressivo)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     q.SQL = {QStringLiteral("UPDATE %1 SET PROGRESSIVOFTELETTRONICA=:PROGRESSIVO").arg(d.Testata()),
              QStringLiteral("WHERE ID=:ID AND COALESCE(PROGRESSIVOFTELETTRONICA,0)=0")};
     q.SetParam(QStringLiteral("PROGRESSIVO"), progressivo);
@@ -416,6 +430,7 @@ bool ScriviProgressivoFTE(IBTransaction *tr, const DescrittoreDocumento &d, qint
 void SegnaStampato(IBTransaction *tr, const DescrittoreDocumento &d, qint64 id)
 {
     IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    // curavel-aree: nome (the kind's own tables, from the kinds' table)
     q.SQL = {QStringLiteral("UPDATE %1 SET").arg(d.Testata()), QStringLiteral("STAMPATO=1"),
              QStringLiteral("WHERE ID=:ID")};
     q.SetParam(QStringLiteral("ID"), id);

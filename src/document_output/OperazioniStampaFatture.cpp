@@ -275,6 +275,7 @@ void legaTestataNormale(IBQuery &scrivi, const IBQuery &leggi, bool prof, const 
     QStringList parametri;
     for (const QString &c : colonne)
         parametri << ":" + c;
+    // curavel-aree: nome (the user's print tables, named with the user's code)
     scrivi.SQL = {"INSERT INTO " + tabellaTestate + " (" + colonne.join(',') + ")",
                   "VALUES(" + parametri.join(',') + ")"};
     const IBField flag1 = leggi.FieldByName(QStringLiteral("FLAG1"));
@@ -314,6 +315,7 @@ void legaTestataNormale(IBQuery &scrivi, const IBQuery &leggi, bool prof, const 
 // The firm's data, on every page of the header.
 void scriviDatiDitta(IBQuery &scrivi, const QString &tabellaTestate, const DatiDittaStampa &ditta)
 {
+    // curavel-aree: nome (the user's print tables, named with the user's code)
     scrivi.SQL = {"UPDATE " + tabellaTestate + " SET",
                   QStringLiteral("DATIDITTA=:DATIDITTA,"),
                   QStringLiteral("RAGSOCDITTA=:RAGSOCDITTA,"),
@@ -340,6 +342,7 @@ void scriviRigheNormale(IBQuery &leggi, IBQuery &scrivi, const QString &righe, c
                  QStringLiteral("WHERE IDFATTURA=:ID"), QStringLiteral("ORDER BY NRIGA")};
     leggi.SetParam(QStringLiteral("ID"), idValore);
     leggi.Open();
+    // curavel-aree: nome (the user's print tables, named with the user's code)
     scrivi.SQL = {
         "INSERT INTO " + tabellaRighe +
             " (NPAGINA,NRIGA,QUANTITA,DESCRIZIONE,PREZZOUNITARIO,IMPORTO,CODICEPRESTAZIONE,PERCENTUALE,ALIQUOTAIVA)",
@@ -513,6 +516,7 @@ bool PopolaStampaBasic(IBDatabase *db, IBTransaction *tr, const DescrittoreDocum
 
     const std::vector<RigaBasic> righe = righeBasic(leggi, d.Righe(), idValore);
 
+    // curavel-aree: nome (the user's print tables, named with the user's code)
     scrivi.SQL = {"INSERT INTO " + tabelle.righe +
                       " (NPAGINA,NRIGA,QUANTITA,DESCRIZIONE,IMPORTO,DENTE,URGENTE,TIPORIGA)",
                   QStringLiteral("VALUES(:NPAGINA,:NRIGA,:QUANTITA,:DESCRIZIONE,:IMPORTO,:DENTE,:URGENTE,:TIPORIGA)")};
@@ -579,6 +583,7 @@ bool PopolaStampaBasic(IBDatabase *db, IBTransaction *tr, const DescrittoreDocum
     linea(6);
     const int ultima = p;
 
+    // curavel-aree: nome (the user's print tables, named with the user's code)
     scrivi.SQL = {"INSERT INTO " + tabelle.testate +
                       " (NPAGINA,DATAFATTURA,NFATTURA,RAGSOC,INDIRIZZO,CAP,CITTA,PROVINCIA,TOTALEFATTURA,DURATAPIANO,",
                   QStringLiteral("PERIODCONTROLLI,TOTURGENTE,TIPOPAGINA,TOTALEIMPORTI,FLAG1)"),

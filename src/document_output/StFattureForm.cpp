@@ -91,6 +91,7 @@ void TStFattureForm::CaricaIcona() { CaricaIconaCuravel(this); }
 
 void TStFattureForm::riavvia()
 {
+    // curavel-aree: fine (the print tables' restart commits what they hold)
     if (Transazione2->InTransaction())
         Transazione2->Commit();
     Transazione2->StartTransaction();

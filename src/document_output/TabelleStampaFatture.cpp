@@ -68,6 +68,7 @@ bool TStFattureForm::PopolaTabelleNormale()
         // the document first: one deleted meanwhile writes nothing
         if (!PopolaStampaNormale(t->IBDatabase1(), Transazione2, *d_, id ? *id : qint64(0),
                                  {tabellaTestate_, tabellaRighe_}, EditRighePerPag->value(), ditta)) {
+            // curavel-aree: fine (a deleted document ends the retaining write closed)
             Transazione2->Rollback();
             MessageDlg(DocumentoCancellato, TipoMsg::Warning, mbOK);
             return false;

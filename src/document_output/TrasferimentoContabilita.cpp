@@ -433,6 +433,7 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
         const DocumentoContabile doc = cercaDocumento(t, scrittura, linea, h);
         if (doc.intoccabile) {
             guardia.Annulla();
+            // curavel-aree: fine (the reads' snapshot, several queries on it, ends with the transfer)
             lettura.Commit();
             return true;
         }
@@ -499,6 +500,7 @@ bool TDataModuleFatturaElettronica::TrasferisciInQuarlo(int tipo, const QString 
                 continue;
             rifiuta(erroreFattura + QString::fromUtf8(e.what()));
         }
+        // curavel-aree: fine (the reads' snapshot, several queries on it, ends with the transfer)
         lettura.Commit();
         return true;
     }

@@ -223,6 +223,7 @@ void TFattureForm::Aggiorna()
     // ended and started again, to see what other users committed, only when
     // nothing of it is pending: an edit of this window, a write under way
     if (!protocollo_.InCorso() && !tr->InScrittura()) {
+        // curavel-aree: fine (the refresh ends the list's read, none of its writes pending)
         if (tr->InTransaction())
             tr->Commit();
         tr->StartTransaction();

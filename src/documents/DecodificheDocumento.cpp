@@ -1,3 +1,4 @@
+// curavel-aree: finestre (decodes into the window's fields (QLineEdit))
 #include "documents/DecodificheDocumento.h"
 
 #include "foundation/Decodifiche.h"

@@ -70,10 +70,12 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     listaFatture_ = TransazioneLista(this, t->IBDatabase1());
     QueryFatture = new IBQuery(this, t->IBDatabase1(), listaFatture_);
     QueryFatture->setObjectName(QStringLiteral("QueryFatture"));
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryAux1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     ConfigurazioneEditazione protocollo;
     protocollo.Finestra = this;
     protocollo.Tabella.Database = t->IBDatabase1();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     protocollo.Tabella.Transazione = t->IBTransaction1();
     protocollo.Lock = [this](const QString &id, bool blocca) {
         return DataModule()->CheckLock(tipo_->blocco, {id}, blocca);
@@ -255,6 +257,7 @@ void TFattureForm::Inizializzazione()
     if (TipoDocumento == TipoFattura || TipoDocumento == TipoPreFattura)
         ModalitaBasic = Impostazione::Attiva(t, Chiave::ModalitaOpBasic);
 
+    // curavel-aree: fine (ended before its database and options are set again)
     if (Transazione2->InTransaction())
         Transazione2->Commit();
     Transazione2->SetDefaultDatabase(t->IBDatabase1());
@@ -269,6 +272,7 @@ void TFattureForm::Inizializzazione()
     GridFatture->Utente = t->GetNumUser();
     GridFatture->Situazione = dm->Situazioni().*(tipo_->finestra.situazioneGriglia);
     GridFatture->NomeTabella = NomeTabellaTestate;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     CaricaPosizione(t->IBTransaction1());
     GridFatture->BeforeOpen = [this] { listaPrimaDiAprire(); };
     GridFatture->AfterOpen = [this] { FrameFattureEdit1_1->FormattaVisualizzazioneCampi(); };

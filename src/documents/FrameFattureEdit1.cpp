@@ -132,6 +132,7 @@ TFrameFattureEdit1::TFrameFattureEdit1(QWidget *parent, TDataModuleCuravelF **ri
 {
     setObjectName(QStringLiteral("FrameFattureEdit1"));
     TTabXForm *t = *RifTabX;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryDecod = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryDecod->setObjectName(QStringLiteral("QueryDecod"));
 
@@ -432,6 +433,7 @@ void TFrameFattureEdit1::Inizializza()
     }
 
     QueryDecod->SetDatabase(t->IBDatabase1());
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryDecod->SetTransaction(t->IBTransaction1());
     for (QFrame *p : {PanelT0, PanelT1, PanelT2})
         PanelTipoIva->layout()->addWidget(p);
@@ -450,6 +452,7 @@ void TFrameFattureEdit1::Inizializza()
             descrizioni->addItem(v.descrizione);
         }
     };
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     if (AbilitaRifIncasso)
         carica(ComboCodRifIncasso, ComboDescrRifIncasso, RiferimentiIncasso(t->IBDatabase1(), t->IBTransaction1()));
 
@@ -464,6 +467,7 @@ void TFrameFattureEdit1::Inizializza()
         const QString titolo = Impostazione::Testo(t, Chiave::TitoloClassFT, {n});
         if (!titolo.isEmpty())
             ButtonClassFT[i]->setText(titolo);
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         carica(ComboClassFTCodice[i], ComboClassFTDescrizione[i],
                Classificazioni(t->IBDatabase1(), t->IBTransaction1(), i + 1));
     }

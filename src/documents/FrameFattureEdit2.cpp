@@ -505,6 +505,7 @@ void TFrameFattureEdit2::Inizializza()
     Transazione2->Params = OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     Transazione2->StartTransaction();
     QueryDecod->SetDatabase(t->IBDatabase1());
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryDecod->SetTransaction(t->IBTransaction1());
 
     auto *pannelli = new QVBoxLayout(PanelTipoIva);
@@ -521,6 +522,7 @@ void TFrameFattureEdit2::Inizializza()
     if (RifIncassoAbilitato) {
         ComboCodRifIncasso->addItem(QString());
         ComboRifIncasso->addItem(QString());
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         for (const VoceCodice &v : RiferimentiIncasso(t->IBDatabase1(), t->IBTransaction1())) {
             ComboCodRifIncasso->addItem(v.codice);
             ComboRifIncasso->addItem(v.descrizione);
@@ -539,6 +541,7 @@ void TFrameFattureEdit2::Inizializza()
         ButtonClassFT[i]->setText(titolo.isEmpty() ? "Class. " + n : titolo);
         ComboClassFT[i]->addItem(QString());
         ComboClassFTCodice[i]->addItem(QString());
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         for (const VoceCodice &v : Classificazioni(t->IBDatabase1(), t->IBTransaction1(), i + 1)) {
             ComboClassFT[i]->addItem(v.codice.leftJustified(10, QLatin1Char(' '), true) + " - " + v.descrizione);
             ComboClassFTCodice[i]->addItem(v.codice);
@@ -606,6 +609,7 @@ void TFrameFattureEdit2::SettaPerInserimento(const QString &id)
     svuota();
     const bool prof = TipoDocumento == TipoFatturaProf;
     TTabXForm *t = tabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     if (const std::optional<DocumentoInserito> v = LeggiDocumentoInserito(
             t->IBDatabase1(), t->IBTransaction1(), *Descrittore(TipoDocumento), IdDocumento(id).value_or(0))) {
         EditDataDocumento->setText(v->data);

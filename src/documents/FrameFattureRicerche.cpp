@@ -51,6 +51,7 @@ TFrameFattureRicerche::TFrameFattureRicerche(QWidget *parent, TDataModuleCuravel
 {
     setObjectName(QStringLiteral("FrameFattureRicerche"));
     TTabXForm *t = *RifTabX;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryAux1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
 
@@ -192,6 +193,7 @@ void TFrameFattureRicerche::Inizializza()
     }
     TTabXForm *t = *RifTabX;
     QueryAux1->SetDatabase(t->IBDatabase1());
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryAux1->SetTransaction(t->IBTransaction1());
     AggiornaRecord();
 }

@@ -233,6 +233,7 @@ void TFrameFattureTestoEdit::Inizializza()
     }
 
     TTabXForm *t = tabX();
+    // curavel-aree: fine (ended before its database and options are set again)
     if (Transazione2->InTransaction())
         Transazione2->Commit();
     Transazione2->SetDefaultDatabase(t->IBDatabase1());
@@ -759,6 +760,7 @@ void TFrameFattureTestoEdit::ImpostaPercentuale()
     const Importo prezzo = SourceTesto->Numero(T::PrezzoUnitario);
 
     bool diretta = false;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     if (impostazione(QStringLiteral("PrezziFissi")) != Uno)
         diretta = DescrizionePrestazioneStandard(tabX()->IBDatabase1(), tabX()->IBTransaction1(), codice).has_value();
     if (diretta) {
@@ -827,6 +829,7 @@ void TFrameFattureTestoEdit::RiportaFrase(const QString &codiceFrase, bool accod
 {
     if (!ScriviCampoDigitato())
         return;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     const QString testo = TestoFrase(tabX()->IBDatabase1(), tabX()->IBTransaction1(), codiceFrase);
     QStringList righe;
     TDataModuleTesti::SuddividiInRigheTesto(testo, righe);
@@ -850,6 +853,7 @@ bool TFrameFattureTestoEdit::CheckPrestazioniCollegate(const QString &idDocument
     if (impostazione(QStringLiteral("AbGestPrestColl")) != Uno)
         return false;
     IBDatabase *db = tabX()->IBDatabase1();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *tr = tabX()->IBTransaction1();
     const NumeroEProfessionista documento =
         LeggiNumeroEProfessionista(db, tr, *Descrittore(TipoDocumento), IdDocumento(idDocumento).value_or(0));

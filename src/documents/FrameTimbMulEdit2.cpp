@@ -182,12 +182,14 @@ TFrameTimbMulEdit2::TFrameTimbMulEdit2(QWidget *parent, TDataModuleCuravelF **ri
 void TFrameTimbMulEdit2::Inizializza()
 {
     IBDatabase *db = tabX()->IBDatabase1();
+    // curavel-aree: fine (ended before its database and options are set again)
     if (Transazione2->InTransaction())
         Transazione2->Commit();
     Transazione2->SetDefaultDatabase(db);
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     Transazione2->StartTransaction();
     QueryDecod->SetDatabase(db);
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryDecod->SetTransaction(tabX()->IBTransaction1());
 }
 

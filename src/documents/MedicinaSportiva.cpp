@@ -84,7 +84,9 @@ void AvviaStFtMedSport(int utente, int idDocumento, int tipo, const QString &car
         stampa.EliminaTabelle();
         return;
     }
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1());
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     t->IBTransaction1()->Assicura();
     StampaConCopie(nullptr, cella, id, tipoDocumento, q);
 }

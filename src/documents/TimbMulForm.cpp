@@ -182,6 +182,7 @@ void TTimbMulForm::Inizializzazione()
     QueryTimbMul->SetTransaction(listaTimbMul_);
     ConfigurazioneEditazione protocollo;
     protocollo.Finestra = this;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     protocollo.Tabella = TabellaEditazioneTimbri(t->IBDatabase1(), t->IBTransaction1());
     protocollo.Lock = [dm](const QString &codice, bool blocca) {
         return dm->CheckLock(Blocco::TimbMul, {codice}, blocca);
@@ -242,6 +243,7 @@ void TTimbMulForm::Inizializzazione()
     if (const DescrittoreDocumento *d = Descrittore(TipoDocumento)) {
         QString professionista;
         if (const std::optional<qint64> id = curavel::IdDocumento(IdDocumento)) {
+            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
             if (const auto documento = LeggiDocumentoDelTimbro(t->IBDatabase1(), t->IBTransaction1(), *d, *id))
                 professionista = documento->professionista;
         }
@@ -250,6 +252,7 @@ void TTimbMulForm::Inizializzazione()
 
     // 7. first page, stored position
     CambiaPagina(0);
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     CaricaPosizione(t->IBTransaction1());
 }
 
@@ -407,6 +410,7 @@ void TTimbMulForm::Elimina()
     if (MessageDlg(MessaggiEditazione::DomandaEliminazione, TipoMsg::Confirmation, mbYesNo, this) == mrNo)
         return;
     const int riga = QueryTimbMul->RecNo() - 1;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -556,6 +560,7 @@ void TTimbMulForm::InserisciTimbroTemporaneo()
         Avviso(QStringLiteral("Attenzione: timbro temporaneo personalizzato già esistente"), this);
         return;
     }
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *tr = t->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -575,6 +580,7 @@ void TTimbMulForm::InserisciTimbroTemporaneo()
 
 bool TTimbMulForm::LiberaTimbMul0()
 {
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -601,6 +607,7 @@ bool TTimbMulForm::VerificaDatiInseriti()
     const DescrittoreDocumento *d = Descrittore(TipoDocumento);
     const std::optional<qint64> id = curavel::IdDocumento(IdDocumento);
     if (d && id) {
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         if (const auto documento = LeggiDocumentoDelTimbro(TabX()->IBDatabase1(), TabX()->IBTransaction1(), *d, *id)) {
             tipoFatt = documento->tipoFatt;
             professionista = documento->professionista;

@@ -22,6 +22,12 @@ class Apritore;
 
 template <typename R, typename... Argomenti>
 class Apritore<R(Argomenti...)> {
+#ifdef CURAVEL_STRATO_DATI
+    // a window is opened by windows: the data layer tells its caller instead
+    static_assert(!(std::is_same_v<std::remove_cvref_t<Argomenti>, QWidget *> || ...),
+                  "Un apritore di finestre appartiene alle finestre: lo strato dei dati non apre finestre");
+#endif
+
 public:
     using Funzione = std::function<R(Argomenti...)>;
 

@@ -1,3 +1,4 @@
+// curavel-aree: finestre (lays the stored layout on the grid's view (QTableView))
 #include "foundation/AspettoGriglia.h"
 
 #include <QTableView>
@@ -146,8 +147,10 @@ std::vector<TRigaAspetto> ScriviRigheAspetto(IBDatabase *db, const QString &tabe
     TransazionePropria tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
+    // curavel-aree: nome (the grids' layouts, in the table the layout's archive names)
     q.SQL = QStringList{"DELETE FROM " + tabellaSQL} + RigheChiaveAspetto(situazione, utente, progetto);
     q.ExecSQL();
+    // curavel-aree: nome (the grids' layouts, in the table the layout's archive names)
     q.SQL = {"INSERT INTO " + tabellaSQL +
                  " (CODICEPROGETTO, CODICESITUAZIONE, CODICEUTENTE, NOMECAMPO, LARGHEZZA, POSIZIONE, NOMECOLONNA,"
                  " ORDINAMENTO, VISIBILE, COLORECOLONNA, ORIGINE)",
@@ -187,6 +190,7 @@ void CancellaRigheAspetto(IBDatabase *db, const QString &tabellaSQL, int situazi
     TransazionePropria tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
+    // curavel-aree: nome (the grids' layouts, in the table the layout's archive names)
     q.SQL = QStringList{"DELETE FROM " + tabellaSQL} + RigheChiaveAspetto(situazione, utente, progetto);
     q.ExecSQL();
     g.Conferma();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <vector>
 
 #include "foundation/ApriDatabase.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -112,9 +113,14 @@ TDataModuleCuravelF::~TDataModuleCuravelF()
 // Ending the lock transactions releases what this window still holds.
 void TDataModuleCuravelF::rilasciaLock()
 {
-    for (TransazionePropria *tr : findChildren<TransazionePropria *>())
+    std::vector<TransazionePropria *> proprie;
+    for (const auto *mappa : {&transazioniLock_, &transazioniAree_})
+        for (const auto &[nome, tr] : *mappa)
+            proprie.push_back(tr);
+    for (TransazionePropria *tr : proprie)
         if (tr->InTransaction()) {
             try {
+                // curavel-aree: fine (the module's lock transactions, released without a restart)
                 tr->Rollback();
             } catch (const IBError &) {
                 // the engine drops a transaction that cannot end, and its locks with it
@@ -177,7 +183,9 @@ Esito TDataModuleCuravelF::VerificaCollContabilita()
 
 int TDataModuleCuravelF::OttieniColore(const QString &codice)
 {
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     TabX()->IBTransaction1()->Assicura();
     q.SQL = {"SELECT COLORE FROM COLORI WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
     q.SetParam("CODICE", codice);

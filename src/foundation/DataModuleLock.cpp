@@ -250,8 +250,10 @@ Esito bloccaTipo(TransazionePropria *tr, const Tipo &t, const QString &chiave, b
 {
     const QString tabella = QLatin1String(t.tabella), colonna = QLatin1String(t.colonna);
     if (t.forma == Forma::ConRighe) {
+        // curavel-aree: nome (the row locks, by the table of the record guarded)
         const Istruzione testata{QStringLiteral("UPDATE %1 SET ID=ID WHERE (ID=:ID)").arg(tabella),
                                  {{QStringLiteral("ID"), chiave}}};
+        // curavel-aree: nome (the row locks, by the table of the record guarded)
         const Istruzione righe{QStringLiteral("UPDATE %1 SET %2=%2 WHERE (%2=:ID)")
                                    .arg(QLatin1String(t.righe), QLatin1String(t.colonnaRighe)),
                                {{QStringLiteral("ID"), chiave}},
@@ -259,6 +261,7 @@ Esito bloccaTipo(TransazionePropria *tr, const Tipo &t, const QString &chiave, b
         return blocca(tr, bloccare, testata, avviso, &righe, *t.avvisoRighe);
     }
     const QString valore = t.chiave == Chiave::Testo ? testo("CHIAVE") : QStringLiteral(":CHIAVE");
+    // curavel-aree: nome (the row locks, by the table of the record guarded)
     const Istruzione istr{QStringLiteral("UPDATE %1 SET %2=%2 WHERE (%2=%3)").arg(tabella, colonna, valore),
                           {{QStringLiteral("CHIAVE"), chiave}},
                           t.unaRiga};

@@ -423,6 +423,7 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
         if (griglia_->Tag == 1)
             return;
         editSelezione_->clear();
+        // curavel-aree: sql (the registry form's statements on its configured table)
         QStringList sql = {
             QStringLiteral("SELECT * FROM %1 WHERE (%2 IS NOT NULL)").arg(cfg_.Tabella, cfg_.ColonnaChiave)};
         if (selezioneAttiva_ && cfg_.CriteriRicerca) {
@@ -583,6 +584,8 @@ TFormRegistro::EsitoScrittura TFormRegistro::scriviRiga(const QString &codice, b
         assegnazioni << QStringLiteral("%1=:V%2").arg(cfg_.Campi[i].Colonna).arg(i);
     assegnazioni << cfg_.AssegnazioniFisse;
     queryAux1_->Close();
+    // curavel-aree: nome (the registry form's configured table)
+    // curavel-aree: sql (the registry form's statements on its configured table)
     queryAux1_->SQL = {QStringLiteral("UPDATE %1 SET").arg(cfg_.Tabella), assegnazioni.join(QStringLiteral(",\r\n")),
                        QStringLiteral("WHERE %1=:CHIAVE").arg(cfg_.ColonnaChiave)};
     try {
@@ -762,6 +765,8 @@ void TFormRegistro::Elimina()
         GuardiaScrittura g(tr);
         if (cfg_.CancellazioneCollegata)
             cfg_.CancellazioneCollegata(queryAux1_, codice);
+        // curavel-aree: nome (the registry form's configured table)
+        // curavel-aree: sql (the registry form's statements on its configured table)
         esegui(queryAux1_, QStringLiteral("DELETE FROM %1 WHERE %2=:CHIAVE").arg(cfg_.Tabella, cfg_.ColonnaChiave),
                codice);
         g.Conferma();
@@ -795,6 +800,7 @@ QString TFormRegistro::MassimoPiuUno()
     try {
         RiavviaTransazione(transazione2_);
         IBQuery q(nullptr, TabX()->IBDatabase1(), transazione2_);
+        // curavel-aree: sql (the registry form's statements on its configured table)
         q.SQL = {QStringLiteral("SELECT MAX(%1) AS MAX_COD FROM %2").arg(cfg_.ColonnaChiave, cfg_.Tabella)};
         q.Open();
         return q.Fields(0).IsNull() ? QStringLiteral("1") : QString::number(q.Fields(0).AsInt64() + 1);
@@ -811,6 +817,7 @@ bool TFormRegistro::RigaPresente(const QString &codice)
     try {
         RiavviaTransazione(transazione2_);
         queryAux2_->Close();
+        // curavel-aree: sql (the registry form's statements on its configured table)
         queryAux2_->SQL = {QStringLiteral("SELECT * FROM %1").arg(cfg_.Tabella),
                            QStringLiteral("WHERE %1=:CHIAVE").arg(cfg_.ColonnaChiave)};
         queryAux2_->SetParam(QStringLiteral("CHIAVE"), codice);

@@ -1,3 +1,4 @@
+// curavel-aree: finestre (asks QApplication whether windows run)
 #include "foundation/IndiciArchivio.h"
 
 #include <QApplication>

@@ -28,6 +28,7 @@ TAggiornamentoSQL IstruzioniDaCampi(const QString &tabella, const QStringList &c
 void ComponiSQLAggiornamento(IBQuery *query, const QString &tabella, const QString &tipo, TAggiornamentoSQL *agg)
 {
     const QString t = tipo.toUpper();
+    // curavel-aree: nome (the statements of the table the caller names)
     if (t != QLatin1String("UPDATE") && t != QLatin1String("INSERT"))
         return;
     // A copy of its own, so that the caller's cursor stays where it is.
@@ -39,7 +40,9 @@ void ComponiSQLAggiornamento(IBQuery *query, const QString &tabella, const QStri
         campi = copia.NomiCampi();
         copia.Close();
     }
+    // curavel-aree: nome (the statements of the table the caller names)
     TAggiornamentoSQL istruzioni = IstruzioniDaCampi(tabella, campi);
+    // curavel-aree: nome (the statements of the table the caller names)
     if (t == QLatin1String("UPDATE"))
         agg->ModifySQL = std::move(istruzioni.ModifySQL);
     else

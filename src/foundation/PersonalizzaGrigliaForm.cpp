@@ -68,6 +68,7 @@ TPRVMGridForm::TPRVMGridForm(QWidget *owner, IBDatabase *db, int situazione, int
 
 TPRVMGridForm::~TPRVMGridForm()
 {
+    // curavel-aree: fine (the window's session: edits kept or dropped when it closes)
     if (IBTransaction1->Active())
         IBTransaction1->Rollback();
 }
@@ -164,12 +165,14 @@ void TPRVMGridForm::ColoreDefault()
 void TPRVMGridForm::Abbandona()
 {
     IBQuery1->Close();
+    // curavel-aree: fine (the window's session: edits kept or dropped when it closes)
     if (IBTransaction1->Active())
         IBTransaction1->Rollback();
 }
 
 void TPRVMGridForm::Chiudi()
 {
+    // curavel-aree: fine (the window's session: edits kept or dropped when it closes)
     if (IBTransaction1->Active())
         IBTransaction1->Commit();
     accept();
@@ -178,6 +181,7 @@ void TPRVMGridForm::Chiudi()
 // Every edit is posted as it is made: closing the window keeps them, as "Chiudi" does.
 void TPRVMGridForm::reject()
 {
+    // curavel-aree: fine (the window's session: edits kept or dropped when it closes)
     if (IBTransaction1->Active())
         IBTransaction1->Commit();
     QDialog::reject();

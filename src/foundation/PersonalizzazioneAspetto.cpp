@@ -11,6 +11,7 @@ void PreparaRighePersonalizzazione(IBQuery &q, TAggiornamentoSQL &agg, const QSt
     q.SQL = {"SELECT NomeCampo, NomeColonna, ColoreColonna, Visibile, Posizione FROM \"" + tabella + "\"",
              "WHERE (CodiceSituazione=" + LetteraleSQL(situazione) + ")",
              "AND (CodiceUtente=" + LetteraleSQL(utente) + ")", "AND (CodiceProgetto=" + LetteraleSQL(progetto) + ")"};
+    // curavel-aree: nome (the grids' layouts, in the table the layout's archive names)
     ComponiSQLAggiornamento(&q, tabella, "UPDATE", &agg);
     agg.ModifySQL << "WHERE (CodiceSituazione=" + LetteraleSQL(situazione) + ")"
                   << "AND(CodiceUtente=" + LetteraleSQL(utente) + ")" << QStringLiteral("AND(Posizione=:Posizione)")

@@ -29,6 +29,7 @@ void ScriviRigaPosizioni(IBQuery &letta, IBTransaction &tr, const QString &tabel
                          int utente, const QVariantMap &valori)
 {
     const bool nuova = letta.Eof();
+    // curavel-aree: nome (the position tables, named by their archive)
     TAggiornamentoSQL agg = IstruzioniDaCampi(tabella, letta.NomiCampi());
     agg.ModifySQL += chiavePosizione;
     IBQuery scrivi(nullptr, letta.Database(), &tr);

@@ -1,3 +1,4 @@
+// curavel-aree: finestre (tells a failed save in its window's box)
 #include "foundation/ProtocolloEditazione.h"
 
 #include "foundation/TabXForm.h"
@@ -11,6 +12,7 @@ namespace {
 
 void erroreEditazione(const QString &testo, QWidget *finestra, TipoMsg tipo = TipoMsg::Error)
 {
+    // curavel-aree: dialogo (the edit protocol's error box is its job)
     MessageDlg(testo, tipo, mbOK, finestra);
 }
 
@@ -30,6 +32,7 @@ void scriviRigaChiave(IBQuery &q, const TabellaEditazione &t, const QString &cod
         colonne += "," + t.ParametriRigaChiave[i].first;
         valori += QStringLiteral(",:K%1").arg(i);
     }
+    // curavel-aree: nome (the edit protocol's save of its caller's table)
     q.SQL = {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.Tabella, colonne, valori)};
     q.SetParam(QStringLiteral("CHIAVE"), chiave(t, codice));
     for (size_t i = 0; i < t.ParametriRigaChiave.size(); ++i)
@@ -71,6 +74,7 @@ bool CancellaRigaChiave(const TabellaEditazione &t, const QString &codice, QWidg
         if (t.CancellazioneCollegata)
             t.CancellazioneCollegata(&q, codice);
         q.Close();
+        // curavel-aree: nome (the edit protocol's save of its caller's table)
         q.SQL = {QStringLiteral("DELETE FROM %1 WHERE %2=%3").arg(t.Tabella, t.ColonnaChiave, t.Chiave)};
         q.SetParam(QStringLiteral("CHIAVE"), chiave(t, codice));
         q.ExecSQL();
@@ -191,6 +195,7 @@ UnitaDiLavoro ProtocolloEditazione::Lavoro() const
     // read through it: the unit begins a transaction of its own, which sees
     // what is committed now and ends with the unit
     TTabXForm *chiamante = cfg_.ContestoDelChiamante ? cfg_.ContestoDelChiamante() : nullptr;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     UnitaDiLavoro lavoro(chiamante ? chiamante->IBTransaction1() : cfg_.Tabella.Transazione, chiamante != nullptr);
     if (SalvataggioIniziato)
         SalvataggioIniziato(*lavoro.Transazione());

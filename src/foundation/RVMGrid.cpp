@@ -1785,6 +1785,7 @@ void TRVMGrid::caricaPosizioneFinestra()
     bool trovata = false;
     if (db) {
         LetturaIsolata lettura(db);
+        // curavel-aree: sql (the grid's own query and stored layout)
         IBQuery &q = lettura.Apri(QStringList{"SELECT * FROM " + tra(NomeTabellaPosizioni())} + righeChiave());
         if (!q.Eof()) {
             trovata = true;
@@ -1810,6 +1811,7 @@ void TRVMGrid::salvaPosizioneFinestra()
     TransazionePropria tr(nullptr, db);
     IBQuery q(nullptr, db, &tr);
     GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
+    // curavel-aree: sql (the grid's own query and stored layout)
     q.SQL = QStringList{"SELECT * FROM " + tra(tabella)} + righeChiave();
     q.Open();
     const int x = d->x(), y = d->y(), tipo = d->EditTipoRicerca->ItemIndex(), upper = d->EditUpper->isChecked() ? 1 : 0,

@@ -65,6 +65,7 @@ void inserisciChiaveTabella(IBQuery *ds, const QString &testoTabella, const QStr
 {
     IBQuery q(nullptr, ds->Database(), ds->Transaction());
     const QString campo = IdentificatoreSQL(ds->Colonne()[0].nome);
+    // curavel-aree: nome (the grid editor's save of the grid's own table)
     q.SQL = {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(testoTabella, campo, valoreSQL)};
     if (valore.isValid())
         q.SetParam("VALORE", valore);
@@ -97,6 +98,7 @@ qint64 ChiaveSuccessivaSuMassimo(IBQuery *ds, const QString &tabella)
 void EliminaRigaTabella(IBQuery *ds, const QString &tabella, const QString &campo, const QVariant &valore)
 {
     IBQuery q(nullptr, ds->Database(), ds->Transaction());
+    // curavel-aree: nome (the grid editor's save of the grid's own table)
     q.SQL = {
         QStringLiteral("DELETE FROM %1 WHERE %2=:VALORE").arg(IdentificatoreSQL(tabella), IdentificatoreSQL(campo))};
     q.SetParam("VALORE", valore);
@@ -106,6 +108,7 @@ void EliminaRigaTabella(IBQuery *ds, const QString &tabella, const QString &camp
 void SvuotaTabella(IBQuery *ds, const QString &tabella)
 {
     IBQuery q(nullptr, ds->Database(), ds->Transaction());
+    // curavel-aree: nome (the grid editor's save of the grid's own table)
     q.SQL = {"DELETE FROM " + IdentificatoreSQL(tabella)};
     q.ExecSQL();
 }
@@ -114,6 +117,7 @@ void BloccaRigaTabella(IBQuery *ds, const QString &tabella)
 {
     const QString campo = IdentificatoreSQL(ds->Colonne().at(0).nome);
     IBQuery q(nullptr, ds->Database(), ds->Transaction());
+    // curavel-aree: nome (the grid editor's save of the grid's own table)
     q.SQL = {QStringLiteral("UPDATE %1 SET %2=:VALORE WHERE %2=:VALORE").arg(IdentificatoreSQL(tabella), campo)};
     q.SetParam("VALORE", ds->Fields(0).Value());
     q.ExecSQL();

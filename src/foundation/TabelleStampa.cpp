@@ -29,6 +29,7 @@ void riempi(IBDatabase *db, IBTransaction *tr, const QString &tabella, const QSt
         valori << ":P" + QString::number(i + 1);
     }
     IBQuery q(nullptr, db, tr);
+    // curavel-aree: nome (the user's print tables, named with the user's code)
     q.SQL = {"INSERT INTO " + tabella + " (" + nomi.join(',') + ")", "VALUES (" + valori.join(',') + ")"};
     for (size_t n = 0; n < righe.size(); ++n) {
         const QVariantList &v = righe[n];
@@ -159,6 +160,7 @@ Esito SvuotaTabellaFinestra(TTabXForm *tabX, IBTransaction *tr, const QString &t
 {
     IBQuery q(nullptr, tabX->IBDatabase1(), tr);
     q.ParamCheck = false;
+    // curavel-aree: nome (the user's print tables, named with the user's code)
     q.SQL = {"DELETE FROM " + tabella};
     try {
         GuardiaScrittura g(tr);

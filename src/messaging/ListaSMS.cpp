@@ -1,5 +1,6 @@
 // The list of messages that the web site sends: lista.xml, its upload by FTP
 // and the call of the site's script.
+// curavel-aree: finestre (writes into the window's text box (QPlainTextEdit))
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <memory>

@@ -639,6 +639,7 @@ void TSMSMultiForm::InviaSMS()
     TDataModuleSMS &sms = SMS(DataModule());
     MemoRiepilogo->appendPlainText(QStringLiteral("Inizio invio SMS"));
     // the sends' log, committed once at the end
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     GuardiaScrittura registro(TabX()->IBTransaction1());
     // the rows as they stand now: nothing can change them until the end
     const QList<RigaAnteprima> righe = TabAnteprima->Righe();

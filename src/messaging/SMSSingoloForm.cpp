@@ -164,6 +164,7 @@ void TSMSSingoloForm::ButtonInviaClick()
     }
     // the number as typed, every value bound
     try {
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         GuardiaScrittura g(TabX()->IBTransaction1());
         sms.RegistraInvioSMS(QStringLiteral("SMSSINGOLO"), parametri.Mittente, numeroScritto, testo, verdetto);
         g.Conferma();

@@ -1,3 +1,4 @@
+// curavel-aree: finestre (the migration has no data target: it runs under its window)
 #include "migration/ArchivioVecchio.h"
 
 #include <QDebug>
@@ -26,6 +27,7 @@ bool ApriArchivioVecchio(TTabXForm *tabX, QWidget *parent)
     const QString server = ini.ReadString(QStringLiteral("CONFIG"), QStringLiteral("Nome Server"));
     // the box names the file and why: the setting to check is "Archivio Vintrel Old"
     if (server.isEmpty() && !QFileInfo(percorso).isFile()) {
+        // curavel-aree: dialogo (the old archive's opening asks for it and says why it cannot)
         MessageDlg(QStringLiteral("Errore apertura archivio:\r\n%1: il file non esiste (controllare \"Archivio "
                                   "Vintrel Old\" in Personalizzazioni, pagina Percorsi).")
                        .arg(percorso),
@@ -38,6 +40,7 @@ bool ApriArchivioVecchio(TTabXForm *tabX, QWidget *parent)
     if (!ConnettiOCreaDatabase(db, percorso, server,
                                ini.ReadString(QStringLiteral("CONFIG"), QStringLiteral("Lettera Disco Server")),
                                QString(), QString(), parent, false, &motivo)) {
+        // curavel-aree: dialogo (the old archive's opening asks for it and says why it cannot)
         MessageDlg(QStringLiteral("Errore apertura archivio:\r\n") + motivo, TipoMsg::Error, mbOK, parent);
         return false;
     }

@@ -1,3 +1,4 @@
+// curavel-aree: finestre (the migration has no data target: it runs under its window)
 #include "migration/FattureImport.h"
 
 #include <QStringList>
@@ -166,6 +167,7 @@ void PreparaIntegrazioneFatture(IBQuery &ricerca, IBQuery &aggiorna, const QStri
 {
     ricerca.SQL = {"SELECT ID FROM " + tabella, QStringLiteral("WHERE (DATAFATTURA=:DATAFATTURA)"),
                    QStringLiteral("AND(NFATTURA=:NFATTURA)")};
+    // curavel-aree: nome (the migration loads whole tables of every area)
     QStringList sql{"UPDATE " + tabella + " SET", QStringLiteral("ID=ID")};
     for (const char *c : ColonneIntegrate)
         sql << QStringLiteral(",%1=:%1").arg(QLatin1String(c));

@@ -195,8 +195,10 @@ TImportDatiForm::TImportDatiForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
 
     TTabXForm *t = TabX();
     scritture_ = new TransazionePropria(this, t->IBDatabase1());
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     scritture_->Params = t->IBTransaction1()->Params;
     letturaVecchio_ = new TransazionePropria(this, t->IBDatabase2());
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     letturaVecchio_->Params = t->IBTransaction2()->Params;
     QueryFDB1 = new IBQuery(this, t->IBDatabase1(), scritture_);
     QueryFDB1->setObjectName(QStringLiteral("QueryFDB1"));
@@ -511,6 +513,7 @@ void TImportDatiForm::fallimento(const QStringList &righe)
     Riga(QString());
     TransazionePropria *tr = scritture_;
     try {
+        // curavel-aree: fine (a table's import ends as it went; the old archive's read ends)
         if (tr->Active())
             tr->RollbackRetaining();
     } catch (const IBError &) {
@@ -996,8 +999,10 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
     bool &esito = imp.esito;
     try {
         if (tr->Active()) {
+            // curavel-aree: fine (a table's import ends as it went; the old archive's read ends)
             if (esito)
                 tr->Commit();
+            // curavel-aree: fine (a table's import ends as it went; the old archive's read ends)
             else
                 tr->Rollback();
         }
@@ -1012,6 +1017,7 @@ bool TImportDatiForm::ImportaTabella(const MembroImport &m)
     QueryFDBVintrelOld->Close();
     if (letturaVecchio_->Active()) {
         try {
+            // curavel-aree: fine (a table's import ends as it went; the old archive's read ends)
             letturaVecchio_->Commit();
         } catch (const IBError &) {
             // only read

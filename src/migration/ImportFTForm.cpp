@@ -162,8 +162,10 @@ TImportFTForm::TImportFTForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     g->setRowStretch(5, 1);
 
     TTabXForm *t = TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryFDB1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryFDB1->setObjectName(QStringLiteral("QueryFDB1"));
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryVintrelOld = new IBQuery(this, t->IBDatabase2(), t->IBTransaction2());
     QueryVintrelOld->setObjectName(QStringLiteral("QueryVintrelOld"));
 
@@ -437,6 +439,7 @@ void TImportFTForm::annullaFattura(bool dentro)
     if (!dentro)
         return;
     try {
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         TabX()->IBTransaction1()->RollbackToSavepoint(kPunto);
     } catch (const IBError &) {
         // the commit that follows keeps only what the savepoint let through
@@ -629,12 +632,17 @@ bool TImportFTForm::fase1(const std::vector<int> &righe, bool &corsa)
         return false;
     }
 
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBQuery presenza(nullptr, t->IBDatabase1(), t->IBTransaction1());
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBQuery qTestata(nullptr, t->IBDatabase1(), t->IBTransaction1());
     qTestata.SQL = IstruzioneMembro(testata);
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBQuery qRiga(nullptr, t->IBDatabase1(), t->IBTransaction1());
     qRiga.SQL = IstruzioneMembro(linee);
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     ValoriGeneratore identificativi(t->IBDatabase1(), t->IBTransaction1(), QStringLiteral("IDFATTURECOUNTER"));
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *tr = t->IBTransaction1();
     AvanzamentoCadenzato avanzamento(*InfoElab, totale, PassoAvanzamentoMs);
 
@@ -780,7 +788,9 @@ bool TImportFTForm::fase2(const std::vector<int> &righe, bool &corsa)
 
     TTabXForm *t = TabX();
     const MembroImport m = px ? MembroCLIENTIPX() : MembroCLIENTIFDB();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBQuery presenza(nullptr, t->IBDatabase1(), t->IBTransaction1());
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBQuery inserimento(nullptr, t->IBDatabase1(), t->IBTransaction1());
     inserimento.SQL = IstruzioneMembro(m);
     QueryVintrelOld->Close();
@@ -803,6 +813,7 @@ bool TImportFTForm::fase2(const std::vector<int> &righe, bool &corsa)
         avanzamento(i + 1, InfoElab->Label2, [&] { return "Cliente " + codice; });
         IBQuery *corrente = &presenza;
         try {
+            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
             t->IBTransaction1()->Assicura();
             if (ClientePresente(presenza, codice)) {
                 Riga(codice + " già presente");
@@ -918,6 +929,7 @@ bool TImportFTForm::faseRegistro(bool prestazioni, const std::vector<int> &righe
 
     TTabXForm *t = TabX();
     const MembroImport m = prestazioni ? MembroPrestazioniFatture() : MembroProfessionistiFatture();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBQuery scrittura(nullptr, t->IBDatabase1(), t->IBTransaction1());
     scrittura.SQL = IstruzioneMembro(m);
     bool esito = true;
@@ -962,6 +974,7 @@ bool TImportFTForm::faseRegistro(bool prestazioni, const std::vector<int> &righe
                     esito = false;
                     break;
                 }
+                // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
                 t->IBTransaction1()->Assicura();
                 scrittura.ExecSQL();
                 ++contatore;
@@ -1008,6 +1021,7 @@ void TImportFTForm::ButtonEliminaClick()
     if (!leggiDate(c))
         return;
     TTabXForm *t = TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *tr = t->IBTransaction1();
     // the count as committed now
     RiavviaScrittureProprie();

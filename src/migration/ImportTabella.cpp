@@ -1,3 +1,4 @@
+// curavel-aree: finestre (the migration has no data target: it runs under its window)
 #include "migration/ImportTabella.h"
 
 #include <QDate>
@@ -211,6 +212,7 @@ MembroImport testata(const QString &tabella, const QString &righe, bool conNFtPr
 {
     MembroImport m;
     m.tabella = tabella;
+    // curavel-aree: nome (the migration loads whole tables of every area)
     m.testa = QStringList{"INSERT INTO " + tabella + "(ID,DATAFATTURA,NFATTURA," +
                               (conNFtProf ? QStringLiteral("NFTPROF,") : QString()),
                           "CODICECLIENTE,CODICEPROFESSIONISTA,CODICEPRESTAZIONE,",
@@ -256,6 +258,7 @@ MembroImport testata(const QString &tabella, const QString &righe, bool conNFtPr
     m.generatore = "ID" + tabella + "COUNTER";
     m.campoGeneratore = QStringLiteral("Codice");
     m.colonnaGeneratore = QStringLiteral("ID");
+    // curavel-aree: nome (the migration loads whole tables of every area)
     m.pulizia =
         QStringList{"DELETE FROM " + righe, QStringLiteral("WHERE (IDFATTURA NOT IN(SELECT ID FROM ") + tabella + "))"};
     return m;
@@ -266,6 +269,7 @@ MembroImport righeDocumento(const QString &tabella, const QString &testata)
 {
     MembroImport m;
     m.tabella = tabella;
+    // curavel-aree: nome (the migration loads whole tables of every area)
     m.testa = QStringList{"INSERT INTO " + tabella + "(IDFATTURA,NRIGA,QUANTITA,",
                           "DESCRIZIONE,PREZZOUNITARIO,IMPORTO,", "CODICEPRESTAZIONE,PERCENTUALE,ALIQUOTAIVA) VALUES("};
     m.colonne = {col("CodiceFattura", Regola::ChiaveIntera),
@@ -287,6 +291,7 @@ MembroImport codici(const QString &tabella, bool conIstat = false)
 {
     MembroImport m;
     m.tabella = tabella;
+    // curavel-aree: nome (the migration loads whole tables of every area)
     m.testa = QStringList{
         "INSERT INTO " + tabella + (conIstat ? "(CODICE,DESCRIZIONE,CODICEISTAT)" : "(CODICE,DESCRIZIONE)"), "VALUES("};
     m.colonne = {col("Codice", Regola::Chiave), col("Descrizione", Regola::TestoAcuto)};

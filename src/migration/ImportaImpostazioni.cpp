@@ -444,6 +444,7 @@ bool TImportDatiForm::importaImpostazioniArchivio(const MembroImpostazioni &memb
     auto fine = [&](bool esito) {
         QueryFDBVintrelOld->Close();
         try {
+            // curavel-aree: fine (the old archive's read ends)
             if (letturaVecchio_->Active())
                 letturaVecchio_->Commit();
         } catch (const IBError &) {

@@ -1,5 +1,6 @@
 // The clinical records' and radiology's old tables: therapy plans and their
 // lines, reports, the x-ray register and its code tables, the service groups.
+// curavel-aree: finestre (the migration has no data target: it runs under its window)
 #include "migration/ImportTabella.h"
 
 namespace curavel {

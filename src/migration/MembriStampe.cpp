@@ -1,5 +1,6 @@
 // The small old tables that belong to documents: the stored settings of the
 // invoice-listing prints (two layouts), the stamp presets and the stock phrases.
+// curavel-aree: finestre (the migration has no data target: it runs under its window)
 #include "migration/ImportTabella.h"
 
 namespace curavel {
@@ -61,6 +62,7 @@ MembroImport listaFatture(const QString &tabella, bool completa)
         colonne << "OPERATORE";
         m.colonne.push_back(col(QStringLiteral("Operatore"), Regola::Testo, true));
     }
+    // curavel-aree: nome (the migration loads whole tables of every area)
     m.testa = QStringList{"INSERT INTO " + tabella + "(" + colonne.join(QLatin1Char(',')) + ")", "VALUES("};
     m.campoSaltaVuoto = QStringLiteral("Titolo");
     return m;

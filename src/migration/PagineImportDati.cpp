@@ -558,14 +558,17 @@ void TImportDatiForm::ButtonImportPrConsClick()
     try {
         lettura.Close();
         scrittura.Close();
+        // curavel-aree: fine (the transfer ends with its queries; the origin's read ends)
         if (riuscito)
             trDestinazione.Commit();
+        // curavel-aree: fine (the transfer ends with its queries; the origin's read ends)
         else if (trDestinazione.Active())
             trDestinazione.Rollback();
     } catch (const IBError &) {
         riuscito = false;
         fallito = true;
         try {
+            // curavel-aree: fine (the transfer ends with its queries; the origin's read ends)
             if (trDestinazione.Active())
                 trDestinazione.Rollback();
         } catch (const IBError &) {
@@ -573,6 +576,7 @@ void TImportDatiForm::ButtonImportPrConsClick()
         }
     }
     try {
+        // curavel-aree: fine (the transfer ends with its queries; the origin's read ends)
         if (trOrigine.Active())
             trOrigine.Commit();
     } catch (const IBError &) {

@@ -1,3 +1,4 @@
+// curavel-aree: finestre (the migration has no data target: it runs under its window)
 #include "migration/TabelleImport.h"
 
 #include <QVariant>
@@ -233,6 +234,7 @@ qint64 ValoreGeneratore(IBQuery &q, const QString &generatore)
     return primoValore(q, {"SELECT GEN_ID(" + generatore + ",0) FROM RDB$DATABASE"}).toLongLong();
 }
 
+// curavel-aree: nome (the migration loads whole tables of every area)
 void SvuotaTabella(IBQuery &q, const QString &tabella) { eseguiIstruzione(q, {"DELETE FROM " + tabella}); }
 
 void ImpostaGeneratore(IBQuery &q, const QString &generatore, qint64 valore)

@@ -223,6 +223,7 @@ void TClientiForm::inizializzazione()
     protocollo.Finestra = this;
     // the card's save writes in the context's transaction, or its own on a caller's context
     protocollo.Tabella.Database = TabX()->IBDatabase1();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     protocollo.Tabella.Transazione = TabX()->IBTransaction1();
     protocollo.Lock = [this](const QString &codice, bool blocca) {
         return DataModule()->CheckLock(Blocco::Clienti, {codice}, blocca);
@@ -569,6 +570,7 @@ void TClientiForm::Elimina()
     if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return;
     const int riga = QueryClienti->RecNo() - 1;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -653,6 +655,7 @@ void TClientiForm::Stampa()
     TTabXForm *t = TabX();
     TRichiestaQueryGriglia r;
     r.Database = t->IBDatabase1();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     r.Transazione = t->IBTransaction1();
     r.Tabella = QStringLiteral("CLIENTI");
     r.DirectoryBin = t->GetV(ChiaveContesto::BinDir);
@@ -736,6 +739,7 @@ void TClientiForm::ProponiCF()
     dati.codiceFiscale = dialogo.EditCF->text();
     blocco.Rilascia();
 
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);

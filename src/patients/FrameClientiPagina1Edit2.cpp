@@ -290,7 +290,9 @@ void TFrameClientiPagina1Edit2::caricaLista(QComboBox *c, ElencoScheda elenco, b
     c->clear();
     c->addItem(QString());
     TTabXForm *t = tabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     t->IBTransaction1()->Assicura();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QStringList voci = VociElencoScheda(t->IBTransaction1(), elenco);
     if (ordinata)
         voci.sort();
@@ -749,6 +751,7 @@ bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, StatoEdit stato, I
         metti("PERSONACOLLEGATA", ApostrofoInAcuto(EditPersonaCollegata->text()));
 
     TTabXForm *t = tabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     if (!tr)
         tr = t->IBTransaction1();
     TDataModuleCuravelF *dm = *RifDataModule;

@@ -253,6 +253,7 @@ bool TRegBrimoForm::RegolarizzaAnomalie()
     info.Label1->setText(QStringLiteral("Analisi"));
     info.Mostra();
     TTabXForm *t = TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *tr = t->IBTransaction1();
     IBQuery q(nullptr, t->IBDatabase1(), tr);
     q.CartellaErrore = CartellaLavoroPropria(t->GetV(ChiaveContesto::BinDir)); // the bin folder may be shared

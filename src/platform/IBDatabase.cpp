@@ -975,6 +975,18 @@ bool eTestoProcedurale(const QString &sql)
     return true;
 }
 
+// A statement that would commit on its own, whatever guard is open on its
+// transaction: an autonomous transaction (EXECUTE BLOCK's IN AUTONOMOUS
+// TRANSACTION, EXECUTE STATEMENT's WITH AUTONOMOUS TRANSACTION), read outside
+// its literals and comments. A routine's definition (DDL) runs nothing.
+bool transazioneAutonoma(const QString &sql)
+{
+    static const QRegularExpression testi(R"('(?:[^']|'')*'?|"(?:[^"]|"")*"?|--[^\n]*|/\*(?:[^*]|\*(?!/))*(?:\*/)?)");
+    static const QRegularExpression autonoma(QStringLiteral("\\bAUTONOMOUS\\s+TRANSACTION\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return QString(sql).replace(testi, QStringLiteral(" ")).contains(autonoma);
+}
+
 // Turns each ":NAME" outside literals and comments into what the function
 // gives for the upper-case name.
 template <typename Sostituto>
@@ -1266,10 +1278,11 @@ void IBQuery::preparaSeServe()
         // would commit the guard's earlier writes behind its back. Told by
         // the engine's own reading of the text, whatever its case or comments.
         if (tipoIstruzione_ == isc_info_sql_stmt_start_trans || tipoIstruzione_ == isc_info_sql_stmt_commit ||
-            tipoIstruzione_ == isc_info_sql_stmt_rollback) {
+            tipoIstruzione_ == isc_info_sql_stmt_rollback ||
+            (tipoIstruzione_ != isc_info_sql_stmt_ddl && transazioneAutonoma(testo))) {
             stmt_.reset();
             fallito(IBError(QStringLiteral("Istruzione rifiutata: una transazione non si apre né si chiude con un "
-                                           "testo SQL (COMMIT, ROLLBACK, SET TRANSACTION)"),
+                                           "testo SQL (COMMIT, ROLLBACK, SET TRANSACTION, una transazione autonoma)"),
                             -901, {}));
         }
         outMeta_.reset(stmt_->getOutputMetadata(&st));

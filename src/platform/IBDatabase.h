@@ -143,7 +143,6 @@ public:
     // Connects; on failure answers false and keeps the error text.
     bool TryOpen(QString *errore = nullptr);
 
-    Firebird::IAttachment *Attachment() const { return att_.get(); }
     // Attachments open in this process, for the checks that nothing is left open.
     static int AttachmentAperti();
 
@@ -165,6 +164,12 @@ public:
     void deregistra(IBQuery *q);
 
 private:
+    // The engine's attachment is the layer's own: a statement run on it
+    // directly would pass the guards (a COMMIT RETAIN under an open write).
+    friend class IBTransaction;
+    friend class IBQuery;
+    friend struct AccessoMotore; // the tests' support: an engine's plan
+    Firebird::IAttachment *Attachment() const { return att_.get(); }
     void attacca(bool crea);
     RifFirebird<Firebird::IAttachment> att_;
     IBTransaction *defaultTransaction_ = nullptr;
@@ -204,7 +209,6 @@ public:
     void RollbackToSavepoint(const char *nome);
     void ReleaseSavepoint(const char *nome);
 
-    Firebird::ITransaction *Handle() const { return tra_.get(); }
     void registra(IBQuery *q);
     void deregistra(IBQuery *q);
     void scollega(); // database closing
@@ -226,6 +230,10 @@ protected:
 private:
     friend class GuardiaScrittura;
     friend class IBDatabase; // closing rolls back what is still open
+    friend class IBQuery;
+    friend struct AccessoMotore;
+    // the engine's transaction, for the layer's statements alone (see Attachment())
+    Firebird::ITransaction *Handle() const { return tra_.get(); }
     void fineAMano(bool conferma);
     void commit();
     void commitRetaining();
@@ -242,8 +250,10 @@ private:
 
 // The transaction as its owner holds it: the class that begins it declares
 // this type and alone may end or restart it; others get it as IBTransaction *.
-class TransazionePropria : public IBTransaction {
-    Q_OBJECT
+// The handle is a virtual base with no metaobject of this type, so no cast
+// reaches the owner from it: static_cast (a template's, static_pointer_cast)
+// cannot cast down a virtual base, and qobject_cast wants a Q_OBJECT.
+class TransazionePropria final : public virtual IBTransaction {
 public:
     explicit TransazionePropria(QObject *owner = nullptr, IBDatabase *db = nullptr) : IBTransaction(owner, db) {}
     using IBTransaction::Commit;

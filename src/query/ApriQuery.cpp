@@ -1,3 +1,4 @@
+// curavel-aree: finestre (the query tool's engine, which has no data target)
 #include "query/ApriQuery.h"
 
 #include <QGuiApplication>
@@ -168,6 +169,7 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
             errore = e.Messaggio();
         }
         if (!errore.isEmpty()) {
+            // curavel-aree: dialogo (opening a query asks what to open and says why it cannot)
             MessageDlg(QStringLiteral("Impossibile preparare la lettura dell'archivio per la Query:\r\n") + errore,
                        TipoMsg::Error, mbOK);
             return;
@@ -178,6 +180,7 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
     tr.Params = sololettura(transazione);
     privata.SetDefaultTransaction(&tr);
     if (!privata.TryOpen(&errore)) {
+        // curavel-aree: dialogo (opening a query asks what to open and says why it cannot)
         MessageDlg(QStringLiteral("Impossibile collegarsi all'archivio per la Query:\r\n") + errore, TipoMsg::Error,
                    mbOK);
         return;
@@ -185,6 +188,7 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
     try {
         tr.StartTransaction();
         if (!tabellaEsiste(privata, tr, tabella)) {
+            // curavel-aree: dialogo (opening a query asks what to open and says why it cannot)
             MessageDlg(
                 QStringLiteral("Attenzione: la tabella %1 non esiste nell'archivio: impossibile aprire la Query.")
                     .arg(tabella),
@@ -192,6 +196,7 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
             return;
         }
     } catch (const IBError &e) {
+        // curavel-aree: dialogo (opening a query asks what to open and says why it cannot)
         MessageDlg(QStringLiteral("Impossibile aprire la tabella %1 per la Query:\r\n").arg(tabella) + e.Messaggio(),
                    TipoMsg::Error, mbOK);
         return;
@@ -209,6 +214,7 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
     TIBLQueryForm f(nullptr, tabella, bin, lavoro, ditta, &privata, utente, db->Params);
     f.Impostazioni().EseguiAllApertura = eseguiAllApertura;
     f.Impostazioni().FileIni = fileIni;
+    // curavel-aree: dialogo (opening a query asks what to open and says why it cannot)
     ExecModal(&f);
 }
 
@@ -218,6 +224,7 @@ RispostaFinestraQuery finestraQuery(QWidget *owner, const RichiestaFinestraQuery
 {
     RispostaFinestraQuery risposta;
     if (!r.Tabella || !r.Tabella->Aperta()) {
+        // curavel-aree: dialogo (opening a query asks what to open and says why it cannot)
         MessageDlg(QStringLiteral("Attenzione: la tabella non è aperta: impossibile aprire la Query."),
                    TipoMsg::Warning, mbOK, owner);
         return risposta;
@@ -248,6 +255,7 @@ RispostaFinestraQuery finestraQuery(QWidget *owner, const RichiestaFinestraQuery
     }
     if (r.Centrata)
         CentraSulloSchermo(&f, f.parentWidget());
+    // curavel-aree: dialogo (opening a query asks what to open and says why it cannot)
     ExecModal(&f);
     return risposta;
 }

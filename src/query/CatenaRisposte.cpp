@@ -1,3 +1,4 @@
+// curavel-aree: finestre (the query tool's engine, which has no data target)
 #include "query/CatenaRisposte.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// curavel-aree: finestre (the query tool's engine, which has no data target)
 #include "query/MotoreQuery.h"
 #include "query/CatenaRisposte.h"
 
@@ -449,6 +450,7 @@ TIBFQuerForm::~TIBFQuerForm()
 {
     modello_->SetQuery(nullptr);
     risposta_.reset();
+    // curavel-aree: fine (the answer's read ends with the window or a computed answer)
     if (lettura_->InTransaction())
         lettura_->Rollback();
 }
@@ -561,6 +563,7 @@ bool TIBFQuerForm::pubblicaCalcolata(const TabellaCalcolata &t, const QString &n
     calcolata_ = std::move(nuova);
     colonneCalcolate_ = std::move(colonne);
     risposta_->Close();
+    // curavel-aree: fine (the answer's read ends with the window or a computed answer)
     if (lettura_->InTransaction())
         lettura_->Commit();
     modello_->Ricarica();

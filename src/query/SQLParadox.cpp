@@ -192,6 +192,7 @@ void caricaRighe(sqlite3 *db, const QString &nome, const QStringList &campi, con
     }
     esegui(db, QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(nome, colonne.join(QStringLiteral(", "))));
     sqlite3_stmt *grezzo = nullptr;
+    // curavel-aree: sql (the query tool's local SQL over Paradox tables)
     const QByteArray ins = QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(nome, segnaposto.join(',')).toUtf8();
     if (sqlite3_prepare_v2(db, ins.constData(), -1, &grezzo, nullptr) != SQLITE_OK)
         throw ParadoxError(erroreSqlite(db));
@@ -204,6 +205,7 @@ void caricaRighe(sqlite3 *db, const QString &nome, const QStringList &campi, con
             throw ParadoxError(erroreSqlite(db));
         sqlite3_reset(s.get());
     }
+    // curavel-aree: fine (SQLite's own transaction around a local table's load)
     esegui(db, QStringLiteral("COMMIT"));
 }
 
@@ -440,6 +442,7 @@ void eliminaTabelleLette(sqlite3 *db)
     QStringList altre;
     {
         sqlite3_stmt *elenco = nullptr;
+        // curavel-aree: sql (the query tool's local SQL over Paradox tables)
         const QByteArray q = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> %1")
                                  .arg('\'' + g_tabellaConservata + '\'')
                                  .toUtf8();
@@ -465,6 +468,8 @@ Stmt preparaConservazione(sqlite3 *db, sqlite3_stmt *s, const std::vector<QByteA
     const QByteArray crea = QStringLiteral("CREATE TABLE %1 (%2)")
                                 .arg(identificatoreSql(g_tabellaConservata), colonne.join(QStringLiteral(", ")))
                                 .toUtf8();
+    // curavel-aree: nome (the Paradox tables the query tool writes, named by the query)
+    // curavel-aree: sql (the query tool's local SQL over Paradox tables)
     const QByteArray inserisci =
         "INSERT INTO " + identificatoreSql(g_tabellaConservata).toUtf8() + ' ' + QByteArray(sqlite3_sql(s));
     sqlite3_stmt *i = nullptr;
@@ -594,6 +599,7 @@ bool TRispostaParadox::apri(QString &errore, bool inAttesa)
     if (inserimento) {
         // the kept table exists from here on: its reading is prepared before it is filled
         sqlite3_stmt *l = nullptr;
+        // curavel-aree: sql (the query tool's local SQL over Paradox tables)
         const QByteArray leggi =
             ("SELECT * FROM " + identificatoreSql(g_tabellaConservata) + " ORDER BY rowid").toUtf8();
         if (sqlite3_prepare_v2(db.get(), leggi.constData(), -1, &l, nullptr) != SQLITE_OK || !l) {
@@ -811,6 +817,8 @@ void TRispostaParadox::LegaTabella(const QString &percorso, const std::vector<Ca
     for (size_t c = 0; c < campi.size(); ++c) {
         if (!conVuoti[c])
             continue;
+        // curavel-aree: nome (the Paradox tables the query tool writes, named by the query)
+        // curavel-aree: sql (the query tool's local SQL over Paradox tables)
         const QByteArray q =
             QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ''")
                 .arg(identificatoreSql(g_tabellaConservata), identificatoreSql(colonnaConservata(int(c))))
@@ -837,6 +845,7 @@ void TRispostaParadox::ImpostaTabella(const QString &nome, const QStringList &ca
     m.campi = campi;
     m.tipi = tipi;
     m.righe = std::move(righe);
+    // curavel-aree: sql (the query tool's local SQL over Paradox tables)
     SQL = QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM \"") + nome + '"'};
     campi_ = campi;
     tipi_.clear();

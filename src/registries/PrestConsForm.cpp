@@ -115,6 +115,7 @@ void TPrestConsForm::apriArchivi()
         MostraEsito(t->ConnettiDatabase3(ChiaveContesto::Archivio));
     }
     // no-wait, as every other transaction: a row another workstation holds fails at once
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     t->IBTransaction3()->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     if (t->IBDatabase3()->Connected()) {
         try {
@@ -259,8 +260,10 @@ void TPrestConsForm::creaDittaDestinazione()
 void TPrestConsForm::creaAreaRicerca()
 {
     TTabXForm *t = TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryRicerca = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryRicerca->setObjectName(QStringLiteral("QueryRicerca"));
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryClientiAlt = new IBQuery(this, t->IBDatabase2(), t->IBTransaction2());
     QueryClientiAlt->setObjectName(QStringLiteral("QueryClientiAlt"));
     auto griglia = [this, t](const QString &nome, IBQuery *q) {
@@ -392,7 +395,9 @@ QString TPrestConsForm::nuovoId()
 {
     TTabXForm *t = TabX();
     try {
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         t->IBTransaction3()->Assicura();
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         return NuovoIdPrestazioneConsigliata(t->IBTransaction3());
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
@@ -415,7 +420,9 @@ void TPrestConsForm::caricaUtenti()
     if (!t->IBDatabaseUser()->Connected())
         return;
     try {
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         t->TransazioneUser()->Assicura();
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         for (const auto &[numero, nome] : NomiOperatori(t->TransazioneUser()))
             utenti_[numero] = nome;
     } catch (const IBError &) {
@@ -744,6 +751,7 @@ void TPrestConsForm::offriRibaltamento(const QString &codice)
     if (QueryClientiAlt->Active()) {
         GridClientiAlt->Chiudi();
         try {
+            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
             TabX()->IBTransaction2()->Assicura();
             GridClientiAlt->Apri();
             if (QueryClientiAlt->Locate({QStringLiteral("CODICE")}, {nuovo}))
@@ -773,6 +781,7 @@ void TPrestConsForm::Ribalta()
     if (QueryClientiAlt->Active()) {
         GridClientiAlt->Chiudi();
         try {
+            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
             TabX()->IBTransaction2()->Assicura();
             GridClientiAlt->Apri();
         } catch (const IBError &e) {

@@ -157,6 +157,7 @@ void Profilo::scriviFornitore(const QString &codice, const QString &conto)
         voce, [&] { return fornitoreEsiste(codice); },
         [&] {
             // a unit of its own, rolled back by its guard when it fails
+            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
             UnitaDiLavoro lavoro(t_->IBTransaction5(), true);
             GuardiaScrittura g(lavoro.Transazione(), GuardiaScrittura::Fine::Chiudendo);
             InserisciFornitoreContabile(lavoro.Transazione(), codice, conto, p_);

@@ -207,6 +207,7 @@ RigaInterna *TCorrIntForm::rigaCorrente()
 
 bool TCorrIntForm::correggi(const RigaInterna &riga, const QString &professionista, GuardiaScrittura &scrittura)
 {
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     IBTransaction *tr = TabX()->IBTransaction1();
     bool riuscita = false;
     if (lineaCorreggibile(riga.Linea)) {
@@ -243,6 +244,7 @@ void TCorrIntForm::ButtonCorrAutoClick()
 
     // the run's updates are committed together or not at all: a row turns
     // "3" only once its update is committed
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     GuardiaScrittura g(TabX()->IBTransaction1());
     std::vector<RigaInterna *> corrette;
     bool riuscita = true;
@@ -323,6 +325,7 @@ void TCorrIntForm::ButtonCorrManuClick()
     const QString scelto = EseguiRicercaRVM(t->GetNumUser(), this, req.Testo());
     if (scelto.isEmpty())
         return;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     GuardiaScrittura g(t->IBTransaction1());
     if (!correggi(*r, scelto, g))
         return;

@@ -81,6 +81,7 @@ TDittaForm::TDittaForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
     Collega(ButtonCancel, &QPushButton::clicked, this, [this] { close(); });
 
     // bound for the form's own use; it runs no statement
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryAux1 = new IBQuery(this, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     Inizializzazione();
 }

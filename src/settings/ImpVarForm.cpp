@@ -188,7 +188,9 @@ TImpVarForm::TImpVarForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
     v->addWidget(PanelPulsanti);
     resize(900, 640);
 
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryAux1 = new IBQuery(this, TabX()->IBDatabase1(), TabX()->IBTransaction1());
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     QueryPrColl = new IBQuery(this, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     QueryPrColl->setObjectName(QStringLiteral("QueryPrColl"));
 
@@ -558,6 +560,7 @@ void TImpVarForm::CaricaLinee()
         return;
     QStringList linee{QString()};
     try {
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         linee << LineeFattureContabilita(tx->IBDatabase5(), tx->IBTransaction5());
     } catch (const IBError &) {
         // the window opens all the same; the stored values stay shown
@@ -574,6 +577,7 @@ void TImpVarForm::CaricaTipiDoc(QComboBox *lista, const QString &linea)
     TTabXForm *tx = TabX();
     QStringList tipi;
     try {
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         tipi = TipiDocumentoContabilita(tx->IBDatabase5(), tx->IBTransaction5(), linea);
     } catch (const IBError &) {
         // an accounting archive without its document types: the list keeps its empty
@@ -684,6 +688,7 @@ bool TImpVarForm::DecodificaProfessionista(const QString &codice, QString &descr
     descrizione.clear();
     if (codice.isEmpty())
         return false;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     const auto d = DescrizioneProfiloAgenda(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ApostrofoInAcuto(codice));
     if (d)
         descrizione = *d;
@@ -1173,6 +1178,7 @@ void TImpVarForm::CheckAbGestPrestCollClick()
     }
     if (QueryPrColl->Active())
         return;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     TabX()->IBTransaction1()->Assicura();
     GridPrColl->Apri();
 }
@@ -1203,7 +1209,9 @@ void TImpVarForm::ButtonNuovoClick()
         nuova.percentuale = *Importo::DaTesto(percentuale); // checked by the dialog
     TTabXForm *tx = TabX();
     try {
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         GuardiaScrittura g(tx->IBTransaction1());
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         InserisciPrestazioneCollegata(tx->IBTransaction1(), nuova);
         g.Conferma();
     } catch (const IBError &e) {
@@ -1215,6 +1223,7 @@ void TImpVarForm::ButtonNuovoClick()
         return;
     }
     GridPrColl->Chiudi();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     tx->IBTransaction1()->Assicura();
     GridPrColl->Apri();
     if (QueryPrColl->Locate({QStringLiteral("CODICEPROFESSIONISTA"), QStringLiteral("CODICEPRESTPRINCIPALE")},
@@ -1240,7 +1249,9 @@ void TImpVarForm::ButtonEliminaClick()
     const int riga = QueryPrColl->RecNo() - 1;
     TTabXForm *tx = TabX();
     try {
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         GuardiaScrittura g(tx->IBTransaction1());
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         EliminaPrestazioneCollegata(tx->IBTransaction1(), professionista, principale);
         g.Conferma();
     } catch (const IBError &e) {
@@ -1251,6 +1262,7 @@ void TImpVarForm::ButtonEliminaClick()
         return;
     }
     GridPrColl->Chiudi();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     tx->IBTransaction1()->Assicura();
     GridPrColl->Apri();
     PosizionaPrColl(std::min(riga, QueryPrColl->RecordCount() - 1));

@@ -193,6 +193,7 @@ void TNPrCollForm::TimerCodiceProfessionistaTimer()
     const QString codice = EditCodiceProfessionista->text();
     if (codice.isEmpty())
         return;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     if (const auto nome = NomeProfessionista(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ApostrofoInAcuto(codice)))
         StaticRagSocProfessionista->setPlainText(*nome);
 }
@@ -202,6 +203,7 @@ bool TNPrCollForm::decodificaPrestazione(const QString &servizio, QLineEdit *des
     const QString professionista = EditCodiceProfessionista->text();
     if (professionista.isEmpty() || servizio.isEmpty())
         return false;
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     const auto d = DescrizionePrestazione(TabX()->IBDatabase1(), TabX()->IBTransaction1(),
                                           ApostrofoInAcuto(professionista), ApostrofoInAcuto(servizio));
     if (d) {

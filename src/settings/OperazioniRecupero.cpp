@@ -543,7 +543,9 @@ CopiaDocumentiRecupero::CopiaDocumentiRecupero(IBDatabase *db, IBTransaction *tr
     const QString righe = QString::fromLatin1(linea.righe);
     colonneTestata_ = colonne(db, tr, tabella_);
     colonneRighe_ = colonne(db, tr, righe);
+    // curavel-aree: nome (the data recovery loads whole tables of every area)
     testata_.SQL = istruzioneInserimento("INSERT INTO " + tabella_, colonneTestata_);
+    // curavel-aree: nome (the data recovery loads whole tables of every area)
     riga_.SQL = istruzioneInserimento("INSERT INTO " + righe, colonneRighe_);
     nuovoId_.SQL = {"SELECT GEN_ID(" + QString::fromLatin1(linea.generatore) + ",1) FROM RDB$DATABASE"};
     righeRif_.SQL = {QStringLiteral("SELECT *"), "FROM " + righe, QStringLiteral("WHERE IDFATTURA=:IDFATTURA"),

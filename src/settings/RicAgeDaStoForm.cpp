@@ -156,6 +156,7 @@ void TRicAgeDaStoForm::Inizializzazione()
     };
     EditDataInizio->setDate(QDate::currentDate());
     EditDataFine->setDate(QDate::currentDate());
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     CaricaPosizione(t->IBTransaction1());
 }
 
@@ -175,6 +176,7 @@ void TRicAgeDaStoForm::TimerProfessionistaTimer()
     if (codice.isEmpty())
         return;
     TTabXForm *t = TabX();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     if (const auto d = DescrizioneProfiloAgenda(t->IBDatabase1(), t->IBTransaction1(), ApostrofoInAcuto(codice)))
         StaticProfessionista->setText(*d);
 }

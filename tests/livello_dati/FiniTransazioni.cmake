@@ -52,6 +52,20 @@ caso(puntatore_a_membro "protected" [[void f(IBTransaction *tr) { auto fine = &I
 caso(predefinita_della_connessione "protected" [[void f(TTabXForm *t) { t->IBDatabase1()->DefaultTransaction()->Rollback(); }]])
 caso(senza_proprietario "protected" [[void f(IBDatabase *db) { IBTransaction tr(nullptr, db); }]])
 caso(proprietario_del_contesto "private" [[void f(TTabXForm *t) { (void)t->propria(t->IBTransaction1()); }]])
+# no cast reaches the owner from the handle, however spelled
+caso(qobject_cast_al_proprietario "Q_OBJECT|virtual" [[
+void f(IBTransaction *tr) { qobject_cast<TransazionePropria *>(tr)->Commit(); }]])
+caso(static_pointer_cast_al_proprietario "virtual" [[
+#include <memory>
+void f(std::shared_ptr<IBTransaction> tr) { std::static_pointer_cast<TransazionePropria>(tr)->Commit(); }]])
+caso(static_cast_di_un_modello "virtual" [[
+template <typename T>
+T *proprietario(IBTransaction *tr) { return static_cast<T *>(tr); }
+void f(IBTransaction *tr) { proprietario<TransazionePropria>(tr)->Commit(); }]])
+# nor do the engine's objects behind the layer: a COMMIT RETAIN run on them would pass the guards
+caso(attacco_del_motore "private" [[
+void f(TTabXForm *t) { (void)t->IBDatabase1()->Attachment(); }]])
+caso(transazione_del_motore "private" [[void f(IBTransaction *tr) { (void)tr->Handle(); }]])
 
 if(_errori)
   message(FATAL_ERROR "${_errori}")

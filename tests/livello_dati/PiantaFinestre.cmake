@@ -70,6 +70,14 @@ void f() { curavel::MessageDlg(QStringLiteral("x"), curavel::TipoMsg::Error, cur
 caso(servizio_dialoghi_finestre "Il servizio dei dialoghi appartiene alle finestre" [[#include "platform/DialoghiFinestre.h"]])
 caso(messaggio_senza_intestazione "MessageDlg" [[
 void f() { curavel::MessageDlg(QStringLiteral("x"), 0, 4u); }]])
+# an opener of a window declares it in a header the data layer reads, but cannot be used there;
+# one that hands down a write can
+caso(apritore_di_finestra "Un apritore di finestre appartiene alle finestre" [[
+#include "foundation/FinestreRegistri.h"
+bool f(curavel::TDataModuleCuravelF **dm) { return curavel::RegistroProfessionisti()(nullptr, dm, QStringLiteral("P1")); }]])
+caso(apritore_di_scrittura "" [[
+#include "foundation/FinestreAgenda.h"
+bool f(curavel::IBTransaction *tr, const curavel::NuovoRichiamo &r) { return curavel::ScritturaRichiamo()(tr, r); }]])
 caso(esito_mostrato "MostraEsito" [[
 #include "foundation/Esito.h"
 bool f() { return curavel::MostraEsito(curavel::Esito::Errore(QStringLiteral("x"))); }]])

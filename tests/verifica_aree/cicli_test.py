@@ -204,7 +204,7 @@ class VerificaAree(unittest.TestCase):
         lettura = 'static const QStringList q = {"SELECT NOME", "FROM COLORI"};\n'
         rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "ColoriForm.cpp"), lettura))
         self.assertEqual(rc, 1, err)
-        self.assertIn("src/agenda/ColoriForm.cpp: 1 testi SQL in una finestra (ammessi 0)", err)
+        self.assertIn("src/agenda/ColoriForm.cpp: 1 testi SQL in una finestra non segnati", err)
         # a message that starts with a verb of SQL is no statement
         rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "ColoriForm.cpp"),
                                                           'static const char *m = "Delete failed";\n'))
@@ -222,7 +222,7 @@ class VerificaAree(unittest.TestCase):
                                              nuovo_file(os.path.join(a, "src", "agenda", nome),
                                                         "#include <QStringList>\n" + codice + lettura)))
             self.assertEqual(rc, 1, err)
-            self.assertIn(f"src/agenda/{nome}: 1 testi SQL in una finestra (ammessi 0)", err)
+            self.assertIn(f"src/agenda/{nome}: 1 testi SQL in una finestra non segnati", err)
         # a file that reads the archive and is no window is of the data layer
         rc, err = self.esegui(lambda a: nuovo_file(
             os.path.join(a, "src", "agenda", "ColoriAgenda.cpp"),
@@ -230,7 +230,7 @@ class VerificaAree(unittest.TestCase):
             'QStringLiteral("Errore"), curavel::TipoMsg::Error, curavel::mbOK);\n'))
         self.assertEqual(rc, 1, err)
         self.assertIn("src/agenda/ColoriAgenda.cpp:", err)
-        self.assertIn("nello strato dei dati (1, ammessi 0;", err)
+        self.assertIn("nello strato dei dati (1 non segnati;", err)
         # a write of a table named at run time, which the owners' check cannot see, outside the listed files
         per_nome = ('static QStringList cancella(const QString &t) { return {"DELETE FROM " + t, "WHERE ID=:ID"}; }\n'
                     'static const QString s = QStringLiteral("UPDATE %1 SET NOTE=NULL").arg(QString());\n')
@@ -250,7 +250,7 @@ class VerificaAree(unittest.TestCase):
             if atteso:
                 self.assertIn(f"{'/'.join(file)}:", err)
                 self.assertIn("Il servizio dei dialoghi appartiene alle finestre", err)
-                self.assertIn("MessageDlg nello strato dei dati (1, ammessi 0;", err)
+                self.assertIn("MessageDlg nello strato dei dati (1 non segnati;", err)
         # a lock taken with SELECT ... FOR UPDATE is no write
         rc, err = self.esegui(lambda a: aggiungi_in_fondo(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"),
                                                           'static const char *b = "SELECT ID FROM AGERIG FOR UPDATE";\n'))
@@ -266,12 +266,12 @@ class VerificaAree(unittest.TestCase):
              lambda a: aggiungi_in_fondo(colori(a), '#include "foundation/Utilita.h"\n'
                                                     'void criterio(QStringList &sql, const QString &c) '
                                                     '{ sql << "AND(CODICE=" + curavel::LetteraleSQL(c) + ")"; }\n'),
-             1, ["src/agenda/ColoriForm.cpp: 1 testi SQL in una finestra (ammessi 0)"]),
+             1, ["src/agenda/ColoriForm.cpp: 1 testi SQL in una finestra non segnati"]),
             # ... or runs a block of its own
             ("blocco in una finestra",
              lambda a: aggiungi_in_fondo(os.path.join(a, "src", "document_output", "StFattureForm.cpp"),
                                          'static const QStringList b = {"EXECUTE BLOCK AS BEGIN", "END"};\n'),
-             1, ["src/document_output/StFattureForm.cpp: 1 testi SQL in una finestra (ammessi 0)"]),
+             1, ["src/document_output/StFattureForm.cpp: 1 testi SQL in una finestra non segnati"]),
             # a caption that names an operator, and a message with a verb of SQL, are no SQL
             ("didascalie",
              lambda a: aggiungi_in_fondo(colori(a), 'static const QStringList t = {"LIKE %", "Errore interno di '
@@ -282,13 +282,13 @@ class VerificaAree(unittest.TestCase):
              lambda a: nuovo_file(agenda(a, "ComandiColori.cpp"),
                                   '#include "agenda/ColoriForm.h"\n'
                                   'void ApplicaColore(curavel::TColoriForm *f) { f->setWindowTitle("COLORE=1"); }\n'),
-             1, ["src/agenda/ComandiColori.cpp: 1 testi SQL in una finestra (ammessi 0)"]),
+             1, ["src/agenda/ComandiColori.cpp: 1 testi SQL in una finestra non segnati"]),
             # a file named as a window that is none (no widget in it) and reads the archive is of the data layer
             ("finta finestra",
              lambda a: nuovo_file(agenda(a, "RegoleForm.cpp"), '#include "foundation/KitForm.h"\n'
                                   'static const char *q = "SELECT NOME FROM COLORI";\n'
                                   'static const bool d = curavel::Conferma(QStringLiteral("Errore"));\n'),
-             1, ["src/agenda/RegoleForm.cpp:3: Conferma nello strato dei dati (1, ammessi 0;"]),
+             1, ["src/agenda/RegoleForm.cpp:3: Conferma nello strato dei dati (1 non segnati;"]),
             # a data file does not see the dialogs service: its header is refused there
             ("include dei dialoghi",
              lambda a: aggiungi_include(os.path.join(a, "src", "agenda", "OperazioniAgenda.cpp"), '"platform/Dialoghi.h"'),
@@ -310,7 +310,7 @@ class VerificaAree(unittest.TestCase):
                    f"void avvisa(QLineEdit *campo, TSelettoreData *da, TSelettoreData *a) {{\n"
                    f"    RegolaData regola;\n    RegolaNumero numero;\n    {chiamata};\n}}\n}}\n"),
                # the window headers that declare them are refused too; the call is still found
-               1, ["src/agenda/OperazioniAgenda.cpp:", f"{chiamata.split('(')[0].split()[-1]} nello strato dei dati (1, ammessi 0;"],
+               1, ["src/agenda/OperazioniAgenda.cpp:", f"{chiamata.split('(')[0].split()[-1]} nello strato dei dati (1 non segnati;"],
                False)
               for chiamata in ['ShowMessage(QStringLiteral("Fatto"))', 'Avviso(QStringLiteral("Attenzione"), nullptr)',
                                "VerificaCampoData(campo, regola, nullptr)", "VerificaDate({da, a}, nullptr)",
@@ -323,7 +323,7 @@ class VerificaAree(unittest.TestCase):
                                          '#include "foundation/Apritore.h"\n'
                                          'void avvisa() { curavel::ApritoreNonDisponibile(QStringLiteral("Agenda"), '
                                          'nullptr); }\n'),
-             1, ["src/foundation/MemTabX.cpp:", "ApritoreNonDisponibile nello strato dei dati (1, ammessi 0;"]),
+             1, ["src/foundation/MemTabX.cpp:", "ApritoreNonDisponibile nello strato dei dati (1 non segnati;"]),
             # ... but the warning an operation returns for its caller to show is none
             ("avviso restituito",
              lambda a: aggiungi_in_fondo(agenda(a, "OperazioniAgenda.cpp"),
@@ -339,9 +339,11 @@ class VerificaAree(unittest.TestCase):
              1, ["DELETE FROM Righe(), tabella di document_data (il nome viene da src/document_data/TipiDocumento.h): "
                  "l'area documents la scrive"]),
             # ... which document_data itself may write
+            # (a name made at run time, marked where it stands)
             ("tabella d'un tipo di documento nella sua area",
              lambda a: aggiungi_in_fondo(os.path.join(a, "src", "document_data", "ScrittureDocumenti.cpp"),
                                          '#include "document_data/TipiDocumento.h"\n'
+                                         '// curavel-aree: nome (the kind\'s own tables)\n'
                                          'QString cancella(const curavel::DescrittoreDocumento &d) '
                                          '{ return "DELETE FROM " + d.Righe() + " WHERE ID=:ID"; }\n'),
              0, []),
@@ -456,10 +458,10 @@ class VerificaAree(unittest.TestCase):
             # a statement of a window put together from pieces
             ("concatenazione in una finestra",
              {pannello: finestra('    QString q() const { return QStringLiteral("SEL") + "ECT NOME FROM COLORI"; }\n')},
-             ["src/agenda/PannelloProva.cpp: 1 testi SQL in una finestra (ammessi 0)"]),
+             ["src/agenda/PannelloProva.cpp: 1 testi SQL in una finestra non segnati"]),
             # conditions a window builds
             *[(f"condizione {nome}", {pannello: finestra(corpo)},
-               ["src/agenda/PannelloProva.cpp: 1 testi SQL in una finestra (ammessi 0)"])
+               ["src/agenda/PannelloProva.cpp: 1 testi SQL in una finestra non segnati"])
               for nome, corpo in [
                   ("maggiore", '    QString c(const QString &v) const { return "IMPORTO > " + v; }\n'),
                   ("in", '    QString c() const { return QStringLiteral("CODICE IN (1, 2)"); }\n'),
@@ -476,10 +478,10 @@ class VerificaAree(unittest.TestCase):
              {("src", "agenda", "PannelloProva.h"): "#pragma once\n" + finestra(
                  '    QString q() const { return QStringLiteral("SELECT NOME FROM COLORI"); }\n'),
               pannello: '#include "agenda/PannelloProva.h"\n'},
-             ["src/agenda/PannelloProva.h: 1 testi SQL in una finestra (ammessi 0)"]),
+             ["src/agenda/PannelloProva.h: 1 testi SQL in una finestra non segnati"]),
             # dialogs of the data layer, however they are called
             *[(f"dialogo {nome}", {dati: testa_dati + codice + "}\n"},
-               [f"src/agenda/OperazioniProva.cpp:{riga}: {dialogo} nello strato dei dati (1, ammessi 0;"])
+               [f"src/agenda/OperazioniProva.cpp:{riga}: {dialogo} nello strato dei dati (1 non segnati;"])
               for nome, codice, riga, dialogo in [
                   ("qualificato", 'void avvisa() { curavel::Avviso(QStringLiteral("Attenzione")); }\n', 7, "Avviso"),
                   ("per puntatore",
@@ -512,6 +514,65 @@ class VerificaAree(unittest.TestCase):
         self.assertEqual(rc, 0, err)
 
 
+    def test_varchi(self):
+        # what slipped past the check before, planted together in one copy: a
+        # window's query public through a smart pointer or a struct, a
+        # transaction kept in a static, an owner's never ended, a table of
+        # another area written through a builder of its statements, a table
+        # named at run time or a handout of the context added beside marked
+        # ones, a marker over nothing or with no reason, and a file that reads
+        # the archive and no window built with the widgets
+        pannello = ("src", "agenda", "PannelloProva.cpp")
+        stampa = ("src", "foundation", "TabelleStampa.cpp")
+        settimana = ("src", "agenda", "SettBForm.cpp")
+        colori = ("src", "agenda", "ColoriForm.cpp")
+        con_finestre = ("src", "agenda", "SegniAgenda.cpp")
+        codice = {
+            pannello: ('#include <memory>\n#include <QWidget>\n#include "foundation/IstruzioniAggiornamento.h"\n'
+                       '#include "platform/IBDatabase.h"\nnamespace curavel {\nstruct ListeProva {\n'
+                       '    IBQuery *Clienti = nullptr;\n};\nclass PannelloProva : public QWidget {\npublic:\n'
+                       '    std::unique_ptr<IBQuery> Query;\n    ListeProva Liste;\n};\n'
+                       'void Tieni(IBTransaction *tr)\n{\n    static IBTransaction *tenuta = tr;\n'
+                       '    static TransazionePropria propria;\n    (void)tenuta;\n'
+                       '    (void)IstruzioniDaCampi(QStringLiteral("FATTURE"), {QStringLiteral("ID")});\n}\n'
+                       '} // namespace curavel\n'),
+        }
+        aggiunte = {
+            stampa: 'static QString svuota(const QString &tabella) { return QStringLiteral("DELETE FROM %1").arg(tabella); }\n',
+            settimana: 'static curavel::IBTransaction *altra(curavel::TTabXForm *t) { return t->IBTransaction1(); }\n',
+            colori: ('// curavel-aree: contesto (left behind)\nstatic int nulla = 0;\n'
+                     'static int altro = 0; // curavel-aree: fine\n'),
+            con_finestre: 'static const char *lettura = "SELECT NOME FROM COLORI";\n',
+        }
+
+        def riga_aggiunta(a, file):
+            with open(os.path.join(a, *file), encoding="utf-8") as f:
+                return f.read().count("\n") + 2
+
+        righe = {}
+
+        def guasto(a):
+            for file, testo in codice.items():
+                nuovo_file(os.path.join(a, *file), testo)
+            for file, testo in aggiunte.items():
+                righe[file] = riga_aggiunta(a, file)
+                aggiungi_in_fondo(os.path.join(a, *file), testo)
+
+        rc, err = self.esegui(guasto)
+        self.assertEqual(rc, 1, err)
+        for atteso in [
+                "src/agenda/PannelloProva.cpp:11: PannelloProva::Query pubblico, che è o tiene IBQuery",
+                "src/agenda/PannelloProva.cpp:12: PannelloProva::Liste pubblico, che è o tiene IBQuery",
+                "src/agenda/PannelloProva.cpp:16: tenuta, una variabile statica che è o tiene IBTransaction",
+                "src/agenda/PannelloProva.cpp:17: propria, una variabile statica che è o tiene TransazionePropria",
+                'src/agenda/PannelloProva.cpp:19: IstruzioniDaCampi("FATTURE") FATTURE, tabella di document_data',
+                f"src/foundation/TabelleStampa.cpp:{righe[stampa]}: DELETE FROM di una tabella il cui nome si compone",
+                f"src/agenda/SettBForm.cpp:{righe[settimana]}: IBTransaction1 preso dal contesto",
+                f"src/agenda/ColoriForm.cpp:{righe[colori]}: segno \"curavel-aree: contesto\" su una riga senza",
+                f"src/agenda/ColoriForm.cpp:{righe[colori] + 2}: segno \"curavel-aree: fine\" senza il perché",
+                "src/agenda/SegniAgenda.cpp:", "ma compilato con le finestre"]:
+            self.assertIn(atteso, err)
+
     def test_letture_del_compilatore(self):
         # what only a reading of the syntax tree sees: a transaction ended by
         # hand however written, an amount of the archive made into a double
@@ -531,8 +592,8 @@ class VerificaAree(unittest.TestCase):
         casi = [
             # hand ends: through a member pointer, a macro, and as SQL text, in any case or split
             *[(f"fine a mano {nome}", {dati: testa + codice + "}\n"},
-               [f"src/agenda/OperazioniProva.cpp:{riga + codice.count(chr(10)) - 1}: 1 fini di transazione scritte "
-                f"a mano (ammesse 0; righe {riga + codice.count(chr(10)) - 1}: {come})"])
+               [f"src/agenda/OperazioniProva.cpp:{riga + codice.count(chr(10)) - 1}: fine di transazione scritta "
+                f"a mano ({come})"])
               for nome, codice, come in [
                   ("per puntatore a membro",
                    "void f(TransazionePropria *t) { auto fine = &TransazionePropria::Commit; (t->*fine)(); }\n",
@@ -570,7 +631,7 @@ class VerificaAree(unittest.TestCase):
                    "return v.toDouble(); default: return 0; } }\n", "toDouble", "un BCD di Paradox")]],
             # SQL a window builds in pieces, or keeps in a variable
             *[(f"SQL {nome}", {pannello: finestra(corpo)},
-               ["src/agenda/PannelloProva.cpp: 1 testi SQL in una finestra (ammessi 0)"])
+               ["src/agenda/PannelloProva.cpp: 1 testi SQL in una finestra non segnati"])
               for nome, corpo in [
                   ("aggiunto a una variabile",
                    '    QString q(QString s) const { s += "SELECT NOME FROM COLORI"; return s; }\n'),
@@ -592,8 +653,7 @@ class VerificaAree(unittest.TestCase):
             # not listed, however reached; a window's query, transaction or
             # connection left public, through a base class too
             *[(f"consegna del contesto {nome}", {dati: testa + codice + "}\n"},
-               [f"src/agenda/OperazioniProva.cpp:{riga}: 1 transazioni o istruzioni prese dal contesto "
-                f"(ammessi 0; {riga} {come})"])
+               [f"src/agenda/OperazioniProva.cpp:{riga}: {come} preso dal contesto"])
               for nome, codice, come in [
                   ("per chiamata", "void f(TTabXForm *t) { IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1()); }\n",
                    "IBTransaction1"),
@@ -604,17 +664,22 @@ class VerificaAree(unittest.TestCase):
                    'void f(TTabXForm *t) { (void)t->IstruzioneTenuta("X", t->IBDatabase1(), nullptr); }\n',
                    "IstruzioneTenuta")]],
             # a transaction received made into its owner's type, so that it can be ended
+            # a transaction received made into its owner's type, so that it can be ended (a
+            # static_cast, or one in C, does not compile: the handle is a virtual base), or cast
+            # down by a template to whatever type it is given
             *[(f"conversione al proprietario {nome}", {pannello: finestra(corpo)},
                ["src/agenda/PannelloProva.cpp:7: conversione a ", "dichiarandola TransazionePropria"])
               for nome, corpo in [
-                  ("static_cast",
-                   "    static TransazionePropria *p(IBTransaction *t) { return static_cast<TransazionePropria *>(t); }\n"),
-                  ("alla C", "    static TransazionePropria *p(IBTransaction *t) { return (TransazionePropria *)t; }\n"),
+                  ("reinterpret_cast",
+                   "    static TransazionePropria *p(IBTransaction *t) { return reinterpret_cast<TransazionePropria *>(t); }\n"),
                   ("dynamic_cast per riferimento",
-                   "    static void p(IBTransaction &t) { (void)dynamic_cast<TransazionePropria &>(t); }\n")]],
+                   "    static void p(IBTransaction &t) { (void)dynamic_cast<TransazionePropria &>(t); }\n"),
+                  ("static_cast d'un modello",
+                   "    template <typename T> static T *p(IBTransaction *t) { return static_cast<T *>(t); }\n"),
+                  ("dynamic_cast d'un modello",
+                   "    template <typename T> static T *p(IBTransaction *t) { return dynamic_cast<T *>(t); }\n")]],
             *[(f"membro pubblico {nome}", {pannello: finestra(corpo)},
-               [f"src/agenda/PannelloProva.cpp:7: 1 membri pubblici di query, transazioni o connessioni "
-                f"(ammessi 0; 7 PannelloProva::{membro})"])
+               [f"src/agenda/PannelloProva.cpp:7: PannelloProva::{membro} pubblico"])
               for nome, corpo, membro in [
                   ("query", "    IBQuery *QueryProva = nullptr;\n", "QueryProva"),
                   ("transazione", "    IBTransaction *Transazione2 = nullptr;\n", "Transazione2"),

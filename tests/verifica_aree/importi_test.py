@@ -31,6 +31,16 @@ GUASTI = [
     ("dichiarazione", "float sconto_cliente;"),
     ("dichiarazione", "double TotaleIva() const;"),
     ("dichiarazione", "double ImponibileNetto(int riga)"),
+    # a number read from a text, whatever the text names
+    ("testo", 'const auto n = q.FieldByName("NETTO").AsString().toDouble();'),
+    ("testo", "auto n = q->Fields(3).Value().toString().toDouble(&ok);"),
+    ("testo", "const auto n = QLocale(QLocale::Italian).toDouble(EditCampo->text());"),
+    ("testo", "n = locale.toDouble(t, &ok);"),
+    ("testo", "const auto n = std::stod(t.toStdString());"),
+    ("testo", "n = strtod(cifre, nullptr) + atof(altre);"),
+    # an Importo's count made into a double
+    ("decimillesimi", "const auto n = riga.Decimillesimi() / 10000.0;"),
+    ("decimillesimi", "grafico.Aggiungi(static_cast<double>(somma.Decimillesimi()));"),
 ]
 
 # lines that are no amount through a double, or say why they are
@@ -44,6 +54,8 @@ PULITI = [
     "Importo totale = q.FieldByName(\"TOTALE\").AsImporto();",
     "double importo = 0; // curavel-importi: consenti (a chart's axis)",
     "// curavel-importi: consenti (the host passes doubles)\ndouble prezzo,",
+    "const qint64 intere = riga.Decimillesimi() / Importo::Unita;",
+    "const int n = t.toInt(&ok);",
 ]
 
 

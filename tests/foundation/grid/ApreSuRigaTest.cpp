@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <firebird/Interface.h>
 
+#include "AccessoMotore.h"
 #include "Ambiente.h"
 #include "foundation/LettureLista.h"
 #include "foundation/ModelloQuery.h"
@@ -499,8 +500,9 @@ QString piano(IBDatabase &db, IBTransaction &tr, const QString &sql)
     tr.Assicura();
     QString p;
     try {
-        Firebird::IStatement *s = db.Attachment()->prepare(&st, tr.Handle(), 0, sql.toUtf8().constData(), 3,
-                                                           Firebird::IStatement::PREPARE_PREFETCH_LEGACY_PLAN);
+        Firebird::IStatement *s =
+            AccessoMotore::Attacco(db)->prepare(&st, AccessoMotore::Transazione(tr), 0, sql.toUtf8().constData(), 3,
+                                                Firebird::IStatement::PREPARE_PREFETCH_LEGACY_PLAN);
         p = QString::fromUtf8(s->getPlan(&st, false));
         s->free(&st);
     } catch (const Firebird::FbException &) {

@@ -192,8 +192,8 @@ const bool g_blocchi = RegistraModo("blocchi", [](CanalePostazione &c) {
     c.Rispondi("PRESI", QString::number(presi.size()));
     for (QString comando = c.Leggi(); !comando.isEmpty(); comando = c.Leggi()) {
         if (comando == "COMMIT") {
-            for (TransazionePropria *tr : f.dm->findChildren<TransazionePropria *>())
-                if (tr->InTransaction())
+            for (IBTransaction *t : f.dm->findChildren<IBTransaction *>())
+                if (auto *tr = dynamic_cast<TransazionePropria *>(t); tr && tr->InTransaction())
                     tr->Commit();
         } else if (comando == "ROLLBACK") {
             presi.clear();

@@ -513,12 +513,12 @@ TEST_F(ConArchivio, FineAManoDentroUnaGuardia)
 {
     struct Caso {
         const char *nome;
-        void (TransazionePropria::*fine)();
+        void (*fine)(TransazionePropria &);
         bool rifiutata;
-    } casi[] = {{"Commit", &TransazionePropria::Commit, true},
-                {"CommitRetaining", &TransazionePropria::CommitRetaining, true},
-                {"Rollback", &TransazionePropria::Rollback, false},
-                {"RollbackRetaining", &TransazionePropria::RollbackRetaining, false}};
+    } casi[] = {{"Commit", [](TransazionePropria &t) { t.Commit(); }, true},
+                {"CommitRetaining", [](TransazionePropria &t) { t.CommitRetaining(); }, true},
+                {"Rollback", [](TransazionePropria &t) { t.Rollback(); }, false},
+                {"RollbackRetaining", [](TransazionePropria &t) { t.RollbackRetaining(); }, false}};
     int id = 300;
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -532,9 +532,9 @@ TEST_F(ConArchivio, FineAManoDentroUnaGuardia)
             w.SetParam("ID", primo);
             w.ExecSQL();
             if (c.rifiutata)
-                EXPECT_THROW((tr.*c.fine)(), IBError);
+                EXPECT_THROW(c.fine(tr), IBError);
             else
-                (tr.*c.fine)();
+                c.fine(tr);
             tr.Assicura();
             w.SetParam("ID", secondo);
             w.ExecSQL();
@@ -546,7 +546,7 @@ TEST_F(ConArchivio, FineAManoDentroUnaGuardia)
         tr.Assicura();
         w.SetParam("ID", primo);
         w.ExecSQL();
-        (tr.*c.fine)();
+        c.fine(tr);
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID=%1").arg(primo)), c.rifiutata ? 1 : 0);
         GuardiaScrittura g(&tr);
         w.SetParam("ID", secondo);
@@ -562,13 +562,14 @@ TEST_F(ConArchivio, FineAManoDentroUnaGuardia)
 // untouched and commits with it; a savepoint, which ends nothing, still runs.
 TEST_F(ConArchivio, TransazioneComeTestoRifiutata)
 {
-    const char *testi[] = {"COMMIT",
-                           "commit work",
-                           "COMMIT WORK RETAIN",
-                           "/* fine */ ROLLBACK",
-                           "rollback retain",
-                           "SET TRANSACTION READ COMMITTED",
-                           "\n  Set Transaction Snapshot"};
+    const char *testi[] = {
+        "COMMIT", "commit work", "COMMIT WORK RETAIN", "/* fine */ ROLLBACK", "rollback retain",
+        "SET TRANSACTION READ COMMITTED", "\n  Set Transaction Snapshot",
+        // an autonomous transaction commits its own write under the guard
+        "EXECUTE BLOCK AS BEGIN IN AUTONOMOUS TRANSACTION DO INSERT INTO T (ID) VALUES (499); END",
+        "execute block as begin in /* x */ autonomous\n transaction do insert into T (ID) values (498); end",
+        "EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT 'INSERT INTO T (ID) VALUES (497)' "
+        "WITH AUTONOMOUS TRANSACTION; END"};
     int id = 400;
     for (const char *testo : testi) {
         SCOPED_TRACE(testo);
@@ -592,10 +593,16 @@ TEST_F(ConArchivio, TransazioneComeTestoRifiutata)
         g.Conferma();
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID=%1").arg(id)), 1);
     }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID BETWEEN 497 AND 499")), 0);
     TransazionePropria tr(nullptr, &db);
     IBQuery punto(nullptr, &db, &tr);
     punto.SQL = {"SAVEPOINT P1"};
     EXPECT_NO_THROW(punto.ExecSQL());
+    // the words in a literal or a comment are no autonomous transaction
+    IBQuery blocco(nullptr, &db, &tr);
+    blocco.SQL = {"EXECUTE BLOCK AS DECLARE S VARCHAR(40) = 'IN AUTONOMOUS TRANSACTION'; BEGIN "
+                  "/* WITH AUTONOMOUS TRANSACTION */ END"};
+    EXPECT_NO_THROW(blocco.ExecSQL());
 }
 
 // A guard inside another on the same transaction joins it: its Conferma
