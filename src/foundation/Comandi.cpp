@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <exception>
+#include <utility>
 
 #include "foundation/FormCuravel.h"
 #include "platform/Dialoghi.h"
@@ -67,6 +68,13 @@ quint64 g_eventoDetto = 0;
 // is shown while g_dicendo.
 int g_persiAllInizio = 0;
 bool g_dicendo = false;
+// What the loss's box adds in this command (NotaSullaPerdita).
+QString g_nota;
+// A timer's command runs, begun at this event: what it runs at that event is its own.
+bool g_timer = false;
+quint64 g_eventoTimer = 0;
+
+QString nota() { return g_nota.isEmpty() ? QString() : QStringLiteral("\r\n") + g_nota; }
 
 bool giaDetto() { return g_dettoNelComando || (g_detto && g_eventoDetto == numeroEvento()); }
 
@@ -92,6 +100,7 @@ struct Livello {
         if (g_profondita++ == 0) {
             g_dettoNelComando = false;
             g_persiAllInizio = CollegamentiPersi();
+            g_nota.clear();
         }
     }
     ~Livello() { --g_profondita; }
@@ -104,7 +113,19 @@ bool CollegamentoPersoIn(const QWidget *finestra) { return finestra && finestra-
 
 void AvvisaModifichePerse(QWidget *finestra) { MessageDlg(ModifichePerse, TipoMsg::Warning, mbOK, finestra); }
 
-bool EseguiComando(QWidget *finestra, const std::function<void()> &comando)
+NotaSullaPerdita::NotaSullaPerdita(QString nota)
+    : nota_(std::move(nota)), persi_(CollegamentiPersi()), eccezioni_(std::uncaught_exceptions())
+{
+}
+
+NotaSullaPerdita::~NotaSullaPerdita()
+{
+    // said only if the wrapper says the loss: another failure ignores it
+    if (std::uncaught_exceptions() > eccezioni_ || CollegamentiPersi() != persi_)
+        g_nota = nota_;
+}
+
+bool EseguiComando(QWidget *finestra, const std::function<void()> &comando, bool dalTimer)
 {
     // a grid's or a frame's command is its window's: the window is the one lost
     finestra = finestra ? finestra->window() : nullptr;
@@ -119,13 +140,26 @@ bool EseguiComando(QWidget *finestra, const std::function<void()> &comando)
     }();
     static_cast<void>(silenzio);
     const Livello livello;
+    // nobody gave a timer's command, nor what it runs meanwhile (a grid's search)
+    dalTimer = dalTimer || (g_timer && g_eventoTimer == numeroEvento());
+    const bool timerPrima = std::exchange(g_timer, dalTimer);
+    const quint64 eventoPrima = std::exchange(g_eventoTimer, numeroEvento());
+    struct Ripristina {
+        bool timer;
+        quint64 evento;
+        ~Ripristina()
+        {
+            g_timer = timer;
+            g_eventoTimer = evento;
+        }
+    } ripristina{timerPrima, eventoPrima};
     // A command of a window whose connection died would find its lists
     // emptied and its locks gone, and end doing nothing. A user's command
     // says so again and closes the window, its edit given up; what runs
     // while it is hidden or going (focus leaving its fields, its other
     // frames following the same click) runs no more.
     if (CollegamentoPersoIn(finestra)) {
-        if (!finestra->isVisible() || finestra->property(InChiusura).toBool() || giaDetto())
+        if (dalTimer || !finestra->isVisible() || finestra->property(InChiusura).toBool() || giaDetto())
             return false;
         auto *form = qobject_cast<TFormCuravel *>(finestra);
         const bool perse = form && form->AbbandonaModifiche();
@@ -141,8 +175,8 @@ bool EseguiComando(QWidget *finestra, const std::function<void()> &comando)
     // closed (its close could not store its layout) needs no word
     auto perso = [&] {
         segnaPerso(finestra);
-        if (!giaDetto() && (!finestra || finestra->isVisible()))
-            dici(CollegamentoPerso, finestra);
+        if (!dalTimer && !giaDetto() && (!finestra || finestra->isVisible()))
+            dici(CollegamentoPerso + nota(), finestra);
     };
     try {
         const CursoreOccupato occupato;

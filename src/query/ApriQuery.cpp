@@ -177,9 +177,13 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
     TransazionePropria tr(nullptr, &privata);
     tr.Params = sololettura(transazione);
     privata.SetDefaultTransaction(&tr);
-    if (!privata.TryOpen(&errore)) {
-        MessageDlg(QStringLiteral("Impossibile collegarsi all'archivio per la Query:\r\n") + errore, TipoMsg::Error,
-                   mbOK);
+    try {
+        privata.Open();
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
+        MessageDlg(QStringLiteral("Impossibile collegarsi all'archivio per la Query:\r\n") + e.Messaggio(),
+                   TipoMsg::Error, mbOK);
         return;
     }
     try {
@@ -192,6 +196,8 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
             return;
         }
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw;
         MessageDlg(QStringLiteral("Impossibile aprire la tabella %1 per la Query:\r\n").arg(tabella) + e.Messaggio(),
                    TipoMsg::Error, mbOK);
         return;
