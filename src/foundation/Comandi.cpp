@@ -24,10 +24,11 @@ const QString ModifichePerse = QStringLiteral("Le modifiche non salvate sono and
 const char *const Perso = "curavelCollegamentoPerso";
 const char *const InChiusura = "curavelChiusuraDopoCollegamentoPerso";
 
-// The user's actions and the timers the application has delivered: the
-// commands that one action runs (each slot of a signal, a signal that sets
-// off another, a click's press and its release) run under one number, so a
-// loss said at one number is not said again at the same number.
+// The user's actions: the commands that one action runs (each slot of a
+// signal, a signal that sets off another, a click's press and its release,
+// what it queued or a timer ran in between) run under one number, so a loss
+// said at one number is not said again at the same number. A timer's own
+// command says nothing of the loss (EseguiComando).
 class ContaEventi : public QObject {
 public:
     quint64 numero = 0;
@@ -38,9 +39,7 @@ public:
         case QEvent::MouseButtonDblClick:
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride: // a key a shortcut takes reaches no filter as a press
-        case QEvent::Wheel:
-        case QEvent::Timer:
-        case QEvent::MetaCall: ++numero; break;
+        case QEvent::Wheel: ++numero; break;
         default: break;
         }
         return false;

@@ -319,7 +319,7 @@ int CopioneDialoghi::RispondiMessaggio(const QString &testo)
     mostrati_ << testo;
     if (attesi_.empty() || attesi_.front().genere != Atteso::Messaggio) {
         errori_ << QStringLiteral("messaggio inatteso: ") + testo;
-        return RispostaInattesa;
+        return mrCancel;
     }
     Atteso a = attesi_.front();
     attesi_.pop_front();

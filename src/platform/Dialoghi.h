@@ -96,9 +96,6 @@ public:
     CopioneDialoghi &Input(const QString &prompt, const QString &valore, bool conferma = true);
     CopioneDialoghi &Modale(const QString &nomeOggetto, std::function<int(QDialog *)> azione);
 
-    // The answer to a message nobody expected.
-    int RispostaInattesa = mrCancel;
-
     // Every dialog shown while the script was installed, expected or not.
     const QStringList &Mostrati() const { return mostrati_; }
     // Expectations that were not met, and dialogs that nobody expected.
