@@ -538,7 +538,9 @@ bool TDataModuleAgenda::RinumeraAppuntamenti(const QString &idScheda, QString &m
             aggiorna.ExecSQL();
             if (aggiorna.RowsAffected() == 0)
                 throw IBError(QString(), 0, {}); // deleted meanwhile
-        } catch (const IBError &) {
+        } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
             // a row in use elsewhere keeps its old number; the run goes on
             messaggio += QStringLiteral("- Data: ") + f.DateToStr(righe.Fields(3).AsDate()) +
                          QStringLiteral(", profess.: ") + righe.Fields(4).AsString() + QStringLiteral(", ora: ") +

@@ -25,6 +25,7 @@
 #include "foundation/RichiestaRicerca.h"
 #include "foundation/RichiestaStampa.h"
 #include "foundation/TabXForm.h"
+#include "foundation/TabelleStampa.h"
 #include "foundation/Utilita.h"
 #include "patients/DataModuleClienti.h"
 #include "platform/Dialoghi.h"
@@ -386,8 +387,7 @@ bool TStApp1Form::chiamaLibreria(int genere, ChiaveContesto progetto, const QStr
 static bool creaTabelle(TStApp1Form *f, TransazionePropria *tr, ModoStampaAppuntamenti modo)
 {
     TTabXForm *t = f->TabX();
-    const QString base =
-        "TMP_ST_USER" + QString::number(t->GetNumUser()) + "_" + t->ValoreGeneratore(QStringLiteral("PLEVONCOUNTER"));
+    const QString base = NuoveTabelleStampa(t);
     f->TabellaTestate = base + "_T";
     f->TabellaRighe = base + "_R";
     RiavviaTransazione(tr);

@@ -20,6 +20,14 @@ Esito erroreStorico(const QString &dettaglio)
     return Esito::Errore(dettaglio.isEmpty() ? ErroreStorico : ErroreStorico + QStringLiteral("\r\n\r\n") + dettaglio);
 }
 
+// the engine's text told; a lost server is the window's command wrapper's to say
+Esito erroreStorico(const IBError &e)
+{
+    if (e.ServerNonRaggiungibile())
+        throw e;
+    return erroreStorico(e.Messaggio());
+}
+
 const char *testoOperazione(quint8 operazione)
 {
     switch (operazione) {
@@ -145,7 +153,7 @@ Esito TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const Q
         idStorico = id;
         return true;
     } catch (const IBError &e) {
-        return erroreStorico(e.Messaggio());
+        return erroreStorico(e);
     }
 }
 
@@ -261,7 +269,7 @@ Esito TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const 
         g.Conferma();
         return true;
     } catch (const IBError &e) {
-        return erroreStorico(e.Messaggio());
+        return erroreStorico(e);
     }
 }
 
@@ -290,7 +298,7 @@ Esito TDataModuleAgenda::ScriviRigaConStorico(const QString &idScheda, const QSt
     try {
         g.Conferma();
     } catch (const IBError &e) {
-        return erroreStorico(e.Messaggio());
+        return erroreStorico(e);
     }
     return true;
 }
@@ -321,7 +329,7 @@ Esito TDataModuleAgenda::ScriviRigheConStorico(const std::vector<RigaAgenda> &ri
     try {
         g.Conferma();
     } catch (const IBError &e) {
-        return erroreStorico(e.Messaggio());
+        return erroreStorico(e);
     }
     return true;
 }

@@ -156,7 +156,9 @@ bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int
     try {
         if (ripristino)
             esegui(db, tr, QStringLiteral("SAVEPOINT %1").arg(PuntoRipristino));
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         errore = messaggio;
         return false;
     }
@@ -180,7 +182,9 @@ bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int
                               {}});
     try {
         InserisciRigheDocumento(tr, d, id, daScrivere);
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw;
         // a text too long for its column is refused before it is sent: the same failure
         ok = false;
     }
@@ -199,7 +203,9 @@ bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int
                    ok ? QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(PuntoRipristino)
                       : QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(PuntoRipristino));
         }
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw;
         ok = false;
     }
     if (!ok)

@@ -8,6 +8,7 @@
 #include "document_data/ScrittureDocumenti.h"
 #include "document_data/TipiDocumento.h"
 #include "document_output/DataModuleTesti.h"
+#include "foundation/TabelleStampa.h"
 #include "foundation/Utilita.h"
 #include "platform/IBDatabase.h"
 #include "platform/Importo.h"
@@ -33,24 +34,6 @@ QString EmailClienteDocumento(IBDatabase *db, IBTransaction *tr, const Descritto
     q.SetParam(QStringLiteral("ID"), id);
     q.Open();
     return q.Eof() ? QString() : q.Fields(0).AsString();
-}
-
-QStringList TabelleStampaAbbandonate(IBDatabase *db, const QString &prefisso, const QString &marca)
-{
-    // the tables of this user only: the attachments of the others need not all be in sight
-    LetturaIsolata lettura(db);
-    IBQuery &q = lettura.Apri(
-        {QStringLiteral("SELECT TRIM(R.RDB$RELATION_NAME) FROM RDB$RELATIONS R"),
-         QStringLiteral("WHERE R.RDB$RELATION_NAME STARTING WITH :PREFISSO AND R.RDB$OWNER_NAME=CURRENT_USER"),
-         QStringLiteral("AND R.RDB$DESCRIPTION STARTING WITH CAST(:MARCA AS VARCHAR(40))"),
-         QStringLiteral("AND NOT EXISTS (SELECT 1 FROM MON$ATTACHMENTS A WHERE"),
-         QStringLiteral(
-             "CAST(R.RDB$DESCRIPTION AS VARCHAR(80))=CAST(:ATTACCO AS VARCHAR(40)) || A.MON$ATTACHMENT_ID)")},
-        {{QStringLiteral("PREFISSO"), prefisso}, {QStringLiteral("MARCA"), marca}, {QStringLiteral("ATTACCO"), marca}});
-    QStringList tabelle;
-    for (; !q.Eof(); q.Next())
-        tabelle << q.Fields(0).AsString();
-    return tabelle;
 }
 
 void SegnaDocumentoStampato(IBDatabase *db, const DescrittoreDocumento &d, qint64 id)
@@ -612,35 +595,22 @@ std::optional<Segnalazione> CreaTabelleStampaFatture(IBDatabase *db, IBTransacti
         {creazioneTabella(tabelle.testate, testate),
          QStringLiteral("Errore interno durante la creazione della tabella di appoggio testate per la stampa:\r")},
         {creazioneTabella(tabelle.righe, righe),
-         QStringLiteral("Errore interno durante la creazione della tabella di appoggio righe per la stampa:\r")}};
+         QStringLiteral("Errore interno durante la creazione della tabella di appoggio righe per la stampa:\r")},
+        {MarcaturaTabelleStampa({tabelle.testate, tabelle.righe}),
+         QStringLiteral("Errore interno durante la creazione delle tabelle di appoggio per la stampa:\r")}};
     GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
     for (const auto &[sql, messaggio] : create) {
         q.SQL = sql;
         try {
             q.ExecSQL();
         } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
             return Segnalazione{messaggio + e.Messaggio(), Segnalazione::Genere::Errore};
         }
     }
     g.Conferma();
     return std::nullopt;
-}
-
-void MarcaTabelleStampa(IBDatabase *db, const TabelleStampa &tabelle, const QString &marca)
-{
-    // The number is the engine's own, written by itself into the comment.
-    TransazionePropria tr(nullptr, db);
-    tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    IBQuery q(nullptr, db, &tr);
-    q.ParamCheck = false;
-    q.SQL = {QStringLiteral("EXECUTE BLOCK AS BEGIN")};
-    for (const QString &tabella : {tabelle.testate, tabelle.righe})
-        q.SQL << "EXECUTE STATEMENT 'COMMENT ON TABLE " + tabella + " IS ''" + marca +
-                     "' || CURRENT_CONNECTION || '''';";
-    q.SQL << QStringLiteral("END");
-    GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-    q.ExecSQL();
-    g.Conferma();
 }
 
 } // namespace curavel

@@ -25,10 +25,6 @@ std::optional<int> TipoIvaDocumento(IBDatabase *db, IBTransaction *tr, const Des
 // EMAIL of the document's client; empty when there is none.
 QString EmailClienteDocumento(IBDatabase *db, IBTransaction *tr, const DescrittoreDocumento &d, qint64 id);
 
-// This user's tables whose name begins with prefisso and whose comment is
-// marca followed by an attachment that is gone, in a snapshot of its own.
-QStringList TabelleStampaAbbandonate(IBDatabase *db, const QString &prefisso, const QString &marca);
-
 // STAMPATO of the document set, in a transaction of its own committed here:
 // the window's shared snapshot may be older than the electronic invoice's
 // number just stored on this row, and would take that write for a concurrent
@@ -79,14 +75,11 @@ bool PopolaStampaBasic(IBDatabase *db, IBTransaction *tr, const DescrittoreDocum
 
 // This print's tables made with the columns the report projects read: the
 // normal layout's (a professional's invoice with the professional's number
-// in place of the payment) or the basic mode's. Made and committed in tr,
+// in place of the payment) or the basic mode's, marked as this attachment's
+// (MarcaturaTabelleStampa). Made and committed in tr,
 // which ends; on failure the message to show (which table, and the engine's
 // reason), with nothing left made.
 std::optional<Segnalazione> CreaTabelleStampaFatture(IBDatabase *db, IBTransaction *tr, const TabelleStampa &tabelle,
                                                      bool basic, bool professionista);
-// This print's tables marked as this attachment's: their comment is marca
-// followed by the engine's number of the connection, in a transaction of
-// its own. Throws IBError when they are not there, or not marked.
-void MarcaTabelleStampa(IBDatabase *db, const TabelleStampa &tabelle, const QString &marca);
 
 } // namespace curavel

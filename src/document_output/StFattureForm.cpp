@@ -32,9 +32,6 @@ namespace curavel {
 
 namespace {
 
-// The comment of the form's print tables, followed by the attachment that made them.
-const QString MarcaTabelle = QStringLiteral("Stampa fatture, attacco ");
-
 // A whole number of a setting, or the default when it is missing or not a number.
 int intero(const QString &testo, int predefinito)
 {
@@ -137,46 +134,9 @@ void TStFattureForm::Inizializzazione()
     indirizzoCliente_ = EmailClienteDocumento(t->IBDatabase1(), Transazione2, *d_, id);
     indirizzoConoscenza_ = Impostazione::Testo(t, Chiave::MailPerConoscenza);
 
-    eliminaTabelleAbbandonate();
     NominaTabelle();
-    if (EliminaTabelle()) {
+    if (EliminaTabelle())
         CreaTabelle();
-        segnaTabelle();
-    }
-}
-
-void TStFattureForm::segnaTabelle()
-{
-    try {
-        MarcaTabelleStampa(TabX()->IBDatabase1(), {tabellaTestate_, tabellaRighe_}, MarcaTabelle);
-    } catch (const IBError &) {
-        // tables not made, or not marked: they print all the same, and only
-        // a kill would leave them behind
-    }
-}
-
-void TStFattureForm::eliminaTabelleAbbandonate()
-{
-    IBDatabase *db = TabX()->IBDatabase1();
-    QStringList abbandonate;
-    try {
-        abbandonate = TabelleStampaAbbandonate(db, PrefissoTabelle, MarcaTabelle);
-    } catch (const IBError &) {
-        // the archive cannot tell: nothing is dropped
-        return;
-    }
-    for (const QString &tabella : std::as_const(abbandonate)) {
-        TransazionePropria tr(nullptr, db);
-        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-        IBQuery q(nullptr, db, &tr);
-        try {
-            GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
-            EliminaTabellaStampa(q, tabella);
-            g.Conferma();
-        } catch (const IBError &) {
-            // another opening dropped it first
-        }
-    }
 }
 
 // ---------------------------------------------------------------- actions

@@ -81,11 +81,6 @@ protected:
 private:
     void salvaOpzioni();
     void riavvia();
-    // Print tables outlive a workstation killed with the form open: each
-    // pair carries the attachment that made it, and an opening drops the
-    // pairs whose attachment is gone.
-    void segnaTabelle();
-    void eliminaTabelleAbbandonate();
 
     const DescrittoreDocumento *d_;
     int tipo_;

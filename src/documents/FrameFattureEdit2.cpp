@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "document_data/DataModuleDocumenti.h"
@@ -1045,6 +1046,13 @@ void TFrameFattureEdit2::CompletaSalvataggio(const QString &id, IBTransaction *t
 {
     const bool prestazione = std::exchange(prestazioneDovuta_, false);
     const bool timbro = std::exchange(timbroDovuto_, false);
+    // the header's unit is committed: a loss from here leaves the rest undone
+    const QString numero = EditNDocumento->text().trimmed();
+    std::optional<NotaSullaPerdita> nota;
+    nota.emplace((numero.isEmpty()
+                      ? QStringLiteral("Il documento è stato memorizzato")
+                      : QStringLiteral("Il documento n. %1 è stato memorizzato (numero e testata)").arg(numero)) +
+                 QStringLiteral(", ma il testo automatico e i totali non sono stati aggiornati."));
     auto chiedi = [this](const QString &testo, TipoMsg tipo, unsigned pulsanti) {
         if (PrimaDiChiedere)
             PrimaDiChiedere();
@@ -1092,6 +1100,7 @@ void TFrameFattureEdit2::CompletaSalvataggio(const QString &id, IBTransaction *t
             MostraEsito(esito, this);
         }
     }
+    nota.reset();
     RimozioneBollo(id, tr);
 }
 

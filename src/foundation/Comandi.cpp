@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <exception>
+#include <utility>
 
 #include "foundation/FormCuravel.h"
 #include "platform/Dialoghi.h"
@@ -23,10 +24,11 @@ const QString ModifichePerse = QStringLiteral("Le modifiche non salvate sono and
 const char *const Perso = "curavelCollegamentoPerso";
 const char *const InChiusura = "curavelChiusuraDopoCollegamentoPerso";
 
-// The user's actions and the timers the application has delivered: the
-// commands that one action runs (each slot of a signal, a signal that sets
-// off another, a click's press and its release) run under one number, so a
-// loss said at one number is not said again at the same number.
+// The user's actions: the commands that one action runs (each slot of a
+// signal, a signal that sets off another, a click's press and its release,
+// what it queued or a timer ran in between) run under one number, so a loss
+// said at one number is not said again at the same number. A timer's own
+// command says nothing of the loss (EseguiComando).
 class ContaEventi : public QObject {
 public:
     quint64 numero = 0;
@@ -37,9 +39,7 @@ public:
         case QEvent::MouseButtonDblClick:
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride: // a key a shortcut takes reaches no filter as a press
-        case QEvent::Wheel:
-        case QEvent::Timer:
-        case QEvent::MetaCall: ++numero; break;
+        case QEvent::Wheel: ++numero; break;
         default: break;
         }
         return false;
@@ -67,6 +67,13 @@ quint64 g_eventoDetto = 0;
 // is shown while g_dicendo.
 int g_persiAllInizio = 0;
 bool g_dicendo = false;
+// What the loss's box adds in this command (NotaSullaPerdita).
+QString g_nota;
+// A timer's command runs, begun at this event: what it runs at that event is its own.
+bool g_timer = false;
+quint64 g_eventoTimer = 0;
+
+QString nota() { return g_nota.isEmpty() ? QString() : QStringLiteral("\r\n") + g_nota; }
 
 bool giaDetto() { return g_dettoNelComando || (g_detto && g_eventoDetto == numeroEvento()); }
 
@@ -92,6 +99,7 @@ struct Livello {
         if (g_profondita++ == 0) {
             g_dettoNelComando = false;
             g_persiAllInizio = CollegamentiPersi();
+            g_nota.clear();
         }
     }
     ~Livello() { --g_profondita; }
@@ -104,7 +112,19 @@ bool CollegamentoPersoIn(const QWidget *finestra) { return finestra && finestra-
 
 void AvvisaModifichePerse(QWidget *finestra) { MessageDlg(ModifichePerse, TipoMsg::Warning, mbOK, finestra); }
 
-bool EseguiComando(QWidget *finestra, const std::function<void()> &comando)
+NotaSullaPerdita::NotaSullaPerdita(QString nota)
+    : nota_(std::move(nota)), persi_(CollegamentiPersi()), eccezioni_(std::uncaught_exceptions())
+{
+}
+
+NotaSullaPerdita::~NotaSullaPerdita()
+{
+    // said only if the wrapper says the loss: another failure ignores it
+    if (std::uncaught_exceptions() > eccezioni_ || CollegamentiPersi() != persi_)
+        g_nota = nota_;
+}
+
+bool EseguiComando(QWidget *finestra, const std::function<void()> &comando, bool dalTimer)
 {
     // a grid's or a frame's command is its window's: the window is the one lost
     finestra = finestra ? finestra->window() : nullptr;
@@ -119,13 +139,26 @@ bool EseguiComando(QWidget *finestra, const std::function<void()> &comando)
     }();
     static_cast<void>(silenzio);
     const Livello livello;
+    // nobody gave a timer's command, nor what it runs meanwhile (a grid's search)
+    dalTimer = dalTimer || (g_timer && g_eventoTimer == numeroEvento());
+    const bool timerPrima = std::exchange(g_timer, dalTimer);
+    const quint64 eventoPrima = std::exchange(g_eventoTimer, numeroEvento());
+    struct Ripristina {
+        bool timer;
+        quint64 evento;
+        ~Ripristina()
+        {
+            g_timer = timer;
+            g_eventoTimer = evento;
+        }
+    } ripristina{timerPrima, eventoPrima};
     // A command of a window whose connection died would find its lists
     // emptied and its locks gone, and end doing nothing. A user's command
     // says so again and closes the window, its edit given up; what runs
     // while it is hidden or going (focus leaving its fields, its other
     // frames following the same click) runs no more.
     if (CollegamentoPersoIn(finestra)) {
-        if (!finestra->isVisible() || finestra->property(InChiusura).toBool() || giaDetto())
+        if (dalTimer || !finestra->isVisible() || finestra->property(InChiusura).toBool() || giaDetto())
             return false;
         auto *form = qobject_cast<TFormCuravel *>(finestra);
         const bool perse = form && form->AbbandonaModifiche();
@@ -141,8 +174,8 @@ bool EseguiComando(QWidget *finestra, const std::function<void()> &comando)
     // closed (its close could not store its layout) needs no word
     auto perso = [&] {
         segnaPerso(finestra);
-        if (!giaDetto() && (!finestra || finestra->isVisible()))
-            dici(CollegamentoPerso, finestra);
+        if (!dalTimer && !giaDetto() && (!finestra || finestra->isVisible()))
+            dici(CollegamentoPerso + nota(), finestra);
     };
     try {
         const CursoreOccupato occupato;

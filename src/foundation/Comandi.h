@@ -7,6 +7,7 @@
 // again, instead of the engine's text; the next command of that window says
 // the same instead of running, and closes the window.
 #include <QObject>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <tuple>
@@ -23,13 +24,31 @@ namespace curavel {
 // gives up the window's edit in progress (TFormCuravel::AbbandonaModifiche,
 // said so) and closes it; what the window runs while hidden or closing no
 // longer runs at all.
-bool EseguiComando(QWidget *finestra, const std::function<void()> &comando);
+// A timer's command (dalTimer), which nobody gave, says nothing of the loss:
+// it marks the window lost, for the user's next command to say it and close
+// it, and runs no more.
+bool EseguiComando(QWidget *finestra, const std::function<void()> &comando, bool dalTimer = false);
 
 // A command of the window found its connection with the server lost: it
 // closes without its own checks, nothing written.
 bool CollegamentoPersoIn(const QWidget *finestra);
 // Tells that an edit in progress was given up with the lost connection.
 void AvvisaModifichePerse(QWidget *finestra);
+
+// What of a command's work stayed when the loss ends this object's scope (a
+// save's first unit committed, its second one not): said in the loss's box.
+class NotaSullaPerdita {
+public:
+    explicit NotaSullaPerdita(QString nota);
+    ~NotaSullaPerdita();
+    NotaSullaPerdita(const NotaSullaPerdita &) = delete;
+    NotaSullaPerdita &operator=(const NotaSullaPerdita &) = delete;
+
+private:
+    QString nota_;
+    int persi_;
+    int eccezioni_;
+};
 
 namespace dettaglio {
 // Calls f (after the leading fixed arguments) with as many leading arguments
@@ -54,24 +73,28 @@ inline QWidget *finestraDi(QObject *o)
 
 // A slot for connect(): f (a callable, or a member function of ricevente) under EseguiComando.
 template <class R, class F>
-auto Comando(R *ricevente, F f)
+auto Comando(R *ricevente, F f, bool dalTimer = false)
 {
-    return [ricevente, f](auto &&...a) mutable {
+    return [ricevente, f, dalTimer](auto &&...a) mutable {
         auto argomenti = std::forward_as_tuple(a...);
-        EseguiComando(dettaglio::finestraDi(ricevente), [&] {
-            if constexpr (std::is_member_function_pointer_v<F>)
-                dettaglio::chiama(f, argomenti, std::make_index_sequence<sizeof...(a)>{}, ricevente);
-            else
-                dettaglio::chiama(f, argomenti, std::make_index_sequence<sizeof...(a)>{});
-        });
+        EseguiComando(
+            dettaglio::finestraDi(ricevente),
+            [&] {
+                if constexpr (std::is_member_function_pointer_v<F>)
+                    dettaglio::chiama(f, argomenti, std::make_index_sequence<sizeof...(a)>{}, ricevente);
+                else
+                    dettaglio::chiama(f, argomenti, std::make_index_sequence<sizeof...(a)>{});
+            },
+            dalTimer);
     };
 }
 
-// connect() of a window command: the slot runs under the wrapper.
+// connect() of a window command: the slot runs under the wrapper, a timer's as one.
 template <class S, class Segnale, class R, class F>
 QMetaObject::Connection Collega(S *mittente, Segnale segnale, R *ricevente, F f)
 {
-    return QObject::connect(mittente, segnale, ricevente, Comando(ricevente, std::move(f)));
+    return QObject::connect(mittente, segnale, ricevente,
+                            Comando(ricevente, std::move(f), std::is_base_of_v<QTimer, S>));
 }
 
 } // namespace curavel

@@ -8,6 +8,7 @@
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
 #include "foundation/TabXForm.h"
+#include "foundation/TabelleStampa.h"
 #include "platform/IBDatabase.h"
 
 namespace curavel {
@@ -48,9 +49,7 @@ void TFormStampa::CreaPulsanti(QBoxLayout *colonna, int spazioInFondo)
 
 void TFormStampa::NominaTabelle()
 {
-    TTabXForm *t = TabX();
-    const QString base =
-        PrefissoTabelle + QString::number(t->GetNumUser()) + "_" + t->ValoreGeneratore(QStringLiteral("PLEVONCOUNTER"));
+    const QString base = NuoveTabelleStampa(TabX());
     tabellaTestate_ = base + "_T";
     tabellaRighe_ = base + "_R";
 }

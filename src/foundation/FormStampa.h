@@ -36,7 +36,6 @@ public:
 protected:
     TFormStampa(QWidget *owner, TDataModuleCuravelF **rifDataModule);
 
-    static inline const QString PrefissoTabelle = QStringLiteral("TMP_ST_USER");
     // The window's reading transaction, for the windows that keep one, and
     // the queries on it.
     TransazionePropria *Transazione2 = nullptr;
@@ -47,7 +46,7 @@ protected:
     // The six buttons, in colonna (then a stretch of that factor, none when
     // negative); the four print actions run Esegui, "Ch&iudi" closes.
     void CreaPulsanti(QBoxLayout *colonna, int spazioInFondo);
-    // The tables' names: the prefix, the user's number and a new PLEVONCOUNTER.
+    // The tables' names (NuoveTabelleStampa), the abandoned ones dropped first.
     void NominaTabelle();
 
     virtual void Esegui(Azione azione);

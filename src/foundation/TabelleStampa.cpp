@@ -10,6 +10,9 @@ namespace curavel {
 
 namespace {
 
+// A print table's comment: this, then the number of the attachment that made it.
+const QString MarcaTabella = QStringLiteral("Tabella di stampa, attacco ");
+
 QString nomeColonna(const QString &definizione)
 {
     return definizione.trimmed().section(QRegularExpression("\\s+"), 0, 0);
@@ -59,6 +62,63 @@ void CreaTabellaStampa(IBQuery &q, const QString &tabella, const QStringList &co
         q.SQL << "CONSTRAINT " + tabella + nomeChiave + " PRIMARY KEY (" + chiave.join(',') + ")";
     q.SQL << ")";
     q.ExecSQL();
+    q.SQL = MarcaturaTabelleStampa({tabella});
+    q.ExecSQL();
+}
+
+QStringList MarcaturaTabelleStampa(const QStringList &tabelle)
+{
+    // the number is the engine's own, written by itself into the comment
+    QStringList sql{QStringLiteral("EXECUTE BLOCK AS BEGIN")};
+    for (const QString &tabella : tabelle)
+        sql << "EXECUTE STATEMENT 'COMMENT ON TABLE " + tabella + " IS ''" + MarcaTabella +
+                   "' || CURRENT_CONNECTION || '''';";
+    sql << QStringLiteral("END");
+    return sql;
+}
+
+void EliminaTabelleStampaAbbandonate(IBDatabase *db)
+{
+    // MON$ATTACHMENTS shows a user its own attachments only: the tables of
+    // this user alone are judged. The monitoring is read only when a
+    // candidate is there.
+    QStringList abbandonate;
+    {
+        LetturaIsolata lettura(db);
+        IBQuery &q = lettura.Apri(
+            {QStringLiteral("SELECT TRIM(R.RDB$RELATION_NAME) FROM RDB$RELATIONS R"),
+             QStringLiteral("WHERE R.RDB$RELATION_NAME STARTING WITH :PREFISSO AND R.RDB$OWNER_NAME=CURRENT_USER"),
+             QStringLiteral("AND R.RDB$VIEW_BLR IS NULL AND ((R.RDB$DESCRIPTION IS NULL AND NOT EXISTS"),
+             QStringLiteral("(SELECT 1 FROM MON$ATTACHMENTS A WHERE A.MON$USER=CURRENT_USER"),
+             QStringLiteral("AND A.MON$ATTACHMENT_ID<>CURRENT_CONNECTION)) OR"),
+             QStringLiteral("(CAST(R.RDB$DESCRIPTION AS VARCHAR(100)) LIKE '%, attacco %' AND NOT EXISTS"),
+             QStringLiteral("(SELECT 1 FROM MON$ATTACHMENTS A WHERE"),
+             QStringLiteral("CAST(R.RDB$DESCRIPTION AS VARCHAR(100)) LIKE '%, attacco ' || A.MON$ATTACHMENT_ID)))")},
+            {{QStringLiteral("PREFISSO"), PrefissoTabelleStampa}});
+        for (; !q.Eof(); q.Next())
+            abbandonate << q.Fields(0).AsString();
+    }
+    for (const QString &tabella : std::as_const(abbandonate)) {
+        TransazionePropria tr(nullptr, db);
+        tr.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+        IBQuery q(nullptr, db, &tr);
+        try {
+            GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);
+            EliminaTabellaStampa(q, tabella);
+            g.Conferma();
+        } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw;
+            // dropped by another meanwhile, or still read by someone
+        }
+    }
+}
+
+QString NuoveTabelleStampa(TTabXForm *tabX)
+{
+    EliminaTabelleStampaAbbandonate(tabX->IBDatabase1());
+    return PrefissoTabelleStampa + QString::number(tabX->GetNumUser()) + "_" +
+           tabX->ValoreGeneratore(QStringLiteral("PLEVONCOUNTER"));
 }
 
 void EliminaTabellaStampa(IBQuery &q, const QString &tabella)
@@ -83,7 +143,7 @@ Esito CreaTabelleRichiesta(TTabXForm *tabX, bool unica, const QStringList &colon
 {
     TransazionePropria tr(nullptr, tabX->IBDatabase1());
     try {
-        base = "TMP_ST_USER" + QString::number(tabX->GetNumUser()) + "_" + tabX->ValoreGeneratore("PLEVONCOUNTER");
+        base = NuoveTabelleStampa(tabX);
         auto crea = [&](const QString &tabella, const QStringList &chiave, const QStringList &colonne) {
             IBQuery q(nullptr, tabX->IBDatabase1(), &tr);
             QStringList definite;
@@ -100,7 +160,9 @@ Esito CreaTabelleRichiesta(TTabXForm *tabX, bool unica, const QStringList &colon
             crea(base + "_R", {"NPAGINA", "NRIGA"}, colonneRighe);
         }
         return true;
-    } catch (const IBError &) {
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it; the next print drops what was made
         return Esito::Errore("Errore interno durante la creazione delle tabelle di appoggio per la stampa");
     }
 }
@@ -120,7 +182,9 @@ Esito RiempiTabelleRichiesta(TTabXForm *tabX, const QString &base, bool unica, c
         }
         g.Conferma();
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        if (ServerNonRaggiungibile(e))
+            throw;
         return Esito::Errore("Errore interno durante il riversamento dati nelle tabelle di appoggio per la stampa");
     }
 }

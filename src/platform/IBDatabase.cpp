@@ -107,7 +107,14 @@ int erroreDaTesto(const char *testo)
 
 std::atomic<int> g_collegamentiPersi{0};
 
-// attacco: the error of an attachment being made, which loses no connection
+void contaSePerso(const IBError &errore)
+{
+    if (errore.ServerNonRaggiungibile())
+        ++g_collegamentiPersi;
+}
+
+// attacco: an error whose loss, if any, the caller counts (an attachment
+// being made, a row count kept for whoever asks)
 IBError erroreDa(const FbException &ex, bool attacco = false)
 {
     IStatus *st = ex.getStatus();
@@ -139,8 +146,8 @@ IBError erroreDa(const FbException &ex, bool attacco = false)
     legacy[n] = isc_arg_end;
     int sqlcode = codici.empty() ? 0 : int(isc_sqlcode(legacy));
     IBError errore(QString::fromUtf8(buf), sqlcode, codici, erroreSistema);
-    if (!attacco && errore.ServerNonRaggiungibile())
-        ++g_collegamentiPersi;
+    if (!attacco)
+        contaSePerso(errore);
     return errore;
 }
 
@@ -416,7 +423,25 @@ QString UtentePredefinito(const QString &nomeDatabase)
 
 namespace {
 int g_attachment = 0;
+
+// The server (host, and port when named) of each attachment open to one: a
+// failed attach to a server that this process is attached to finds it lost,
+// as a call on those attachments would; a server never reached is no loss.
+std::mutex g_serverMutex;
+std::map<const IBDatabase *, QString> g_serverAttaccati;
+
+QString serverDi(const QString &nome)
+{
+    return NomeSuServer(nome) ? nome.left(nome.indexOf(':')).toLower() : QString();
 }
+
+bool serverAttaccato(const QString &server)
+{
+    const std::lock_guard<std::mutex> blocco(g_serverMutex);
+    return std::any_of(g_serverAttaccati.begin(), g_serverAttaccati.end(),
+                       [&](const auto &a) { return a.second == server; });
+}
+} // namespace
 int IBDatabase::AttachmentAperti() { return g_attachment; }
 
 int CollegamentiPersi() { return g_collegamentiPersi.load(); }
@@ -484,7 +509,15 @@ void IBDatabase::attacca(bool crea)
                         : prov->attachDatabase(&st, nome.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
         ++g_attachment;
     } catch (const FbException &e) {
-        throw erroreDa(e, true);
+        IBError errore = erroreDa(e, true);
+        if (const QString server = serverDi(DatabaseName);
+            !server.isEmpty() && errore.ServerNonRaggiungibile() && serverAttaccato(server))
+            ++g_collegamentiPersi;
+        throw errore;
+    }
+    if (const QString server = serverDi(DatabaseName); !server.isEmpty()) {
+        const std::lock_guard<std::mutex> blocco(g_serverMutex);
+        g_serverAttaccati[this] = server;
     }
 }
 
@@ -536,6 +569,8 @@ void IBDatabase::Close()
         att_.reset();
     }
     --g_attachment;
+    const std::lock_guard<std::mutex> blocco(g_serverMutex);
+    g_serverAttaccati.erase(this);
 }
 
 void IBDatabase::registra(IBTransaction *t) { transazioni_.push_back(t); }
@@ -1195,7 +1230,7 @@ void IBQuery::fallito(const IBError &e)
 void IBQuery::rilascia()
 {
     Close();
-    RowsAffected(); // the count goes with the statement
+    chiediRighe(); // the count goes with the statement
     if (stmt_) {
         try {
             Stato st;
@@ -1214,17 +1249,27 @@ void IBQuery::rilascia()
     sqlPreparato_.clear();
 }
 
-qint64 IBQuery::RowsAffected() const
+void IBQuery::chiediRighe() const
 {
     if (righeDaChiedere_ && stmt_) {
         try {
             righeToccate_ = qint64(stmt_->getAffectedRecords(statoRiusato()));
-        } catch (const FbException &) {
-            // the statement went with its connection: it touched no row that stays
+        } catch (const FbException &e) {
+            // kept for whoever asks: counted as a loss only then
             righeToccate_ = 0;
+            erroreRighe_ = erroreDa(e, true);
         }
     }
     righeDaChiedere_ = false;
+}
+
+qint64 IBQuery::RowsAffected() const
+{
+    chiediRighe();
+    if (erroreRighe_) {
+        contaSePerso(*erroreRighe_);
+        throw *erroreRighe_;
+    }
     return righeToccate_;
 }
 
@@ -2181,6 +2226,7 @@ void IBQuery::ExecSQL()
     tr_->Assicura();
     righeToccate_ = 0;
     righeDaChiedere_ = false;
+    erroreRighe_.reset();
     try {
         ThrowStatusWrapper *st = statoRiusato();
         IMessageMetadata *inMeta = bindParametri();

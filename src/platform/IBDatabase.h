@@ -360,6 +360,8 @@ public:
     // The rows still to come fetched the same way, all of them.
     void PrelevaTuttoInAttesa();
     bool Active() const { return aperta_; }
+    // The rows the last ExecSQL touched. An error of the engine met asking
+    // (the connection lost since) is thrown, at each ask, never read as 0.
     qint64 RowsAffected() const;
     QString TestoSQL() const { return SQL.join("\r\n"); }
     // The text with the values bound so far written in as literals, as the
@@ -524,6 +526,8 @@ private:
     // Asked of the engine only when someone wants it.
     mutable qint64 righeToccate_ = 0;
     mutable bool righeDaChiedere_ = false;
+    mutable std::optional<IBError> erroreRighe_;
+    void chiediRighe() const;
     size_t posto(int riga) const { return SoloAvanti ? 0 : size_t(riga); }
     QVariant valore(int riga, int colonna) const;
 };

@@ -179,10 +179,14 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
     TransazionePropria tr(nullptr, &privata);
     tr.Params = sololettura(transazione);
     privata.SetDefaultTransaction(&tr);
-    if (!privata.TryOpen(&errore)) {
+    try {
+        privata.Open();
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw; // the window's command wrapper says it
         // curavel-aree: dialogo (opening a query asks what to open and says why it cannot)
-        MessageDlg(QStringLiteral("Impossibile collegarsi all'archivio per la Query:\r\n") + errore, TipoMsg::Error,
-                   mbOK);
+        MessageDlg(QStringLiteral("Impossibile collegarsi all'archivio per la Query:\r\n") + e.Messaggio(),
+                   TipoMsg::Error, mbOK);
         return;
     }
     try {
@@ -196,6 +200,8 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
             return;
         }
     } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw;
         // curavel-aree: dialogo (opening a query asks what to open and says why it cannot)
         MessageDlg(QStringLiteral("Impossibile aprire la tabella %1 per la Query:\r\n").arg(tabella) + e.Messaggio(),
                    TipoMsg::Error, mbOK);

@@ -21,6 +21,7 @@
 #include "Installazione.h"
 #include "Parti.h"
 #include "documents/DialoghiDocumenti.h"
+#include "foundation/Comandi.h"
 #include "foundation/EditData.h"
 #include "foundation/MessaggiEditazione.h"
 #include "patients/ClientiForm.h"
@@ -949,3 +950,41 @@ TEST_F(TestataDocumenti, TestiAutomaticiDopoIlSalvataggio)
 }
 
 } // namespace
+
+// The server lost once the header's unit is committed: the loss's box says
+// that the document's number and header are saved without its automatic text
+// and totals, as a failure of the engine there does, and the archive holds
+// the header alone.
+TEST_F(TestataDocumenti, PerditaDelServerDopoLaTestata)
+{
+    impostazione("AbilitaComSpe", "1");
+    impostazione("ProfessionistiComSpe", "P1");
+    ASSERT_TRUE(tx()->SettaValoreMTabX("TestoComSpe", "Comunicazione ai pazienti", false));
+    documento(TipoFattura, 50, "2025-03-10", "00009");
+    apri(TipoFattura);
+    IBTransaction *tr = tx()->IBTransaction1();
+    bool perso = false;
+    tr->DopoScrittura = [&] {
+        if (perso)
+            throw IBError(QStringLiteral("Error reading data from the connection."), -902,
+                          {335544721L /* isc_network_error */});
+    };
+    f->PrimaDiChiedere = [&] { perso = true; };
+    const QString persoTesto = QStringLiteral(
+        "Il collegamento con il server degli archivi si è interrotto (il server è stato riavviato o la rete non "
+        "risponde).\r\nChiudere questa finestra e riaprirla.");
+    copione->Messaggio(DomandaTesto, mrYes)
+        .Messaggio("Attenzione: procedo all'integrazione di una comunicazione speciale nel testo del documento")
+        .Messaggio(persoTesto + "\r\nIl documento n. 00009 è stato memorizzato (numero e testata), ma il testo "
+                                "automatico e i totali non sono stati aggiornati.");
+    ASSERT_TRUE(finestra->Edita("50"));
+    compila("C´2", "P1", "VIS");
+    f->ButtonMemorizza->click();
+    VerificaCopione();
+    tr->DopoScrittura = nullptr;
+    f->PrimaDiChiedere = nullptr;
+    EXPECT_EQ(colonna(TipoFattura, "CODICECLIENTE", "50"), QString::fromUtf8("C´2"));
+    EXPECT_EQ(colonna(TipoFattura, "CODICEPRESTAZIONE", "50"), "VIS");
+    EXPECT_EQ(righe(TipoFattura, "50"), 0);
+    EXPECT_TRUE(CollegamentoPersoIn(finestra.get()));
+}

@@ -4,6 +4,7 @@
 // progress is given up and said so, nothing is half-written; the server
 // started again, every entry opens and works.
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "ServerFirebird.h"
 #include "VociFinestre.h"
@@ -28,6 +30,7 @@
 #include "patients/FrameClientiPagina1Edit1.h"
 #include "patients/FrameClientiPagina1Edit2.h"
 #include "platform/Formati.h"
+#include "query/ApriQuery.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -38,6 +41,10 @@ const QString Perso = QStringLiteral("Il collegamento con il server degli archiv
                                      "stato riavviato o la rete non risponde).\r\nChiudere questa finestra e "
                                      "riaprirla.");
 const QString Perse = QStringLiteral("Le modifiche non salvate sono andate perse.");
+
+// The entries that refuse to open on the demo installation's settings (said
+// once at the opening): they have no window to sweep.
+const QStringList VociSenzaFinestraSulDemo = {"ShowRegBrimoFormX", "ShowPrestConsFormX", "ShowImpProfFormX"};
 
 std::vector<TFormCuravel *> FinestreAperte()
 {
@@ -65,6 +72,7 @@ struct ComandoFinestra {
     QString nome;
     std::function<bool(QWidget *)> dai; // false when the command is no longer there to give
     bool tasto = false;                 // a key the window may not take at all
+    bool voce = false;                  // an item of a popup menu
 };
 
 // A button whose click runs nothing, or a field's caption, is no command.
@@ -75,6 +83,14 @@ bool UnComando(QPushButton *b)
 {
     return !b->property("didascalia").toBool() &&
            static_cast<PulsanteSpiato *>(b)->receivers(SIGNAL(clicked(bool))) > 0;
+}
+
+struct VoceSpiata : QAction {
+    using QObject::receivers;
+};
+bool UnaVoce(QAction *a)
+{
+    return !a->isSeparator() && !a->menu() && static_cast<VoceSpiata *>(a)->receivers(SIGNAL(triggered(bool))) > 0;
 }
 
 bool PulsanteDiChiusura(const QPushButton *b)
@@ -102,6 +118,44 @@ std::vector<ComandoFinestra> ComandiDi(QWidget *finestra)
                               return true;
                           }};
         (PulsanteDiChiusura(b) ? chiusura : comandi).push_back(std::move(c));
+    }
+    // each item of the window's popup menus, as it stands once its menu is about to show
+    for (QMenu *m : finestra->findChildren<QMenu *>()) {
+        if (!m->parentWidget() || m->parentWidget()->window() != finestra)
+            continue;
+        for (QAction *a : m->actions()) {
+            if (!UnaVoce(a))
+                continue;
+            const QString nome = QStringLiteral("voce %1/%2")
+                                     .arg(m->objectName(), a->objectName().isEmpty() ? a->text() : a->objectName());
+            QPointer<QMenu> pm = m;
+            QPointer<QAction> pa = a;
+            // the menu shown, and the item clicked, as the operator chooses it
+            comandi.push_back({nome,
+                               [pm, pa](QWidget *f) {
+                                   // a list disabled in an edit shows no menu
+                                   if (!pm || !pa || !f->isVisible() || !pm->parentWidget()->isVisible() ||
+                                       !pm->parentWidget()->isEnabled())
+                                       return false;
+                                   f->activateWindow();
+                                   pm->popup(f->mapToGlobal(QPoint(10, 10)));
+                                   if (!f->isVisible()) { // showing it met the loss
+                                       if (pm)
+                                           pm->close();
+                                       return true;
+                                   }
+                                   if (!pm || !pa || !pm->isVisible() || !pa->isVisible() || !pa->isEnabled()) {
+                                       if (pm)
+                                           pm->close();
+                                       return false;
+                                   }
+                                   QTest::mouseClick(pm, Qt::LeftButton, {}, pm->actionGeometry(pa).center());
+                                   if (pm && pm->isVisible())
+                                       pm->close();
+                                   return true;
+                               },
+                               false, true});
+        }
     }
     std::vector<QPointer<QWidget>> bersagli{finestra->focusWidget() ? finestra->focusWidget() : finestra};
     for (QAbstractItemView *v : finestra->findChildren<QAbstractItemView *>())
@@ -137,22 +191,41 @@ struct EsitoComando {
     bool tasto = false;
 };
 
+// The engine's own words of a server gone, which no box may show.
+bool TestoDelMotore(const QString &m)
+{
+    for (const char *t : {"network request", "establish a connection", "reading data from the connection",
+                          "writing data to the connection", "connection lost", "connection shutdown"})
+        if (m.contains(QLatin1String(t), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// The loss's box, with what the command's work left (an edit given up, a
+// save's first unit kept).
+bool BoxDellaPerdita(const QString &m) { return m == Perso || m.startsWith(Perso + "\r\n"); }
+
 // What is wrong with one command's outcome; empty when nothing is. A command
 // that met the loss, or came after it, says the loss exactly once (one that
 // closed its window on meeting it may say nothing); one that reached no
 // database may refuse with its own check, once. A key after the loss that
 // meets nothing may be no command of the window; a button always is one.
+// The engine's words are never shown.
 QString Giudica(const EsitoComando &e)
 {
     const qsizetype n = e.messaggi.size();
     const bool dopo = e.persoPrima || e.persoOra;
+    QStringList guasti;
+    for (const QString &m : e.messaggi)
+        if (TestoDelMotore(m))
+            guasti << QStringLiteral("il testo del motore: ") + m;
     if (n > 1)
-        return QStringLiteral("%1 messaggi invece di uno: ").arg(n) + e.messaggi.join(QStringLiteral(" | "));
+        guasti << QStringLiteral("%1 messaggi invece di uno: ").arg(n) + e.messaggi.join(QStringLiteral(" | "));
     if (n == 0 && ((e.persoOra && e.aperta) || (e.persoPrima && !e.tasto)))
-        return QStringLiteral("nessun messaggio dopo la perdita del collegamento");
-    if (dopo && n == 1 && e.messaggi.front() != Perso && e.messaggi.front() != Perso + "\r\n" + Perse)
-        return QStringLiteral("un messaggio che non dice la perdita del collegamento: ") + e.messaggi.front();
-    return {};
+        guasti << QStringLiteral("nessun messaggio dopo la perdita del collegamento");
+    if (dopo && n == 1 && !BoxDellaPerdita(e.messaggi.front()))
+        guasti << QStringLiteral("un messaggio che non dice la perdita del collegamento: ") + e.messaggi.front();
+    return guasti.join(QStringLiteral("; "));
 }
 
 // A menu or a window the dialogs service does not show, closed as soon as it
@@ -215,12 +288,15 @@ QStringList Spazza(QWidget *finestra, std::set<QString> &fatti,
     return guasti;
 }
 
-// The names of the window's commands not given yet.
+// The names of the window's commands not given yet. Its popup menus' items
+// are given in the rounds its other commands ask for, first after the loss
+// when their turn comes, but ask for no round of their own: the agenda's
+// alone would ask for forty.
 QStringList DaDare(QWidget *finestra, const std::set<QString> &fatti)
 {
     QStringList restano;
     for (const ComandoFinestra &c : ComandiDi(finestra))
-        if (!fatti.count(c.nome))
+        if (!fatti.count(c.nome) && !c.voce)
             restano << c.nome;
     return restano;
 }
@@ -264,13 +340,35 @@ protected:
         proprio = AvviaServer(cartella.path(), PasswordAmministratore(), QCoreApplication::applicationPid(),
                               UtenteServer(), PasswordServer(), proprio.porta);
     }
+    // An attachment of the test's own to the archive, through its server.
+    void attacca(IBDatabase &db)
+    {
+        db.DatabaseName = proprio.NomeDatabase(inst.archivio);
+        db.Params = {"user_name=" + UtenteServer(), "password=" + PasswordServer()};
+        db.Open();
+    }
+    static void leggiSu(IBDatabase &db)
+    {
+        TransazionePropria tr(nullptr, &db);
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = {"SELECT 1 FROM RDB$DATABASE"};
+        q.Open();
+        q.Close();
+        tr.Commit();
+    }
+    static void chiudiDopoLaPerdita(IBDatabase &db)
+    {
+        try {
+            db.Close();
+        } catch (const IBError &) {
+            // the attachment died with the server: closing it only frees it
+        }
+    }
     std::map<QString, int> righe()
     {
         // every table's rows, read through the test's own server
         IBDatabase db;
-        db.DatabaseName = proprio.NomeDatabase(inst.archivio);
-        db.Params = {"user_name=" + UtenteServer(), "password=" + PasswordServer()};
-        db.Open();
+        attacca(db);
         TransazionePropria tr(nullptr, &db);
         IBQuery q(nullptr, &db, &tr);
         q.SQL = {"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0 AND RDB$VIEW_BLR IS NULL"};
@@ -322,33 +420,62 @@ protected:
         for (const QString &e : libero.Errori())
             if (e.startsWith(QStringLiteral("messaggio inatteso: ")))
                 messaggi << e.mid(20);
-        // a window the command opened is not the sweep's: it goes, whatever it says
+        // a window of the program that the command opened is swept in its
+        // turn (aperteDaComandi); any other goes, whatever it says
         CopioneDialoghi altrove;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && !prima.contains(w) && !qobject_cast<QMenu *>(w))
-                w->close();
+            if (w->isVisible() && !prima.contains(w) && !qobject_cast<QMenu *>(w)) {
+                if (tieniAperte && qobject_cast<TFormCuravel *>(w) && !w->isModal())
+                    aperteDaComandi.emplace_back(w);
+                else
+                    w->close();
+            }
         libero.Azzera();
         return messaggi;
+    }
+    bool tieniAperte = false;
+    std::vector<QPointer<QWidget>> aperteDaComandi;
+    // The sweep of one window, then of those its commands opened, by class.
+    QStringList spazzaConAperte(QWidget *finestra, std::set<QString> &fatti,
+                                std::map<QString, std::set<QString>> &fattiAperte)
+    {
+        auto comandoQui = [this](const std::function<void()> &a) { return comando(a); };
+        QStringList guasti = Spazza(finestra, fatti, comandoQui);
+        for (size_t i = 0; i < aperteDaComandi.size() && i < 20; ++i) {
+            const QPointer<QWidget> w = aperteDaComandi[i];
+            if (!w || !w->isVisible())
+                continue;
+            const QString classe = QString::fromLatin1(w->metaObject()->className());
+            for (const QString &g : Spazza(w, fattiAperte[classe], comandoQui))
+                guasti << QStringLiteral("%1, aperta da un comando: %2").arg(classe, g);
+            if (w && w->isVisible())
+                w->close(); // told as a fault above
+        }
+        aperteDaComandi.clear();
+        return guasti;
     }
 };
 
 } // namespace
 
 // Every entry's window, opened on the server, which then stops: each command
-// button and F-key of the window says the lost connection exactly once, the
-// window's own commands close it, and nothing of the archive changed. A window
-// closes at its second command after the loss, so the sweep goes in rounds:
-// each round opens again the windows with commands not yet given first after
-// the loss, and stops the server under them. The server started again, each
-// entry opens again, and its window closes without a word.
+// button, popup menu item and F-key of the window, and of each window its
+// commands open, says the lost connection exactly once, the window's own
+// commands close it, and nothing of the archive changed. A window closes at
+// its second command after the loss, so the sweep goes in rounds: each round
+// opens again the windows with commands not yet given first after the loss,
+// and stops the server under them. The server started again, each entry
+// opens again, and its window closes without a word; the entries that open
+// no window on the demo are named.
 TEST_F(CollegamentoPerso, OgniVoceSenzaServer)
 {
     const std::map<QString, int> prima = righe();
-    std::map<QString, std::set<QString>> fatti;
+    std::map<QString, std::set<QString>> fatti, fattiAperte;
     std::set<const VoceFinestra *> conFinestra;
     std::vector<const VoceFinestra *> daAprire;
     for (const VoceFinestra &v : VociFinestre)
         daAprire.push_back(&v);
+    tieniAperte = true;
     for (int giro = 0; !daAprire.empty(); ++giro) {
         ASSERT_LT(giro, 80) << "comandi mai dati per primi dopo la perdita del collegamento";
         if (giro > 0)
@@ -369,8 +496,7 @@ TEST_F(CollegamentoPerso, OgniVoceSenzaServer)
                 continue; // closed by another window's command
             std::set<QString> &suoi = fatti[QString::fromLatin1(voce->nome)];
             const QStringList restavano = DaDare(finestra, suoi);
-            const QStringList guasti =
-                Spazza(finestra, suoi, [this](const std::function<void()> &a) { return comando(a); });
+            const QStringList guasti = spazzaConAperte(finestra, suoi, fattiAperte);
             EXPECT_TRUE(guasti.isEmpty()) << guasti.join("\n").toStdString();
             if (finestra && finestra->isVisible())
                 finestra->close(); // told as a fault above
@@ -380,10 +506,15 @@ TEST_F(CollegamentoPerso, OgniVoceSenzaServer)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
     }
+    tieniAperte = false;
 
     riavvia();
     EXPECT_EQ(righe(), prima);
-    EXPECT_GE(conFinestra.size(), std::size(VociFinestre) - 5);
+    QStringList senzaFinestra;
+    for (const VoceFinestra &v : VociFinestre)
+        if (!conFinestra.count(&v))
+            senzaFinestra << QString::fromLatin1(v.nome);
+    EXPECT_EQ(senzaFinestra, VociSenzaFinestraSulDemo);
     for (const VoceFinestra *v : conFinestra) {
         SCOPED_TRACE(v->nome);
         const std::vector<TFormCuravel *> ora = apri(*v);
@@ -403,16 +534,14 @@ TEST_F(CollegamentoPerso, OgniVoceSenzaServer)
 TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
 {
     IBDatabase db;
-    db.DatabaseName = proprio.NomeDatabase(inst.archivio);
-    db.Params = {"user_name=" + UtenteServer(), "password=" + PasswordServer()};
-    db.Open();
-    auto leggi = [&db] {
-        TransazionePropria tr(nullptr, &db);
-        IBQuery q(nullptr, &db, &tr);
-        q.SQL = {"SELECT 1 FROM RDB$DATABASE"};
-        q.Open();
-        q.Close();
-        tr.Commit();
+    attacca(db);
+    auto leggi = [&db] { leggiSu(db); };
+    // a routine's attachment of its own, made after the loss
+    auto attaccaProprio = [&db] {
+        IBDatabase propria;
+        propria.DatabaseName = db.DatabaseName;
+        propria.Params = db.Params;
+        propria.Open();
     };
     struct Caso {
         const char *guasto;
@@ -467,6 +596,23 @@ TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
              MessageDlg(QStringLiteral("Proseguire con i dati letti?"), TipoMsg::Confirmation, mbYesNo);
          },
          "2 messaggi invece di uno", true},
+        {"un attacco proprio con il testo del motore",
+         [&] {
+             try {
+                 attaccaProprio();
+             } catch (const IBError &e) {
+                 MessageDlg(QStringLiteral("Impossibile collegarsi:\r\n") + e.Messaggio(), TipoMsg::Error, mbOK);
+             }
+         },
+         "il testo del motore"},
+        {"un attacco proprio che tace",
+         [&] {
+             try {
+                 attaccaProprio();
+             } catch (const IBError &) {
+             }
+         },
+         "nessun messaggio dopo la perdita"},
     };
     std::vector<std::unique_ptr<QWidget>> finestre;
     for (const Caso &c : casi) {
@@ -492,11 +638,7 @@ TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
             << guasti.join("\n").toStdString();
     }
     finestre.clear();
-    try {
-        db.Close();
-    } catch (const IBError &) {
-        // the attachment died with the server: closing it only frees it
-    }
+    chiudiDopoLaPerdita(db);
 }
 
 // The invoices' list with the server stopped: a click on a row (every frame
@@ -588,4 +730,100 @@ TEST_F(CollegamentoPerso, ClientiInModificaSiChiude)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         VerificaCopione();
     }
+}
+
+// F8 on a list after the loss: the query window's own attachment fails on
+// the server gone, said as the loss, once, never in the engine's words; the
+// window is marked lost, and its next command closes it.
+TEST_F(CollegamentoPerso, QueryDellaGrigliaDopoLaPerdita)
+{
+    InstallaApritoriQuery(); // another test may have taken them away
+    EXPECT_EQ(ShowFattureFormX(1, 7), 0);
+    VerificaCopione();
+    ASSERT_EQ(FinestreAperte().size(), 1u);
+    QPointer<TFormCuravel> f = FinestreAperte().front();
+    auto *griglia = f->findChild<TRVMGrid *>("GridFatture");
+    ASSERT_NE(griglia, nullptr);
+    ferma();
+
+    EXPECT_EQ(comando([&] {
+                  f->activateWindow();
+                  griglia->setFocus();
+                  QTest::keyClick(griglia, Qt::Key_F8);
+              }),
+              QStringList{Perso});
+    ASSERT_TRUE(f && f->isVisible());
+    EXPECT_TRUE(CollegamentoPersoIn(f));
+    EXPECT_EQ(comando([&] { QTest::mouseClick(PulsanteAttivo(f, {"ButtonNuovo"}), Qt::LeftButton); }),
+              QStringList{Perso});
+    EXPECT_TRUE(!f || !f->isVisible());
+}
+
+// A look-up timer that meets the loss, nobody having touched anything: no
+// box, the window marked lost and left open, the timer's command run no
+// more; the user's next command says the loss once and closes the window.
+TEST_F(CollegamentoPerso, UnTimerTaceFinoAlComandoDellUtente)
+{
+    IBDatabase db;
+    attacca(db);
+    auto leggi = [&db] { leggiSu(db); };
+    QPointer<QWidget> w = new QWidget;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    auto *b = new QPushButton(QStringLiteral("Elabora"), w);
+    auto *timer = new QTimer(w);
+    timer->setSingleShot(true);
+    int scatti = 0;
+    Collega(timer, &QTimer::timeout, w.data(), [&] {
+        ++scatti;
+        leggi();
+    });
+    Collega(b, &QPushButton::clicked, w.data(), leggi);
+    w->show();
+    leggi();
+    ferma();
+
+    for (int volta = 0; volta < 2; ++volta) {
+        SCOPED_TRACE(volta);
+        EXPECT_EQ(comando([&] {
+                      timer->start(0);
+                      QTest::qWait(50);
+                  }),
+                  QStringList{});
+        ASSERT_TRUE(w && w->isVisible());
+        EXPECT_TRUE(CollegamentoPersoIn(w));
+    }
+    EXPECT_EQ(scatti, 1);
+    EXPECT_EQ(comando([&] { QTest::mouseClick(b, Qt::LeftButton); }), QStringList{Perso});
+    EXPECT_TRUE(!w || !w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    chiudiDopoLaPerdita(db);
+}
+
+// The rows a write touched, asked once the server is gone: the loss is
+// thrown and counted, at each ask, never read as no row.
+TEST_F(CollegamentoPerso, RigheToccateDopoLaPerdita)
+{
+    IBDatabase db;
+    attacca(db);
+    {
+        TransazionePropria tr(nullptr, &db);
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = {"UPDATE PROFESS SET CODICE=CODICE WHERE CODICE=:CODICE"};
+        q.SetParam("CODICE", professionista);
+        q.ExecSQL();
+        EXPECT_EQ(q.RowsAffected(), 1);
+        q.ExecSQL();
+        ferma();
+        for (int volta = 0; volta < 2; ++volta) {
+            const int persi = CollegamentiPersi();
+            try {
+                const qint64 righe = q.RowsAffected();
+                ADD_FAILURE() << "read as " << righe << " rows";
+            } catch (const IBError &e) {
+                EXPECT_TRUE(e.ServerNonRaggiungibile()) << e.Messaggio().toStdString();
+            }
+            EXPECT_EQ(CollegamentiPersi(), persi + 1);
+        }
+    }
+    chiudiDopoLaPerdita(db);
 }
