@@ -850,6 +850,7 @@ void TStAppPForm::ButtonEliminaAppClick()
     // the clearing is a unit of its own, which sees what the others
     // committed, begun before the rows are checked: a row another workstation
     // changes after the check makes its write fail rather than clear the change
+    // curavel-aree: contesto (names the database of a unit of work of its own, which it does not end)
     const UnitaDiLavoro lavoro(tx->IBTransaction1(), true);
     IBTransaction *tr = lavoro.Transazione();
     if (ProtocolloEditazione::SalvataggioIniziato)

@@ -97,6 +97,7 @@ Esito TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const Q
         const QDateTime adesso = QDateTime::currentDateTime();
         // inside the caller's write, its commit is the caller's
         if (!tr)
+            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
             tr = tx->IBTransaction1();
         GuardiaScrittura g(tr);
         IBQuery q(nullptr, tr->DefaultDatabase(), tr);
@@ -168,6 +169,7 @@ Esito TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const 
         return erroreStorico(QString());
     }
     if (!tr)
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         tr = tx->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -309,6 +311,7 @@ Esito TDataModuleAgenda::ScriviRigheConStorico(const std::vector<RigaAgenda> &ri
 {
     const bool storico = StoricoAgendaAttivo();
     if (!tr)
+        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
         tr = TabX()->IBTransaction1();
     GuardiaScrittura g(tr);
     for (const RigaAgenda &r : righe) {

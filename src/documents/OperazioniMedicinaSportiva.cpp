@@ -57,6 +57,7 @@ Esito FatturaVisita::Emetti(const DatiVisita &v, QString &id)
 
     // nothing here waits for the operator: the series stays held from the
     // numbering to the one commit
+    // curavel-aree: contesto (names the database of a unit of work of its own, which it does not end)
     const UnitaDiLavoro lavoro(dm_->TabX()->IBTransaction1(), true);
     IBTransaction *tr = lavoro.Transazione();
     if (ProtocolloEditazione::SalvataggioIniziato)

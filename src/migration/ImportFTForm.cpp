@@ -533,6 +533,7 @@ void TImportFTForm::ButtonImportaClick()
     const QString l = lavoro();
     // what other workstations imported since the window opened is present
     RiavviaScrittureProprie();
+    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     importazione_ = std::make_unique<GuardiaScrittura>(TabX()->IBTransaction1());
     InfoElab->Label1->setText(QStringLiteral("Importazione fatture (fase 1 di 4)"));
     InfoElab->Label2->setText(QStringLiteral("Analisi in corso"));

@@ -59,6 +59,7 @@ const QRegularExpression NomeTabellaValido(QStringLiteral("^[A-Za-z0-9_]{1,31}$"
 bool tabellaEsiste(IBDatabase *db, IBTransaction *tr, const QString &nome)
 {
     IBQuery q(nullptr, db, tr);
+    // curavel-aree: sql (the export's table in the exported archive)
     q.SQL = QStringList{QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NOME")};
     q.SetParam(QStringLiteral("NOME"), nome);
     q.Open();
@@ -93,6 +94,7 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
     archivio.Open();
     GuardiaScrittura creazione(&scrittura);
     if (tabellaEsiste(&archivio, &scrittura, nome)) {
+        // curavel-aree: fine (the export's own archive and workbook, not the context's)
         scrittura.Rollback();
         MessageDlg(MsgTabellaEsistente + '"' + nome + "\"", TipoMsg::Warning, mbOK, &f);
         throw RifiutoEsportazione("tabella esistente");
@@ -118,6 +120,8 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
     barra.show();
     QCoreApplication::processEvents();
     IBQuery inserisci(nullptr, &archivio, &scrittura);
+    // curavel-aree: nome (the export's table, named by the operator in its archive)
+    // curavel-aree: sql (the export's table in the exported archive)
     inserisci.SQL = QStringList{QStringLiteral("INSERT INTO ") + identificatore(nome) + " (" + campi.join(", ") + ")",
                                 QStringLiteral("VALUES (") + valori.join(", ") + ')'};
     try {
@@ -143,6 +147,7 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
         return;
     }
     barra.close();
+    // curavel-aree: fine (the export's own archive and workbook, not the context's)
     scrittura.Commit();
 }
 

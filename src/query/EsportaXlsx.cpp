@@ -263,6 +263,7 @@ int EsportaXlsxArchivio(const char *sql, const char *database, const char *carte
         for (q.First(); !q.Eof(); q.Next())
             wb.Riga([&](int c) { return q.Fields(c).Value(); });
         wb.Chiudi();
+        // curavel-aree: fine (the export's own archive and workbook, not the context's)
         tr.Commit();
         return 0;
     } catch (const std::exception &e) {

@@ -400,7 +400,7 @@ TEST_F(ImportFT, DuePostazioniImportanoOgniFatturaUnaVolta)
     ContestoFinestra altro(1);
     auto b = std::make_unique<TImportFTForm>(nullptr, altro.CellaDataModule);
     // both opened by their entry: each owns its context
-    f->AperturaAutonoma = b->AperturaAutonoma = true;
+    f->AperturaAutonoma = b->AperturaAutonoma = f->ProprietarioDelContesto = b->ProprietarioDelContesto = true;
     for (TImportFTForm *w : {f.get(), b.get()}) {
         w->EditDataInizio->setText("01/01/2020");
         w->EditDataFine->setText("31/12/2020");
