@@ -5,17 +5,24 @@
 // rows, the documents their header tables, ...); the foundation keeps only
 // the list.
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace curavel {
 
-class IBDatabase;
 class IBTransaction;
+class TTabXForm;
 
 struct RiferimentoCliente {
     QString Tabella, Colonna;
     QString Descrizione; // "negli appuntamenti dell'agenda": ends the refusal's sentence
+    // A table a setting may keep in an archive of its own: that archive's
+    // path, read in the context, empty while the table is in the main
+    // archive. Null: always in the main archive.
+    std::function<QString(TTabXForm *contesto)> Archivio = {};
+    // Set by ClienteRiferito when the table's own archive did not open: why.
+    QString NonVerificato = {};
 };
 
 // Adds a table to the list; Ordine places it (lower first, equal ones in the
@@ -35,9 +42,12 @@ enum OrdineRiferimenti : int {
 };
 
 // The first listed table whose column holds the code, read in the given
-// (running) transaction; none when no table names it. A table or column the
-// archive lacks (an older archive) is skipped. Throws IBError.
-std::optional<RiferimentoCliente> ClienteRiferito(IBDatabase *db, IBTransaction *tr, const QString &codice);
+// (running) transaction of the context's main archive, or as committed now
+// in the archive of its own a table names; none when no table names it. A
+// table or column the archive lacks (an older archive) is skipped. An archive
+// of its own that does not open is a refusal too (NonVerificato): the client
+// may be named there. Throws IBError.
+std::optional<RiferimentoCliente> ClienteRiferito(TTabXForm *contesto, IBTransaction *tr, const QString &codice);
 
 // The refusal shown for a reference.
 QString AvvisoClienteRiferito(const RiferimentoCliente &r);

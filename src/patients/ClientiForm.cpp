@@ -550,7 +550,7 @@ void TClientiForm::Elimina()
         return;
     // a client still named by any table of the areas stays
     RiavviaTransazione(Transazione2);
-    if (const auto r = ClienteRiferito(TabX()->IBDatabase1(), Transazione2, codice)) {
+    if (const auto r = ClienteRiferito(TabX(), Transazione2, codice)) {
         Avviso(AvvisoClienteRiferito(*r), this);
         return;
     }

@@ -1,5 +1,6 @@
 #include "registries/ApritoriAnagrafiche.h"
 
+#include "foundation/CatalogoImpostazioni.h"
 #include "foundation/FinestreRegistri.h"
 #include "foundation/RiferimentiClienti.h"
 #include "platform/Dialoghi.h"
@@ -27,10 +28,12 @@ bool registroProfessionisti(QWidget *owner, TDataModuleCuravelF **dm, const QStr
 void InstallaApritoriAnagrafiche()
 {
     RegistroProfessionisti() = registroProfessionisti;
-    // the register kept in the main archive names its patient
-    RegistraRiferimentoCliente({QStringLiteral("PRESTAZCONSIGLIATE"), QStringLiteral("CODICEPAZIENTE"),
-                                QStringLiteral("nelle prestazioni consigliate")},
-                               OrdineRegistri);
+    // the register names its patient, in the archive the register opens
+    RegistraRiferimentoCliente(
+        {QStringLiteral("PRESTAZCONSIGLIATE"), QStringLiteral("CODICEPAZIENTE"),
+         QStringLiteral("nelle prestazioni consigliate"),
+         [](TTabXForm *t) { return Impostazione::Testo(t, Chiave::ArchivioPrestazConsigliate); }},
+        OrdineRegistri);
 }
 
 } // namespace curavel

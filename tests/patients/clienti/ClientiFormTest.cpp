@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -395,6 +396,44 @@ TEST_F(Registro, EliminaRifiutataSeRiferito)
         const QString tabella = riga.section(' ', 2, 2);
         inst.SQLArchivio("DELETE FROM " + tabella);
     }
+}
+
+// Recommended services kept in an archive of their own are looked for there:
+// the client they name stays, one named only by the main archive's table
+// (not the register's any more) goes.
+TEST_F(Registro, EliminaRifiutataSePrestazioniConsigliateInArchivioProprio)
+{
+    const QString consigliate = inst.ArchivioPrestazConsigliate();
+    Imposta("ArchivioPrestazConsigliate", consigliate);
+    EseguiSu(consigliate, "INSERT INTO PRESTAZCONSIGLIATE (ID, CODICEPAZIENTE) VALUES (1, '0000002')");
+    inst.SQLArchivio("INSERT INTO PRESTAZCONSIGLIATE (ID, CODICEPAZIENTE) VALUES (1, '0000003')");
+    apri();
+    ASSERT_TRUE(f->Localizza("0000002"));
+    copione->Messaggio("Attenzione: il cliente non si può eliminare perché è presente nelle prestazioni consigliate");
+    clic(f1()->ButtonElimina);
+    VerificaCopione();
+    EXPECT_EQ(clienti(), 3);
+
+    ASSERT_TRUE(f->Localizza("0000003"));
+    copione->Messaggio(EliminareRecord, mrYes);
+    clic(f1()->ButtonElimina);
+    VerificaCopione();
+    EXPECT_EQ(clienti(), 2);
+}
+
+// An archive of theirs that does not open refuses the deletion: the client may be named there.
+TEST_F(Registro, EliminaRifiutataSeArchivioPrestazioniConsigliateNonSiApre)
+{
+    const QString mancante = inst.host + "dati/mancante.fdb";
+    Imposta("ArchivioPrestazConsigliate", mancante);
+    apri();
+    ASSERT_TRUE(f->Localizza("0000001"));
+    copione->MessaggioCon("Attenzione: il cliente non si può eliminare perché non si può verificare se è presente "
+                          "nelle prestazioni consigliate:\r\n");
+    clic(f1()->ButtonElimina);
+    VerificaCopione();
+    EXPECT_EQ(clienti(), 3);
+    EXPECT_FALSE(QFileInfo::exists(mancante)) << "never created by the check";
 }
 
 class RegistroContabilita : public Registro {
