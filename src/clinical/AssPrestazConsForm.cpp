@@ -7,6 +7,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "clinical/LetturePrestazConsigliate.h"
 #include "document_data/TipiDocumento.h"
@@ -16,6 +17,7 @@
 #include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
+#include "foundation/ProtocolloEditazione.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
@@ -99,8 +101,10 @@ TAssPrestazConsForm::TAssPrestazConsForm(QWidget *owner, TDataModuleCuravelF **r
     resize(900, 600);
 
     TTabXForm *t = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
-    QueryPrestazCons = new IBQuery(this, t->IBDatabase3(), t->IBTransaction3());
+    // the recommendations as committed now, in a list transaction of their own:
+    // once another workstation has associated some, the list is read again as it
+    // then stands (the context's snapshot is not this window's to restart)
+    QueryPrestazCons = new IBQuery(this, t->IBDatabase3(), TransazioneLista(this, t->IBDatabase3()));
     QueryPrestazCons->setObjectName(QStringLiteral("QueryPrestazCons"));
     // the document is read as committed now, in a transaction of its own: the
     // context's may have begun before the invoice's unit of work committed
@@ -143,8 +147,7 @@ void TAssPrestazConsForm::Inizializzazione()
     if (!t->IBDatabase3()->Connected() || !d)
         return;
     dm->TransazioneLock(Blocco::PrestCons)->Assicura();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
-    t->IBTransaction3()->Assicura();
+    QueryPrestazCons->Transaction()->Assicura();
     QueryPrestazFT->Transaction()->Assicura();
 
     if (const auto testata = LeggiTestataDaAssociare(QueryPrestazFT->Transaction(), *d, idDocumento_.toLongLong())) {
@@ -163,6 +166,9 @@ void TAssPrestazConsForm::Inizializzazione()
                                                             {"NOMEMEDICOCONSIGLIATO", "Medico consigliato"},
                                                             {"NOMEMEDICOINSERIMENTO", "Medico inserimento"}};
         GridPrestazCons->Modello()->ImpostaTitoli(titoli);
+        for (const char *c : {"ID", "CODICEMEDICOCONSIGLIATO"})
+            if (const int i = GridPrestazCons->Modello()->ColonnaPerNome(QString::fromLatin1(c)); i >= 0)
+                GridPrestazCons->setColumnHidden(i, true);
     };
     GridPrestazFT->AfterOpen = [this] {
         static const TModelloQuery::TitoloCampo titoli[] = {
@@ -185,9 +191,6 @@ void TAssPrestazConsForm::Inizializzazione()
                 break;
             }
     }
-    for (const char *c : {"ID", "CODICEMEDICOCONSIGLIATO"})
-        if (const int i = GridPrestazCons->Modello()->ColonnaPerNome(QString::fromLatin1(c)); i >= 0)
-            GridPrestazCons->setColumnHidden(i, true);
     if (const int i = GridPrestazFT->Modello()->ColonnaPerNome(QStringLiteral("CODICE")); i >= 0)
         GridPrestazFT->setColumnHidden(i, true);
     for (int c : {0, 6, 11})
@@ -302,32 +305,58 @@ void TAssPrestazConsForm::ButtonConfermaClick()
         Avviso(QStringLiteral("Nessuna associazione presente"), this);
         return;
     }
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
-    IBTransaction *tr = TabX()->IBTransaction3();
     std::vector<EsecuzioneConsigliata> righe;
-    for (const Associazione &a : MemTabAss)
+    std::vector<qint64> id;
+    for (const Associazione &a : MemTabAss) {
         righe.push_back({a.ID, a.PrestazEsecuzione, ApostrofoInAcuto(a.CodiceMedicoEsecuzione), a.Quantita,
                          a.ValoreUnitario, a.ValoreTotale, a.Percentuale});
-    bool ok = true;
+        id.push_back(a.ID);
+    }
+    bool ok = false;
+    std::vector<qint64> associateAltrove;
     try {
-        // the associations, or none of them: the guard ends the write
-        GuardiaScrittura g(tr);
-        SegnaEsecuzioniConsigliate(tr, data_, numero_, righe);
-        g.Conferma();
+        // a unit of its own, begun now: it sees what the other workstations
+        // committed, so that a confirmation refused because of them can be
+        // made again from this window; the associations, or none of them
+        // curavel-aree: contesto (names the database of a unit of work of its own, which it does not end)
+        const UnitaDiLavoro lavoro(TabX()->IBTransaction3(), true);
+        IBTransaction *tr = lavoro.Transazione();
+        GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
+        // one associated by another workstation since this window read it keeps that association
+        associateAltrove = PrestazConsigliateNonAperte(tr, id);
+        if (associateAltrove.empty()) {
+            SegnaEsecuzioniConsigliate(tr, data_, numero_, righe);
+            g.Conferma();
+            ok = true;
+        }
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
-        ok = false;
-        // another workstation's hold, or its associations committed since this window read them
+        // another workstation holds a row, or committed it in the instant since the check
         if (e.ConflittoLock())
             Avviso(QStringLiteral("Attenzione: una o più prestazioni consigliate sono in uso da parte di un'altra "
-                                  "postazione, o sono appena state associate da un'altra postazione: le associazioni "
-                                  "non sono state salvate. Riprovare più tardi, o chiudere e riaprire la finestra per "
-                                  "vedere le associazioni attuali"),
+                                  "postazione: le associazioni non sono state salvate. Riprovare più tardi"),
                    this);
         else
             MessageDlg(QStringLiteral("Errore interno durante il salvataggio delle associazioni"), TipoMsg::Error, mbOK,
                        this);
+    }
+    if (!associateAltrove.empty()) {
+        // dropped, the list read again: the operator sees what is left before confirming again
+        QStringList prestazioni;
+        std::erase_if(MemTabAss, [&](const Associazione &a) {
+            if (std::find(associateAltrove.begin(), associateAltrove.end(), a.ID) == associateAltrove.end())
+                return false;
+            prestazioni << a.PrestazConsigliata + QStringLiteral(" (") + a.MedicoConsigliato + QStringLiteral(")");
+            return true;
+        });
+        GridPrestazCons->Apri();
+        mostraAssociazioni();
+        Avviso(QStringLiteral("Attenzione: le prestazioni consigliate ") + prestazioni.join(QStringLiteral(", ")) +
+                   QStringLiteral(" sono appena state associate da un'altra postazione e sono state tolte dalle "
+                                  "associazioni: nessuna associazione è stata salvata. Verificare le associazioni "
+                                  "e confermare di nuovo"),
+               this);
     }
     if (!MemTabAss.empty())
         GridAss->setCurrentIndex(modelloAss_->index(0, 1));

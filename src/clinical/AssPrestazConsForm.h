@@ -4,7 +4,9 @@
 // documents). Recommendations are associated with services automatically
 // (same service and professional, not dissociable) or by hand; the
 // confirmation marks every associated recommendation as executed by the
-// document, all of them or none.
+// document, all of them or none, in a unit of its own: one another
+// workstation associated meanwhile is dropped (said, the list read again)
+// and the next confirmation writes the others.
 #include <QDate>
 #include <QString>
 #include <optional>

@@ -31,6 +31,24 @@ void PreparaElencoPrestazConsigliate(IBQuery &q, const QString &cliente, const Q
     q.SetParam(QStringLiteral("DITTA"), ditta);
 }
 
+std::vector<qint64> PrestazConsigliateNonAperte(IBTransaction *tr, const std::vector<qint64> &id)
+{
+    IBQuery q(nullptr, tr->DefaultDatabase(), tr);
+    q.SQL = {QStringLiteral("SELECT 1 FROM PRESTAZCONSIGLIATE"), QStringLiteral("WHERE (ID=:ID)"),
+             QStringLiteral("AND(CODICEMEDICOESECUZIONE IS NULL)"),
+             QStringLiteral("AND(DATARIFESECUZIONE IS NULL)AND(NUMERORIFESECUZIONE IS NULL)")};
+    std::vector<qint64> chiuse;
+    for (const qint64 i : id) {
+        q.Close();
+        q.SetParam(QStringLiteral("ID"), i);
+        q.Open();
+        if (q.Eof())
+            chiuse.push_back(i);
+    }
+    q.Close();
+    return chiuse;
+}
+
 void PreparaElencoPrestazioniDocumento(IBQuery &q, const DescrittoreDocumento &d, const QDate &data,
                                        const QString &numero)
 {

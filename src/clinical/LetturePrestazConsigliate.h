@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace curavel {
 
@@ -24,6 +25,8 @@ std::optional<TestataDaAssociare> LeggiTestataDaAssociare(IBTransaction *tr, con
 
 // The client's recommendations for the company not yet carried out, by ID.
 void PreparaElencoPrestazConsigliate(IBQuery &q, const QString &cliente, const QString &ditta);
+// Of the recommendations given, those no longer open (carried out, or gone).
+std::vector<qint64> PrestazConsigliateNonAperte(IBTransaction *tr, const std::vector<qint64> &id);
 // The services of the documents of that date whose number begins with the
 // document's (the document and its internal documents), with their
 // professional, quantity, prices and the price list's percentage.

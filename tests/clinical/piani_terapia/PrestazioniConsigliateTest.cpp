@@ -10,6 +10,7 @@
 #include "clinical/ApritoriClinica4.h"
 #include "clinical/AssPrestazConsForm.h"
 #include "documents/FinestreDocumento.h"
+#include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
@@ -190,14 +191,12 @@ TEST_F(PrestazioniConsigliate, DocumentoSalvatoDopoLIstantaneaDelContesto)
     });
 }
 
-const QString Contese =
-    "Attenzione: una o più prestazioni consigliate sono in uso da parte di un'altra postazione, o sono appena state "
-    "associate da un'altra postazione: le associazioni non sono state salvate. Riprovare più tardi, o chiudere e "
-    "riaprire la finestra per vedere le associazioni attuali";
+const QString InUso = "Attenzione: una o più prestazioni consigliate sono in uso da parte di un'altra postazione: le "
+                      "associazioni non sono state salvate. Riprovare più tardi";
 
 // On the main archive and a pre-invoice: cancelling writes nothing; another
-// workstation holding one recommendation, or writing it since the window read
-// it, fails the confirmation, said as such, and none is written.
+// workstation holding one recommendation fails the confirmation, said as
+// such, and none is written.
 TEST_F(PrestazioniConsigliate, ArchivioPrincipaleTuttoONiente)
 {
     raccomandazioni(inst.archivio);
@@ -219,28 +218,13 @@ TEST_F(PrestazioniConsigliate, ArchivioPrincipaleTuttoONiente)
                 scegliRaccomandazione(f, id);
                 f->ButtonAssocia->click();
             }
-            copione->Messaggio(Contese);
+            copione->Messaggio(InUso);
             f->ButtonConferma->click();
             EXPECT_EQ(f->MemTabAss.size(), 3u) << "the dialog keeps its associations";
             f->ButtonAnnulla->click();
             return f->result();
         });
     }
-    // another workstation confirmed R2 after this window read it: said at every try, nothing written
-    apri("40", 1, [this](TAssPrestazConsForm *f) {
-        for (int id : {1, 2}) {
-            scegliRaccomandazione(f, id);
-            f->ButtonAssocia->click();
-        }
-        inst.SQLArchivio("UPDATE PRESTAZCONSIGLIATE SET QUANTITA=QUANTITA WHERE ID=2");
-        for (int prova = 0; prova < 2; ++prova) {
-            copione->Messaggio(Contese);
-            f->ButtonConferma->click();
-            VerificaCopione();
-        }
-        f->ButtonAnnulla->click();
-        return f->result();
-    });
     for (const QVariantList &r : esecuzioni(inst.archivio))
         EXPECT_TRUE(r[2].isNull()) << r[0].toInt();
 
@@ -257,6 +241,58 @@ TEST_F(PrestazioniConsigliate, ArchivioPrincipaleTuttoONiente)
     EXPECT_EQ(righe[0][5].toString(), "A2");
     EXPECT_EQ(righe[3][3].toString(), "FATTURA");
     EXPECT_TRUE(righe[1][2].isNull());
+}
+
+// Two workstations confirming on the same patient, each from its own
+// document: the one whose confirmation meets the other's hold says so and
+// succeeds once it is gone; the one that comes second drops the
+// recommendations the first associated (said, the list read again), and
+// its next confirmation writes the others, in the same window.
+TEST_F(PrestazioniConsigliate, DuePostazioniSulloStessoPaziente)
+{
+    raccomandazioni(inst.archivio);
+    ApriContesto();
+    ContestoFinestra altro(1);
+    // A on the pre-invoice (R4 automatic), B on the invoice (R1, R2, R3 automatic)
+    auto a = std::make_unique<TAssPrestazConsForm>(nullptr, contesto->CellaDataModule, "40", 1);
+    auto b = std::make_unique<TAssPrestazConsForm>(nullptr, altro.CellaDataModule, "30", 0);
+    ASSERT_EQ(a->MemTabAss.size(), 1u);
+    ASSERT_EQ(b->MemTabAss.size(), 3u);
+    scegliRaccomandazione(a.get(), 2);
+    a->ButtonAssocia->click();
+    scegliRaccomandazione(b.get(), 4);
+    b->ButtonAssocia->click();
+
+    {
+        LockEsterno lock(inst.archivio, "UPDATE PRESTAZCONSIGLIATE SET ID=ID WHERE ID=1");
+        copione->Messaggio(InUso);
+        b->ButtonConferma->click();
+        VerificaCopione();
+    }
+    a->ButtonConferma->click();
+    EXPECT_EQ(a->result(), mrOk);
+
+    copione->Messaggio("Attenzione: le prestazioni consigliate ECO (Dott. Uno), ECO (Dott. Due) sono appena state "
+                       "associate da un'altra postazione e sono state tolte dalle associazioni: nessuna associazione "
+                       "è stata salvata. Verificare le associazioni e confermare di nuovo");
+    b->ButtonConferma->click();
+    VerificaCopione();
+    EXPECT_NE(b->result(), mrOk);
+    ASSERT_EQ(b->MemTabAss.size(), 2u);
+    EXPECT_EQ(b->MemTabAss[0].ID, 1);
+    EXPECT_EQ(b->MemTabAss[1].ID, 3);
+    EXPECT_EQ(b->PrestazioniConsigliate(), 2) << "R1 and R3 still open";
+    EXPECT_TRUE(b->GridPrestazCons->isColumnHidden(b->GridPrestazCons->Modello()->ColonnaPerNome("ID")));
+    b->ButtonConferma->click();
+    EXPECT_EQ(b->result(), mrOk);
+
+    const QList<QVariantList> righe = esecuzioni(inst.archivio);
+    ASSERT_EQ(righe.size(), 4);
+    for (int i : {0, 2})
+        EXPECT_EQ(righe[i][2].toString(), "00030") << i;
+    for (int i : {1, 3})
+        EXPECT_EQ(righe[i][2].toString(), "00040") << i;
+    EXPECT_EQ(righe[1][5].toString(), "A2") << "the first association stays as A wrote it";
 }
 
 } // namespace
