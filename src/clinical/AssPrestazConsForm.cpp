@@ -322,7 +322,7 @@ void TAssPrestazConsForm::ButtonConfermaClick()
         const UnitaDiLavoro lavoro(TabX()->IBTransaction3(), true);
         IBTransaction *tr = lavoro.Transazione();
         GuardiaScrittura g(tr, GuardiaScrittura::Fine::Chiudendo);
-        // one associated by another workstation since this window read it keeps that association
+        // one associated (or deleted) by another workstation since this window read it keeps that association
         associateAltrove = PrestazConsigliateNonAperte(tr, id);
         if (associateAltrove.empty()) {
             SegnaEsecuzioniConsigliate(tr, data_, numero_, righe);
@@ -353,9 +353,9 @@ void TAssPrestazConsForm::ButtonConfermaClick()
         GridPrestazCons->Apri();
         mostraAssociazioni();
         Avviso(QStringLiteral("Attenzione: le prestazioni consigliate ") + prestazioni.join(QStringLiteral(", ")) +
-                   QStringLiteral(" sono appena state associate da un'altra postazione e sono state tolte dalle "
-                                  "associazioni: nessuna associazione è stata salvata. Verificare le associazioni "
-                                  "e confermare di nuovo"),
+                   QStringLiteral(" sono appena state associate, o eliminate, da un'altra postazione e sono state "
+                                  "tolte dalle associazioni: nessuna associazione è stata salvata. Verificare le "
+                                  "associazioni e confermare di nuovo"),
                this);
     }
     if (!MemTabAss.empty())

@@ -273,8 +273,8 @@ TEST_F(PrestazioniConsigliate, DuePostazioniSulloStessoPaziente)
     EXPECT_EQ(a->result(), mrOk);
 
     copione->Messaggio("Attenzione: le prestazioni consigliate ECO (Dott. Uno), ECO (Dott. Due) sono appena state "
-                       "associate da un'altra postazione e sono state tolte dalle associazioni: nessuna associazione "
-                       "è stata salvata. Verificare le associazioni e confermare di nuovo");
+                       "associate, o eliminate, da un'altra postazione e sono state tolte dalle associazioni: nessuna "
+                       "associazione è stata salvata. Verificare le associazioni e confermare di nuovo");
     b->ButtonConferma->click();
     VerificaCopione();
     EXPECT_NE(b->result(), mrOk);
