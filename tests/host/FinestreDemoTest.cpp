@@ -177,6 +177,27 @@ bool SottoGestore() { return qEnvironmentVariableIsSet("CURAVEL_GESTORE_FINESTRE
 // A shown window's frame, title bar included, as the platform knows it.
 QRect Cornice(const QWidget *f) { return f->windowHandle() ? f->windowHandle()->frameGeometry() : f->frameGeometry(); }
 
+// Under the window manager: the window decorated and its frame standing still
+// a while (the manager reparents and places it on its own time, late on a busy
+// machine), so that what is read, or a move made, meets the placed window.
+void Assestata(const QWidget *f)
+{
+    if (!SottoGestore())
+        return;
+    QRect ora = Cornice(f);
+    QElapsedTimer ferma;
+    ferma.start();
+    (void)QTest::qWaitFor(
+        [&] {
+            if (const QRect letta = Cornice(f); letta != ora) {
+                ora = letta;
+                ferma.restart();
+            }
+            return f->windowHandle() && f->windowHandle()->frameMargins().top() > 0 && ferma.elapsed() >= 200;
+        },
+        10000);
+}
+
 // The title bar as the manager drew it, once it has stood still a while
 // (the manager draws a title, and the shade of the window in focus, on its
 // own time): the strip of the frame above the window, read from the screen.
@@ -989,9 +1010,8 @@ TEST_F(FinestreDemo, OgniFinestraTornaDoveLasciata)
             copione->Messaggio("Attenzione: impossibile effettuare l'import");
         v.voce(1, 7);
         TFormCuravel *f = Aperta();
-        if (f && SottoGestore())
-            (void)QTest::qWaitFor([f] { return f->windowHandle() && f->windowHandle()->frameMargins().top() > 0; },
-                                  3000);
+        if (f)
+            Assestata(f);
         QCoreApplication::processEvents();
         return f;
     };
@@ -1022,6 +1042,7 @@ TEST_F(FinestreDemo, OgniFinestraTornaDoveLasciata)
                             libera.top() + std::max(0, (libera.height() - aperta.height()) / 4));
         f->move(voluta);
         (void)QTest::qWaitFor([&] { return Cornice(f).topLeft() == voluta; }, 3000);
+        Assestata(f);
         const QRect lasciata = Cornice(f);
         const QSize dimensione = f->size();
         chiudi();
