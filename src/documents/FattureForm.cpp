@@ -120,8 +120,6 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     GridTesto->setObjectName(QStringLiteral("GridTesto"));
     GridTesto->setModel(TableTesto);
     GridTesto->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridTesto->viewport()->installEventFilter(this);
-    Collega(TableTesto, &QAbstractItemModel::modelReset, this, [this] { adattaDescrizione(); });
     FrameFattureTestoButton1 = new TFrameFattureTestoButton(paginaTesto);
     FrameFattureTestoButton1->setObjectName(QStringLiteral("FrameFattureTestoButton1"));
     auto *v2 = new QVBoxLayout(paginaTesto);

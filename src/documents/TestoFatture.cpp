@@ -86,6 +86,10 @@ void TFattureForm::collegaComandiTesto()
     });
     Collega(InserisciSconto1, &QAction::triggered, this, [this] { InserisciScontoPercentuale(); });
 
+    // the rows' description takes the width the other columns leave in sight
+    GridTesto->viewport()->installEventFilter(this);
+    Collega(TableTesto, &QAbstractItemModel::modelReset, this, [this] { adattaDescrizione(); });
+
     // ---- the rules of the rows table
     T *t = TableTesto;
     t->PrimaDellEliminazione = [this, t] {
