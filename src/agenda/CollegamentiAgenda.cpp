@@ -278,7 +278,7 @@ void RichiamoDaAppuntamento(QWidget *owner, TDataModuleCuravelF **rifDm, const A
             return Avviso(CellulareNonValido);
         // only probed, released at once: the UPDATE takes the row itself. The
         // client held by another user keeps its number; the recall goes on
-        if (BloccoRiga::Prendi([dm, cliente](bool b) { return dm->CheckLock(Blocco::Clienti, {cliente}, b); })) {
+        if (BloccoDi(dm, Blocco::Clienti, {cliente})) {
             try {
                 GuardiaScrittura g(q->Transaction());
                 ScriviCellulareRichiami(q->Transaction(), cliente, ApostrofoInAcuto(cellulare));

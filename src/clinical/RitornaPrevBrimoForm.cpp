@@ -99,7 +99,7 @@ void AccettaPreventivoBrimo(TFattureForm *form)
     {
         // only the warning matters: another workstation's lock fails the write below
         TDataModuleCuravelF *dm = form->DataModule();
-        BloccoRiga::Prendi([dm, d, id](bool blocca) { return dm->CheckLock(d->blocco, {id}, blocca); });
+        BloccoDi(dm, d->blocco, {id});
     }
     int scelta = TRitornaPrevBrimoForm::AccettaTutte;
     {

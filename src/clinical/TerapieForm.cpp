@@ -953,8 +953,7 @@ void TTerapieForm::Stampa(int modo)
     {
         // only to learn that nobody is editing the plan
         TDataModuleCuravelF *dm = DataModule();
-        const BloccoRiga prova =
-            BloccoRiga::Prendi([dm, id](bool b) { return dm->CheckLock(Blocco::Terapie, {id}, b); });
+        const BloccoRiga prova = BloccoDi(dm, Blocco::Terapie, {id});
         if (!prova)
             return;
     }
@@ -979,7 +978,7 @@ void TTerapieForm::VaiAllaListaTerapie()
         return;
     }
     TDataModuleCuravelF *dm = DataModule();
-    bloccoLista_ = BloccoRiga::Prendi([dm, id](bool b) { return dm->CheckLock(Blocco::Terapie, {id}, b); });
+    bloccoLista_ = BloccoDi(dm, Blocco::Terapie, {id});
     solaLettura_ = !bloccoLista_;
     QString testo = solaLettura_ ? ListaOccupata : QString();
     if (CheckCollegamentoFt(id)) {
@@ -1330,7 +1329,7 @@ void TTerapieForm::riprendiBlocco()
 {
     TDataModuleCuravelF *dm = DataModule();
     const QString id = idTerapia_;
-    bloccoLista_ = BloccoRiga::Prendi([dm, id](bool b) { return dm->CheckLock(Blocco::Terapie, {id}, b); });
+    bloccoLista_ = BloccoDi(dm, Blocco::Terapie, {id});
     if (!bloccoLista_) {
         solaLettura_ = true;
         LabelSolaLettura->setText(ListaOccupata);

@@ -75,9 +75,7 @@ QString TFattureForm::campoCorrente(const char *colonna) const
 
 BloccoRiga TFattureForm::bloccaDocumento(const QString &id, bool silenzioso)
 {
-    TDataModuleCuravelF *dm = DataModule();
-    const DescrittoreDocumento *d = tipo_;
-    return BloccoRiga::Prendi([dm, d, id](bool blocca) { return dm->CheckLock(d->blocco, {id}, blocca); }, silenzioso);
+    return BloccoDi(DataModule(), tipo_->blocco, {id}, silenzioso);
 }
 
 // ---------------------------------------------------------------- new, edit

@@ -73,6 +73,7 @@ public:
     void ControlloScadenzeRiba();
 
 protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
     bool PuoChiudere() override;
     bool AbbandonaModifiche() override;
     int SituazioneForm() const override;
@@ -83,6 +84,8 @@ private:
     friend void AccettaPreventivoBrimo(TFattureForm *form);
 
     void Inizializzazione();
+    // The rows' description takes the width the other columns leave in sight.
+    void adattaDescrizione();
     // Browsing, inserting the document CodiceCorrente, editing the current one.
     void SettaggioInterfaccia(StatoEdit stato);
     void CaricaIcona();
@@ -131,6 +134,9 @@ private:
     // and stamp duty, and goes back to the list.
     void ChiudiTesto();
     void AnnullaTesto();
+    // The stored rows again, on a page as it opened: reading the heading
+    // sets the rate per row, the open page frees the fields again.
+    void ricaricaTesto();
     void EliminaRiga();
     void AzzeraTutto();
     void Frasi();

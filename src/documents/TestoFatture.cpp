@@ -86,6 +86,10 @@ void TFattureForm::collegaComandiTesto()
     });
     Collega(InserisciSconto1, &QAction::triggered, this, [this] { InserisciScontoPercentuale(); });
 
+    // the rows' description takes the width the other columns leave in sight
+    GridTesto->viewport()->installEventFilter(this);
+    Collega(TableTesto, &QAbstractItemModel::modelReset, this, [this] { adattaDescrizione(); });
+
     // ---- the rules of the rows table
     T *t = TableTesto;
     t->PrimaDellEliminazione = [this, t] {
@@ -243,10 +247,7 @@ bool TFattureForm::scriviTesto(bool interne)
     if (conteso) {
         // another operator wrote the document meanwhile: its rows as they are now
         MessageDlg(MessaggiEditazione::ModificatoDaAltri, TipoMsg::Warning, mbOK, this);
-        CaricamentoTesto = true;
-        te->CaricaTesto(CodiceCorrente);
-        CaricamentoTesto = false;
-        TestoModificato = false;
+        ricaricaTesto();
     }
     // the rows stay on the page either way: nobody else may write them
     // meanwhile (taken quietly after a conflict, which was told once)
@@ -309,6 +310,27 @@ void TFattureForm::ChiudiTesto()
     }
 }
 
+// ---------------------------------------------------------------- the rows' grid
+
+bool TFattureForm::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == GridTesto->viewport() && e->type() == QEvent::Resize)
+        adattaDescrizione();
+    return TFormCuravel::eventFilter(o, e);
+}
+
+void TFattureForm::adattaDescrizione()
+{
+    QTableView *g = GridTesto;
+    int altre = 0;
+    for (int c = 0; c < TableTesto->columnCount(); ++c)
+        if (c != T::Descrizione && !g->isColumnHidden(c))
+            altre += g->columnWidth(c);
+    // never narrower than the grid's own columns
+    g->setColumnWidth(T::Descrizione,
+                      std::max(g->viewport()->width() - altre, g->horizontalHeader()->defaultSectionSize()));
+}
+
 // ---------------------------------------------------------------- the rows' buttons
 
 void TFattureForm::AnnullaTesto()
@@ -321,6 +343,11 @@ void TFattureForm::AnnullaTesto()
     }
     if (!Conferma(QStringLiteral("Annullare le modifiche apportate?"), this))
         return;
+    ricaricaTesto();
+}
+
+void TFattureForm::ricaricaTesto()
+{
     TFrameFattureTestoEdit *te = FrameFattureTestoEdit1;
     // the stored rows come back as they are: no amount worked out on them
     // while they load (a text-only row has none)
@@ -328,7 +355,9 @@ void TFattureForm::AnnullaTesto()
     CaricamentoTesto = true;
     te->CaricaTesto(CodiceCorrente);
     CaricamentoTesto = false;
-    // reloading frees the fields: the descriptive-rows limit stays in force
+    TestoModificato = false;
+    te->ControlliSolaLettura(true);
+    // the descriptive-rows limit stays in force
     if (BloccoRigheDescrittive)
         te->ControlliSoloRigheDescrittive();
     te->PersonalizzaGridTesto(GridTesto);

@@ -402,8 +402,7 @@ void TTimbMulForm::Elimina()
     {
         // only to learn that nobody is editing the preset
         TDataModuleCuravelF *dm = DataModule();
-        const BloccoRiga prova =
-            BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLock(Blocco::TimbMul, {codice}, b); });
+        const BloccoRiga prova = BloccoDi(dm, Blocco::TimbMul, {codice});
         if (!prova)
             return;
     }

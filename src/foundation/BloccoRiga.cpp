@@ -1,5 +1,6 @@
 #include "foundation/BloccoRiga.h"
 
+#include <QPointer>
 #include <utility>
 
 #include "foundation/DataModuleCuravelF.h"
@@ -47,14 +48,19 @@ void BloccoRiga::Rilascia()
     }
 }
 
+BloccoRiga BloccoDi(TDataModuleCuravelF *dm, Blocco tipo, const QStringList &chiave, bool silenzioso)
+{
+    return BloccoRiga::Prendi(
+        [modulo = QPointer<TDataModuleCuravelF>(dm), tipo, chiave](bool blocca) {
+            return modulo ? modulo->CheckLock(tipo, chiave, blocca) : Esito(!blocca);
+        },
+        silenzioso);
+}
+
 BloccoRiga BloccoAgeRig(TDataModuleCuravelF *dm, const QString &idScheda, const QString &ora,
                         const QString &codiceStanza, bool silenzioso)
 {
-    return BloccoRiga::Prendi(
-        [=](bool blocca) {
-            return dm->CheckLock(Blocco::AgeRig, {idScheda, ora, codiceStanza}, blocca);
-        },
-        silenzioso);
+    return BloccoDi(dm, Blocco::AgeRig, {idScheda, ora, codiceStanza}, silenzioso);
 }
 
 } // namespace curavel

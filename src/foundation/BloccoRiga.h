@@ -6,8 +6,10 @@
 // release a guard still held of the same kind before taking the next, never
 // after (releasing then would let go of the new row).
 #include <QString>
+#include <QStringList>
 #include <functional>
 
+#include "foundation/Blocchi.h"
 #include "foundation/Esito.h"
 
 namespace curavel {
@@ -42,6 +44,12 @@ private:
     bool tenuto_ = false;
     Esito rifiuto_;
 };
+
+// The lock of one row of a kind, taken through the data module's CheckLock.
+// A guard that outlives its data module (a window's member, when the window
+// that owns its context has closed) releases nothing: the module's end let
+// its rows go.
+BloccoRiga BloccoDi(TDataModuleCuravelF *dm, Blocco tipo, const QStringList &chiave, bool silenzioso = false);
 
 // The lock of one time row of the agenda, with the data module's warning; a
 // silent one for loops that list the rows refused.

@@ -157,6 +157,14 @@ QGridLayout *TFrameClientiPagina1Edit1::creaGriglia()
     riga(didascalia("SpeedCap", "Cap"), EditCap, didascalia("SpeedCitta", "Città"), EditCitta);
     riga(didascalia("SpeedProvincia", "Prov."), EditProvincia, didascalia("SpeedNazione", "Naz."), EditNazione);
     riga(didascalia("SpeedPi", "P. IVA"), EditPi, didascalia("SpeedCf", "C. F."), EditCf);
+    {
+        // the place of the edit page's "Proponi" beside the fiscal code, kept
+        // here too: "Edita" leaves every caption and field where it was
+        const QPushButton proponi(QStringLiteral("Proponi"));
+        auto *posto = new QWidget(this);
+        posto->setFixedWidth(proponi.sizeHint().width());
+        g->addWidget(posto, r - 1, 4);
+    }
     riga(didascalia("SpeedDataNascita", "Nato il"), EditDataNascita, didascalia("SpeedLuogoNascita", "Luogo Nasc."),
          EditLuogoNascita);
     riga(didascalia("SpeedProvinciaNascita", "Prov."), EditProvinciaNascita, didascalia("SpeedSesso", "Sesso"),

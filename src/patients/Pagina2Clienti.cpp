@@ -275,8 +275,7 @@ void TPagina2Clienti::elimina()
     const QString codice = CodiceCorrente;
     {
         // only a probe: nobody else may be editing the client
-        BloccoRiga blocco =
-            BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLock(Blocco::Clienti, {codice}, b); });
+        BloccoRiga blocco = BloccoDi(dm, Blocco::Clienti, {codice});
         if (!blocco)
             return;
     }

@@ -244,8 +244,7 @@ void TMacchinForm::EliminaPrestazione()
     }
     {
         // only to learn that nobody is editing the machine
-        const BloccoRiga prova =
-            BloccoRiga::Prendi([dm, macchina](bool b) { return dm->CheckLock(Blocco::Macchin, {macchina}, b); });
+        const BloccoRiga prova = BloccoDi(dm, Blocco::Macchin, {macchina});
         if (!prova)
             return;
     }

@@ -567,10 +567,9 @@ void TProfessForm::VaiAPrestazioni()
         }
     }
     TDataModuleCuravelF *dm = DataModule();
-    bloccoProfess_ = BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLock(Blocco::Profess, {codice}, b); });
+    bloccoProfess_ = BloccoDi(dm, Blocco::Profess, {codice});
     if (bloccoProfess_)
-        bloccoPrestaz_ =
-            BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLock(Blocco::Prestaz, {codice}, b); });
+        bloccoPrestaz_ = BloccoDi(dm, Blocco::Prestaz, {codice});
     const bool solaLettura = !bloccoProfess_ || !bloccoPrestaz_;
     if (solaLettura) {
         // a page nobody can change holds nobody up
@@ -602,7 +601,7 @@ bool TProfessForm::MemorizzazionePrestazioni()
     if (salvata)
         PrestazModificate = false;
     // the list stays held while the page is shown, a failed save included
-    bloccoPrestaz_ = BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLock(Blocco::Prestaz, {codice}, b); });
+    bloccoPrestaz_ = BloccoDi(dm, Blocco::Prestaz, {codice});
     return salvata;
 }
 

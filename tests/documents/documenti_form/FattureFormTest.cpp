@@ -191,6 +191,25 @@ TEST_F(FattureForm, VociDeiQuattroTipi)
     nienteVivo();
 }
 
+// Closed by its frame with the rows page open, the window its entry opened
+// goes with its context, touching nothing of it on the way out (the rows
+// page's document lock outlives the data module that held it), and the
+// document is free for another workstation at once.
+TEST_F(FattureForm, ChiusaSulTestoLasciaIlDocumento)
+{
+    ShowFattureFormX(1, 7);
+    TFattureForm *w = aperta();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Posiziona("2"));
+    Parte<TFrameFattureEdit1>(w, "FrameFattureEdit1_1")->ButtonTesto->click();
+    ASSERT_EQ(Parte<QStackedWidget>(w, "NotebookFatture")->currentIndex(), 1);
+    w->close();
+    nienteVivo();
+    ApriContesto();
+    EXPECT_TRUE(MostraEsito(dm->CheckLock(Blocco::Fatture, {"2"}, true)));
+    VerificaCopione();
+}
+
 // The professionals' invoices: the professional asked first; cancelled or
 // refused, nothing opens; chosen, the window lists that professional's
 // documents only, also through a selection.

@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -341,11 +343,15 @@ TEST_F(PaginaTesto, SolaLettura)
 }
 
 // Changes taken back: the stored rows again as they were, a text-only row
-// without an amount.
+// without an amount, the fields as the page opened them (the rate too); the
+// description as wide as the grid leaves it, before and after.
 TEST_F(PaginaTesto, AnnullaRiportaLeRigheDiSoloTesto)
 {
     apri();
+    f->resize(1366, 700);
     vaiAlTesto("1");
+    auto *te = Parte<TFrameFattureTestoEdit>(f, "FrameFattureTestoEdit1");
+    auto *g = Parte<QTableView>(f, "GridTesto");
     const auto importi = [&] {
         QStringList r;
         for (int i = 0; i < t->Righe(); ++i)
@@ -355,15 +361,40 @@ TEST_F(PaginaTesto, AnnullaRiportaLeRigheDiSoloTesto)
                           : t->ValoreRiga(i, T::Importo).value<Importo>().Formatta(2));
         return r;
     };
+    // per row: the rate's field enabled and writable, the row's amount writable
+    const auto campi = [&] {
+        QStringList r;
+        for (int i = 0; i < t->Righe(); ++i) {
+            t->Vai(i);
+            QCoreApplication::processEvents();
+            r << QStringLiteral("%1:%2%3%4")
+                     .arg(i)
+                     .arg(te->EditAliquotaIva->isEnabled())
+                     .arg(!te->EditAliquotaIva->isReadOnly())
+                     .arg(!te->EditImporto->isReadOnly());
+        }
+        t->Vai(0);
+        return r;
+    };
+    // the description takes the width the other columns leave in sight
+    const auto descrizioneLarga = [&] {
+        QCoreApplication::processEvents();
+        EXPECT_GE(g->horizontalHeader()->length(), g->viewport()->width());
+        EXPECT_GT(g->columnWidth(T::Descrizione), 2 * g->horizontalHeader()->defaultSectionSize());
+    };
     const QStringList caricate = importi();
     EXPECT_EQ(caricate, QStringList({"Visita=100,00", "seconda=", "Controllo=20,00"}));
+    const QStringList aperti = campi();
+    descrizioneLarga();
     t->Vai(1);
-    scrivi(Parte<TFrameFattureTestoEdit>(f, "FrameFattureTestoEdit1")->EditDescrizione, "cambiata");
+    scrivi(te->EditDescrizione, "cambiata");
     t->Vai(0);
     copione->Messaggio("Annullare le modifiche apportate?", mrYes);
     b->ButtonAnnulla->click();
     VerificaCopione();
     EXPECT_EQ(importi(), caricate);
+    EXPECT_EQ(campi(), aperti);
+    descrizioneLarga();
 }
 
 // A document split among professionals: only descriptive rows, a row with

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "../../foundation/richieste/Sostituti.h"
 #include "../ribaltamento/DueDitte.h"
@@ -263,6 +264,38 @@ TEST_F(Registro, EditaMemorizzaAnnullaSottoIlLock)
     EXPECT_EQ(campo("RAGSOC", "0000002").toString(), "D" + Acuto + "ANGELO LUCA MARIA");
     Terzo altro(inst.archivio);
     EXPECT_TRUE(altro.Esegui("UPDATE CLIENTI SET NOTE='y' WHERE CODICE='0000002'"));
+}
+
+// "Edita" and "Annulla" leave the card where it was: every caption and field
+// the two pages share keeps its column and width, on a laptop's screen.
+TEST_F(Registro, EditaLasciaICampiAlLoroPosto)
+{
+    apri();
+    f->resize(1366, 740);
+    ASSERT_TRUE(f->Localizza("0000002"));
+    // "name x+width" of what a page shows, by name, in the window's coordinates
+    const auto posti = [this](QWidget *pagina) {
+        QCoreApplication::processEvents();
+        std::map<QString, QString> p;
+        for (QWidget *w : pagina->findChildren<QWidget *>())
+            if (!w->objectName().isEmpty() && w->isVisible() &&
+                (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) ||
+                 w->objectName().startsWith("Speed")))
+                p[w->objectName()] = QStringLiteral("%1+%2").arg(w->mapTo(f.get(), QPoint()).x()).arg(w->width());
+        return p;
+    };
+    const std::map<QString, QString> consultazione = posti(f1());
+    clic(f1()->ButtonEdita);
+    ASSERT_EQ(f->StatoEditazione(), StatoEdit::Editazione);
+    const std::map<QString, QString> modifica = posti(f2());
+    QStringList spostati;
+    for (const auto &[nome, posto] : modifica)
+        if (auto c = consultazione.find(nome); c != consultazione.end() && c->second != posto)
+            spostati << nome + ": " + c->second + " -> " + posto;
+    EXPECT_GT(modifica.size(), 30u);
+    EXPECT_TRUE(spostati.isEmpty()) << spostati.join('\n').toStdString();
+    clic(f2()->ButtonAnnulla);
+    EXPECT_EQ(posti(f1()), consultazione);
 }
 
 // A save refused by a check keeps the client held while the edit goes on: another
