@@ -1183,18 +1183,6 @@ void TImpVarForm::CheckAbGestPrestCollClick()
     GridPrColl->Apri();
 }
 
-void TImpVarForm::PosizionaPrColl(int riga)
-{
-    TModelloQuery *m = GridPrColl->Modello();
-    while (m->rowCount() <= riga && m->canFetchMore({}))
-        m->fetchMore({});
-    if (riga < 0 || riga >= m->rowCount())
-        return;
-    const int colonna = std::max(0, GridPrColl->currentIndex().column());
-    GridPrColl->setCurrentIndex(m->index(riga, std::min(colonna, std::max(0, m->columnCount() - 1))));
-    QueryPrColl->MoveTo(riga);
-}
-
 void TImpVarForm::ButtonNuovoClick()
 {
     TNPrCollForm dialogo(this, RifDataModule);
@@ -1228,7 +1216,7 @@ void TImpVarForm::ButtonNuovoClick()
     GridPrColl->Apri();
     if (QueryPrColl->Locate({QStringLiteral("CODICEPROFESSIONISTA"), QStringLiteral("CODICEPRESTPRINCIPALE")},
                             {professionista, principale}))
-        PosizionaPrColl(QueryPrColl->RecNo() - 1);
+        PosizionaRiga(GridPrColl, QueryPrColl->RecNo() - 1);
 }
 
 void TImpVarForm::ButtonEliminaClick()
@@ -1265,7 +1253,7 @@ void TImpVarForm::ButtonEliminaClick()
     // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
     tx->IBTransaction1()->Assicura();
     GridPrColl->Apri();
-    PosizionaPrColl(std::min(riga, QueryPrColl->RecordCount() - 1));
+    PosizionaRiga(GridPrColl, riga);
 }
 
 void TImpVarForm::ButtonEditaTipiSpesaClick()
