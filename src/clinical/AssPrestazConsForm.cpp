@@ -99,7 +99,7 @@ TAssPrestazConsForm::TAssPrestazConsForm(QWidget *owner, TDataModuleCuravelF **r
     resize(900, 600);
 
     TTabXForm *t = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the recommended-services archive has one transaction, the context's)
     QueryPrestazCons = new IBQuery(this, t->IBDatabase3(), t->IBTransaction3());
     QueryPrestazCons->setObjectName(QStringLiteral("QueryPrestazCons"));
     // the document is read as committed now, in a transaction of its own: the
@@ -138,12 +138,12 @@ void TAssPrestazConsForm::Inizializzazione()
     } else {
         MostraEsito(t->ConnettiDatabase3(ChiaveContesto::Archivio));
     }
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the recommended-services archive has one transaction, the context's)
     t->IBTransaction3()->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     if (!t->IBDatabase3()->Connected() || !d)
         return;
     dm->TransazioneLock(Blocco::PrestCons)->Assicura();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the recommended-services archive has one transaction, the context's)
     t->IBTransaction3()->Assicura();
     QueryPrestazFT->Transaction()->Assicura();
 
@@ -302,7 +302,7 @@ void TAssPrestazConsForm::ButtonConfermaClick()
         Avviso(QStringLiteral("Nessuna associazione presente"), this);
         return;
     }
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the recommended-services archive has one transaction, the context's)
     IBTransaction *tr = TabX()->IBTransaction3();
     std::vector<EsecuzioneConsigliata> righe;
     for (const Associazione &a : MemTabAss)

@@ -464,7 +464,7 @@ bool TDataModuleDocumenti::AssegnaNumeroDocumento(const QString &id, int tipo)
     const int anno = Oggi().year();
     if (!prendiSerie(*d, anno))
         return false;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the document's rows, in the context's when no save hands its own)
     IBTransaction *tr = TabX()->IBTransaction1();
     Istruzioni &i = istruzioni(*d).Scrivendo(tr);
     i.scriviNumero.Param(QStringLiteral("ID"), *chiave);
@@ -504,7 +504,7 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
     if (!data.isValid())
         return EsitoDocumento::Errore(QStringLiteral("Errore: data del documento non valida"));
     TTabXForm *tx = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the document's rows, in the context's when no save hands its own)
     if (!tr)
         tr = tx->IBTransaction1();
     Istruzioni &i = istruzioni(*d);
@@ -664,7 +664,7 @@ EsitoDocumento TDataModuleDocumenti::AnnullaNuovo(int tipo, const QString &id)
         return EsitoDocumento::Avviso(resta + QStringLiteral("altri documenti sono stati numerati dopo di esso, e la "
                                                              "numerazione non può avere numeri mancanti"));
     TransazionePropria tr(nullptr, tx->IBDatabase1());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a transaction of its own with the options of the document's)
     tr.Params = tx->IBTransaction1()->Params;
     try {
         GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);

@@ -91,7 +91,7 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
     if (!pre)
         return EsitoDocumento::Errore(ErroreTestata);
     TTabXForm *tx = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the document's rows, in the context's when no save hands its own)
     IBTransaction *tr = tx->IBTransaction1();
     const QDate oggi = Oggi();
     // The new invoice, its number, the copies of header, rows and internal
@@ -145,7 +145,7 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
         QList<qint64> interne;
         if (!origine.q.Eof()) {
             const IBField data = origine.q.FieldByName(QStringLiteral("DATAFATTURA"));
-            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+            // curavel-aree: contesto (the document's rows, in the context's when no save hands its own)
             interne = IdFattureInterne(TabX()->IBTransaction1(), TipoPreFattura,
                                        data.IsNull() ? QVariant() : QVariant(data.AsDate()),
                                        origine.q.FieldByName(QStringLiteral("NFATTURA")).AsString());
@@ -206,7 +206,7 @@ bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &err
         return false;
     }
     TTabXForm *tx = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the document's rows, in the context's when no save hands its own)
     IBTransaction *tr = tx->IBTransaction1();
     QList<qint64> ids = {*pre};
     try {
@@ -217,7 +217,7 @@ bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &err
         origine.Apri();
         if (!origine.q.Eof()) {
             const IBField data = origine.q.FieldByName(QStringLiteral("DATAFATTURA"));
-            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+            // curavel-aree: contesto (the document's rows, in the context's when no save hands its own)
             ids << IdFattureInterne(TabX()->IBTransaction1(), TipoPreFattura,
                                     data.IsNull() ? QVariant() : QVariant(data.AsDate()),
                                     origine.q.FieldByName(QStringLiteral("NFATTURA")).AsString());

@@ -117,7 +117,7 @@ int TDataModuleTesti::PrimaRigaLibera(const DescrittoreDocumento &d, qint64 id, 
 
 int TDataModuleTesti::NumeroRighe(const DescrittoreDocumento &d, qint64 id, IBTransaction *salvataggio)
 {
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (outside a save, read and written where the document's rows are)
     IBQuery q(nullptr, TabX()->IBDatabase1(), salvataggio ? salvataggio : TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT_RIGHE"), QStringLiteral("FROM %1").arg(d.Righe()),
              QStringLiteral("WHERE IDFATTURA=:ID")};
@@ -143,7 +143,7 @@ bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int
                                    QString &errore, IBTransaction *salvataggio)
 {
     IBDatabase *db = TabX()->IBDatabase1();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (outside a save, read and written where the document's rows are)
     IBTransaction *tr = salvataggio ? salvataggio : TabX()->IBTransaction1();
     commit = commit && !salvataggio;
     if (DopoNumerazione)

@@ -36,7 +36,7 @@ bool TDataModuleTesti::ValutaGenTestoPrestaz(int tipo, const QString &id, IBTran
         return false;
     if (NumeroRighe(*d, *chiave, salvataggio) > 0)
         return false;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (outside a save, read and written where the document's rows are)
     IBQuery q(nullptr, TabX()->IBDatabase1(), salvataggio ? salvataggio : TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,GENERATAPRESTAZIONE"),
              QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
@@ -58,7 +58,7 @@ bool TDataModuleTesti::GeneraTestoPrestaz(int tipo, const QString &id, bool comm
         errore = ErrorePrestazione;
         return false;
     }
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (outside a save, read and written where the document's rows are)
     IBQuery q(nullptr, TabX()->IBDatabase1(), salvataggio ? salvataggio : TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,CODICEPROFESSIONISTA,COALESCE(PERCIVA,0) AS ALIQUOTA"),
              QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
@@ -119,7 +119,7 @@ bool TDataModuleTesti::ValutaGenTestoPrestazColl(const QString &codiceProfession
 {
     if (!Impostazione::Attiva(TabX(), Chiave::AbGestPrestColl))
         return false;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the linked services read beside the document's rows, in the context's snapshot)
     IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT FIRST 1 CODICEPRESTCOLLEGATA"), QStringLiteral("FROM PRCOLL"),
              QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA) AND (CODICEPRESTPRINCIPALE=:PRESTAZIONE)")};
@@ -141,7 +141,7 @@ bool TDataModuleTesti::GeneraTestoPrestazColl(int tipo, const QString &id, const
         errore = ErroreCollegata;
         return false;
     }
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the linked services read beside the document's rows, in the context's snapshot)
     IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT A.CODICEPRESTCOLLEGATA,A.PERCENTUALE,A.TESTOALTERNATIVO,"),
              QStringLiteral("B.PREZZOBASE,B.DESCRIZIONEPRESTAZIONE"),

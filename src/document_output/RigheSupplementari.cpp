@@ -34,7 +34,7 @@ bool TDataModuleTesti::ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QStrin
     if (!ciclo) {
         const QString professionista = Impostazione::Testo(tx, Chiave::ProfessRigaPersAge);
         if (!professionista.isEmpty()) {
-            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+            // curavel-aree: contesto (outside a save, read and written where the document's rows are)
             IBQuery q(nullptr, tx->IBDatabase1(), salvataggio ? salvataggio : tx->IBTransaction1());
             q.SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA"), QStringLiteral("FROM %1").arg(d->Testata()),
                      QStringLiteral("WHERE ID=:ID")};
@@ -63,7 +63,7 @@ bool TDataModuleTesti::VerificaPresenzaTestoFattureConsenso730(const QString &id
     if (righe.isEmpty() || righe.first().size() > LarghezzaDescrizione)
         return false;
     // the default transaction: this workstation's rows not yet committed count
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (outside a save, read and written where the document's rows are)
     IBQuery q(nullptr, TabX()->IBDatabase1(), salvataggio ? salvataggio : TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT FIRST 1 NRIGA"), QStringLiteral("FROM %1").arg(d->Righe()),
              QStringLiteral("WHERE (IDFATTURA=:ID) AND (DESCRIZIONE=:DESCRIZIONE)")};

@@ -34,7 +34,7 @@ bool TDataModuleTesti::ValutaGenTestoTimbro(int tipo, const QString &id, IBTrans
         return false;
     if (NumeroRighe(*d, *chiave, salvataggio) > 0)
         return false;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (outside a save, read and written where the document's rows are)
     IBQuery q(nullptr, TabX()->IBDatabase1(), salvataggio ? salvataggio : TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA,GENERATOTIMBROPROF"),
              QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};

@@ -104,7 +104,7 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
     // The unit: a transaction of its own, begun once every answer is in, so
     // that the agenda's snapshot is never written in and the appointment is
     // read as it stands.
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a caller's unit of work is joined so that the invoicing is one commit)
     const UnitaDiLavoro lavoro(tx->IBTransaction1(), true);
     IBTransaction *tr = lavoro.Transazione();
     if (ProtocolloEditazione::SalvataggioIniziato)

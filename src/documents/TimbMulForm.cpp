@@ -179,7 +179,7 @@ void TTimbMulForm::Inizializzazione()
     CaricaIcona();
     ConfigurazioneEditazione protocollo;
     protocollo.Finestra = this;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the presets' key row and save share the context's writes, a caller's on its context)
     protocollo.Tabella = TabellaEditazioneTimbri(t->IBDatabase1(), t->IBTransaction1());
     protocollo.Lock = [dm](const QString &codice, bool blocca) {
         return dm->CheckLock(Blocco::TimbMul, {codice}, blocca);
@@ -233,7 +233,7 @@ void TTimbMulForm::Inizializzazione()
     if (const DescrittoreDocumento *d = Descrittore(TipoDocumento)) {
         QString professionista;
         if (const std::optional<qint64> id = curavel::IdDocumento(IdDocumento)) {
-            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+            // curavel-aree: contesto (the document is read where its unsaved rows are)
             if (const auto documento = LeggiDocumentoDelTimbro(t->IBDatabase1(), t->IBTransaction1(), *d, *id))
                 professionista = documento->professionista;
         }
@@ -242,7 +242,7 @@ void TTimbMulForm::Inizializzazione()
 
     // 7. first page, stored position
     CambiaPagina(0);
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the position read in the snapshot the window opened in)
     CaricaPosizione(t->IBTransaction1());
 }
 
@@ -367,7 +367,7 @@ void TTimbMulForm::Elimina()
     if (MessageDlg(MessaggiEditazione::DomandaEliminazione, TipoMsg::Confirmation, mbYesNo, this) == mrNo)
         return;
     const QVariant seguente = lista_->ChiaveSeguente(QStringLiteral("CODICE"));
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a preset's write joins an open unit of the caller, else commits at once)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -509,7 +509,7 @@ void TTimbMulForm::InserisciTimbroTemporaneo()
         Avviso(QStringLiteral("Attenzione: timbro temporaneo personalizzato già esistente"), this);
         return;
     }
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a preset's write joins an open unit of the caller, else commits at once)
     IBTransaction *tr = t->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -529,7 +529,7 @@ void TTimbMulForm::InserisciTimbroTemporaneo()
 
 bool TTimbMulForm::LiberaTimbMul0()
 {
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a preset's write joins an open unit of the caller, else commits at once)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -556,7 +556,7 @@ bool TTimbMulForm::VerificaDatiInseriti()
     const DescrittoreDocumento *d = Descrittore(TipoDocumento);
     const std::optional<qint64> id = curavel::IdDocumento(IdDocumento);
     if (d && id) {
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the document is read where its unsaved rows are)
         if (const auto documento = LeggiDocumentoDelTimbro(TabX()->IBDatabase1(), TabX()->IBTransaction1(), *d, *id)) {
             tipoFatt = documento->tipoFatt;
             professionista = documento->professionista;

@@ -207,7 +207,7 @@ void TClientiForm::inizializzazione()
     protocollo.Finestra = this;
     // the card's save writes in the context's transaction, or its own on a caller's context
     protocollo.Tabella.Database = TabX()->IBDatabase1();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the client card's key row and save share the context's writes, a caller's on its context)
     protocollo.Tabella.Transazione = TabX()->IBTransaction1();
     protocollo.Lock = [this](const QString &codice, bool blocca) {
         return DataModule()->CheckLock(Blocco::Clienti, {codice}, blocca);
@@ -514,7 +514,7 @@ void TClientiForm::Elimina()
     if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return;
     const QVariant seguente = lista_->ChiaveSeguente(QStringLiteral("CODICE"));
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a client's write joins an open unit of the caller, else commits at once)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -599,7 +599,7 @@ void TClientiForm::Stampa()
     TTabXForm *t = TabX();
     TRichiestaQueryGriglia r;
     r.Database = t->IBDatabase1();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the query tool reads the list's table in the context's snapshot)
     r.Transazione = t->IBTransaction1();
     r.Tabella = QStringLiteral("CLIENTI");
     r.DirectoryBin = t->GetV(ChiaveContesto::BinDir);
@@ -683,7 +683,7 @@ void TClientiForm::ProponiCF()
     dati.codiceFiscale = dialogo.EditCF->text();
     blocco.Rilascia();
 
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a client's write joins an open unit of the caller, else commits at once)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
