@@ -197,14 +197,11 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
     return true;
 }
 
-bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &errore)
+EsitoDocumento TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt)
 {
-    errore.clear();
     const std::optional<qint64> pre = IdDocumento(idPreFatt);
-    if (!pre) {
-        errore = ErroreEliminaTesto;
-        return false;
-    }
+    if (!pre)
+        return EsitoDocumento::Errore(ErroreEliminaTesto);
     TTabXForm *tx = TabX();
     // curavel-aree: contesto (the document's rows, in the context's when no save hands its own)
     IBTransaction *tr = tx->IBTransaction1();
@@ -230,8 +227,7 @@ bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &err
         legaListaTrasferimento(righe, ids);
         righe.Esegui();
     } catch (const std::exception &) {
-        errore = ErroreEliminaTesto;
-        return false;
+        return EsitoDocumento::Errore(ErroreEliminaTesto);
     }
     try {
         GuardiaScrittura g(tr);
@@ -242,8 +238,7 @@ bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &err
         testate.Esegui();
         g.Conferma();
     } catch (const std::exception &) {
-        errore = ErroreEliminaTestata;
-        return false;
+        return EsitoDocumento::Errore(ErroreEliminaTestata);
     }
     return true;
 }
