@@ -13,14 +13,7 @@ namespace curavel {
 
 namespace {
 
-const QString PuntoRipristino = QStringLiteral("TESTO_AUTOMATICO");
-
-void esegui(IBDatabase *db, IBTransaction *tr, const QString &sql)
-{
-    IBQuery q(nullptr, db, tr);
-    q.SQL = QStringList{sql};
-    q.ExecSQL();
-}
+constexpr const char *PuntoRipristino = "TESTO_AUTOMATICO";
 
 constexpr int LarghezzaRiga = TDataModuleTesti::LarghezzaDescrizione;
 
@@ -142,7 +135,6 @@ bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int
                                    const std::vector<RigaTesto> &righe, bool commit, const QString &messaggio,
                                    QString &errore, IBTransaction *salvataggio)
 {
-    IBDatabase *db = TabX()->IBDatabase1();
     // curavel-aree: contesto (outside a save, read and written where the document's rows are)
     IBTransaction *tr = salvataggio ? salvataggio : TabX()->IBTransaction1();
     commit = commit && !salvataggio;
@@ -154,8 +146,10 @@ bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int
     // back to here only, so that none of this writer's rows is left behind
     const bool ripristino = !commit;
     try {
-        if (ripristino)
-            esegui(db, tr, QStringLiteral("SAVEPOINT %1").arg(PuntoRipristino));
+        if (ripristino) {
+            tr->Assicura();
+            tr->Savepoint(PuntoRipristino);
+        }
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
@@ -199,9 +193,10 @@ bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int
                     scrittura.Annulla();
             }
         } else if (ripristino) {
-            esegui(db, tr,
-                   ok ? QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(PuntoRipristino)
-                      : QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(PuntoRipristino));
+            if (ok)
+                tr->ReleaseSavepoint(PuntoRipristino);
+            else
+                tr->RollbackToSavepoint(PuntoRipristino);
         }
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
