@@ -131,9 +131,9 @@ void TDataModuleTesti::ChiudiLettura()
     }
 }
 
-bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int primaRiga,
-                                   const std::vector<RigaTesto> &righe, bool commit, const QString &messaggio,
-                                   QString &errore, IBTransaction *salvataggio)
+Esito TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int primaRiga,
+                                    const std::vector<RigaTesto> &righe, bool commit, const QString &messaggio,
+                                    IBTransaction *salvataggio)
 {
     // curavel-aree: contesto (outside a save, read and written where the document's rows are)
     IBTransaction *tr = salvataggio ? salvataggio : TabX()->IBTransaction1();
@@ -153,8 +153,7 @@ bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
-        errore = messaggio;
-        return false;
+        return Esito::Avviso(messaggio);
     }
 
     std::vector<RigaDocumento> daScrivere;
@@ -203,9 +202,7 @@ bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int
             throw;
         ok = false;
     }
-    if (!ok)
-        errore = messaggio;
-    return ok;
+    return ok ? Esito(true) : Esito::Avviso(messaggio);
 }
 
 void TDataModuleTesti::SuddividiInRigheTesto(const QString &testo, QStringList &righe)

@@ -1031,14 +1031,18 @@ Esito TFrameFattureEdit2::scriviTesti(const QString &id, bool prestazione, bool 
     // read again in the unit: rows another workstation wrote meanwhile are not written twice
     prestazione = prestazione && testi.ValutaGenTestoPrestaz(TipoDocumento, id, tr);
     timbro = timbro && testi.ValutaGenTestoTimbro(TipoDocumento, id, tr);
-    QString errore;
-    if (prestazione && !testi.GeneraTestoPrestaz(TipoDocumento, id, false, errore, tr))
-        return Esito::Avviso(errore);
-    if (timbro && !testi.GeneraTestoTimbro(TipoDocumento, id, false, errore, tr))
-        return Esito::Avviso(errore);
-    if (comSpe && testi.ValutaGenTestoComSpe(TipoDocumento, id, tr) &&
-        !testi.GeneraTestoComSpe(TipoDocumento, id, false, errore, tr))
-        return Esito::Avviso(errore);
+    if (prestazione) {
+        if (Esito scritte = testi.GeneraTestoPrestaz(TipoDocumento, id, false, tr); !scritte)
+            return scritte;
+    }
+    if (timbro) {
+        if (Esito scritte = testi.GeneraTestoTimbro(TipoDocumento, id, false, tr); !scritte)
+            return scritte;
+    }
+    if (comSpe && testi.ValutaGenTestoComSpe(TipoDocumento, id, tr)) {
+        if (Esito scritte = testi.GeneraTestoComSpe(TipoDocumento, id, false, tr); !scritte)
+            return scritte;
+    }
     return totaliEBollo(id, prestazione, tr);
 }
 
