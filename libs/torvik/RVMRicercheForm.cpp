@@ -252,8 +252,7 @@ void TRVMRicercheForm::cerca()
 void TRVMRicercheForm::vaiARiga(int riga)
 {
     TModelloQuery *m = Griglia->Modello();
-    while (m->rowCount() <= riga && m->canFetchMore({}))
-        m->fetchMore({});
+    m->PrelevaFino(riga);
     if (riga < 0 || riga >= m->rowCount())
         return;
     int colonna = m->ColonnaPerNome(r_.FocusIniziale);

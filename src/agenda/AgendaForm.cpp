@@ -953,8 +953,7 @@ void TAgendaForm::vaiARiga(IBQuery *q, TModelloAgenda *m, QTableView *g)
     const int riga = q->RecNo() - 1;
     if (riga < 0)
         return;
-    while (m->rowCount() <= riga && m->canFetchMore({}))
-        m->fetchMore({});
+    m->PrelevaFino(riga);
     int colonna = std::max(0, g->currentIndex().column());
     const bool prima = sincronizzando_;
     sincronizzando_ = true;

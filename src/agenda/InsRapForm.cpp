@@ -601,8 +601,7 @@ void TInsRapForm::posiziona(QTableView *g, IBQuery *q)
     if (!q->Active() || q->IsEmpty())
         return;
     const int riga = q->RecNo() - 1;
-    while (m->rowCount() <= riga && m->canFetchMore({}))
-        m->fetchMore({});
+    m->PrelevaFino(riga);
     g->setCurrentIndex(m->index(riga, 0));
 }
 
@@ -742,8 +741,7 @@ void TInsRapForm::scorriClienti(int passo)
         return;
     const QModelIndex i = g->currentIndex();
     int riga = std::max(0, (i.isValid() ? i.row() : 0) + passo);
-    while (m->rowCount() <= riga && m->canFetchMore({}))
-        m->fetchMore({});
+    m->PrelevaFino(riga);
     riga = std::min(riga, m->rowCount() - 1);
     g->setCurrentIndex(m->index(riga, i.isValid() ? i.column() : 0));
     g->scrollTo(g->currentIndex());

@@ -217,8 +217,7 @@ void TAgendaForm::segnaRiga(bool pagina1, GenereSegno genere)
         QTableView *g = pagina1 ? GridDettagli : GridTuttiApp;
         auto *m = static_cast<TModelloAgenda *>(g->model());
         const int riga = lista->RecNo();
-        while (m->rowCount() <= riga && m->canFetchMore({}))
-            m->fetchMore({});
+        m->PrelevaFino(riga);
         g->setCurrentIndex(m->index(riga, std::max(0, g->currentIndex().column())));
     }
 }

@@ -282,8 +282,7 @@ bool TAgendaForm::EliminaRiga()
     if (QueryDettagli->Active() && !QueryDettagli->IsEmpty()) {
         const int totale = QueryDettagli->RecordCount();
         const int riga = std::min(c.posizione, totale - 1);
-        while (SourceDettagli->rowCount() <= riga && SourceDettagli->canFetchMore({}))
-            SourceDettagli->fetchMore({});
+        SourceDettagli->PrelevaFino(riga);
         const int colonna = std::max(0, GridDettagli->currentIndex().column());
         GridDettagli->setCurrentIndex(SourceDettagli->index(std::max(0, riga), colonna));
     }

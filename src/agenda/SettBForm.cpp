@@ -516,8 +516,7 @@ void TSettBForm::vaiARigaGiorno(const QTime &ora, int stanza)
     if (!QueryGiorno->Locate({QStringLiteral("ORA"), QStringLiteral("CODICESTANZA")}, {alMinuto(ora), stanza}))
         return;
     const int riga = QueryGiorno->RecNo() - 1;
-    while (SourceGiorno->rowCount() <= riga && SourceGiorno->canFetchMore({}))
-        SourceGiorno->fetchMore({});
+    SourceGiorno->PrelevaFino(riga);
     GridGiorno->setCurrentIndex(SourceGiorno->index(riga, 0));
     QueryGiorno->MoveTo(riga);
 }
@@ -740,8 +739,7 @@ bool TSettBForm::Elimina()
     MostraGiorno(GiornoCorrente(), ProfessionistaCorrente());
     if (QueryGiorno->Active() && !QueryGiorno->IsEmpty()) {
         const int riga = std::min(posizione, QueryGiorno->RecordCount() - 1);
-        while (SourceGiorno->rowCount() <= riga && SourceGiorno->canFetchMore({}))
-            SourceGiorno->fetchMore({});
+        SourceGiorno->PrelevaFino(riga);
         GridGiorno->setCurrentIndex(SourceGiorno->index(std::max(0, riga), 0));
         QueryGiorno->MoveTo(std::max(0, riga));
     }

@@ -744,8 +744,7 @@ void TStAppPForm::RefreshAnteprima()
     Selezione = selezione;
     if (!corrente.isEmpty() && QueryAnteprima->Locate({QStringLiteral("SELEZ")}, {corrente})) {
         const int riga = QueryAnteprima->RecNo() - 1;
-        while (SourceAnteprima->rowCount() <= riga && SourceAnteprima->canFetchMore({}))
-            SourceAnteprima->fetchMore({});
+        SourceAnteprima->PrelevaFino(riga);
         GridAnteprima->setCurrentIndex(
             SourceAnteprima->index(riga, std::max(0, GridAnteprima->currentIndex().column())));
     }

@@ -142,7 +142,7 @@ void TAssPrestazConsForm::Inizializzazione()
     } else {
         MostraEsito(t->ConnettiDatabase3(ChiaveContesto::Archivio));
     }
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the recommended-services archive has one transaction, the context's)
     t->IBTransaction3()->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     if (!t->IBDatabase3()->Connected() || !d)
         return;

@@ -73,10 +73,10 @@ TFatturePianoTerapieForm::TFatturePianoTerapieForm(QWidget *owner, TDataModuleCu
     TimerPrestazioni->setSingleShot(true);
     TimerPrestazioni->setInterval(400);
 
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (opened from the document: reads and writes where its unsaved rows are)
     QueryTerapie = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryTerapie->setObjectName(QStringLiteral("QueryTerapie"));
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (opened from the document: reads and writes where its unsaved rows are)
     QueryPrestazioni = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryPrestazioni->setObjectName(QStringLiteral("QueryPrestazioni"));
     PreparaElencoRighePiano(*QueryPrestazioni);
@@ -92,9 +92,9 @@ TFatturePianoTerapieForm::TFatturePianoTerapieForm(QWidget *owner, TDataModuleCu
     Collega(TimerPrestazioni, &QTimer::timeout, this, [this] { TimerPrestazioniTimer(); });
 
     // the invoice's link counts only while its plan is closed
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (opened from the document: reads and writes where its unsaved rows are)
     t->IBTransaction1()->Assicura();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (opened from the document: reads and writes where its unsaved rows are)
     piano_ = PianoChiusoDellaFattura(t->IBTransaction1(), idDocumento_.toLongLong());
     PreparaElencoPianiCliente(*QueryTerapie, idDocumento_.toLongLong());
     GridTerapie->SetSorgenteDati(QueryTerapie);
@@ -168,9 +168,9 @@ void TFatturePianoTerapieForm::ButtonOkClick()
 {
     TTabXForm *t = TabX();
     try {
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (opened from the document: reads and writes where its unsaved rows are)
         GuardiaScrittura g(t->IBTransaction1());
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (opened from the document: reads and writes where its unsaved rows are)
         AssociaPianoTerapie(t->IBTransaction1(), idDocumento_.toLongLong(),
                             piano_.isEmpty() ? std::nullopt : std::optional<qint64>(piano_.toLongLong()));
         g.Conferma();

@@ -257,9 +257,9 @@ bool TFrameFattureGrafica::leggiTestata()
     const auto id = IdDocumento(idDocumento_);
     std::optional<TestataDaAssociare> testata;
     if (d && id) {
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the document is read where its unsaved rows are)
         tabX()->IBTransaction1()->Assicura();
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the document is read where its unsaved rows are)
         testata = LeggiTestataDaAssociare(tabX()->IBTransaction1(), *d, *id);
     }
     testataPresente_ = testata.has_value();
@@ -414,7 +414,7 @@ void TFrameFattureGrafica::AssegnaPrestazione(const QString &dente)
         return;
     TTabXForm *t = tabX();
     const int livello = ComboLivelloTariffa->currentIndex();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a code typed on the chart decoded where the document's rows are)
     const auto prestazione = LeggiPrestazioneGrafica(t->IBTransaction1(), codice, livello);
     if (!prestazione) {
         Avviso(QStringLiteral("Attenzione: il codice prestazione inserito non è stato trovato"), this);
@@ -441,9 +441,9 @@ void TFrameFattureGrafica::AssegnaPrestazione(const QString &dente)
     riga.livello = ComboLivelloTariffa->currentText();
     riga.gruppo = ApostrofoInAcuto(prestazione->gruppo);
     try {
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the chart's row joins the document's transaction, its rows not yet committed)
         GuardiaScrittura g(t->IBTransaction1());
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the chart's row joins the document's transaction, its rows not yet committed)
         AggiungiRigaDocumento(t->IBTransaction1(), TipoDocumento, *id, riga);
         g.Conferma();
     } catch (const IBError &e) {
@@ -478,7 +478,7 @@ void TFrameFattureGrafica::decodificaCliente()
     const QString codice = EditCodiceCliente->text();
     if (codice.isEmpty())
         return;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a code typed on the chart decoded where the document's rows are)
     if (const auto nome =
             RagioneSocialeCliente(tabX()->IBDatabase1(), tabX()->IBTransaction1(), ApostrofoInAcuto(codice)))
         StaticRagSocC->setPlainText(*nome);
@@ -490,7 +490,7 @@ void TFrameFattureGrafica::decodificaPrestazione()
     const QString codice = EditCodPrest->text();
     if (codice.isEmpty())
         return;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a code typed on the chart decoded where the document's rows are)
     if (const auto nome = NomePrestazioneGrafica(tabX()->IBTransaction1(), codice))
         StaticCodPrest->setText(*nome);
 }

@@ -119,10 +119,10 @@ TRBPrestazForm::TRBPrestazForm(QWidget *owner, TDataModuleCuravelF **rifDataModu
     TimerGRPrest->setInterval(200);
 
     TTabXForm *t = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the services picked for the document read in the snapshot it is edited in)
     QueryGruppi = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryGruppi->setObjectName(QStringLiteral("QueryGruppi"));
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the services picked for the document read in the snapshot it is edited in)
     QueryBPrestaz = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryBPrestaz->setObjectName(QStringLiteral("QueryBPrestaz"));
 

@@ -98,19 +98,19 @@ public:
     // nothing; a database failure while writing reaches the caller as IBError.
     bool AssegnaNumeroDocumento(const QString &id, int tipo);
 
-    // The next NFATTURA of the kind, counted in today's year; false (numero
-    // empty, the reason in errore) for a kind outside 0-4 or an unusable
-    // extension setting. A failed read reaches the caller as IBError.
-    bool NumeroDocumento(int tipo, QString &numero, QString *errore = nullptr);
-    bool NumeroDocumentoFattura(QString &numero) { return NumeroDocumento(TipoFattura, numero); }
-    bool NumeroDocumentoPreFattura(QString &numero) { return NumeroDocumento(TipoPreFattura, numero); }
-    bool NumeroDocumentoFattura2(QString &numero) { return NumeroDocumento(TipoFattura2, numero); }
-    bool NumeroDocumentoFattura3(QString &numero) { return NumeroDocumento(TipoFattura3, numero); }
-    bool NumeroDocumentoFatturaProf(QString &numero) { return NumeroDocumento(TipoFatturaProf, numero); }
+    // The next NFATTURA of the kind, counted in today's year; failed (numero
+    // empty, with its reason) for a kind outside 0-4 or an unusable extension
+    // setting. A failed read reaches the caller as IBError.
+    EsitoDocumento NumeroDocumento(int tipo, QString &numero);
+    bool NumeroDocumentoFattura(QString &numero) { return bool(NumeroDocumento(TipoFattura, numero)); }
+    bool NumeroDocumentoPreFattura(QString &numero) { return bool(NumeroDocumento(TipoPreFattura, numero)); }
+    bool NumeroDocumentoFattura2(QString &numero) { return bool(NumeroDocumento(TipoFattura2, numero)); }
+    bool NumeroDocumentoFattura3(QString &numero) { return bool(NumeroDocumento(TipoFattura3, numero)); }
+    bool NumeroDocumentoFatturaProf(QString &numero) { return bool(NumeroDocumento(TipoFatturaProf, numero)); }
 
-    // The professional's next NFTPROF of today's year; false (numero empty,
-    // the reason in errore) when the year's highest does not begin with a number.
-    bool NumeroFatturaProf(const QString &codiceProfessionista, QString &numero, QString *errore = nullptr);
+    // The professional's next NFTPROF of today's year; failed (numero empty,
+    // with its reason) when the year's highest does not begin with a number.
+    EsitoDocumento NumeroFatturaProf(const QString &codiceProfessionista, QString &numero);
 
     // The kind's document lock (header and rows); refused, silently, for a kind outside 0-4.
     EsitoDocumento CheckLockDocumento(int tipo, const QString &id, bool blocca);
@@ -206,8 +206,14 @@ public:
     // left as it is.
     EsitoDocumento RiversaPreFattInFatt(const QString &idPreFatt, QString &idFattura);
     // Deletes the pre-invoice with its internal documents (rows, then
-    // headers) in one commit; false with the reason in errore, nothing deleted.
-    bool EliminaPreFatt(const QString &idPreFatt, QString &errore);
+    // headers) in one commit; failed with its reason, nothing deleted.
+    EsitoDocumento EliminaPreFatt(const QString &idPreFatt);
+    bool EliminaPreFatt(const QString &idPreFatt, QString &errore)
+    {
+        const EsitoDocumento esito = EliminaPreFatt(idPreFatt);
+        errore = esito.Testo();
+        return bool(esito);
+    }
     // A closed therapy plan of the client that no invoice bills yet, the first
     // the archive gives; empty when there is none.
     void TrovaPrimoPianoTerapiaChiuso(const QString &codiceCliente, QString &idPiano);
@@ -273,8 +279,8 @@ private:
     // The document of that identifier is in the archive, committed, with
     // those numbers (nftprof: the professional's, or empty to leave it out).
     bool salvato(const DescrittoreDocumento &d, qint64 chiave, const QString &numero, const QString &nftprof);
-    bool numeroDocumento(const DescrittoreDocumento &d, int anno, QString &numero, QString &motivo);
-    bool numeroProfessionista(const QString &codiceProfessionista, int anno, QString &numero, QString &errore);
+    EsitoDocumento numeroDocumento(const DescrittoreDocumento &d, int anno, QString &numero);
+    EsitoDocumento numeroProfessionista(const QString &codiceProfessionista, int anno, QString &numero);
     // One numbering in the year given, written by `scrittura` (the insertion
     // or the update of a document) and not committed; professionista: the
     // code whose NFTPROF is given with NFATTURA, or null. Rifiutato: the

@@ -74,7 +74,7 @@ QString contatore(qint64 n) { return QString::number(n).rightJustified(CifreCont
 // The extension setting of kinds 2 and 3, checked before anything is written:
 // it must leave room for the counter and must not read as an internal
 // document's number.
-bool estensione(TTabXForm *tx, const DescrittoreDocumento &d, QString &valore, QString &errore)
+EsitoDocumento estensione(TTabXForm *tx, const DescrittoreDocumento &d, QString &valore)
 {
     valore.clear();
     if (!d.impostazioneEstensione)
@@ -82,18 +82,18 @@ bool estensione(TTabXForm *tx, const DescrittoreDocumento &d, QString &valore, Q
     const QString nome = QString::fromLatin1(d.impostazioneEstensione);
     valore = Impostazione::Testo(tx, Impostazione::PerNome(nome)).trimmed();
     if (valore.size() > LunghezzaNumero - CifreContatore) {
-        errore = QStringLiteral("Attenzione: l'estensione dei numeri dei documenti impostata in %1 (\"%2\") supera "
-                                "i %3 caratteri e non lascia posto al numero. Correggerla nelle impostazioni")
-                     .arg(nome, valore)
-                     .arg(LunghezzaNumero - CifreContatore);
-        return false;
+        return EsitoDocumento::Avviso(
+            QStringLiteral("Attenzione: l'estensione dei numeri dei documenti impostata in %1 (\"%2\") supera "
+                           "i %3 caratteri e non lascia posto al numero. Correggerla nelle impostazioni")
+                .arg(nome, valore)
+                .arg(LunghezzaNumero - CifreContatore));
     }
     if (valore.contains(QLatin1String("INT"))) {
-        errore = QStringLiteral("Attenzione: l'estensione dei numeri dei documenti impostata in %1 (\"%2\") contiene "
-                                "\"INT\", che contraddistingue i numeri dei documenti interni. Correggerla nelle "
-                                "impostazioni")
-                     .arg(nome, valore);
-        return false;
+        return EsitoDocumento::Avviso(
+            QStringLiteral("Attenzione: l'estensione dei numeri dei documenti impostata in %1 (\"%2\") contiene "
+                           "\"INT\", che contraddistingue i numeri dei documenti interni. Correggerla nelle "
+                           "impostazioni")
+                .arg(nome, valore));
     }
     return true;
 }
@@ -192,12 +192,12 @@ Numero liberoSopra(IBTransaction *tr, IstruzioneDocumento &occupato, IstruzioneD
 
 } // namespace
 
-bool TDataModuleDocumenti::numeroDocumento(const DescrittoreDocumento &d, int anno, QString &numero, QString &motivo)
+EsitoDocumento TDataModuleDocumenti::numeroDocumento(const DescrittoreDocumento &d, int anno, QString &numero)
 {
     numero.clear();
     QString est;
-    if (!estensione(TabX(), d, est, motivo))
-        return false;
+    if (EsitoDocumento e = estensione(TabX(), d, est); !e)
+        return e;
     Istruzioni &i = istruzioni(d);
     IstruzioneDocumento &q = i.piuAlto;
     const QString chiaveAnno = QString::number(anno).rightJustified(4, QLatin1Char('0'));
@@ -212,22 +212,17 @@ bool TDataModuleDocumenti::numeroDocumento(const DescrittoreDocumento &d, int an
     return true;
 }
 
-bool TDataModuleDocumenti::NumeroDocumento(int tipo, QString &numero, QString *errore)
+EsitoDocumento TDataModuleDocumenti::NumeroDocumento(int tipo, QString &numero)
 {
     numero.clear();
-    QString motivo;
     const DescrittoreDocumento *d = Descrittore(tipo);
     if (!d)
-        motivo = QStringLiteral("Errore interno: tipo documento non valido (%1)").arg(tipo);
-    else if (numeroDocumento(*d, Oggi().year(), numero, motivo))
-        return true;
-    if (errore)
-        *errore = motivo;
-    return false;
+        return EsitoDocumento::Errore(QStringLiteral("Errore interno: tipo documento non valido (%1)").arg(tipo));
+    return numeroDocumento(*d, Oggi().year(), numero);
 }
 
-bool TDataModuleDocumenti::numeroProfessionista(const QString &codiceProfessionista, int anno, QString &numero,
-                                                QString &errore)
+EsitoDocumento TDataModuleDocumenti::numeroProfessionista(const QString &codiceProfessionista, int anno,
+                                                          QString &numero)
 {
     numero.clear();
     const DescrittoreDocumento &d = *Descrittore(TipoFatturaProf);
@@ -245,11 +240,11 @@ bool TDataModuleDocumenti::numeroProfessionista(const QString &codiceProfessioni
     const std::optional<Numero> prossimo = prossimoNumeroProfessionista(m);
     if (!prossimo) {
         // the column is typed by the operator: a number we cannot continue stops the invoice
-        errore = QStringLiteral("Attenzione: il numero più alto dell'anno tra le fatture del professionista %1 è "
-                                "\"%2\": i suoi primi cinque caratteri non sono un numero, quindi non si può "
-                                "numerare la nuova fattura. Correggere quel numero e ripetere l'operazione")
-                     .arg(codiceProfessionista, m);
-        return false;
+        return EsitoDocumento::Avviso(
+            QStringLiteral("Attenzione: il numero più alto dell'anno tra le fatture del professionista %1 è "
+                           "\"%2\": i suoi primi cinque caratteri non sono un numero, quindi non si può "
+                           "numerare la nuova fattura. Correggere quel numero e ripetere l'operazione")
+                .arg(codiceProfessionista, m));
     }
     numero = liberoSopra(lettura_.get(), i.occupatoProfessionista, i.numeriProfessionista, chiave,
                          QStringLiteral("NFTPROF"), *prossimo)
@@ -257,14 +252,9 @@ bool TDataModuleDocumenti::numeroProfessionista(const QString &codiceProfessioni
     return true;
 }
 
-bool TDataModuleDocumenti::NumeroFatturaProf(const QString &codiceProfessionista, QString &numero, QString *errore)
+EsitoDocumento TDataModuleDocumenti::NumeroFatturaProf(const QString &codiceProfessionista, QString &numero)
 {
-    QString motivo;
-    if (numeroProfessionista(codiceProfessionista, Oggi().year(), numero, motivo))
-        return true;
-    if (errore)
-        *errore = motivo;
-    return false;
+    return numeroProfessionista(codiceProfessionista, Oggi().year(), numero);
 }
 
 namespace {
@@ -405,10 +395,13 @@ TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(IBTransactio
         numero.clear();
         nftprof.clear();
         try {
-            if (!numeroDocumento(d, anno, numero, errore))
+            EsitoDocumento calcolo = numeroDocumento(d, anno, numero);
+            if (calcolo && professionista)
+                calcolo = numeroProfessionista(*professionista, anno, nftprof);
+            if (!calcolo) {
+                errore = calcolo.Testo();
                 return EsitoNumerazione::Fallito;
-            if (professionista && !numeroProfessionista(*professionista, anno, nftprof, errore))
-                return EsitoNumerazione::Fallito;
+            }
         } catch (const IBError &e) {
             if (e.ServerNonRaggiungibile())
                 throw; // the window's command wrapper says it
@@ -464,7 +457,7 @@ bool TDataModuleDocumenti::AssegnaNumeroDocumento(const QString &id, int tipo)
     const int anno = Oggi().year();
     if (!prendiSerie(*d, anno))
         return false;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the document's rows, in the context's when no save hands its own)
     IBTransaction *tr = TabX()->IBTransaction1();
     Istruzioni &i = istruzioni(*d).Scrivendo(tr);
     i.scriviNumero.Param(QStringLiteral("ID"), *chiave);
@@ -504,7 +497,7 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
     if (!data.isValid())
         return EsitoDocumento::Errore(QStringLiteral("Errore: data del documento non valida"));
     TTabXForm *tx = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the document's rows, in the context's when no save hands its own)
     if (!tr)
         tr = tx->IBTransaction1();
     Istruzioni &i = istruzioni(*d);
@@ -514,12 +507,14 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
     // everything that can stop the document is settled before anything is
     // written; the professional's number is computed again with the document's
     {
-        QString est, errore, nftprof;
-        if (!estensione(tx, *d, est, errore))
-            return EsitoDocumento::Avviso(errore);
+        QString est, nftprof;
+        if (EsitoDocumento e = estensione(tx, *d, est); !e)
+            return e;
         try {
-            if (d->numeroProfessionista && !numeroProfessionista(codiceProfessionista, anno, nftprof, errore))
-                return EsitoDocumento::Avviso(errore);
+            if (d->numeroProfessionista) {
+                if (EsitoDocumento e = numeroProfessionista(codiceProfessionista, anno, nftprof); !e)
+                    return e;
+            }
         } catch (const IBError &e) {
             if (e.ServerNonRaggiungibile())
                 throw; // the window's command wrapper says it
@@ -664,7 +659,7 @@ EsitoDocumento TDataModuleDocumenti::AnnullaNuovo(int tipo, const QString &id)
         return EsitoDocumento::Avviso(resta + QStringLiteral("altri documenti sono stati numerati dopo di esso, e la "
                                                              "numerazione non può avere numeri mancanti"));
     TransazionePropria tr(nullptr, tx->IBDatabase1());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a transaction of its own with the options of the document's)
     tr.Params = tx->IBTransaction1()->Params;
     try {
         GuardiaScrittura g(&tr, GuardiaScrittura::Fine::Chiudendo);

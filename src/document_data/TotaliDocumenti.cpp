@@ -36,7 +36,7 @@ Importo TDataModuleDocumenti::ImportoRiga(Importo quantita, Importo prezzoUnitar
 
 EsitoDocumento TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QString &id, bool commit)
 {
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the document's rows, in the context's when no save hands its own)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         std::optional<GuardiaScrittura> g;

@@ -91,7 +91,7 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
     if (!pre)
         return EsitoDocumento::Errore(ErroreTestata);
     TTabXForm *tx = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the document's rows, in the context's when no save hands its own)
     IBTransaction *tr = tx->IBTransaction1();
     const QDate oggi = Oggi();
     // The new invoice, its number, the copies of header, rows and internal
@@ -145,7 +145,7 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
         QList<qint64> interne;
         if (!origine.q.Eof()) {
             const IBField data = origine.q.FieldByName(QStringLiteral("DATAFATTURA"));
-            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+            // curavel-aree: contesto (the document's rows, in the context's when no save hands its own)
             interne = IdFattureInterne(TabX()->IBTransaction1(), TipoPreFattura,
                                        data.IsNull() ? QVariant() : QVariant(data.AsDate()),
                                        origine.q.FieldByName(QStringLiteral("NFATTURA")).AsString());
@@ -197,16 +197,13 @@ EsitoDocumento TDataModuleDocumenti::RiversaPreFattInFatt(const QString &idPreFa
     return true;
 }
 
-bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &errore)
+EsitoDocumento TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt)
 {
-    errore.clear();
     const std::optional<qint64> pre = IdDocumento(idPreFatt);
-    if (!pre) {
-        errore = ErroreEliminaTesto;
-        return false;
-    }
+    if (!pre)
+        return EsitoDocumento::Errore(ErroreEliminaTesto);
     TTabXForm *tx = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the document's rows, in the context's when no save hands its own)
     IBTransaction *tr = tx->IBTransaction1();
     QList<qint64> ids = {*pre};
     try {
@@ -217,7 +214,7 @@ bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &err
         origine.Apri();
         if (!origine.q.Eof()) {
             const IBField data = origine.q.FieldByName(QStringLiteral("DATAFATTURA"));
-            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+            // curavel-aree: contesto (the document's rows, in the context's when no save hands its own)
             ids << IdFattureInterne(TabX()->IBTransaction1(), TipoPreFattura,
                                     data.IsNull() ? QVariant() : QVariant(data.AsDate()),
                                     origine.q.FieldByName(QStringLiteral("NFATTURA")).AsString());
@@ -230,8 +227,7 @@ bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &err
         legaListaTrasferimento(righe, ids);
         righe.Esegui();
     } catch (const std::exception &) {
-        errore = ErroreEliminaTesto;
-        return false;
+        return EsitoDocumento::Errore(ErroreEliminaTesto);
     }
     try {
         GuardiaScrittura g(tr);
@@ -242,8 +238,7 @@ bool TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt, QString &err
         testate.Esegui();
         g.Conferma();
     } catch (const std::exception &) {
-        errore = ErroreEliminaTestata;
-        return false;
+        return EsitoDocumento::Errore(ErroreEliminaTestata);
     }
     return true;
 }

@@ -50,7 +50,7 @@ EsitoDocumento TDataModuleTesti::VerificaEAssegnaBollo(int tipo, const QString &
     if (!d || !chiave)
         return EsitoDocumento::Avviso(ErroreBollo);
 
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (outside a save, read and written where the document's rows are)
     IBTransaction *tr = salvataggio ? salvataggio : tx->IBTransaction1();
     IBQuery q(nullptr, tx->IBDatabase1(), tr);
     q.SQL = {QStringLiteral("SELECT TIPOIVA,TOTALEIMPORTI,FLAG1,INIBIZIONEBOLLO,"),

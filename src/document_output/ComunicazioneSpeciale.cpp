@@ -104,15 +104,12 @@ bool TDataModuleTesti::ValutaGenTestoComSpe(int tipo, const QString &id, IBTrans
     return q.Eof();
 }
 
-bool TDataModuleTesti::GeneraTestoComSpe(int tipo, const QString &id, bool commit, QString &errore,
-                                         IBTransaction *salvataggio)
+Esito TDataModuleTesti::GeneraTestoComSpe(int tipo, const QString &id, bool commit, IBTransaction *salvataggio)
 {
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
-    if (!d || !chiave) {
-        errore = ErroreComSpe;
-        return false;
-    }
+    if (!d || !chiave)
+        return Esito::Avviso(ErroreComSpe);
     const int prima = PrimaRigaLibera(*d, *chiave, salvataggio);
     ChiudiLettura();
     QStringList testi;
@@ -120,12 +117,7 @@ bool TDataModuleTesti::GeneraTestoComSpe(int tipo, const QString &id, bool commi
     std::vector<RigaTesto> righe;
     for (const QString &t : testi)
         righe.push_back(RigaTesto::Descrittiva(t));
-    QString messaggio;
-    if (!ScriviRighe(*d, *chiave, prima, righe, commit, ErroreComSpe, messaggio, salvataggio)) {
-        errore = messaggio;
-        return false;
-    }
-    return true;
+    return ScriviRighe(*d, *chiave, prima, righe, commit, ErroreComSpe, salvataggio);
 }
 
 } // namespace curavel

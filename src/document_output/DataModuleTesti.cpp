@@ -13,14 +13,7 @@ namespace curavel {
 
 namespace {
 
-const QString PuntoRipristino = QStringLiteral("TESTO_AUTOMATICO");
-
-void esegui(IBDatabase *db, IBTransaction *tr, const QString &sql)
-{
-    IBQuery q(nullptr, db, tr);
-    q.SQL = QStringList{sql};
-    q.ExecSQL();
-}
+constexpr const char *PuntoRipristino = "TESTO_AUTOMATICO";
 
 constexpr int LarghezzaRiga = TDataModuleTesti::LarghezzaDescrizione;
 
@@ -117,7 +110,7 @@ int TDataModuleTesti::PrimaRigaLibera(const DescrittoreDocumento &d, qint64 id, 
 
 int TDataModuleTesti::NumeroRighe(const DescrittoreDocumento &d, qint64 id, IBTransaction *salvataggio)
 {
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (outside a save, read and written where the document's rows are)
     IBQuery q(nullptr, TabX()->IBDatabase1(), salvataggio ? salvataggio : TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT COUNT(*) AS TOT_RIGHE"), QStringLiteral("FROM %1").arg(d.Righe()),
              QStringLiteral("WHERE IDFATTURA=:ID")};
@@ -138,12 +131,11 @@ void TDataModuleTesti::ChiudiLettura()
     }
 }
 
-bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int primaRiga,
-                                   const std::vector<RigaTesto> &righe, bool commit, const QString &messaggio,
-                                   QString &errore, IBTransaction *salvataggio)
+Esito TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int primaRiga,
+                                    const std::vector<RigaTesto> &righe, bool commit, const QString &messaggio,
+                                    IBTransaction *salvataggio)
 {
-    IBDatabase *db = TabX()->IBDatabase1();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (outside a save, read and written where the document's rows are)
     IBTransaction *tr = salvataggio ? salvataggio : TabX()->IBTransaction1();
     commit = commit && !salvataggio;
     if (DopoNumerazione)
@@ -154,13 +146,14 @@ bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int
     // back to here only, so that none of this writer's rows is left behind
     const bool ripristino = !commit;
     try {
-        if (ripristino)
-            esegui(db, tr, QStringLiteral("SAVEPOINT %1").arg(PuntoRipristino));
+        if (ripristino) {
+            tr->Assicura();
+            tr->Savepoint(PuntoRipristino);
+        }
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
-        errore = messaggio;
-        return false;
+        return Esito::Avviso(messaggio);
     }
 
     std::vector<RigaDocumento> daScrivere;
@@ -199,18 +192,17 @@ bool TDataModuleTesti::ScriviRighe(const DescrittoreDocumento &d, qint64 id, int
                     scrittura.Annulla();
             }
         } else if (ripristino) {
-            esegui(db, tr,
-                   ok ? QStringLiteral("RELEASE SAVEPOINT %1 ONLY").arg(PuntoRipristino)
-                      : QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(PuntoRipristino));
+            if (ok)
+                tr->ReleaseSavepoint(PuntoRipristino);
+            else
+                tr->RollbackToSavepoint(PuntoRipristino);
         }
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw;
         ok = false;
     }
-    if (!ok)
-        errore = messaggio;
-    return ok;
+    return ok ? Esito(true) : Esito::Avviso(messaggio);
 }
 
 void TDataModuleTesti::SuddividiInRigheTesto(const QString &testo, QStringList &righe)

@@ -6,8 +6,9 @@
 // Each family is one routine over the kinds' table (document_data/TipiDocumento.h);
 // the members named after a kind are thin calls on it.
 //
-// The row writers share one behaviour: error text out and no message of their
-// own; one bound INSERT per row, numbered after the highest row that others
+// The row writers share one behaviour: an Esito (a warning with the family's
+// text on failure; the kinds' members give it as error text out) and no
+// message of their own; one bound INSERT per row, numbered after the highest row that others
 // have committed (read in a fresh snapshot); the first failing INSERT writes
 // "Errore.sql" and ends the writer; with the commit flag the writer commits or
 // rolls back retaining the default transaction, without it a failure still
@@ -47,14 +48,12 @@ public:
     bool ValutaGenTestoPrestaz(int tipo, const QString &id, IBTransaction *salvataggio = nullptr);
     // Row 1 priced from the professional's price list, row 2 with the second
     // description, then the linked service when a rule asks for it.
-    bool GeneraTestoPrestaz(int tipo, const QString &id, bool commit, QString &errore,
-                            IBTransaction *salvataggio = nullptr);
+    Esito GeneraTestoPrestaz(int tipo, const QString &id, bool commit, IBTransaction *salvataggio = nullptr);
     // AbGestPrestColl is "1" and PRCOLL has a rule for the professional and service.
     bool ValutaGenTestoPrestazColl(const QString &codiceProfessionista, const QString &codicePrestazione);
-    bool GeneraTestoPrestazColl(int tipo, const QString &id, const QString &codiceProfessionista,
-                                const QString &codicePrestazione, const QString &quantita,
-                                const QString &prezzoUnitario, bool commit, QString &errore,
-                                IBTransaction *salvataggio = nullptr);
+    Esito GeneraTestoPrestazColl(int tipo, const QString &id, const QString &codiceProfessionista,
+                                 const QString &codicePrestazione, const QString &quantita,
+                                 const QString &prezzoUnitario, bool commit, IBTransaction *salvataggio = nullptr);
 
     bool ValutaGenTestoFatturePrestaz(const QString &id) { return ValutaGenTestoPrestaz(TipoFattura, id); }
     bool ValutaGenTestoPreFatturePrestaz(const QString &id) { return ValutaGenTestoPrestaz(TipoPreFattura, id); }
@@ -64,49 +63,49 @@ public:
 
     bool GeneraTestoFatturePrestaz(const QString &id, bool commit, QString &errore)
     {
-        return GeneraTestoPrestaz(TipoFattura, id, commit, errore);
+        return testoDi(GeneraTestoPrestaz(TipoFattura, id, commit), errore);
     }
     bool GeneraTestoPreFatturePrestaz(const QString &id, bool commit, QString &errore)
     {
-        return GeneraTestoPrestaz(TipoPreFattura, id, commit, errore);
+        return testoDi(GeneraTestoPrestaz(TipoPreFattura, id, commit), errore);
     }
     bool GeneraTestoFattur2Prestaz(const QString &id, bool commit, QString &errore)
     {
-        return GeneraTestoPrestaz(TipoFattura2, id, commit, errore);
+        return testoDi(GeneraTestoPrestaz(TipoFattura2, id, commit), errore);
     }
     bool GeneraTestoFattur3Prestaz(const QString &id, bool commit, QString &errore)
     {
-        return GeneraTestoPrestaz(TipoFattura3, id, commit, errore);
+        return testoDi(GeneraTestoPrestaz(TipoFattura3, id, commit), errore);
     }
     bool GeneraTestoFtProfPrestaz(const QString &id, bool commit, QString &errore)
     {
-        return GeneraTestoPrestaz(TipoFatturaProf, id, commit, errore);
+        return testoDi(GeneraTestoPrestaz(TipoFatturaProf, id, commit), errore);
     }
 
     bool GeneraTestoFatturePrestazColl(const QString &id, const QString &prof, const QString &prest,
                                        const QString &quantita, const QString &prezzo, bool commit, QString &errore)
     {
-        return GeneraTestoPrestazColl(TipoFattura, id, prof, prest, quantita, prezzo, commit, errore);
+        return testoDi(GeneraTestoPrestazColl(TipoFattura, id, prof, prest, quantita, prezzo, commit), errore);
     }
     bool GeneraTestoPreFatturePrestazColl(const QString &id, const QString &prof, const QString &prest,
                                           const QString &quantita, const QString &prezzo, bool commit, QString &errore)
     {
-        return GeneraTestoPrestazColl(TipoPreFattura, id, prof, prest, quantita, prezzo, commit, errore);
+        return testoDi(GeneraTestoPrestazColl(TipoPreFattura, id, prof, prest, quantita, prezzo, commit), errore);
     }
     bool GeneraTestoFattur2PrestazColl(const QString &id, const QString &prof, const QString &prest,
                                        const QString &quantita, const QString &prezzo, bool commit, QString &errore)
     {
-        return GeneraTestoPrestazColl(TipoFattura2, id, prof, prest, quantita, prezzo, commit, errore);
+        return testoDi(GeneraTestoPrestazColl(TipoFattura2, id, prof, prest, quantita, prezzo, commit), errore);
     }
     bool GeneraTestoFattur3PrestazColl(const QString &id, const QString &prof, const QString &prest,
                                        const QString &quantita, const QString &prezzo, bool commit, QString &errore)
     {
-        return GeneraTestoPrestazColl(TipoFattura3, id, prof, prest, quantita, prezzo, commit, errore);
+        return testoDi(GeneraTestoPrestazColl(TipoFattura3, id, prof, prest, quantita, prezzo, commit), errore);
     }
     bool GeneraTestoFtProfPrestazColl(const QString &id, const QString &prof, const QString &prest,
                                       const QString &quantita, const QString &prezzo, bool commit, QString &errore)
     {
-        return GeneraTestoPrestazColl(TipoFatturaProf, id, prof, prest, quantita, prezzo, commit, errore);
+        return testoDi(GeneraTestoPrestazColl(TipoFatturaProf, id, prof, prest, quantita, prezzo, commit), errore);
     }
 
     // ---- professional's stamp, kinds 0-3 (TimbroProfessionista.cpp)
@@ -114,8 +113,7 @@ public:
     // The document has no rows, a professional with GENERATOTIMBROPROF 0 or NULL
     // who prints name, title or speciality.
     bool ValutaGenTestoTimbro(int tipo, const QString &id, IBTransaction *salvataggio = nullptr);
-    bool GeneraTestoTimbro(int tipo, const QString &id, bool commit, QString &errore,
-                           IBTransaction *salvataggio = nullptr);
+    Esito GeneraTestoTimbro(int tipo, const QString &id, bool commit, IBTransaction *salvataggio = nullptr);
 
     bool ValutaGenTestoFattureTimbro(const QString &id) { return ValutaGenTestoTimbro(TipoFattura, id); }
     bool ValutaGenTestoPreFattureTimbro(const QString &id) { return ValutaGenTestoTimbro(TipoPreFattura, id); }
@@ -123,19 +121,19 @@ public:
     bool ValutaGenTestoFattur3Timbro(const QString &id) { return ValutaGenTestoTimbro(TipoFattura3, id); }
     bool GeneraTestoFattureTimbro(const QString &id, bool commit, QString &errore)
     {
-        return GeneraTestoTimbro(TipoFattura, id, commit, errore);
+        return soloErrore(GeneraTestoTimbro(TipoFattura, id, commit), errore);
     }
     bool GeneraTestoPreFattureTimbro(const QString &id, bool commit, QString &errore)
     {
-        return GeneraTestoTimbro(TipoPreFattura, id, commit, errore);
+        return soloErrore(GeneraTestoTimbro(TipoPreFattura, id, commit), errore);
     }
     bool GeneraTestoFattur2Timbro(const QString &id, bool commit, QString &errore)
     {
-        return GeneraTestoTimbro(TipoFattura2, id, commit, errore);
+        return soloErrore(GeneraTestoTimbro(TipoFattura2, id, commit), errore);
     }
     bool GeneraTestoFattur3Timbro(const QString &id, bool commit, QString &errore)
     {
-        return GeneraTestoTimbro(TipoFattura3, id, commit, errore);
+        return soloErrore(GeneraTestoTimbro(TipoFattura3, id, commit), errore);
     }
 
     // ---- special communication (ComunicazioneSpeciale.cpp)
@@ -146,8 +144,7 @@ public:
     // waits on them.
     bool ValutaGenTestoComSpe(int tipo, const QString &id, IBTransaction *salvataggio = nullptr,
                               bool righeInArrivo = false);
-    bool GeneraTestoComSpe(int tipo, const QString &id, bool commit, QString &errore,
-                           IBTransaction *salvataggio = nullptr);
+    Esito GeneraTestoComSpe(int tipo, const QString &id, bool commit, IBTransaction *salvataggio = nullptr);
 
     bool ValutaGenTestoFattureComSpe(const QString &id) { return ValutaGenTestoComSpe(TipoFattura, id); }
     bool ValutaGenTestoPreFattureComSpe(const QString &id) { return ValutaGenTestoComSpe(TipoPreFattura, id); }
@@ -156,23 +153,23 @@ public:
     bool ValutaGenTestoFtProfComSpe(const QString &id) { return ValutaGenTestoComSpe(TipoFatturaProf, id); }
     bool GeneraTestoFattureComSpe(const QString &id, bool commit, QString &errore)
     {
-        return GeneraTestoComSpe(TipoFattura, id, commit, errore);
+        return soloErrore(GeneraTestoComSpe(TipoFattura, id, commit), errore);
     }
     bool GeneraTestoPreFattureComSpe(const QString &id, bool commit, QString &errore)
     {
-        return GeneraTestoComSpe(TipoPreFattura, id, commit, errore);
+        return soloErrore(GeneraTestoComSpe(TipoPreFattura, id, commit), errore);
     }
     bool GeneraTestoFattur2ComSpe(const QString &id, bool commit, QString &errore)
     {
-        return GeneraTestoComSpe(TipoFattura2, id, commit, errore);
+        return soloErrore(GeneraTestoComSpe(TipoFattura2, id, commit), errore);
     }
     bool GeneraTestoFattur3ComSpe(const QString &id, bool commit, QString &errore)
     {
-        return GeneraTestoComSpe(TipoFattura3, id, commit, errore);
+        return soloErrore(GeneraTestoComSpe(TipoFattura3, id, commit), errore);
     }
     bool GeneraTestoFtProfComSpe(const QString &id, bool commit, QString &errore)
     {
-        return GeneraTestoComSpe(TipoFatturaProf, id, commit, errore);
+        return soloErrore(GeneraTestoComSpe(TipoFatturaProf, id, commit), errore);
     }
 
     // ---- stamp duty (BolloDocumenti.cpp)
@@ -214,24 +211,24 @@ public:
     // the agenda (RigaPersAge, for the professional ProfessRigaPersAge when set);
     // true when nothing was due. Kinds 0 and 4 only. In a save's transaction
     // (salvataggio) as the row writers.
-    bool ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QString &id, bool commit, QString &errore,
-                                IBTransaction *salvataggio = nullptr);
+    Esito ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QString &id, bool commit,
+                                 IBTransaction *salvataggio = nullptr);
 
     bool ValutaAggiuntaRigaPersCicloFatture(const QString &id, bool commit, QString &errore)
     {
-        return ValutaAggiuntaRigaPers(TipoFattura, true, id, commit, errore);
+        return testoDi(ValutaAggiuntaRigaPers(TipoFattura, true, id, commit), errore);
     }
     bool ValutaAggiuntaRigaPersCicloFtProf(const QString &id, bool commit, QString &errore)
     {
-        return ValutaAggiuntaRigaPers(TipoFatturaProf, true, id, commit, errore);
+        return testoDi(ValutaAggiuntaRigaPers(TipoFatturaProf, true, id, commit), errore);
     }
     bool ValutaAggiuntaRigaPersAgeFatture(const QString &id, bool commit, QString &errore)
     {
-        return ValutaAggiuntaRigaPers(TipoFattura, false, id, commit, errore);
+        return testoDi(ValutaAggiuntaRigaPers(TipoFattura, false, id, commit), errore);
     }
     bool ValutaAggiuntaRigaPersAgeFtProf(const QString &id, bool commit, QString &errore)
     {
-        return ValutaAggiuntaRigaPers(TipoFatturaProf, false, id, commit, errore);
+        return testoDi(ValutaAggiuntaRigaPers(TipoFatturaProf, false, id, commit), errore);
     }
 
     // The first row of FraseConsenso730_0 is among the document's rows (also
@@ -240,8 +237,11 @@ public:
     bool VerificaPresenzaTestoFattureConsenso730(const QString &id, int tipo, IBTransaction *salvataggio = nullptr);
     // An empty row and the phrase's rows; nothing and true for an empty phrase.
     // In a unit's transaction (salvataggio) it commits nothing.
-    bool GeneraTestoFattureConsenso730(const QString &id, int tipo, bool commit, QString &errore,
-                                       IBTransaction *salvataggio = nullptr);
+    Esito GeneraTestoFattureConsenso730(const QString &id, int tipo, bool commit, IBTransaction *salvataggio = nullptr);
+    bool GeneraTestoFattureConsenso730(const QString &id, int tipo, bool commit, QString &errore)
+    {
+        return testoDi(GeneraTestoFattureConsenso730(id, tipo, commit), errore);
+    }
 
     // ---- texts (RigheTesto.cpp)
 
@@ -277,13 +277,29 @@ public:
     int NumeroRighe(const DescrittoreDocumento &d, qint64 id, IBTransaction *salvataggio = nullptr);
     IBTransaction *Lettura() const { return lettura_.get(); }
     // The writers' common part: the rows one bound INSERT each from primaRiga,
-    // stopping at the first failure (written to "Errore.sql", messaggio into
-    // errore), then the commit or rollback of the conventions; in a save's
-    // transaction, never a commit.
-    bool ScriviRighe(const DescrittoreDocumento &d, qint64 id, int primaRiga, const std::vector<RigaTesto> &righe,
-                     bool commit, const QString &messaggio, QString &errore, IBTransaction *salvataggio = nullptr);
+    // stopping at the first failure (written to "Errore.sql", messaggio the
+    // warning's text), then the commit or rollback of the conventions; in a
+    // save's transaction, never a commit.
+    Esito ScriviRighe(const DescrittoreDocumento &d, qint64 id, int primaRiga, const std::vector<RigaTesto> &righe,
+                      bool commit, const QString &messaggio, IBTransaction *salvataggio = nullptr);
 
 private:
+    // The kinds' members give the outcome as error text by reference: the
+    // service rows', the supplementary rows' and the phrase's set it (empty
+    // when it went through), the stamp's and the notice's touch it only on
+    // failure.
+    static bool testoDi(const Esito &esito, QString &errore)
+    {
+        errore = esito.Testo();
+        return bool(esito);
+    }
+    static bool soloErrore(const Esito &esito, QString &errore)
+    {
+        if (!esito)
+            errore = esito.Testo();
+        return bool(esito);
+    }
+
     TDataModuleCuravelF *dm_;
     std::unique_ptr<TransazionePropria> lettura_;
 };

@@ -584,8 +584,8 @@ bool PopolaStampaBasic(IBDatabase *db, IBTransaction *tr, const DescrittoreDocum
     return true;
 }
 
-std::optional<Segnalazione> CreaTabelleStampaFatture(IBDatabase *db, IBTransaction *tr, const TabelleStampa &tabelle,
-                                                     bool basic, bool professionista)
+Esito CreaTabelleStampaFatture(IBDatabase *db, IBTransaction *tr, const TabelleStampa &tabelle, bool basic,
+                               bool professionista)
 {
     const QStringList testate = basic ? ColonneTestateBasic : colonneTestateNormale(professionista);
     const QStringList righe = basic ? ColonneRigheBasic : ColonneRigheNormale;
@@ -606,11 +606,11 @@ std::optional<Segnalazione> CreaTabelleStampaFatture(IBDatabase *db, IBTransacti
         } catch (const IBError &e) {
             if (e.ServerNonRaggiungibile())
                 throw; // the window's command wrapper says it
-            return Segnalazione{messaggio + e.Messaggio(), Segnalazione::Genere::Errore};
+            return Esito::Errore(messaggio + e.Messaggio());
         }
     }
     g.Conferma();
-    return std::nullopt;
+    return true;
 }
 
 } // namespace curavel

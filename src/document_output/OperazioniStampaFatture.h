@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/Segnalazione.h"
+#include "foundation/Esito.h"
 
 namespace curavel {
 
@@ -77,9 +77,9 @@ bool PopolaStampaBasic(IBDatabase *db, IBTransaction *tr, const DescrittoreDocum
 // normal layout's (a professional's invoice with the professional's number
 // in place of the payment) or the basic mode's, marked as this attachment's
 // (MarcaturaTabelleStampa). Made and committed in tr,
-// which ends; on failure the message to show (which table, and the engine's
+// which ends; failed with the message to show (which table, and the engine's
 // reason), with nothing left made.
-std::optional<Segnalazione> CreaTabelleStampaFatture(IBDatabase *db, IBTransaction *tr, const TabelleStampa &tabelle,
-                                                     bool basic, bool professionista);
+Esito CreaTabelleStampaFatture(IBDatabase *db, IBTransaction *tr, const TabelleStampa &tabelle, bool basic,
+                               bool professionista);
 
 } // namespace curavel

@@ -36,7 +36,7 @@ bool TDataModuleTesti::ValutaGenTestoPrestaz(int tipo, const QString &id, IBTran
         return false;
     if (NumeroRighe(*d, *chiave, salvataggio) > 0)
         return false;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (outside a save, read and written where the document's rows are)
     IBQuery q(nullptr, TabX()->IBDatabase1(), salvataggio ? salvataggio : TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,GENERATAPRESTAZIONE"),
              QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
@@ -48,26 +48,20 @@ bool TDataModuleTesti::ValutaGenTestoPrestaz(int tipo, const QString &id, IBTran
            q.FieldByName(QStringLiteral("GENERATAPRESTAZIONE")).AsInteger() == 0;
 }
 
-bool TDataModuleTesti::GeneraTestoPrestaz(int tipo, const QString &id, bool commit, QString &errore,
-                                          IBTransaction *salvataggio)
+Esito TDataModuleTesti::GeneraTestoPrestaz(int tipo, const QString &id, bool commit, IBTransaction *salvataggio)
 {
-    errore.clear();
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
-    if (!d || !chiave) {
-        errore = ErrorePrestazione;
-        return false;
-    }
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    if (!d || !chiave)
+        return Esito::Avviso(ErrorePrestazione);
+    // curavel-aree: contesto (outside a save, read and written where the document's rows are)
     IBQuery q(nullptr, TabX()->IBDatabase1(), salvataggio ? salvataggio : TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT CODICEPRESTAZIONE,CODICEPROFESSIONISTA,COALESCE(PERCIVA,0) AS ALIQUOTA"),
              QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
     q.SetParam(QStringLiteral("ID"), *chiave);
     q.Open();
-    if (q.Eof()) {
-        errore = ErrorePrestazione;
-        return false;
-    }
+    if (q.Eof())
+        return Esito::Avviso(ErrorePrestazione);
     const QString prestazione = q.FieldByName(QStringLiteral("CODICEPRESTAZIONE")).AsString();
     const QString professionista = q.FieldByName(QStringLiteral("CODICEPROFESSIONISTA")).AsString();
     const Importo aliquota = q.FieldByName(QStringLiteral("ALIQUOTA")).AsImporto();
@@ -106,12 +100,12 @@ bool TDataModuleTesti::GeneraTestoPrestaz(int tipo, const QString &id, bool comm
     if (!descrizione2.isEmpty())
         righe.push_back(RigaTesto::Descrittiva(descrizione2));
     // called on a document without rows: its rows are 1 and 2
-    if (!ScriviRighe(*d, *chiave, 1, righe, commit, ErrorePrestazione, errore, salvataggio))
-        return false;
+    if (Esito scritte = ScriviRighe(*d, *chiave, 1, righe, commit, ErrorePrestazione, salvataggio); !scritte)
+        return scritte;
 
     if (ValutaGenTestoPrestazColl(professionista, prestazione))
         return GeneraTestoPrestazColl(tipo, id, professionista, prestazione, QStringLiteral("1"), testoPrezzo, commit,
-                                      errore, salvataggio);
+                                      salvataggio);
     return true;
 }
 
@@ -119,7 +113,7 @@ bool TDataModuleTesti::ValutaGenTestoPrestazColl(const QString &codiceProfession
 {
     if (!Impostazione::Attiva(TabX(), Chiave::AbGestPrestColl))
         return false;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the linked services read beside the document's rows, in the context's snapshot)
     IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT FIRST 1 CODICEPRESTCOLLEGATA"), QStringLiteral("FROM PRCOLL"),
              QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA) AND (CODICEPRESTPRINCIPALE=:PRESTAZIONE)")};
@@ -129,19 +123,15 @@ bool TDataModuleTesti::ValutaGenTestoPrestazColl(const QString &codiceProfession
     return !q.Eof();
 }
 
-bool TDataModuleTesti::GeneraTestoPrestazColl(int tipo, const QString &id, const QString &codiceProfessionista,
-                                              const QString &codicePrestazione, const QString &quantita,
-                                              const QString &prezzoUnitario, bool commit, QString &errore,
-                                              IBTransaction *salvataggio)
+Esito TDataModuleTesti::GeneraTestoPrestazColl(int tipo, const QString &id, const QString &codiceProfessionista,
+                                               const QString &codicePrestazione, const QString &quantita,
+                                               const QString &prezzoUnitario, bool commit, IBTransaction *salvataggio)
 {
-    errore.clear();
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
-    if (!d || !chiave) {
-        errore = ErroreCollegata;
-        return false;
-    }
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    if (!d || !chiave)
+        return Esito::Avviso(ErroreCollegata);
+    // curavel-aree: contesto (the linked services read beside the document's rows, in the context's snapshot)
     IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT A.CODICEPRESTCOLLEGATA,A.PERCENTUALE,A.TESTOALTERNATIVO,"),
              QStringLiteral("B.PREZZOBASE,B.DESCRIZIONEPRESTAZIONE"),
@@ -195,7 +185,7 @@ bool TDataModuleTesti::GeneraTestoPrestazColl(int tipo, const QString &id, const
 
     const int prima = PrimaRigaLibera(*d, *chiave, salvataggio);
     ChiudiLettura();
-    return ScriviRighe(*d, *chiave, prima, righe, commit, ErroreCollegata, errore, salvataggio);
+    return ScriviRighe(*d, *chiave, prima, righe, commit, ErroreCollegata, salvataggio);
 }
 
 } // namespace curavel

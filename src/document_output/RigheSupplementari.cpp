@@ -16,10 +16,9 @@ const QString Errore730 = QStringLiteral("Errore interno durante l'aggiunta dell
 
 } // namespace
 
-bool TDataModuleTesti::ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QString &id, bool commit, QString &errore,
-                                              IBTransaction *salvataggio)
+Esito TDataModuleTesti::ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QString &id, bool commit,
+                                               IBTransaction *salvataggio)
 {
-    errore.clear();
     const QString &messaggio = ciclo ? ErroreCiclo : ErroreAgenda;
     TTabXForm *tx = TabX();
     const QString frase = Impostazione::Testo(tx, ciclo ? Chiave::RigaPersCiclo : Chiave::RigaPersAge);
@@ -27,14 +26,12 @@ bool TDataModuleTesti::ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QStrin
         return true;
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
-    if (!d || !d->testi.rigaSupplementare || !chiave) {
-        errore = messaggio;
-        return false;
-    }
+    if (!d || !d->testi.rigaSupplementare || !chiave)
+        return Esito::Avviso(messaggio);
     if (!ciclo) {
         const QString professionista = Impostazione::Testo(tx, Chiave::ProfessRigaPersAge);
         if (!professionista.isEmpty()) {
-            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+            // curavel-aree: contesto (outside a save, read and written where the document's rows are)
             IBQuery q(nullptr, tx->IBDatabase1(), salvataggio ? salvataggio : tx->IBTransaction1());
             q.SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA"), QStringLiteral("FROM %1").arg(d->Testata()),
                      QStringLiteral("WHERE ID=:ID")};
@@ -47,7 +44,7 @@ bool TDataModuleTesti::ValutaAggiuntaRigaPers(int tipo, bool ciclo, const QStrin
     const int prima = PrimaRigaLibera(*d, *chiave, salvataggio);
     ChiudiLettura();
     // the sentence as stored: no wrapping, no change
-    return ScriviRighe(*d, *chiave, prima, {RigaTesto{}, RigaTesto::Descrittiva(frase)}, commit, messaggio, errore,
+    return ScriviRighe(*d, *chiave, prima, {RigaTesto{}, RigaTesto::Descrittiva(frase)}, commit, messaggio,
                        salvataggio);
 }
 
@@ -63,7 +60,7 @@ bool TDataModuleTesti::VerificaPresenzaTestoFattureConsenso730(const QString &id
     if (righe.isEmpty() || righe.first().size() > LarghezzaDescrizione)
         return false;
     // the default transaction: this workstation's rows not yet committed count
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (outside a save, read and written where the document's rows are)
     IBQuery q(nullptr, TabX()->IBDatabase1(), salvataggio ? salvataggio : TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT FIRST 1 NRIGA"), QStringLiteral("FROM %1").arg(d->Righe()),
              QStringLiteral("WHERE (IDFATTURA=:ID) AND (DESCRIZIONE=:DESCRIZIONE)")};
@@ -73,16 +70,13 @@ bool TDataModuleTesti::VerificaPresenzaTestoFattureConsenso730(const QString &id
     return !q.Eof();
 }
 
-bool TDataModuleTesti::GeneraTestoFattureConsenso730(const QString &id, int tipo, bool commit, QString &errore,
-                                                     IBTransaction *salvataggio)
+Esito TDataModuleTesti::GeneraTestoFattureConsenso730(const QString &id, int tipo, bool commit,
+                                                      IBTransaction *salvataggio)
 {
-    errore.clear();
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
-    if (!d || !chiave) {
-        errore = Errore730;
-        return false;
-    }
+    if (!d || !chiave)
+        return Esito::Avviso(Errore730);
     const int prima = PrimaRigaLibera(*d, *chiave, salvataggio);
     ChiudiLettura();
     QStringList testi;
@@ -92,7 +86,7 @@ bool TDataModuleTesti::GeneraTestoFattureConsenso730(const QString &id, int tipo
     std::vector<RigaTesto> righe{RigaTesto{}};
     for (const QString &t : testi)
         righe.push_back(RigaTesto::Descrittiva(t));
-    return ScriviRighe(*d, *chiave, prima, righe, commit, Errore730, errore, salvataggio);
+    return ScriviRighe(*d, *chiave, prima, righe, commit, Errore730, salvataggio);
 }
 
 } // namespace curavel

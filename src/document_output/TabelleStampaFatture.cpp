@@ -34,8 +34,8 @@ bool TStFattureForm::EliminaTabelle()
 
 void TStFattureForm::CreaTabelle()
 {
-    MostraSegnalazione(CreaTabelleStampaFatture(TabX()->IBDatabase1(), Transazione2, {tabellaTestate_, tabellaRighe_},
-                                                basic_, tipo_ == TipoFatturaProf));
+    MostraEsito(CreaTabelleStampaFatture(TabX()->IBDatabase1(), Transazione2, {tabellaTestate_, tabellaRighe_}, basic_,
+                                         tipo_ == TipoFatturaProf));
 }
 
 bool TStFattureForm::PopolaTabelle()

@@ -34,7 +34,7 @@ bool TDataModuleTesti::ValutaGenTestoTimbro(int tipo, const QString &id, IBTrans
         return false;
     if (NumeroRighe(*d, *chiave, salvataggio) > 0)
         return false;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (outside a save, read and written where the document's rows are)
     IBQuery q(nullptr, TabX()->IBDatabase1(), salvataggio ? salvataggio : TabX()->IBTransaction1());
     q.SQL = {QStringLiteral("SELECT CODICEPROFESSIONISTA,GENERATOTIMBROPROF"),
              QStringLiteral("FROM %1").arg(d->Testata()), QStringLiteral("WHERE ID=:ID")};
@@ -53,16 +53,13 @@ bool TDataModuleTesti::ValutaGenTestoTimbro(int tipo, const QString &id, IBTrans
     return !q.Eof() && (segnato(q, "TRAGSOC") || segnato(q, "TTITOLO") || segnato(q, "TSPECIALITA"));
 }
 
-bool TDataModuleTesti::GeneraTestoTimbro(int tipo, const QString &id, bool commit, QString &errore,
-                                         IBTransaction *salvataggio)
+Esito TDataModuleTesti::GeneraTestoTimbro(int tipo, const QString &id, bool commit, IBTransaction *salvataggio)
 {
     const DescrittoreDocumento *d = Descrittore(tipo);
     const std::optional<qint64> chiave = IdDocumento(id);
     // professionals' own invoices carry no stamp
-    if (!d || !d->testi.timbro || !chiave) {
-        errore = ErroreTimbro;
-        return false;
-    }
+    if (!d || !d->testi.timbro || !chiave)
+        return Esito::Avviso(ErroreTimbro);
 
     const int prima = PrimaRigaLibera(*d, *chiave, salvataggio);
     QStringList testi;
@@ -138,13 +135,7 @@ bool TDataModuleTesti::GeneraTestoTimbro(int tipo, const QString &id, bool commi
     std::vector<RigaTesto> righe;
     for (const QString &t : testi)
         righe.push_back(RigaTesto::Descrittiva(d->testi.timbroConAcuto ? ApostrofoInAcuto(t) : t));
-    // the error text is touched only on failure
-    QString messaggio;
-    if (!ScriviRighe(*d, *chiave, prima, righe, commit, ErroreTimbro, messaggio, salvataggio)) {
-        errore = messaggio;
-        return false;
-    }
-    return true;
+    return ScriviRighe(*d, *chiave, prima, righe, commit, ErroreTimbro, salvataggio);
 }
 
 } // namespace curavel

@@ -359,11 +359,8 @@ void TFattureForm::PreFatture()
         domanda.RadioEliminaNo->setChecked(true);
     ExecModal(&domanda);
     if (domanda.RadioEliminaSi->isChecked()) {
-        QString errore;
-        if (Documenti(dm).EliminaPreFatt(scelta, errore))
+        if (MostraEsito(Documenti(dm).EliminaPreFatt(scelta), this))
             MessageDlg(QStringLiteral("Operazione effettuata"), TipoMsg::Information, mbOK, this);
-        else
-            MessageDlg(errore, TipoMsg::Error, mbOK, this);
     }
     ApriLista(CodiceCorrente);
 }

@@ -133,7 +133,7 @@ TRClassFTForm::TRClassFTForm(QWidget *owner, const QString &tabella, TDataModule
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(520, 420);
     TTabXForm *t = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (decodings of the document's edit read where its unsaved rows are)
     QueryClass = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryClass->setObjectName(QStringLiteral("QueryClass"));
     ModelloClass = new TModelloQuery(this);
@@ -231,7 +231,7 @@ TSelPrFtForm::TSelPrFtForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     setWindowTitle(QStringLiteral("Selezione professionista fatture"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     TTabXForm *t = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (decodings of the document's edit read where its unsaved rows are)
     QueryAux1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
 

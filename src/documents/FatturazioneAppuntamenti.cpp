@@ -104,7 +104,7 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
     // The unit: a transaction of its own, begun once every answer is in, so
     // that the agenda's snapshot is never written in and the appointment is
     // read as it stands.
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a caller's unit of work is joined so that the invoicing is one commit)
     const UnitaDiLavoro lavoro(tx->IBTransaction1(), true);
     IBTransaction *tr = lavoro.Transazione();
     if (ProtocolloEditazione::SalvataggioIniziato)
@@ -132,18 +132,21 @@ bool TDataModuleDocumenti::FatturaAppuntamentoAgenda(const QString &idScheda, co
         const qint64 chiave = IdDocumento(id).value_or(0);
         if (!ScriviTestataAppuntamento(tr, d, a, consenso, chiave))
             return nonEmessa(ErroreFatturazione);
-        QString errore;
         bool timbro = false;
         if (a.testoAutomatico) {
             if (d.testi.timbro)
                 timbro = testi.ValutaGenTestoTimbro(tipo, id, tr);
-            if (testi.ValutaGenTestoPrestaz(tipo, id, tr) && !testi.GeneraTestoPrestaz(tipo, id, false, errore, tr))
-                return nonEmessa(errore);
+            if (testi.ValutaGenTestoPrestaz(tipo, id, tr)) {
+                if (const Esito scritte = testi.GeneraTestoPrestaz(tipo, id, false, tr); !scritte)
+                    return nonEmessa(scritte.Testo());
+            }
         }
-        if (!testi.ValutaAggiuntaRigaPers(tipo, ciclo, id, false, errore, tr))
-            return nonEmessa(errore);
-        if (timbro && !testi.GeneraTestoTimbro(tipo, id, false, errore, tr))
-            return nonEmessa(errore);
+        if (const Esito scritte = testi.ValutaAggiuntaRigaPers(tipo, ciclo, id, false, tr); !scritte)
+            return nonEmessa(scritte.Testo());
+        if (timbro) {
+            if (const Esito scritte = testi.GeneraTestoTimbro(tipo, id, false, tr); !scritte)
+                return nonEmessa(scritte.Testo());
+        }
         if (const EsitoDocumento totali = CalcolaImportiTotali(tipo, id, tr); !totali)
             return nonEmessa(totali.Testo());
         // a new document has no stamp yet: the check can only put one on,

@@ -408,8 +408,7 @@ void TFattureForm::PosizionaRiga(int riga)
     if (!QueryFatture->Active() || QueryFatture->IsEmpty())
         return;
     TModelloQuery *m = GridFatture->Modello();
-    while (m->rowCount() <= riga && m->canFetchMore({}))
-        m->fetchMore({});
+    m->PrelevaFino(riga);
     riga = std::clamp(riga, 0, std::max(0, m->rowCount() - 1));
     if (riga < m->rowCount()) {
         const int colonna = std::max(0, GridFatture->currentIndex().column());

@@ -132,7 +132,7 @@ TFrameFattureEdit1::TFrameFattureEdit1(QWidget *parent, TDataModuleCuravelF **ri
 {
     setObjectName(QStringLiteral("FrameFattureEdit1"));
     TTabXForm *t = *RifTabX;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (decodings of the document's edit read where its unsaved rows are)
     QueryDecod = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryDecod->setObjectName(QStringLiteral("QueryDecod"));
 
@@ -433,7 +433,7 @@ void TFrameFattureEdit1::Inizializza()
     }
 
     QueryDecod->SetDatabase(t->IBDatabase1());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (decodings of the document's edit read where its unsaved rows are)
     QueryDecod->SetTransaction(t->IBTransaction1());
     for (QFrame *p : {PanelT0, PanelT1, PanelT2})
         PanelTipoIva->layout()->addWidget(p);
@@ -452,7 +452,7 @@ void TFrameFattureEdit1::Inizializza()
             descrizioni->addItem(v.descrizione);
         }
     };
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the lists of the document's combos loaded in the snapshot it is edited in)
     if (AbilitaRifIncasso)
         carica(ComboCodRifIncasso, ComboDescrRifIncasso, RiferimentiIncasso(t->IBDatabase1(), t->IBTransaction1()));
 
@@ -467,7 +467,7 @@ void TFrameFattureEdit1::Inizializza()
         const QString titolo = Impostazione::Testo(t, Chiave::TitoloClassFT, {n});
         if (!titolo.isEmpty())
             ButtonClassFT[i]->setText(titolo);
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the lists of the document's combos loaded in the snapshot it is edited in)
         carica(ComboClassFTCodice[i], ComboClassFTDescrizione[i],
                Classificazioni(t->IBDatabase1(), t->IBTransaction1(), i + 1));
     }

@@ -506,7 +506,7 @@ void TFrameFattureEdit2::Inizializza()
     Transazione2->Params = OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     Transazione2->StartTransaction();
     QueryDecod->SetDatabase(t->IBDatabase1());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (decodings of the document's edit read where its unsaved rows are)
     QueryDecod->SetTransaction(t->IBTransaction1());
 
     auto *pannelli = new QVBoxLayout(PanelTipoIva);
@@ -523,7 +523,7 @@ void TFrameFattureEdit2::Inizializza()
     if (RifIncassoAbilitato) {
         ComboCodRifIncasso->addItem(QString());
         ComboRifIncasso->addItem(QString());
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the lists of the document's combos loaded in the snapshot it is edited in)
         for (const VoceCodice &v : RiferimentiIncasso(t->IBDatabase1(), t->IBTransaction1())) {
             ComboCodRifIncasso->addItem(v.codice);
             ComboRifIncasso->addItem(v.descrizione);
@@ -542,7 +542,7 @@ void TFrameFattureEdit2::Inizializza()
         ButtonClassFT[i]->setText(titolo.isEmpty() ? "Class. " + n : titolo);
         ComboClassFT[i]->addItem(QString());
         ComboClassFTCodice[i]->addItem(QString());
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the lists of the document's combos loaded in the snapshot it is edited in)
         for (const VoceCodice &v : Classificazioni(t->IBDatabase1(), t->IBTransaction1(), i + 1)) {
             ComboClassFT[i]->addItem(v.codice.leftJustified(10, QLatin1Char(' '), true) + " - " + v.descrizione);
             ComboClassFTCodice[i]->addItem(v.codice);
@@ -610,7 +610,7 @@ void TFrameFattureEdit2::SettaPerInserimento(const QString &id)
     svuota();
     const bool prof = TipoDocumento == TipoFatturaProf;
     TTabXForm *t = tabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the new document's key row is read where it was written, not yet committed)
     if (const std::optional<DocumentoInserito> v = LeggiDocumentoInserito(
             t->IBDatabase1(), t->IBTransaction1(), *Descrittore(TipoDocumento), IdDocumento(id).value_or(0))) {
         EditDataDocumento->setText(v->data);
@@ -1031,14 +1031,18 @@ Esito TFrameFattureEdit2::scriviTesti(const QString &id, bool prestazione, bool 
     // read again in the unit: rows another workstation wrote meanwhile are not written twice
     prestazione = prestazione && testi.ValutaGenTestoPrestaz(TipoDocumento, id, tr);
     timbro = timbro && testi.ValutaGenTestoTimbro(TipoDocumento, id, tr);
-    QString errore;
-    if (prestazione && !testi.GeneraTestoPrestaz(TipoDocumento, id, false, errore, tr))
-        return Esito::Avviso(errore);
-    if (timbro && !testi.GeneraTestoTimbro(TipoDocumento, id, false, errore, tr))
-        return Esito::Avviso(errore);
-    if (comSpe && testi.ValutaGenTestoComSpe(TipoDocumento, id, tr) &&
-        !testi.GeneraTestoComSpe(TipoDocumento, id, false, errore, tr))
-        return Esito::Avviso(errore);
+    if (prestazione) {
+        if (Esito scritte = testi.GeneraTestoPrestaz(TipoDocumento, id, false, tr); !scritte)
+            return scritte;
+    }
+    if (timbro) {
+        if (Esito scritte = testi.GeneraTestoTimbro(TipoDocumento, id, false, tr); !scritte)
+            return scritte;
+    }
+    if (comSpe && testi.ValutaGenTestoComSpe(TipoDocumento, id, tr)) {
+        if (Esito scritte = testi.GeneraTestoComSpe(TipoDocumento, id, false, tr); !scritte)
+            return scritte;
+    }
     return totaliEBollo(id, prestazione, tr);
 }
 

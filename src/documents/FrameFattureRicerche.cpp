@@ -51,7 +51,7 @@ TFrameFattureRicerche::TFrameFattureRicerche(QWidget *parent, TDataModuleCuravel
 {
     setObjectName(QStringLiteral("FrameFattureRicerche"));
     TTabXForm *t = *RifTabX;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (decodings of the document's edit read where its unsaved rows are)
     QueryAux1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
 
@@ -193,7 +193,7 @@ void TFrameFattureRicerche::Inizializza()
     }
     TTabXForm *t = *RifTabX;
     QueryAux1->SetDatabase(t->IBDatabase1());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (decodings of the document's edit read where its unsaved rows are)
     QueryAux1->SetTransaction(t->IBTransaction1());
     AggiornaRecord();
 }

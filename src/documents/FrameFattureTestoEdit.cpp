@@ -760,7 +760,7 @@ void TFrameFattureTestoEdit::ImpostaPercentuale()
     const Importo prezzo = SourceTesto->Numero(T::PrezzoUnitario);
 
     bool diretta = false;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a code typed in the document's text decoded where its rows are)
     if (impostazione(QStringLiteral("PrezziFissi")) != Uno)
         diretta = DescrizionePrestazioneStandard(tabX()->IBDatabase1(), tabX()->IBTransaction1(), codice).has_value();
     if (diretta) {
@@ -829,7 +829,7 @@ void TFrameFattureTestoEdit::RiportaFrase(const QString &codiceFrase, bool accod
 {
     if (!ScriviCampoDigitato())
         return;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a code typed in the document's text decoded where its rows are)
     const QString testo = TestoFrase(tabX()->IBDatabase1(), tabX()->IBTransaction1(), codiceFrase);
     QStringList righe;
     TDataModuleTesti::SuddividiInRigheTesto(testo, righe);
@@ -853,7 +853,7 @@ bool TFrameFattureTestoEdit::CheckPrestazioniCollegate(const QString &idDocument
     if (impostazione(QStringLiteral("AbGestPrestColl")) != Uno)
         return false;
     IBDatabase *db = tabX()->IBDatabase1();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the linked services checked against the document's rows, not yet committed)
     IBTransaction *tr = tabX()->IBTransaction1();
     const NumeroEProfessionista documento =
         LeggiNumeroEProfessionista(db, tr, *Descrittore(TipoDocumento), IdDocumento(idDocumento).value_or(0));

@@ -118,7 +118,7 @@ TFrameTimbMulEdit1::TFrameTimbMulEdit1(QWidget *parent, TDataModuleCuravelF **ri
 void TFrameTimbMulEdit1::Inizializza()
 {
     QueryDecod->SetDatabase(tabX()->IBDatabase1());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (decodings of the document's edit read where its unsaved rows are)
     QueryDecod->SetTransaction(tabX()->IBTransaction1());
 }
 

@@ -189,7 +189,7 @@ void TFrameTimbMulEdit2::Inizializza()
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     Transazione2->StartTransaction();
     QueryDecod->SetDatabase(db);
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (decodings of the document's edit read where its unsaved rows are)
     QueryDecod->SetTransaction(tabX()->IBTransaction1());
 }
 

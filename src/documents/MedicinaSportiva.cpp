@@ -84,9 +84,9 @@ void AvviaStFtMedSport(int utente, int idDocumento, int tipo, const QString &car
         stampa.EliminaTabelle();
         return;
     }
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the print reads the document in the snapshot it was saved in)
     IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the print reads the document in the snapshot it was saved in)
     t->IBTransaction1()->Assicura();
     StampaConCopie(nullptr, cella, id, tipoDocumento, q);
 }

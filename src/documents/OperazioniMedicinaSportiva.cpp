@@ -75,9 +75,10 @@ Esito FatturaVisita::Emetti(const DatiVisita &v, QString &id)
         // asked before the row exists: the stamp goes only on a document without rows
         const bool timbro = d.testi.timbro && testi.ValutaGenTestoTimbro(tipo_, id, tr);
         InserisciRigheDocumento(tr, d, chiave, {riga});
-        QString errore;
-        if (timbro && !testi.GeneraTestoTimbro(tipo_, id, false, errore, tr))
-            return nonEmessa(errore);
+        if (timbro) {
+            if (const Esito scritte = testi.GeneraTestoTimbro(tipo_, id, false, tr); !scritte)
+                return nonEmessa(scritte.Testo());
+        }
         if (const EsitoDocumento totali = doc.CalcolaImportiTotali(tipo_, id, tr); !totali)
             return nonEmessa(totali.Testo());
         // a new document has no stamp yet: the check can only put one on

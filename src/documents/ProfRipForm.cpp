@@ -115,7 +115,7 @@ TProfRipForm::TProfRipForm(QWidget *owner, int tipo, const QString &id, TDataMod
     setObjectName(QStringLiteral("ProfRipForm"));
     setWindowTitle(QStringLiteral("Ripartizione importo fattura fra più professionisti"));
     TTabXForm *t = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the shares read where the document's rows are, not yet committed)
     QueryAux1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
 
@@ -204,7 +204,7 @@ void TProfRipForm::Inizializzazione()
 
     EseguiComando(this, [this, d] {
         // opened on its caller's context: the rows as committed now, which the caller's snapshot may not see
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (a caller's unit of work is joined so that the shares are written with the document)
         const UnitaDiLavoro lettura(TabX()->IBTransaction1(), !AperturaAutonoma);
         Documenti(DataModule()).ComponiRipartizioniFatt(lettura.Transazione(), ID, TipoDocumento, TabProfRip);
         ModelloProfRip->Ricarica();
@@ -380,7 +380,7 @@ void TProfRipForm::ButtonPrestazioneClick()
     const QString codice = EstraiElementoW(risposta, 1, QLatin1Char(';'));
     if (codice.isEmpty())
         return;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (read beside the document's rows, not yet committed)
     const std::optional<PrestazioneListino> listino =
         LeggiPrestazioneListino(TabX()->IBDatabase1(), TabX()->IBTransaction1(), professionista, codice);
     const Importo percentuale = listino ? listino->percentuale.value_or(Importo()) : Importo();
@@ -411,7 +411,7 @@ bool TProfRipForm::ControlloValidita()
     bool valida = true;
     QString professionista, ragSoc;
     Importo totale;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (read beside the document's rows, not yet committed)
     if (const DescrittoreDocumento *d = Descrittore(TipoDocumento))
         if (const auto documento = LeggiProfessionistaDocumento(TabX()->IBDatabase1(), TabX()->IBTransaction1(), *d,
                                                                 IdDocumento(ID).value_or(0))) {
@@ -469,7 +469,7 @@ void TProfRipForm::ButtonOkClick()
     bool fatto = false;
     EseguiComando(this, [this, &fatto] {
         // opened on its caller's context: the split is a unit of work of its own
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (a caller's unit of work is joined so that the shares are written with the document)
         const UnitaDiLavoro lavoro(TabX()->IBTransaction1(), !AperturaAutonoma);
         const EsitoDocumento interne =
             Documenti(DataModule())

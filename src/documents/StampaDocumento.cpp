@@ -54,15 +54,18 @@ Esito testiDiStampa(TDataModuleTesti &testi, int tipo, const QString &id, bool c
     Esito esito = true;
     try {
         GuardiaScrittura g(tr);
-        QString errore;
-        if (comSpe && testi.ValutaGenTestoComSpe(tipo, id, tr) && !testi.GeneraTestoComSpe(tipo, id, false, errore, tr))
-            return Esito::Avviso(errore);
+        if (comSpe && testi.ValutaGenTestoComSpe(tipo, id, tr)) {
+            if (Esito scritte = testi.GeneraTestoComSpe(tipo, id, false, tr); !scritte)
+                return scritte;
+        }
         if (consenso && *consenso != 0) {
             const bool presente = testi.VerificaPresenzaTestoFattureConsenso730(id, tipo, tr);
             if (*consenso == 1 && presente)
                 esito = Esito::Avviso(Consenso730DaRimuovere);
-            else if (*consenso == 2 && !presente && !testi.GeneraTestoFattureConsenso730(id, tipo, false, errore, tr))
-                return Esito::Avviso(errore);
+            else if (*consenso == 2 && !presente) {
+                if (Esito scritta = testi.GeneraTestoFattureConsenso730(id, tipo, false, tr); !scritta)
+                    return scritta;
+            }
         }
         g.Conferma();
     } catch (const IBError &e) {

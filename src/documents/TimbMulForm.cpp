@@ -64,8 +64,6 @@ TTimbMulForm::TTimbMulForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
 {
     setObjectName(QStringLiteral("TimbMulForm"));
     setWindowTitle(QStringLiteral("Timbi multipli"));
-    QueryTimbMul = new IBQuery(this);
-    QueryTimbMul->setObjectName(QStringLiteral("QueryTimbMul"));
 
     // ---- "Pagina 1": the browse or edit frame above the list
     NotebookTimbMul = new QStackedWidget(this);
@@ -103,6 +101,12 @@ TTimbMulForm::TTimbMulForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     GridTimbMul->setObjectName(QStringLiteral("GridTimbMul"));
     GridTimbMul->setSelectionBehavior(QAbstractItemView::SelectRows);
     postoGriglia0_->addWidget(GridTimbMul);
+    // the list's reads of its own: each opening sees what is committed, on a
+    // caller's context too (the document's rows), whose snapshot the
+    // context's transaction keeps
+    lista_ = std::make_unique<ListaRegistro>(this, GridTimbMul, TabX()->IBDatabase1());
+    QueryTimbMul = lista_->Query();
+    QueryTimbMul->setObjectName(QStringLiteral("QueryTimbMul"));
 
     // ---- the active selection, below every page
     const BarraSelezione barra = CreaBarraSelezione(this, QStringLiteral("ButtonAnnullaSelez"));
@@ -156,9 +160,8 @@ TTimbMulForm::~TTimbMulForm()
         disconnect(GridTimbMul->Modello(), nullptr, frame, nullptr);
         disconnect(GridTimbMul->selectionModel(), nullptr, frame, nullptr);
     }
-    // nothing read on the way out: the archive may be closed or gone, and a
-    // failure here (a database error, memory) would end the program
-    GridTimbMul->Modello()->SetQuery(nullptr);
+    // the list lets the query go, reading nothing
+    lista_->Lascia();
 }
 
 void TTimbMulForm::CaricaIcona() { CaricaIconaCuravel(this); }
@@ -174,15 +177,9 @@ void TTimbMulForm::Inizializzazione()
 
     // 1. icon and queries
     CaricaIcona();
-    QueryTimbMul->SetDatabase(t->IBDatabase1());
-    // the list's reads of its own: each opening sees what is committed, on a
-    // caller's context too (the document's rows), whose snapshot the
-    // context's transaction keeps
-    listaTimbMul_ = TransazioneLista(this, t->IBDatabase1());
-    QueryTimbMul->SetTransaction(listaTimbMul_);
     ConfigurazioneEditazione protocollo;
     protocollo.Finestra = this;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the presets' key row and save share the context's writes, a caller's on its context)
     protocollo.Tabella = TabellaEditazioneTimbri(t->IBDatabase1(), t->IBTransaction1());
     protocollo.Lock = [dm](const QString &codice, bool blocca) {
         return dm->CheckLock(Blocco::TimbMul, {codice}, blocca);
@@ -193,31 +190,24 @@ void TTimbMulForm::Inizializzazione()
     // window on its caller's context keeps its caller's snapshot)
     protocollo.Rileggi = [this](const QString &codice) {
         GridTimbMul->Chiudi();
-        RiavviaTransazione(listaTimbMul_);
         RiavviaScrittureProprie();
-        ApriLista();
+        lista_->Riapri();
         return Localizza(codice);
     };
     protocollo.ContestoDelChiamante = [this] { return AperturaAutonoma ? nullptr : TabX(); };
     protocollo_.Configura(std::move(protocollo));
 
     // 2. the grid
-    GridTimbMul->CodiceProgetto = dm->CodiceProgetto;
-    GridTimbMul->Utente = t->GetNumUser();
-    GridTimbMul->Situazione = dm->Situazioni().RVMGridTimbMul;
-    GridTimbMul->NomeTabella = protocollo_.Configurazione().Tabella.Tabella;
-    GridTimbMul->BeforeOpen = [this] { listaPrimaDiAprire(); };
-    GridTimbMul->BeforeClose = [this] {
-        if (GridTimbMul->Tag != 1 && QueryTimbMul->Active() && !GridTimbMul->RipristinoInCorso())
-            GridTimbMul->SalvaAspettoGriglia();
+    ListaRegistro::Impostazioni lista;
+    lista.Tabella = protocollo_.Configurazione().Tabella.Tabella;
+    lista.Situazione = dm->Situazioni().RVMGridTimbMul;
+    lista.CodiceProgetto = dm->CodiceProgetto;
+    lista.Prepara = [this](IBQuery &q) { listaPrimaDiAprire(q); };
+    lista.MostraRiga = [this] {
+        FrameTimbMulEdit1_1->AggiornaRecord();
+        FrameTimbMulRicerche1->AggiornaRecord();
     };
-    GridTimbMul->OnInizioRicerca = [this] { GridTimbMul->Tag = 1; };
-    GridTimbMul->OnFineRicerca = [this] { GridTimbMul->Tag = 0; };
-    GridTimbMul->SetSorgenteDati(QueryTimbMul);
-    GridTimbMul->TabellaPiccola = true;
-    GridTimbMul->DirectoryBin = t->GetV(ChiaveContesto::BinDir);
-    GridTimbMul->NomeDitta = t->Ditta();
-    GridTimbMul->AbilitaRicerca = true;
+    lista_->Configura(t, std::move(lista));
 
     // 3. the frames
     FrameTimbMulEdit1_1->SettaSorgenteTimbMul(QueryTimbMul);
@@ -243,7 +233,7 @@ void TTimbMulForm::Inizializzazione()
     if (const DescrittoreDocumento *d = Descrittore(TipoDocumento)) {
         QString professionista;
         if (const std::optional<qint64> id = curavel::IdDocumento(IdDocumento)) {
-            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+            // curavel-aree: contesto (the document is read where its unsaved rows are)
             if (const auto documento = LeggiDocumentoDelTimbro(t->IBDatabase1(), t->IBTransaction1(), *d, *id))
                 professionista = documento->professionista;
         }
@@ -252,17 +242,14 @@ void TTimbMulForm::Inizializzazione()
 
     // 7. first page, stored position
     CambiaPagina(0);
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the position read in the snapshot the window opened in)
     CaricaPosizione(t->IBTransaction1());
 }
 
 // ---------------------------------------------------------------- the list
 
-void TTimbMulForm::listaPrimaDiAprire()
+void TTimbMulForm::listaPrimaDiAprire(IBQuery &q)
 {
-    // the grid's own search builds its statement from the initial one
-    if (GridTimbMul->Tag == 1)
-        return;
     EditSelezione->clear();
     // the criteria are lines that begin "AND("
     QStringList sql = ElencoTimbri();
@@ -271,46 +258,16 @@ void TTimbMulForm::listaPrimaDiAprire()
         FrameTimbMulRicerche1->AggiungiSQLCriteriDiRicerca(sql, descrizione);
         EditSelezione->setText(descrizione);
     }
-    QueryTimbMul->SQL = sql;
-    GridTimbMul->SQLIniziale = sql;
+    q.SQL = sql;
 }
 
-void TTimbMulForm::ApriLista()
-{
-    GridTimbMul->Chiudi();
-    QueryTimbMul->Transaction()->Assicura();
-    GridTimbMul->Apri();
-}
+void TTimbMulForm::ApriLista() { lista_->Apri(); }
 
-bool TTimbMulForm::ListaVuota() const { return !QueryTimbMul->Active() || QueryTimbMul->IsEmpty(); }
+bool TTimbMulForm::ListaVuota() const { return lista_->Vuota(); }
 
-QString TTimbMulForm::CodiceRiga() const
-{
-    if (ListaVuota() || QueryTimbMul->Eof())
-        return {};
-    return QueryTimbMul->FieldByName(QStringLiteral("CODICE")).AsString();
-}
+QString TTimbMulForm::CodiceRiga() const { return lista_->Valore(QStringLiteral("CODICE")); }
 
-bool TTimbMulForm::Localizza(const QString &codice)
-{
-    if (ListaVuota())
-        return false;
-    if (!GridTimbMul->PosizionaSuChiave(QStringLiteral("CODICE"), codice))
-        return false;
-    const int riga = QueryTimbMul->RecNo() - 1;
-    TModelloQuery *m = GridTimbMul->Modello();
-    while (m->rowCount() <= riga && m->canFetchMore({}))
-        m->fetchMore({});
-    if (riga < m->rowCount()) {
-        const int colonna = std::max(0, GridTimbMul->currentIndex().column());
-        GridTimbMul->setCurrentIndex(m->index(riga, std::min(colonna, std::max(0, m->columnCount() - 1))));
-        GridTimbMul->scrollTo(GridTimbMul->currentIndex());
-    }
-    QueryTimbMul->MoveTo(riga);
-    FrameTimbMulEdit1_1->AggiornaRecord();
-    FrameTimbMulRicerche1->AggiornaRecord();
-    return true;
-}
+bool TTimbMulForm::Localizza(const QString &codice) { return lista_->Localizza(QStringLiteral("CODICE"), codice); }
 
 bool TTimbMulForm::rigaPresente(const QString &codice)
 {
@@ -408,8 +365,8 @@ void TTimbMulForm::Elimina()
     }
     if (MessageDlg(MessaggiEditazione::DomandaEliminazione, TipoMsg::Confirmation, mbYesNo, this) == mrNo)
         return;
-    const int riga = QueryTimbMul->RecNo() - 1;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    const QVariant seguente = lista_->ChiaveSeguente(QStringLiteral("CODICE"));
+    // curavel-aree: contesto (a preset's write joins an open unit of the caller, else commits at once)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -422,15 +379,7 @@ void TTimbMulForm::Elimina()
         return;
     }
     ApriLista();
-    if (ListaVuota())
-        return;
-    TModelloQuery *m = GridTimbMul->Modello();
-    while (m->rowCount() <= riga && m->canFetchMore({}))
-        m->fetchMore({});
-    const int r = std::clamp(riga, 0, m->rowCount() - 1);
-    GridTimbMul->setCurrentIndex(m->index(r, std::max(0, GridTimbMul->currentIndex().column())));
-    QueryTimbMul->MoveTo(r);
-    FrameTimbMulEdit1_1->AggiornaRecord();
+    Localizza(seguente.toString());
 }
 
 void TTimbMulForm::Verifica()
@@ -559,7 +508,7 @@ void TTimbMulForm::InserisciTimbroTemporaneo()
         Avviso(QStringLiteral("Attenzione: timbro temporaneo personalizzato già esistente"), this);
         return;
     }
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a preset's write joins an open unit of the caller, else commits at once)
     IBTransaction *tr = t->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -579,7 +528,7 @@ void TTimbMulForm::InserisciTimbroTemporaneo()
 
 bool TTimbMulForm::LiberaTimbMul0()
 {
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a preset's write joins an open unit of the caller, else commits at once)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -606,7 +555,7 @@ bool TTimbMulForm::VerificaDatiInseriti()
     const DescrittoreDocumento *d = Descrittore(TipoDocumento);
     const std::optional<qint64> id = curavel::IdDocumento(IdDocumento);
     if (d && id) {
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the document is read where its unsaved rows are)
         if (const auto documento = LeggiDocumentoDelTimbro(TabX()->IBDatabase1(), TabX()->IBTransaction1(), *d, *id)) {
             tipoFatt = documento->tipoFatt;
             professionista = documento->professionista;
@@ -723,23 +672,10 @@ bool TTimbMulForm::VerificaDatiInseriti()
 
 // ---------------------------------------------------------------- closing
 
-void TTimbMulForm::salvaAspetto()
-{
-    if (GridTimbMul->Tag == 1 || !QueryTimbMul->Active())
-        return;
-    try {
-        GridTimbMul->SalvaAspettoGriglia();
-    } catch (const IBError &e) {
-        // the window still closes when its layout cannot be stored
-        qWarning().noquote() << "Aspetto della griglia della finestra" << objectName()
-                             << "non salvato:" << e.Messaggio();
-    }
-}
-
 void TTimbMulForm::chiudiConEsito(int esito)
 {
     // ended without a close event: layout and position are stored here
-    salvaAspetto();
+    lista_->SalvaAspetto(objectName());
     if (TabX()->IBDatabase1()->Connected()) {
         try {
             SalvaPosizioneForm(this, TabX()->GetNumUser(), SituazioneForm(), DataModule()->CodiceProgetto,
@@ -758,7 +694,7 @@ bool TTimbMulForm::PuoChiudere()
     // a new preset would stay a bare key row, an edited one locked
     if (!MostraEsito(protocollo_.PuoChiudere(), this))
         return false;
-    salvaAspetto();
+    lista_->SalvaAspetto(objectName());
     return true;
 }
 

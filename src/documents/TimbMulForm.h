@@ -6,8 +6,10 @@
 // mrOk once it suits the document. The caller reads CODICE of the current row
 // of QueryTimbMul.
 #include <QString>
+#include <memory>
 
 #include "foundation/FormCuravel.h"
+#include "foundation/ListaRegistro.h"
 #include "foundation/ProtocolloEditazione.h"
 
 class QAction;
@@ -96,10 +98,9 @@ protected:
     int SituazioneForm() const override;
 
 private:
-    IBQuery *QueryTimbMul;             // the presets' list
-    TransazionePropria *listaTimbMul_; // its transaction, read committed
-    void listaPrimaDiAprire();
-    void salvaAspetto();
+    std::unique_ptr<ListaRegistro> lista_; // the presets' list
+    IBQuery *QueryTimbMul;                 // its query
+    void listaPrimaDiAprire(IBQuery &q);
     void chiudiConEsito(int esito);
     // Whether the preset's row is there, as this window's transaction sees it.
     bool rigaPresente(const QString &codice);

@@ -183,9 +183,9 @@ Esito TDataModuleCuravelF::VerificaCollContabilita()
 
 int TDataModuleCuravelF::OttieniColore(const QString &codice)
 {
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a colour looked up for painting, in the snapshot the window already reads)
     IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a colour looked up for painting, in the snapshot the window already reads)
     TabX()->IBTransaction1()->Assicura();
     q.SQL = {"SELECT COLORE FROM COLORI WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
     q.SetParam("CODICE", codice);

@@ -228,7 +228,7 @@ void TFormCuravel::CaricaPosizione(IBTransaction *transazione)
     setAttribute(Qt::WA_Moved, false);
     try {
         TTabXForm *tx = TabX();
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the position read where the window hands, else in its context's snapshot)
         CaricaPosizioneForm(this, tx->GetNumUser(), situazione, DataModule()->CodiceProgetto, tx->IBDatabase1(),
                             transazione, &tx->IstruzioneTenuta(QStringLiteral("STOPOS1"), tx->IBDatabase1(), nullptr));
         posizioneSalvata_ = testAttribute(Qt::WA_Moved);

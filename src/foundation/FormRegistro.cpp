@@ -124,8 +124,6 @@ TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule
     IBDatabase *db = TabX()->IBDatabase1();
     // neither the list nor the writes touch the context's transactions: a
     // registry opened on its caller's context leaves the caller's lists as they are
-    lista_ = TransazioneLista(this, db);
-    queryLista_ = new IBQuery(this, db, lista_);
     scritture_ = new TransazionePropria(this, db);
     scritture_->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     queryAux1_ = new IBQuery(this, db, scritture_);
@@ -134,6 +132,7 @@ TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule
     queryAux2_ = new IBQuery(this, db, transazione2_);
 
     griglia_ = new TRVMGrid(this);
+    lista_ = std::make_unique<ListaRegistro>(this, griglia_, db);
     griglia_->setSelectionBehavior(QAbstractItemView::SelectRows);
     // the list keeps four rows however many fields the window shows: the fields scroll first
     griglia_->setMinimumHeight(griglia_->horizontalHeader()->sizeHint().height() +
@@ -252,15 +251,9 @@ TFormRegistro::TFormRegistro(QWidget *owner, TDataModuleCuravelF **rifDataModule
 
 TFormRegistro::~TFormRegistro()
 {
-    // the grid reads the query until it goes; the main archive may be gone already,
-    // and a table's own archive holds no grid options
-    griglia_->SetDatabaseImpostazioni(nullptr);
-    try {
-        griglia_->SetSorgenteDati(nullptr);
-    } catch (const IBError &) {
-        // only the grid's options are read again, for a window that goes
-    }
-    griglia_->Modello()->SetQuery(nullptr);
+    // the grid reads the query until it goes: the list lets it go while the
+    // fields that follow its row are still there
+    lista_->Lascia();
 }
 
 QPushButton *TFormRegistro::PulsanteRegistro(Tasto tasto) const
@@ -376,14 +369,12 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
     campiRiga_.front().colonna = cfg_.ColonnaChiave;
 
     if (cfg_.Archivio) {
-        for (TransazionePropria *tr : {lista_, scritture_, transazione2_})
+        lista_->SuArchivio(cfg_.Archivio, TabX()->IBDatabase1());
+        for (TransazionePropria *tr : {scritture_, transazione2_})
             tr->SetDefaultDatabase(cfg_.Archivio);
-        queryLista_->SetDatabase(cfg_.Archivio);
-        queryLista_->SetTransaction(lista_);
         queryAux1_->SetDatabase(cfg_.Archivio);
         queryAux1_->SetTransaction(scritture_);
         queryAux2_->SetDatabase(cfg_.Archivio);
-        griglia_->SetDatabaseImpostazioni(TabX()->IBDatabase1());
     }
     ConfigurazioneEditazione protocollo;
     protocollo.Finestra = this;
@@ -411,17 +402,11 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
 
     TDataModuleCuravelF *dm = DataModule();
     griglia_->setObjectName(QStringLiteral("Grid") + cfg_.Tabella.left(1) + cfg_.Tabella.mid(1).toLower());
-    griglia_->CodiceProgetto = dm->CodiceProgetto;
-    griglia_->Situazione = cfg_.SituazioneGriglia;
-    griglia_->Utente = TabX()->GetNumUser();
-    griglia_->NomeTabella = cfg_.Tabella;
-    griglia_->TabellaPiccola = true;
-    griglia_->DirectoryBin = TabX()->GetV(ChiaveContesto::BinDir);
-    griglia_->NomeDitta = TabX()->Ditta();
-    griglia_->AbilitaRicerca = true;
-    griglia_->BeforeOpen = [this] {
-        if (griglia_->Tag == 1)
-            return;
+    ListaRegistro::Impostazioni lista;
+    lista.Tabella = cfg_.Tabella;
+    lista.Situazione = cfg_.SituazioneGriglia;
+    lista.CodiceProgetto = dm->CodiceProgetto;
+    lista.Prepara = [this](IBQuery &q) {
         editSelezione_->clear();
         // curavel-aree: sql (the registry form's statements on its configured table)
         QStringList sql = {
@@ -431,17 +416,11 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
             cfg_.CriteriRicerca(sql, sommario);
             editSelezione_->setText(sommario);
         }
-        queryLista_->SQL = sql;
-        griglia_->SQLIniziale = sql;
+        q.SQL = sql;
     };
-    griglia_->BeforeClose = [this] {
-        if (griglia_->Tag != 1 && queryLista_->Active() && !griglia_->RipristinoInCorso())
-            griglia_->SalvaAspettoGriglia();
-    };
+    lista.MostraRiga = [this] { MostraRigaCorrente(); };
+    lista_->Configura(TabX(), std::move(lista));
     griglia_->AfterOpen = [this] { DopoApertura(); };
-    griglia_->OnInizioRicerca = [this] { griglia_->Tag = 1; };
-    griglia_->OnFineRicerca = [this] { griglia_->Tag = 0; };
-    griglia_->SetSorgenteDati(queryLista_);
     Collega(griglia_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { MostraRigaCorrente(); });
     Collega(griglia_->Modello(), &QAbstractItemModel::modelReset, this, [this] { MostraRigaCorrente(); });
 
@@ -449,63 +428,27 @@ void TFormRegistro::Configura(ConfigurazioneRegistro configurazione)
     notebookEdit_->setCurrentIndex(0);
     CambiaPagina(0);
     SettaggioInterfaccia(StatoEdit::Consultazione);
-    CaricaPosizione(cfg_.Archivio ? nullptr : queryLista_->Transaction());
+    CaricaPosizione(cfg_.Archivio ? nullptr : lista_->Transazione());
 }
 
 // ---------------------------------------------------------------- list
 
-void TFormRegistro::ApriLista()
-{
-    griglia_->Chiudi();
-    // an optional archive that could not be reached: the window opens on an empty list
-    if (!queryLista_->Database()->Connected()) {
-        MostraRigaCorrente();
-        return;
-    }
-    queryLista_->Transaction()->Assicura();
-    griglia_->Apri();
-    MostraRigaCorrente();
-}
+// an optional archive that could not be reached: the window opens on an empty list
+void TFormRegistro::ApriLista() { lista_->Apri(); }
 
-bool TFormRegistro::ListaVuota() const { return !queryLista_->Active() || queryLista_->IsEmpty(); }
+bool TFormRegistro::ListaVuota() const { return lista_->Vuota(); }
 
-QString TFormRegistro::CodiceRiga() const
-{
-    if (ListaVuota() || queryLista_->Eof())
-        return {};
-    return queryLista_->FieldByName(cfg_.ColonnaChiave).AsString();
-}
-
-void TFormRegistro::posizionaRiga(int riga)
-{
-    TModelloQuery *m = griglia_->Modello();
-    while (m->rowCount() <= riga && m->canFetchMore({}))
-        m->fetchMore({});
-    if (riga < 0 || riga >= m->rowCount())
-        return;
-    const int colonna = std::max(0, griglia_->currentIndex().column());
-    griglia_->setCurrentIndex(m->index(riga, std::min(colonna, std::max(0, m->columnCount() - 1))));
-    queryLista_->MoveTo(riga);
-    MostraRigaCorrente();
-}
+QString TFormRegistro::CodiceRiga() const { return lista_->Valore(cfg_.ColonnaChiave); }
 
 bool TFormRegistro::Localizza(const QString &colonna, const QVariant &valore)
 {
-    if (ListaVuota())
-        return false;
-    const bool trovata = griglia_->PosizionaSuChiave(colonna, valore);
-    if (!ListaVuota())
-        posizionaRiga(queryLista_->RecNo() - 1);
-    return trovata;
+    return lista_->Localizza(colonna, valore);
 }
 
 void TFormRegistro::MostraRigaCorrente()
 {
-    const bool riga = !ListaVuota() && !queryLista_->Eof();
     for (const CampoDiRiga &c : campiRiga_)
-        c.campo->setText(riga && queryLista_->IndiceCampo(c.colonna) >= 0
-                             ? queryLista_->FieldByName(c.colonna).AsString()
-                             : QString());
+        c.campo->setText(lista_->Valore(c.colonna));
 }
 
 // ---------------------------------------------------------------- pages and states
@@ -545,7 +488,7 @@ void TFormRegistro::SettaggioInterfaccia(StatoEdit stato)
             if (stato == StatoEdit::Inserimento)
                 c.Svuota();
             else
-                c.Mostra(queryLista_);
+                c.Mostra(lista_->Query());
         DopoSettaggio(stato);
         griglia_->setEnabled(false);
         notebookEdit_->setCurrentIndex(1);
@@ -759,7 +702,7 @@ void TFormRegistro::Elimina()
     }
     if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return;
-    const int riga = queryLista_->RecNo() - 1;
+    const QVariant seguente = lista_->ChiaveSeguente(cfg_.ColonnaChiave);
     IBTransaction *tr = queryAux1_->Transaction();
     try {
         GuardiaScrittura g(tr);
@@ -777,7 +720,7 @@ void TFormRegistro::Elimina()
         return;
     }
     ApriLista();
-    posizionaRiga(std::min(riga, griglia_->Modello()->rowCount() - 1));
+    Localizza(cfg_.ColonnaChiave, seguente);
 }
 
 void TFormRegistro::Ricerche() { CambiaPagina(1); }
@@ -891,18 +834,7 @@ void TFormRegistro::Aggiorna()
 
 // ---------------------------------------------------------------- closing
 
-void TFormRegistro::salvaAspetto()
-{
-    if (griglia_->Tag == 1 || !queryLista_->Active())
-        return;
-    try {
-        griglia_->SalvaAspettoGriglia();
-    } catch (const IBError &e) {
-        // the window still closes when its layout cannot be stored
-        qWarning().noquote() << "Aspetto della griglia della finestra" << objectName()
-                             << "non salvato:" << e.Messaggio();
-    }
-}
+void TFormRegistro::salvaAspetto() { lista_->SalvaAspetto(objectName()); }
 
 bool TFormRegistro::AbbandonaModifiche() { return protocollo_.Abbandona(); }
 

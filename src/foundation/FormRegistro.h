@@ -16,10 +16,12 @@
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "foundation/CriteriRicerca.h"
 #include "foundation/FormCuravel.h"
+#include "foundation/ListaRegistro.h"
 #include "foundation/MessaggiEditazione.h"
 #include "foundation/ProtocolloEditazione.h"
 
@@ -227,7 +229,7 @@ protected:
 
     // The list, in a read-committed transaction of its own: each opening
     // shows what is committed then; its current row is what the frames show.
-    IBQuery *QueryLista() const { return queryLista_; }
+    IBQuery *QueryLista() const { return lista_->Query(); }
     // Writes, in the window's own transaction (never the context's, which may
     // be a caller's), begun again by Aggiorna.
     IBQuery *QueryAux1() const { return queryAux1_; }
@@ -274,15 +276,14 @@ private:
     EsitoScrittura scriviRiga(const QString &codice, bool ricrea);
     void chiudiConEsito(int esito);
     void salvaAspetto();
-    void posizionaRiga(int riga);
     void esegui(IBQuery *q, const QString &sql, const QString &codice);
 
-    IBQuery *queryLista_;
     IBQuery *queryAux1_;
     IBQuery *queryAux2_; // checks, on transazione2_
     TransazionePropria *transazione2_;
-    TransazionePropria *lista_, *scritture_;
+    TransazionePropria *scritture_;
     TRVMGrid *griglia_;
+    std::unique_ptr<ListaRegistro> lista_;
     QStackedWidget *notebook_;     // 0 browse, 1 "Ricerche"
     QStackedWidget *notebookEdit_; // 0 browse frame, 1 edit frame
     QWidget *frameConsultazione_, *frameEditazione_, *frameRicerche_;

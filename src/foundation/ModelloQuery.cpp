@@ -413,6 +413,13 @@ void TModelloQuery::PrelevaTutte()
     endInsertRows();
 }
 
+bool TModelloQuery::PrelevaFino(int riga)
+{
+    while (righe_ <= riga && canFetchMore({}))
+        fetchMore({});
+    return riga >= 0 && riga < righe_;
+}
+
 void TModelloQuery::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
@@ -529,6 +536,22 @@ QString TestoTipico(const TModelloQuery *m, int colonna)
 constexpr int MargineCella = 12;
 
 } // namespace
+
+bool PosizionaRiga(QTableView *vista, int riga)
+{
+    TModelloQuery *m = modello(vista);
+    if (!m || !m->Query() || riga < 0)
+        return false;
+    if (!m->PrelevaFino(riga))
+        riga = m->rowCount() - 1;
+    if (riga < 0)
+        return false;
+    const int colonna = std::clamp(vista->currentIndex().column(), 0, std::max(0, m->columnCount() - 1));
+    vista->setCurrentIndex(m->index(riga, colonna));
+    vista->scrollTo(vista->currentIndex());
+    m->Query()->MoveTo(riga);
+    return true;
+}
 
 int LarghezzaMinimaColonna(const QTableView *vista, int colonna)
 {

@@ -98,6 +98,9 @@ public:
     // too) reads them before the view moves, so it lands on the last row
     // and not on the last one read so far.
     void PrelevaTutte();
+    // The rows up to `riga` read (a view makes a row current only once it has
+    // it); false when the query has no such row.
+    bool PrelevaFino(int riga);
 
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
@@ -138,6 +141,10 @@ void SpostaColonna(QTableView *vista, int da, int a);
 // The narrowest width that shows a column's title and the usual value of its
 // kind whole: a date, a time, a number, a code or a text of its length (up to 30).
 int LarghezzaMinimaColonna(const QTableView *vista, int colonna);
+// The row `riga` of a view over a TModelloQuery (its last row when the list
+// is shorter) made current, in the view's column, and its query moved to it;
+// false on an empty list or a negative row.
+bool PosizionaRiga(QTableView *vista, int riga);
 // Every column as wide as LarghezzaMinimaColonna.
 void LarghezzeBase(QTableView *vista);
 // The columns narrower than LarghezzaMinimaColonna widened to it: after a

@@ -195,7 +195,7 @@ UnitaDiLavoro ProtocolloEditazione::Lavoro() const
     // read through it: the unit begins a transaction of its own, which sees
     // what is committed now and ends with the unit
     TTabXForm *chiamante = cfg_.ContestoDelChiamante ? cfg_.ContestoDelChiamante() : nullptr;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a caller's unit of work is joined so that its own guard ends it)
     UnitaDiLavoro lavoro(chiamante ? chiamante->IBTransaction1() : cfg_.Tabella.Transazione, chiamante != nullptr);
     if (SalvataggioIniziato)
         SalvataggioIniziato(*lavoro.Transazione());

@@ -231,7 +231,7 @@ void TDataModuleSMS::RegistraInvioSMS(const QString &procedura, const QString &m
 {
     TTabXForm *tx = dm_->TabX();
     if (!log_) {
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the sent message's log row joins the sender's guard on the context)
         log_ = std::make_unique<IBQuery>(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
         log_->SQL = {QStringLiteral("INSERT INTO LOGSMSINVIATI"),
                      QStringLiteral("(ID,DATAORA,PROCEDURA,MITTENTE,DESTINATARIO,TESTO,ESITO)"),

@@ -639,7 +639,7 @@ void TSMSMultiForm::InviaSMS()
     TDataModuleSMS &sms = SMS(DataModule());
     MemoRiepilogo->appendPlainText(QStringLiteral("Inizio invio SMS"));
     // the sends' log, committed once at the end
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the sending's log, committed by its guard or a caller's open unit)
     GuardiaScrittura registro(TabX()->IBTransaction1());
     // the rows as they stand now: nothing can change them until the end
     const QList<RigaAnteprima> righe = TabAnteprima->Righe();

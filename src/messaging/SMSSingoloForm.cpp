@@ -164,7 +164,7 @@ void TSMSSingoloForm::ButtonInviaClick()
     }
     // the number as typed, every value bound
     try {
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the sending's log, committed by its guard or a caller's open unit)
         GuardiaScrittura g(TabX()->IBTransaction1());
         sms.RegistraInvioSMS(QStringLiteral("SMSSINGOLO"), parametri.Mittente, numeroScritto, testo, verdetto);
         g.Conferma();

@@ -195,10 +195,10 @@ TImportDatiForm::TImportDatiForm(QWidget *owner, TDataModuleCuravelF **rifDataMo
 
     TTabXForm *t = TabX();
     scritture_ = new TransazionePropria(this, t->IBDatabase1());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the import's writes take the context's options)
     scritture_->Params = t->IBTransaction1()->Params;
     letturaVecchio_ = new TransazionePropria(this, t->IBDatabase2());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the old archive's reads take the context's options for it)
     letturaVecchio_->Params = t->IBTransaction2()->Params;
     QueryFDB1 = new IBQuery(this, t->IBDatabase1(), scritture_);
     QueryFDB1->setObjectName(QStringLiteral("QueryFDB1"));

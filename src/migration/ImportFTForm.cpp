@@ -162,10 +162,10 @@ TImportFTForm::TImportFTForm(QWidget *owner, TDataModuleCuravelF **rifDataModule
     g->setRowStretch(5, 1);
 
     TTabXForm *t = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the whole import is one write under one guard on the context, all or none)
     QueryFDB1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryFDB1->setObjectName(QStringLiteral("QueryFDB1"));
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the old archive has one transaction, the context's)
     QueryVintrelOld = new IBQuery(this, t->IBDatabase2(), t->IBTransaction2());
     QueryVintrelOld->setObjectName(QStringLiteral("QueryVintrelOld"));
 
@@ -439,7 +439,7 @@ void TImportFTForm::annullaFattura(bool dentro)
     if (!dentro)
         return;
     try {
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (one invoice undone inside the import's single guard)
         TabX()->IBTransaction1()->RollbackToSavepoint(kPunto);
     } catch (const IBError &) {
         // the commit that follows keeps only what the savepoint let through
@@ -533,7 +533,7 @@ void TImportFTForm::ButtonImportaClick()
     const QString l = lavoro();
     // what other workstations imported since the window opened is present
     RiavviaScrittureProprie();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the whole import is one write under one guard on the context, all or none)
     importazione_ = std::make_unique<GuardiaScrittura>(TabX()->IBTransaction1());
     InfoElab->Label1->setText(QStringLiteral("Importazione fatture (fase 1 di 4)"));
     InfoElab->Label2->setText(QStringLiteral("Analisi in corso"));
@@ -633,17 +633,17 @@ bool TImportFTForm::fase1(const std::vector<int> &righe, bool &corsa)
         return false;
     }
 
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the whole import is one write under one guard on the context, all or none)
     IBQuery presenza(nullptr, t->IBDatabase1(), t->IBTransaction1());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the whole import is one write under one guard on the context, all or none)
     IBQuery qTestata(nullptr, t->IBDatabase1(), t->IBTransaction1());
     qTestata.SQL = IstruzioneMembro(testata);
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the whole import is one write under one guard on the context, all or none)
     IBQuery qRiga(nullptr, t->IBDatabase1(), t->IBTransaction1());
     qRiga.SQL = IstruzioneMembro(linee);
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the whole import is one write under one guard on the context, all or none)
     ValoriGeneratore identificativi(t->IBDatabase1(), t->IBTransaction1(), QStringLiteral("IDFATTURECOUNTER"));
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the whole import is one write under one guard on the context, all or none)
     IBTransaction *tr = t->IBTransaction1();
     AvanzamentoCadenzato avanzamento(*InfoElab, totale, PassoAvanzamentoMs);
 
@@ -789,9 +789,9 @@ bool TImportFTForm::fase2(const std::vector<int> &righe, bool &corsa)
 
     TTabXForm *t = TabX();
     const MembroImport m = px ? MembroCLIENTIPX() : MembroCLIENTIFDB();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the whole import is one write under one guard on the context, all or none)
     IBQuery presenza(nullptr, t->IBDatabase1(), t->IBTransaction1());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the whole import is one write under one guard on the context, all or none)
     IBQuery inserimento(nullptr, t->IBDatabase1(), t->IBTransaction1());
     inserimento.SQL = IstruzioneMembro(m);
     QueryVintrelOld->Close();
@@ -814,7 +814,7 @@ bool TImportFTForm::fase2(const std::vector<int> &righe, bool &corsa)
         avanzamento(i + 1, InfoElab->Label2, [&] { return "Cliente " + codice; });
         IBQuery *corrente = &presenza;
         try {
-            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+            // curavel-aree: contesto (the whole import is one write under one guard on the context, all or none)
             t->IBTransaction1()->Assicura();
             if (ClientePresente(presenza, codice)) {
                 Riga(codice + " già presente");
@@ -930,7 +930,7 @@ bool TImportFTForm::faseRegistro(bool prestazioni, const std::vector<int> &righe
 
     TTabXForm *t = TabX();
     const MembroImport m = prestazioni ? MembroPrestazioniFatture() : MembroProfessionistiFatture();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the whole import is one write under one guard on the context, all or none)
     IBQuery scrittura(nullptr, t->IBDatabase1(), t->IBTransaction1());
     scrittura.SQL = IstruzioneMembro(m);
     bool esito = true;
@@ -975,7 +975,7 @@ bool TImportFTForm::faseRegistro(bool prestazioni, const std::vector<int> &righe
                     esito = false;
                     break;
                 }
-                // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+                // curavel-aree: contesto (the whole import is one write under one guard on the context, all or none)
                 t->IBTransaction1()->Assicura();
                 scrittura.ExecSQL();
                 ++contatore;
@@ -1022,7 +1022,7 @@ void TImportFTForm::ButtonEliminaClick()
     if (!leggiDate(c))
         return;
     TTabXForm *t = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the imported invoices' deletion is one write under one guard on the context)
     IBTransaction *tr = t->IBTransaction1();
     // the count as committed now
     RiavviaScrittureProprie();

@@ -69,8 +69,11 @@ TClientiForm::TClientiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     IBDatabase *db = TabX()->IBDatabase1();
     // the list's reads of its own: each opening sees what is committed, on a
     // caller's context too, whose snapshot the context's transaction keeps
-    listaClienti_ = TransazioneLista(this, db);
-    QueryClienti = new IBQuery(this, db, listaClienti_);
+    GridClienti = new TRVMGrid(this);
+    GridClienti->setObjectName(QStringLiteral("GridClienti"));
+    GridClienti->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lista_ = std::make_unique<ListaRegistro>(this, GridClienti, db);
+    QueryClienti = lista_->Query();
     QueryClienti->setObjectName(QStringLiteral("QueryClienti"));
     Transazione2 = new TransazionePropria(this, db);
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
@@ -86,10 +89,6 @@ TClientiForm::TClientiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     Pagina2 = new TPagina2Clienti(NotebookPagine, rifDataModule);
     NotebookPagine->addWidget(NotebookPagina1);
     NotebookPagine->addWidget(Pagina2);
-
-    GridClienti = new TRVMGrid(this);
-    GridClienti->setObjectName(QStringLiteral("GridClienti"));
-    GridClienti->setSelectionBehavior(QAbstractItemView::SelectRows);
 
     // The card scrolls on a small screen, so that the window fits a laptop's
     // and the list keeps its rows.
@@ -132,9 +131,9 @@ TClientiForm::TClientiForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
 
 TClientiForm::~TClientiForm()
 {
-    // the grid reads the query until it goes
-    GridClienti->SetSorgenteDati(nullptr);
-    GridClienti->Modello()->SetQuery(nullptr);
+    // the grid reads the query until it goes: the list lets it go while the
+    // card that follows its row is still there
+    lista_->Lascia();
     protocollo_.RilasciaBlocco();
     if (datiPropri_) {
         delete *datiPropri_;
@@ -194,36 +193,21 @@ void TClientiForm::inizializzazione()
     FrameClientiPagina1Edit1_1->ButtonAggRete->hide();
 
     Transazione2->Assicura();
-    TRVMGrid *g = GridClienti;
-    g->CodiceProgetto = dm->CodiceProgetto;
-    g->Situazione = dm->Situazioni().RVMGridClienti;
-    g->Utente = t->GetNumUser();
-    g->NomeTabella = QStringLiteral("CLIENTI");
-    g->TabellaPiccola = true;
-    g->DirectoryBin = t->GetV(ChiaveContesto::BinDir);
-    g->NomeDitta = t->Ditta();
-    g->AbilitaRicerca = true;
-    g->BeforeOpen = [this] {
-        if (GridClienti->Tag == 1)
-            return;
-        PreparaElencoClienti(*QueryClienti);
-        GridClienti->SQLIniziale = QueryClienti->SQL;
-    };
-    g->BeforeClose = [this] {
-        if (GridClienti->Tag != 1 && QueryClienti->Active() && !GridClienti->RipristinoInCorso())
-            GridClienti->SalvaAspettoGriglia();
-    };
-    g->OnInizioRicerca = [this] { GridClienti->Tag = 1; };
-    g->OnFineRicerca = [this] { GridClienti->Tag = 0; };
-    g->SetSorgenteDati(QueryClienti);
-    FrameClientiPagina1Edit1_1->CollegaGriglia(g);
+    ListaRegistro::Impostazioni lista;
+    lista.Tabella = QStringLiteral("CLIENTI");
+    lista.Situazione = dm->Situazioni().RVMGridClienti;
+    lista.CodiceProgetto = dm->CodiceProgetto;
+    lista.Prepara = [](IBQuery &q) { PreparaElencoClienti(q); };
+    lista.MostraRiga = [this] { FrameClientiPagina1Edit1_1->AggiornaRecord(); };
+    lista_->Configura(t, std::move(lista));
+    FrameClientiPagina1Edit1_1->CollegaGriglia(GridClienti);
 
     // the key row through the data module's routines, each with its message
     ConfigurazioneEditazione protocollo;
     protocollo.Finestra = this;
     // the card's save writes in the context's transaction, or its own on a caller's context
     protocollo.Tabella.Database = TabX()->IBDatabase1();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the client card's key row and save share the context's writes, a caller's on its context)
     protocollo.Tabella.Transazione = TabX()->IBTransaction1();
     protocollo.Lock = [this](const QString &codice, bool blocca) {
         return DataModule()->CheckLock(Blocco::Clienti, {codice}, blocca);
@@ -245,7 +229,7 @@ void TClientiForm::inizializzazione()
     protocollo.ContestoDelChiamante = [this] { return AperturaAutonoma ? nullptr : TabX(); };
     protocollo_.Configura(std::move(protocollo));
 
-    apriLista();
+    lista_->Apri();
     NotebookPagine->setCurrentIndex(0);
     SettaggioInterfacciaPagina1(StatoEdit::Consultazione);
     CaricaPosizione(QueryClienti->Transaction());
@@ -293,57 +277,17 @@ void TClientiForm::colonneNome()
 void TClientiForm::riapriLista()
 {
     GridClienti->Chiudi();
-    RiavviaTransazione(listaClienti_);
     RiavviaScrittureProprie();
-    apriLista();
+    lista_->Riapri();
 }
 
-void TClientiForm::apriLista()
-{
-    GridClienti->Chiudi();
-    QueryClienti->Transaction()->Assicura();
-    GridClienti->Apri();
-    FrameClientiPagina1Edit1_1->AggiornaRecord();
-}
+bool TClientiForm::ListaVuota() const { return lista_->Vuota(); }
 
-bool TClientiForm::ListaVuota() const { return !QueryClienti->Active() || QueryClienti->IsEmpty(); }
+QString TClientiForm::CodiceRiga() const { return lista_->Valore(QStringLiteral("CODICE")); }
 
-QString TClientiForm::CodiceRiga() const
-{
-    if (ListaVuota() || QueryClienti->Eof())
-        return {};
-    return QueryClienti->FieldByName(QStringLiteral("CODICE")).AsString();
-}
+QString TClientiForm::valoreRiga(const char *colonna) const { return lista_->Valore(QString::fromLatin1(colonna)); }
 
-QString TClientiForm::valoreRiga(const char *colonna) const
-{
-    if (ListaVuota() || QueryClienti->Eof())
-        return {};
-    return QueryClienti->FieldByName(QString::fromLatin1(colonna)).AsString();
-}
-
-void TClientiForm::posizionaRiga(int riga)
-{
-    TModelloQuery *m = GridClienti->Modello();
-    while (m->rowCount() <= riga && m->canFetchMore({}))
-        m->fetchMore({});
-    if (riga < 0 || riga >= m->rowCount())
-        return;
-    const int colonna = std::max(0, GridClienti->currentIndex().column());
-    GridClienti->setCurrentIndex(m->index(riga, std::min(colonna, std::max(0, m->columnCount() - 1))));
-    QueryClienti->MoveTo(riga);
-    FrameClientiPagina1Edit1_1->AggiornaRecord();
-}
-
-bool TClientiForm::Localizza(const QString &codice)
-{
-    if (ListaVuota() || codice.isEmpty())
-        return false;
-    const bool trovato = GridClienti->PosizionaSuChiave(QStringLiteral("CODICE"), codice);
-    if (!ListaVuota())
-        posizionaRiga(QueryClienti->RecNo() - 1);
-    return trovato;
-}
+bool TClientiForm::Localizza(const QString &codice) { return lista_->Localizza(QStringLiteral("CODICE"), codice); }
 
 bool TClientiForm::rilettura(const QString &codice)
 {
@@ -508,7 +452,7 @@ bool TClientiForm::Memorizzazione()
         return false;
     }
     protocollo_.Memorizzato();
-    apriLista();
+    lista_->Apri();
     Localizza(CodiceCorrente);
     SettaggioInterfacciaPagina1(StatoEdit::Consultazione);
     if (CodiceRiga() == CodiceCorrente && Pagina2->DaSincronizzare(valoreRiga("INVIATODA"))) {
@@ -569,8 +513,8 @@ void TClientiForm::Elimina()
         return;
     if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return;
-    const int riga = QueryClienti->RecNo() - 1;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    const QVariant seguente = lista_->ChiaveSeguente(QStringLiteral("CODICE"));
+    // curavel-aree: contesto (a client's write joins an open unit of the caller, else commits at once)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -582,8 +526,8 @@ void TClientiForm::Elimina()
         errore(MessaggiEditazione::ErroreEliminazione, this);
         return;
     }
-    apriLista();
-    posizionaRiga(std::min(riga, GridClienti->Modello()->rowCount() - 1));
+    lista_->Apri();
+    Localizza(seguente.toString());
     Pagina2->EliminaDaContabilita(codice, controllo);
 }
 
@@ -655,7 +599,7 @@ void TClientiForm::Stampa()
     TTabXForm *t = TabX();
     TRichiestaQueryGriglia r;
     r.Database = t->IBDatabase1();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the query tool reads the list's table in the context's snapshot)
     r.Transazione = t->IBTransaction1();
     r.Tabella = QStringLiteral("CLIENTI");
     r.DirectoryBin = t->GetV(ChiaveContesto::BinDir);
@@ -739,7 +683,7 @@ void TClientiForm::ProponiCF()
     dati.codiceFiscale = dialogo.EditCF->text();
     blocco.Rilascia();
 
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a client's write joins an open unit of the caller, else commits at once)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -751,7 +695,7 @@ void TClientiForm::ProponiCF()
         errore("Errore interno durante il salvataggio delle modifiche\r\n" + e.Messaggio(), this);
         return;
     }
-    apriLista();
+    lista_->Apri();
     Localizza(codice);
 }
 
@@ -821,19 +765,6 @@ void TClientiForm::Chiudi()
         close();
 }
 
-void TClientiForm::salvaAspetto()
-{
-    if (GridClienti->Tag == 1 || !QueryClienti->Active())
-        return;
-    try {
-        GridClienti->SalvaAspettoGriglia();
-    } catch (const IBError &e) {
-        // the window still closes when its layout cannot be stored
-        qWarning().noquote() << "Aspetto della griglia della finestra" << objectName()
-                             << "non salvato:" << e.Messaggio();
-    }
-}
-
 bool TClientiForm::AbbandonaModifiche()
 {
     const bool pagina2 = Pagina2->StatoEditazionePagina2 != 0;
@@ -849,7 +780,7 @@ bool TClientiForm::PuoChiudere()
         Avviso(MessaggiEditazione::Chiusura, this);
         return false;
     }
-    salvaAspetto();
+    lista_->SalvaAspetto(objectName());
     return true;
 }
 
@@ -862,7 +793,7 @@ void TClientiForm::chiudiConEsito(int esito)
         return;
     }
     // a picker ends without a close event: layout and position are stored here
-    salvaAspetto();
+    lista_->SalvaAspetto(objectName());
     if (TabX()->IBDatabase1()->Connected()) {
         try {
             SalvaPosizioneForm(this, TabX()->GetNumUser(), SituazioneForm(), DataModule()->CodiceProgetto,

@@ -9,11 +9,14 @@
 // Not a TFormRegistro: its card is two ready frames with their own save and
 // checks, its second page is the accounting record, a new code comes from the
 // one-value dialog with its close check, and its searches are the look-up
-// library or the two-archive search. It keeps the same mechanisms: the data
-// grid, the edit protocol, the command wrapper and the dialogs service.
+// library or the two-archive search. It keeps the same mechanisms: the
+// registry's list (ListaRegistro), the edit protocol, the command wrapper and
+// the dialogs service.
 #include <QString>
+#include <memory>
 
 #include "foundation/FormCuravel.h"
+#include "foundation/ListaRegistro.h"
 #include "foundation/ProtocolloEditazione.h"
 
 class QStackedWidget;
@@ -103,22 +106,19 @@ protected:
 
 private:
     // The windows read the list's row through valoreRiga.
-    IBQuery *QueryClienti; // SELECT * FROM CLIENTI, main archive, a read-committed list transaction of its own
-    TransazionePropria *listaClienti_;
-    TransazionePropria *Transazione2; // fresh re-reads
+    std::unique_ptr<ListaRegistro> lista_; // SELECT * FROM CLIENTI, main archive
+    IBQuery *QueryClienti;                 // the list's query
+    TransazionePropria *Transazione2;      // fresh re-reads
     void inizializzazione();
     void colonneNome();
-    void apriLista();
     // The list read again as committed now (its transaction restarted), and on
     // a window that owns its context the context's transaction, the card's
     // writes', begun again too.
     void riapriLista();
-    void posizionaRiga(int riga);
     // The client read afresh (Transazione2 restarted); false after the warning when gone.
     bool rilettura(const QString &codice);
     bool chiudiCodice(TQelIn1Form *dialogo);
     void chiudiConEsito(int esito);
-    void salvaAspetto();
     void mostraPagina2(bool visibile);
 
     ProtocolloEditazione protocollo_;

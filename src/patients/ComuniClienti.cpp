@@ -35,9 +35,9 @@ bool leggi(TTabXForm *t, const QString &tabella, const QString &colonne, const Q
 {
     if (codice.isEmpty())
         return false;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a typed code decoded on the card, in the snapshot its save writes in)
     t->IBTransaction1()->Assicura();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a typed code decoded on the card, in the snapshot its save writes in)
     IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1());
     q.SQL = {"SELECT " + colonne + " FROM " + tabella, "WHERE CODICE=CAST(:CODICE AS VARCHAR(255))"};
     q.SetParam("CODICE", ApostrofoInAcuto(codice));
@@ -68,9 +68,9 @@ bool DecodificaAsl(TTabXForm *t, const QString &codice, QString &descrizione, QS
     const auto numero = FormatiLibreria().StrToInt(codice.trimmed());
     if (!numero || *numero < INT32_MIN || *numero > INT32_MAX)
         return false;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a typed code decoded on the card, in the snapshot its save writes in)
     t->IBTransaction1()->Assicura();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a typed code decoded on the card, in the snapshot its save writes in)
     IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1());
     q.SQL = {"SELECT DESCRIZIONE,CODICEISTAT FROM ASL", "WHERE CODICE=:CODICE"};
     q.SetParam("CODICE", int(*numero));

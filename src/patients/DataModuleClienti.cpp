@@ -184,7 +184,7 @@ TabellaEditazione tabellaClienti(TTabXForm *t)
 {
     TabellaEditazione tabella;
     tabella.Database = t->IBDatabase1();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the client card's key row and save share the context's writes, a caller's on its context)
     tabella.Transazione = t->IBTransaction1();
     tabella.Tabella = QStringLiteral("CLIENTI");
     tabella.Chiave = QStringLiteral("CAST(:CHIAVE AS VARCHAR(255))");
@@ -221,9 +221,9 @@ void TDataModuleClienti::DecodificaTelefonoNote(const QString &codice, QString &
         return;
     TTabXForm *t = dm_->TabX();
     try {
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (a typed code decoded on the card, in the snapshot its save writes in)
         t->IBTransaction1()->Assicura();
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (a typed code decoded on the card, in the snapshot its save writes in)
         IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1());
         q.SQL = {"SELECT TELEFONO,TELAB,TELUFF,TELCEL,TELFAX,NOTE", "FROM CLIENTI", "WHERE CODICE=" + ChiaveCodice};
         q.SetParam("CODICE", codice);
@@ -286,11 +286,11 @@ Direzione direzione(TTabXForm *t, bool suAlternativo)
     const QString alternativo = titolo(t, Chiave::TitoloCliAlt, "alternativi");
     constexpr size_t tutte = std::size(kColonneCopia);
     constexpr size_t primeAlt = 36; // RAGSOC .. CONSENSO3VARIE
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the alternative archive is reached only through the context's connection and transaction)
     if (suAlternativo)
         return {t->IBDatabase1(), t->IBDatabase2(), t->IBTransaction1(), t->IBTransaction2(), corrente,
                 alternativo,      primeAlt};
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the alternative archive is reached only through the context's connection and transaction)
     return {t->IBDatabase2(), t->IBDatabase1(), t->IBTransaction2(), t->IBTransaction1(), alternativo, corrente, tutte};
 }
 

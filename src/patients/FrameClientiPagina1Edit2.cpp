@@ -290,9 +290,9 @@ void TFrameClientiPagina1Edit2::caricaLista(QComboBox *c, ElencoScheda elenco, b
     c->clear();
     c->addItem(QString());
     TTabXForm *t = tabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the card's lists loaded in the snapshot its save writes in)
     t->IBTransaction1()->Assicura();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the card's lists loaded in the snapshot its save writes in)
     QStringList voci = VociElencoScheda(t->IBTransaction1(), elenco);
     if (ordinata)
         voci.sort();
@@ -751,7 +751,7 @@ bool TFrameClientiPagina1Edit2::scrivi(const QString &codice, StatoEdit stato, I
         metti("PERSONACOLLEGATA", ApostrofoInAcuto(EditPersonaCollegata->text()));
 
     TTabXForm *t = tabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the card's save writes in the context's transaction when no caller hands one)
     if (!tr)
         tr = t->IBTransaction1();
     TDataModuleCuravelF *dm = *RifDataModule;

@@ -431,7 +431,7 @@ bool TFrameClientiPagina2Edit2::Memorizza(const QString &codice)
     dati.Conto = EditConto->text();
     try {
         // a unit of its own: the context's snapshot may be older than the record
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the accounting archive has one transaction, the context's)
         UnitaDiLavoro lavoro(t->IBTransaction5(), true);
         GuardiaScrittura g(lavoro.Transazione(), GuardiaScrittura::Fine::Chiudendo);
         if (!ScriviDatiContabiliFB(lavoro.Transazione(), dati))

@@ -84,9 +84,9 @@ bool TPagina2Clienti::CheckPagina2()
     try {
         if (!t->IBDatabase5()->Connected())
             throw IBError(QStringLiteral("Archivio della contabilità non connesso"), 0, {});
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the accounting archive has one transaction, the context's)
         t->IBTransaction5()->Assicura();
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the accounting archive has one transaction, the context's)
         ProvaClientiContabilitaFB(t->IBTransaction5());
     } catch (const std::exception &e) {
         if (ServerNonRaggiungibile(e))
@@ -213,7 +213,7 @@ bool TPagina2Clienti::SincronizzaDatiContabili()
     try {
         // a snapshot older than another workstation's change of the record
         // would refuse the update: the write is a unit of its own
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the accounting archive has one transaction, the context's)
         UnitaDiLavoro lavoro(t->IBTransaction5(), true);
         GuardiaScrittura g(lavoro.Transazione(), GuardiaScrittura::Fine::Chiudendo);
         ScriviAnagraficaContabileFB(lavoro.Transazione(), a);
@@ -361,7 +361,7 @@ bool TPagina2Clienti::EliminaDaContabilita(const QString &codice, const Controll
         }
     } else {
         try {
-            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+            // curavel-aree: contesto (the accounting archive has one transaction, the context's)
             UnitaDiLavoro lavoro(t->IBTransaction5(), true);
             GuardiaScrittura g(lavoro.Transazione(), GuardiaScrittura::Fine::Chiudendo);
             EliminaClienteContabilitaFB(lavoro.Transazione(), codice);

@@ -68,10 +68,10 @@ TRClientiAltForm::TRClientiAltForm(QWidget *owner, TDataModuleCuravelF **rifData
     setWindowTitle(QStringLiteral("Ricerche Clienti con alternativi - Ditta: ") + t->Ditta());
     resize(900, 560);
 
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the two archives compared in the context's snapshots)
     QueryCliCorr = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryCliCorr->setObjectName(QStringLiteral("QueryCliCorr"));
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the alternative archive has one transaction, the context's)
     QueryCliAlt = new IBQuery(this, t->IBDatabase2(), t->IBTransaction2());
     QueryCliAlt->setObjectName(QStringLiteral("QueryCliAlt"));
     ModelloCliCorr = new TModelloQuery(this);

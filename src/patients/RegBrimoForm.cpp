@@ -253,7 +253,7 @@ bool TRegBrimoForm::RegolarizzaAnomalie()
     info.Label1->setText(QStringLiteral("Analisi"));
     info.Mostra();
     TTabXForm *t = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the corrections are one write under one guard on the context, all or none)
     IBTransaction *tr = t->IBTransaction1();
     IBQuery q(nullptr, t->IBDatabase1(), tr);
     q.CartellaErrore = CartellaLavoroPropria(t->GetV(ChiaveContesto::BinDir)); // the bin folder may be shared

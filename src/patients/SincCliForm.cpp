@@ -210,7 +210,7 @@ void TSincCliForm::RiversaBufferClienti()
     if (!TabBuffer)
         fallisci(QStringLiteral("Errore durante la sincronizzazione"));
     TTabXForm *t = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the corrections are one write under one guard on the context, all or none)
     IBTransaction *tr = t->IBTransaction1();
     IBQuery q(nullptr, t->IBDatabase1(), tr);
     q.CartellaErrore = CartellaLavoroPropria(t->GetV(ChiaveContesto::BinDir)); // the bin folder may be shared

@@ -392,10 +392,7 @@ namespace {
 
 void prepara(TListaLavoro *l, const QString &temp, const QString &nome, int chiavi = 0)
 {
-    QString errore;
-    if (!l->PreparaFile(ConSeparatore(temp) + QStringLiteral("QELQSTO/") + nome, nome + QStringLiteral(".DB"), &errore,
-                        chiavi))
-        throw ParadoxError(errore);
+    l->PreparaFile(ConSeparatore(temp) + QStringLiteral("QELQSTO/") + nome, nome + QStringLiteral(".DB"), chiavi);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ TListaLavoro::TListaLavoro(std::vector<ColonnaLista> colonne, QObject *parent)
 
 TListaLavoro::~TListaLavoro() { RilasciaFile(); }
 
-bool TListaLavoro::PreparaFile(const QString &cartella, const QString &nome, QString *errore, int chiavi)
+void TListaLavoro::PreparaFile(const QString &cartella, const QString &nome, int chiavi)
 {
     if (!file_) {
         file_ = std::make_unique<TabellaLavoro>();
@@ -39,12 +39,9 @@ bool TListaLavoro::PreparaFile(const QString &cartella, const QString &nome, QSt
         }
         preparato_ = true;
         Scrivi();
-        return true;
-    } catch (const ParadoxError &e) {
+    } catch (const ParadoxError &) {
         file_->Tabella.Chiudi();
-        if (errore)
-            *errore = e.Messaggio();
-        return false;
+        throw;
     }
 }
 

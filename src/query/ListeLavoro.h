@@ -36,9 +36,9 @@ public:
 
     // The Paradox file behind the list: `cartella` + `nome`. Asked for its state,
     // created when it is not free, emptied and kept open; the list is written
-    // into it after every command. False (with the reason) when it cannot be made.
-    // `chiavi`: the leading columns of the file's primary index.
-    bool PreparaFile(const QString &cartella, const QString &nome, QString *errore = nullptr, int chiavi = 0);
+    // into it after every command. ParadoxError, the file closed, when it cannot
+    // be made. `chiavi`: the leading columns of the file's primary index.
+    void PreparaFile(const QString &cartella, const QString &nome, int chiavi = 0);
     bool FilePreparato() const { return preparato_; }
     QString PercorsoFile() const { return file_ ? file_->Percorso() : QString(); }
     // Hands the file back: a numbered substitute is deleted, the standard file stays.

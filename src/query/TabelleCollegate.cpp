@@ -455,10 +455,8 @@ QString TAggiungiForm::condizioneTabella() const { return EditPercorsoTabella->t
 void TAggiungiForm::preparaLavoro()
 {
     const QString base = ConSeparatore(cartellaTemp_) + QStringLiteral("QELQSTO/");
-    QString errore;
-    if (!tabQuTmp1_->PreparaFile(base + QStringLiteral("QUTMP1"), QStringLiteral("QUTMP1.DB"), &errore) ||
-        !tabQuTmp2_->PreparaFile(base + QStringLiteral("QUTMP2"), QStringLiteral("QUTMP2.DB"), &errore))
-        throw ParadoxError(errore);
+    tabQuTmp1_->PreparaFile(base + QStringLiteral("QUTMP1"), QStringLiteral("QUTMP1.DB"));
+    tabQuTmp2_->PreparaFile(base + QStringLiteral("QUTMP2"), QStringLiteral("QUTMP2.DB"));
 }
 
 void TAggiungiForm::done(int r)

@@ -180,16 +180,9 @@ QString TMacchinForm::prestazioneCorrente() const
 
 void TMacchinForm::posizionaPrestazione(const QString &codice, int riga)
 {
-    TModelloQuery *m = GridPrestazioni->Modello();
     if (!codice.isEmpty() && QueryPrestazioni->Locate({QStringLiteral("CODICEPRESTAZIONE")}, {codice}))
         riga = QueryPrestazioni->RecNo() - 1;
-    while (m->rowCount() <= riga && m->canFetchMore({}))
-        m->fetchMore({});
-    riga = std::min(riga, m->rowCount() - 1);
-    if (riga < 0)
-        return;
-    GridPrestazioni->setCurrentIndex(m->index(riga, 0));
-    QueryPrestazioni->MoveTo(riga);
+    PosizionaRiga(GridPrestazioni, riga);
 }
 
 void TMacchinForm::NuovaPrestazione()

@@ -115,7 +115,7 @@ void TPrestConsForm::apriArchivi()
         MostraEsito(t->ConnettiDatabase3(ChiaveContesto::Archivio));
     }
     // no-wait, as every other transaction: a row another workstation holds fails at once
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the recommended-services archive has one transaction, the context's)
     t->IBTransaction3()->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     if (t->IBDatabase3()->Connected()) {
         try {
@@ -260,10 +260,10 @@ void TPrestConsForm::creaDittaDestinazione()
 void TPrestConsForm::creaAreaRicerca()
 {
     TTabXForm *t = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the client search reads the main archive in the context's snapshot)
     QueryRicerca = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryRicerca->setObjectName(QStringLiteral("QueryRicerca"));
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the alternative archive has one transaction, the context's)
     QueryClientiAlt = new IBQuery(this, t->IBDatabase2(), t->IBTransaction2());
     QueryClientiAlt->setObjectName(QStringLiteral("QueryClientiAlt"));
     auto griglia = [this, t](const QString &nome, IBQuery *q) {
@@ -395,9 +395,9 @@ QString TPrestConsForm::nuovoId()
 {
     TTabXForm *t = TabX();
     try {
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the recommended-services archive has one transaction, the context's)
         t->IBTransaction3()->Assicura();
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the recommended-services archive has one transaction, the context's)
         return NuovoIdPrestazioneConsigliata(t->IBTransaction3());
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
@@ -420,9 +420,9 @@ void TPrestConsForm::caricaUtenti()
     if (!t->IBDatabaseUser()->Connected())
         return;
     try {
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the users archive has one transaction, the context's)
         t->TransazioneUser()->Assicura();
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the users archive has one transaction, the context's)
         for (const auto &[numero, nome] : NomiOperatori(t->TransazioneUser()))
             utenti_[numero] = nome;
     } catch (const IBError &) {
@@ -751,7 +751,7 @@ void TPrestConsForm::offriRibaltamento(const QString &codice)
     if (QueryClientiAlt->Active()) {
         GridClientiAlt->Chiudi();
         try {
-            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+            // curavel-aree: contesto (the alternative archive has one transaction, the context's)
             TabX()->IBTransaction2()->Assicura();
             GridClientiAlt->Apri();
             if (QueryClientiAlt->Locate({QStringLiteral("CODICE")}, {nuovo}))
@@ -781,7 +781,7 @@ void TPrestConsForm::Ribalta()
     if (QueryClientiAlt->Active()) {
         GridClientiAlt->Chiudi();
         try {
-            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+            // curavel-aree: contesto (the alternative archive has one transaction, the context's)
             TabX()->IBTransaction2()->Assicura();
             GridClientiAlt->Apri();
         } catch (const IBError &e) {

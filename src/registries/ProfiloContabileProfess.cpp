@@ -157,7 +157,7 @@ void Profilo::scriviFornitore(const QString &codice, const QString &conto)
         voce, [&] { return fornitoreEsiste(codice); },
         [&] {
             // a unit of its own, rolled back by its guard when it fails
-            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+            // curavel-aree: contesto (the accounting archive has one transaction, the context's)
             UnitaDiLavoro lavoro(t_->IBTransaction5(), true);
             GuardiaScrittura g(lavoro.Transazione(), GuardiaScrittura::Fine::Chiudendo);
             InserisciFornitoreContabile(lavoro.Transazione(), codice, conto, p_);

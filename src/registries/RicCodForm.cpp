@@ -56,7 +56,7 @@ TRicCodForm::TRicCodForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
 
     TimerRicCod = TimerDigitazione(this, QStringLiteral("TimerRicCod"));
     TTabXForm *t = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the code search reads in the context's snapshot)
     QueryRicCod = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     QueryRicCod->setObjectName(QStringLiteral("QueryRicCod"));
 
@@ -103,7 +103,7 @@ void TRicCodForm::Inizializzazione()
     Collega(GridRicCod->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { mostraRiga(); });
     Collega(GridRicCod->Modello(), &QAbstractItemModel::modelReset, this, [this] { mostraRiga(); });
     // the list stays empty until the operator types
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the position read in the snapshot the window opened in)
     CaricaPosizione(t->IBTransaction1());
 }
 

@@ -207,7 +207,7 @@ RigaInterna *TCorrIntForm::rigaCorrente()
 
 bool TCorrIntForm::correggi(const RigaInterna &riga, const QString &professionista, GuardiaScrittura &scrittura)
 {
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the corrections are one write under one guard on the context, all or none)
     IBTransaction *tr = TabX()->IBTransaction1();
     bool riuscita = false;
     if (lineaCorreggibile(riga.Linea)) {
@@ -244,7 +244,7 @@ void TCorrIntForm::ButtonCorrAutoClick()
 
     // the run's updates are committed together or not at all: a row turns
     // "3" only once its update is committed
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the corrections are one write under one guard on the context, all or none)
     GuardiaScrittura g(TabX()->IBTransaction1());
     std::vector<RigaInterna *> corrette;
     bool riuscita = true;
@@ -325,7 +325,7 @@ void TCorrIntForm::ButtonCorrManuClick()
     const QString scelto = EseguiRicercaRVM(t->GetNumUser(), this, req.Testo());
     if (scelto.isEmpty())
         return;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the corrections are one write under one guard on the context, all or none)
     GuardiaScrittura g(t->IBTransaction1());
     if (!correggi(*r, scelto, g))
         return;

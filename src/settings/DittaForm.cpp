@@ -81,7 +81,7 @@ TDittaForm::TDittaForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
     Collega(ButtonCancel, &QPushButton::clicked, this, [this] { close(); });
 
     // bound for the form's own use; it runs no statement
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the company's settings read and written in the context's transaction)
     QueryAux1 = new IBQuery(this, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     Inizializzazione();
 }

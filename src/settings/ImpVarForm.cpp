@@ -188,9 +188,9 @@ TImpVarForm::TImpVarForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : 
     v->addWidget(PanelPulsanti);
     resize(900, 640);
 
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the linked-service rules' grid reads where the rules are written)
     QueryAux1 = new IBQuery(this, TabX()->IBDatabase1(), TabX()->IBTransaction1());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the linked-service rules' grid reads where the rules are written)
     QueryPrColl = new IBQuery(this, TabX()->IBDatabase1(), TabX()->IBTransaction1());
     QueryPrColl->setObjectName(QStringLiteral("QueryPrColl"));
 
@@ -560,7 +560,7 @@ void TImpVarForm::CaricaLinee()
         return;
     QStringList linee{QString()};
     try {
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the accounting archive has one transaction, the context's)
         linee << LineeFattureContabilita(tx->IBDatabase5(), tx->IBTransaction5());
     } catch (const IBError &) {
         // the window opens all the same; the stored values stay shown
@@ -577,7 +577,7 @@ void TImpVarForm::CaricaTipiDoc(QComboBox *lista, const QString &linea)
     TTabXForm *tx = TabX();
     QStringList tipi;
     try {
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the accounting archive has one transaction, the context's)
         tipi = TipiDocumentoContabilita(tx->IBDatabase5(), tx->IBTransaction5(), linea);
     } catch (const IBError &) {
         // an accounting archive without its document types: the list keeps its empty
@@ -688,7 +688,7 @@ bool TImpVarForm::DecodificaProfessionista(const QString &codice, QString &descr
     descrizione.clear();
     if (codice.isEmpty())
         return false;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a typed code decoded in the settings' snapshot)
     const auto d = DescrizioneProfiloAgenda(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ApostrofoInAcuto(codice));
     if (d)
         descrizione = *d;
@@ -1178,21 +1178,9 @@ void TImpVarForm::CheckAbGestPrestCollClick()
     }
     if (QueryPrColl->Active())
         return;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the linked-service rules' grid reads where the rules are written)
     TabX()->IBTransaction1()->Assicura();
     GridPrColl->Apri();
-}
-
-void TImpVarForm::PosizionaPrColl(int riga)
-{
-    TModelloQuery *m = GridPrColl->Modello();
-    while (m->rowCount() <= riga && m->canFetchMore({}))
-        m->fetchMore({});
-    if (riga < 0 || riga >= m->rowCount())
-        return;
-    const int colonna = std::max(0, GridPrColl->currentIndex().column());
-    GridPrColl->setCurrentIndex(m->index(riga, std::min(colonna, std::max(0, m->columnCount() - 1))));
-    QueryPrColl->MoveTo(riga);
 }
 
 void TImpVarForm::ButtonNuovoClick()
@@ -1209,9 +1197,9 @@ void TImpVarForm::ButtonNuovoClick()
         nuova.percentuale = *Importo::DaTesto(percentuale); // checked by the dialog
     TTabXForm *tx = TabX();
     try {
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (a linked-service rule written by its guard; its grid reads there)
         GuardiaScrittura g(tx->IBTransaction1());
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (a linked-service rule written by its guard; its grid reads there)
         InserisciPrestazioneCollegata(tx->IBTransaction1(), nuova);
         g.Conferma();
     } catch (const IBError &e) {
@@ -1223,12 +1211,12 @@ void TImpVarForm::ButtonNuovoClick()
         return;
     }
     GridPrColl->Chiudi();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the linked-service rules' grid reads where the rules are written)
     tx->IBTransaction1()->Assicura();
     GridPrColl->Apri();
     if (QueryPrColl->Locate({QStringLiteral("CODICEPROFESSIONISTA"), QStringLiteral("CODICEPRESTPRINCIPALE")},
                             {professionista, principale}))
-        PosizionaPrColl(QueryPrColl->RecNo() - 1);
+        PosizionaRiga(GridPrColl, QueryPrColl->RecNo() - 1);
 }
 
 void TImpVarForm::ButtonEliminaClick()
@@ -1249,9 +1237,9 @@ void TImpVarForm::ButtonEliminaClick()
     const int riga = QueryPrColl->RecNo() - 1;
     TTabXForm *tx = TabX();
     try {
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (a linked-service rule written by its guard; its grid reads there)
         GuardiaScrittura g(tx->IBTransaction1());
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (a linked-service rule written by its guard; its grid reads there)
         EliminaPrestazioneCollegata(tx->IBTransaction1(), professionista, principale);
         g.Conferma();
     } catch (const IBError &e) {
@@ -1262,10 +1250,10 @@ void TImpVarForm::ButtonEliminaClick()
         return;
     }
     GridPrColl->Chiudi();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the linked-service rules' grid reads where the rules are written)
     tx->IBTransaction1()->Assicura();
     GridPrColl->Apri();
-    PosizionaPrColl(std::min(riga, QueryPrColl->RecordCount() - 1));
+    PosizionaRiga(GridPrColl, riga);
 }
 
 void TImpVarForm::ButtonEditaTipiSpesaClick()

@@ -98,8 +98,6 @@ public:
     void ButtonNuovoClick();
     void ButtonEliminaClick();
     void ButtonEditaTipiSpesaClick();
-    // Puts the rules' grid on a row of its query (0-based), fetching up to it.
-    void PosizionaPrColl(int riga);
     // The base folder decoded for the last partial-folder choice.
     QString PercorsoBasePDF;
     QColorDialog *DialogColore;

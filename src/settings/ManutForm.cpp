@@ -258,7 +258,7 @@ bool TManutForm::EliminaDocumento(int tipo, qint32 id)
 {
     // a fresh snapshot: what another workstation deleted meanwhile is gone here too
     RiavviaScrittureProprie();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the deletion is one write under one guard on the context)
     IBTransaction *tr = TabX()->IBTransaction1();
     bool eliminato = false;
     try {

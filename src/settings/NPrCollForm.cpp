@@ -193,7 +193,7 @@ void TNPrCollForm::TimerCodiceProfessionistaTimer()
     const QString codice = EditCodiceProfessionista->text();
     if (codice.isEmpty())
         return;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a typed code decoded in the settings' snapshot)
     if (const auto nome = NomeProfessionista(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ApostrofoInAcuto(codice)))
         StaticRagSocProfessionista->setPlainText(*nome);
 }
@@ -203,7 +203,7 @@ bool TNPrCollForm::decodificaPrestazione(const QString &servizio, QLineEdit *des
     const QString professionista = EditCodiceProfessionista->text();
     if (professionista.isEmpty() || servizio.isEmpty())
         return false;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a typed code decoded in the settings' snapshot)
     const auto d = DescrizionePrestazione(TabX()->IBDatabase1(), TabX()->IBTransaction1(),
                                           ApostrofoInAcuto(professionista), ApostrofoInAcuto(servizio));
     if (d) {

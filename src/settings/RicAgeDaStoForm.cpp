@@ -156,7 +156,7 @@ void TRicAgeDaStoForm::Inizializzazione()
     };
     EditDataInizio->setDate(QDate::currentDate());
     EditDataFine->setDate(QDate::currentDate());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the position read in the snapshot the window opened in)
     CaricaPosizione(t->IBTransaction1());
 }
 
@@ -176,7 +176,7 @@ void TRicAgeDaStoForm::TimerProfessionistaTimer()
     if (codice.isEmpty())
         return;
     TTabXForm *t = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a typed code decoded in the settings' snapshot)
     if (const auto d = DescrizioneProfiloAgenda(t->IBDatabase1(), t->IBTransaction1(), ApostrofoInAcuto(codice)))
         StaticProfessionista->setText(*d);
 }

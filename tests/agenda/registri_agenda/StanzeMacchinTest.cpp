@@ -194,6 +194,26 @@ TEST_F(Stanze, BlocchiEdEliminazione)
     Parte<QPushButton>(f, "ButtonEdit")->click();
 }
 
+// After a deletion the list stays on the row that took the deleted one's
+// place, past the rows the list read at its opening too; the last row's
+// deletion lands on the one before it.
+TEST_F(Stanze, EliminazioneOltreLeRigheLette)
+{
+    inst.SQLArchivio("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 300) DO BEGIN "
+                     "INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (:I, 'Studio ' || :I); I = I + 1; END END");
+    apri();
+    for (const auto &[eliminata, dopo] : {std::pair{281, "282"}, std::pair{300, "299"}}) {
+        su(eliminata);
+        copione->Messaggio("Eliminare il record selezionato?", mrYes);
+        Parte<QPushButton>(f, "ButtonElimina")->click();
+        VerificaCopione();
+        EXPECT_EQ(f->CodiceRiga(), dopo);
+        EXPECT_EQ(Parte<QLineEdit>(f, "EditCodiceConsultazione")->text(), dopo);
+        TModelloQuery *m = f->Griglia()->Modello();
+        EXPECT_EQ(m->data(m->index(f->Griglia()->currentIndex().row(), m->ColonnaPerNome("CODICE"))).toString(), dopo);
+    }
+}
+
 // Two operators pressing Nuovo together compute the same code: the second
 // insertion fails with its message and leaves the first one's row alone.
 TEST_F(Stanze, DueNuoviInsieme)

@@ -396,10 +396,9 @@ TEST_F(InserimentoTest, NumeroProfessionistaIlleggibileFermaLaFattura)
     EXPECT_EQ(documenti(), righe);
     EXPECT_EQ(generatori(), prima);
 
-    QString numero, errore;
-    EXPECT_FALSE(doc().NumeroFatturaProf("P6", numero, &errore));
+    QString numero;
+    EXPECT_TRUE(Resoconto(doc().NumeroFatturaProf("P6", numero)).startsWith("no, avviso: Attenzione:"));
     EXPECT_TRUE(numero.isEmpty());
-    EXPECT_TRUE(errore.startsWith("Attenzione:"));
 }
 
 // ---- bad input: the message, and nothing written
@@ -468,9 +467,10 @@ TEST_F(InserimentoTest, EstensioneInutilizzabile)
         EXPECT_TRUE(esito.startsWith("no, avviso: Attenzione:") && esito.contains(QString::fromUtf8(c.parte)))
             << esito.toStdString();
         VerificaCopione();
-        QString numero, errore;
-        EXPECT_FALSE(doc().NumeroDocumento(c.tipo, numero, &errore));
-        EXPECT_TRUE(errore.contains(QString::fromUtf8(c.parte)));
+        QString numero;
+        const QString calcolo = Resoconto(doc().NumeroDocumento(c.tipo, numero));
+        EXPECT_TRUE(calcolo.startsWith("no, avviso: Attenzione:") && calcolo.contains(QString::fromUtf8(c.parte)))
+            << calcolo.toStdString();
     }
     EXPECT_EQ(documenti(), 0);
     EXPECT_EQ(generatori(), prima);

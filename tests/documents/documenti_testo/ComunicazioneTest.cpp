@@ -38,9 +38,9 @@ TEST_F(ComunicazioneTest, UnaVoltaSolaPerOgniTipo)
             << "senza righe, " << nomeTipo(tipo).toStdString();
         riga(tipo, id, 1, "Visita");
         ASSERT_TRUE(testi().ValutaGenTestoComSpe(tipo, QString::number(id))) << nomeTipo(tipo).toStdString();
-        QString errore = "intatto";
-        ASSERT_TRUE(testi().GeneraTestoComSpe(tipo, QString::number(id), true, errore));
-        EXPECT_EQ(errore, "intatto");
+        const Esito scritte = testi().GeneraTestoComSpe(tipo, QString::number(id), true);
+        ASSERT_TRUE(scritte);
+        EXPECT_FALSE(scritte.Messaggio());
         // the settings store keeps the apostrophe as "´"
         EXPECT_EQ(descrizioni(tipo, id),
                   (QStringList{"Visita", "Lo studio resta chiuso ad agosto", Nullo, "per l´inventario"}))

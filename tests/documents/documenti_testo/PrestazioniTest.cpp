@@ -49,9 +49,9 @@ TEST_F(PrestazioniTest, RigheDellaPrestazioneECollegataPerOgniTipo)
         const int id = 10 + tipo;
         conPrestazione(tipo, id, "VIS");
         ASSERT_TRUE(testi().ValutaGenTestoPrestaz(tipo, QString::number(id))) << nomeTipo(tipo).toStdString();
-        QString errore = "vecchio";
-        ASSERT_TRUE(testi().GeneraTestoPrestaz(tipo, QString::number(id), true, errore));
-        EXPECT_TRUE(errore.isEmpty());
+        const Esito scritte = testi().GeneraTestoPrestaz(tipo, QString::number(id), true);
+        ASSERT_TRUE(scritte);
+        EXPECT_FALSE(scritte.Messaggio());
         EXPECT_EQ(righe(tipo, id), (QStringList{"1|1.00|Visita dell'occhio|60.50|60.50|VIS|40.00|22.00",
                                                 "2|-|con \"fondo\" oculare|-|-|-|-|-", "3|-|-|-|-|-|-|-",
                                                 "4|1.00|Referto dell'esame|30.25|30.25|LNK|-|-"}))

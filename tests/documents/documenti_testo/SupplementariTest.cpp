@@ -45,9 +45,9 @@ TEST_F(SupplementariTest, RigaSupplementareDiCicloEAgenda)
     for (const auto &c : casi) {
         impostazione("ProfessRigaPersAge", c.filtro);
         conDueRighe(c.tipo, ++id, c.prof);
-        QString errore = "vecchio";
-        EXPECT_TRUE(testi().ValutaAggiuntaRigaPers(c.tipo, c.ciclo, QString::number(id), true, errore));
-        EXPECT_TRUE(errore.isEmpty());
+        const Esito scritte = testi().ValutaAggiuntaRigaPers(c.tipo, c.ciclo, QString::number(id), true);
+        EXPECT_TRUE(scritte);
+        EXPECT_FALSE(scritte.Messaggio());
         EXPECT_EQ(descrizioni(c.tipo, id), c.attese) << id;
     }
     // the members of the two kinds; an empty sentence adds nothing
@@ -126,13 +126,12 @@ TEST_F(SupplementariTest, CatenaDelSalvataggioDellaTestata)
         const bool timbro = tipo != TipoFatturaProf && testi().ValutaGenTestoTimbro(tipo, numero);
         ASSERT_TRUE(prestazione);
         ASSERT_EQ(timbro, tipo != TipoFatturaProf);
-        QString errore;
-        ASSERT_TRUE(testi().GeneraTestoPrestaz(tipo, numero, true, errore));
+        ASSERT_TRUE(testi().GeneraTestoPrestaz(tipo, numero, true));
         if (timbro) {
-            ASSERT_TRUE(testi().GeneraTestoTimbro(tipo, numero, true, errore));
+            ASSERT_TRUE(testi().GeneraTestoTimbro(tipo, numero, true));
         }
         ASSERT_TRUE(testi().ValutaGenTestoComSpe(tipo, numero));
-        ASSERT_TRUE(testi().GeneraTestoComSpe(tipo, numero, true, errore));
+        ASSERT_TRUE(testi().GeneraTestoComSpe(tipo, numero, true));
         ASSERT_TRUE(totali(tipo, numero));
         ASSERT_TRUE(testi().VerificaEAssegnaBollo(tipo, numero, ChiediRimozioneBollo));
 
@@ -162,13 +161,12 @@ TEST_F(SupplementariTest, CatenaDellaFatturazioneDaAgenda)
         const QString numero = QString::number(id);
         documento(tipo, id, "CODICEPRESTAZIONE, CODICEPROFESSIONISTA, TIPOFATT, TIPOIVA", "'VIS', 'P1', 'STD UNO', 0");
         const bool timbro = tipo == TipoFattura && testi().ValutaGenTestoTimbro(tipo, numero);
-        QString errore;
         if (testi().ValutaGenTestoPrestaz(tipo, numero)) {
-            ASSERT_TRUE(testi().GeneraTestoPrestaz(tipo, numero, true, errore));
+            ASSERT_TRUE(testi().GeneraTestoPrestaz(tipo, numero, true));
         }
-        ASSERT_TRUE(testi().ValutaAggiuntaRigaPers(tipo, false, numero, true, errore));
+        ASSERT_TRUE(testi().ValutaAggiuntaRigaPers(tipo, false, numero, true));
         if (timbro) {
-            ASSERT_TRUE(testi().GeneraTestoTimbro(tipo, numero, true, errore));
+            ASSERT_TRUE(testi().GeneraTestoTimbro(tipo, numero, true));
         }
         ASSERT_TRUE(totali(tipo, numero));
         ASSERT_TRUE(testi().VerificaEAssegnaBollo(tipo, numero, ChiediRimozioneBollo));

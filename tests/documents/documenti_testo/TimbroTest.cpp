@@ -100,16 +100,14 @@ TEST_F(TimbroTest, ApostrofiPerTipoENessunTimbroPerIProfessionisti)
         const int id = 10 + tipo;
         documento(tipo, id, "CODICEPROFESSIONISTA", "'P1'");
         ASSERT_TRUE(testi().ValutaGenTestoTimbro(tipo, QString::number(id)));
-        QString errore;
-        ASSERT_TRUE(testi().GeneraTestoTimbro(tipo, QString::number(id), true, errore)) << nomeTipo(tipo).toStdString();
+        ASSERT_TRUE(testi().GeneraTestoTimbro(tipo, QString::number(id), true)) << nomeTipo(tipo).toStdString();
         const QStringList d = descrizioni(tipo, id);
         ASSERT_EQ(d.size(), 5);
         EXPECT_EQ(d[2] + "|" + d[3], QString::fromUtf8(attesi[tipo])) << nomeTipo(tipo).toStdString();
     }
     documento(TipoFatturaProf, 20, "CODICEPROFESSIONISTA", "'P1'");
     EXPECT_FALSE(testi().ValutaGenTestoTimbro(TipoFatturaProf, "20"));
-    QString errore;
-    EXPECT_FALSE(testi().GeneraTestoTimbro(TipoFatturaProf, "20", true, errore));
+    EXPECT_FALSE(testi().GeneraTestoTimbro(TipoFatturaProf, "20", true));
     EXPECT_TRUE(righe(TipoFatturaProf, 20).isEmpty());
 }
 

@@ -394,6 +394,25 @@ TEST_F(Registro, EliminaSenzaContabilita)
     VerificaCopione();
 }
 
+// Past the rows the list read at its opening, the deleted client's place
+// goes to the one that followed it, shown on the card.
+TEST_F(Registro, EliminaOltreLeRigheLette)
+{
+    inst.SQLArchivio("EXECUTE BLOCK AS DECLARE I INTEGER = 1001; BEGIN WHILE (I <= 1300) DO BEGIN "
+                     "INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES (LPAD(:I, 7, '0'), 'CLIENTE ' || :I); "
+                     "I = I + 1; END END");
+    apri();
+    ASSERT_TRUE(f->Localizza("0001281"));
+    copione->Messaggio(EliminareRecord, mrYes);
+    clic(f1()->ButtonElimina);
+    VerificaCopione();
+    EXPECT_EQ(f->CodiceRiga(), "0001282");
+    EXPECT_EQ(f1()->EditRagSoc->toPlainText(), "CLIENTE 1282");
+    TModelloQuery *m = f->GridClienti->Modello();
+    EXPECT_EQ(m->data(m->index(f->GridClienti->currentIndex().row(), m->ColonnaPerNome("CODICE"))).toString(),
+              "0001282");
+}
+
 // A client still named by any table that names one (a medical report alone
 // too) stays, with the table's own reason.
 TEST_F(Registro, EliminaRifiutataSeRiferito)
