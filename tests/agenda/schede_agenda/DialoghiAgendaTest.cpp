@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -257,9 +258,9 @@ TEST_F(DialoghiAgendaTest, SelezioneProfessionisti)
     EXPECT_EQ(g.Professionisti, QStringList({"'BIANCHI'", "'D´ANGELO'", "'ROSSI'"}));
 }
 
-// A profile, a colour and a service a registry opened from the agenda has
-// just saved, in a transaction of its own after the context's snapshot
-// began: offered by the selections.
+// A profile, a colour, a service and a room a registry opened from the
+// agenda has just saved, in a transaction of its own after the context's
+// snapshot began: offered by the selections and the room's choice.
 TEST_F(DialoghiAgendaTest, SelezioniVedonoIRegistriAppenaSalvati)
 {
     TTabXForm *tx = (*cella)->TabX();
@@ -268,8 +269,11 @@ TEST_F(DialoghiAgendaTest, SelezioniVedonoIRegistriAppenaSalvati)
     prima.Open();
     for (const char *s : {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('VERDI', 'Dott. Verdi')",
                           "INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('B', 16711680, 'Blu')",
-                          "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('TAC')"})
+                          "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('TAC')",
+                          "INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (9, 'Studio nuovo')"})
         inst.SQLArchivio(QString::fromUtf8(s));
+    TRStanzeForm stanze(nullptr, cella, "9");
+    EXPECT_EQ(stanze.ComboStanza->currentText(), "Studio nuovo");
     TSelProfForm p(nullptr, cella, {"'ROSSI'"});
     EXPECT_EQ(voci(p.CheckListProf), QStringList({"BIANCHI", "D´ANGELO", "ROSSI", "VERDI"}));
     TSelTuttiAppProfForm f(nullptr, cella, {"'ROSSI'"}, {}, {}, {});
