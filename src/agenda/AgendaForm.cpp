@@ -1350,8 +1350,10 @@ void TAgendaForm::digitazione(bool pagina1, const QString &testo)
             return;
         scritto = AssegnaValorePC(DataModule(), id, ora, stanza, testo);
     } else {
-        // another user holding the row, or one who changed it meanwhile, stops here
-        if (!BloccaRigaVista(lista, id, ora, stanza))
+        // another user holding the row, or one who changed it meanwhile, stops
+        // here; held until the new time takes it again for its write
+        BloccoRiga blocco = BloccaRigaVista(lista, id, ora, stanza);
+        if (!blocco)
             return;
         scritto = colonna == "ORA" && AssegnaOrario(this, DataModule(), id, stanza, ora, testo);
     }

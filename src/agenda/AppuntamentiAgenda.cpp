@@ -326,10 +326,11 @@ bool RicercaAssegnaCliente(QWidget *owner, TDataModuleCuravelF **rifDm, const QS
         }
     }
 
-    // in the lists' own transaction
+    // as committed now: the client the picker or the copy has just written among them
+    LetturaIsolata lettura(tx->IBDatabase1(), {OpzioneTransazione::Read, OpzioneTransazione::ReadCommitted,
+                                               OpzioneTransazione::RecVersion, OpzioneTransazione::NoWait});
     const ClienteDellAppuntamento cliente =
-        ClientePerAppuntamento(tx->IBDatabase1(), tx->IBDatabase1()->DefaultTransaction(), codice)
-            .value_or(ClienteDellAppuntamento{});
+        ClientePerAppuntamento(tx->IBDatabase1(), &lettura.Transazione(), codice).value_or(ClienteDellAppuntamento{});
     const QString &nome = cliente.ragioneSociale;
     const QString tel = telefoni(dm, codice);
     const QString note1 = testoClassificazione(dm, cliente.classificazione1, cliente.classificazione2);

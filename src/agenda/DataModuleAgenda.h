@@ -78,7 +78,8 @@ public:
     // ---- an appointment's writes (ScrittureAppuntamenti.cpp): the one place that
     // writes an appointment's columns; other areas reach it through ScrittureAppuntamenti().
     // The UPDATE of one row's columns, values bound, in IBTransaction1; commits
-    // nothing. Throws IBError (its text in "Errore.sql").
+    // nothing. Throws IBError (its text in "Errore.sql"), also when a row it
+    // names is no longer there (moved or deleted meanwhile).
     void AggiornaAppuntamento(const RigaAgenda &r, const ValoriAppuntamento &valori);
     // The same values over several rows in one statement (the caller keeps the batches small).
     void AggiornaAppuntamenti(const std::vector<RigaAgenda> &righe, const ValoriAppuntamento &valori);

@@ -28,6 +28,7 @@
 #include "foundation/Utilita.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
+#include "platform/IBDatabase.h"
 
 namespace curavel {
 
@@ -184,8 +185,9 @@ TSelProfForm::TSelProfForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     v->addLayout(RigaOkCancel(this, ButtonOk, ButtonCancel, QStringLiteral("Ok"), QStringLiteral("Cancel")));
 
     TTabXForm *tx = (*rifDataModule)->TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
-    for (const QString &c : CodiciProfiliAgenda(tx->IBDatabase1(), tx->IBTransaction1()))
+    // as committed now: a registry opened from the agenda saves in a transaction of its own
+    LetturaIsolata lettura(tx->IBDatabase1());
+    for (const QString &c : CodiciProfiliAgenda(tx->IBDatabase1(), &lettura.Transazione()))
         aggiungiVoce(CheckListProf, c, Professionisti.contains(tra(c)));
 
     Collega(ButtonSelTutto, &QPushButton::clicked, this, &TSelProfForm::ButtonSelTuttoClick);
@@ -318,8 +320,9 @@ TSelTuttiAppProfForm::TSelTuttiAppProfForm(QWidget *owner, TDataModuleCuravelF *
         aggiungiVoce(CheckListGiorniSett, NomeGiorno(i + 1), Giorni.contains(QString::number(i + 1)));
     CaricaListaPrestazioni();
     TTabXForm *tx = (*rifDataModule)->TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
-    for (const auto &[c, descrizione] : ColoriAgenda(tx->IBDatabase1(), tx->IBTransaction1())) {
+    // as committed now: a registry opened from the agenda saves in a transaction of its own
+    LetturaIsolata lettura(tx->IBDatabase1());
+    for (const auto &[c, descrizione] : ColoriAgenda(tx->IBDatabase1(), &lettura.Transazione())) {
         CodiciColori << c;
         aggiungiVoce(CheckListColori, descrizione, Colori.contains(tra(c)));
     }
@@ -366,8 +369,9 @@ void TSelTuttiAppProfForm::CaricaListaPrestazioni()
     QStringList professionisti;
     for (const QString &p : Professionisti)
         professionisti << CodiceDaVoce(p);
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
-    const QStringList codici = PrestazioniSelezionabili(tx->IBDatabase1(), tx->IBTransaction1(),
+    // as committed now: a registry opened from the agenda saves in a transaction of its own
+    LetturaIsolata lettura(tx->IBDatabase1());
+    const QStringList codici = PrestazioniSelezionabili(tx->IBDatabase1(), &lettura.Transazione(),
                                                         RadioTipoPrestazioni->ItemIndex() == 0, professionisti);
     for (const QString &c : codici)
         aggiungiVoce(CheckListPrestazioni, c, false);

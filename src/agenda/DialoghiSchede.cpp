@@ -22,6 +22,7 @@
 #include "foundation/RichiestaRicerca.h"
 #include "platform/Dialoghi.h"
 #include "platform/Formati.h"
+#include "platform/IBDatabase.h"
 
 namespace curavel {
 
@@ -338,8 +339,9 @@ TRStanzeForm::TRStanzeForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     ComboStanza->addItem(QString());
     ComboCodStanza->addItem(QString());
     TTabXForm *tx = (*rifDataModule)->TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
-    for (const StanzaOccupazione &st : StanzeOccupazione(tx->IBDatabase1(), tx->IBTransaction1())) {
+    // as committed now: the rooms' registry saves in a transaction of its own
+    LetturaIsolata lettura(tx->IBDatabase1());
+    for (const StanzaOccupazione &st : StanzeOccupazione(tx->IBDatabase1(), &lettura.Transazione())) {
         ComboStanza->addItem(st.descrizione);
         ComboCodStanza->addItem(QString::number(st.codice));
     }

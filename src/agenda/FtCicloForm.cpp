@@ -180,15 +180,14 @@ void TFtCicloForm::CaricaIcona() { CaricaIconaCuravel(this); }
 void TFtCicloForm::proponiDate()
 {
     TTabXForm *tx = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
-    tx->IBTransaction1()->Assicura();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
-    const QDate fine = UltimoGiornoNonFatturato(tx->IBDatabase1(), tx->IBTransaction1(), CodiceCliente)
+    // as committed now: an invoice or a clearing of a unit of its own may
+    // have marked the client's appointments since the caller's snapshot began
+    LetturaIsolata lettura(tx->IBDatabase1());
+    const QDate fine = UltimoGiornoNonFatturato(tx->IBDatabase1(), &lettura.Transazione(), CodiceCliente)
                            .value_or(EditDataInizio->date());
     EditDataFine->setDate(fine);
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
-    const QStringList collegamenti =
-        CollegamentiNonFatturati(tx->IBDatabase1(), tx->IBTransaction1(), EditDataInizio->date(), fine, CodiceCliente);
+    const QStringList collegamenti = CollegamentiNonFatturati(tx->IBDatabase1(), &lettura.Transazione(),
+                                                              EditDataInizio->date(), fine, CodiceCliente);
     // proposed only when every appointment goes to one invoicing professional
     if (collegamenti.size() == 1)
         EditCodiceProfessionista->setText(collegamenti.front());

@@ -363,10 +363,11 @@ void TInsRapForm::creaDati()
     Transazione2 = new TransazionePropria(nullptr, tx->IBDatabase1());
     Transazione2->setObjectName("Transazione2");
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
-    QueryPrestazioni = nuovaQuery("QueryPrestazioni", tx->IBDatabase1(), tx->IBTransaction1());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
-    QueryClientiCli = nuovaQuery("QueryClientiCli", tx->IBDatabase1(), tx->IBTransaction1());
+    // the lists read what is committed when they open: a client the registry
+    // has just saved (F5, F6), in a transaction of its own, among them
+    TransazionePropria *liste = TransazioneLista(this, tx->IBDatabase1());
+    QueryPrestazioni = nuovaQuery("QueryPrestazioni", tx->IBDatabase1(), liste);
+    QueryClientiCli = nuovaQuery("QueryClientiCli", tx->IBDatabase1(), liste);
     listaClientiAlt_ = TransazioneLista(this, tx->IBDatabase2());
     QueryClientiCli2_2 = nuovaQuery("QueryClientiCli2_2", tx->IBDatabase2(), listaClientiAlt_);
     ModelloPrestazioni->SetQuery(QueryPrestazioni);

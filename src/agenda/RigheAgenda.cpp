@@ -301,8 +301,10 @@ bool TAgendaForm::spostaDiMinuti(int minuti)
     if (!t)
         return false;
     const QString nuova = oraTesto(t->addSecs(60 * minuti));
-    // the row as it stands: one another workstation changed meanwhile is told, not moved
-    if (!BloccaRigaVista(QueryDettagli, c.id, c.ora, c.stanza))
+    // the row as it stands: one another workstation changed meanwhile is told,
+    // not moved; held until the move takes it again for its write
+    BloccoRiga blocco = BloccaRigaVista(QueryDettagli, c.id, c.ora, c.stanza);
+    if (!blocco)
         return false;
     if (!AggiornaOrario(DataModule(), c.id, c.ora, c.stanza, nuova))
         return false;

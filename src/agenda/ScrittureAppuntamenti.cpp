@@ -123,6 +123,16 @@ qint64 aggiornaConCollegamenti(IBTransaction *tr, const ChiaveAppuntamento &k, c
     }
 }
 
+// A row the write names and no longer finds, moved or deleted by another
+// workstation since this one read it: the write is refused, never told as done.
+class RigaSparita : public IBError {
+public:
+    RigaSparita() : IBError(QStringLiteral("Riga dell'agenda spostata o eliminata nel frattempo"), 0, {}) {}
+};
+
+// Another workstation's row, held, changed or gone: no fault of this one.
+bool conflitto(const IBError &e) { return e.ConflittoLock() || dynamic_cast<const RigaSparita *>(&e); }
+
 // How a refused write is told: another workstation's row, or a plan's lines.
 Esito esitoConflitto(const IBError &e)
 {
@@ -146,7 +156,9 @@ void TDataModuleAgenda::AggiornaAppuntamenti(const std::vector<RigaAgenda> &righ
     if (chiaveDopo({}, valori)) {
         // a move, row by row: each takes its plan lines along
         for (const RigaAgenda &r : righe)
-            aggiornaConCollegamenti(q.Transaction(), {r.idScheda, oraRiga(r.ora), r.codiceStanza}, valori, nullptr);
+            if (aggiornaConCollegamenti(q.Transaction(), {r.idScheda, oraRiga(r.ora), r.codiceStanza}, valori,
+                                        nullptr) == 0)
+                throw RigaSparita();
         return;
     }
     q.SQL = {testaAggiornamento(valori), QStringLiteral("WHERE")};
@@ -160,6 +172,8 @@ void TDataModuleAgenda::AggiornaAppuntamenti(const std::vector<RigaAgenda> &righ
         q.SetParam(QStringLiteral("S%1").arg(i), righe[i].codiceStanza);
     }
     q.ExecSQL();
+    if (q.RowsAffected() < qint64(righe.size()))
+        throw RigaSparita();
 }
 
 qint64 AggiornaAppuntamentoInTransazione(IBTransaction *tr, const ChiaveAppuntamento &k,
@@ -190,7 +204,7 @@ Esito TDataModuleAgenda::ScriviAppuntamenti(const std::vector<RigaAgenda> &righe
     } catch (const IBError &e) {
         if (errore.isEmpty())
             return Esito(false);
-        return e.ConflittoLock() ? esitoConflitto(e) : Esito::Errore(errore);
+        return conflitto(e) ? esitoConflitto(e) : Esito::Errore(errore);
     }
 }
 
@@ -212,7 +226,7 @@ Esito TDataModuleAgenda::ScriviAppuntamentoConStorico(const RigaAgenda &r, const
                 return true;
             } catch (const IBError &e) {
                 // another workstation's row is no fault of this one: said plainly, never as an internal error
-                if (e.ConflittoLock())
+                if (conflitto(e))
                     esito = esitoConflitto(e);
                 else
                     esito = Esito::Errore(dettaglio ? errore + QStringLiteral("\r\n\r\n") + e.Messaggio() : errore);

@@ -621,9 +621,9 @@ void TStAppPForm::decodificaCliente()
     const QString codice = EditCodiceCliente->text().trimmed();
     if (codice.isEmpty())
         return;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
-    IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
-    const QStringList c = DecodificaCliente(&q, codice);
+    // as committed now: the client card this window was opened from saves in a transaction of its own
+    LetturaIsolata lettura(TabX()->IBDatabase1());
+    const QStringList c = DecodificaCliente(&lettura.Query(), codice);
     if (c.isEmpty())
         return;
     MemoRagSoc->setText(c[0]);
@@ -639,9 +639,10 @@ void TStAppPForm::decodificaMedico(int quale)
     const QString codice = (quale == 1 ? EditMedico1 : EditMedico2)->text().trimmed();
     if (codice.isEmpty())
         return;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // as committed now: a profile the registry has just saved among them
+    LetturaIsolata lettura(TabX()->IBDatabase1());
     if (const auto d =
-            DescrizioneProfiloAgenda(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ApostrofoInAcuto(codice)))
+            DescrizioneProfiloAgenda(TabX()->IBDatabase1(), &lettura.Transazione(), ApostrofoInAcuto(codice)))
         (quale == 1 ? StaticDescrizioneMedico1 : StaticDescrizioneMedico2)->setText(*d);
 }
 
@@ -774,10 +775,8 @@ void TStAppPForm::ButtonStampaClick()
         return;
     }
     TTabXForm *tx = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
-    tx->IBTransaction1()->Assicura();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
-    const QString ragSoc = RagioneSocialeCliente(tx->IBDatabase1(), tx->IBTransaction1(),
+    LetturaIsolata lettura(tx->IBDatabase1());
+    const QString ragSoc = RagioneSocialeCliente(tx->IBDatabase1(), &lettura.Transazione(),
                                                  ApostrofoInAcuto(EditCodiceCliente->text().trimmed()))
                                .value_or(QString());
     TRichiestaStampa s(tx);

@@ -15,6 +15,7 @@
 #include "foundation/IconaCuravel.h"
 #include "foundation/KitForm.h"
 #include "foundation/ModelloQuery.h"
+#include "foundation/ProtocolloEditazione.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/TabXForm.h"
 #include "platform/Dialoghi.h"
@@ -73,11 +74,12 @@ TFatturePianoTerapieForm::TFatturePianoTerapieForm(QWidget *owner, TDataModuleCu
     TimerPrestazioni->setSingleShot(true);
     TimerPrestazioni->setInterval(400);
 
-    // curavel-aree: contesto (opened from the document: reads and writes where its unsaved rows are)
-    QueryTerapie = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
+    // read as committed now: the invoice may have been saved a moment ago by a
+    // unit of work of its own (F7, the document's save), after the caller's snapshot began
+    TransazionePropria *lista = TransazioneLista(this, t->IBDatabase1());
+    QueryTerapie = new IBQuery(this, t->IBDatabase1(), lista);
     QueryTerapie->setObjectName(QStringLiteral("QueryTerapie"));
-    // curavel-aree: contesto (opened from the document: reads and writes where its unsaved rows are)
-    QueryPrestazioni = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
+    QueryPrestazioni = new IBQuery(this, t->IBDatabase1(), lista);
     QueryPrestazioni->setObjectName(QStringLiteral("QueryPrestazioni"));
     PreparaElencoRighePiano(*QueryPrestazioni);
 
@@ -92,10 +94,8 @@ TFatturePianoTerapieForm::TFatturePianoTerapieForm(QWidget *owner, TDataModuleCu
     Collega(TimerPrestazioni, &QTimer::timeout, this, [this] { TimerPrestazioniTimer(); });
 
     // the invoice's link counts only while its plan is closed
-    // curavel-aree: contesto (opened from the document: reads and writes where its unsaved rows are)
-    t->IBTransaction1()->Assicura();
-    // curavel-aree: contesto (opened from the document: reads and writes where its unsaved rows are)
-    piano_ = PianoChiusoDellaFattura(t->IBTransaction1(), idDocumento_.toLongLong());
+    lista->Assicura();
+    piano_ = PianoChiusoDellaFattura(lista, idDocumento_.toLongLong());
     PreparaElencoPianiCliente(*QueryTerapie, idDocumento_.toLongLong());
     GridTerapie->SetSorgenteDati(QueryTerapie);
     GridPrestazioni->SetSorgenteDati(QueryPrestazioni);
@@ -168,10 +168,11 @@ void TFatturePianoTerapieForm::ButtonOkClick()
 {
     TTabXForm *t = TabX();
     try {
-        // curavel-aree: contesto (opened from the document: reads and writes where its unsaved rows are)
-        GuardiaScrittura g(t->IBTransaction1());
-        // curavel-aree: contesto (opened from the document: reads and writes where its unsaved rows are)
-        AssociaPianoTerapie(t->IBTransaction1(), idDocumento_.toLongLong(),
+        // a unit of its own, committed now: the caller's snapshot may not see the invoice
+        // curavel-aree: contesto (names the database of a unit of work of its own, which it does not end)
+        const UnitaDiLavoro lavoro(t->IBTransaction1(), true);
+        GuardiaScrittura g(lavoro.Transazione(), GuardiaScrittura::Fine::Chiudendo);
+        AssociaPianoTerapie(lavoro.Transazione(), idDocumento_.toLongLong(),
                             piano_.isEmpty() ? std::nullopt : std::optional<qint64>(piano_.toLongLong()));
         g.Conferma();
     } catch (const IBError &e) {

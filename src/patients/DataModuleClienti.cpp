@@ -221,13 +221,13 @@ void TDataModuleClienti::DecodificaTelefonoNote(const QString &codice, QString &
         return;
     TTabXForm *t = dm_->TabX();
     try {
-        // curavel-aree: contesto (a typed code decoded on the card, in the snapshot its save writes in)
-        t->IBTransaction1()->Assicura();
-        // curavel-aree: contesto (a typed code decoded on the card, in the snapshot its save writes in)
-        IBQuery q(nullptr, t->IBDatabase1(), t->IBTransaction1());
-        q.SQL = {"SELECT TELEFONO,TELAB,TELUFF,TELCEL,TELFAX,NOTE", "FROM CLIENTI", "WHERE CODICE=" + ChiaveCodice};
-        q.SetParam("CODICE", codice);
-        q.Open();
+        // as committed now: the client may have been saved a moment ago by the
+        // registry or a picker, in a transaction of their own
+        LetturaIsolata lettura(t->IBDatabase1(), {OpzioneTransazione::Read, OpzioneTransazione::ReadCommitted,
+                                                  OpzioneTransazione::RecVersion, OpzioneTransazione::NoWait});
+        IBQuery &q = lettura.Apri(
+            {"SELECT TELEFONO,TELAB,TELUFF,TELCEL,TELFAX,NOTE", "FROM CLIENTI", "WHERE CODICE=" + ChiaveCodice},
+            {{"CODICE", codice}});
         if (q.Eof())
             return;
         for (const char *campo : {"TELEFONO", "TELAB", "TELUFF", "TELCEL", "TELFAX"}) {

@@ -390,6 +390,14 @@ std::vector<CampoRegistro> TPrestConsForm::campiEditazione()
     };
 }
 
+TransazionePropria *TPrestConsForm::lista(IBDatabase *archivio)
+{
+    TransazionePropria *&tr = liste_[archivio];
+    if (!tr)
+        tr = TransazioneLista(this, archivio);
+    return tr;
+}
+
 // The next ID from the archive's generator; empty (after the message) when it fails.
 QString TPrestConsForm::nuovoId()
 {
@@ -595,10 +603,12 @@ void TPrestConsForm::Cerca(Ricerca r)
         if (!archivio->Connected())
             return;
         q->SetDatabase(archivio);
-        q->SetTransaction(archivio->DefaultTransaction());
+        // as committed now: a client, doctor or service saved since the window
+        // opened (by this program's other windows among them) is found
+        q->SetTransaction(lista(archivio));
         PreparaRicercaConsigliate(*q, ricerca);
         try {
-            archivio->DefaultTransaction()->Assicura();
+            q->Transaction()->Assicura();
             g->Apri();
         } catch (const IBError &e) {
             // the list stays empty; the next keystroke tries again
@@ -751,8 +761,7 @@ void TPrestConsForm::offriRibaltamento(const QString &codice)
     if (QueryClientiAlt->Active()) {
         GridClientiAlt->Chiudi();
         try {
-            // curavel-aree: contesto (the alternative archive has one transaction, the context's)
-            TabX()->IBTransaction2()->Assicura();
+            QueryClientiAlt->Transaction()->Assicura();
             GridClientiAlt->Apri();
             if (QueryClientiAlt->Locate({QStringLiteral("CODICE")}, {nuovo}))
                 GridClientiAlt->setCurrentIndex(GridClientiAlt->Modello()->index(QueryClientiAlt->RecNo() - 1, 0));
@@ -781,8 +790,7 @@ void TPrestConsForm::Ribalta()
     if (QueryClientiAlt->Active()) {
         GridClientiAlt->Chiudi();
         try {
-            // curavel-aree: contesto (the alternative archive has one transaction, the context's)
-            TabX()->IBTransaction2()->Assicura();
+            QueryClientiAlt->Transaction()->Assicura();
             GridClientiAlt->Apri();
         } catch (const IBError &e) {
             if (e.ServerNonRaggiungibile())

@@ -101,6 +101,9 @@ private:
     bool alternativa_ = false; // AbilitaArchiviAlt
     QString collegamento_;     // the linked professional found by the last check
     std::map<QString, QString> utenti_;
+    // the search lists' transactions, one per archive, read committed
+    std::map<IBDatabase *, TransazionePropria *> liste_;
+    TransazionePropria *lista(IBDatabase *archivio);
 };
 
 // Starter of ShowPrestConsFormX.

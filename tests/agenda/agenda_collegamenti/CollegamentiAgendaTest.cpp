@@ -810,6 +810,22 @@ protected:
 
 } // namespace
 
+// Appointments invoiced by a unit of its own after the caller's snapshot
+// began: the dates and the professional are proposed as committed now.
+TEST_F(Ciclo, DateProposteComeOra)
+{
+    contesto = std::make_unique<ContestoFinestra>(1);
+    TTabXForm *tx = (*contesto->CellaDataModule)->TabX();
+    IBQuery prima(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
+    prima.SQL = {"SELECT COUNT(*) FROM AGERIG"};
+    prima.Open();
+    prima.Close();
+    inst.SQLArchivio("UPDATE AGERIG SET NOTE='++' WHERE CODICECLIENTE='C5' AND IDSCHEDA IN (23, 24)");
+    const auto w = apriCiclo();
+    EXPECT_EQ(w->EditDataFine->date(), inizio.addDays(2));
+    EXPECT_EQ(w->EditCodiceProfessionista->text(), "P1");
+}
+
 TEST_F(Ciclo, CinqueAppuntamentiFatturatiDallAgenda)
 {
     apri();

@@ -772,6 +772,22 @@ TEST_F(Appuntamenti, F5ScegleIlClienteDalRegistro)
     EXPECT_EQ(riga(), "09:20/0");
 }
 
+// A client the registry has just saved, in a transaction of its own after
+// the agenda's snapshot began: its phones reach the row as committed now.
+TEST_F(Appuntamenti, ClienteAppenaSalvatoPortaIlTelefono)
+{
+    RegistroClienti() = [this](QWidget *, TDataModuleCuravelF **, const RichiestaRegistroClienti &, ClienteScelto &s) {
+        inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC, TELEFONO) VALUES ('C8', 'VERDI NINA', '0698765')");
+        s = {"C8", "VERDI NINA", "", ""};
+        return true;
+    };
+    apri();
+    cella("10:20", 0, "COGNOMENOME");
+    BottoneAgenda(f, "ButtonEditaClienteF5_Pagina1")->click();
+    EXPECT_EQ(valore("CODICECLIENTE", "10:20"), "C8");
+    EXPECT_EQ(valore("TEL", "10:20"), "0698765");
+}
+
 TEST_F(Appuntamenti, F5SenzaRegistro)
 {
     // the registry installs itself with the library: taken away, as where it is not built

@@ -163,6 +163,21 @@ TEST_F(StAppPTest, PeriodoDigitato)
     EXPECT_EQ(Selez(f.get()), QStringList({"1|23|30|0", "2|9|0|0", "3|10|0|1"}));
 }
 
+// A client the card it is opened from has just saved, in a transaction of
+// its own after the context's snapshot began: named, with the address.
+TEST_F(StAppPTest, ClienteAppenaSalvatoDecodificato)
+{
+    ApriContesto();
+    IBQuery prima(nullptr, dm->TabX()->IBDatabase1(), dm->TabX()->IBTransaction1());
+    prima.SQL = {"SELECT COUNT(*) FROM CLIENTI"};
+    prima.Open();
+    prima.Close();
+    inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC, CITTA) VALUES ('C9', 'NUOVA NINA', 'PADOVA')");
+    auto f = Apri("C9");
+    EXPECT_EQ(f->MemoRagSoc->text(), "NUOVA NINA");
+    EXPECT_EQ(f->StaticCitta->text(), "PADOVA");
+}
+
 TEST_F(StAppPTest, ElencoConIFiltri)
 {
     ApriContesto();

@@ -580,6 +580,24 @@ TEST_F(InsRapTest, RegistroClientiF5EF6)
     EXPECT_EQ(richieste[1].telefono, "333");
 }
 
+// A client the registry has just saved (F6, a new one), in a transaction of
+// its own after the agenda's snapshot began: found and taken, with its phone.
+TEST_F(InsRapTest, ClienteNuovoDalRegistroPreso)
+{
+    ApriContesto();
+    RegistroClienti() = [this](QWidget *, TDataModuleCuravelF **, const RichiestaRegistroClienti &r, ClienteScelto &s) {
+        inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC, TELEFONO) VALUES ('C9', '" + r.nome + "', '0655')");
+        s.codice = "C9";
+        return true;
+    };
+    auto f = Apri("NOTE", "1", "09:30");
+    f->EditCognomeNome->setText("NUOVO PAZIENTE");
+    QTest::keyClick(f->EditNote, Qt::Key_F6);
+    EXPECT_EQ(f->EditCodiceCliente->text(), "C9");
+    EXPECT_EQ(f->EditCognomeNome->text(), "NUOVO PAZIENTE");
+    EXPECT_EQ(f->EditTelefono->text(), "0655");
+}
+
 // The dialog releases the agenda's lock right before its write: afterwards another workstation can take it.
 TEST_F(InsRapTest, RilascioDelLock)
 {

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,7 +17,9 @@
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/EditData.h"
+#include "foundation/TabXForm.h"
 #include "platform/Formati.h"
+#include "platform/IBDatabase.h"
 
 using namespace curavel;
 using namespace curavel::test;
@@ -253,6 +256,30 @@ TEST_F(DialoghiAgendaTest, SelezioneProfessionisti)
     g.ButtonSelTutto->click();
     EXPECT_EQ(ok(&g), int(mrOk));
     EXPECT_EQ(g.Professionisti, QStringList({"'BIANCHI'", "'D´ANGELO'", "'ROSSI'"}));
+}
+
+// A profile, a colour, a service and a room a registry opened from the
+// agenda has just saved, in a transaction of its own after the context's
+// snapshot began: offered by the selections and the room's choice.
+TEST_F(DialoghiAgendaTest, SelezioniVedonoIRegistriAppenaSalvati)
+{
+    TTabXForm *tx = (*cella)->TabX();
+    IBQuery prima(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
+    prima.SQL = {"SELECT COUNT(*) FROM COLORI"};
+    prima.Open();
+    for (const char *s : {"INSERT INTO PROFAPP (CODICE, DESCRIZIONE) VALUES ('VERDI', 'Dott. Verdi')",
+                          "INSERT INTO COLORI (CODICE, COLORE, DESCRIZIONE) VALUES ('B', 16711680, 'Blu')",
+                          "INSERT INTO PRESTSTD (CODICEPRESTAZIONE) VALUES ('TAC')",
+                          "INSERT INTO STANZE (CODICE, DESCRIZIONE) VALUES (9, 'Studio nuovo')"})
+        inst.SQLArchivio(QString::fromUtf8(s));
+    TRStanzeForm stanze(nullptr, cella, "9");
+    EXPECT_EQ(stanze.ComboStanza->currentText(), "Studio nuovo");
+    TSelProfForm p(nullptr, cella, {"'ROSSI'"});
+    EXPECT_EQ(voci(p.CheckListProf), QStringList({"BIANCHI", "D´ANGELO", "ROSSI", "VERDI"}));
+    TSelTuttiAppProfForm f(nullptr, cella, {"'ROSSI'"}, {}, {}, {});
+    EXPECT_EQ(voci(f.CheckListColori), QStringList({"Blu", "Giallo", "Rosso"}));
+    f.RadioTipoPrestazioni->SetItemIndex(0);
+    EXPECT_EQ(voci(f.CheckListPrestazioni), QStringList({"ECO", "RX", "TAC", "VISITA"}));
 }
 
 TEST_F(DialoghiAgendaTest, TuttiAppOrari)

@@ -180,6 +180,23 @@ TEST_F(CollegamentoPiano, CollegaRifiutaEScollega)
 
 // A link to a plan reopened since starts as none and is removed on
 // confirmation; a client without plans shows one empty row, refused.
+// An invoice committed by a unit of its own after the context's snapshot
+// began (as F7's): the client's plans are offered and the link is written.
+TEST_F(CollegamentoPiano, FatturaAppenaSalvata)
+{
+    dm->TabX()->IBTransaction1()->Assicura();
+    inst.SQLArchivio("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE) VALUES (20, '2026-06-01', "
+                     "'00020', 'C1')");
+    apri("20", [](TFatturePianoTerapieForm *f) {
+        EXPECT_EQ(Parte<IBQuery>(f, "QueryTerapie")->RecordCount(), 4);
+        scegli(f, "1");
+        f->ButtonAssocia->click();
+        f->ButtonOk->click();
+        return f->result();
+    });
+    EXPECT_EQ(piano(20).toInt(), 1);
+}
+
 TEST_F(CollegamentoPiano, PianoRiapertoEClienteSenzaPiani)
 {
     apri("11", [](TFatturePianoTerapieForm *f) {

@@ -1,12 +1,16 @@
 // The recommended services of a document, through the document form's opener:
 // on a recommendations archive of its own and on the main archive; automatic
 // and manual associations, the confirmation all or nothing.
+#include <QApplication>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include "FinestraAgenda.h"
 #include "Installazione.h"
 #include "Parti.h"
+#include "agenda/AgendaForm.h"
 #include "clinical/ApritoriClinica4.h"
 #include "clinical/AssPrestazConsForm.h"
 #include "documents/FinestreDocumento.h"
@@ -170,25 +174,54 @@ TEST_F(PrestazioniConsigliate, ArchivioProprioAutomaticheEManuali)
     VerificaCopione();
 }
 
-// A document committed after the context's snapshot began (as the agenda's
-// F7 commits its invoice in a unit of its own): read as it is now, so that
-// the patient's open recommendations are offered for it.
-TEST_F(PrestazioniConsigliate, DocumentoSalvatoDopoLIstantaneaDelContesto)
+// The invoice F7 has just made from the agenda, committed in a unit of its
+// own after the context's snapshot began: its window's "Visualizza" offers
+// the patient's open recommendations for it, as after a restart.
+TEST_F(PrestazioniConsigliate, FatturaDellF7VisualizzataOffreLeConsigliate)
 {
     raccomandazioni(inst.archivio);
+    for (const char *s : {
+             "UPDATE PRESTAZ SET PREZZOUNITARIO=50 WHERE CODICEPROFESSIONISTA='P1' AND CODICEPRESTAZIONE='ECO'",
+             "INSERT INTO TABX (CODICE, NOME, TESTO) VALUES (900, 'AbilitaPrestazConsigliate', '1')",
+             "INSERT INTO AGETEST (ID, DATA, CODICEPROFESSIONISTA, STATUS, TIPOTEMPO) "
+             "VALUES (1, CURRENT_DATE, 'A1', 0, 10)",
+             "INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, DATA, CODICEPRESTAZIONE, CODICECLIENTE, COGNOMENOME) "
+             "VALUES (1, '09:00', 0, CURRENT_DATE, 'ECO', 'C1', 'ROSSI MARIO')",
+         })
+        inst.SQLArchivio(QString::fromUtf8(s));
     ApriContesto();
-    dm->TabX()->IBTransaction1()->Assicura();
-    inst.SQLArchivio("INSERT INTO FATTURE (ID, DATAFATTURA, NFATTURA, CODICECLIENTE, CODICEPROFESSIONISTA, "
-                     "CODICEPRESTAZIONE, TIPOFATT) VALUES (60, '2026-06-01', '00060', 'C1', 'P1', 'ECO', 'STD UNO')");
-    inst.SQLArchivio("INSERT INTO RIGHE (IDFATTURA, NRIGA, QUANTITA, DESCRIZIONE, PREZZOUNITARIO, IMPORTO, "
-                     "CODICEPRESTAZIONE) VALUES (60, 1, 1, 'Ecografia', 50, 50, 'ECO')");
-    apri("60", 0, [](TAssPrestazConsForm *f) {
-        EXPECT_EQ(f->PrestazioniConsigliate(), 4);
-        EXPECT_EQ(Parte<IBQuery>(f, "QueryPrestazFT")->RecordCount(), 1);
-        EXPECT_EQ(f->MemTabAss.size(), 2u) << "R1 and R2 with the ECO row";
-        f->ButtonAnnulla->click();
-        return f->result();
+    TAgendaForm agenda(nullptr, contesto->CellaDataModule);
+    // as its entry opens it: the window its context was made for
+    agenda.ProprietarioDelContesto = true;
+    agenda.show();
+    QApplication::setActiveWindow(&agenda);
+    BottoneAgenda(&agenda, "ButtonAggRete_Pagina1")->click();
+    IBQuery *righe = ListaRighe(&agenda);
+    ASSERT_TRUE(righe->Locate({"ORA"}, {QTime(9, 0)}));
+    GrigliaRighe(&agenda)->setCurrentIndex(
+        ModelloRighe(&agenda)->index(righe->RecNo() - 1, ModelloRighe(&agenda)->ColonnaPerNome("NOTE")));
+    GrigliaRighe(&agenda)->setFocus();
+
+    int offerte = -1;
+    copione->Modale("FattureForm", [&](QDialog *d) {
+        copione->Modale("AssPrestazConsForm", [&](QDialog *a) {
+            auto *f = static_cast<TAssPrestazConsForm *>(a);
+            offerte = f->PrestazioniConsigliate();
+            EXPECT_EQ(f->MemTabAss.size(), 2u) << "R1 and R2 with the ECO row";
+            f->ButtonAnnulla->click();
+            return f->result();
+        });
+        copione->Modale("StFattureForm", [](QDialog *) { return int(mrCancel); });
+        Parte<QPushButton>(d, "ButtonVisualizza")->click();
+        return int(mrCancel);
     });
+    QTest::keyClick(GrigliaRighe(&agenda), Qt::Key_F7);
+    VerificaCopione();
+    EXPECT_EQ(offerte, 4);
+    EXPECT_EQ(
+        LeggiValore(inst.archivio, "SELECT COUNT(*) FROM FATTURE WHERE CODICECLIENTE='C1' AND DATAFATTURA=CURRENT_DATE")
+            .toInt(),
+        1);
 }
 
 const QString InUso = "Attenzione: una o più prestazioni consigliate sono in uso da parte di un'altra postazione: le "

@@ -417,6 +417,45 @@ TEST_F(AgendaTraPostazioni, ScritturaDaUnaLetturaVecchiaNonEUnErroreInterno)
     }
 }
 
+// Writes from a snapshot begun after the other workstation moved the row
+// away: the row they name is no longer there, and each is refused as
+// another workstation's change, never told as done with nothing written.
+TEST_F(AgendaTraPostazioni, ScritturaSuUnaRigaSpostataNonRiesceInSilenzio)
+{
+    TDataModuleCuravelF *dm = *contesto->CellaDataModule;
+    altra->Scrivi("SPOSTA|09:40|10:30");
+    ASSERT_EQ(altra->Attendi("FATTO"), "");
+    RiavviaTransazione(Propria(dm->TabX()->IBTransaction1()));
+    const RigaAgenda r{"1", "09:40", "0"};
+    const std::pair<const char *, std::function<Esito()>> scritture[] = {
+        {"Modifica",
+         [&] {
+             return Agenda(dm).ScriviAppuntamento(r, {{"COGNOMENOME", QString("VERDI"), {}}}, "Errore interno");
+         }},
+        {"Sposta",
+         [&] {
+             return Agenda(dm).ScriviAppuntamento(r, {{"ORA", QTime(11, 0), {}}}, "Errore interno");
+         }},
+        {"Nota", [&] { return Agenda(dm).ScriviNota(r, "NOTE", QString("visto"), "Errore interno"); }},
+        {"Serie",
+         [&] {
+             return Agenda(dm).ScriviAppuntamenti({{"1", "09:00", "0"}, r}, {{"COLORE", QString("R"), {}}},
+                                                  "Errore interno");
+         }},
+    };
+    for (const auto &[nome, scrivi] : scritture) {
+        SCOPED_TRACE(nome);
+        const Esito e = scrivi();
+        EXPECT_FALSE(e);
+        EXPECT_EQ(e.Testo(), RigaContesa);
+    }
+    // nothing of this workstation's: the moved row as the other left it, the series' other row untouched
+    EXPECT_EQ(Nome("10:30"), "NERI ANNA");
+    EXPECT_EQ(ValoreServer(inst.archivio, "SELECT NOTE FROM AGERIG WHERE IDSCHEDA=1 AND ORA='10:30'").toString(), "");
+    EXPECT_EQ(ValoreServer(inst.archivio, "SELECT COLORE FROM AGERIG WHERE IDSCHEDA=1 AND ORA='09:00'").toString(), "");
+    EXPECT_EQ(Righe("09:40") + Righe("11:00"), 0);
+}
+
 // Windows over a patient's appointments, their preview read before the other
 // workstation's change of a row: the cycle invoicing and the block clearing
 // tell the row as it is now once its lock is taken, and neither invoices nor

@@ -401,6 +401,23 @@ TEST_F(PrestCons, RicercheDuranteLaDigitazione)
     Parte<QPushButton>(f, "ButtonAnnulla")->click();
 }
 
+// A client registered after the window opened (by another window of the
+// program, in a transaction of its own): found by the search as it types.
+TEST_F(PrestCons, ClienteRegistratoDopoLApertura)
+{
+    apri();
+    f->ButtonInserimento->click();
+    Parte<QPushButton>(f, "ButtonNuovo")->click();
+    digita(f->EditNomePaziente, f->TimerClienti, "d'an");
+    EXPECT_EQ(colonna(f->GridRicerca, "RAGSOC"), QStringList({"D´ANGELO LUCA"}));
+    inst.SQLArchivio("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('0000009', 'D´ANNUNZIO ADA')");
+    f->EditNomePaziente->clear();
+    digita(f->EditNomePaziente, f->TimerClienti, "d'an");
+    EXPECT_EQ(colonna(f->GridRicerca, "RAGSOC"), QStringList({"D´ANGELO LUCA", "D´ANNUNZIO ADA"}));
+    f->EditTipoRifInserimento->setFocus();
+    Parte<QPushButton>(f, "ButtonAnnulla")->click();
+}
+
 // "Cod. Medico" asks the look-up library for the agenda's professionals and takes the answer.
 TEST_F(PrestCons, CodiceMedicoEsecuzione)
 {
