@@ -766,6 +766,35 @@ TEST_F(ListaSenzaIndice, RileggiRigaSoloIlDocumento)
     EXPECT_FALSE(o.grid->RileggiRiga("ID", id.toInt()));
 }
 
+// A list short at its opening is sorted by the engine at each step of it;
+// grown past the limit meanwhile, its next opening (a refresh) counts it
+// again, sorts it once and keeps its keys.
+TEST_F(ListaSenzaIndice, CresciutaOltreLaSogliaTenutaAllaRiapertura)
+{
+    Ospite o(db, 1, documenti, true, situazioneClienti, "FATTURE");
+    o.grid->SogliaChiaviTenute = 1600;
+    o.DoppioClicTitolo("TOTALEFATTURA");
+    letturaCorrente(o);
+    EXPECT_TRUE(pianoLista(o).contains("SORT")) << pianoLista(o).toStdString();
+    EseguiScriptSQL(db, "SET TERM ^ ;\n"
+                        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
+                        "  WHILE (I < 200) DO BEGIN\n"
+                        "    INSERT INTO FATTURE (ID, CODICECLIENTE, TOTALEFATTURA) VALUES (5000 + :I, '000050',\n"
+                        "      MOD(:I, 40));\n"
+                        "    I = I + 1; END END^\n"
+                        "SET TERM ; ^\n");
+    o.grid->Chiudi();
+    o.grid->Apri();
+    EXPECT_FALSE(pianoLista(o).contains("SORT")) << pianoLista(o).toStdString();
+    const QStringList attesa = primaColonna(documenti + QStringList{"ORDER BY FATTURE.TOTALEFATTURA,FATTURE.ID"});
+    ASSERT_GT(attesa.size(), 1600);
+    premi(o.grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(idAttuale(o), attesa.last());
+    const QStringList lette = idDellaLista(o);
+    EXPECT_EQ(lette, attesa) << doveDifferiscono(lette, attesa);
+    Esegui("DELETE FROM FATTURE WHERE ID >= 5000");
+}
+
 // The keys read in the list's order leave out the joins nothing else names.
 TEST(SenzaGiunzioniInutili, SoloLeGiunzioniNonNominate)
 {
