@@ -539,6 +539,7 @@ TEST_F(ApreSuRiga, OrdinataSuColonnaIndicizzataLettaPerIndice)
     const QRegularExpression codiciLettiInteri(QStringLiteral("RVMGRID_NON_GIUNTE RVMGRID_CHIAVI \\w+ NATURAL"));
     // Ctrl+End: the last row found, then read alone by its key
     const char *ultimaPerChiave = "PLAN JOIN \\(FATTURE INDEX \\((RDB\\$PRIMARY\\d+|PK_FATTURE)\\), CLIENTI INDEX";
+    const char *clientePerChiave = "PLAN \\(CLIENTI INDEX \\((RDB\\$PRIMARY\\d+|PK_CLIENTI)\\)\\)";
     const Caso casi[] = {
         {"FATTURE", "CODICECLIENTE", 1, false, " ORDER FATTURE_CLIENTE_ID\\b"},
         {"FATTURE", "CODICECLIENTE", 2, false, " ORDER FATTURE_CLIENTE_ID_DISCENDENTE\\b"},
@@ -561,6 +562,12 @@ TEST_F(ApreSuRiga, OrdinataSuColonnaIndicizzataLettaPerIndice)
         {"FATTURE", "RAGSOC", 2, false, ultimaPerChiave, 2},
         {"FATTURE", "RAGSOC", 1, true, ultimaPerChiave},
         {"FATTURE", "RAGSOC", 2, true, ultimaPerChiave},
+        // the clients' name and surname: no index ends on the code, so
+        // sorted by the opening, then read by the code
+        {"CLIENTI", "RAGSOC", 1, false, clientePerChiave},
+        {"CLIENTI", "RAGSOC", 2, true, clientePerChiave},
+        {"CLIENTI", "COGNOME", 1, false, clientePerChiave},
+        {"CLIENTI", "COGNOME", 1, true, clientePerChiave},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::string(c.titolo) + (c.clic == 2 ? " discendente" : "") + (c.ultima ? ", Ctrl+Fine" : "") +
