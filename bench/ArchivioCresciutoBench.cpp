@@ -44,6 +44,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -134,24 +135,8 @@ struct Ambiente {
     }
     IBDatabase *db() const { return (*contesto->CellaDataModule)->TabX()->IBDatabase1(); }
     // The clients registry and the recalls, opened the first time a benchmark asks.
-    TClientiForm &registroClienti()
-    {
-        if (!registro_) {
-            registro_ = std::make_unique<TClientiForm>(nullptr, contesto->CellaDataModule);
-            registro_->show();
-            QCoreApplication::processEvents();
-        }
-        return *registro_;
-    }
-    TRichiamiForm &registroRichiami()
-    {
-        if (!richiami_) {
-            richiami_ = std::make_unique<TRichiamiForm>(nullptr, contesto->CellaDataModule);
-            richiami_->show();
-            QCoreApplication::processEvents();
-        }
-        return *richiami_;
-    }
+    TClientiForm &registroClienti() { return aperta(registro_); }
+    TRichiamiForm &registroRichiami() { return aperta(richiami_); }
     void chiudiRegistri()
     {
         registro_.reset();
@@ -161,6 +146,16 @@ struct Ambiente {
 private:
     std::unique_ptr<TClientiForm> registro_;
     std::unique_ptr<TRichiamiForm> richiami_;
+    template <typename Finestra>
+    Finestra &aperta(std::unique_ptr<Finestra> &f)
+    {
+        if (!f) {
+            f = std::make_unique<Finestra>(nullptr, contesto->CellaDataModule);
+            f->show();
+            QCoreApplication::processEvents();
+        }
+        return *f;
+    }
     static QString archivioTenuto()
     {
         const QString cartella = qEnvironmentVariable("CURAVEL_ARCHIVIO_CRESCIUTO");
@@ -837,8 +832,6 @@ void ordinaGriglia(TRVMGrid *g, const QString &colonna)
         throw std::runtime_error("lista non ordinata");
 }
 
-IBQuery *listaClienti(const TClientiForm &f) { return f.findChild<IBQuery *>(QStringLiteral("QueryClienti")); }
-
 // The client in the middle of the codes.
 QString clienteDiMezzo() { return "G" + QString::number(clienti / 2).rightJustified(6, QLatin1Char('0')); }
 
@@ -860,6 +853,50 @@ bool registroOrdinato(benchmark::State &state)
     return true;
 }
 
+// One timed step of a list sorted as a benchmark wants: 0 the list opened,
+// 1 Ctrl+End (the list closed, or opened from its start, first); another
+// runs `passoProprio`, the window's own, on the row `posiziona` makes
+// current first, judged by `riuscito`; `dopo` ends it (all untimed but the step).
+struct PassoLista {
+    std::function<void()> posiziona, passoProprio, dopo;
+    std::function<bool()> riuscito;
+};
+void passoLista(benchmark::State &state, TRVMGrid *g, int passo, const PassoLista &p)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (passo <= 1) {
+            g->Chiudi();
+            if (passo == 1) {
+                g->Apri();
+                g->setFocus();
+            }
+        } else {
+            p.posiziona();
+        }
+        state.ResumeTiming();
+        if (passo == 0)
+            g->Apri();
+        else if (passo == 1)
+            tasto(g, Qt::Key_End, Qt::ControlModifier);
+        else
+            p.passoProprio();
+        state.PauseTiming();
+        IBQuery *q = g->SorgenteDati();
+        const bool giusto = passo == 0   ? !q->IsEmpty()
+                            : passo == 1 ? !g->Modello()->canFetchMore({}) && !q->Eof()
+                                         : p.riuscito();
+        if (p.dopo)
+            p.dopo();
+        if (!giusto) {
+            state.SkipWithError("passo non riuscito");
+            break;
+        }
+        state.counters["righeLette"] = q->FetchedCount();
+        state.ResumeTiming();
+    }
+}
+
 // The registry's steps, sorted on the name or the surname. Arg 1: 0 the
 // list opened (the sort's double click, a reopening); 1 Ctrl+End; 2
 // "Ricerche" (its grid search cancelled and the client found again; the
@@ -871,42 +908,24 @@ void BM_Cresciuto_Clienti(benchmark::State &state)
     if (!registroOrdinato(state))
         return;
     TClientiForm &f = g_ambiente->registroClienti();
-    TRVMGrid *g = f.GridClienti;
     const QString cliente = clienteDiMezzo();
     const int passo = int(state.range(1));
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (passo <= 1) {
-            g->Chiudi();
-            if (passo == 1) {
-                g->Apri();
-                g->setFocus();
-            }
-        } else if (f.CodiceRiga() != cliente) {
+    PassoLista p;
+    p.posiziona = [&] {
+        if (f.CodiceRiga() != cliente)
             f.Localizza(cliente);
-        }
-        state.ResumeTiming();
+    };
+    p.passoProprio = [&] {
         switch (passo) {
-        case 0: g->Apri(); break;
-        case 1: tasto(g, Qt::Key_End, Qt::ControlModifier); break;
         case 2: f.Ricerche(); break;
         case 3: f.Aggiorna(); break;
         default: f.Edita(); break;
         }
-        state.PauseTiming();
-        const bool giusto = passo == 0   ? !f.ListaVuota()
-                            : passo == 1 ? !g->Modello()->canFetchMore({}) && !listaClienti(f)->Eof()
-                            : passo == 4 ? f.StatoEditazione() == StatoEdit::Editazione
-                                         : f.CodiceRiga() == cliente;
-        if (passo == 4)
-            f.Annulla();
-        if (!giusto) {
-            state.SkipWithError("passo non riuscito");
-            break;
-        }
-        state.counters["righeLette"] = listaClienti(f)->FetchedCount();
-        state.ResumeTiming();
-    }
+    };
+    p.riuscito = [&] { return passo == 4 ? f.StatoEditazione() == StatoEdit::Editazione : f.CodiceRiga() == cliente; };
+    if (passo == 4)
+        p.dopo = [&] { f.Annulla(); };
+    passoLista(state, f.GridClienti, passo, p);
 }
 BENCHMARK(BM_Cresciuto_Clienti)
     ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})
@@ -933,36 +952,11 @@ void BM_Cresciuto_RichiamiPerPaziente(benchmark::State &state)
         state.SkipWithError(e.what());
         return;
     }
-    const int passo = int(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (passo <= 1) {
-            g->Chiudi();
-            if (passo == 1) {
-                g->Apri();
-                g->setFocus();
-            }
-        } else {
-            f.Localizza(QStringLiteral("ID"), mezzo);
-        }
-        state.ResumeTiming();
-        switch (passo) {
-        case 0: g->Apri(); break;
-        case 1: tasto(g, Qt::Key_End, Qt::ControlModifier); break;
-        default: f.Aggiorna(); break;
-        }
-        state.PauseTiming();
-        IBQuery *q = g->SorgenteDati();
-        const bool giusto = passo == 0   ? !q->IsEmpty()
-                            : passo == 1 ? !g->Modello()->canFetchMore({}) && !q->Eof()
-                                         : q->FieldByName("ID").AsString() == mezzo.toString();
-        if (!giusto) {
-            state.SkipWithError("passo non riuscito");
-            break;
-        }
-        state.counters["righeLette"] = q->FetchedCount();
-        state.ResumeTiming();
-    }
+    PassoLista p;
+    p.posiziona = [&] { f.Localizza(QStringLiteral("ID"), mezzo); };
+    p.passoProprio = [&] { f.Aggiorna(); };
+    p.riuscito = [&] { return g->SorgenteDati()->FieldByName("ID").AsString() == mezzo.toString(); };
+    passoLista(state, g, int(state.range(0)), p);
 }
 BENCHMARK(BM_Cresciuto_RichiamiPerPaziente)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
 
