@@ -1,8 +1,8 @@
 // The demo archive grown to ten years of a busy clinic (the schema, the demo
 // rows, then bench/archivio-cresciuto.sql: 60,000 clients, 150,000 invoices
-// with 386,000 rows), and the steps a receptionist found slow on it, each
-// beside a read by the primary key of the same rows, so that a list that
-// scans again shows as a ratio:
+// with 386,000 rows, 20,000 recalls), and the steps a receptionist found
+// slow on it, each beside a read by the primary key of the same rows, so
+// that a list that scans again shows as a ratio:
 // - the invoices window coming back to a document (after F7, a print, a save,
 //   "Annulla Selez."): the newest one and one in the middle of the list;
 // - Ctrl+End in the invoices list;
@@ -21,6 +21,12 @@
 //   date descending: the same steps (sorted once per opening, the keys kept,
 //   where no index gives the order), beside the bare sorted statement;
 // - "Edit X" beside the document read by its key; F7's newest date;
+// - "Attiva Selez." on one client of the list sorted on the name, beside
+//   the selection's bare sorted statement;
+// - the clients registry sorted on the name and on the surname (opened,
+//   Ctrl+End, "Ricerche", "Aggiorna" as the search's OK reopens it,
+//   "Edita") and the recalls on the patient (opened, Ctrl+End, "Aggiorna"),
+//   each beside its bare sorted statement;
 // - the first opening of the archive without its later indexes, beside the
 //   bare CREATE INDEX statements.
 // Each the minimum of 9 rounds (the first opening: 5), on the archive with
@@ -35,8 +41,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -51,6 +59,8 @@
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
 #include "foundation/TabXForm.h"
+#include "messaging/RichiamiForm.h"
+#include "patients/ClientiForm.h"
 #include "platform/IBDatabase.h"
 
 using namespace curavel;
@@ -59,6 +69,7 @@ namespace {
 
 const int clienti = Dimensione(60000);
 const int fatture = Dimensione(150000);
+const int richiami = Dimensione(20000);
 // the town of the join and the start of the searches
 const QString comune = QStringLiteral("COMUNE 7");
 const QString inizioCF = QStringLiteral("RSSMRA000500000");
@@ -118,19 +129,40 @@ struct Ambiente {
     }
     ~Ambiente()
     {
+        chiudiRegistri();
         finestra.reset();
         contesto.reset();
     }
     IBDatabase *db() const { return (*contesto->CellaDataModule)->TabX()->IBDatabase1(); }
+    // The clients registry and the recalls, opened the first time a benchmark asks.
+    TClientiForm &registroClienti() { return aperta(registro_); }
+    TRichiamiForm &registroRichiami() { return aperta(richiami_); }
+    void chiudiRegistri()
+    {
+        registro_.reset();
+        richiami_.reset();
+    }
 
 private:
+    std::unique_ptr<TClientiForm> registro_;
+    std::unique_ptr<TRichiamiForm> richiami_;
+    template <typename Finestra>
+    Finestra &aperta(std::unique_ptr<Finestra> &f)
+    {
+        if (!f) {
+            f = std::make_unique<Finestra>(nullptr, contesto->CellaDataModule);
+            f->show();
+            QCoreApplication::processEvents();
+        }
+        return *f;
+    }
     static QString archivioTenuto()
     {
         const QString cartella = qEnvironmentVariable("CURAVEL_ARCHIVIO_CRESCIUTO");
         if (cartella.isEmpty())
             return {};
         QDir().mkpath(cartella);
-        return cartella + QStringLiteral("/cresciuto-%1-%2.fdb").arg(clienti).arg(fatture);
+        return cartella + QStringLiteral("/cresciuto-%1-%2-%3.fdb").arg(clienti).arg(fatture).arg(richiami);
     }
 
     // The schema, the demo rows and the growth, laid out without forced writes.
@@ -145,14 +177,16 @@ private:
              QDir(QStringLiteral(CURAVEL_SCHEMA_DIR)).entryList({"demo*.sql"}, QDir::Files, QDir::Name))
             EseguiScriptSQL(db, schema(s));
         QString crescita = testoFile(QStringLiteral(CURAVEL_BENCH_DIR) + "/archivio-cresciuto.sql");
-        crescita.replace("%CLIENTI%", QString::number(clienti)).replace("%FATTURE%", QString::number(fatture));
+        crescita.replace("%CLIENTI%", QString::number(clienti))
+            .replace("%FATTURE%", QString::number(fatture))
+            .replace("%RICHIAMI%", QString::number(richiami));
         EseguiScriptSQL(db, crescita);
         // indexes made on empty tables keep their empty-table statistics until recomputed
         QStringList indici;
         {
             LetturaIsolata l(&db);
             IBQuery &q = l.Apri({"SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
-                                 "('FATTURE', 'CLIENTI', 'RIGHE')"});
+                                 "('FATTURE', 'CLIENTI', 'RIGHE', 'RICHIAMI')"});
             for (; !q.Eof(); q.Next())
                 indici << q.Fields(0).AsString();
         }
@@ -702,6 +736,237 @@ void BM_Cresciuto_UltimaData(benchmark::State &state)
 }
 BENCHMARK(BM_Cresciuto_UltimaData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
 
+// ---------------------------------------------------------------- "Attiva Selez." on the name's order
+
+// The invoices window on its search page, sorted on the client's name, the
+// client of the document in the middle typed as the criterion: its code
+// field and its two buttons; false (the benchmark's error) when missing.
+struct Selezione {
+    QLineEdit *codice = nullptr;
+    QPushButton *attiva = nullptr, *annulla = nullptr;
+    QString cliente;
+};
+bool selezione(benchmark::State &state, Selezione &s)
+{
+    Ambiente &a = *g_ambiente;
+    try {
+        ordinaFatture(a, QStringLiteral("RAGSOC"));
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return false;
+    }
+    s.cliente = valore(*a.db(), "SELECT CODICECLIENTE FROM FATTURE WHERE ID = " + QString::number(a.mezzo)).toString();
+    QWidget *criteri = a.finestra->findChild<QWidget *>(QStringLiteral("FrameFattureRicerche1"));
+    s.codice = criteri ? criteri->findChild<QLineEdit *>(QStringLiteral("EditCodiceCliente")) : nullptr;
+    s.attiva = criteri ? criteri->findChild<QPushButton *>(QStringLiteral("ButtonAttivaSel")) : nullptr;
+    s.annulla = criteri ? criteri->findChild<QPushButton *>(QStringLiteral("ButtonAnnullaSel")) : nullptr;
+    if (!s.codice || !s.attiva || !s.annulla) {
+        state.SkipWithError("criteri di selezione mancanti");
+        return false;
+    }
+    // the search page, where the criteria are typed
+    a.finestra->CambiaPagina(2);
+    s.codice->setText(s.cliente);
+    return true;
+}
+
+// "Attiva Selez." on the client (its few documents, sorted whole once),
+// then "Annulla Selez." (untimed).
+void BM_Cresciuto_SelezioneCliente(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    Selezione s;
+    if (!selezione(state, s))
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.codice->setText(s.cliente);
+        state.ResumeTiming();
+        s.attiva->click();
+        state.PauseTiming();
+        IBQuery *q = listaFatture(*a.finestra);
+        if (q->IsEmpty() || q->FieldByName("CODICECLIENTE").AsString() != s.cliente) {
+            state.SkipWithError("selezione vuota");
+            break;
+        }
+        state.counters["righeLette"] = q->FetchedCount();
+        s.annulla->click();
+        state.ResumeTiming();
+    }
+    a.finestra->CambiaPagina(0);
+}
+BENCHMARK(BM_Cresciuto_SelezioneCliente)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// Its bare statement: the selection's own (its criterion, a LIKE on the
+// code, reads every document) sorted on the name, then the key.
+void BM_Cresciuto_SelezioneClienteNuda(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    Selezione s;
+    if (!selezione(state, s))
+        return;
+    s.attiva->click();
+    const QStringList sql = grigliaFatture(*a.finestra)->SQLIniziale;
+    s.annulla->click();
+    a.finestra->CambiaPagina(0);
+    schermataNuda(state, sql + QStringList{"ORDER BY CLIENTI.RAGSOC,FATTURE.ID"});
+}
+BENCHMARK(BM_Cresciuto_SelezioneClienteNuda)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// ---------------------------------------------------------------- clients and recalls sorted by name
+
+// Arg 0 of the clients' steps: 0 the name (RAGSOC), 1 the surname (COGNOME).
+QString colonnaClienti(const benchmark::State &state)
+{
+    return state.range(0) == 0 ? QStringLiteral("RAGSOC") : QStringLiteral("COGNOME");
+}
+
+// A grid sorted ascending on one column, as double clicks on its title leave it.
+void ordinaGriglia(TRVMGrid *g, const QString &colonna)
+{
+    for (int clic = 0;
+         clic < 3 && !(g->CampoOrdinato() == colonna && g->DirezioneOrdinamento() == 1 && g->ModoOrdinamento() == 1);
+         ++clic)
+        g->OrdinaSuColonna(g->Modello()->ColonnaPerNome(colonna), Qt::NoModifier);
+    if (g->CampoOrdinato() != colonna || g->DirezioneOrdinamento() != 1)
+        throw std::runtime_error("lista non ordinata");
+}
+
+// The client in the middle of the codes.
+QString clienteDiMezzo() { return "G" + QString::number(clienti / 2).rightJustified(6, QLatin1Char('0')); }
+
+// The registry sorted on the case's column, on the client in the middle;
+// false (the benchmark's error) when it cannot be.
+bool registroOrdinato(benchmark::State &state)
+{
+    TClientiForm &f = g_ambiente->registroClienti();
+    try {
+        ordinaGriglia(f.GridClienti, colonnaClienti(state));
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return false;
+    }
+    if (!f.Localizza(clienteDiMezzo())) {
+        state.SkipWithError("cliente non trovato");
+        return false;
+    }
+    return true;
+}
+
+// One timed step of a list sorted as a benchmark wants: 0 the list opened,
+// 1 Ctrl+End (the list closed, or opened from its start, first); another
+// runs `passoProprio`, the window's own, on the row `posiziona` makes
+// current first, judged by `riuscito`; `dopo` ends it (all untimed but the step).
+struct PassoLista {
+    std::function<void()> posiziona, passoProprio, dopo;
+    std::function<bool()> riuscito;
+};
+void passoLista(benchmark::State &state, TRVMGrid *g, int passo, const PassoLista &p)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (passo <= 1) {
+            g->Chiudi();
+            if (passo == 1) {
+                g->Apri();
+                g->setFocus();
+            }
+        } else {
+            p.posiziona();
+        }
+        state.ResumeTiming();
+        if (passo == 0)
+            g->Apri();
+        else if (passo == 1)
+            tasto(g, Qt::Key_End, Qt::ControlModifier);
+        else
+            p.passoProprio();
+        state.PauseTiming();
+        IBQuery *q = g->SorgenteDati();
+        const bool giusto = passo == 0   ? !q->IsEmpty()
+                            : passo == 1 ? !g->Modello()->canFetchMore({}) && !q->Eof()
+                                         : p.riuscito();
+        if (p.dopo)
+            p.dopo();
+        if (!giusto) {
+            state.SkipWithError("passo non riuscito");
+            break;
+        }
+        state.counters["righeLette"] = q->FetchedCount();
+        state.ResumeTiming();
+    }
+}
+
+// The registry's steps, sorted on the name or the surname. Arg 1: 0 the
+// list opened (the sort's double click, a reopening); 1 Ctrl+End; 2
+// "Ricerche" (its grid search cancelled and the client found again; the
+// look-up library absent here, it answers nothing); 3 "Aggiorna", the
+// reopening that the search's OK makes too, back on the client; 4 "Edita"
+// (then "Annulla", untimed).
+void BM_Cresciuto_Clienti(benchmark::State &state)
+{
+    if (!registroOrdinato(state))
+        return;
+    TClientiForm &f = g_ambiente->registroClienti();
+    const QString cliente = clienteDiMezzo();
+    const int passo = int(state.range(1));
+    PassoLista p;
+    p.posiziona = [&] {
+        if (f.CodiceRiga() != cliente)
+            f.Localizza(cliente);
+    };
+    p.passoProprio = [&] {
+        switch (passo) {
+        case 2: f.Ricerche(); break;
+        case 3: f.Aggiorna(); break;
+        default: f.Edita(); break;
+        }
+    };
+    p.riuscito = [&] { return passo == 4 ? f.StatoEditazione() == StatoEdit::Editazione : f.CodiceRiga() == cliente; };
+    if (passo == 4)
+        p.dopo = [&] { f.Annulla(); };
+    passoLista(state, f.GridClienti, passo, p);
+}
+BENCHMARK(BM_Cresciuto_Clienti)
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(TreIterazioni);
+
+// Their bare statement: the clients sorted on the column, then the code, a screen read.
+void BM_Cresciuto_ClientiNudo(benchmark::State &state)
+{
+    schermataNuda(state, {"SELECT * FROM CLIENTI", "ORDER BY CLIENTI." + colonnaClienti(state) + ",CLIENTI.CODICE"});
+}
+BENCHMARK(BM_Cresciuto_ClientiNudo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
+// The recalls sorted on the patient. Arg 0: 0 the list opened, 1 Ctrl+End,
+// 2 "Aggiorna" on a recall in the middle.
+void BM_Cresciuto_RichiamiPerPaziente(benchmark::State &state)
+{
+    TRichiamiForm &f = g_ambiente->registroRichiami();
+    TRVMGrid *g = f.Griglia();
+    const QVariant mezzo = valore(*g_ambiente->db(), "SELECT (MIN(ID) + MAX(ID)) / 2 FROM RICHIAMI");
+    try {
+        ordinaGriglia(g, QStringLiteral("NOMECLIENTE"));
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    PassoLista p;
+    p.posiziona = [&] { f.Localizza(QStringLiteral("ID"), mezzo); };
+    p.passoProprio = [&] { f.Aggiorna(); };
+    p.riuscito = [&] { return g->SorgenteDati()->FieldByName("ID").AsString() == mezzo.toString(); };
+    passoLista(state, g, int(state.range(0)), p);
+}
+BENCHMARK(BM_Cresciuto_RichiamiPerPaziente)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Apply(TreIterazioni);
+
+// Its bare statement.
+void BM_Cresciuto_RichiamiNudo(benchmark::State &state)
+{
+    schermataNuda(state, {"SELECT * FROM RICHIAMI", "ORDER BY RICHIAMI.NOMECLIENTE,RICHIAMI.ID"});
+}
+BENCHMARK(BM_Cresciuto_RichiamiNudo)->Unit(benchmark::kMillisecond)->Apply(MinimoDi9);
+
 // ---------------------------------------------------------------- the first opening without the indexes
 
 void MinimoDi5(benchmark::internal::Benchmark *b) { MinimoDi<5>(b->UseRealTime()); }
@@ -719,7 +984,11 @@ void togliIndici(IBDatabase *db)
 
 // The invoices window goes first: its lists keep their statements prepared
 // on the indexes (a list read in stretches too), and a DROP INDEX waits on them.
-void senzaFinestra(Ambiente &a) { a.finestra.reset(); }
+void senzaFinestra(Ambiente &a)
+{
+    a.chiudiRegistri();
+    a.finestra.reset();
+}
 
 // The opening's build of the indexes an older archive lacks, told on screen.
 void BM_Cresciuto_PrimaApertura(benchmark::State &state)

@@ -1,6 +1,6 @@
 -- The demo archive grown to ten years of a busy clinic: %CLIENTI% clients,
 -- %FATTURE% invoices over ten years (2.57 rows each, as counted in a real
--- one), each of a client and of a demo professional. bench_archivio_cresciuto
+-- one), each of a client and of a demo professional, and %RICHIAMI% recalls. bench_archivio_cresciuto
 -- runs it after the schema and the demo rows, its sizes written in.
 SET TERM ^ ;
 
@@ -37,6 +37,20 @@ BEGIN
         VALUES (:ID, :N, 1, 'Prestazione ' || :N, 40 + MOD(:I, 200), 40 + MOD(:I, 200), 'VISORT');
       N = N + 1;
     END
+    I = I + 1;
+  END
+END^
+
+-- recalls of scattered clients, with the client's name as the recall window copies it
+EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE C VARCHAR(10); BEGIN
+  WHILE (I < %RICHIAMI%) DO BEGIN
+    C = 'G' || LPAD(MOD(:I * 104729, %CLIENTI%) + 1, 6, '0');
+    INSERT INTO RICHIAMI (ID, DATACREAZIONE, DATARICHIAMO, TIPOINVIO, CODICECLIENTE, NOMECLIENTE,
+        CODICEPROFESSIONISTA, NOMEPROFESSIONISTA, CODICEPRESTAZIONE, NOMEPRESTAZIONE, STATUS, NUMCELL)
+      SELECT GEN_ID(IDRICHIAMICOUNTER, 1), DATEADD(:I * 3650 / %RICHIAMI% DAY TO DATE '2015-01-01'),
+             DATEADD(:I * 3650 / %RICHIAMI% + 180 DAY TO DATE '2015-01-01'), 'SMS', CODICE, RAGSOC,
+             'BIANCHI', 'BIANCHI', 'VISORT', 'VISITA', 'DA SEGNALARE', '333' || LPAD(:I, 7, '0')
+      FROM CLIENTI WHERE CODICE = :C;
     I = I + 1;
   END
 END^

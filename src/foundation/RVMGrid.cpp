@@ -742,6 +742,8 @@ void TRVMGrid::DimenticaOrdine()
 {
     tenute_ = {};
     nonGiunti_ = {};
+    // counted again: a list grown past the limit since is sorted once and kept
+    righeContate_.clear();
 }
 
 QString TRVMGrid::firmaOrdine() const
@@ -763,6 +765,9 @@ bool TRVMGrid::aChiaviTenute()
     const QString testo = base.join('\n') + '\n' + ordineSQL(false);
     auto it = ordinaIlMotore_.find(testo);
     if (it == ordinaIlMotore_.end()) {
+        // each search's values make a statement of its own: a long session keeps a few
+        if (ordinaIlMotore_.size() >= PianiTenuti)
+            ordinaIlMotore_.clear();
         // the plan says whether an index gives the order; asked once per statement
         IBQuery q(nullptr, query_->Database(), query_->Transaction());
         q.SQL = QStringList{testo};

@@ -127,8 +127,9 @@ public:
     // place among them by reads by the key. DimenticaOrdine drops them: the
     // next opening sorts again, showing what others committed (a refresh).
     void DimenticaOrdine();
-    // The rows a list must have for its keys to be kept (fewer: the engine
-    // sorts them at each step, cheaply); 0: kept whatever its length.
+    // The rows a list must have, counted at its opening, for its keys to be
+    // kept (fewer: the engine sorts them at each step of that opening,
+    // cheaply, a few rows more after saves too); 0: kept whatever its length.
     int SogliaChiaviTenute = 5000;
     // The row whose field `campo`, the list's key, holds `chiave`, among the
     // rows read, read again alone by its key as committed now; false when
@@ -323,14 +324,16 @@ private:
         std::shared_ptr<const std::vector<qint64>> chiavi;
     };
     mutable NonGiuntiTenuti nonGiunti_;
-    // The list's rows, counted once per statement and values up to one past
-    // the larger of SogliaChiaviTenute and RigheSelezionePiccola: a list
+    // The list's rows, counted once per opening (DimenticaOrdine) up to one
+    // past the larger of SogliaChiaviTenute and RigheSelezionePiccola: a list
     // read in stretches that has no more than the latter is sorted whole.
     static constexpr int RigheSelezionePiccola = 1000;
     mutable std::map<QString, int> righeContate_;
     int righeFinoA() const;
     std::shared_ptr<const std::vector<qint64>> nonGiuntiTenuti() const;
-    // by the ordered statement's text: whether the engine sorts it
+    // by the ordered statement's text: whether the engine sorts it (the
+    // last PianiTenuti statements at most)
+    static constexpr size_t PianiTenuti = 32;
     std::map<QString, bool> ordinaIlMotore_;
     QString firmaOrdine() const;
     bool aChiaviTenute();

@@ -539,6 +539,7 @@ TEST_F(ApreSuRiga, OrdinataSuColonnaIndicizzataLettaPerIndice)
     const QRegularExpression codiciLettiInteri(QStringLiteral("RVMGRID_NON_GIUNTE RVMGRID_CHIAVI \\w+ NATURAL"));
     // Ctrl+End: the last row found, then read alone by its key
     const char *ultimaPerChiave = "PLAN JOIN \\(FATTURE INDEX \\((RDB\\$PRIMARY\\d+|PK_FATTURE)\\), CLIENTI INDEX";
+    const char *clientePerChiave = "PLAN \\(CLIENTI INDEX \\((RDB\\$PRIMARY\\d+|PK_CLIENTI)\\)\\)";
     const Caso casi[] = {
         {"FATTURE", "CODICECLIENTE", 1, false, " ORDER FATTURE_CLIENTE_ID\\b"},
         {"FATTURE", "CODICECLIENTE", 2, false, " ORDER FATTURE_CLIENTE_ID_DISCENDENTE\\b"},
@@ -561,6 +562,12 @@ TEST_F(ApreSuRiga, OrdinataSuColonnaIndicizzataLettaPerIndice)
         {"FATTURE", "RAGSOC", 2, false, ultimaPerChiave, 2},
         {"FATTURE", "RAGSOC", 1, true, ultimaPerChiave},
         {"FATTURE", "RAGSOC", 2, true, ultimaPerChiave},
+        // the clients' name and surname: no index ends on the code, so
+        // sorted by the opening, then read by the code
+        {"CLIENTI", "RAGSOC", 1, false, clientePerChiave},
+        {"CLIENTI", "RAGSOC", 2, true, clientePerChiave},
+        {"CLIENTI", "COGNOME", 1, false, clientePerChiave},
+        {"CLIENTI", "COGNOME", 1, true, clientePerChiave},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::string(c.titolo) + (c.clic == 2 ? " discendente" : "") + (c.ultima ? ", Ctrl+Fine" : "") +
@@ -764,6 +771,35 @@ TEST_F(ListaSenzaIndice, RileggiRigaSoloIlDocumento)
     EXPECT_FALSE(o.grid->RileggiRiga("TOTALEFATTURA", 1234));
     Esegui("DELETE FROM FATTURE WHERE ID = " + id);
     EXPECT_FALSE(o.grid->RileggiRiga("ID", id.toInt()));
+}
+
+// A list short at its opening is sorted by the engine at each step of it;
+// grown past the limit meanwhile, its next opening (a refresh) counts it
+// again, sorts it once and keeps its keys.
+TEST_F(ListaSenzaIndice, CresciutaOltreLaSogliaTenutaAllaRiapertura)
+{
+    Ospite o(db, 1, documenti, true, situazioneClienti, "FATTURE");
+    o.grid->SogliaChiaviTenute = 1600;
+    o.DoppioClicTitolo("TOTALEFATTURA");
+    letturaCorrente(o);
+    EXPECT_TRUE(pianoLista(o).contains("SORT")) << pianoLista(o).toStdString();
+    EseguiScriptSQL(db, "SET TERM ^ ;\n"
+                        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
+                        "  WHILE (I < 200) DO BEGIN\n"
+                        "    INSERT INTO FATTURE (ID, CODICECLIENTE, TOTALEFATTURA) VALUES (5000 + :I, '000050',\n"
+                        "      MOD(:I, 40));\n"
+                        "    I = I + 1; END END^\n"
+                        "SET TERM ; ^\n");
+    o.grid->Chiudi();
+    o.grid->Apri();
+    EXPECT_FALSE(pianoLista(o).contains("SORT")) << pianoLista(o).toStdString();
+    const QStringList attesa = primaColonna(documenti + QStringList{"ORDER BY FATTURE.TOTALEFATTURA,FATTURE.ID"});
+    ASSERT_GT(attesa.size(), 1600);
+    premi(o.grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(idAttuale(o), attesa.last());
+    const QStringList lette = idDellaLista(o);
+    EXPECT_EQ(lette, attesa) << doveDifferiscono(lette, attesa);
+    Esegui("DELETE FROM FATTURE WHERE ID >= 5000");
 }
 
 // The keys read in the list's order leave out the joins nothing else names.
