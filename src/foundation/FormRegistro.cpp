@@ -702,6 +702,10 @@ void TFormRegistro::Elimina()
     }
     if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return;
+    // asked again: another workstation may have linked the row while the question was shown
+    for (const auto &c : cfg_.ControlliEliminazione)
+        if (!c(codice))
+            return;
     const QVariant seguente = lista_->ChiaveSeguente(cfg_.ColonnaChiave);
     IBTransaction *tr = queryAux1_->Transaction();
     try {

@@ -513,6 +513,13 @@ void TClientiForm::Elimina()
         return;
     if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return;
+    // asked again as committed now: another workstation may have booked or
+    // invoiced the client while the question was shown
+    RiavviaTransazione(Transazione2);
+    if (const auto r = ClienteRiferito(TabX(), Transazione2, codice)) {
+        Avviso(AvvisoClienteRiferito(*r), this);
+        return;
+    }
     const QVariant seguente = lista_->ChiaveSeguente(QStringLiteral("CODICE"));
     // curavel-aree: contesto (a client's write joins an open unit of the caller, else commits at once)
     IBTransaction *tr = TabX()->IBTransaction1();

@@ -349,12 +349,13 @@ CopioneDialoghi::CopioneDialoghi() : precedente_(g_copione) { g_copione = this; 
 CopioneDialoghi::~CopioneDialoghi() { g_copione = precedente_; }
 CopioneDialoghi *CopioneDialoghi::Attivo() { return g_copione; }
 
-CopioneDialoghi &CopioneDialoghi::Messaggio(const QString &testo, int risposta)
+CopioneDialoghi &CopioneDialoghi::Messaggio(const QString &testo, int risposta, std::function<void()> mentre)
 {
     Atteso a;
     a.genere = Atteso::Messaggio;
     a.testo = testo;
     a.risposta = risposta;
+    a.mentre = std::move(mentre);
     attesi_.push_back(a);
     return *this;
 }
@@ -418,6 +419,8 @@ int CopioneDialoghi::RispondiMessaggio(const QString &testo)
     const bool ok = a.parziale ? testo.contains(a.testo) : testo == a.testo;
     if (!ok)
         errori_ << QStringLiteral("messaggio diverso: atteso «%1», mostrato «%2»").arg(a.testo, testo);
+    if (a.mentre)
+        a.mentre();
     return a.risposta;
 }
 

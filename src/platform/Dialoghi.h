@@ -90,13 +90,14 @@ public:
         int risposta = mrOk;                  // answer to give
         QString valore;                       // for input boxes
         std::function<int(QDialog *)> azione; // for modal windows: drives it, answers its result
+        std::function<void()> mentre;         // for messages: what happens elsewhere while it is shown
     };
 
     CopioneDialoghi();
     ~CopioneDialoghi();
 
     // Expectations in the order they must appear.
-    CopioneDialoghi &Messaggio(const QString &testo, int risposta = mrOk);
+    CopioneDialoghi &Messaggio(const QString &testo, int risposta = mrOk, std::function<void()> mentre = {});
     CopioneDialoghi &MessaggioCon(const QString &parte, int risposta = mrOk);
     CopioneDialoghi &Input(const QString &prompt, const QString &valore, bool conferma = true);
     CopioneDialoghi &Modale(const QString &nomeOggetto, std::function<int(QDialog *)> azione);

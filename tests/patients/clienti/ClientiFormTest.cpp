@@ -450,6 +450,22 @@ TEST_F(Registro, EliminaRifiutataSeRiferito)
     }
 }
 
+// A client booked on another workstation while the deletion's question is
+// shown stays: the references are looked for again after the Yes.
+TEST_F(Registro, EliminaRifiutataSeRiferitoDuranteLaDomanda)
+{
+    apri();
+    ASSERT_TRUE(f->Localizza("0000002"));
+    copione->Messaggio(EliminareRecord, mrYes, [&] {
+        inst.SQLArchivio("INSERT INTO AGERIG (IDSCHEDA, ORA, CODICESTANZA, CODICECLIENTE) "
+                         "VALUES (1, '09:00', 0, '0000002')");
+    });
+    copione->Messaggio("Attenzione: il cliente non si può eliminare perché è presente negli appuntamenti dell'agenda");
+    clic(f1()->ButtonElimina);
+    VerificaCopione();
+    EXPECT_EQ(clienti(), 3);
+}
+
 // Recommended services kept in an archive of their own are looked for there:
 // the client they name stays, one named only by the main archive's table
 // (not the register's any more) goes.

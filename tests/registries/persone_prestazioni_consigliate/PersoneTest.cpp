@@ -345,8 +345,18 @@ TEST_F(Persone, Eliminazione)
     VerificaCopione();
     EXPECT_EQ(conta("SELECT * FROM PERSONE WHERE CODICE='0002'"), 0);
 
+    // named again by a client on another workstation while the question is shown: it stays
     su("0001");
     inst.SQLArchivio("UPDATE CLIENTI SET INVIATODA=NULL");
+    copione->Messaggio("Eliminare il record selezionato?", mrYes,
+                       [&] { inst.SQLArchivio("UPDATE CLIENTI SET MEDICOCURANTE='0001' WHERE CODICE='000001'"); });
+    copione->Messaggio("Attenzione: impossibile eliminare la persona selezionata, indicata come \"inviato da\" o "
+                       "come medico curante in 1 schede clienti");
+    Parte<QPushButton>(f, "ButtonElimina")->click();
+    VerificaCopione();
+    EXPECT_EQ(conta("SELECT * FROM PERSONE WHERE CODICE='0001'"), 1);
+
+    inst.SQLArchivio("UPDATE CLIENTI SET MEDICOCURANTE=NULL");
     inst.SQLArchivio("DELETE FROM PERSONE WHERE CODICE='0001'");
     copione->Messaggio("Il record selezionato è già stato cancellato da un altro utente");
     Parte<QPushButton>(f, "ButtonElimina")->click();
