@@ -1094,9 +1094,18 @@ def impronta_lettura():
 
 
 def configura(radice):
-    """The build folder of the style check, configured when it is missing."""
+    """The build folder of the style check, configured when it is missing or
+    does not yet know a source file of src/ (one added since: its flags would
+    be guessed from another's)."""
     cartella = os.path.join(radice, "build-stile")
-    if not os.path.isfile(os.path.join(cartella, "compile_commands.json")):
+    elenco = os.path.join(cartella, "compile_commands.json")
+    noti = set()
+    if os.path.isfile(elenco):
+        with open(elenco, encoding="utf-8") as f:
+            noti = {os.path.realpath(os.path.join(v.get("directory", ""), v["file"])) for v in json.load(f)}
+    sorgenti = {os.path.realpath(os.path.join(d, n)) for d, _, nomi in os.walk(os.path.join(radice, "src"))
+                for n in nomi if n.endswith(".cpp")}
+    if not noti or not sorgenti <= noti:
         subprocess.run(["cmake", "-S", radice, "-B", cartella, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Debug",
                         "-DCURAVEL_UNITA=OFF", "-DCURAVEL_TESTS=OFF", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"],
                        check=True, stdout=subprocess.DEVNULL)
