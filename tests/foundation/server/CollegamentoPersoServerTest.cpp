@@ -49,12 +49,13 @@ const QString Perse = QStringLiteral("Le modifiche non salvate sono andate perse
 // once at the opening): they have no window to sweep.
 const QStringList VociSenzaFinestraSulDemo = {"ShowRegBrimoFormX", "ShowPrestConsFormX", "ShowImpProfFormX"};
 
-// The entries whose window begins an edit of a record of the demo's.
+// The entries whose window begins an edit of a record of the demo's (the
+// agenda turns to its second page).
 const QStringList VociConModificaSulDemo = {
-    "ShowClientiFormX",     "ShowColoriFormX",  "ShowFatture2FormX", "ShowFatture3FormX", "ShowFattureFormX",
-    "ShowFattureProfFormX", "ShowFrasiFormX",   "ShowMacchinFormX",  "ShowPersoneFormX",  "ShowPreFattureFormX",
-    "ShowPrestStdFormX",    "ShowProfAppFormX", "ShowProfessFormX",  "ShowRefertiFormX",  "ShowRichiamiFormX",
-    "ShowStanzeFormX",      "ShowTerapieFormX"};
+    "ShowAgendaFormX",     "ShowClientiFormX",     "ShowColoriFormX",  "ShowFatture2FormX", "ShowFatture3FormX",
+    "ShowFattureFormX",    "ShowFattureProfFormX", "ShowFrasiFormX",   "ShowMacchinFormX",  "ShowPersoneFormX",
+    "ShowPreFattureFormX", "ShowPrestStdFormX",    "ShowProfAppFormX", "ShowProfessFormX",  "ShowRefertiFormX",
+    "ShowRichiamiFormX",   "ShowStanzeFormX",      "ShowTerapieFormX"};
 
 std::vector<TFormCuravel *> FinestreAperte()
 {
@@ -605,10 +606,11 @@ protected:
         return guasti + guastiModali;
     }
     // Whether the window's edit began: the first of its edit buttons pressed
-    // shows other commands (Memorizza, Annulla) than it had.
+    // shows other commands (Memorizza, Annulla) than it had. The agenda has
+    // none: its list of every appointment, on its second page, stands for it.
     bool iniziaModifica(QWidget *finestra)
     {
-        QPushButton *b = PulsanteAttivo(finestra, {"ButtonEdit", "ButtonEdita"});
+        QPushButton *b = PulsanteAttivo(finestra, {"ButtonEdit", "ButtonEdita", "ButtonTuttiApp_Pagina1"});
         if (!b)
             return false;
         QStringList prima;
@@ -735,9 +737,13 @@ TEST_F(CollegamentoPerso, OgniVoceInModificaSenzaServer)
         SCOPED_TRACE(v->nome);
         const std::vector<TFormCuravel *> ora = apri(*v);
         ASSERT_EQ(ora.size(), 1u);
-        EXPECT_TRUE(iniziaModifica(ora.front()));
-        EXPECT_EQ(comando([&] { QTest::mouseClick(PulsanteAttivo(ora.front(), {"ButtonAnnulla"}), Qt::LeftButton); }),
-                  QStringList{});
+        // the agenda holds no record to find free
+        if (v->voce != ShowAgendaFormX) {
+            EXPECT_TRUE(iniziaModifica(ora.front()));
+            QPushButton *annulla = PulsanteAttivo(ora.front(), {"ButtonAnnulla"});
+            ASSERT_NE(annulla, nullptr);
+            EXPECT_EQ(comando([&] { Clic(annulla); }), QStringList{});
+        }
         ora.front()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         VerificaCopione();
@@ -746,8 +752,9 @@ TEST_F(CollegamentoPerso, OgniVoceInModificaSenzaServer)
 
 // The sweep's checks, each shown to fail on a window planted with its fault:
 // commands that say two boxes, none, another text than the loss's, a window
-// that its commands never close, and a routine under the command wrapper
-// whose catch keeps the loss to itself and goes on to ask the operator. Each
+// that its commands never close, a routine under the command wrapper whose
+// catch keeps the loss to itself and goes on to ask the operator, and two
+// boxes only when a question is answered yes. Each
 // planted command reads the archive through an attachment of its own on the
 // server that stops.
 TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
@@ -824,6 +831,18 @@ TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
              }
          },
          "il testo del motore"},
+        {"due messaggi dopo una domanda, se la risposta è sì",
+         [&] {
+             if (MessageDlg(QStringLiteral("Elaborare?"), TipoMsg::Confirmation, mbYesNo) != mrYes)
+                 return;
+             try {
+                 leggi();
+             } catch (const IBError &) {
+                 MessageDlg(QStringLiteral("Errore interno"), TipoMsg::Error, mbOK);
+                 MessageDlg(Perso, TipoMsg::Error, mbOK);
+             }
+         },
+         "ButtonElabora (sì): 2 messaggi invece di uno"},
         {"un attacco proprio che tace",
          [&] {
              try {
@@ -836,7 +855,7 @@ TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
     std::vector<std::unique_ptr<QWidget>> finestre;
     for (const Caso &c : casi) {
         auto w = std::make_unique<QWidget>();
-        w->setObjectName(QString::fromLatin1(c.guasto));
+        w->setObjectName(QString::fromUtf8(c.guasto));
         auto *b = new QPushButton(QStringLiteral("Elabora"), w.get());
         b->setObjectName(QStringLiteral("ButtonElabora"));
         if (c.sottoComando)
@@ -852,8 +871,7 @@ TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
         SCOPED_TRACE(casi[i].guasto);
         std::set<QString> fatti;
         const QStringList guasti = Spazza(finestre[i].get(), fatti, dai());
-        EXPECT_TRUE(guasti.join("\n").contains(QString::fromLatin1(casi[i].trovato)))
-            << guasti.join("\n").toStdString();
+        EXPECT_TRUE(guasti.join("\n").contains(QString::fromUtf8(casi[i].trovato))) << guasti.join("\n").toStdString();
     }
     finestre.clear();
     chiudiDopoLaPerdita(db);
