@@ -276,6 +276,15 @@ QString Giudica(const EsitoComando &e)
     return guasti.join(QStringLiteral("; "));
 }
 
+// A window of a test's own, freed when closed, with one button.
+QWidget *FinestraConPulsante(const QString &testo, QPushButton *&pulsante)
+{
+    auto *w = new QWidget;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    pulsante = new QPushButton(testo, w);
+    return w;
+}
+
 // The tables whose rows changed, with their counts before and after.
 QStringList Cambiate(const std::map<QString, int> &prima, const std::map<QString, int> &dopo)
 {
@@ -673,6 +682,16 @@ protected:
         }
         tieniAperte = false;
     }
+    // The sweep, then the server started again: nothing of the archive changed.
+    std::set<const VoceFinestra *> spazzaSenzaScritture(bool inModifica)
+    {
+        const std::map<QString, int> prima = righe();
+        std::set<const VoceFinestra *> aperte;
+        spazzaOgniVoce(inModifica, aperte);
+        riavvia();
+        EXPECT_EQ(Cambiate(prima, righe()), QStringList{});
+        return aperte;
+    }
 };
 
 } // namespace
@@ -688,12 +707,7 @@ protected:
 // no window on the demo are named.
 TEST_F(CollegamentoPerso, OgniVoceSenzaServer)
 {
-    const std::map<QString, int> prima = righe();
-    std::set<const VoceFinestra *> conFinestra;
-    spazzaOgniVoce(false, conFinestra);
-
-    riavvia();
-    EXPECT_EQ(Cambiate(prima, righe()), QStringList{});
+    const std::set<const VoceFinestra *> conFinestra = spazzaSenzaScritture(false);
     QStringList senzaFinestra;
     for (const VoceFinestra &v : VociFinestre)
         if (!conFinestra.count(&v))
@@ -722,12 +736,7 @@ TEST_F(CollegamentoPerso, OgniVoceInModificaSenzaServer)
         for (TFormCuravel *f : apri(v))
             f->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const std::map<QString, int> prima = righe();
-    std::set<const VoceFinestra *> inModifica;
-    spazzaOgniVoce(true, inModifica);
-
-    riavvia();
-    EXPECT_EQ(Cambiate(prima, righe()), QStringList{});
+    const std::set<const VoceFinestra *> inModifica = spazzaSenzaScritture(true);
     QStringList nomi;
     for (const VoceFinestra *v : inModifica)
         nomi << QString::fromLatin1(v->nome);
@@ -775,17 +784,16 @@ TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
         const char *trovato;
         bool sottoComando = false; // connected through the command wrapper, or outside it
     };
+    auto dueMessaggi = [&] {
+        try {
+            leggi();
+        } catch (const IBError &) {
+            MessageDlg(QStringLiteral("Errore interno"), TipoMsg::Error, mbOK);
+            MessageDlg(Perso, TipoMsg::Error, mbOK);
+        }
+    };
     const Caso casi[] = {
-        {"due messaggi",
-         [&] {
-             try {
-                 leggi();
-             } catch (const IBError &) {
-                 MessageDlg(QStringLiteral("Errore interno"), TipoMsg::Error, mbOK);
-                 MessageDlg(Perso, TipoMsg::Error, mbOK);
-             }
-         },
-         "2 messaggi invece di uno"},
+        {"due messaggi", dueMessaggi, "2 messaggi invece di uno"},
         {"nessun messaggio",
          [&] {
              try {
@@ -833,14 +841,8 @@ TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
          "il testo del motore"},
         {"due messaggi dopo una domanda, se la risposta è sì",
          [&] {
-             if (MessageDlg(QStringLiteral("Elaborare?"), TipoMsg::Confirmation, mbYesNo) != mrYes)
-                 return;
-             try {
-                 leggi();
-             } catch (const IBError &) {
-                 MessageDlg(QStringLiteral("Errore interno"), TipoMsg::Error, mbOK);
-                 MessageDlg(Perso, TipoMsg::Error, mbOK);
-             }
+             if (MessageDlg(QStringLiteral("Elaborare?"), TipoMsg::Confirmation, mbYesNo) == mrYes)
+                 dueMessaggi();
          },
          "ButtonElabora (sì): 2 messaggi invece di uno"},
         {"un attacco proprio che tace",
@@ -1032,9 +1034,8 @@ TEST_F(CollegamentoPerso, UnTimerTaceFinoAlComandoDellUtente)
     IBDatabase db;
     attacca(db);
     auto leggi = [&db] { leggiSu(db); };
-    QPointer<QWidget> w = new QWidget;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    auto *b = new QPushButton(QStringLiteral("Elabora"), w);
+    QPushButton *b = nullptr;
+    QPointer<QWidget> w = FinestraConPulsante(QStringLiteral("Elabora"), b);
     auto *timer = new QTimer(w);
     timer->setSingleShot(true);
     int scatti = 0;
@@ -1073,9 +1074,8 @@ TEST_F(CollegamentoPerso, UnaModaleSiChiudeDopoLaPerdita)
     IBDatabase db;
     attacca(db);
     auto leggi = [&db] { leggiSu(db); };
-    QPointer<QWidget> w = new QWidget;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    auto *apri = new QPushButton(QStringLiteral("Apri"), w);
+    QPushButton *apri = nullptr;
+    QPointer<QWidget> w = FinestraConPulsante(QStringLiteral("Apri"), apri);
     Collega(apri, &QPushButton::clicked, w.data(), [&] {
         QDialog d(w);
         d.setObjectName(QStringLiteral("Modale"));
