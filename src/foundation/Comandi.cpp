@@ -1,6 +1,7 @@
 #include "foundation/Comandi.h"
 
 #include <QCoreApplication>
+#include <QInputEvent>
 #include <exception>
 #include <utility>
 
@@ -28,7 +29,10 @@ const char *const InChiusura = "curavelChiusuraDopoCollegamentoPerso";
 // signal, a signal that sets off another, a click's press and its release,
 // what it queued or a timer ran in between) run under one number, so a loss
 // said at one number is not said again at the same number. A timer's own
-// command says nothing of the loss (EseguiComando).
+// command says nothing of the loss (EseguiComando). One input reaches the
+// program's window, then its widget (a key its shortcuts first), each time
+// with the input's time stamp: one action. A press moves the focus in
+// between, so what leaving a field runs is the click's.
 class ContaEventi : public QObject {
 public:
     quint64 numero = 0;
@@ -39,11 +43,20 @@ public:
         case QEvent::MouseButtonDblClick:
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride: // a key a shortcut takes reaches no filter as a press
-        case QEvent::Wheel: ++numero; break;
+        case QEvent::Wheel: {
+            const quint64 ora = static_cast<QInputEvent *>(e)->timestamp();
+            if (ora == 0 || ora != ultimo_)
+                ++numero;
+            ultimo_ = ora;
+            break;
+        }
         default: break;
         }
         return false;
     }
+
+private:
+    quint64 ultimo_ = 0;
 };
 
 quint64 numeroEvento()
@@ -75,7 +88,8 @@ quint64 g_eventoTimer = 0;
 
 QString nota() { return g_nota.isEmpty() ? QString() : QStringLiteral("\r\n") + g_nota; }
 
-bool giaDetto() { return g_dettoNelComando || (g_detto && g_eventoDetto == numeroEvento()); }
+bool dettoAQuestoEvento() { return g_detto && g_eventoDetto == numeroEvento(); }
+bool giaDetto() { return g_dettoNelComando || dettoAQuestoEvento(); }
 
 void dici(const QString &testo, QWidget *finestra)
 {
@@ -156,9 +170,11 @@ bool EseguiComando(QWidget *finestra, const std::function<void()> &comando, bool
     // emptied and its locks gone, and end doing nothing. A user's command
     // says so again and closes the window, its edit given up; what runs
     // while it is hidden or going (focus leaving its fields, its other
-    // frames following the same click) runs no more.
+    // frames following the same click) runs no more. A modal window that met
+    // the loss inside the command that opened it closes at the user's next
+    // action the same way.
     if (CollegamentoPersoIn(finestra)) {
-        if (dalTimer || !finestra->isVisible() || finestra->property(InChiusura).toBool() || giaDetto())
+        if (dalTimer || !finestra->isVisible() || finestra->property(InChiusura).toBool() || dettoAQuestoEvento())
             return false;
         auto *form = qobject_cast<TFormCuravel *>(finestra);
         const bool perse = form && form->AbbandonaModifiche();

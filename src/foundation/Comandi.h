@@ -20,10 +20,11 @@ namespace curavel {
 // A lost connection is found whether the command let its error out or a
 // routine inside swallowed it (CollegamentiPersi); it is said once per user
 // action, however many commands that action runs (a grid's click moves the
-// row for several frames). The next command of the window says it again,
-// gives up the window's edit in progress (TFormCuravel::AbbandonaModifiche,
-// said so) and closes it; what the window runs while hidden or closing no
-// longer runs at all.
+// row for several frames, a press the focus out of a checked field). The
+// next command of the window, a modal one's inside its opener's too, says it
+// again, gives up the window's edit in progress
+// (TFormCuravel::AbbandonaModifiche, said so) and closes it; what the window
+// runs while hidden or closing no longer runs at all.
 // A timer's command (dalTimer), which nobody gave, says nothing of the loss:
 // it marks the window lost, for the user's next command to say it and close
 // it, and runs no more.

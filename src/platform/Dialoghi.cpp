@@ -238,7 +238,7 @@ int MessageDlg(const QString &testo, TipoMsg tipo, unsigned pulsanti, QWidget *p
         return mrOk;
     const AttesaUtente utente;
     if (auto *c = CopioneDialoghi::Attivo())
-        return c->RispondiMessaggio(testo);
+        return c->RispondiMessaggio(testo, pulsanti);
 
     QMessageBox box(genitore(parent));
     switch (tipo) {
@@ -392,6 +392,14 @@ CopioneDialoghi &CopioneDialoghi::Modale(const QString &nomeOggetto, std::functi
     return *this;
 }
 
+CopioneDialoghi &CopioneDialoghi::Inattesi(std::function<int(const QString &, unsigned)> messaggio,
+                                           std::function<int(QDialog *)> modale)
+{
+    messaggioInatteso_ = std::move(messaggio);
+    modaleInattesa_ = std::move(modale);
+    return *this;
+}
+
 QStringList CopioneDialoghi::Errori() const
 {
     QStringList e = errori_;
@@ -407,12 +415,12 @@ void CopioneDialoghi::Azzera()
     errori_.clear();
 }
 
-int CopioneDialoghi::RispondiMessaggio(const QString &testo)
+int CopioneDialoghi::RispondiMessaggio(const QString &testo, unsigned pulsanti)
 {
     mostrati_ << testo;
     if (attesi_.empty() || attesi_.front().genere != Atteso::Messaggio) {
         errori_ << QStringLiteral("messaggio inatteso: ") + testo;
-        return mrCancel;
+        return messaggioInatteso_ ? messaggioInatteso_(testo, pulsanti) : mrCancel;
     }
     Atteso a = attesi_.front();
     attesi_.pop_front();
@@ -447,7 +455,7 @@ int CopioneDialoghi::RispondiModale(QDialog *dlg)
     mostrati_ << nome;
     if (attesi_.empty() || attesi_.front().genere != Atteso::Modale) {
         errori_ << QStringLiteral("finestra modale inattesa: ") + nome;
-        return mrCancel;
+        return modaleInattesa_ ? modaleInattesa_(dlg) : mrCancel;
     }
     Atteso a = attesi_.front();
     attesi_.pop_front();

@@ -101,6 +101,11 @@ public:
     CopioneDialoghi &MessaggioCon(const QString &parte, int risposta = mrOk);
     CopioneDialoghi &Input(const QString &prompt, const QString &valore, bool conferma = true);
     CopioneDialoghi &Modale(const QString &nomeOggetto, std::function<int(QDialog *)> azione);
+    // How the dialogs nobody expected are answered (still recorded as
+    // unexpected): a message by its text and buttons (mb...), a modal window
+    // driven. Unset, each is cancelled.
+    CopioneDialoghi &Inattesi(std::function<int(const QString &, unsigned)> messaggio,
+                              std::function<int(QDialog *)> modale);
 
     // Every dialog shown while the script was installed, expected or not.
     const QStringList &Mostrati() const { return mostrati_; }
@@ -111,12 +116,14 @@ public:
 
     // Used by the service.
     static CopioneDialoghi *Attivo();
-    int RispondiMessaggio(const QString &testo);
+    int RispondiMessaggio(const QString &testo, unsigned pulsanti = mbOK);
     bool RispondiInput(const QString &prompt, QString &valore);
     int RispondiModale(QDialog *dlg);
 
 private:
     std::deque<Atteso> attesi_;
+    std::function<int(const QString &, unsigned)> messaggioInatteso_;
+    std::function<int(QDialog *)> modaleInattesa_;
     QStringList mostrati_;
     QStringList errori_;
     CopioneDialoghi *precedente_;

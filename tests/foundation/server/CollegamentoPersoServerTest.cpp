@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -46,6 +49,14 @@ const QString Perse = QStringLiteral("Le modifiche non salvate sono andate perse
 // once at the opening): they have no window to sweep.
 const QStringList VociSenzaFinestraSulDemo = {"ShowRegBrimoFormX", "ShowPrestConsFormX", "ShowImpProfFormX"};
 
+// The entries whose window begins an edit of a record of the demo's (the
+// agenda turns to its second page).
+const QStringList VociConModificaSulDemo = {
+    "ShowAgendaFormX",     "ShowClientiFormX",     "ShowColoriFormX",  "ShowFatture2FormX", "ShowFatture3FormX",
+    "ShowFattureFormX",    "ShowFattureProfFormX", "ShowFrasiFormX",   "ShowMacchinFormX",  "ShowPersoneFormX",
+    "ShowPreFattureFormX", "ShowPrestStdFormX",    "ShowProfAppFormX", "ShowProfessFormX",  "ShowRefertiFormX",
+    "ShowRichiamiFormX",   "ShowStanzeFormX",      "ShowTerapieFormX"};
+
 std::vector<TFormCuravel *> FinestreAperte()
 {
     std::vector<TFormCuravel *> aperte;
@@ -64,6 +75,37 @@ QPushButton *PulsanteAttivo(QWidget *finestra, const std::vector<const char *> &
     return nullptr;
 }
 
+// A click as the operator's reaches the program's window first, then the
+// widget under the pointer (a press moves the focus in between), both with
+// the click's time stamp; nothing else runs meanwhile. One on a widget
+// covered where it is clicked goes to the widget.
+void Clic(QWidget *w)
+{
+    const QPoint punto = w->rect().center();
+    QWidget *finestra = w->window();
+    const QPoint nellaFinestra = w->mapTo(finestra, punto);
+    QWidget *sotto = finestra->childAt(nellaFinestra);
+    finestra->activateWindow();
+    QWindow *handle = finestra->windowHandle();
+    if (!handle || !(sotto == w || w->isAncestorOf(sotto))) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, punto);
+        return;
+    }
+    const QPointer<QWindow> h = handle;
+    for (const QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        if (!h)
+            return;
+        QTest::lastMouseTimestamp += 1;
+        const bool premuto = tipo == QEvent::MouseButtonPress;
+        QMouseEvent e(tipo, QPointF(nellaFinestra), h->mapToGlobal(QPointF(nellaFinestra)), Qt::LeftButton,
+                      premuto ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        e.setTimestamp(ulong(QTest::lastMouseTimestamp));
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        QApplication::sendEvent(h, &e);
+    }
+    QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
+}
+
 // The commands of one window as the operator gives them: each visible, enabled
 // button of its own (those that close it last), then each F-key on the field
 // that has the focus and on each list. A command is named by what the
@@ -73,6 +115,7 @@ struct ComandoFinestra {
     std::function<bool(QWidget *)> dai; // false when the command is no longer there to give
     bool tasto = false;                 // a key the window may not take at all
     bool voce = false;                  // an item of a popup menu
+    bool si = false;                    // its questions answered yes (else no, or cancel)
 };
 
 // A button whose click runs nothing, or a field's caption, is no command.
@@ -114,7 +157,7 @@ std::vector<ComandoFinestra> ComandiDi(QWidget *finestra)
         ComandoFinestra c{nome, [p](QWidget *) {
                               if (!p || !p->isVisible() || !p->isEnabled())
                                   return false;
-                              QTest::mouseClick(p, Qt::LeftButton);
+                              Clic(p);
                               return true;
                           }};
         (PulsanteDiChiusura(b) ? chiusura : comandi).push_back(std::move(c));
@@ -189,6 +232,8 @@ struct EsitoComando {
     bool persoOra = false;
     bool aperta = true;
     bool tasto = false;
+    bool dettoInModale = false;
+    bool modale = false;
 };
 
 // The engine's own words of a server gone, which no box may show.
@@ -207,9 +252,11 @@ bool BoxDellaPerdita(const QString &m) { return m == Perso || m.startsWith(Perso
 
 // What is wrong with one command's outcome; empty when nothing is. A command
 // that met the loss, or came after it, says the loss exactly once (one that
-// closed its window on meeting it may say nothing); one that reached no
+// closed its window on meeting it may say nothing, one whose modal window
+// said it says no more); one that reached no
 // database may refuse with its own check, once. A key after the loss that
-// meets nothing may be no command of the window; a button always is one.
+// meets nothing may be no command of the window; a button always is one, but
+// for the one that closes a modal window without reaching the archive.
 // The engine's words are never shown.
 QString Giudica(const EsitoComando &e)
 {
@@ -221,11 +268,31 @@ QString Giudica(const EsitoComando &e)
             guasti << QStringLiteral("il testo del motore: ") + m;
     if (n > 1)
         guasti << QStringLiteral("%1 messaggi invece di uno: ").arg(n) + e.messaggi.join(QStringLiteral(" | "));
-    if (n == 0 && ((e.persoOra && e.aperta) || (e.persoPrima && !e.tasto)))
+    if (n == 0 && !e.dettoInModale &&
+        ((e.persoOra && e.aperta) || (e.persoPrima && !e.tasto && !(e.modale && !e.aperta && !e.persoOra))))
         guasti << QStringLiteral("nessun messaggio dopo la perdita del collegamento");
     if (dopo && n == 1 && !BoxDellaPerdita(e.messaggi.front()))
         guasti << QStringLiteral("un messaggio che non dice la perdita del collegamento: ") + e.messaggi.front();
     return guasti.join(QStringLiteral("; "));
+}
+
+// A window of a test's own, freed when closed, with one button.
+QWidget *FinestraConPulsante(const QString &testo, QPushButton *&pulsante)
+{
+    auto *w = new QWidget;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    pulsante = new QPushButton(testo, w);
+    return w;
+}
+
+// The tables whose rows changed, with their counts before and after.
+QStringList Cambiate(const std::map<QString, int> &prima, const std::map<QString, int> &dopo)
+{
+    QStringList cambiate;
+    for (const auto &[tabella, n] : dopo)
+        if (auto p = prima.find(tabella); p == prima.end() || p->second != n)
+            cambiate << QStringLiteral("%1: %2 -> %3").arg(tabella).arg(p == prima.end() ? -1 : p->second).arg(n);
+    return cambiate;
 }
 
 // A menu or a window the dialogs service does not show, closed as soon as it
@@ -247,19 +314,45 @@ private:
     QTimer timer_;
 };
 
+// What one command showed besides its boxes: a question, and the loss said
+// in a modal window it opened.
+struct Risposte {
+    bool domanda = false;
+    QStringList domandePrima; // the questions asked before the command met the loss
+    bool dettoInModale = false;
+};
+// Gives one command (with its questions answered yes, or no) and answers the
+// messages it showed.
+using DaiComando = std::function<QStringList(const std::function<void()> &, bool si, Risposte &)>;
+
+// A command that asked a question is given again, its questions answered
+// yes: "?" and its name, in fatti, mark it.
+std::vector<ComandoFinestra> ComandiConRisposte(QWidget *finestra, const std::set<QString> &fatti)
+{
+    std::vector<ComandoFinestra> comandi = ComandiDi(finestra);
+    const size_t n = comandi.size();
+    for (size_t i = 0; i < n; ++i)
+        if (fatti.count('?' + comandi[i].nome)) {
+            ComandoFinestra si = comandi[i];
+            si.nome += QStringLiteral(" (sì)");
+            si.si = true;
+            comandi.push_back(std::move(si));
+        }
+    return comandi;
+}
+
 // One window's commands after the loss: first those not given in an earlier
 // round (fatti names those), then the window's commands as it then stands,
-// twice over, until the window is gone. comando gives one command and answers the boxes it showed. The
-// faults found, each named by its command.
-QStringList Spazza(QWidget *finestra, std::set<QString> &fatti,
-                   const std::function<QStringList(const std::function<void()> &)> &comando)
+// twice over, until the window is gone. The faults found, each named by its
+// command.
+QStringList Spazza(QWidget *finestra, std::set<QString> &fatti, const DaiComando &comando, bool modale = false)
 {
     QPointer<QWidget> f = finestra;
     QStringList guasti;
     bool perso = false;
     // the commands of the window as it stands: a page turned shows others
     for (int giro = 0; giro < 3 && f && f->isVisible(); ++giro) {
-        std::vector<ComandoFinestra> comandi = ComandiDi(f);
+        std::vector<ComandoFinestra> comandi = ComandiConRisposte(f, fatti);
         if (giro == 0)
             std::stable_partition(comandi.begin(), comandi.end(),
                                   [&fatti](const ComandoFinestra &c) { return !fatti.count(c.nome); });
@@ -268,14 +361,22 @@ QStringList Spazza(QWidget *finestra, std::set<QString> &fatti,
                 break;
             const int persi = CollegamentiPersi();
             bool dato = false;
+            Risposte r;
             EsitoComando e;
             e.persoPrima = perso;
             e.tasto = c.tasto;
-            e.messaggi = comando([&] { dato = c.dai(f); });
+            e.modale = modale;
+            e.messaggi = comando([&] { dato = c.dai(f); }, c.si, r);
+            // a question answered before the loss is the command's own
+            for (const QString &d : r.domandePrima)
+                e.messaggi.removeOne(d);
+            e.dettoInModale = r.dettoInModale;
             if (!dato)
                 continue;
             if (!perso)
                 fatti.insert(c.nome);
+            if (r.domanda && !c.si)
+                fatti.insert('?' + c.nome);
             e.persoOra = CollegamentiPersi() != persi;
             e.aperta = f && f->isVisible();
             if (const QString g = Giudica(e); !g.isEmpty())
@@ -295,7 +396,7 @@ QStringList Spazza(QWidget *finestra, std::set<QString> &fatti,
 QStringList DaDare(QWidget *finestra, const std::set<QString> &fatti)
 {
     QStringList restano;
-    for (const ComandoFinestra &c : ComandiDi(finestra))
+    for (const ComandoFinestra &c : ComandiConRisposte(finestra, fatti))
         if (!fatti.count(c.nome) && !c.voce)
             restano << c.nome;
     return restano;
@@ -409,8 +510,28 @@ protected:
     // scripted answers of a code's prompt and of questions aside).
     QStringList comando(const std::function<void()> &azione)
     {
+        Risposte r;
+        return comando(azione, false, r);
+    }
+    // A question answered yes (or OK) when si, else cancelled, or no; a modal
+    // window swept in a sweep, else cancelled.
+    QStringList comando(const std::function<void()> &azione, bool si, Risposte &r)
+    {
         CopioneDialoghi libero;
         libero.Input(QString(), QStringLiteral("9"));
+        libero.Inattesi(
+            [si, &r, persi = CollegamentiPersi()](const QString &testo, unsigned pulsanti) {
+                const unsigned scelte = pulsanti & (mbYes | mbNo | mbOK | mbCancel);
+                if ((scelte & (scelte - 1)) != 0) {
+                    r.domanda = true;
+                    if (CollegamentiPersi() == persi)
+                        r.domandePrima << testo;
+                }
+                if (si && (pulsanti & (mbYes | mbOK)))
+                    return int(pulsanti & mbYes ? mrYes : mrOk);
+                return int(pulsanti & mbCancel ? mrCancel : pulsanti & mbNo ? mrNo : mrOk);
+            },
+            [this, &r](QDialog *d) { return spazzaModale(d, r); });
         const QWidgetList prima = QApplication::topLevelWidgets();
         {
             const ChiudiImprevisti imprevisti;
@@ -420,6 +541,7 @@ protected:
         for (const QString &e : libero.Errori())
             if (e.startsWith(QStringLiteral("messaggio inatteso: ")))
                 messaggi << e.mid(20);
+        perditeDette += int(std::count_if(messaggi.begin(), messaggi.end(), BoxDellaPerdita));
         // a window of the program that the command opened is swept in its
         // turn (aperteDaComandi); any other goes, whatever it says
         CopioneDialoghi altrove;
@@ -435,24 +557,140 @@ protected:
     }
     bool tieniAperte = false;
     std::vector<QPointer<QWidget>> aperteDaComandi;
+    DaiComando dai()
+    {
+        return [this](const std::function<void()> &a, bool si, Risposte &r) { return comando(a, si, r); };
+    }
+    // A modal window of the program a command opened, in a sweep: shown,
+    // swept as the program's windows are, closed if its commands left it
+    // open; it answers what it ended with. Its faults are told with its
+    // opener's. The toolkit's own (colours, fonts) reach no archive.
+    std::map<QString, std::set<QString>> fattiModali;
+    QStringList guastiModali;
+    int modaliAperte = 0;
+    int perditeDette = 0; // the loss's boxes the commands showed
+    int spazzaModale(QDialog *d, Risposte &r)
+    {
+        const QString nome = QString::fromLatin1(d->metaObject()->className()) + ' ' + d->objectName();
+        if (!tieniAperte || modaliAperte > 1 || !nome.startsWith(QStringLiteral("curavel::")))
+            return mrCancel;
+        std::set<QString> &suoi = fattiModali[nome];
+        QPointer<QDialog> p = d;
+        d->setWindowModality(Qt::NonModal);
+        d->show();
+        if (DaDare(d, suoi).isEmpty()) {
+            d->reject();
+            return mrCancel;
+        }
+        ++modaliAperte;
+        const int detti = perditeDette;
+        for (const QString &g : Spazza(d, suoi, dai(), true))
+            guastiModali << QStringLiteral("%1, finestra modale: %2").arg(nome, g);
+        --modaliAperte;
+        // its sweep judged what its commands said of the loss
+        r.dettoInModale = r.dettoInModale || perditeDette != detti;
+        if (!p)
+            return mrCancel;
+        if (p->isVisible())
+            p->reject(); // told as a fault above
+        return p->result() == QDialog::Rejected ? int(mrCancel) : p->result();
+    }
     // The sweep of one window, then of those its commands opened, by class.
     QStringList spazzaConAperte(QWidget *finestra, std::set<QString> &fatti,
                                 std::map<QString, std::set<QString>> &fattiAperte)
     {
-        auto comandoQui = [this](const std::function<void()> &a) { return comando(a); };
-        QStringList guasti = Spazza(finestra, fatti, comandoQui);
+        guastiModali.clear();
+        QStringList guasti = Spazza(finestra, fatti, dai());
         for (size_t i = 0; i < aperteDaComandi.size() && i < 20; ++i) {
             const QPointer<QWidget> w = aperteDaComandi[i];
             if (!w || !w->isVisible())
                 continue;
             const QString classe = QString::fromLatin1(w->metaObject()->className());
-            for (const QString &g : Spazza(w, fattiAperte[classe], comandoQui))
+            for (const QString &g : Spazza(w, fattiAperte[classe], dai()))
                 guasti << QStringLiteral("%1, aperta da un comando: %2").arg(classe, g);
             if (w && w->isVisible())
                 w->close(); // told as a fault above
         }
         aperteDaComandi.clear();
-        return guasti;
+        return guasti + guastiModali;
+    }
+    // Whether the window's edit began: the first of its edit buttons pressed
+    // shows other commands (Memorizza, Annulla) than it had. The agenda has
+    // none: its list of every appointment, on its second page, stands for it.
+    bool iniziaModifica(QWidget *finestra)
+    {
+        QPushButton *b = PulsanteAttivo(finestra, {"ButtonEdit", "ButtonEdita", "ButtonTuttiApp_Pagina1"});
+        if (!b)
+            return false;
+        QStringList prima;
+        for (const ComandoFinestra &c : ComandiDi(finestra))
+            prima << c.nome;
+        comando([&] { QTest::mouseClick(b, Qt::LeftButton); });
+        if (!finestra->isVisible())
+            return false;
+        QStringList ora;
+        for (const ComandoFinestra &c : ComandiDi(finestra))
+            ora << c.nome;
+        return ora != prima;
+    }
+    // Every entry's window, opened on the server, in an edit when inModifica
+    // (those with no edit to begin are left to the other sweep), which then
+    // stops, swept in rounds: each round opens again the windows with
+    // commands not yet given first after the loss, and stops the server under
+    // them. conFinestra: the entries that opened a window (and began an edit).
+    void spazzaOgniVoce(bool inModifica, std::set<const VoceFinestra *> &conFinestra)
+    {
+        std::map<QString, std::set<QString>> fatti, fattiAperte;
+        std::vector<const VoceFinestra *> daAprire;
+        for (const VoceFinestra &v : VociFinestre)
+            daAprire.push_back(&v);
+        tieniAperte = true;
+        for (int giro = 0; !daAprire.empty(); ++giro) {
+            ASSERT_LT(giro, 80) << "comandi mai dati per primi dopo la perdita del collegamento";
+            if (giro > 0)
+                riavvia();
+            std::vector<std::pair<const VoceFinestra *, QPointer<QWidget>>> finestre;
+            for (const VoceFinestra *v : daAprire) {
+                SCOPED_TRACE(v->nome);
+                for (TFormCuravel *f : apri(*v)) {
+                    if (inModifica && !iniziaModifica(f)) {
+                        f->close();
+                        continue;
+                    }
+                    finestre.emplace_back(v, f);
+                    conFinestra.insert(v);
+                }
+            }
+            aperteDaComandi.clear();
+            ferma();
+            daAprire.clear();
+            for (auto &[voce, finestra] : finestre) {
+                SCOPED_TRACE(voce->nome);
+                if (!finestra || !finestra->isVisible())
+                    continue; // closed by another window's command
+                std::set<QString> &suoi = fatti[QString::fromLatin1(voce->nome)];
+                const QStringList restavano = DaDare(finestra, suoi);
+                const QStringList guasti = spazzaConAperte(finestra, suoi, fattiAperte);
+                EXPECT_TRUE(guasti.isEmpty()) << guasti.join("\n").toStdString();
+                if (finestra && finestra->isVisible())
+                    finestra->close(); // told as a fault above
+                if (restavano.size() > 1 && std::find(daAprire.begin(), daAprire.end(), voce) == daAprire.end())
+                    daAprire.push_back(voce);
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
+        }
+        tieniAperte = false;
+    }
+    // The sweep, then the server started again: nothing of the archive changed.
+    std::set<const VoceFinestra *> spazzaSenzaScritture(bool inModifica)
+    {
+        const std::map<QString, int> prima = righe();
+        std::set<const VoceFinestra *> aperte;
+        spazzaOgniVoce(inModifica, aperte);
+        riavvia();
+        EXPECT_EQ(Cambiate(prima, righe()), QStringList{});
+        return aperte;
     }
 };
 
@@ -469,47 +707,7 @@ protected:
 // no window on the demo are named.
 TEST_F(CollegamentoPerso, OgniVoceSenzaServer)
 {
-    const std::map<QString, int> prima = righe();
-    std::map<QString, std::set<QString>> fatti, fattiAperte;
-    std::set<const VoceFinestra *> conFinestra;
-    std::vector<const VoceFinestra *> daAprire;
-    for (const VoceFinestra &v : VociFinestre)
-        daAprire.push_back(&v);
-    tieniAperte = true;
-    for (int giro = 0; !daAprire.empty(); ++giro) {
-        ASSERT_LT(giro, 80) << "comandi mai dati per primi dopo la perdita del collegamento";
-        if (giro > 0)
-            riavvia();
-        std::vector<std::pair<const VoceFinestra *, QPointer<QWidget>>> finestre;
-        for (const VoceFinestra *v : daAprire) {
-            SCOPED_TRACE(v->nome);
-            for (TFormCuravel *f : apri(*v)) {
-                finestre.emplace_back(v, f);
-                conFinestra.insert(v);
-            }
-        }
-        ferma();
-        daAprire.clear();
-        for (auto &[voce, finestra] : finestre) {
-            SCOPED_TRACE(voce->nome);
-            if (!finestra || !finestra->isVisible())
-                continue; // closed by another window's command
-            std::set<QString> &suoi = fatti[QString::fromLatin1(voce->nome)];
-            const QStringList restavano = DaDare(finestra, suoi);
-            const QStringList guasti = spazzaConAperte(finestra, suoi, fattiAperte);
-            EXPECT_TRUE(guasti.isEmpty()) << guasti.join("\n").toStdString();
-            if (finestra && finestra->isVisible())
-                finestra->close(); // told as a fault above
-            if (restavano.size() > 1 && std::find(daAprire.begin(), daAprire.end(), voce) == daAprire.end())
-                daAprire.push_back(voce);
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(IBDatabase::AttachmentAperti(), 0);
-    }
-    tieniAperte = false;
-
-    riavvia();
-    EXPECT_EQ(righe(), prima);
+    const std::set<const VoceFinestra *> conFinestra = spazzaSenzaScritture(false);
     QStringList senzaFinestra;
     for (const VoceFinestra &v : VociFinestre)
         if (!conFinestra.count(&v))
@@ -525,10 +723,47 @@ TEST_F(CollegamentoPerso, OgniVoceSenzaServer)
     }
 }
 
+// The same, each window in an edit when the server stops: the commands the
+// edit shows (Memorizza, Annulla, the fields' look-ups) say the loss once,
+// and nothing of the edit is written. The server started again, each record
+// is free: its edit begins again, and is given up.
+TEST_F(CollegamentoPerso, OgniVoceInModificaSenzaServer)
+{
+    // the windows with no edit close with the server up: what each window
+    // stores of itself at its first closing (its place, its lists' columns)
+    // is stored before the count
+    for (const VoceFinestra &v : VociFinestre)
+        for (TFormCuravel *f : apri(v))
+            f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const std::set<const VoceFinestra *> inModifica = spazzaSenzaScritture(true);
+    QStringList nomi;
+    for (const VoceFinestra *v : inModifica)
+        nomi << QString::fromLatin1(v->nome);
+    nomi.sort();
+    EXPECT_EQ(nomi, VociConModificaSulDemo);
+    for (const VoceFinestra *v : inModifica) {
+        SCOPED_TRACE(v->nome);
+        const std::vector<TFormCuravel *> ora = apri(*v);
+        ASSERT_EQ(ora.size(), 1u);
+        // the agenda holds no record to find free
+        if (v->voce != ShowAgendaFormX) {
+            EXPECT_TRUE(iniziaModifica(ora.front()));
+            QPushButton *annulla = PulsanteAttivo(ora.front(), {"ButtonAnnulla"});
+            ASSERT_NE(annulla, nullptr);
+            EXPECT_EQ(comando([&] { Clic(annulla); }), QStringList{});
+        }
+        ora.front()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        VerificaCopione();
+    }
+}
+
 // The sweep's checks, each shown to fail on a window planted with its fault:
 // commands that say two boxes, none, another text than the loss's, a window
-// that its commands never close, and a routine under the command wrapper
-// whose catch keeps the loss to itself and goes on to ask the operator. Each
+// that its commands never close, a routine under the command wrapper whose
+// catch keeps the loss to itself and goes on to ask the operator, and two
+// boxes only when a question is answered yes. Each
 // planted command reads the archive through an attachment of its own on the
 // server that stops.
 TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
@@ -549,17 +784,16 @@ TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
         const char *trovato;
         bool sottoComando = false; // connected through the command wrapper, or outside it
     };
+    auto dueMessaggi = [&] {
+        try {
+            leggi();
+        } catch (const IBError &) {
+            MessageDlg(QStringLiteral("Errore interno"), TipoMsg::Error, mbOK);
+            MessageDlg(Perso, TipoMsg::Error, mbOK);
+        }
+    };
     const Caso casi[] = {
-        {"due messaggi",
-         [&] {
-             try {
-                 leggi();
-             } catch (const IBError &) {
-                 MessageDlg(QStringLiteral("Errore interno"), TipoMsg::Error, mbOK);
-                 MessageDlg(Perso, TipoMsg::Error, mbOK);
-             }
-         },
-         "2 messaggi invece di uno"},
+        {"due messaggi", dueMessaggi, "2 messaggi invece di uno"},
         {"nessun messaggio",
          [&] {
              try {
@@ -605,6 +839,12 @@ TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
              }
          },
          "il testo del motore"},
+        {"due messaggi dopo una domanda, se la risposta è sì",
+         [&] {
+             if (MessageDlg(QStringLiteral("Elaborare?"), TipoMsg::Confirmation, mbYesNo) == mrYes)
+                 dueMessaggi();
+         },
+         "ButtonElabora (sì): 2 messaggi invece di uno"},
         {"un attacco proprio che tace",
          [&] {
              try {
@@ -617,7 +857,7 @@ TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
     std::vector<std::unique_ptr<QWidget>> finestre;
     for (const Caso &c : casi) {
         auto w = std::make_unique<QWidget>();
-        w->setObjectName(QString::fromLatin1(c.guasto));
+        w->setObjectName(QString::fromUtf8(c.guasto));
         auto *b = new QPushButton(QStringLiteral("Elabora"), w.get());
         b->setObjectName(QStringLiteral("ButtonElabora"));
         if (c.sottoComando)
@@ -632,10 +872,8 @@ TEST_F(CollegamentoPerso, LaSpazzataTrovaIGuasti)
     for (size_t i = 0; i < std::size(casi); ++i) {
         SCOPED_TRACE(casi[i].guasto);
         std::set<QString> fatti;
-        const QStringList guasti =
-            Spazza(finestre[i].get(), fatti, [this](const std::function<void()> &a) { return comando(a); });
-        EXPECT_TRUE(guasti.join("\n").contains(QString::fromLatin1(casi[i].trovato)))
-            << guasti.join("\n").toStdString();
+        const QStringList guasti = Spazza(finestre[i].get(), fatti, dai());
+        EXPECT_TRUE(guasti.join("\n").contains(QString::fromUtf8(casi[i].trovato))) << guasti.join("\n").toStdString();
     }
     finestre.clear();
     chiudiDopoLaPerdita(db);
@@ -674,6 +912,35 @@ TEST_F(CollegamentoPerso, FattureUnMessaggioPerComando)
     }
     EXPECT_EQ(detti, 2);
     EXPECT_TRUE(!f || !f->isVisible());
+}
+
+// An invoice in an edit when the server stops: the save, and the look-ups
+// of its client and professional that open their registries, clicked as the
+// operator does (leaving the code's field checks it first), say the loss
+// once; the next command gives the edit up, says so and closes the window,
+// nothing written.
+TEST_F(CollegamentoPerso, FatturaInModificaUnMessaggio)
+{
+    for (const char *pulsante : {"ButtonMemorizza", "ButtonEditaCliente", "ButtonEditaProfessionista"}) {
+        SCOPED_TRACE(pulsante);
+        EXPECT_EQ(ShowFattureFormX(1, 7), 0);
+        VerificaCopione();
+        ASSERT_EQ(FinestreAperte().size(), 1u);
+        QPointer<TFormCuravel> f = FinestreAperte().front();
+        ASSERT_TRUE(iniziaModifica(f));
+        // the edit leaves the focus on the client's code, which its leaving checks
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), "EditCodiceCliente");
+        const std::map<QString, int> prima = righe();
+        ferma();
+        EXPECT_EQ(comando([&] { Clic(PulsanteAttivo(f, {pulsante})); }), QStringList{Perso});
+        ASSERT_TRUE(f && f->isVisible());
+        EXPECT_EQ(comando([&] { Clic(PulsanteAttivo(f, {"ButtonAnnulla"})); }), QStringList{Perso + "\r\n" + Perse});
+        EXPECT_TRUE(!f || !f->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        riavvia();
+        EXPECT_EQ(righe(), prima);
+    }
 }
 
 // The client card in an edit when the server restarts: the save says the
@@ -767,9 +1034,8 @@ TEST_F(CollegamentoPerso, UnTimerTaceFinoAlComandoDellUtente)
     IBDatabase db;
     attacca(db);
     auto leggi = [&db] { leggiSu(db); };
-    QPointer<QWidget> w = new QWidget;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    auto *b = new QPushButton(QStringLiteral("Elabora"), w);
+    QPushButton *b = nullptr;
+    QPointer<QWidget> w = FinestraConPulsante(QStringLiteral("Elabora"), b);
     auto *timer = new QTimer(w);
     timer->setSingleShot(true);
     int scatti = 0;
@@ -794,6 +1060,59 @@ TEST_F(CollegamentoPerso, UnTimerTaceFinoAlComandoDellUtente)
     }
     EXPECT_EQ(scatti, 1);
     EXPECT_EQ(comando([&] { QTest::mouseClick(b, Qt::LeftButton); }), QStringList{Perso});
+    EXPECT_TRUE(!w || !w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    chiudiDopoLaPerdita(db);
+}
+
+// A modal window whose command met the loss, inside the command that opened
+// it: the user's next command there says the loss again and closes it, as
+// in any window; its opener, meeting the loss after it, says no more, and is
+// closed by the user's next command.
+TEST_F(CollegamentoPerso, UnaModaleSiChiudeDopoLaPerdita)
+{
+    IBDatabase db;
+    attacca(db);
+    auto leggi = [&db] { leggiSu(db); };
+    QPushButton *apri = nullptr;
+    QPointer<QWidget> w = FinestraConPulsante(QStringLiteral("Apri"), apri);
+    Collega(apri, &QPushButton::clicked, w.data(), [&] {
+        QDialog d(w);
+        d.setObjectName(QStringLiteral("Modale"));
+        auto *riga = new QHBoxLayout(&d);
+        for (const char *nome : {"Verifica", "Altro"}) {
+            auto *b = new QPushButton(QString::fromLatin1(nome), &d);
+            b->setObjectName(QString::fromLatin1(nome));
+            riga->addWidget(b);
+            Collega(b, &QPushButton::clicked, &d, leggi);
+        }
+        ExecModal(&d);
+        leggi();
+    });
+    w->show();
+    leggi();
+    ferma();
+
+    QStringList detti[2];
+    bool apertaDopo = true;
+    {
+        CopioneDialoghi copione;
+        copione.Modale(QStringLiteral("Modale"), [&](QDialog *d) {
+            d->show();
+            detti[0] = comando([&] { Clic(d->findChild<QPushButton *>("Verifica")); });
+            detti[1] = comando([&] { Clic(d->findChild<QPushButton *>("Altro")); });
+            apertaDopo = d->isVisible();
+            return d->result();
+        });
+        Clic(apri);
+        EXPECT_EQ(copione.Errori(), QStringList{});
+    }
+    EXPECT_EQ(detti[0], QStringList{Perso});
+    EXPECT_EQ(detti[1], QStringList{Perso});
+    EXPECT_FALSE(apertaDopo);
+    ASSERT_TRUE(w && w->isVisible());
+    EXPECT_TRUE(CollegamentoPersoIn(w));
+    EXPECT_EQ(comando([&] { Clic(apri); }), QStringList{Perso});
     EXPECT_TRUE(!w || !w->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     chiudiDopoLaPerdita(db);
