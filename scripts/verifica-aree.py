@@ -1449,9 +1449,9 @@ def verifica_scritture(radice, tabelle, fatti):
 # alone on a line of the comment block right above the statement that holds
 # it (the marker covers the statement's lines, to its ";", "{" or "}"), or at
 # the end of its line. A fact of a rule with no marker of its kind is
-# refused; a marker with no reason, of no known kind, or over a statement
-# with nothing of its kind is refused too, so that a marker leaves with what
-# it marks.
+# refused; a marker with no reason or a stock one that fits any (PERCHE_GENERICI),
+# of no known kind, or over a statement with nothing of its kind is refused
+# too, so that a marker says why and leaves with what it marks.
 SEGNO = "curavel-aree:"
 MARCA = re.compile(r'//\s*curavel-aree:\s*([\w-]*)\s*(\((?:.*\S.*)\))?')
 TIPI_SEGNO = {
@@ -1464,6 +1464,15 @@ TIPI_SEGNO = {
 }
 # the most lines of one statement a marker above it covers
 RIGHE_ISTRUZIONE = 20
+# the stock reasons, which fit any marker of their kind
+PERCHE_GENERICI = {
+    "contesto": {"the context's, not yet its own read or the save's unit"},
+}
+
+
+def perche_generico(tipo, perche):
+    """Whether a marker's reason, its brackets included, is a stock one of its kind."""
+    return " ".join(perche[1:-1].split()).lower() in PERCHE_GENERICI.get(tipo, set())
 
 
 def fine_istruzione(codice):
@@ -1525,7 +1534,7 @@ class Segnati:
         return True
 
     def errori(self):
-        """Markers with no reason, of no kind, or over nothing of their kind."""
+        """Markers with no reason or a stock one, of no kind, or over nothing of their kind."""
         errori = []
         for _, relativo in sorgenti(self.radice, os.path.join(self.radice, "src")):
             for riga, tipo, perche in segni(self.radice, relativo)[1]:
@@ -1535,6 +1544,9 @@ class Segnati:
                 elif not perche:
                     errori.append(f"{relativo}:{riga}: segno \"{SEGNO} {tipo}\" senza il perché, "
                                   f"che va tra parentesi")
+                elif perche_generico(tipo, perche):
+                    errori.append(f"{relativo}:{riga}: segno \"{SEGNO} {tipo}\" con un perché generico "
+                                  f"{perche}: dire perché qui resta {TIPI_SEGNO[tipo]}")
                 elif (relativo, riga, tipo) not in self.usati:
                     errori.append(f"{relativo}:{riga}: segno \"{SEGNO} {tipo}\" su una riga senza "
                                   f"{TIPI_SEGNO[tipo]}: va tolto")

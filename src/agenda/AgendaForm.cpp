@@ -1442,7 +1442,7 @@ bool TAgendaForm::GeneraSettimana()
     // The proposal: the Monday of this week on an empty agenda, else the latest
     // sheet's day, or the first Monday after it.
     QDate proposta = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the latest sheet's day read in the agenda's writes, where the week is generated)
     if (const std::optional<QDate> ultimo = UltimoGiornoSchede(TabX()->IBDatabase1(), TabX()->IBTransaction1())) {
         proposta = *ultimo;
         if (proposta.dayOfWeek() != 1)

@@ -402,7 +402,7 @@ bool RicercaAssegnaColore(QWidget *owner, TDataModuleCuravelF **rifDm, int color
 {
     TTabXForm *tx = (*rifDm)->TabX();
     QStringList orari;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the adjacent appointments read in the agenda's writes, where the colour is written)
     if (CheckAppuntamentiAdiacenti(tx->IBDatabase1(), tx->IBTransaction1(), idScheda, ora, stanza, orari)) {
         Avviso(QStringLiteral("Attenzione: per modificare il colore ad una serie di appuntamenti è necessario "
                               "applicare la modifica al primo appuntamento"));

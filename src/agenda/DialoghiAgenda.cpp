@@ -564,7 +564,7 @@ TInfoRapForm::TInfoRapForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     const auto st = FormatiLibreria().StrToInt(codiceStanza.trimmed());
     if (!id || !t || !st)
         return;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the info box reads the appointment in the agenda's writes, where its changes are)
     const std::optional<DettaglioAppuntamento> d = LeggiDettaglioAppuntamento(
         tx->IBDatabase1(), tx->IBTransaction1(), *id, QTime(t->hour(), t->minute()), *st, coloriSt);
     if (!d)

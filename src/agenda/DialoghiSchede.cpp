@@ -446,7 +446,7 @@ bool GeneraDaNuovaScheda(TDataModuleCuravelF *dm, const TNuovaScForm &form)
 bool GeneraSettimanaTutti(TDataModuleCuravelF *dm, const QDate &lunedi)
 {
     TTabXForm *tx = dm->TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the professionals with a base week read in the agenda's writes, where sheets go)
     const QStringList professionisti = ProfessionistiConSettimanaBase(tx->IBDatabase1(), tx->IBTransaction1());
     for (const QString &p : professionisti)
         if (!MostraEsito(Agenda(dm).GeneraSchede(SetteGiorni, p, lunedi, lunedi.addDays(6),

@@ -143,7 +143,7 @@ TFtCicloForm::TFtCicloForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
         const QString codice = EditCodiceProfessionista->text();
         if (codice.isEmpty())
             return;
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (a professional's code decoded as typed, in the context's snapshot, no read per key)
         if (const auto nome =
                 NomeProfessionista(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ApostrofoInAcuto(codice)))
             StaticRagSocP->setText(*nome);

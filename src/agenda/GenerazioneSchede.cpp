@@ -41,7 +41,7 @@ QTime alMinuto(const QTime &t) { return QTime(t.hour(), t.minute()); }
 // A sheet's rows and their inserts, prepared once and reused for every row.
 class RigheAgenda {
 public:
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the sheets' rows inserted in the agenda's writes, the generation's guard commits)
     explicit RigheAgenda(TTabXForm *tx)
         : inizio_(limiteOrario(tx, Chiave::OraInizioDefault)), fine_(limiteOrario(tx, Chiave::OraFineDefault)),
           inserimento_(nullptr, tx->IBDatabase1(), tx->IBTransaction1())
@@ -278,9 +278,9 @@ bool TDataModuleAgenda::VerificaEsistenzaRecordAgeRig(const QString &idScheda, c
 
 bool TDataModuleAgenda::VerificaPrestazioneRadiologica(const QString &codicePrestazione)
 {
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the x-ray list read in the agenda's writes, where the appointment is then written)
     IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the agenda's writes begun for the x-ray list's read before the appointment's write)
     TabX()->IBTransaction1()->Assicura();
     q.SQL = {QStringLiteral("SELECT * FROM NOMIRAD"),
              QStringLiteral("WHERE (CODICELISTINO=CAST(:CODICE AS VARCHAR(255)))")};
@@ -313,7 +313,7 @@ Esito TDataModuleAgenda::InserisciRecordAgeRig(const QString &idScheda, const QS
             data = q.FieldByName(QStringLiteral("DATA")).AsDate();
     }
     Esito motivo(false);
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a sheet row added in the agenda's writes, committed by its guard or a caller's)
     GuardiaScrittura g(tx->IBTransaction1());
     if (righe.Inserisci(*id, *t, ora, int(*stanza), data, colore, false, motivo) != RigheAgenda::Inserita)
         return motivo;
@@ -327,7 +327,7 @@ Esito TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codi
 {
     TTabXForm *tx = TabX();
     IBDatabase *db = tx->IBDatabase1();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the sheets written in the agenda's writes, in batches under one guard each)
     IBTransaction *principale = tx->IBTransaction1();
 
     auto avanzamento = std::make_unique<TInfoElabForm>();

@@ -256,9 +256,9 @@ void TImpStanForm::GridImpegnoDblClick()
         return;
     const QString nome = TabImpegno->Campi().value(i.column());
     const QTime t(nome.left(2).toInt(), nome.mid(2, 2).toInt());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the agenda's writes begun for the room's first appointment, which the agenda opens)
     TabX()->IBTransaction1()->Assicura();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the room's first appointment read as the agenda's writes see it, to open it there)
     const auto primo = PrimoAppuntamentoInStanza(TabX()->IBDatabase1(), TabX()->IBTransaction1(), Giorno,
                                                  TabImpegno->CodiceStanza(i.row()), t, t.addSecs(MezzOra));
     if (!primo)

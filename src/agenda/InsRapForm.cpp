@@ -429,7 +429,7 @@ void TInsRapForm::Inizializzazione()
         GroupInfortunistica->show();
         ComboNomeInfortunistica->addItem(QString());
         ComboInf->addItem(QString());
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the agencies' combo loaded in the snapshot the appointment's save writes in)
         for (const AgenziaInfortunistica &a : AgenzieInfortunistica(tx->IBDatabase1(), tx->IBTransaction1())) {
             ComboNomeInfortunistica->addItem(a.descrizione);
             ComboInf->addItem(a.codice);
@@ -450,7 +450,7 @@ void TInsRapForm::Inizializzazione()
     const auto ora = FormatiLibreria().StrToTime(ora_);
     if (!ora)
         return;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the appointment read in the agenda's writes, where its save writes it)
     const auto r = LeggiRigaInserimentoRapido(tx->IBDatabase1(), tx->IBTransaction1(), idScheda_,
                                               QTime(ora->hour(), ora->minute()), stanza_, coloriSt);
     if (!r)

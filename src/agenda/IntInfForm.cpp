@@ -152,9 +152,9 @@ void TIntInfForm::Inizializzazione()
     CaricaPosizione();
     ComboAgenzia->clear();
     ComboAgenzia->addItem(QString());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the context's writes begun for the agencies' combo, loaded once at opening)
     TabX()->IBTransaction1()->Assicura();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the agencies' combo loaded once at opening, in the context's snapshot)
     for (const AgenziaInfortunistica &a : AgenzieInfortunistica(TabX()->IBDatabase1(), TabX()->IBTransaction1()))
         ComboAgenzia->addItem(a.descrizione);
 }

@@ -151,7 +151,7 @@ void TDataModuleAgenda::AggiornaAppuntamenti(const std::vector<RigaAgenda> &righ
     if (righe.empty())
         return;
     TTabXForm *tx = TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (an appointment's update in the agenda's writes, under the caller's guard)
     IBQuery q(nullptr, tx->IBDatabase1(), tx->IBTransaction1());
     if (chiaveDopo({}, valori)) {
         // a move, row by row: each takes its plan lines along
@@ -196,7 +196,7 @@ Esito TDataModuleAgenda::ScriviAppuntamenti(const std::vector<RigaAgenda> &righe
     // the caller's lock on the first row would collide with this very update
     dm_->RilasciaLock(Blocco::AgeRig);
     try {
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the appointments' write: the agenda's writes, a caller's open unit joined)
         GuardiaScrittura g(TabX()->IBTransaction1());
         AggiornaAppuntamenti(righe, valori);
         g.Conferma();

@@ -136,7 +136,7 @@ TSettBForm::TSettBForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) : TF
 void TSettBForm::creaQuery()
 {
     IBDatabase *db = TabX()->IBDatabase1();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the base week's grids read in the context's writes, where each change commits)
     IBTransaction *t1 = TabX()->IBTransaction1();
     Transazione2 = new TransazionePropria(this, db);
     Transazione2->setObjectName(QStringLiteral("Transazione2"));
@@ -321,7 +321,7 @@ void TSettBForm::Inizializzazione()
 {
     ImpostaTitolo(QStringLiteral("Impostazione settimana base dei professionisti"));
     AperturaAutonoma = false;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the context's writes begun for the base week's grids and rooms)
     TabX()->IBTransaction1()->Assicura();
     caricaStanze();
     QueryProfApp->Close();
@@ -346,7 +346,7 @@ void TSettBForm::caricaStanze()
     ComboCodStanza->clear();
     ComboStanza->addItem(QString());
     ComboCodStanza->addItem(QString());
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the rooms' combo loaded in the snapshot the base week is written in)
     for (const StanzaOccupazione &st : StanzeOccupazione(TabX()->IBDatabase1(), TabX()->IBTransaction1())) {
         ComboStanza->addItem(st.descrizione);
         ComboCodStanza->addItem(QString::number(st.codice));
@@ -416,9 +416,9 @@ void TSettBForm::MostraSettimana(const QString &codiceProfessionista)
 {
     MemTabSett->removeRows(0, MemTabSett->rowCount());
     IBDatabase *db = TabX()->IBDatabase1();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the context's writes begun for the professional's base week)
     TabX()->IBTransaction1()->Assicura();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the base week's hours read in the snapshot its changes are written in)
     const std::vector<QTime> ore = OreSettimana(db, TabX()->IBTransaction1(), codiceProfessionista);
 
     for (const QTime &ora : ore) {
@@ -473,7 +473,7 @@ bool TSettBForm::esisteSlot(const QString &giorno, const QTime &ora, int stanza)
 bool TSettBForm::aggiornaSlot(const QString &giorno, const Slot &s, ColonnaSlotSettimana colonna,
                               const QVariant &valore, const QString &messaggio)
 {
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a base week's slot changed in the context's writes, committed by its guard)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -491,7 +491,7 @@ bool TSettBForm::aggiornaSlot(const QString &giorno, const Slot &s, ColonnaSlotS
 
 bool TSettBForm::inserisci(const QTime &ora, int stanza, const QString &colore)
 {
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a base week's slot added in the context's writes, committed by its guard)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -628,7 +628,7 @@ bool TSettBForm::Nuovo()
         Avviso(SenzaIntervallo, this);
         return false;
     }
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the day's last hour read in the snapshot the new slot is written in)
     QTime base =
         UltimaOraSettimana(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ProfessionistaCorrente(), GiornoCorrente())
             .value_or(QTime());
@@ -691,7 +691,7 @@ bool TSettBForm::NuovoComeUltimoOrarioImpostato()
         Avviso(SenzaIntervallo, this);
         return false;
     }
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the day's last slot read in the snapshot the new slot is written in)
     const UltimoSlotSettimana ultimo =
         UltimoSlotDelGiorno(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ProfessionistaCorrente(), GiornoCorrente())
             .value_or(UltimoSlotSettimana());
@@ -724,9 +724,9 @@ bool TSettBForm::Elimina()
     if (!Conferma(MessaggiEditazione::DomandaEliminazione, this))
         return false;
     try {
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (a base week's slot deleted in the context's writes, committed by its guard)
         GuardiaScrittura g(TabX()->IBTransaction1());
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the slot's delete joins the guard open on the context's writes)
         EliminaSlotSettimana(TabX()->IBDatabase1(), TabX()->IBTransaction1(),
                              {ProfessionistaCorrente(), GiornoCorrente(), s.ora, s.stanza});
         g.Conferma();
@@ -757,9 +757,9 @@ bool TSettBForm::AzzeraSettimana()
     if (!Conferma(QStringLiteral("Azzerare la settimana base del professionista?"), this))
         return false;
     try {
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the base week cleared in the context's writes, committed by its guard)
         GuardiaScrittura g(TabX()->IBTransaction1());
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (the clearing's delete joins the guard open on the context's writes)
         EliminaSettimanaProfessionista(TabX()->IBDatabase1(), TabX()->IBTransaction1(), ProfessionistaCorrente());
         g.Conferma();
     } catch (const IBError &e) {
@@ -869,7 +869,7 @@ bool TSettBForm::spostaOra(int minuti)
         informa(giaPresente(ora, s.stanza));
         return false;
     }
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (a base week's slot moved in the context's writes, committed by its guard)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);

@@ -169,9 +169,9 @@ TApplicaInfortForm::TApplicaInfortForm(QWidget *owner, TDataModuleCuravelF **rif
     ComboNomeInfortunistica->addItem(QString());
     CodiciInfortunistica << QString();
     TTabXForm *tx = (*rifDataModule)->TabX();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the context's writes begun for the agencies' combo, where its changes are written)
     tx->IBTransaction1()->Assicura();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the agencies' combo loaded in the snapshot the window's changes are written in)
     for (const AgenziaInfortunistica &a : AgenzieInfortunistica(tx->IBDatabase1(), tx->IBTransaction1())) {
         ComboNomeInfortunistica->addItem(a.descrizione);
         CodiciInfortunistica << a.codice;
@@ -961,7 +961,7 @@ void TStAppPForm::assegnaValore()
 
 bool TStAppPForm::ApplicaModifiche(const QStringList &campi, const QVariantList &valori)
 {
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the selection's changes in the context's writes, under one guard, all or none)
     IBTransaction *tr = TabX()->IBTransaction1();
     try {
         GuardiaScrittura g(tr);

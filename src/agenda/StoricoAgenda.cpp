@@ -97,7 +97,7 @@ Esito TDataModuleAgenda::RiversaRecordInStorico(const QString &idScheda, const Q
         const QDateTime adesso = QDateTime::currentDateTime();
         // inside the caller's write, its commit is the caller's
         if (!tr)
-            // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+            // curavel-aree: contesto (no caller's transaction: the history row goes in the agenda's writes)
             tr = tx->IBTransaction1();
         GuardiaScrittura g(tr);
         IBQuery q(nullptr, tr->DefaultDatabase(), tr);
@@ -169,7 +169,7 @@ Esito TDataModuleAgenda::AggiornaRecordInStorico(const QString &idScheda, const 
         return erroreStorico(QString());
     }
     if (!tr)
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (no caller's transaction: the history row is completed in the agenda's writes)
         tr = tx->IBTransaction1();
     try {
         GuardiaScrittura g(tr);
@@ -282,7 +282,7 @@ Esito TDataModuleAgenda::ScriviRigaConStorico(const QString &idScheda, const QSt
     const bool storico = StoricoAgendaAttivo();
     // the history's copy, the write and the copy's completion in one commit:
     // a step that fails (or throws) takes back the others
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the history's copy and the row's write in one commit of the agenda's writes)
     GuardiaScrittura g(TabX()->IBTransaction1());
     QString idStorico;
     if (storico) {
@@ -311,7 +311,7 @@ Esito TDataModuleAgenda::ScriviRigheConStorico(const std::vector<RigaAgenda> &ri
 {
     const bool storico = StoricoAgendaAttivo();
     if (!tr)
-        // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+        // curavel-aree: contesto (no caller's transaction: rows and history copies in one commit, the agenda's writes)
         tr = TabX()->IBTransaction1();
     GuardiaScrittura g(tr);
     for (const RigaAgenda &r : righe) {

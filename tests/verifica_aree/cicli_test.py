@@ -520,8 +520,9 @@ class VerificaAree(unittest.TestCase):
         # transaction kept in a static, an owner's never ended, a table of
         # another area written through a builder of its statements, a table
         # named at run time or a handout of the context added beside marked
-        # ones, a marker over nothing or with no reason, and a file that reads
-        # the archive and no window built with the widgets
+        # ones, a marker over nothing, with no reason, an empty one or the
+        # stock one that fits any handout, and a file that reads the archive
+        # and no window built with the widgets
         pannello = ("src", "agenda", "PannelloProva.cpp")
         stampa = ("src", "foundation", "TabelleStampa.cpp")
         settimana = ("src", "agenda", "SettBForm.cpp")
@@ -539,7 +540,11 @@ class VerificaAree(unittest.TestCase):
         }
         aggiunte = {
             stampa: 'static QString svuota(const QString &tabella) { return QStringLiteral("DELETE FROM %1").arg(tabella); }\n',
-            settimana: 'static curavel::IBTransaction *altra(curavel::TTabXForm *t) { return t->IBTransaction1(); }\n',
+            settimana: ('static curavel::IBTransaction *altra(curavel::TTabXForm *t) { return t->IBTransaction1(); }\n'
+                        "// curavel-aree: contesto (The context's,  not yet its own read or the save's unit)\n"
+                        'static curavel::IBTransaction *generica(curavel::TTabXForm *t) { return t->IBTransaction1(); }\n'
+                        'static curavel::IBTransaction *vuota(curavel::TTabXForm *t)\n{\n'
+                        '    return t->IBTransaction1(); // curavel-aree: contesto ( )\n}\n'),
             colori: ('// curavel-aree: contesto (left behind)\nstatic int nulla = 0;\n'
                      'static int altro = 0; // curavel-aree: fine\n'),
             con_finestre: 'static const char *lettura = "SELECT NOME FROM COLORI";\n',
@@ -568,6 +573,8 @@ class VerificaAree(unittest.TestCase):
                 'src/agenda/PannelloProva.cpp:19: IstruzioniDaCampi("FATTURE") FATTURE, tabella di document_data',
                 f"src/foundation/TabelleStampa.cpp:{righe[stampa]}: DELETE FROM di una tabella il cui nome si compone",
                 f"src/agenda/SettBForm.cpp:{righe[settimana]}: IBTransaction1 preso dal contesto",
+                f"src/agenda/SettBForm.cpp:{righe[settimana] + 1}: segno \"curavel-aree: contesto\" con un perché generico",
+                f"src/agenda/SettBForm.cpp:{righe[settimana] + 5}: segno \"curavel-aree: contesto\" senza il perché",
                 f"src/agenda/ColoriForm.cpp:{righe[colori]}: segno \"curavel-aree: contesto\" su una riga senza",
                 f"src/agenda/ColoriForm.cpp:{righe[colori] + 2}: segno \"curavel-aree: fine\" senza il perché",
                 "src/agenda/SegniAgenda.cpp:", "ma compilato con le finestre"]:
