@@ -70,12 +70,12 @@ TFattureForm::TFattureForm(QWidget *owner, TDataModuleCuravelF **rifDataModule, 
     listaFatture_ = TransazioneLista(this, t->IBDatabase1());
     QueryFatture = new IBQuery(this, t->IBDatabase1(), listaFatture_);
     QueryFatture->setObjectName(QStringLiteral("QueryFatture"));
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the deletion and corrections write where the edit protocol saves)
     QueryAux1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
     ConfigurazioneEditazione protocollo;
     protocollo.Finestra = this;
     protocollo.Tabella.Database = t->IBDatabase1();
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the edit protocol's writes; on a caller's context a unit of its own)
     protocollo.Tabella.Transazione = t->IBTransaction1();
     protocollo.Lock = [this](const QString &id, bool blocca) {
         return DataModule()->CheckLock(tipo_->blocco, {id}, blocca);
@@ -272,7 +272,7 @@ void TFattureForm::Inizializzazione()
     GridFatture->Utente = t->GetNumUser();
     GridFatture->Situazione = dm->Situazioni().*(tipo_->finestra.situazioneGriglia);
     GridFatture->NomeTabella = NomeTabellaTestate;
-    // curavel-aree: contesto (the context's, not yet its own read or the save's unit)
+    // curavel-aree: contesto (the window's stored place, read where the other windows' are)
     CaricaPosizione(t->IBTransaction1());
     GridFatture->BeforeOpen = [this] { listaPrimaDiAprire(); };
     GridFatture->AfterOpen = [this] { FrameFattureEdit1_1->FormattaVisualizzazioneCampi(); };
