@@ -26,6 +26,7 @@
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/KitForm.h"
+#include "foundation/ProtocolloEditazione.h"
 #include "foundation/TabXForm.h"
 #include "foundation/Utilita.h"
 #include "patients/SchedaClienti.h"
@@ -257,10 +258,10 @@ bool TFrameFattureGrafica::leggiTestata()
     const auto id = IdDocumento(idDocumento_);
     std::optional<TestataDaAssociare> testata;
     if (d && id) {
-        // curavel-aree: contesto (the document is read where its unsaved rows are)
-        tabX()->IBTransaction1()->Assicura();
-        // curavel-aree: contesto (the document is read where its unsaved rows are)
-        testata = LeggiTestataDaAssociare(tabX()->IBTransaction1(), *d, *id);
+        // the page opens on a saved document: read as committed now, a save or
+        // F7 in a unit of its own having just written it
+        LetturaIsolata lettura(tabX()->IBDatabase1());
+        testata = LeggiTestataDaAssociare(&lettura.Transazione(), *d, *id);
     }
     testataPresente_ = testata.has_value();
     EditDataDocumento->setText(testata ? FormatiLibreria().DateToStr(testata->data) : QString());
@@ -414,8 +415,11 @@ void TFrameFattureGrafica::AssegnaPrestazione(const QString &dente)
         return;
     TTabXForm *t = tabX();
     const int livello = ComboLivelloTariffa->currentIndex();
-    // curavel-aree: contesto (a code typed on the chart decoded where the document's rows are)
-    const auto prestazione = LeggiPrestazioneGrafica(t->IBTransaction1(), codice, livello);
+    std::optional<PrestazioneGrafica> prestazione;
+    {
+        LetturaIsolata lettura(t->IBDatabase1());
+        prestazione = LeggiPrestazioneGrafica(&lettura.Transazione(), codice, livello);
+    }
     if (!prestazione) {
         Avviso(QStringLiteral("Attenzione: il codice prestazione inserito non è stato trovato"), this);
         return;
@@ -440,32 +444,37 @@ void TFrameFattureGrafica::AssegnaPrestazione(const QString &dente)
     riga.dente = dente;
     riga.livello = ComboLivelloTariffa->currentText();
     riga.gruppo = ApostrofoInAcuto(prestazione->gruppo);
+
+    // the row and the totals it changes: one unit of its own, committed once
+    // and seeing the document as committed now; the totals follow whatever
+    // the insertion did, a refused row being undone by its statement alone
+    std::optional<QString> erroreRiga;
+    EsitoDocumento calcolo = false;
     try {
-        // curavel-aree: contesto (the chart's row joins the document's transaction, its rows not yet committed)
-        GuardiaScrittura g(t->IBTransaction1());
-        // curavel-aree: contesto (the chart's row joins the document's transaction, its rows not yet committed)
-        AggiungiRigaDocumento(t->IBTransaction1(), TipoDocumento, *id, riga);
-        g.Conferma();
+        // curavel-aree: contesto (names the database of a unit of work of its own, which it does not end)
+        const UnitaDiLavoro lavoro(t->IBTransaction1(), true);
+        GuardiaScrittura g(lavoro.Transazione(), GuardiaScrittura::Fine::Chiudendo);
+        try {
+            AggiungiRigaDocumento(lavoro.Transazione(), TipoDocumento, *id, riga);
+        } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
+            erroreRiga = e.Messaggio();
+        }
+        calcolo = doc.CalcolaImportiTotali(TipoDocumento, idDocumento_, lavoro.Transazione());
+        if (calcolo)
+            g.Conferma();
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
-            throw; // the window's command wrapper says it
-        MessageDlg(QStringLiteral("Errore interno durante l'aggiunta della prestazione:\r") + e.Messaggio(),
+            throw;
+        calcolo = TDataModuleDocumenti::EsitoTotaliFalliti(e);
+    }
+    if (erroreRiga)
+        MessageDlg(QStringLiteral("Errore interno durante l'aggiunta della prestazione:\r") + *erroreRiga,
                    TipoMsg::Error, mbOK, this);
-    }
-
-    // the totals and the lock follow whatever the insertion did
-    QString errore;
-    bool totali = false;
-    try {
-        const EsitoDocumento calcolo = doc.CalcolaImportiTotali(TipoDocumento, idDocumento_, true);
-        MostraSegnalazione(calcolo.Messaggio(), this);
-        errore = calcolo.Testo();
-        totali = bool(calcolo);
-    } catch (const IBError &) {
-        errore.clear();
-    }
-    // the totals' own failures have been shown as they tell them
-    if (!totali && errore.isEmpty())
+    // the totals' own failures are shown as they tell them
+    MostraSegnalazione(calcolo.Messaggio(), this);
+    if (!calcolo && calcolo.Testo().isEmpty())
         Avviso(QStringLiteral("Errore interno durante il ricalcolo dei totali"), this);
     if (!MostraEsito(doc.CheckLockDocumento(TipoDocumento, idDocumento_, true)))
         SolaLettura = true;
@@ -478,9 +487,8 @@ void TFrameFattureGrafica::decodificaCliente()
     const QString codice = EditCodiceCliente->text();
     if (codice.isEmpty())
         return;
-    // curavel-aree: contesto (a code typed on the chart decoded where the document's rows are)
-    if (const auto nome =
-            RagioneSocialeCliente(tabX()->IBDatabase1(), tabX()->IBTransaction1(), ApostrofoInAcuto(codice)))
+    // as committed now: the client may have been saved a moment ago
+    if (const auto nome = RagioneSocialeCliente(tabX()->IBDatabase1(), ApostrofoInAcuto(codice)))
         StaticRagSocC->setPlainText(*nome);
 }
 
@@ -490,8 +498,8 @@ void TFrameFattureGrafica::decodificaPrestazione()
     const QString codice = EditCodPrest->text();
     if (codice.isEmpty())
         return;
-    // curavel-aree: contesto (a code typed on the chart decoded where the document's rows are)
-    if (const auto nome = NomePrestazioneGrafica(tabX()->IBTransaction1(), codice))
+    LetturaIsolata lettura(tabX()->IBDatabase1());
+    if (const auto nome = NomePrestazioneGrafica(&lettura.Transazione(), codice))
         StaticCodPrest->setText(*nome);
 }
 

@@ -73,7 +73,8 @@ public:
     void ResetGrafica();
     // The tooth under the last press; empty when none.
     void OttieniDenteSelezionato(QString &dente) const;
-    // Adds the service of EditCodPrest to the tooth, or as a generic service when empty.
+    // Adds the service of EditCodPrest to the tooth, or as a generic service when empty:
+    // the row and the totals in one unit of its own, over the document as committed now.
     void AssegnaPrestazione(const QString &dente);
 
     // The document shown (its ID), empty before the first Carica.

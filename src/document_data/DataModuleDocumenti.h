@@ -23,6 +23,7 @@
 
 namespace curavel {
 
+class IBError;
 class IBTransaction;
 class IstruzioneDocumento;
 
@@ -130,6 +131,8 @@ public:
     // rolls back: a failed statement (another operator's change among them)
     // reaches the caller as IBError, for the save to end whole.
     EsitoDocumento CalcolaImportiTotali(int tipo, const QString &id, IBTransaction *tr);
+    // The message of that form's failure (not a lost server), as the first tells it.
+    static EsitoDocumento EsitoTotaliFalliti(const IBError &e);
     EsitoDocumento CalcolaImportiTotaliFattura(const QString &id, bool commit)
     {
         return CalcolaImportiTotali(TipoFattura, id, commit);

@@ -49,11 +49,16 @@ EsitoDocumento TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QStrin
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
-        // another operator's change met: told as such, never as an internal error
-        if (e.ConflittoLock())
-            return EsitoDocumento::Avviso(TotaliContesi);
-        return EsitoDocumento::Errore(ErroreCalcolo);
+        return EsitoTotaliFalliti(e);
     }
+}
+
+EsitoDocumento TDataModuleDocumenti::EsitoTotaliFalliti(const IBError &e)
+{
+    // another operator's change met: told as such, never as an internal error
+    if (e.ConflittoLock())
+        return EsitoDocumento::Avviso(TotaliContesi);
+    return EsitoDocumento::Errore(ErroreCalcolo);
 }
 
 EsitoDocumento TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QString &id, IBTransaction *tr)

@@ -133,8 +133,8 @@ TRClassFTForm::TRClassFTForm(QWidget *owner, const QString &tabella, TDataModule
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(520, 420);
     TTabXForm *t = TabX();
-    // curavel-aree: contesto (decodings of the document's edit read where its unsaved rows are)
-    QueryClass = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
+    // as committed now: an entry may have been registered a moment ago
+    QueryClass = new IBQuery(this, t->IBDatabase1(), TransazioneLista(this, t->IBDatabase1()));
     QueryClass->setObjectName(QStringLiteral("QueryClass"));
     ModelloClass = new TModelloQuery(this);
     ModelloClass->SetQuery(QueryClass);
@@ -231,8 +231,8 @@ TSelPrFtForm::TSelPrFtForm(QWidget *owner, TDataModuleCuravelF **rifDataModule) 
     setWindowTitle(QStringLiteral("Selezione professionista fatture"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     TTabXForm *t = TabX();
-    // curavel-aree: contesto (decodings of the document's edit read where its unsaved rows are)
-    QueryAux1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
+    // as committed now: the professional may have been registered a moment ago
+    QueryAux1 = new IBQuery(this, t->IBDatabase1(), TransazioneLista(this, t->IBDatabase1()));
     QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
 
     EditCodiceProfessionista = Campo(this, QStringLiteral("EditCodiceProfessionista"), 10);

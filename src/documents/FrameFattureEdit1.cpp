@@ -132,8 +132,12 @@ TFrameFattureEdit1::TFrameFattureEdit1(QWidget *parent, TDataModuleCuravelF **ri
 {
     setObjectName(QStringLiteral("FrameFattureEdit1"));
     TTabXForm *t = *RifTabX;
-    // curavel-aree: contesto (decodings of the document's edit read where its unsaved rows are)
-    QueryDecod = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
+    // the look-ups and lists read as committed now: a client, a code or a
+    // list entry may have been saved a moment ago by a registry opened from
+    // the document, in a transaction of its own; the document's edit writes
+    // nothing before its save
+    Letture = TransazioneLista(this, t->IBDatabase1());
+    QueryDecod = new IBQuery(this, t->IBDatabase1(), Letture);
     QueryDecod->setObjectName(QStringLiteral("QueryDecod"));
 
     creaCampiTestata();
@@ -432,9 +436,10 @@ void TFrameFattureEdit1::Inizializza()
         ButtonMappaDentale->show();
     }
 
+    if (!Letture->InTransaction())
+        Letture->SetDefaultDatabase(t->IBDatabase1());
     QueryDecod->SetDatabase(t->IBDatabase1());
-    // curavel-aree: contesto (decodings of the document's edit read where its unsaved rows are)
-    QueryDecod->SetTransaction(t->IBTransaction1());
+    QueryDecod->SetTransaction(Letture);
     for (QFrame *p : {PanelT0, PanelT1, PanelT2})
         PanelTipoIva->layout()->addWidget(p);
     static_cast<QVBoxLayout *>(PanelTipoIva->layout())->setAlignment(Qt::AlignTop);
@@ -452,9 +457,8 @@ void TFrameFattureEdit1::Inizializza()
             descrizioni->addItem(v.descrizione);
         }
     };
-    // curavel-aree: contesto (the lists of the document's combos loaded in the snapshot it is edited in)
     if (AbilitaRifIncasso)
-        carica(ComboCodRifIncasso, ComboDescrRifIncasso, RiferimentiIncasso(t->IBDatabase1(), t->IBTransaction1()));
+        carica(ComboCodRifIncasso, ComboDescrRifIncasso, RiferimentiIncasso(t->IBDatabase1(), Letture));
 
     for (int i = 0; i < 3; ++i) {
         const bool on = ClassFT[size_t(i)];
@@ -467,9 +471,7 @@ void TFrameFattureEdit1::Inizializza()
         const QString titolo = Impostazione::Testo(t, Chiave::TitoloClassFT, {n});
         if (!titolo.isEmpty())
             ButtonClassFT[i]->setText(titolo);
-        // curavel-aree: contesto (the lists of the document's combos loaded in the snapshot it is edited in)
-        carica(ComboClassFTCodice[i], ComboClassFTDescrizione[i],
-               Classificazioni(t->IBDatabase1(), t->IBTransaction1(), i + 1));
+        carica(ComboClassFTCodice[i], ComboClassFTDescrizione[i], Classificazioni(t->IBDatabase1(), Letture, i + 1));
     }
     AggiornaRecord();
 }

@@ -26,6 +26,7 @@ class QTimer;
 namespace curavel {
 
 class IBQuery;
+class TransazionePropria;
 class TDBEditData;
 class TDataModuleCuravelF;
 class TTabXForm;
@@ -122,6 +123,7 @@ public:
 private:
     IBQuery *SourceFatture = nullptr;
     IBQuery *QueryDecod;
+    TransazionePropria *Letture; // read committed: the look-ups and the combos' lists
     // the frame's regions, built in Tab order
     void creaCampiTestata();
     void creaDecodifiche();

@@ -454,6 +454,7 @@ void TFrameFattureEdit2::disponiSoggetti(QGridLayout *g, int &r)
 
 void TFrameFattureEdit2::creaQuery()
 {
+    Letture = TransazioneLista(this, nullptr);
     QueryDecod = new IBQuery(this);
     QueryDecod->setObjectName(QStringLiteral("QueryDecod"));
     Transazione2 = new TransazionePropria(this);
@@ -505,9 +506,14 @@ void TFrameFattureEdit2::Inizializza()
     Transazione2->SetDefaultDatabase(t->IBDatabase1());
     Transazione2->Params = OpzioniTransazione{OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     Transazione2->StartTransaction();
+    // the look-ups and lists read as committed now: a client, a code or a
+    // list entry may have been saved a moment ago by a registry opened from
+    // the document, in a transaction of its own; the document's edit writes
+    // nothing before its save
+    if (!Letture->InTransaction())
+        Letture->SetDefaultDatabase(t->IBDatabase1());
     QueryDecod->SetDatabase(t->IBDatabase1());
-    // curavel-aree: contesto (decodings of the document's edit read where its unsaved rows are)
-    QueryDecod->SetTransaction(t->IBTransaction1());
+    QueryDecod->SetTransaction(Letture);
 
     auto *pannelli = new QVBoxLayout(PanelTipoIva);
     pannelli->setContentsMargins(0, 0, 0, 0);
@@ -523,8 +529,7 @@ void TFrameFattureEdit2::Inizializza()
     if (RifIncassoAbilitato) {
         ComboCodRifIncasso->addItem(QString());
         ComboRifIncasso->addItem(QString());
-        // curavel-aree: contesto (the lists of the document's combos loaded in the snapshot it is edited in)
-        for (const VoceCodice &v : RiferimentiIncasso(t->IBDatabase1(), t->IBTransaction1())) {
+        for (const VoceCodice &v : RiferimentiIncasso(t->IBDatabase1(), Letture)) {
             ComboCodRifIncasso->addItem(v.codice);
             ComboRifIncasso->addItem(v.descrizione);
         }
@@ -540,13 +545,7 @@ void TFrameFattureEdit2::Inizializza()
             continue;
         const QString titolo = impostazione("TitoloClassFT" + n);
         ButtonClassFT[i]->setText(titolo.isEmpty() ? "Class. " + n : titolo);
-        ComboClassFT[i]->addItem(QString());
-        ComboClassFTCodice[i]->addItem(QString());
-        // curavel-aree: contesto (the lists of the document's combos loaded in the snapshot it is edited in)
-        for (const VoceCodice &v : Classificazioni(t->IBDatabase1(), t->IBTransaction1(), i + 1)) {
-            ComboClassFT[i]->addItem(v.codice.leftJustified(10, QLatin1Char(' '), true) + " - " + v.descrizione);
-            ComboClassFTCodice[i]->addItem(v.codice);
-        }
+        caricaClassificazione(i);
     }
 
     // typing a code empties its decoded texts and restarts its timer
@@ -1315,6 +1314,18 @@ void TFrameFattureEdit2::CambioDataNumero()
     EditNDocumento->setText(d.EditNumeroDoc->text());
 }
 
+void TFrameFattureEdit2::caricaClassificazione(int i)
+{
+    ComboClassFT[i]->clear();
+    ComboClassFTCodice[i]->clear();
+    ComboClassFT[i]->addItem(QString());
+    ComboClassFTCodice[i]->addItem(QString());
+    for (const VoceCodice &v : Classificazioni(tabX()->IBDatabase1(), Letture, i + 1)) {
+        ComboClassFT[i]->addItem(v.codice.leftJustified(10, QLatin1Char(' '), true) + " - " + v.descrizione);
+        ComboClassFTCodice[i]->addItem(v.codice);
+    }
+}
+
 void TFrameFattureEdit2::RicercaClassificazione(int n)
 {
     QComboBox *combo = ComboClassFT[n - 1];
@@ -1322,7 +1333,12 @@ void TFrameFattureEdit2::RicercaClassificazione(int n)
     TRClassFTForm d(this, QStringLiteral("CLASSFT%1").arg(n), RifDataModule);
     if (ExecModal(&d) != mrOk)
         return;
-    const int i = ComboClassFTCodice[n - 1]->findText(d.CodiceScelto());
+    int i = ComboClassFTCodice[n - 1]->findText(d.CodiceScelto());
+    if (i < 0) {
+        // registered from the search a moment ago: the list read again
+        caricaClassificazione(n - 1);
+        i = ComboClassFTCodice[n - 1]->findText(d.CodiceScelto());
+    }
     combo->setCurrentIndex(i);
 }
 

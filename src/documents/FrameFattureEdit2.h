@@ -162,6 +162,7 @@ protected:
 private:
     IBQuery *SourceFatture = nullptr;
     IBQuery *QueryDecod;
+    TransazionePropria *Letture; // read committed: the look-ups and the combos' lists
     TransazionePropria *Transazione2;
     // the frame's regions, built in Tab order
     void creaIntestazione();
@@ -198,6 +199,8 @@ private:
     // The automatic rows still due of those asked for, the totals and the stamp duty.
     Esito scriviTesti(const QString &id, bool prestazione, bool timbro, bool comSpe, IBTransaction *tr);
     void propagaInterne(IBTransaction *tr);
+    // the combos of the i-th classification (from 0), read as committed now
+    void caricaClassificazione(int i);
     bool uscitaCodice(QObject *o);
     void totaliT1(bool daAliquota);
     void totaleT2();

@@ -51,8 +51,8 @@ TFrameFattureRicerche::TFrameFattureRicerche(QWidget *parent, TDataModuleCuravel
 {
     setObjectName(QStringLiteral("FrameFattureRicerche"));
     TTabXForm *t = *RifTabX;
-    // curavel-aree: contesto (decodings of the document's edit read where its unsaved rows are)
-    QueryAux1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
+    Letture = TransazioneLista(this, t->IBDatabase1());
+    QueryAux1 = new IBQuery(this, t->IBDatabase1(), Letture);
     QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
 
     // ---- criteria
@@ -192,9 +192,11 @@ void TFrameFattureRicerche::Inizializza()
         EditCodiceProfessionista->setText(CodiceProfessionista);
     }
     TTabXForm *t = *RifTabX;
+    // the look-ups read as committed now: a code may have been saved a moment ago
+    if (!Letture->InTransaction())
+        Letture->SetDefaultDatabase(t->IBDatabase1());
     QueryAux1->SetDatabase(t->IBDatabase1());
-    // curavel-aree: contesto (decodings of the document's edit read where its unsaved rows are)
-    QueryAux1->SetTransaction(t->IBTransaction1());
+    QueryAux1->SetTransaction(Letture);
     AggiornaRecord();
 }
 

@@ -21,6 +21,7 @@ class QTimer;
 namespace curavel {
 
 class IBQuery;
+class TransazionePropria;
 class TDBEditData;
 class TDataModuleCuravelF;
 class TEditData;
@@ -85,6 +86,7 @@ protected:
 private:
     IBQuery *SourceFatture = nullptr;
     IBQuery *QueryAux1;
+    TransazionePropria *Letture; // read committed: the look-ups
     // The first column of the decoding's row, or empty.
     void decodificaProfessionista(QTimer *timer, QLineEdit *codice, QLineEdit *testo);
     void decodificaPrestazione(QTimer *timer, QLineEdit *professionista, QLineEdit *prestazione, QLineEdit *testo);

@@ -328,6 +328,38 @@ TEST_F(PaginaGrafica, GenericheAOgniLivello)
     EXPECT_EQ(voci(g->ListGeneriche).size(), 6);
 }
 
+// What was committed after the window's snapshot began (a save or F7 in a
+// unit of its own, another workstation) is what the page reads and writes
+// over: the header, the client's and the service's names, the service added;
+// its row and the totals it changes are committed together, the stamp
+// written meanwhile counted in them.
+TEST_F(PaginaGrafica, LeggeEScriveComeOra)
+{
+    apri();
+    g->ButtonMain->click();
+    esegui("INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C2', 'BIANCHI ANNA')");
+    esegui("INSERT INTO B_PRESTAZ (ID, CODICE, NOMEPRESTAZIONE, GRUPPOPRESTAZIONE, PREZZOBASE, PREZZO1, SIMBOLO) "
+           "VALUES (4, 'NUOVA', 'Appena registrata', 'CONS', 12, 10, 'OC')");
+    esegui("UPDATE PREFATT SET NFATTURA='00002', CODICECLIENTE='C2', FLAG1=2 WHERE ID=1");
+    Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1")->ButtonMappaDentale->click();
+    ASSERT_EQ(Parte<QStackedWidget>(f, "NotebookFatture")->currentIndex(), 3);
+    EXPECT_EQ(g->EditNDocumento->text(), "00002");
+    EXPECT_EQ(g->EditCodiceCliente->text(), "C2");
+    EXPECT_TRUE(FaiScattare(g->TimerCliente));
+    EXPECT_EQ(g->StaticRagSocC->toPlainText(), "BIANCHI ANNA");
+    codice("NUOVA");
+    EXPECT_EQ(g->StaticCodPrest->text(), "Appena registrata");
+
+    copione->Messaggio("Assegnare la prestazione generica \"NUOVA\"?", mrYes);
+    g->ButtonGeneriche->click();
+    VerificaCopione();
+    EXPECT_EQ(righe(), QStringList({"9|NULL|1.00|Appena registrata|10.00|10.00|NUOVA|1|CONS"}));
+    EXPECT_EQ(testo("SELECT TOTALEIMPORTI FROM PREFATT WHERE ID=1"), "1905.00");
+    EXPECT_EQ(testo("SELECT TOTALEFATTURA FROM PREFATT WHERE ID=1"), "1907.00");
+    EXPECT_EQ(voci(g->ListGeneriche), QStringList({"OTT", "NUOVA"}));
+    EXPECT_FALSE(libero());
+}
+
 // The refusals: no service, an unknown one, and a document held by a second
 // workstation, which opens the page read-only; nothing is stored.
 TEST_F(PaginaGrafica, RifiutiESolaLettura)

@@ -363,6 +363,32 @@ TEST_F(RicercheDocumenti, Criteri)
     EXPECT_EQ(f->Id().size(), 4);
 }
 
+// A client and a professional registered after the context's snapshot began
+// (by a registry opened from the document, in a transaction of its own) are
+// decoded on the browse page and beside the criteria, and a classification
+// added meanwhile is in the browse page's list.
+TEST_F(RicercheDocumenti, RegistratiUnMomentoPrima)
+{
+    impostazione("ClassFT1Fatture", "1");
+    dm->TabX()->IBTransaction1()->Assicura();
+    for (const char *s : {"INSERT INTO CLIENTI (CODICE, RAGSOC) VALUES ('C9', 'GIALLI EVA')",
+                          "INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P9', 'ROSA LIA')",
+                          "INSERT INTO CLASSFT1 (ID, CODICE, DESCRIZIONE) VALUES (2, 'SCU', 'Scuole')",
+                          "UPDATE FATTURE SET CODICECLIENTE='C9', CODICEPROFESSIONISTA='P9' WHERE ID=4"})
+        inst.SQLArchivio(QString::fromUtf8(s));
+    auto f = apri(0);
+    EXPECT_GE(f->Frame1->ComboClassFTCodice[0]->findText("SCU"), 0);
+    vaiA(*f, "4");
+    attendi({f->Frame1->TimerCliente, f->Frame1->TimerProfessionista});
+    EXPECT_EQ(f->Frame1->StaticRagSocC->text(), "GIALLI EVA");
+    EXPECT_EQ(f->Frame1->StaticRagSocP->text(), "ROSA LIA");
+    TFrameFattureRicerche *r = f->Ricerche;
+    f->Frame1->ButtonRicerche->click();
+    attendi({r->TimerCodiceCliente2, r->TimerCodiceProfessionista2});
+    EXPECT_EQ(r->StaticRagSocC2->text(), "GIALLI EVA");
+    EXPECT_EQ(r->StaticRagSocP2->text(), "ROSA LIA");
+}
+
 // Kind 4: only the window's professional, who cannot be changed and comes
 // back when the selection is cancelled; an apostrophe in his code is bound too.
 TEST_F(RicercheDocumenti, ProfessionistaTipo4)

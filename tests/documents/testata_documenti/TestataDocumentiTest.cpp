@@ -649,6 +649,47 @@ TEST_F(TestataDocumenti, RicercheEUscite)
     finestra->Annulla();
 }
 
+// Codes and list entries committed after the context's snapshot began (by a
+// registry opened from the document, in a transaction of its own) are found:
+// the look-ups, the payment references and the classifications read as
+// committed now.
+TEST_F(TestataDocumenti, RegistratiUnMomentoPrima)
+{
+    impostazione("AbilitaRifIncasso", "1");
+    impostazione("ClassFT1Fatture", "1");
+    tx()->IBTransaction1()->Assicura();
+    for (const char *s :
+         {"INSERT INTO CLIENTI (CODICE, RAGSOC, CITTA) VALUES ('C3', 'NERI ADA', 'PAVIA')",
+          "INSERT INTO PROFESS (CODICE, RAGSOC, SPECIALITA) VALUES ('P3', 'GIALLI EVA', 'DERMATOLOGIA')",
+          "INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PREZZOUNITARIO, "
+          "PERCENTUALE) VALUES ('P3', 'DER', 'Visita dermatologica', 80, 20)",
+          "INSERT INTO RIFINCASSI (CODICE, DESCRIZIONE) VALUES ('RC', 'Carta di credito')",
+          "INSERT INTO CLASSFT1 (ID, CODICE, DESCRIZIONE) VALUES (3, 'SCUOLE', 'Scuole')"})
+        esegui(QString::fromUtf8(s));
+    apri(TipoFattura);
+    EXPECT_GE(f->ComboRifIncasso->findText("Carta di credito"), 0);
+    EXPECT_GE(f->ComboClassFTCodice[0]->findText("SCUOLE"), 0);
+    ASSERT_TRUE(finestra->Nuovo(0, oggi));
+    compila("C3", "P3", "DER");
+    EXPECT_EQ(f->StaticRagSocC->text(), "NERI ADA");
+    EXPECT_EQ(f->StaticCittaC->text(), "PAVIA");
+    EXPECT_EQ(f->StaticRagSocP->text(), "GIALLI EVA");
+    EXPECT_EQ(f->StaticDescrPrestaz1->text(), "Visita dermatologica");
+    // a classification the search finds that the combo's list does not hold yet
+    esegui("INSERT INTO CLASSFT1 (ID, CODICE, DESCRIZIONE) VALUES (4, 'ZETA', 'Ultima')");
+    copione->Modale("RClassFTForm", [](QDialog *d) {
+        auto *c = static_cast<TRClassFTForm *>(d);
+        QTest::keyClicks(c->EditRicerca, "ZETA");
+        EXPECT_TRUE(FaiScattareFinoAllaQuiete(c->TimerRicerca));
+        c->Ritorna();
+        return c->result();
+    });
+    f->ButtonClassFT[0]->click();
+    VerificaCopione();
+    EXPECT_EQ(f->ComboClassFT[0]->currentText(), "ZETA       - Ultima");
+    finestra->Annulla();
+}
+
 // "Edita cl." picks a client in the clients registry; "Edita pr." opens the
 // professional to edit him, and nothing comes back from it.
 TEST_F(TestataDocumenti, RegistriDallaTestata)
