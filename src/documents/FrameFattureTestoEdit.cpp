@@ -760,9 +760,12 @@ void TFrameFattureTestoEdit::ImpostaPercentuale()
     const Importo prezzo = SourceTesto->Numero(T::PrezzoUnitario);
 
     bool diretta = false;
-    // curavel-aree: contesto (a code typed in the document's text decoded where its rows are)
-    if (impostazione(QStringLiteral("PrezziFissi")) != Uno)
-        diretta = DescrizionePrestazioneStandard(tabX()->IBDatabase1(), tabX()->IBTransaction1(), codice).has_value();
+    // a fresh snapshot: the catalogue may have been saved a moment ago by a
+    // registry opened from the document
+    if (impostazione(QStringLiteral("PrezziFissi")) != Uno) {
+        RiavviaTransazione(Transazione2);
+        diretta = DescrizionePrestazioneStandard(tabX()->IBDatabase1(), Transazione2, codice).has_value();
+    }
     if (diretta) {
         QString testo = TestoBreve(p);
         if (!InputQuery(QStringLiteral("Impostazione percentuale"), QStringLiteral("Inserire la percentuale"), testo,
@@ -829,8 +832,10 @@ void TFrameFattureTestoEdit::RiportaFrase(const QString &codiceFrase, bool accod
 {
     if (!ScriviCampoDigitato())
         return;
-    // curavel-aree: contesto (a code typed in the document's text decoded where its rows are)
-    const QString testo = TestoFrase(tabX()->IBDatabase1(), tabX()->IBTransaction1(), codiceFrase);
+    // a fresh snapshot: the phrase may have been saved a moment ago in the
+    // phrases' registry
+    RiavviaTransazione(Transazione2);
+    const QString testo = TestoFrase(tabX()->IBDatabase1(), Transazione2, codiceFrase);
     QStringList righe;
     TDataModuleTesti::SuddividiInRigheTesto(testo, righe);
     for (const QString &riga : std::as_const(righe)) {

@@ -440,6 +440,29 @@ TEST_F(RigheDocumenti, Frase)
     EXPECT_EQ(t->Righe(), 6);
 }
 
+// A phrase and a standard service saved after the context's snapshot began
+// (by a registry opened from the document, in a transaction of its own) are
+// found: the phrase is added, and the percentage of VIS, now in the standard
+// catalogue, is asked in the input box.
+TEST_F(RigheDocumenti, RegistratiUnMomentoPrima)
+{
+    documento(TipoFattura, 25, 0);
+    riga(TipoFattura, 25, 1, "1, 'Visita', 1500, 1500, 'VIS', 30, NULL");
+    apri(TipoFattura, "25");
+    scritture()->Assicura();
+    esegui("INSERT INTO FRASI (CODICE, MEMOFRASI) VALUES (2, 'Riposo per tre giorni.')");
+    esegui("INSERT INTO PRESTSTD (CODICEPRESTAZIONE, DESCRIZIONEPRESTAZIONE, PREZZOBASE) VALUES ('VIS', 'Visita', "
+           "1500)");
+    finestra->FraseScelta = "2";
+    finestra->Button->ButtonFrasi->click();
+    EXPECT_TRUE(descrizioni().contains("Riposo per tre giorni."));
+    t->Vai(int(descrizioni().indexOf("Visita")));
+    copione->Input(QStringLiteral("Inserire la percentuale"), QStringLiteral("15"));
+    f->ButtonPercentuale->click();
+    VerificaCopione();
+    EXPECT_EQ(t->Numero(T::Percentuale), Importo::DaInteri(15));
+}
+
 // The stamp rows of a professional: every flag, a name in two rows, short
 // VAT number and fiscal code; a title alone; no flag at all gives one empty row.
 TEST_F(RigheDocumenti, Timbro)
