@@ -35,6 +35,7 @@ TFrameTimbMulEdit1::TFrameTimbMulEdit1(QWidget *parent, TDataModuleCuravelF **ri
     : QFrame(parent), RifDataModule(rifDataModule), RifTabX((*rifDataModule)->RifTabX)
 {
     setObjectName(QStringLiteral("FrameTimbMulEdit1"));
+    Letture = TransazioneLista(this, nullptr);
     QueryDecod = new IBQuery(this);
     QueryDecod->setObjectName(QStringLiteral("QueryDecod"));
 
@@ -117,9 +118,12 @@ TFrameTimbMulEdit1::TFrameTimbMulEdit1(QWidget *parent, TDataModuleCuravelF **ri
 
 void TFrameTimbMulEdit1::Inizializza()
 {
+    // the professionals read as committed now: one may have been saved a
+    // moment ago by a registry opened from the window
+    if (!Letture->InTransaction())
+        Letture->SetDefaultDatabase(tabX()->IBDatabase1());
     QueryDecod->SetDatabase(tabX()->IBDatabase1());
-    // curavel-aree: contesto (decodings of the document's edit read where its unsaved rows are)
-    QueryDecod->SetTransaction(tabX()->IBTransaction1());
+    QueryDecod->SetTransaction(Letture);
 }
 
 void TFrameTimbMulEdit1::AbilitaControlli(bool valore)

@@ -15,6 +15,7 @@ class QTimer;
 namespace curavel {
 
 class IBQuery;
+class TransazionePropria;
 class TDataModuleCuravelF;
 class TTabXForm;
 
@@ -31,7 +32,7 @@ public:
     // The window's list of presets.
     void SettaSorgenteTimbMul(IBQuery *query) { SourceTimbMul = query; }
 
-    // QueryDecod on the main archive and its default transaction.
+    // QueryDecod on the main archive, read committed.
     void Inizializza();
     // The seven buttons together.
     void AbilitaControlli(bool valore);
@@ -60,6 +61,7 @@ public:
 private:
     IBQuery *SourceTimbMul = nullptr;
     IBQuery *QueryDecod;
+    TransazionePropria *Letture; // read committed: the professionals' look-up
     TTabXForm *tabX() const { return *RifTabX; }
 };
 

@@ -189,8 +189,7 @@ void TFrameTimbMulEdit2::Inizializza()
     Transazione2->Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
     Transazione2->StartTransaction();
     QueryDecod->SetDatabase(db);
-    // curavel-aree: contesto (decodings of the document's edit read where its unsaved rows are)
-    QueryDecod->SetTransaction(tabX()->IBTransaction1());
+    QueryDecod->SetTransaction(Transazione2);
 }
 
 void TFrameTimbMulEdit2::SettaPerInserimento(const QString &codice)
@@ -294,6 +293,8 @@ bool TFrameTimbMulEdit2::Memorizza(const QString &codice, StatoEdit stato, IBTra
 
 bool TFrameTimbMulEdit2::DecodificaProfess(const QString &codice, QString &ragSoc)
 {
+    // a fresh snapshot: the professional may have been saved a moment ago
+    riavviaTransazione2();
     const QStringList v = DecodificaProfessionista(QueryDecod, codice);
     ragSoc = v.value(0);
     return !v.isEmpty();

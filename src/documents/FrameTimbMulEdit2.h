@@ -79,8 +79,8 @@ protected:
 
 private:
     IBQuery *SourceTimbMul = nullptr;
-    // The frame's own no-wait snapshot of the price-list and catalogue reads,
-    // restarted before each of them.
+    // The frame's own no-wait snapshot of the price-list, catalogue and
+    // professionals' reads, restarted before each of them.
     TransazionePropria *Transazione2;
     IBQuery *QueryDecod;
     TTabXForm *tabX() const { return *RifTabX; }

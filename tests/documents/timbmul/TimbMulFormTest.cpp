@@ -177,6 +177,21 @@ TEST_F(TimbMulForm, AperturaSenzaTemporaneo)
     EXPECT_EQ(conta("SELECT * FROM TIMBMUL"), 2);
 }
 
+// A professional saved after the context's snapshot began (by the registry
+// opened from the window, in a transaction of its own) is decoded by both
+// frames, the browse one and the edit one whose check refuses unknown doctors.
+TEST_F(TimbMulForm, ProfessionistaRegistratoUnMomentoPrima)
+{
+    apri();
+    dm->TabX()->IBTransaction1()->Assicura();
+    inst.SQLArchivio("INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P9', 'GIALLI EVA')");
+    QString r1, r2;
+    EXPECT_TRUE(e1->DecodificaProfess("P9", r1));
+    EXPECT_EQ(r1, "GIALLI EVA");
+    EXPECT_TRUE(e2->DecodificaProfess("P9", r2));
+    EXPECT_EQ(r2, "GIALLI EVA");
+}
+
 // Preset "0" at the head of the list: emptied (its title kept), locked and
 // opened for editing with the document's professional as doctor 1; stored,
 // it is what Ritorna gives back.
