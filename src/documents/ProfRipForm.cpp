@@ -115,8 +115,10 @@ TProfRipForm::TProfRipForm(QWidget *owner, int tipo, const QString &id, TDataMod
     setObjectName(QStringLiteral("ProfRipForm"));
     setWindowTitle(QStringLiteral("Ripartizione importo fattura fra più professionisti"));
     TTabXForm *t = TabX();
-    // curavel-aree: contesto (the shares read where the document's rows are, not yet committed)
-    QueryAux1 = new IBQuery(this, t->IBDatabase1(), t->IBTransaction1());
+    // the professionals and the price list read as committed now: either may
+    // have been saved a moment ago by a registry opened from the document
+    Letture = TransazioneLista(this, t->IBDatabase1());
+    QueryAux1 = new IBQuery(this, t->IBDatabase1(), Letture);
     QueryAux1->setObjectName(QStringLiteral("QueryAux1"));
 
     ModelloProfRip = new TModelloRipartizione(&TabProfRip, this);
@@ -380,9 +382,8 @@ void TProfRipForm::ButtonPrestazioneClick()
     const QString codice = EstraiElementoW(risposta, 1, QLatin1Char(';'));
     if (codice.isEmpty())
         return;
-    // curavel-aree: contesto (read beside the document's rows, not yet committed)
     const std::optional<PrestazioneListino> listino =
-        LeggiPrestazioneListino(TabX()->IBDatabase1(), TabX()->IBTransaction1(), professionista, codice);
+        LeggiPrestazioneListino(TabX()->IBDatabase1(), Letture, professionista, codice);
     const Importo percentuale = listino ? listino->percentuale.value_or(Importo()) : Importo();
     ModelloProfRip->setData(ModelloProfRip->index(r, TModelloRipartizione::ColCodicePrestazione), codice);
     ModelloProfRip->setData(ModelloProfRip->index(r, TModelloRipartizione::ColPercentualePrestazione),

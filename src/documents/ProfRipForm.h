@@ -18,6 +18,7 @@ class QTableView;
 namespace curavel {
 
 class IBQuery;
+class TransazionePropria;
 
 class TProfRipForm : public TFormCuravel {
     Q_OBJECT
@@ -57,7 +58,8 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    IBQuery *QueryAux1; // the professional's decoding
+    TransazionePropria *Letture; // read committed: the professionals and the price list
+    IBQuery *QueryAux1;          // the professional's decoding
     // The edits show the current row.
     void mostraRiga();
     // Writes an edit into the current row (a new row when the table is

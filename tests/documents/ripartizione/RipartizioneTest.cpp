@@ -343,6 +343,28 @@ TEST_F(RipartizioneTest, EliminaERicercaPrestazione)
     EXPECT_EQ(tipoFatt(TipoFattura, 6), "STD UNO");
 }
 
+// A professional and his price list saved after the context's snapshot
+// began (by a registry opened from the document, in a transaction of its
+// own): the new row decodes him and takes the service's percentage.
+TEST_F(RipartizioneTest, ProfessionistaRegistratoUnMomentoPrima)
+{
+    madre(TipoFattura, 7, "00014", {"60.00 VIS"});
+    tx()->IBTransaction1()->Assicura();
+    esegui("INSERT INTO PROFESS (CODICE, RAGSOC) VALUES ('P9', 'GIALLI EVA')");
+    esegui("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, PREZZOUNITARIO, PERCENTUALE) "
+           "VALUES ('P9', 'DER', 'Visita dermatologica', 80, 35)");
+    apri(TipoFattura, 7, [&](TProfRipForm &f) {
+        nuovoProfessionista(f, "P9");
+        VerificaCopione();
+        prestazione(f, "DER");
+        const QStringList g = griglia(f);
+        ASSERT_EQ(g.size(), 2);
+        EXPECT_TRUE(g[1].startsWith("P9|GIALLI EVA|")) << g[1].toStdString();
+        EXPECT_TRUE(g[1].contains("|DER|35,00|")) << g[1].toStdString();
+        f.ButtonCancel->click();
+    });
+}
+
 // A share moved to another professional, amounts and services unchanged, is
 // a change: the internal documents are made again with it.
 TEST_F(RipartizioneTest, QuotaRiassegnataApplicata)
