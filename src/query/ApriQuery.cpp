@@ -163,12 +163,16 @@ void ApriQueryIBConnessione(const QString &tabella, IBTransaction *transazione, 
     // owns the archive, with every right): there the statements are checked
     // (RischioScrittura) before they run.
     if (!NomeSuServer(db->DatabaseName)) {
+        bool concessa = true;
         try {
             concediLettura(*db);
         } catch (const IBError &e) {
+            if (e.ServerNonRaggiungibile())
+                throw; // the window's command wrapper says it
+            concessa = false;
             errore = e.Messaggio();
         }
-        if (!errore.isEmpty()) {
+        if (!concessa) {
             // curavel-aree: dialogo (opening a query asks what to open and says why it cannot)
             MessageDlg(QStringLiteral("Impossibile preparare la lettura dell'archivio per la Query:\r\n") + errore,
                        TipoMsg::Error, mbOK);

@@ -68,7 +68,7 @@ bool tabellaEsiste(IBDatabase *db, IBTransaction *tr, const QString &nome)
 
 } // namespace
 
-void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
+bool CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
 {
     auto *motore = dynamic_cast<TIBFQuerForm *>(f.Motore());
     const QString nome = (nomeTabella.trimmed().isEmpty() ? QStringLiteral("EXPORT") : nomeTabella.trimmed()).toUpper();
@@ -144,11 +144,12 @@ void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella)
             testo.write(ansi(inserisci.TestoSQL()));
         barra.close();
         MessageDlg(MsgErroreEsportazione, TipoMsg::Error, mbOKCancel, &f);
-        return;
+        return false;
     }
     barra.close();
     // curavel-aree: fine (the export's own archive and workbook, not the context's)
     scrittura.Commit();
+    return true;
 }
 
 } // namespace curavel::esporta

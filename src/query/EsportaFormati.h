@@ -168,8 +168,9 @@ void EsportaXlsxRisposta(TQueryForm &f, const QString &file, Alterazioni *altera
 void EsportaTabellaDBF(TQueryForm &f, const QString &percorso, Alterazioni &alterazioni);
 // Paradox table.
 void EsportaTabellaParadox(TQueryForm &f, const QString &percorso, Alterazioni &alterazioni);
-// The archive's copy ("Tabella Interbase"), RifiutoEsportazione after a refusal told.
-void CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella);
+// The archive's copy ("Tabella Interbase"), RifiutoEsportazione after a refusal
+// told; false when its rows could not be written (told).
+bool CreaCopiaTabellaExport(TIBLQueryForm &f, const QString &nomeTabella);
 
 } // namespace esporta
 } // namespace curavel

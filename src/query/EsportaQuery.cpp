@@ -59,8 +59,8 @@ void EsportaNuovo(TIBLQueryForm &f)
     if (s.tipo == QStringLiteral("Testo")) {
         EsportaTestoFirebird(f, s);
     } else if (s.tipo == QStringLiteral("IB")) {
-        CreaCopiaTabellaExport(f, s.nome);
-        if (s.esito == mrOk)
+        // the end is said only of rows written
+        if (CreaCopiaTabellaExport(f, s.nome) && s.esito == mrOk)
             MessageDlg(MsgExportIBTerminato, TipoMsg::Information, mbOK, &f);
     } else {
         EsportaExcelFirebird(f, s, s.tipo == QStringLiteral("ExcelX"));

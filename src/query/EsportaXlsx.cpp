@@ -242,6 +242,7 @@ int EsportaXlsxArchivio(const char *sql, const char *database, const char *carte
             *motivo = QStringLiteral("Nome del file non indicato");
         return -1;
     }
+    QString testo;
     try {
         IBDatabase db;
         db.DatabaseName = QString::fromLocal8Bit(database);
@@ -266,15 +267,20 @@ int EsportaXlsxArchivio(const char *sql, const char *database, const char *carte
         // curavel-aree: fine (the export's own archive and workbook, not the context's)
         tr.Commit();
         return 0;
+    } catch (const IBError &e) {
+        // a window of this program asking: the loss is its command wrapper's to say
+        if (motivo && e.ServerNonRaggiungibile())
+            throw;
+        testo = e.Messaggio();
     } catch (const std::exception &e) {
-        // the library's entry answers only a number: the reason goes to the log, or to the caller that asks
-        const QString testo = QString::fromUtf8(e.what());
-        if (motivo)
-            *motivo = testo;
-        else
-            qWarning().noquote() << "Esportazione in Excel non riuscita:" << testo;
-        return -1;
+        testo = QString::fromUtf8(e.what());
     }
+    // the library's entry answers only a number: the reason goes to the log, or to the caller that asks
+    if (motivo)
+        *motivo = testo;
+    else
+        qWarning().noquote() << "Esportazione in Excel non riuscita:" << testo;
+    return -1;
 }
 
 bool EsportaExcelFirebird(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
