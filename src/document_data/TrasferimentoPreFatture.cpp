@@ -206,7 +206,10 @@ EsitoDocumento TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt)
     // curavel-aree: contesto (the document's rows, in the context's when no save hands its own)
     IBTransaction *tr = tx->IBTransaction1();
     QList<qint64> ids = {*pre};
+    // rows and headers together, or neither; a lost server is the command's to say
+    bool righeTolte = false;
     try {
+        GuardiaScrittura g(tr);
         IstruzioneDocumento origine(tx->IBDatabase1(), tr,
                                     {QStringLiteral("SELECT DATAFATTURA,NFATTURA"), QStringLiteral("FROM PREFATT"),
                                      QStringLiteral("WHERE ID=:ID")});
@@ -214,9 +217,7 @@ EsitoDocumento TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt)
         origine.Apri();
         if (!origine.q.Eof()) {
             const IBField data = origine.q.FieldByName(QStringLiteral("DATAFATTURA"));
-            // curavel-aree: contesto (the document's rows, in the context's when no save hands its own)
-            ids << IdFattureInterne(TabX()->IBTransaction1(), TipoPreFattura,
-                                    data.IsNull() ? QVariant() : QVariant(data.AsDate()),
+            ids << IdFattureInterne(tr, TipoPreFattura, data.IsNull() ? QVariant() : QVariant(data.AsDate()),
                                     origine.q.FieldByName(QStringLiteral("NFATTURA")).AsString());
         }
         origine.q.Close();
@@ -226,19 +227,19 @@ EsitoDocumento TDataModuleDocumenti::EliminaPreFatt(const QString &idPreFatt)
              QStringLiteral("WHERE IDFATTURA IN (%1)").arg(segnapostiTrasferimento(int(ids.size())))});
         legaListaTrasferimento(righe, ids);
         righe.Esegui();
-    } catch (const std::exception &) {
-        return EsitoDocumento::Errore(ErroreEliminaTesto);
-    }
-    try {
-        GuardiaScrittura g(tr);
+        righeTolte = true;
         IstruzioneDocumento testate(tx->IBDatabase1(), tr,
                                     {QStringLiteral("DELETE FROM PREFATT"),
                                      QStringLiteral("WHERE ID IN (%1)").arg(segnapostiTrasferimento(int(ids.size())))});
         legaListaTrasferimento(testate, ids);
         testate.Esegui();
         g.Conferma();
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw;
+        return EsitoDocumento::Errore(righeTolte ? ErroreEliminaTestata : ErroreEliminaTesto);
     } catch (const std::exception &) {
-        return EsitoDocumento::Errore(ErroreEliminaTestata);
+        return EsitoDocumento::Errore(righeTolte ? ErroreEliminaTestata : ErroreEliminaTesto);
     }
     return true;
 }
