@@ -113,8 +113,9 @@ bool TDataModuleTesti::ValutaGenTestoPrestazColl(const QString &codiceProfession
 {
     if (!Impostazione::Attiva(TabX(), Chiave::AbGestPrestColl))
         return false;
-    // curavel-aree: contesto (the linked services read beside the document's rows, in the context's snapshot)
-    IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
+    // the registry as committed now: a rule saved a moment ago counts
+    LetturaIsolata lettura(TabX()->IBDatabase1());
+    IBQuery &q = lettura.Query();
     q.SQL = {QStringLiteral("SELECT FIRST 1 CODICEPRESTCOLLEGATA"), QStringLiteral("FROM PRCOLL"),
              QStringLiteral("WHERE (CODICEPROFESSIONISTA=:PROFESSIONISTA) AND (CODICEPRESTPRINCIPALE=:PRESTAZIONE)")};
     q.SetParam(QStringLiteral("PROFESSIONISTA"), codiceProfessionista);
@@ -131,8 +132,9 @@ Esito TDataModuleTesti::GeneraTestoPrestazColl(int tipo, const QString &id, cons
     const std::optional<qint64> chiave = IdDocumento(id);
     if (!d || !chiave)
         return Esito::Avviso(ErroreCollegata);
-    // curavel-aree: contesto (the linked services read beside the document's rows, in the context's snapshot)
-    IBQuery q(nullptr, TabX()->IBDatabase1(), TabX()->IBTransaction1());
+    // the registries as committed now: a rule or a service saved a moment ago counts
+    LetturaIsolata lettura(TabX()->IBDatabase1());
+    IBQuery &q = lettura.Query();
     q.SQL = {QStringLiteral("SELECT A.CODICEPRESTCOLLEGATA,A.PERCENTUALE,A.TESTOALTERNATIVO,"),
              QStringLiteral("B.PREZZOBASE,B.DESCRIZIONEPRESTAZIONE"),
              QStringLiteral("FROM PRCOLL A LEFT JOIN PRESTSTD B ON (A.CODICEPRESTCOLLEGATA=B.CODICEPRESTAZIONE)"),

@@ -67,6 +67,20 @@ TEST_F(PrestazioniTest, RigheDellaPrestazioneECollegataPerOgniTipo)
     EXPECT_EQ(descrizioni(TipoFatturaProf, 30), QStringList{"Ecografia"});
 }
 
+// A linked-service rule saved a moment ago (its registry commits in a unit of
+// its own, after the context's snapshot began) counts at once.
+TEST_F(PrestazioniTest, RegolaAppenaSalvataValeSubito)
+{
+    impostazione("AbGestPrestColl", "1");
+    conPrestazione(0, 40, "VIS");
+    tx()->IBTransaction1()->Assicura();
+    esegui("INSERT INTO PRCOLL (CODICEPROFESSIONISTA, CODICEPRESTPRINCIPALE, CODICEPRESTCOLLEGATA, PERCENTUALE) "
+           "VALUES ('P1', 'VIS', 'LNK', 50)");
+    ASSERT_TRUE(testi().GeneraTestoPrestaz(0, "40", true));
+    EXPECT_EQ(descrizioni(0, 40),
+              (QStringList{"Visita dell'occhio", "con \"fondo\" oculare", Nullo, "Referto dell'esame"}));
+}
+
 struct CasoPredicato {
     const char *nome;
     const char *colonne, *valori;
