@@ -877,8 +877,12 @@ void TStAppPForm::ButtonEliminaAppClick()
         righe, TDataModuleAgenda::StoElimina,
         [&](const TDataModuleAgenda::RigaAgenda &) {
             try {
-                // the rows come in their order: each by the key the preview read
-                AggiornaAppuntamentoInTransazione(tr, viste[scritte++].first, libera);
+                // the rows come in their order: each by the key the preview read;
+                // one another workstation moved or deleted meanwhile undoes the run
+                if (AggiornaAppuntamentoInTransazione(tr, viste[scritte++].first, libera) == 0) {
+                    MessageDlg(RigaContesa, TipoMsg::Warning, mbOK, this);
+                    return false;
+                }
                 return true;
             } catch (const IBError &e) {
                 if (e.ServerNonRaggiungibile())

@@ -83,7 +83,8 @@ void EliminaTabelleStampaAbbandonate(IBDatabase *db)
     // this user alone are judged. The monitoring is read only when a
     // candidate is there.
     QStringList abbandonate;
-    {
+    // a sweep, not the print's work: a list that cannot be read leaves the tables
+    try {
         LetturaIsolata lettura(db);
         IBQuery &q = lettura.Apri(
             {QStringLiteral("SELECT TRIM(R.RDB$RELATION_NAME) FROM RDB$RELATIONS R"),
@@ -97,6 +98,10 @@ void EliminaTabelleStampaAbbandonate(IBDatabase *db)
             {{QStringLiteral("PREFISSO"), PrefissoTabelleStampa}});
         for (; !q.Eof(); q.Next())
             abbandonate << q.Fields(0).AsString();
+    } catch (const IBError &e) {
+        if (e.ServerNonRaggiungibile())
+            throw;
+        return;
     }
     for (const QString &tabella : std::as_const(abbandonate)) {
         TransazionePropria tr(nullptr, db);

@@ -500,9 +500,7 @@ void TClientiForm::Elimina()
     }
     {
         // only to learn that nobody is editing the client
-        TDataModuleCuravelF *dm = DataModule();
-        const BloccoRiga prova =
-            BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLock(Blocco::Clienti, {codice}, b); });
+        const BloccoRiga prova = BloccoDi(DataModule(), Blocco::Clienti, {codice});
         if (!prova)
             return;
     }
@@ -641,9 +639,7 @@ void TClientiForm::ProponiCF()
     }
     CodiceCorrente = CodiceRiga();
     const QString codice = CodiceCorrente;
-    TDataModuleCuravelF *dm = DataModule();
-    BloccoRiga blocco =
-        BloccoRiga::Prendi([dm, codice](bool b) { return dm->CheckLock(Blocco::Clienti, {codice}, b); });
+    BloccoRiga blocco = BloccoDi(DataModule(), Blocco::Clienti, {codice});
     if (!blocco)
         return;
     TProponiCFForm dialogo(this, RifDataModule);
