@@ -8,7 +8,9 @@
 // laid out as the list (its row height, its columns' widths and hidden ones,
 // so that a page shows as many rows and columns), paged down as many times.
 // The page step alone (one PageDown up to the frame shown, the window or the
-// view opened outside the measure) is measured on each side too. Same run and
+// view opened outside the measure) is measured on each side too; the pages
+// come as from a key held, so the window's header panel shows the document
+// once they settle. Same run and
 // same archive, forced writes on; each the minimum of 9 rounds. The window is
 // freed outside the measure; its counters give the milliseconds of each step
 // (built, first shown, paged).

@@ -442,6 +442,7 @@ void TFattureForm::CambiaPagina(int pagina)
     switch (pagina) {
     case 0:
         FrameFattureEdit1_1->AbilitaControlli(true);
+        FrameFattureEdit1_1->Assesta();
         postoGriglia0_->addWidget(GridFatture);
         break;
     case 1:
@@ -454,6 +455,7 @@ void TFattureForm::CambiaPagina(int pagina)
         break;
     case 2:
         FrameFattureRicerche1->AbilitaControlli(true);
+        FrameFattureRicerche1->Assesta();
         postoGriglia2_->addWidget(GridFatture);
         break;
     case 3: FrameFattureGrafica1->setEnabled(true); break;
@@ -472,6 +474,7 @@ void TFattureForm::SettaggioInterfaccia(StatoEdit stato)
         GridFatture->setEnabled(true);
         NotebookFattureEdit->setCurrentIndex(0);
         FrameFattureEdit1_1->AbilitaControlli(true);
+        FrameFattureEdit1_1->Assesta();
         break;
     case StatoEdit::Inserimento:
         FrameFattureEdit2_1->SettaPerInserimento(CodiceCorrente);

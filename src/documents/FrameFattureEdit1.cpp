@@ -19,6 +19,7 @@
 
 #include "document_data/TipiDocumento.h"
 #include "documents/DecodificheDocumento.h"
+#include "documents/FrameFattureSegui.h"
 #include "documents/OperazioniTestata.h"
 #include "foundation/CatalogoImpostazioni.h"
 #include "foundation/Comandi.h"
@@ -508,12 +509,13 @@ void TFrameFattureEdit1::FormattaVisualizzazioneCampi()
 
 void TFrameFattureEdit1::CollegaGriglia(QAbstractItemView *griglia)
 {
-    Collega(griglia->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
-        if (SourceFatture && i.isValid())
-            SourceFatture->MoveTo(i.row());
-        AggiornaRecord();
-    });
-    Collega(griglia->model(), &QAbstractItemModel::modelReset, this, [this] { AggiornaRecord(); });
+    segui_ = new SeguiGriglia(this, griglia, SourceFatture, [this] { AggiornaRecord(); });
+}
+
+void TFrameFattureEdit1::Assesta()
+{
+    if (segui_)
+        segui_->Assesta();
 }
 
 bool TFrameFattureEdit1::rigaCorrente() const
@@ -534,6 +536,8 @@ QString TFrameFattureEdit1::valore(const char *colonna) const
 
 void TFrameFattureEdit1::AggiornaRecord()
 {
+    if (segui_)
+        segui_->Mostrata();
     const bool riga = rigaCorrente();
     // the same date shown again only when it changes, as the other fields
     if (const QVariant data = riga ? SourceFatture->FieldByName(QStringLiteral("DATAFATTURA")).Value() : QVariant();
@@ -683,6 +687,8 @@ void TFrameFattureEdit1::DecodificaPrestazione() { MostraPrestazione(*this, Quer
 
 void TFrameFattureEdit1::ConsultaCliente()
 {
+    // the code of the document the grid stands on, even within a move not shown yet
+    Assesta();
     if (!rigaCorrente()) {
         Avviso(QStringLiteral("Nessun record selezionato"), this);
         return;
@@ -701,6 +707,7 @@ void TFrameFattureEdit1::ConsultaCliente()
 
 void TFrameFattureEdit1::ConsultaProfessionista()
 {
+    Assesta();
     if (!rigaCorrente()) {
         Avviso(QStringLiteral("Nessun record selezionato"), this);
         return;

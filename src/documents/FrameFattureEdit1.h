@@ -26,6 +26,7 @@ class QTimer;
 namespace curavel {
 
 class IBQuery;
+class SeguiGriglia;
 class TransazionePropria;
 class TDBEditData;
 class TDataModuleCuravelF;
@@ -53,11 +54,13 @@ public:
     // The amounts of the document query shown with thousands and two decimals.
     void FormattaVisualizzazioneCampi();
 
-    // Follows a grid over SourceFatture: each move of its cursor and each
-    // reopening of its model shows the current document.
+    // Follows a grid over SourceFatture: its moves and the reopenings of its
+    // model show the current document, as SeguiGriglia paces them.
     void CollegaGriglia(QAbstractItemView *griglia);
     // Shows the query's current row (everything empty on a closed or empty query).
     void AggiornaRecord();
+    // The current document shown when a showing is due (the frame back in sight).
+    void Assesta();
 
     // "&2. Consulta cl." and "&4. Consulta pr.": the registry on the current
     // document's code, read only, modal.
@@ -122,6 +125,7 @@ public:
 
 private:
     IBQuery *SourceFatture = nullptr;
+    SeguiGriglia *segui_ = nullptr;
     IBQuery *QueryDecod;
     TransazionePropria *Letture; // read committed: the look-ups and the combos' lists
     // the frame's regions, built in Tab order

@@ -16,6 +16,7 @@
 
 #include "document_data/TipiDocumento.h"
 #include "documents/DecodificheDocumento.h"
+#include "documents/FrameFattureSegui.h"
 #include "documents/OperazioniTestata.h"
 #include "foundation/Comandi.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -286,16 +287,19 @@ void TFrameFattureRicerche::RicercaPrestazione()
 
 void TFrameFattureRicerche::CollegaGriglia(QAbstractItemView *griglia)
 {
-    Collega(griglia->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
-        if (SourceFatture && i.isValid())
-            SourceFatture->MoveTo(i.row());
-        AggiornaRecord();
-    });
-    Collega(griglia->model(), &QAbstractItemModel::modelReset, this, [this] { AggiornaRecord(); });
+    segui_ = new SeguiGriglia(this, griglia, SourceFatture, [this] { AggiornaRecord(); });
+}
+
+void TFrameFattureRicerche::Assesta()
+{
+    if (segui_)
+        segui_->Assesta();
 }
 
 void TFrameFattureRicerche::AggiornaRecord()
 {
+    if (segui_)
+        segui_->Mostrata();
     const bool riga = SourceFatture && SourceFatture->Active() && !SourceFatture->IsEmpty();
     auto valore = [&](const char *colonna) {
         return riga ? SourceFatture->FieldByName(QString::fromLatin1(colonna)).AsString() : QString();

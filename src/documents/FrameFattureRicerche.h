@@ -21,6 +21,7 @@ class QTimer;
 namespace curavel {
 
 class IBQuery;
+class SeguiGriglia;
 class TransazionePropria;
 class TDBEditData;
 class TDataModuleCuravelF;
@@ -57,6 +58,7 @@ public:
     // Follows a grid over SourceFatture, as the browse frame does.
     void CollegaGriglia(QAbstractItemView *griglia);
     void AggiornaRecord();
+    void Assesta();
 
     // The look-ups of the criteria buttons.
     void RicercaCliente();
@@ -85,6 +87,7 @@ protected:
 
 private:
     IBQuery *SourceFatture = nullptr;
+    SeguiGriglia *segui_ = nullptr;
     IBQuery *QueryAux1;
     TransazionePropria *Letture; // read committed: the look-ups
     // The first column of the decoding's row, or empty.

@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -260,6 +261,48 @@ TEST_F(FattureForm, VoceProfessionista)
     EXPECT_EQ(elenco(f.get()), QStringList{"5"});
     apri(TipoFatturaProf, "X') OR (1=1");
     EXPECT_TRUE(elenco(f.get()).isEmpty());
+}
+
+// The frames follow the grid: a move is shown at once, the moves close after
+// it once they settle (a look-up of the panel's code first shows the row it
+// stands on), and a frame out of sight while the list moves shows the
+// document once its page is in sight.
+TEST_F(FattureForm, IFrameSeguonoLaGriglia)
+{
+    apri(TipoFattura);
+    auto *g = Parte<TRVMGrid>(f.get(), "GridFatture");
+    TFrameFattureEdit1 *e1 = Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1");
+    TFrameFattureRicerche *r = Parte<TFrameFattureRicerche>(f, "FrameFattureRicerche1");
+    auto *quiete = Parte<QTimer>(e1, "TimerRiga");
+    auto numero = [&] { return "0000" + f->IdCorrente(); };
+    const QStringList id = elenco(f.get());
+    ASSERT_EQ(id.size(), 4);
+    ASSERT_TRUE(f->Posiziona(id[0]));
+    ASSERT_TRUE(FaiScattareFinoAllaQuiete(quiete));
+
+    QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_EQ(e1->EditNDocumento->text(), numero());
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_Down);
+    e1->Assesta();
+    EXPECT_EQ(e1->EditNDocumento->text(), numero());
+    QTest::keyClick(g, Qt::Key_Up);
+    ASSERT_TRUE(FaiScattareFinoAllaQuiete(quiete));
+    ASSERT_EQ(g->currentIndex().row(), 2);
+    EXPECT_EQ(e1->EditNDocumento->text(), numero());
+    EXPECT_EQ(e1->EditID->text(), f->IdCorrente());
+
+    // the search page's copy, out of sight, and the header, out of sight on the search page
+    QTest::keyClick(g, Qt::Key_Up);
+    f->CambiaPagina(2);
+    EXPECT_EQ(r->EditNDocumento2->text(), numero());
+    QTest::keyClick(g, Qt::Key_Up);
+    ASSERT_TRUE(FaiScattareFinoAllaQuiete(Parte<QTimer>(r, "TimerRiga")));
+    EXPECT_EQ(r->EditNDocumento2->text(), numero());
+    f->CambiaPagina(0);
+    EXPECT_EQ(g->currentIndex().row(), 0);
+    EXPECT_EQ(e1->EditNDocumento->text(), numero());
+    EXPECT_EQ(e1->EditID->text(), f->IdCorrente());
 }
 
 // The search page: a selection shown in the bottom panel, cancelled back to
