@@ -407,15 +407,7 @@ void TFattureForm::PosizionaRiga(int riga)
 {
     if (!QueryFatture->Active() || QueryFatture->IsEmpty())
         return;
-    TModelloQuery *m = GridFatture->Modello();
-    m->PrelevaFino(riga);
-    riga = std::clamp(riga, 0, std::max(0, m->rowCount() - 1));
-    if (riga < m->rowCount()) {
-        const int colonna = std::max(0, GridFatture->currentIndex().column());
-        GridFatture->setCurrentIndex(m->index(riga, std::min(colonna, std::max(0, m->columnCount() - 1))));
-        GridFatture->scrollTo(GridFatture->currentIndex());
-    }
-    QueryFatture->MoveTo(riga);
+    curavel::PosizionaRiga(GridFatture, std::max(0, riga));
     FrameFattureEdit1_1->AggiornaRecord();
     FrameFattureRicerche1->AggiornaRecord();
 }

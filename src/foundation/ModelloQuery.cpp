@@ -413,11 +413,13 @@ void TModelloQuery::PrelevaTutte()
     endInsertRows();
 }
 
-bool TModelloQuery::PrelevaFino(int riga)
+bool TModelloQuery::PrelevaFino(int riga) { return curavel::PrelevaFino(this, riga); }
+
+bool PrelevaFino(QAbstractItemModel *modello, int riga)
 {
-    while (righe_ <= riga && canFetchMore({}))
-        fetchMore({});
-    return riga >= 0 && riga < righe_;
+    while (modello->rowCount() <= riga && modello->canFetchMore({}))
+        modello->fetchMore({});
+    return riga >= 0 && riga < modello->rowCount();
 }
 
 void TModelloQuery::fetchMore(const QModelIndex &parent)

@@ -99,7 +99,7 @@ public:
     // and not on the last one read so far.
     void PrelevaTutte();
     // The rows up to `riga` read (a view makes a row current only once it has
-    // it); false when the query has no such row.
+    // it); false when the query has no such row. The free PrelevaFino.
     bool PrelevaFino(int riga);
 
     bool canFetchMore(const QModelIndex &parent) const override;
@@ -121,6 +121,11 @@ private:
     bool sospeso_ = false; // between Sospendi and the reload that ends it
     bool valida(int colonna) const { return colonna >= 0 && colonna < int(colonne_.size()); }
 };
+
+// The one loop that reads a model up to a row: any item model's rows up to
+// `riga` fetched as its views fetch them (canFetchMore and fetchMore at its
+// root); false when the model has no such row.
+bool PrelevaFino(QAbstractItemModel *modello, int riga);
 
 // Display formats of a query's fields, kept on the query itself so that its
 // grid and the frames that show its current row read the same: the fields

@@ -1055,27 +1055,17 @@ bool TRVMGrid::PosizionaSuChiave(const QString &campo, const QVariant &chiave)
             query_->MoveTo(prima);
             return false;
         }
-        const int riga = query_->RecNo() - 1;
-        while (modello_->rowCount() <= riga && modello_->canFetchMore({}))
-            modello_->fetchMore({});
-        setCurrentIndex(
-            modello_->index(riga, std::clamp(currentIndex().column(), 0, std::max(0, modello_->columnCount() - 1))));
+        PosizionaRiga(this, query_->RecNo() - 1);
         return true;
     };
     const QString chiaveLista = colonnaChiave_.mid(colonnaChiave_.lastIndexOf('.') + 1);
     if (f < 0 || chiaveLista.compare(campo, Qt::CaseInsensitive) != 0)
         return perRighe();
     auto stessa = [&](const QVariant &v) { return !v.isNull() && v.toString() == chiave.toString(); };
-    auto rendiCorrente = [&](int riga) {
-        const int c = std::clamp(currentIndex().column(), 0, std::max(0, modello_->columnCount() - 1));
-        setCurrentIndex(modello_->index(riga, c));
-        scrollTo(currentIndex());
-        query_->MoveTo(riga);
-    };
     // among the rows read already: the list stays as it is
     for (int r = 0; r < query_->FetchedCount(); ++r)
         if (stessa(query_->ValoreRiga(r, f))) {
-            rendiCorrente(r);
+            PosizionaRiga(this, r);
             return true;
         }
     const QVariant prima = query_->Eof() || query_->IsEmpty() ? QVariant() : query_->Fields(f).Value();

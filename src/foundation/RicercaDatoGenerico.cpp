@@ -58,9 +58,7 @@ bool RicercaDatoGenerico(const GrigliaRicercaGenerica &g, QString &testo, QLabel
     }
     bool trovato = false;
     for (; !trovato; ++riga, daPosizione = 0) {
-        while (riga >= modello->rowCount() && modello->canFetchMore({}))
-            modello->fetchMore({});
-        if (riga >= modello->rowCount())
+        if (!PrelevaFino(modello, riga))
             break;
         if (record)
             record->setText(QString::number(contatore + 1));

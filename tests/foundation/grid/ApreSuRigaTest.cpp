@@ -239,6 +239,21 @@ TEST_F(ApreSuRiga, PosizionaSuChiave)
     }
 }
 
+// Rows the query read past the ones the grid shows (its count, asked by the
+// generic search, reads them all): a key among them is made current, the grid
+// reading up to it.
+TEST_F(ApreSuRiga, PosizionaSuChiaveOltreLeRigheMostrate)
+{
+    Ospite o(db, 1, listaPazienti);
+    ASSERT_EQ(o.q.RecordCount(), 3006);
+    ASSERT_LT(o.grid->Modello()->rowCount(), 1000);
+    const QString chiave = o.q.ValoreRiga(1000, o.q.IndiceCampo("CODICE")).toString();
+    EXPECT_TRUE(o.grid->PosizionaSuChiave("CODICE", chiave));
+    EXPECT_EQ(o.grid->currentIndex().row(), 1000);
+    EXPECT_EQ(codiceAllaRiga(o, 1000), chiave);
+    EXPECT_EQ(codiceAttuale(o), chiave);
+}
+
 // Ctrl+End makes the last row current at once, on the list's own order,
 // reading only the rows at its end; climbing from it goes through the rows
 // before in order; Ctrl+Home goes back to the first.
