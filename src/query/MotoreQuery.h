@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-#include "foundation/Esito.h"
+#include "platform/Esito.h"
 #include "platform/IBDatabase.h"
 #include "platform/Segnalazione.h"
 #include "query/CostruzioneSQL.h"
