@@ -63,9 +63,8 @@ void BM_Affiancate_JoinLocale(benchmark::State &state)
         r.Cartella = g_dati;
         r.SQL = {"SELECT A.CODICE, A.NOME, A.NUMERO, B.NOME, B.NUMERO, C.NOME, C.NUMERO", "FROM \"P1.DB\" A",
                  "LEFT JOIN \"P2.DB\" B ON B.CODICE = A.CODICE", "LEFT JOIN \"P3.DB\" C ON C.CODICE = A.CODICE"};
-        QString errore;
-        if (!r.Apri(errore)) {
-            state.SkipWithError(qPrintable(errore));
+        if (const Esito aperta = r.Apri(); !aperta) {
+            state.SkipWithError(qPrintable(aperta.Testo()));
             break;
         }
         const int righe = r.rowCount();

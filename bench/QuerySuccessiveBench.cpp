@@ -102,9 +102,8 @@ void BM_QuerySuccessive_UnaSolaSQL(benchmark::State &state)
         r.Cartella = g_dati;
         r.SQL = {"SELECT *", "FROM \"CLIENTI.DB\"",
                  "WHERE (UPPER(CITTA) LIKE '%ROMA%') AND (UPPER(NOME) LIKE '%A%') AND (UPPER(CODICE) LIKE '%1%')"};
-        QString errore;
-        if (!r.Apri(errore)) {
-            state.SkipWithError(qPrintable(errore));
+        if (const Esito aperta = r.Apri(); !aperta) {
+            state.SkipWithError(qPrintable(aperta.Testo()));
             break;
         }
         const int righe = r.rowCount();

@@ -268,9 +268,9 @@ bool inviaMail(const NodoRVM &r, const Posta &posta, const ProgettoReport &proge
 bool esegui(int utente, const QString &testo, QWidget *finestra)
 {
     NodoRVM r;
-    QString motivo;
-    if (!LeggiRVM(testo, r, &motivo) || r.Nome != QLatin1String("RVMForm"))
-        throw Errore("Richiesta non valida: " + motivo);
+    const Esito letta = LeggiRVM(testo, r);
+    if (!letta || r.Nome != QLatin1String("RVMForm"))
+        throw Errore("Richiesta non valida: " + letta.Testo());
     const QString titolo = r.ValoreDi("TitoloStampa");
     const QString report = r.ValoreDi("NomeReport");
     const bool mail = r.ValoreDi("MailConPDFDiretta") == QLatin1String("1");

@@ -17,9 +17,9 @@ namespace {
 NodoRVM leggiRichiesta(const char *testo)
 {
     NodoRVM r;
-    QString motivo;
-    if (!LeggiRVM(QString::fromUtf8(testo ? testo : ""), r, &motivo) || r.Nome != QLatin1String("RVMForm"))
-        throw Errore("Richiesta non valida: " + motivo);
+    const Esito letta = LeggiRVM(QString::fromUtf8(testo ? testo : ""), r);
+    if (!letta || r.Nome != QLatin1String("RVMForm"))
+        throw Errore("Richiesta non valida: " + letta.Testo());
     return r;
 }
 

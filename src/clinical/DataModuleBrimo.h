@@ -9,7 +9,7 @@
 #include <QString>
 #include <array>
 
-#include "foundation/Esito.h"
+#include "platform/Esito.h"
 
 namespace curavel {
 

@@ -7,11 +7,11 @@
 #include <QString>
 #include <functional>
 
-#include "foundation/Esito.h"
+#include "platform/Esito.h"
 
 namespace curavel {
 
-// The data layer's outcome (foundation/Esito.h), as the documents name it.
+// The data layer's outcome (platform/Esito.h), as the documents name it.
 using EsitoDocumento = Esito;
 
 } // namespace curavel

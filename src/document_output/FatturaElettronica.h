@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "foundation/DataModuleCuravelF.h"
-#include "foundation/Esito.h"
+#include "platform/Esito.h"
 #include "platform/Importo.h"
 
 namespace curavel {

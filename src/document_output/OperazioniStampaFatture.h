@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-#include "foundation/Esito.h"
+#include "platform/Esito.h"
 
 namespace curavel {
 

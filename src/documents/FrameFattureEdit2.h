@@ -17,9 +17,9 @@
 #include <functional>
 #include <optional>
 
-#include "foundation/Esito.h"
 #include "foundation/KitForm.h"
 #include "foundation/ProtocolloEditazione.h"
+#include "platform/Esito.h"
 #include "platform/Importo.h"
 
 class QButtonGroup;

@@ -8,8 +8,8 @@
 #include <QString>
 
 #include "document_data/TipiDocumento.h"
-#include "foundation/Esito.h"
 #include "foundation/ScrittureAgenda.h"
+#include "platform/Esito.h"
 
 namespace curavel {
 

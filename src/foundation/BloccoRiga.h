@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "foundation/Blocchi.h"
-#include "foundation/Esito.h"
+#include "platform/Esito.h"
 
 namespace curavel {
 

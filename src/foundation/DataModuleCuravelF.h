@@ -14,8 +14,8 @@
 
 #include "foundation/Blocchi.h"
 #include "foundation/CodiciSituazione.h"
-#include "foundation/Esito.h"
 #include "foundation/TabXForm.h"
+#include "platform/Esito.h"
 
 namespace curavel {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/Esito.h"
+#include "platform/Esito.h"
 
 namespace curavel {
 

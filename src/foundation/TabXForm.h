@@ -18,8 +18,8 @@
 #include <QVariant>
 
 #include "foundation/ChiaveContesto.h"
-#include "foundation/Esito.h"
 #include "foundation/MemTabX.h"
+#include "platform/Esito.h"
 #include "platform/IBDatabase.h"
 
 class QWidget;

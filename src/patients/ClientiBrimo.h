@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <vector>
 
-#include "foundation/Esito.h"
+#include "platform/Esito.h"
 
 namespace curavel {
 

@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "foundation/DataModuleCuravelF.h"
-#include "foundation/Esito.h"
+#include "platform/Esito.h"
 
 class QWidget;
 

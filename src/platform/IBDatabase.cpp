@@ -528,15 +528,13 @@ void IBDatabase::Open()
     attacca(false);
 }
 
-bool IBDatabase::TryOpen(QString *errore)
+Esito IBDatabase::TryOpen()
 {
     try {
         Open();
         return true;
     } catch (const IBError &e) {
-        if (errore)
-            *errore = e.Messaggio();
-        return false;
+        return Esito::Errore(e.Messaggio());
     }
 }
 

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Esito.h"
 #include "platform/Importo.h"
 #include "platform/RifFirebird.h"
 
@@ -140,8 +141,8 @@ public:
     void Close(); // rolls back open transactions
     bool Connected() const { return att_.get() != nullptr; }
     void CreateDatabase(); // creates DatabaseName with Params; stays connected. Throws IBError.
-    // Connects; on failure answers false and keeps the error text.
-    bool TryOpen(QString *errore = nullptr);
+    // Connects; a failure answers the engine's error as an error message.
+    Esito TryOpen();
 
     // Attachments open in this process, for the checks that nothing is left open.
     static int AttachmentAperti();

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Esito.h"
+
 extern "C" {
 
 // Search window over one table. `risposta` (of `dimensione` bytes) receives
@@ -191,15 +193,15 @@ struct NodoRVM {
     }
 };
 
-// Reads a request. Answers false (and the position of the fault in `errore`)
-// when the text is not a well-formed envelope.
-inline bool LeggiRVM(const QString &testo, NodoRVM &radice, QString *errore = nullptr)
+// Reads a request. Fails, telling the fault and its position, when the text
+// is not a well-formed envelope.
+inline Esito LeggiRVM(const QString &testo, NodoRVM &radice)
 {
     qsizetype i = 0;
     const QString t = testo.trimmed();
+    QString errore;
     auto fallisci = [&](const QString &motivo) {
-        if (errore)
-            *errore = motivo + QStringLiteral(" (posizione %1)").arg(i);
+        errore = motivo + QStringLiteral(" (posizione %1)").arg(i);
         return false;
     };
     // Recursive descent: an element is <Name> then either text or elements, then </Name>.
@@ -235,11 +237,9 @@ inline bool LeggiRVM(const QString &testo, NodoRVM &radice, QString *errore = nu
         return true;
     };
     radice = NodoRVM{};
-    if (!elemento(radice))
-        return false;
-    if (i != t.size())
-        return fallisci("testo dopo la fine della richiesta");
-    return true;
+    if (elemento(radice) && (i == t.size() || fallisci("testo dopo la fine della richiesta")))
+        return true;
+    return Esito::Errore(errore);
 }
 
 } // namespace curavel

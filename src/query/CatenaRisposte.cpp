@@ -1,6 +1,7 @@
 // curavel-aree: finestre (the query tool's engine, which has no data target)
 #include "query/CatenaRisposte.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -272,10 +273,10 @@ bool TFunzQuerForm::eseguiParti(bool &segnalato)
         cartellaRisposta_ = cartella;
         sqlRisposta() = {QStringLiteral("SELECT *"), QStringLiteral("FROM \"") + rtmp + '"'};
         OrdinamentoApplicato = false;
-        QString errore;
-        if (apriRisposta(sqlRisposta(), errore))
+        const Esito aperta = apriRisposta(sqlRisposta());
+        if (aperta)
             return true;
-        Operatore.avvisa(testoFallimento(errore));
+        Operatore.avvisa(testoFallimento(aperta.Testo()));
         segnalato = true;
         return false;
     };
@@ -371,10 +372,10 @@ bool TFunzQuerForm::CuciTabelleSenzaBuchi(int parti)
     sql << from;
     sqlRisposta() = sql;
     cartellaRisposta_ = cartella;
-    QString errore;
-    if (apriRisposta(sqlRisposta(), errore))
+    const Esito aperta = apriRisposta(sqlRisposta());
+    if (aperta)
         return true;
-    Operatore.avvisa(testoFallimento(errore));
+    Operatore.avvisa(testoFallimento(aperta.Testo()));
     return false;
 }
 
@@ -552,12 +553,13 @@ void TFunzQuerForm::RecuperaAspettodaStorico(int codice1, double codice2)
         sql << QStringLiteral("ORDER BY");
         for (int i = 0; i < posti.size(); ++i)
             sql << posti[i] + (i + 1 < posti.size() ? QStringLiteral(", ") : QString());
-        QString errore;
-        if (RiapriRisposta(sql, errore)) {
+        if (const Esito riaperta = RiapriRisposta(sql); riaperta) {
             OrdinamentoApplicato = true;
         } else {
-            Operatore.avvisa(testoFallimento(errore));
-            RiapriRisposta(sql.mid(0, sql.size() - posti.size() - 1), errore);
+            Operatore.avvisa(testoFallimento(riaperta.Testo()));
+            // back to the answer without the sort; the operator was told already
+            if (const Esito indietro = RiapriRisposta(sql.mid(0, sql.size() - posti.size() - 1)); !indietro)
+                qWarning().noquote() << "Risposta non riaperta senza l'ordinamento:" << indietro.Testo();
         }
     }
     t.SetIndice();

@@ -205,20 +205,18 @@ QString TMotoreQuery::Rifiuto(const QStringList &sql)
     return MsgIlleggibileQuery;
 }
 
-bool TMotoreQuery::RiapriRisposta(const QStringList &sql, QString &errore)
+Esito TMotoreQuery::RiapriRisposta(const QStringList &sql)
 {
     interrotta_ = false;
-    errore = Rifiuto(sql);
-    if (!errore.isEmpty()) {
+    if (const QString rifiuto = Rifiuto(sql); !rifiuto.isEmpty()) {
         scriviErrore(sql);
-        return false;
+        return Esito::Avviso(rifiuto);
     }
     sql_ = sql;
-    if (apriRisposta(sql_, errore))
-        return true;
-    if (interrotta_)
-        errore = MsgQueryInterrotta;
-    return false;
+    Esito aperta = apriRisposta(sql_);
+    if (!aperta && interrotta_)
+        return Esito::Avviso(MsgQueryInterrotta);
+    return aperta;
 }
 
 TMotoreQuery::Esecuzione::Esecuzione(TMotoreQuery &m) : m_(m)
@@ -239,21 +237,20 @@ TMotoreQuery::Esecuzione::~Esecuzione()
 
 std::optional<int> TMotoreQuery::ContaRispostaTutta()
 {
-    QString errore;
     int righe = 0;
-    if (!contaTutta(righe, errore)) {
-        Operatore.avvisa(testoFallimento(errore));
+    if (const Esito contate = contaTutta(righe); !contate) {
+        Operatore.avvisa(testoFallimento(contate.Testo()));
         return std::nullopt;
     }
     return righe;
 }
 
-bool TMotoreQuery::contaTutta(int &righe, QString &errore)
+Esito TMotoreQuery::contaTutta(int &righe)
 {
-    if (!leggiTutta(errore))
-        return false;
-    righe = ContaRisposta();
-    return true;
+    Esito letta = leggiTutta();
+    if (letta)
+        righe = ContaRisposta();
+    return letta;
 }
 
 void TMotoreQuery::Interrompi()
@@ -279,9 +276,8 @@ bool TMotoreQuery::EseguiInterrogazione(bool piuParti)
     errore_.clear();
     LayoutRichiamato.clear();
     inizioEsecuzione();
-    const QString tabella = verificaTabella();
-    if (!tabella.isEmpty()) {
-        Operatore.avvisa(tabella);
+    if (const Esito tabella = verificaTabella(); !tabella) {
+        Operatore.avvisa(tabella.Testo());
         return false;
     }
     const auto &righe = griglia_->Righe();
@@ -318,7 +314,9 @@ bool TMotoreQuery::eseguiParti(bool &segnalato)
         TestoCopia = testoCopia(sql_).join('\n');
         return true;
     }
-    return apriRisposta(sql_, errore_);
+    const Esito aperta = apriRisposta(sql_);
+    errore_ = aperta.Testo();
+    return bool(aperta);
 }
 
 bool TMotoreQuery::Interroga(int primo, int ultimo)
@@ -358,8 +356,10 @@ bool TMotoreQuery::interroga(int primo, int ultimo, bool &segnalato, bool calcol
         segnalato = true;
         return false;
     }
-    if (!apriRisposta(sql_, errore_))
+    if (const Esito aperta = apriRisposta(sql_); !aperta) {
+        errore_ = aperta.Testo();
         return false;
+    }
     if (calcola && (s.SommaProg || s.Intero))
         return campiCalcolati(primo, ultimo, segnalato);
     return true;
@@ -382,9 +382,8 @@ bool TMotoreQuery::campiCalcolati(int primo, int ultimo, bool &segnalato)
         segnalato = true;
         return false;
     };
-    QString errore;
-    if (!leggiTutta(errore))
-        return fallito(testoFallimento(errore));
+    if (const Esito letta = leggiTutta(); !letta)
+        return fallito(testoFallimento(letta.Testo()));
     // one copy of the answer in memory, whichever archive it came from
     TabellaCalcolata t;
     t.Nomi = NomiCampiRisposta();
@@ -414,8 +413,8 @@ bool TMotoreQuery::campiCalcolati(int primo, int ultimo, bool &segnalato)
             if (!AggiungiSommaProgressiva(t, campo, EstraiNomeCampoSommaProg(c)))
                 return campoMancante(campo);
         }
-        if (!pubblicaCalcolata(t, QStringLiteral("SUMPROG"), sql_, errore))
-            return fallito(errore);
+        if (const Esito pubblicata = pubblicaCalcolata(t, QStringLiteral("SUMPROG"), sql_); !pubblicata)
+            return fallito(pubblicata.Testo());
     }
     if (!interi.isEmpty()) {
         for (const QString &c : interi) {
@@ -423,8 +422,8 @@ bool TMotoreQuery::campiCalcolati(int primo, int ultimo, bool &segnalato)
             if (!AggiungiParteIntera(t, campo, EstraiNomeCampoSommaProg(c)))
                 return campoMancante(campo);
         }
-        if (!pubblicaCalcolata(t, QStringLiteral("INTERO"), sql_, errore))
-            return fallito(errore);
+        if (const Esito pubblicata = pubblicaCalcolata(t, QStringLiteral("INTERO"), sql_); !pubblicata)
+            return fallito(pubblicata.Testo());
     }
     return true;
 }
@@ -545,7 +544,7 @@ QSet<QString> TIBFQuerForm::routineArchivio()
     return nomi;
 }
 
-bool TIBFQuerForm::pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql, QString &)
+Esito TIBFQuerForm::pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql)
 {
     // the work table lives in memory: the answer reads it as a table of its own
     std::vector<IBQuery::Colonna> colonne = ColonneRisposta();
@@ -661,13 +660,13 @@ void TIBFQuerForm::Rilettura::Avanti() { q_->Next(); }
 const QVariant &TIBFQuerForm::Rilettura::Valore(int colonna) const { return q_->valoreCorrente(colonna); }
 std::optional<QByteArrayView> TIBFQuerForm::Rilettura::Testo(int colonna) const { return q_->TestoCorrente(colonna); }
 
-QString TIBFQuerForm::verificaTabella()
+Esito TIBFQuerForm::verificaTabella()
 {
     if (!db_ || !db_->Connected())
-        return QStringLiteral("L'archivio non è collegato: impossibile eseguire la query.");
+        return Esito::Avviso(QStringLiteral("L'archivio non è collegato: impossibile eseguire la query."));
     if (CampiTabella(tabella_).empty())
-        return QStringLiteral("La tabella %1 non esiste nell'archivio.").arg(tabella_);
-    return {};
+        return Esito::Avviso(QStringLiteral("La tabella %1 non esiste nell'archivio.").arg(tabella_));
+    return true;
 }
 
 int TIBFQuerForm::DeterminaTipoCampo(const QString &nome)
@@ -699,14 +698,14 @@ bool TIBFQuerForm::RiempiTabIntTmp(TGrigliaCampi &griglia)
     return true;
 }
 
-bool TIBFQuerForm::apriRisposta(const QStringList &sql, QString &errore)
+Esito TIBFQuerForm::apriRisposta(const QStringList &sql)
 {
     if (calcolata_) {
         calcolata_->SQL = sql;
-        bool aperta = false;
+        Esito aperta;
         {
             Esecuzione e(*this);
-            aperta = attesaGuardata() ? calcolata_->ApriInAttesa(errore) : calcolata_->Apri(errore);
+            aperta = attesaGuardata() ? calcolata_->ApriInAttesa() : calcolata_->Apri();
         }
         if (!aperta && !Interrotta())
             scriviErrore(sql);
@@ -717,7 +716,7 @@ bool TIBFQuerForm::apriRisposta(const QStringList &sql, QString &errore)
     modello_->SetQuery(nullptr);
     // every run reads a fresh snapshot
     risposta_->SQL = sql;
-    bool aperta = true;
+    Esito aperta;
     try {
         RiavviaTransazione(lettura_.get());
         Esecuzione e(*this);
@@ -733,8 +732,7 @@ bool TIBFQuerForm::apriRisposta(const QStringList &sql, QString &errore)
         risposta_->Close();
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
-        errore = e.Messaggio();
-        aperta = false;
+        aperta = Esito::Errore(e.Messaggio());
     }
     modello_->SetQuery(risposta_.get());
     return aperta;
@@ -747,12 +745,12 @@ void TIBFQuerForm::interrompi()
         calcolata_->Interrompi();
 }
 
-bool TIBFQuerForm::leggiTutta(QString &errore)
+Esito TIBFQuerForm::leggiTutta()
 {
     if (calcolata_ || !attesaGuardata() || !risposta_->Active() || risposta_->FetchedAll())
         return true;
     modello_->SetQuery(nullptr);
-    bool letta = true;
+    Esito letta;
     try {
         Esecuzione e(*this);
         risposta_->PrelevaTuttoInAttesa();
@@ -760,17 +758,16 @@ bool TIBFQuerForm::leggiTutta(QString &errore)
         risposta_->Close();
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
-        errore = e.Messaggio();
-        letta = false;
+        letta = Esito::Errore(e.Messaggio());
     }
     modello_->SetQuery(risposta_.get());
     return letta;
 }
 
-bool TIBFQuerForm::contaTutta(int &righe, QString &errore)
+Esito TIBFQuerForm::contaTutta(int &righe)
 {
     if (calcolata_ || !attesaGuardata() || !risposta_->Active() || risposta_->FetchedAll())
-        return TMotoreQuery::contaTutta(righe, errore);
+        return TMotoreQuery::contaTutta(righe);
     // the engine counts over the answer's own statement, in its snapshot:
     // nothing of the answer is read; its columns named, as a derived table
     // wants them whatever the statement calls them
@@ -792,9 +789,8 @@ bool TIBFQuerForm::contaTutta(int &righe, QString &errore)
             throw; // the window's command wrapper says it
         // a statement the engine cannot count this way (not a plain query) is counted by reading it
         if (!e.Annullata() && !Interrotta())
-            return TMotoreQuery::contaTutta(righe, errore);
-        errore = e.Messaggio();
-        return false;
+            return TMotoreQuery::contaTutta(righe);
+        return Esito::Errore(e.Messaggio());
     }
     return true;
 }
@@ -850,8 +846,7 @@ std::optional<QString> TFunzQuerForm::totale(const QStringList &sql)
     TRispostaParadox t;
     t.SQL = sql;
     t.Cartella = cartellaTabella();
-    QString errore;
-    if (!t.Apri(errore) || t.columnCount() < 1) {
+    if (!t.Apri() || t.columnCount() < 1) {
         scriviErrore(sql);
         Operatore.avvisa(MsgErroreSumNoGroup);
         return std::nullopt;
@@ -862,7 +857,7 @@ std::optional<QString> TFunzQuerForm::totale(const QStringList &sql)
     return Formati::NumeroSQL(v.isNull() ? 0.0 : v.toDouble());
 }
 
-bool TFunzQuerForm::pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql, QString &errore)
+Esito TFunzQuerForm::pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql)
 {
     // the work table of the answer's columns and the computed ones, in the
     // window's work folder; a numbered one while another window holds it
@@ -881,15 +876,12 @@ bool TFunzQuerForm::pubblicaCalcolata(const TabellaCalcolata &t, const QString &
             TabellaParadox::Elimina(w.Percorso());
         TabellaParadox::Crea(w.Percorso(), campi, t.Righe);
     } catch (const ParadoxError &e) {
-        errore = e.Messaggio();
-        return false;
+        return Esito::Errore(e.Messaggio());
     }
     cartellaRisposta_ = ConSeparatore(w.Cartella);
     fileCalcolato_ = w.Percorso();
     sql = QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM \"") + w.Nome + '"'};
-    if (apriRisposta(sql, errore))
-        return true;
-    return false;
+    return apriRisposta(sql);
 }
 
 TabellaParadox *TFunzQuerForm::Sorgente() const
@@ -953,14 +945,15 @@ void TFunzQuerForm::inizioEsecuzione()
         livelloMancante_ = nome;
 }
 
-QString TFunzQuerForm::verificaTabella()
+Esito TFunzQuerForm::verificaTabella()
 {
     const TabellaParadox *t = Sorgente();
+    const QString mancante = QStringLiteral("La tabella %1 non è disponibile: impossibile eseguire la query.");
     if (livello_ && !livello_->Aperta())
-        return QStringLiteral("La tabella %1 non è disponibile: impossibile eseguire la query.").arg(livelloMancante_);
+        return Esito::Avviso(mancante.arg(livelloMancante_));
     if (!t || !t->Aperta() || !QFileInfo::exists(t->Percorso()))
-        return QStringLiteral("La tabella %1 non è disponibile: impossibile eseguire la query.").arg(NomeTabella());
-    return {};
+        return Esito::Avviso(mancante.arg(NomeTabella()));
+    return true;
 }
 
 int TFunzQuerForm::DeterminaTipoCampo(const QString &nome)
@@ -1002,15 +995,15 @@ bool TFunzQuerForm::RiempiTabIntTmp(TGrigliaCampi &griglia)
     return true;
 }
 
-bool TFunzQuerForm::apriRisposta(const QStringList &sql, QString &errore)
+Esito TFunzQuerForm::apriRisposta(const QStringList &sql)
 {
     risposta_->SQL = sql;
     risposta_->Cartella = cartellaRisposta_.isEmpty() ? cartellaTabella() : cartellaRisposta_;
     risposta_->ConservaInSql = ConservaRisposta;
-    bool aperta = false;
+    Esito aperta;
     {
         Esecuzione e(*this);
-        aperta = attesaGuardata() ? risposta_->ApriInAttesa(errore) : risposta_->Apri(errore);
+        aperta = attesaGuardata() ? risposta_->ApriInAttesa() : risposta_->Apri();
     }
     if (!aperta && !Interrotta())
         scriviErrore(sql);

@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-#include "foundation/Esito.h"
+#include "platform/Esito.h"
 #include "platform/IBDatabase.h"
 #include "platform/Segnalazione.h"
 #include "query/CostruzioneSQL.h"
@@ -116,8 +116,8 @@ public:
     virtual QStringList NomiCampiRisposta() const = 0;
     virtual int TipoCampoRisposta(int colonna) = 0;
     // The answer opened again on these lines (a sort added or removed): the
-    // same source it read last, its columns unchanged. False with the reason.
-    bool RiapriRisposta(const QStringList &sql, QString &errore);
+    // same source it read last, its columns unchanged. A failure tells its reason.
+    Esito RiapriRisposta(const QStringList &sql);
     // Why the statement may not run (it could change the archive); empty when it may.
     QString Rifiuto(const QStringList &sql);
 
@@ -177,17 +177,17 @@ public:
 
 protected:
     virtual Dialetto dialetto() const = 0;
-    // The answer opened on these lines; false with the engine's reason. Its
-    // statement is read inside an Esecuzione, and can be stopped.
-    virtual bool apriRisposta(const QStringList &sql, QString &errore) = 0;
+    // The answer opened on these lines; a failure tells the engine's reason.
+    // Its statement is read inside an Esecuzione, and can be stopped.
+    virtual Esito apriRisposta(const QStringList &sql) = 0;
     // The statement being read stopped: the engine's own cancellation.
     virtual void interrompi() = 0;
     // Every row of the answer read, stoppable as its opening, before they are
-    // copied; false with the engine's reason.
-    virtual bool leggiTutta(QString &) { return true; }
-    // The answer's rows counted, stoppable as its opening; false with the
-    // engine's reason. By default every row is read and counted.
-    virtual bool contaTutta(int &righe, QString &errore);
+    // copied; a failure tells the engine's reason.
+    virtual Esito leggiTutta() { return true; }
+    // The answer's rows counted into `righe`, stoppable as its opening; a
+    // failure tells the engine's reason. By default every row is read and counted.
+    virtual Esito contaTutta(int &righe);
     // A reading of the answer, for its scope: the window told, the stop possible.
     class Esecuzione {
     public:
@@ -207,8 +207,8 @@ protected:
     QString testoFallimento(const QString &errore) const;
     // The memo's text in the copy mode.
     virtual QStringList testoCopia(const QStringList &sql) const = 0;
-    // The source table can be read; otherwise a message for the user.
-    virtual QString verificaTabella() = 0;
+    // The source table can be read; otherwise a warning for the user.
+    virtual Esito verificaTabella() = 0;
     virtual void inizioEsecuzione() {}
     // A run of several parts: each part, then their union.
     virtual bool eseguiParti(bool &segnalato);
@@ -221,9 +221,9 @@ protected:
     // The names of the archive's procedures, functions and packages.
     virtual QSet<QString> routineArchivio() { return {}; }
     // The answer re-pointed to a work table holding these rows ("SUMPROG",
-    // "INTERO"); `sql` receives the statement that now reads it.
-    virtual bool pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql,
-                                   QString &errore) = 0;
+    // "INTERO"); `sql` receives the statement that now reads it. A failure
+    // tells the engine's reason.
+    virtual Esito pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql) = 0;
 
 private:
     bool campiCalcolati(int primo, int ultimo, bool &segnalato);
@@ -300,14 +300,14 @@ public:
 
 protected:
     Dialetto dialetto() const override { return Dialetto::Firebird; }
-    bool apriRisposta(const QStringList &sql, QString &errore) override;
+    Esito apriRisposta(const QStringList &sql) override;
     QStringList testoCopia(const QStringList &sql) const override { return RaddoppiaApostrofi(sql); }
     void interrompi() override;
-    bool leggiTutta(QString &errore) override;
-    bool contaTutta(int &righe, QString &errore) override;
-    QString verificaTabella() override;
+    Esito leggiTutta() override;
+    Esito contaTutta(int &righe) override;
+    Esito verificaTabella() override;
     std::optional<QString> totale(const QStringList &sql) override;
-    bool pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql, QString &errore) override;
+    Esito pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql) override;
     QSet<QString> routineArchivio() override;
 
 private:
@@ -382,12 +382,12 @@ public:
 
 protected:
     Dialetto dialetto() const override { return Dialetto::Paradox; }
-    bool apriRisposta(const QStringList &sql, QString &errore) override;
+    Esito apriRisposta(const QStringList &sql) override;
     void interrompi() override;
     QStringList testoCopia(const QStringList &sql) const override;
-    QString verificaTabella() override;
+    Esito verificaTabella() override;
     std::optional<QString> totale(const QStringList &sql) override;
-    bool pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql, QString &errore) override;
+    Esito pubblicaCalcolata(const TabellaCalcolata &t, const QString &nome, QStringList &sql) override;
     void inizioEsecuzione() override;
     bool eseguiParti(bool &segnalato) override;
     void richiamaAspetto() override;

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "foundation/Esito.h"
+#include "platform/Esito.h"
 #include "platform/IniFile.h"
 #include "query/ApriQuery.h"
 #include "query/QueryForm.h"

@@ -26,9 +26,9 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/Esito.h"
 #include "foundation/TabelleLavoro.h"
 #include "platform/Dialoghi.h"
+#include "platform/Esito.h"
 #include "platform/Importo.h"
 #include "query/GrigliaCampi.h"
 

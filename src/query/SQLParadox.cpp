@@ -530,9 +530,9 @@ std::vector<std::vector<QVariant>> leggiRisposta(sqlite3_stmt *s, int n, const s
 
 } // namespace
 
-bool TRispostaParadox::Apri(QString &errore) { return apri(errore, false); }
+Esito TRispostaParadox::Apri() { return apri(false); }
 
-bool TRispostaParadox::ApriInAttesa(QString &errore) { return apri(errore, true); }
+Esito TRispostaParadox::ApriInAttesa() { return apri(true); }
 
 void TRispostaParadox::Interrompi()
 {
@@ -540,7 +540,7 @@ void TRispostaParadox::Interrompi()
         fermo_ = true;
 }
 
-bool TRispostaParadox::apri(QString &errore, bool inAttesa)
+Esito TRispostaParadox::apri(bool inAttesa)
 {
     Chiudi();
     tabelle_.clear();
@@ -558,9 +558,8 @@ bool TRispostaParadox::apri(QString &errore, bool inAttesa)
     } else {
         sqlite3 *grezzo = nullptr;
         if (sqlite3_open(":memory:", &grezzo) != SQLITE_OK) {
-            errore = QStringLiteral("Impossibile preparare l'esecuzione della query");
             sqlite3_close(grezzo);
-            return false;
+            return Esito::Errore(QStringLiteral("Impossibile preparare l'esecuzione della query"));
         }
         db.reset(grezzo);
     }
@@ -573,12 +572,12 @@ bool TRispostaParadox::apri(QString &errore, bool inAttesa)
         if (prima && !riusata_)
             esegui(db.get(), QStringLiteral("DROP TABLE ") + identificatoreSql(g_tabellaConservata));
     } catch (const ParadoxError &e) {
-        errore = e.Messaggio();
-        return false;
+        return Esito::Errore(e.Messaggio());
     }
-    Stmt st = preparaLettura(db.get(), riscritto.toUtf8(), errore);
+    QString rifiuto;
+    Stmt st = preparaLettura(db.get(), riscritto.toUtf8(), rifiuto);
     if (!st)
-        return false;
+        return Esito::Errore(rifiuto);
     sqlite3_stmt *s = st.get();
     const int n = sqlite3_column_count(s);
     QStringList campi;
@@ -603,9 +602,9 @@ bool TRispostaParadox::apri(QString &errore, bool inAttesa)
         const QByteArray leggi =
             ("SELECT * FROM " + identificatoreSql(g_tabellaConservata) + " ORDER BY rowid").toUtf8();
         if (sqlite3_prepare_v2(db.get(), leggi.constData(), -1, &l, nullptr) != SQLITE_OK || !l) {
-            errore = erroreSqlite(db.get());
+            const QString errore = erroreSqlite(db.get());
             sqlite3_finalize(l);
-            return false;
+            return Esito::Errore(errore);
         }
         lettura.reset(l);
     }
@@ -640,10 +639,8 @@ bool TRispostaParadox::apri(QString &errore, bool inAttesa)
     } else {
         esegui();
     }
-    if (rc != SQLITE_DONE) {
-        errore = erroreSqlite(db.get());
-        return false;
-    }
+    if (rc != SQLITE_DONE)
+        return Esito::Errore(erroreSqlite(db.get()));
     if (inserimento) {
         // only the answer stays: the tables read for it go
         st.reset();

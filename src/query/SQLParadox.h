@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Esito.h"
 #include "platform/Paradox.h"
 
 struct sqlite3;
@@ -43,16 +44,16 @@ public:
     // load that table again: set for the runs whose answer a chain passes on.
     bool ConservaInSql = false;
 
-    // Runs SQL; false with the reason when a table cannot be read or the
+    // Runs SQL; fails telling the reason when a table cannot be read or the
     // statement is refused (the answer is then closed): it may only read, and
     // be one statement. The table linked by
     // LegaTabella, when the SQL names it and its file is unchanged, is the
     // kept answer rather than the file loaded again.
-    bool Apri(QString &errore);
+    Esito Apri();
     // Apri with the statement's steps in a worker while this thread processes
     // its events (AttendiLavoro): the answer a window waits on. Interrompi,
     // from those events, stops the statement, and the run fails.
-    bool ApriInAttesa(QString &errore);
+    Esito ApriInAttesa();
     void Interrompi();
     // Closes the answer; a kept answer linked to its table stays for the next run.
     void Chiudi();
@@ -95,7 +96,7 @@ public:
 
 private:
     struct Conservata;
-    bool apri(QString &errore, bool inAttesa);
+    Esito apri(bool inAttesa);
     QString riscriviSql(sqlite3 *db, const QString &testo, const Conservata *prima, std::map<QString, QString> &nomi);
     QString tabellaCaricata(sqlite3 *db, const QString &percorso, const TabellaMemoria *m, const Conservata *prima,
                             std::map<QString, QString> &nomi);

@@ -1,6 +1,7 @@
 #include "query/StrumentiCondizioni.h"
 
 #include <QComboBox>
+#include <QDebug>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -305,13 +306,15 @@ void ApplicaOrdinamento(TQueryForm &f)
         for (int i = 0; i < posti.size(); ++i)
             sql << posti[i] + verso + (i + 1 < posti.size() ? QStringLiteral(", ") : QString());
     }
-    QString errore;
-    if (m->RiapriRisposta(sql, errore)) {
+    const Esito riaperta = m->RiapriRisposta(sql);
+    if (riaperta) {
         m->OrdinamentoApplicato = ordinata;
         return;
     }
-    MessageDlg(QStringLiteral("Impossibile ordinare la risposta:\r\n") + errore, TipoMsg::Warning, mbOK, &f);
-    m->RiapriRisposta(prima, errore);
+    MessageDlg(QStringLiteral("Impossibile ordinare la risposta:\r\n") + riaperta.Testo(), TipoMsg::Warning, mbOK, &f);
+    // back to the answer as it was; the operator was told already
+    if (const Esito indietro = m->RiapriRisposta(prima); !indietro)
+        qWarning().noquote() << "Risposta non riaperta com'era:" << indietro.Testo();
 }
 
 void InstallaStrumentiCondizioni()

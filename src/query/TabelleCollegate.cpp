@@ -230,9 +230,8 @@ void TAggForm::EditNomeTabellaChange()
         EditPercorsoTabella->clear();
         EditNomeTabella->clear();
     };
-    const QString errore = verificaTabella(tabella);
-    if (!errore.isEmpty()) {
-        rifiuta(errore);
+    if (const Esito verificata = verificaTabella(tabella); !verificata) {
+        rifiuta(verificata.Testo());
         return;
     }
     for (const RigaGriglia &r : griglia_->Righe())
@@ -425,14 +424,14 @@ void TAggiungiForm::scegliTabella()
     EditNomeTabella->setText(nome);
 }
 
-QString TAggiungiForm::verificaTabella(const QString &tabella)
+Esito TAggiungiForm::verificaTabella(const QString &tabella)
 {
     const int barra = int(principale_.lastIndexOf('/'));
     const QString nome = principale_.mid(barra + 1), cartella = principale_.left(barra + 1);
     if (tabella.compare(nome, Qt::CaseInsensitive) == 0 &&
         normale(CartellaCompleta(EditPercorsoTabella->text())) == normale(cartella))
-        return MsgTabellaPrincipale;
-    return {};
+        return Esito::Avviso(MsgTabellaPrincipale);
+    return true;
 }
 
 bool TAggiungiForm::stessaTabella(const QString &tabella, const QString &condizione) const

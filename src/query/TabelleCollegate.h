@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/Esito.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -99,8 +101,8 @@ protected:
              TGrigliaCampi *griglia, bool conJoin);
     // Chooses a table: its name (and folder) into the edits.
     virtual void scegliTabella() = 0;
-    // A message when the chosen table cannot be linked (before the duplicate check).
-    virtual QString verificaTabella(const QString &) { return {}; }
+    // A warning when the chosen table cannot be linked (before the duplicate check).
+    virtual Esito verificaTabella(const QString &) { return true; }
     // Whether a linked-table row names the chosen table.
     virtual bool stessaTabella(const QString &tabella, const QString &condizione) const = 0;
     // The chosen table's fields in their order.
@@ -153,7 +155,7 @@ public:
 
 protected:
     void scegliTabella() override;
-    QString verificaTabella(const QString &tabella) override;
+    Esito verificaTabella(const QString &tabella) override;
     bool stessaTabella(const QString &tabella, const QString &condizione) const override;
     QStringList campiTabella(const QString &tabella) override;
     int mostraTabella() const override;

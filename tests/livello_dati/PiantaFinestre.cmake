@@ -79,7 +79,7 @@ caso(apritore_di_scrittura "" [[
 #include "foundation/FinestreAgenda.h"
 bool f(curavel::IBTransaction *tr, const curavel::NuovoRichiamo &r) { return curavel::ScritturaRichiamo()(tr, r); }]])
 caso(esito_mostrato "MostraEsito" [[
-#include "foundation/Esito.h"
+#include "platform/Esito.h"
 bool f() { return curavel::MostraEsito(curavel::Esito::Errore(QStringLiteral("x"))); }]])
 
 # the precompiled header is hundreds of megabytes

@@ -327,7 +327,7 @@ class VerificaAree(unittest.TestCase):
             # ... but the warning an operation returns for its caller to show is none
             ("avviso restituito",
              lambda a: aggiungi_in_fondo(agenda(a, "OperazioniAgenda.cpp"),
-                                         '#include "foundation/Esito.h"\n'
+                                         '#include "platform/Esito.h"\n'
                                          'curavel::Esito avvisa() { return curavel::Esito::Avviso(QStringLiteral("Attenzione")); }\n'),
              0, []),
             # a table named by the kinds' table of document_data, written from another area
@@ -421,7 +421,7 @@ class VerificaAree(unittest.TestCase):
         pannello = ("src", "agenda", "PannelloProva.cpp")
         testa_uscita = ('#include "foundation/TabXForm.h"\n#include "platform/IBDatabase.h"\n'
                         '#include <QString>\n#include <QStringList>\nnamespace curavel {\n')
-        testa_dati = ('#include "foundation/Esito.h"\n#include "foundation/KitForm.h"\n#include "platform/Dialoghi.h"\n'
+        testa_dati = ('#include "platform/Esito.h"\n#include "foundation/KitForm.h"\n#include "platform/Dialoghi.h"\n'
                       '#include <QMessageBox>\n#include <QString>\nnamespace curavel {\n')
 
         def finestra(corpo):

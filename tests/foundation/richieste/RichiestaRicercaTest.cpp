@@ -142,7 +142,10 @@ TEST(RichiestaRicerca, LetturaDellaBusta)
     };
     for (const auto &c : casi) {
         NodoRVM n;
-        EXPECT_EQ(LeggiRVM(c.testo, n), c.valida) << c.testo.toStdString();
+        const Esito letta = LeggiRVM(c.testo, n);
+        EXPECT_EQ(bool(letta), c.valida) << c.testo.toStdString();
+        // a fault is told with where it stands
+        EXPECT_EQ(letta.Testo().contains("(posizione "), !c.valida) << c.testo.toStdString();
     }
     EXPECT_EQ(UnescapeRVM("a&amp;b&lt;&gt;&#13;&#x41;&quot;&apos;&foo;&"), QString("a&b<>\rA\"'&foo;&"));
     for (const QString &v : {QString("R&S <srl>"), QString("&amp;"), QString("a\r\nb"), QString("àèìòù €")})

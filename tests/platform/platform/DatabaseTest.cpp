@@ -208,9 +208,9 @@ TEST(Database, AperturaDiUnFileCheNonEsisteFallisceSenzaCrearlo)
     QTemporaryDir dir;
     IBDatabase db;
     db.DatabaseName = dir.filePath("manca.fdb");
-    QString errore;
-    EXPECT_FALSE(db.TryOpen(&errore));
-    EXPECT_FALSE(errore.isEmpty());
+    const Esito aperto = db.TryOpen();
+    EXPECT_FALSE(aperto);
+    EXPECT_FALSE(aperto.Testo().isEmpty());
     EXPECT_FALSE(QFile::exists(db.DatabaseName));
 }
 

@@ -21,8 +21,8 @@ protected:
         TRispostaParadox fresca;
         fresca.SQL = m->SQLRisposta();
         fresca.Cartella = r.Cartella;
-        QString errore;
-        ASSERT_TRUE(fresca.Apri(errore)) << errore.toStdString();
+        const Esito aperta = fresca.Apri();
+        ASSERT_TRUE(aperta) << aperta.Testo().toStdString();
         EXPECT_FALSE(fresca.TabellaRiusata());
         ASSERT_EQ(r.NomiCampi(), fresca.NomiCampi()) << dove;
         for (int c = 0; c < r.NomiCampi().size(); ++c)

@@ -91,10 +91,9 @@ protected:
     {
         r.Cartella = cartella;
         r.SQL = sql;
-        QString errore;
-        const bool ok = r.Apri(errore);
-        EXPECT_TRUE(ok) << errore.toStdString() << " in " << sql.join(' ').toStdString();
-        return ok;
+        const Esito aperta = r.Apri();
+        EXPECT_TRUE(aperta) << aperta.Testo().toStdString() << " in " << sql.join(' ').toStdString();
+        return bool(aperta);
     }
 };
 
@@ -291,8 +290,7 @@ TEST_F(RispostaConservata, LegameSoloConLaRispostaConservata)
     ASSERT_TRUE(apri(r, cartella, {"SELECT NOME, ETA FROM \"SORGENTE.DB\" WHERE CODICE <> '003'"}));
     scrivi(r, livello).reset();
     r.SQL = {"SELECT * FROM risposta_conservata"};
-    QString errore;
-    EXPECT_FALSE(r.Apri(errore));
+    EXPECT_FALSE(r.Apri());
     EXPECT_FALSE(r.TabellaRiusata());
 }
 

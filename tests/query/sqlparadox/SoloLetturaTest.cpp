@@ -28,11 +28,11 @@ protected:
                              {{"001", "ROSSI"}, {"002", "BIANCHI"}});
     }
 
-    bool apri(TRispostaParadox &r, const QString &sql, QString &errore)
+    Esito apri(TRispostaParadox &r, const QString &sql)
     {
         r.SQL = sql.split('\n');
         r.Cartella = cartella;
-        return r.Apri(errore);
+        return r.Apri();
     }
 };
 
@@ -63,9 +63,9 @@ TEST_F(SoloLettura, ScrittureRifiutatePrimaDiEseguire)
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
         TRispostaParadox r;
-        QString errore;
-        EXPECT_FALSE(apri(r, c.sql, errore));
-        EXPECT_EQ(errore, c.errore);
+        const Esito aperta = apri(r, c.sql);
+        EXPECT_FALSE(aperta);
+        EXPECT_EQ(aperta.Testo(), c.errore);
         EXPECT_FALSE(r.Attiva());
         EXPECT_FALSE(QFileInfo::exists(fuori));
     }
@@ -93,8 +93,8 @@ TEST_F(SoloLettura, LettureEseguite)
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
         TRispostaParadox r;
-        QString errore;
-        ASSERT_TRUE(apri(r, c.sql, errore)) << errore.toStdString();
+        const Esito aperta = apri(r, c.sql);
+        ASSERT_TRUE(aperta) << aperta.Testo().toStdString();
         EXPECT_EQ(r.Righe(), c.righe);
     }
 }

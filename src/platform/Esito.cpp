@@ -1,4 +1,4 @@
-#include "foundation/Esito.h"
+#include "platform/Esito.h"
 
 #include "platform/Dialoghi.h"
 
