@@ -1,6 +1,11 @@
 #include "agenda/ModelloAgenda.h"
 
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
 #include <QTime>
+#include <QtMath>
 
 #include "agenda/SegniAgenda.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -20,7 +25,114 @@ int coloreImpostazione(TTabXForm *tx, Chiave chiave, int predefinito)
     return Impostazione::Intero(tx, chiave).value_or(predefinito);
 }
 
+// Whether the short road may paint the cell as the style would: text alone,
+// left to right, through a style that draws a cell as Qt's common style does
+// (a style sheet's or a platform theme's cells go their own way).
+bool cellaSemplice(const QStyleOptionViewItem &o, const QStyle *stile)
+{
+    using F = QStyleOptionViewItem;
+    if ((o.features & (F::HasCheckIndicator | F::HasDecoration)) ||
+        (o.state & (QStyle::State_HasFocus | QStyle::State_Editing)) || o.direction != Qt::LeftToRight ||
+        o.decorationPosition != F::Left)
+        return false;
+    if (stile->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0 || stile->inherits("QStyleSheetStyle"))
+        return false;
+    for (const QChar c : o.text)
+        if (c.unicode() < 0x20 || c == QChar(0x9c) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    return true;
+}
+
+// A cell's text laid out once on one line where the style puts it.
+struct TestoCella {
+    QTextOption opzioni;
+    QTextLayout testo;
+    QRect area;
+    QPointF inizio;
+    bool elisa = false, visibile = true;
+
+    // False when the text needs more than one line.
+    bool Disponi(const QStyleOptionViewItem &o, const QStyle *stile)
+    {
+        const bool aCapo = o.features & QStyleOptionViewItem::WrapText;
+        opzioni.setWrapMode(aCapo ? QTextOption::WordWrap : QTextOption::ManualWrap);
+        opzioni.setTextDirection(o.direction);
+        opzioni.setAlignment(QStyle::visualAlignment(o.direction, o.displayAlignment));
+        testo.setText(o.text);
+        testo.setFont(o.font);
+        testo.setTextOption(opzioni);
+        testo.beginLayout();
+        QTextLine riga = testo.createLine();
+        // the text's own size first, then the line as wide as the room left to it
+        riga.setLineWidth(qreal(std::numeric_limits<int>::max() / 256));
+        area = o.rect;
+        const int margine = stile->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o.widget) + 1;
+        if (aCapo && riga.naturalTextWidth() > area.width() - 2 * margine) {
+            testo.endLayout();
+            return false;
+        }
+        if (!o.showDecorationSelected) {
+            const int m = stile->pixelMetric(QStyle::PM_FocusFrameHMargin, &o, o.widget) + 1;
+            const QSize misura(qCeil(riga.naturalTextWidth()) + 2 * m, qCeil(riga.height()));
+            area = QStyle::alignedRect(o.direction, o.displayAlignment, misura.boundedTo(o.rect.size()), o.rect);
+        }
+        area.adjust(margine, 0, -margine, 0);
+        riga.setLineWidth(area.width());
+        riga.setPosition(QPointF(0, 0));
+        testo.endLayout();
+        if (riga.textLength() != o.text.size())
+            return false;
+        const QRect posto = QStyle::alignedRect(Qt::LayoutDirectionAuto, o.displayAlignment,
+                                                testo.boundingRect().size().toSize(), area);
+        visibile = riga.height() + posto.top() > area.top();
+        inizio = QPointF(area.x(), posto.top());
+        elisa = riga.naturalTextWidth() > area.width();
+        return true;
+    }
+
+    void Disegna(QPainter *p, const QStyleOptionViewItem &o)
+    {
+        QPalette::ColorGroup gruppo = (o.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (gruppo == QPalette::Normal && !(o.state & QStyle::State_Active))
+            gruppo = QPalette::Inactive;
+        p->setPen(
+            o.palette.color(gruppo, (o.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+        if (!visibile)
+            return;
+        if (!elisa) {
+            testo.draw(p, inizio);
+            return;
+        }
+        QTextLayout corto(QFontMetrics(o.font).elidedText(o.text, o.textElideMode, area.width()), o.font);
+        corto.setTextOption(opzioni);
+        corto.beginLayout();
+        QTextLine riga = corto.createLine();
+        riga.setLineWidth(area.width());
+        riga.setPosition(QPointF(0, 0));
+        corto.endLayout();
+        corto.draw(p, inizio);
+    }
+};
+
 } // namespace
+
+void TDelegatoAgenda::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, index);
+    const QStyle *stile = o.widget ? o.widget->style() : QApplication::style();
+    TestoCella t;
+    if (!cellaSemplice(o, stile) || (!o.text.isEmpty() && !t.Disponi(o, stile))) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    painter->save();
+    painter->setClipRect(o.rect);
+    stile->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, painter, o.widget);
+    if (!o.text.isEmpty())
+        t.Disegna(painter, o);
+    painter->restore();
+}
 
 ImpostazioniAgenda ImpostazioniAgenda::Leggi(TTabXForm *tx)
 {

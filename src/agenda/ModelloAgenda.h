@@ -3,6 +3,7 @@
 // reads once at start, and the model its three grids paint through.
 #include <QColor>
 #include <QString>
+#include <QStyledItemDelegate>
 #include <functional>
 
 #include "foundation/ModelloQuery.h"
@@ -44,6 +45,17 @@ private:
     const ImpostazioniAgenda &impostazioni_;
     Telefono telefono_;
     Genere genere_;
+};
+
+// The agenda grids' cells painted as Qt's own delegate paints them, with the
+// text shaped once instead of at every rectangle the style asks of it: a day
+// shows some hundred cells at every step. A cell the short road does not
+// cover (an icon, a check, wrapped or multi-line text, the current cell's
+// focus frame, right to left) goes the delegate's own way.
+class TDelegatoAgenda : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 
 } // namespace curavel
