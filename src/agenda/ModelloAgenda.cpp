@@ -61,6 +61,8 @@ struct TestoCella {
         testo.setText(o.text);
         testo.setFont(o.font);
         testo.setTextOption(opzioni);
+        // the glyphs shaped for the layout are the ones drawn
+        testo.setCacheEnabled(true);
         testo.beginLayout();
         QTextLine riga = testo.createLine();
         // the text's own size first, then the line as wide as the room left to it
