@@ -169,6 +169,32 @@ TModelloAgenda::TModelloAgenda(QObject *padre, Genere genere, const Impostazioni
 {
 }
 
+TModelloAgenda::Campo TModelloAgenda::campo(int colonna) const
+{
+    const QString nome = NomeCampo(colonna);
+    if (size_t(colonna) >= campi_.size())
+        campi_.resize(size_t(colonna) + 1);
+    auto &[noto, tipo] = campi_[size_t(colonna)];
+    if (noto.isNull() || noto != nome) {
+        static const std::pair<const char *, Campo> nomi[] = {
+            {"ORA", Campo::Ora},
+            {"DATIINCOMPLETI", Campo::DatiIncompleti},
+            {"TEL", Campo::Tel},
+            {"CODICECLIENTE", Campo::CodiceCliente},
+            {"CODICEPRESTAZIONE", Campo::CodicePrestazione},
+            {"STANZA", Campo::StanzaOProgressivo},
+            {"PROGRESSIVO", Campo::StanzaOProgressivo},
+            {"CODICEPROFESSIONISTA", Campo::CodiceProfessionista},
+        };
+        noto = nome.isNull() ? QStringLiteral("") : nome;
+        tipo = Campo::Altro;
+        for (const auto &[n, t] : nomi)
+            if (nome.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+                tipo = t;
+    }
+    return tipo;
+}
+
 QVariant TModelloAgenda::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole && role != Qt::BackgroundRole)
@@ -177,14 +203,14 @@ QVariant TModelloAgenda::data(const QModelIndex &index, int role) const
     if (!index.isValid() || !q || !q->Active())
         return TModelloQuery::data(index, role);
     const ImpostazioniAgenda &imp = impostazioni_;
-    const QString nome = NomeCampo(index.column()).toUpper();
-    auto campo = [&](const char *n) {
+    const Campo nome = campo(index.column());
+    auto valore = [&](const char *n) {
         const int i = q->IndiceCampo(QString::fromLatin1(n));
         return i < 0 ? QVariant() : q->ValoreRiga(index.row(), i);
     };
     if (genere_ == Schede) {
-        if (role == Qt::BackgroundRole && nome == "CODICEPROFESSIONISTA" && imp.AttivaColoriSuNomiProf) {
-            const QString status = campo("STATUS").toString();
+        if (role == Qt::BackgroundRole && nome == Campo::CodiceProfessionista && imp.AttivaColoriSuNomiProf) {
+            const QString status = valore("STATUS").toString();
             const int c = status == "1"   ? imp.ColoreFerie
                           : status == "2" ? imp.ColoreIndisp
                           : status == "3" ? imp.ColoreDispSupp
@@ -195,33 +221,33 @@ QVariant TModelloAgenda::data(const QModelIndex &index, int role) const
         return TModelloQuery::data(index, role);
     }
     if (role == Qt::DisplayRole) {
-        if (nome == "ORA") {
-            const QVariant v = campo("ORA");
+        if (nome == Campo::Ora) {
+            const QVariant v = valore("ORA");
             return v.isNull() ? QString() : v.toTime().toString("hh:mm");
         }
-        if (nome == "DATIINCOMPLETI")
-            return campo("DATIINCOMPLETI").toString() == "1" ? QStringLiteral("*") : QString();
-        if (nome == "TEL" && imp.TelefonoDecodificato)
-            return telefono_(campo("CODICECLIENTE").toString());
+        if (nome == Campo::DatiIncompleti)
+            return valore("DATIINCOMPLETI").toString() == "1" ? QStringLiteral("*") : QString();
+        if (nome == Campo::Tel && imp.TelefonoDecodificato)
+            return telefono_(valore("CODICECLIENTE").toString());
         return TModelloQuery::data(index, role);
     }
     // background
-    if (nome == "ORA") {
-        const int c = campo("COLORE").toInt();
+    if (nome == Campo::Ora) {
+        const int c = valore("COLORE").toInt();
         if (c != 0)
             return ColoreAgenda(c);
-    } else if (nome == "CODICECLIENTE") {
-        const QColor c = ColoreSegnoCliente(SegnoCliente(campo("NOTE").toString(), genere_ == Dettagli));
+    } else if (nome == Campo::CodiceCliente) {
+        const QColor c = ColoreSegnoCliente(SegnoCliente(valore("NOTE").toString(), genere_ == Dettagli));
         if (c.isValid())
             return c;
-    } else if (nome == "CODICEPRESTAZIONE") {
+    } else if (nome == Campo::CodicePrestazione) {
         if (imp.AttivaRadiografie) {
-            const QColor c = ColoreSegnoPrestazione(SegnoPrestazione(campo("NOTE").toString()));
+            const QColor c = ColoreSegnoPrestazione(SegnoPrestazione(valore("NOTE").toString()));
             if (c.isValid())
                 return c;
         }
-    } else if ((nome == "STANZA" || nome == "PROGRESSIVO") && imp.AttivaColoriSuSt) {
-        const int c = campo("COLOREST").toInt();
+    } else if (nome == Campo::StanzaOProgressivo && imp.AttivaColoriSuSt) {
+        const int c = valore("COLOREST").toInt();
         if (c > 0)
             return ColoreAgenda(c);
     }

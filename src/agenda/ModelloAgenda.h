@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStyledItemDelegate>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "foundation/ModelloQuery.h"
 
@@ -42,9 +44,25 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
+    // What a column is to the drawing, told once by its field's name.
+    enum class Campo : unsigned char {
+        Altro,
+        Ora,
+        DatiIncompleti,
+        Tel,
+        CodiceCliente,
+        CodicePrestazione,
+        StanzaOProgressivo,
+        CodiceProfessionista
+    };
+    Campo campo(int colonna) const;
+
     const ImpostazioniAgenda &impostazioni_;
     Telefono telefono_;
     Genere genere_;
+    // by column, with the field's name it was told by: a list opened on
+    // other fields tells it again
+    mutable std::vector<std::pair<QString, Campo>> campi_;
 };
 
 // The agenda grids' cells painted as Qt's own delegate paints them, with the
