@@ -6,6 +6,7 @@
 #include <QTextLayout>
 #include <QTime>
 #include <QtMath>
+#include <limits>
 
 #include "agenda/SegniAgenda.h"
 #include "foundation/CatalogoImpostazioni.h"
@@ -65,8 +66,10 @@ struct TestoCella {
         testo.setCacheEnabled(true);
         testo.beginLayout();
         QTextLine riga = testo.createLine();
-        // the text's own size first, then the line as wide as the room left to it
-        riga.setLineWidth(qreal(std::numeric_limits<int>::max() / 256));
+        // the text's own size first (the widest line the layout takes), then
+        // the line as wide as the room left to it
+        constexpr int senzaLimite = std::numeric_limits<int>::max() / 256;
+        riga.setLineWidth(senzaLimite);
         area = o.rect;
         const int margine = stile->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o.widget) + 1;
         if (aCapo && riga.naturalTextWidth() > area.width() - 2 * margine) {
