@@ -111,6 +111,7 @@ QTableView *nuovaGriglia(QWidget *padre, const char *nome)
     g->verticalHeader()->setDefaultSectionSize(18);
     g->verticalHeader()->setFixedWidth(12);
     g->setAlternatingRowColors(false);
+    g->setItemDelegate(new TDelegatoAgenda(g));
     return g;
 }
 

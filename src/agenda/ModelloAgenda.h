@@ -3,7 +3,10 @@
 // reads once at start, and the model its three grids paint through.
 #include <QColor>
 #include <QString>
+#include <QStyledItemDelegate>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "foundation/ModelloQuery.h"
 
@@ -41,9 +44,36 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
+    // What a column is to the drawing, told once by its field's name.
+    enum class Campo : unsigned char {
+        Altro,
+        Ora,
+        DatiIncompleti,
+        Tel,
+        CodiceCliente,
+        CodicePrestazione,
+        StanzaOProgressivo,
+        CodiceProfessionista
+    };
+    Campo campo(int colonna) const;
+
     const ImpostazioniAgenda &impostazioni_;
     Telefono telefono_;
     Genere genere_;
+    // by column, with the field's name it was told by: a list opened on
+    // other fields tells it again
+    mutable std::vector<std::pair<QString, Campo>> campi_;
+};
+
+// The agenda grids' cells painted as Qt's own delegate paints them, with the
+// text shaped once instead of at every rectangle the style asks of it: a day
+// shows some hundred cells at every step. A cell the short road does not
+// cover (an icon, a check, wrapped or multi-line text, the current cell's
+// focus frame, right to left) goes the delegate's own way.
+class TDelegatoAgenda : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 
 } // namespace curavel

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -216,6 +219,90 @@ TEST_F(Griglia, IColoriDeiSegniSulleDuePagine)
             EXPECT_FALSE(sfondo(o, "CODICECLIENTE").isValid()) << o;
         EXPECT_EQ(sfondo("09:30", "CODICEPRESTAZIONE"), rx ? Giallo : QColor());
         chiudi();
+    }
+}
+
+// The agenda's delegate paints every cell as Qt's own delegate would, pixel
+// for pixel: the grids of both pages with their marks, a narrow column that
+// elides, a selected row, the grid switched off; and a table of the cases its
+// short road and its way back meet (alignments, fonts, colours, elided,
+// multi-line and empty texts, the current cell).
+TEST_F(Griglia, CelleDipinteComeIlDelegatoDiQt)
+{
+    const auto confronta = [](QTableView *g, const char *caso) {
+        SCOPED_TRACE(caso);
+        QAbstractItemDelegate *nostro = g->itemDelegate();
+        const QImage da = g->viewport()->grab().toImage();
+        QStyledItemDelegate qt;
+        g->setItemDelegate(&qt);
+        const QImage atteso = g->viewport()->grab().toImage();
+        g->setItemDelegate(nostro);
+        EXPECT_FALSE(atteso.isNull());
+        EXPECT_TRUE(da == atteso);
+    };
+    apri();
+    ASSERT_NE(dynamic_cast<TDelegatoAgenda *>(griglia()->itemDelegate()), nullptr);
+    confronta(GrigliaSchede(f), "schede");
+    confronta(griglia(), "righe");
+    griglia()->setColumnWidth(modello()->ColonnaPerNome("COGNOMENOME"), 40);
+    griglia()->setColumnWidth(modello()->ColonnaPerNome("NOTE"), 30);
+    confronta(griglia(), "colonne strette");
+    griglia()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    griglia()->selectRow(1);
+    confronta(griglia(), "riga scelta");
+    griglia()->setEnabled(false);
+    confronta(griglia(), "griglia spenta");
+    paginaDue();
+    confronta(griglia(), "pagina due");
+
+    QStandardItemModel m(3, 4);
+    const QString lungo = QStringLiteral("ROSSI MARIA ANTONIETTA DETTA LA MAESTRA DI VIA ROMA");
+    const struct {
+        QString testo;
+        QVariant allineamento, carattere, colore, sfondo;
+    } casi[] = {
+        {QStringLiteral("09:00"), {}, {}, {}, {}},
+        {lungo, {}, {}, {}, {}},
+        {QStringLiteral("12,50"), int(Qt::AlignRight | Qt::AlignVCenter), {}, {}, {}},
+        {lungo, int(Qt::AlignRight | Qt::AlignVCenter), {}, {}, {}},
+        {QStringLiteral("Op."), int(Qt::AlignCenter), {}, {}, {}},
+        {QStringLiteral("Grassetto"), {}, QFont(QStringLiteral("Sans"), 14, QFont::Bold), {}, {}},
+        {QStringLiteral("Colorato"), {}, {}, QColor(Qt::red), QColor(255, 255, 0)},
+        {QStringLiteral("due\nrighe"), {}, {}, {}, {}},
+        {QString(), {}, {}, {}, QColor(0, 255, 255)},
+        {QStringLiteral("àèìòù ´ €"), int(Qt::AlignBottom), {}, {}, {}},
+        {QStringLiteral("   spazi   "), {}, {}, {}, {}},
+        {QStringLiteral("ultima"), {}, {}, {}, {}},
+    };
+    int i = 0;
+    for (const auto &c : casi) {
+        auto *v = new QStandardItem(c.testo);
+        for (const auto &[ruolo, valore] : {std::pair{Qt::TextAlignmentRole, c.allineamento},
+                                            {Qt::FontRole, c.carattere},
+                                            {Qt::ForegroundRole, c.colore},
+                                            {Qt::BackgroundRole, c.sfondo}})
+            if (valore.isValid())
+                v->setData(valore, ruolo);
+        m.setItem(i / 4, i % 4, v);
+        ++i;
+    }
+    QTableView t;
+    t.setItemDelegate(new TDelegatoAgenda(&t));
+    t.verticalHeader()->setDefaultSectionSize(18);
+    t.setModel(&m);
+    t.resize(420, 120);
+    t.show();
+    t.setCurrentIndex(m.index(2, 3));
+    t.setFocus();
+    for (const bool aCapo : {true, false}) {
+        t.setWordWrap(aCapo);
+        t.setEnabled(true);
+        t.clearSelection();
+        confronta(&t, aCapo ? "casi" : "casi, senza a capo");
+        t.selectRow(0);
+        confronta(&t, "casi, riga scelta");
+        t.setEnabled(false);
+        confronta(&t, "casi, spenta");
     }
 }
 
