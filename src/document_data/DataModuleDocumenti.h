@@ -270,8 +270,9 @@ private:
     bool prendiSerie(const DescrittoreDocumento &d, int anno);
     void rilasciaSerie() noexcept;
     // The writes' transaction after a numbering: committed with the
-    // document, or rolled back after a failure that may have left a write.
-    void confermaNumerato(IBTransaction *tr);
+    // document (true when committed here), or rolled back after a failure
+    // that may have left a write.
+    bool confermaNumerato(IBTransaction *tr);
     void annullaNumerato(IBTransaction *tr) noexcept;
     // The document of that kind and identifier is the one ApriDocumento
     // left open, not committed yet.
@@ -279,6 +280,9 @@ private:
     {
         return aperto_ && aperto_->d == &d && aperto_->chiave == chiave;
     }
+    // ChiudiDocumento; appenaAperto: called right after ApriDocumento, with
+    // nothing written in between.
+    EsitoDocumento chiudi(bool totali, bool appenaAperto);
     // The document of that identifier is in the archive, committed, with
     // those numbers (nftprof: the professional's, or empty to leave it out).
     bool salvato(const DescrittoreDocumento &d, qint64 chiave, const QString &numero, const QString &nftprof);
