@@ -290,12 +290,17 @@ private:
     EsitoDocumento numeroProfessionista(const QString &codiceProfessionista, int anno, QString &numero);
     // One numbering in the year given, written by `scrittura` (the insertion
     // or the update of a document) and not committed; professionista: the
-    // code whose NFTPROF is given with NFATTURA, or null. Rifiutato: the
-    // archive kept refusing the numbers; Fallito: the reason in errore, or
-    // none when the numbers could not be read or the document is gone.
-    enum class EsitoNumerazione { Numerato, Rifiutato, Fallito };
-    EsitoNumerazione numera(IBTransaction *tr, const DescrittoreDocumento &d, int anno, const QString *professionista,
-                            IstruzioneDocumento &scrittura, QString &errore, QString &numero, QString &nftprof);
+    // code whose NFTPROF is given with NFATTURA, or null. Gone through with
+    // its numbers; or failed, nothing written: a warning with the reason when
+    // the numbers cannot be computed, an error telling to repeat when the
+    // archive kept refusing them, they could not be read or the document is
+    // gone.
+    struct Numerazione {
+        Esito esito;
+        QString numero, nftprof;
+    };
+    Numerazione numera(IBTransaction *tr, const DescrittoreDocumento &d, int anno, const QString *professionista,
+                       IstruzioneDocumento &scrittura);
     void passo(PassoNumerazione p)
     {
         if (TraIPassi)

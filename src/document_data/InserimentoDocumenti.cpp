@@ -418,34 +418,35 @@ bool TDataModuleDocumenti::salvato(const DescrittoreDocumento &d, qint64 chiave,
 // The numbers computed from the year's highest committed ones and written by
 // the statement given (the insertion, or the update of an existing document),
 // not committed; the caller holds the series. No savepoint: the engine undoes
-// a refused statement whole, whatever its triggers had stored. A number refused by a writer outside the series is
-// computed again, at once when the holder committed, after a pause while it is still being written.
-TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(IBTransaction *tr, const DescrittoreDocumento &d,
-                                                                    int anno, const QString *professionista,
-                                                                    IstruzioneDocumento &scrittura, QString &errore,
-                                                                    QString &numero, QString &nftprof)
+// a refused statement whole, whatever its triggers had stored. A number
+// refused by a writer outside the series is computed again, at once when the
+// holder committed, after a pause while it is still being written.
+TDataModuleDocumenti::Numerazione TDataModuleDocumenti::numera(IBTransaction *tr, const DescrittoreDocumento &d,
+                                                               int anno, const QString *professionista,
+                                                               IstruzioneDocumento &scrittura)
 {
     unsigned long pausa = 1;
     QElapsedTimer tempo;
     tempo.start();
     QString ultimoRifiutato;
+    // refused, or the numbers unreadable, or the document gone: to be repeated
+    const Numerazione fallita{Esito::Errore(ErroreNumerazione), {}, {}};
     for (int tentativo = 1;; ++tentativo) {
-        numero.clear();
-        nftprof.clear();
+        Numerazione n;
         try {
-            EsitoDocumento calcolo = numeroDocumento(d, anno, numero);
+            Esito calcolo = numeroDocumento(d, anno, n.numero);
             if (calcolo && professionista)
-                calcolo = numeroProfessionista(*professionista, anno, nftprof);
-            if (!calcolo) {
-                errore = calcolo.Testo();
-                return EsitoNumerazione::Fallito;
-            }
+                calcolo = numeroProfessionista(*professionista, anno, n.nftprof);
+            // numbers that cannot be computed, and why
+            if (!calcolo)
+                return calcolo.Testo().isEmpty() ? fallita : Numerazione{Esito::Avviso(calcolo.Testo()), {}, {}};
         } catch (const IBError &e) {
             if (e.ServerNonRaggiungibile())
                 throw; // the window's command wrapper says it
             // told as numbers that could not be read; a failed statement is in "Errore.sql"
-            return EsitoNumerazione::Fallito;
+            return fallita;
         }
+        const QString &numero = n.numero, &nftprof = n.nftprof;
         passo(DopoCalcolo);
         scrittura.Param(QStringLiteral("NFATTURA"), numero);
         if (d.numeroProfessionista)
@@ -463,7 +464,7 @@ TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(IBTransactio
                 tentativo = 1;
             ultimoRifiutato = rifiutato;
             if (tentativo >= TentativiNumerazione || tempo.elapsed() > TempoMassimoNumerazioneMs)
-                return EsitoNumerazione::Rifiutato;
+                return fallita; // the archive kept refusing the numbers
             // refused again when read again: a document not committed yet holds it
             if (stesso) {
                 QThread::msleep(pausa);
@@ -474,9 +475,9 @@ TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(IBTransactio
         // the document is gone: the statement wrote nothing. A count that
         // cannot be read reaches the caller, which takes the writes back.
         if (scrittura.q.RowsAffected() != 1)
-            return EsitoNumerazione::Fallito;
+            return fallita;
         passo(DopoScrittura);
-        return EsitoNumerazione::Numerato;
+        return n;
     }
 }
 
@@ -493,13 +494,11 @@ bool TDataModuleDocumenti::AssegnaNumeroDocumento(const QString &id, int tipo)
     IBTransaction *tr = TabX()->IBTransaction1();
     Istruzioni &i = istruzioni(*d).Scrivendo(tr);
     i.scriviNumero.Param(QStringLiteral("ID"), *chiave);
-    QString errore, numero, nftprof;
     bool ok = false;
     try {
-        ok = numera(tr, *d, anno, nullptr, i.scriviNumero, errore, numero, nftprof) == EsitoNumerazione::Numerato;
+        const Numerazione n = numera(tr, *d, anno, nullptr, i.scriviNumero);
         // committed here, it is there with its number
-        if (ok)
-            ok = confermaNumerato(tr) || salvato(*d, *chiave, numero, QString());
+        ok = n.esito && (confermaNumerato(tr) || salvato(*d, *chiave, n.numero, QString()));
     } catch (const IBError &) {
         annullaNumerato(tr);
         rilasciaSerie();
@@ -569,8 +568,7 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
     Aperto a;
     a.d = d;
     a.tr = tr;
-    EsitoNumerazione esito = EsitoNumerazione::Fallito;
-    QString errore;
+    Numerazione n;
     try {
         // as TTabXForm::ValoreGeneratore gives it
         i.Scrivendo(tr);
@@ -592,8 +590,7 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
         i.inserisci.Param(QStringLiteral("FLAG2"), medicinaLavoro ? 1 : 0);
         i.inserisci.Param(QStringLiteral("OP1"), tx->GetNumUser());
         i.inserisci.Param(QStringLiteral("BOLLOVIRTUALE"), Impostazione::Attiva(tx, Chiave::BolloVirtuale) ? 1 : 0);
-        esito = numera(tr, *d, anno, d->numeroProfessionista ? &codiceProfessionista : nullptr, i.inserisci, errore,
-                       a.numero, a.nftprof);
+        n = numera(tr, *d, anno, d->numeroProfessionista ? &codiceProfessionista : nullptr, i.inserisci);
     } catch (const std::exception &e) {
         annullaNumerato(tr);
         rilasciaSerie();
@@ -601,15 +598,14 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
             throw; // the window's command wrapper says it
         return EsitoDocumento::Errore(ErroreInserimento);
     }
-    if (esito == EsitoNumerazione::Numerato) {
-        aperto_ = a;
-        return true;
+    if (!n.esito) {
+        rilasciaSerie();
+        return n.esito;
     }
-    rilasciaSerie();
-    if (!errore.isEmpty())
-        return EsitoDocumento::Avviso(errore);
-    // the archive kept refusing the numbers, or they could not be read
-    return EsitoDocumento::Errore(ErroreNumerazione);
+    a.numero = n.numero;
+    a.nftprof = n.nftprof;
+    aperto_ = a;
+    return true;
 }
 
 EsitoDocumento TDataModuleDocumenti::ChiudiDocumento(bool totali) { return chiudi(totali, false); }
