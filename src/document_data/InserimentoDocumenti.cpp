@@ -494,18 +494,22 @@ bool TDataModuleDocumenti::AssegnaNumeroDocumento(const QString &id, int tipo)
     IBTransaction *tr = TabX()->IBTransaction1();
     Istruzioni &i = istruzioni(*d).Scrivendo(tr);
     i.scriviNumero.Param(QStringLiteral("ID"), *chiave);
-    bool ok = false;
+    bool ok = false, confermato = false;
+    QString numero;
     try {
         const Numerazione n = numera(tr, *d, anno, nullptr, i.scriviNumero);
-        // committed here, it is there with its number
-        ok = n.esito && (confermaNumerato(tr) || salvato(*d, *chiave, n.numero, QString()));
+        ok = bool(n.esito);
+        numero = n.numero;
+        if (ok)
+            confermato = confermaNumerato(tr);
     } catch (const IBError &) {
         annullaNumerato(tr);
         rilasciaSerie();
         throw;
     }
     rilasciaSerie();
-    return ok;
+    // committed here, it is there with its number
+    return ok && (confermato || salvato(*d, *chiave, numero, QString()));
 }
 
 EsitoDocumento TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, int tipoIva, const QDate &data,
