@@ -54,17 +54,19 @@ QStringList inserimento(const DescrittoreDocumento &d)
 const QString AnnoNumero = QStringLiteral("COALESCE(ANNONUMERO,EXTRACT(YEAR FROM DATAFATTURA))");
 
 // The year's highest number is the first key of an index over the same
-// expression (schema/archivio-documenti.sql): read, not searched for.
+// expression (schema/archivio-documenti.sql): read, not searched for, with
+// that key (CHIAVE), above which the year holds no number.
 QStringList piuAlto(const DescrittoreDocumento &d)
 {
     if (d.numeroPerData)
         // the highest number among the documents of the year's latest date; a
         // document not numbered yet (or left so) holds no number
-        return {QStringLiteral("SELECT FIRST 1 DATAFATTURA,NFATTURA"), QStringLiteral("FROM %1").arg(d.Testata()),
-                "WHERE (" + AnnoNumero + "=:ANNO)", QStringLiteral("AND(NFATTURA IS NOT NULL)"),
-                QStringLiteral("ORDER BY DATAFATTURA DESC,NFATTURA DESC")};
-    return {QStringLiteral("SELECT FIRST 1 DATAFATTURA,NFATTURA"), QStringLiteral("FROM %1").arg(d.Testata()),
-            "WHERE (" + AnnoNumero + "||NFATTURA STARTING WITH :ANNO)", "ORDER BY " + AnnoNumero + "||NFATTURA DESC"};
+        return {"SELECT FIRST 1 DATAFATTURA,NFATTURA," + AnnoNumero + "||NFATTURA AS CHIAVE",
+                QStringLiteral("FROM %1").arg(d.Testata()), "WHERE (" + AnnoNumero + "=:ANNO)",
+                QStringLiteral("AND(NFATTURA IS NOT NULL)"), QStringLiteral("ORDER BY DATAFATTURA DESC,NFATTURA DESC")};
+    return {"SELECT FIRST 1 DATAFATTURA,NFATTURA," + AnnoNumero + "||NFATTURA AS CHIAVE",
+            QStringLiteral("FROM %1").arg(d.Testata()), "WHERE (" + AnnoNumero + "||NFATTURA STARTING WITH :ANNO)",
+            "ORDER BY " + AnnoNumero + "||NFATTURA DESC"};
 }
 
 // The year's numbers, given by the numbering or not, over the same index:
@@ -103,7 +105,9 @@ QStringList piuAltoProfessionista(const DescrittoreDocumento &d)
 {
     if (!d.numeroProfessionista)
         return {};
-    return {QStringLiteral("SELECT FIRST 1 NFTPROF AS MAX_NFTPROF"), QStringLiteral("FROM %1").arg(d.Testata()),
+    return {"SELECT FIRST 1 NFTPROF AS MAX_NFTPROF,RPAD(CODICEPROFESSIONISTA,10)||" + AnnoNumero +
+                "||NFTPROF AS CHIAVE",
+            QStringLiteral("FROM %1").arg(d.Testata()),
             "WHERE (RPAD(CODICEPROFESSIONISTA,10)||" + AnnoNumero + "||NFTPROF STARTING WITH :CHIAVE)",
             "ORDER BY RPAD(CODICEPROFESSIONISTA,10)||" + AnnoNumero + "||NFTPROF DESC"};
 }
@@ -124,6 +128,18 @@ QStringList scritturaNumero(const DescrittoreDocumento &d)
     // curavel-aree: nome (the kind's own tables, from the kinds' table)
     return {QStringLiteral("UPDATE %1 SET").arg(d.Testata()), QStringLiteral("NFATTURA=:NFATTURA,"),
             QStringLiteral("ANNONUMERO=:ANNONUMERO"), QStringLiteral("WHERE"), QStringLiteral("  ID=:ID")};
+}
+
+// What the totals are computed from, in one read: the header's VAT mode,
+// stamp duty and single rate beside each of its rows' amount and rate; a
+// document with no rows gives one row with none, a document that is not
+// there nothing. Grouped by the caller: an engine's sort costs more than the
+// rows of a document.
+QStringList gruppi(const DescrittoreDocumento &d)
+{
+    return {QStringLiteral("SELECT T.TIPOIVA,T.FLAG1,T.PERCIVA AS ALIQUOTAUNICA,R.ALIQUOTAIVA,R.IMPORTO"),
+            QStringLiteral("FROM %1 T LEFT JOIN %2 R ON R.IDFATTURA=T.ID").arg(d.Testata(), d.Righe()),
+            QStringLiteral("WHERE T.ID=:ID")};
 }
 
 QStringList totali(const DescrittoreDocumento &d)
@@ -155,18 +171,7 @@ TDataModuleDocumenti::Istruzioni::Istruzioni(const DescrittoreDocumento &d, IBDa
                   {QStringLiteral("UPDATE NUMERAZIONI SET ANNO=ANNO"),
                    QStringLiteral("WHERE TABELLA=:TABELLA AND ANNO=:ANNO")}),
       nuovaSerie(db, serie, {QStringLiteral("INSERT INTO NUMERAZIONI (TABELLA,ANNO) VALUES (:TABELLA,:ANNO)")}),
-      somma(db, nullptr,
-            {QStringLiteral("SELECT SUM(COALESCE(IMPORTO,0)) AS TOT_IMPORTI"), QStringLiteral("FROM %1").arg(d.Righe()),
-             QStringLiteral("WHERE IDFATTURA=:ID")}),
-      testata(db, nullptr,
-              {QStringLiteral("SELECT TIPOIVA,FLAG1,PERCIVA"), QStringLiteral("FROM %1").arg(d.Testata()),
-               QStringLiteral("WHERE ID=:ID")}),
-      gruppi(db, nullptr,
-             {QStringLiteral("SELECT COALESCE(ALIQUOTAIVA,0) AS PERCIVA,"),
-              QStringLiteral("SUM(COALESCE(IMPORTO,0)) AS IMPONIBILE"), QStringLiteral("FROM %1").arg(d.Righe()),
-              QStringLiteral("WHERE (IDFATTURA=:ID)"), QStringLiteral("GROUP BY COALESCE(ALIQUOTAIVA,0)"),
-              QStringLiteral("ORDER BY IMPONIBILE DESC")}),
-      totali(db, nullptr, curavel::totali(d)),
+      gruppi(db, nullptr, curavel::gruppi(d)), totali(db, nullptr, curavel::totali(d)),
       identificativi(db, nullptr,
                      {QStringLiteral("SELECT GEN_ID(%1,1) FROM RDB$DATABASE")
                           .arg(IdentificatoreSQL(QString::fromLatin1(d.generatoreId)))})
@@ -175,7 +180,7 @@ TDataModuleDocumenti::Istruzioni::Istruzioni(const DescrittoreDocumento &d, IBDa
 
 TDataModuleDocumenti::Istruzioni &TDataModuleDocumenti::Istruzioni::Scrivendo(IBTransaction *tr)
 {
-    for (IstruzioneDocumento *i : {&inserisci, &scriviNumero, &somma, &testata, &gruppi, &totali, &identificativi})
+    for (IstruzioneDocumento *i : {&inserisci, &scriviNumero, &gruppi, &totali, &identificativi})
         i->q.SetTransaction(tr);
     tr->Assicura();
     return *this;

@@ -270,8 +270,9 @@ private:
     bool prendiSerie(const DescrittoreDocumento &d, int anno);
     void rilasciaSerie() noexcept;
     // The writes' transaction after a numbering: committed with the
-    // document, or rolled back after a failure that may have left a write.
-    void confermaNumerato(IBTransaction *tr);
+    // document (true when committed here), or rolled back after a failure
+    // that may have left a write.
+    bool confermaNumerato(IBTransaction *tr);
     void annullaNumerato(IBTransaction *tr) noexcept;
     // The document of that kind and identifier is the one ApriDocumento
     // left open, not committed yet.
@@ -279,6 +280,9 @@ private:
     {
         return aperto_ && aperto_->d == &d && aperto_->chiave == chiave;
     }
+    // ChiudiDocumento; appenaAperto: called right after ApriDocumento, with
+    // nothing written in between.
+    EsitoDocumento chiudi(bool totali, bool appenaAperto);
     // The document of that identifier is in the archive, committed, with
     // those numbers (nftprof: the professional's, or empty to leave it out).
     bool salvato(const DescrittoreDocumento &d, qint64 chiave, const QString &numero, const QString &nftprof);
@@ -286,12 +290,17 @@ private:
     EsitoDocumento numeroProfessionista(const QString &codiceProfessionista, int anno, QString &numero);
     // One numbering in the year given, written by `scrittura` (the insertion
     // or the update of a document) and not committed; professionista: the
-    // code whose NFTPROF is given with NFATTURA, or null. Rifiutato: the
-    // archive kept refusing the numbers; Fallito: the reason in errore, or
-    // none when the numbers could not be read or the document is gone.
-    enum class EsitoNumerazione { Numerato, Rifiutato, Fallito };
-    EsitoNumerazione numera(IBTransaction *tr, const DescrittoreDocumento &d, int anno, const QString *professionista,
-                            IstruzioneDocumento &scrittura, QString &errore, QString &numero, QString &nftprof);
+    // code whose NFTPROF is given with NFATTURA, or null. Gone through with
+    // its numbers; or failed, nothing written: a warning with the reason when
+    // the numbers cannot be computed, an error telling to repeat when the
+    // archive kept refusing them, they could not be read or the document is
+    // gone.
+    struct Numerazione {
+        Esito esito;
+        QString numero, nftprof;
+    };
+    Numerazione numera(IBTransaction *tr, const DescrittoreDocumento &d, int anno, const QString *professionista,
+                       IstruzioneDocumento &scrittura);
     void passo(PassoNumerazione p)
     {
         if (TraIPassi)

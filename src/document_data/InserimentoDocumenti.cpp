@@ -6,7 +6,7 @@
 // is committed, so the next one reads a number that is already there. The
 // archive's unique keys stay as a guard against writers that take no series
 // (a number given by hand, another program): a number they refuse is
-// computed again, each attempt inside a savepoint that a refusal takes back.
+// computed again; the engine takes a refused statement back whole.
 #include <QDate>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -120,7 +120,34 @@ bool numeroRifiutato(const IBError &e)
     return e.HaCodice(valoreDoppio) || e.ConflittoLock();
 }
 
-const char *const PuntoNumero = "NUMERO_DOCUMENTO";
+// The first row's number (colonna) and its key in the index's order
+// (CHIAVE), read as primoValore reads.
+struct PiuAlto {
+    QString numero, chiave;
+};
+std::optional<PiuAlto> piuAltoDi(IBTransaction *tr, IstruzioneDocumento &q, const QString &colonna)
+{
+    tr->Assicura();
+    q.Apri();
+    std::optional<PiuAlto> v;
+    if (!q.q.Eof())
+        v = PiuAlto{q.q.FieldByName(colonna).AsString(), q.q.FieldByName(QStringLiteral("CHIAVE")).AsString()};
+    q.q.Close();
+    return v;
+}
+
+// a above b as the engine orders the keys, told only where that is sure:
+// printable ASCII, no trailing blank (which the engine's comparison ignores).
+bool sopraChiave(const QString &a, const QString &b)
+{
+    const auto semplice = [](const QString &t) {
+        for (const QChar c : t)
+            if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+                return false;
+        return !t.endsWith(QLatin1Char(' '));
+    };
+    return semplice(a) && semplice(b) && a > b;
+}
 
 // A number split into its counter and the text that follows it.
 struct Numero {
@@ -167,10 +194,14 @@ std::optional<Numero> prossimoNumeroProfessionista(const QString &piuAlto)
 // document can make them give a number the year already holds, which the
 // unique keys would refuse on every attempt and block the series. Such a
 // number becomes the first free one above the year's highest counter, with
-// the same suffix. key: the statements' key of the year's numbers.
+// the same suffix. key: the statements' key of the year's numbers; massima:
+// the year's highest key in their index's order when the rule read it (empty
+// when the year has none), above which no number needs looking for.
 Numero liberoSopra(IBTransaction *tr, IstruzioneDocumento &occupato, IstruzioneDocumento &numeriAnno,
-                   const QString &chiave, const QString &colonna, Numero n)
+                   const QString &chiave, const QString &colonna, Numero n, const std::optional<QString> &massima)
 {
+    if (massima && (massima->isEmpty() || sopraChiave(chiave + n.Testo(), *massima)))
+        return n;
     occupato.Param(QStringLiteral("CHIAVE"), chiave + n.Testo());
     if (!primoValore(tr, occupato, colonna))
         return n;
@@ -206,8 +237,13 @@ EsitoDocumento TDataModuleDocumenti::numeroDocumento(const DescrittoreDocumento 
     else
         q.Param(QStringLiteral("ANNO"), chiaveAnno);
     const QString colonna = QStringLiteral("NFATTURA");
+    const std::optional<PiuAlto> m = piuAltoDi(lettura_.get(), q, colonna);
+    // by date, the highest is not the highest key
+    std::optional<QString> massima;
+    if (!d.numeroPerData)
+        massima = m ? m->chiave : QString();
     numero = liberoSopra(lettura_.get(), i.occupato, i.numeriAnno, chiaveAnno, colonna,
-                         prossimoNumero(primoValore(lettura_.get(), q, colonna), est))
+                         prossimoNumero(m ? std::optional<QString>(m->numero) : std::nullopt, est), massima)
                  .Testo();
     return true;
 }
@@ -232,7 +268,8 @@ EsitoDocumento TDataModuleDocumenti::numeroProfessionista(const QString &codiceP
     const QString chiave = codiceProfessionista.leftJustified(10, QLatin1Char(' ')) +
                            QString::number(anno).rightJustified(4, QLatin1Char('0'));
     q.Param(QStringLiteral("CHIAVE"), chiave);
-    const QString m = primoValore(lettura_.get(), q, QStringLiteral("MAX_NFTPROF")).value_or(QString());
+    const std::optional<PiuAlto> piu = piuAltoDi(lettura_.get(), q, QStringLiteral("MAX_NFTPROF"));
+    const QString m = piu ? piu->numero : QString();
     if (m.isEmpty()) {
         numero = contatore(1);
         return true;
@@ -247,7 +284,7 @@ EsitoDocumento TDataModuleDocumenti::numeroProfessionista(const QString &codiceP
                 .arg(codiceProfessionista, m));
     }
     numero = liberoSopra(lettura_.get(), i.occupatoProfessionista, i.numeriProfessionista, chiave,
-                         QStringLiteral("NFTPROF"), *prossimo)
+                         QStringLiteral("NFTPROF"), *prossimo, piu->chiave)
                  .Testo();
     return true;
 }
@@ -339,19 +376,22 @@ void TDataModuleDocumenti::rilasciaSerie() noexcept
     serieCreata_ = false;
 }
 
-void TDataModuleDocumenti::confermaNumerato(IBTransaction *tr)
+bool TDataModuleDocumenti::confermaNumerato(IBTransaction *tr)
 {
     // a unit that ended with its own commit left nothing here
     if (!tr->InTransaction())
-        return;
+        return false;
+    // inside a unit's guard, the unit commits
+    const bool qui = !tr->InScrittura();
     GuardiaScrittura g(tr);
     g.Conferma();
+    return qui;
 }
 
 void TDataModuleDocumenti::annullaNumerato(IBTransaction *tr) noexcept
 {
-    // a failure between a write and its savepoint's undo: nothing of it may
-    // reach the window's next commit; a unit that rolled back left nothing
+    // a failure after a write: nothing of it may reach the window's next
+    // commit; a unit that rolled back left nothing
     if (!tr->InTransaction())
         return;
     try {
@@ -377,50 +417,45 @@ bool TDataModuleDocumenti::salvato(const DescrittoreDocumento &d, qint64 chiave,
 
 // The numbers computed from the year's highest committed ones and written by
 // the statement given (the insertion, or the update of an existing document),
-// not committed; the caller holds the series. Each attempt is inside a
-// savepoint: a refused statement leaves nothing behind, whatever it had
-// stored. A number refused by a writer outside the series is computed again,
-// at once when the holder committed, after a pause while it is still being
-// written.
-TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(IBTransaction *tr, const DescrittoreDocumento &d,
-                                                                    int anno, const QString *professionista,
-                                                                    IstruzioneDocumento &scrittura, QString &errore,
-                                                                    QString &numero, QString &nftprof)
+// not committed; the caller holds the series. No savepoint: the engine undoes
+// a refused statement whole, whatever its triggers had stored. A number
+// refused by a writer outside the series is computed again, at once when the
+// holder committed, after a pause while it is still being written.
+TDataModuleDocumenti::Numerazione TDataModuleDocumenti::numera(IBTransaction *tr, const DescrittoreDocumento &d,
+                                                               int anno, const QString *professionista,
+                                                               IstruzioneDocumento &scrittura)
 {
     unsigned long pausa = 1;
     QElapsedTimer tempo;
     tempo.start();
     QString ultimoRifiutato;
+    // refused, or the numbers unreadable, or the document gone: to be repeated
+    const Numerazione fallita{Esito::Errore(ErroreNumerazione), {}, {}};
     for (int tentativo = 1;; ++tentativo) {
-        numero.clear();
-        nftprof.clear();
+        Numerazione n;
         try {
-            EsitoDocumento calcolo = numeroDocumento(d, anno, numero);
+            Esito calcolo = numeroDocumento(d, anno, n.numero);
             if (calcolo && professionista)
-                calcolo = numeroProfessionista(*professionista, anno, nftprof);
-            if (!calcolo) {
-                errore = calcolo.Testo();
-                return EsitoNumerazione::Fallito;
-            }
+                calcolo = numeroProfessionista(*professionista, anno, n.nftprof);
+            // numbers that cannot be computed, and why
+            if (!calcolo)
+                return calcolo.Testo().isEmpty() ? fallita : Numerazione{Esito::Avviso(calcolo.Testo()), {}, {}};
         } catch (const IBError &e) {
             if (e.ServerNonRaggiungibile())
                 throw; // the window's command wrapper says it
             // told as numbers that could not be read; a failed statement is in "Errore.sql"
-            return EsitoNumerazione::Fallito;
+            return fallita;
         }
+        const QString &numero = n.numero, &nftprof = n.nftprof;
         passo(DopoCalcolo);
         scrittura.Param(QStringLiteral("NFATTURA"), numero);
         if (d.numeroProfessionista)
             scrittura.Param(QStringLiteral("NFTPROF"), TestoONull(nftprof));
         scrittura.Param(QStringLiteral("ANNONUMERO"), anno);
         tr->Assicura();
-        tr->Savepoint(PuntoNumero);
-        bool scritto = false;
         try {
             scrittura.Esegui();
-            scritto = scrittura.q.RowsAffected() == 1;
         } catch (const IBError &e) {
-            tr->RollbackToSavepoint(PuntoNumero);
             if (!numeroRifiutato(e))
                 throw;
             const QString rifiutato = numero + '/' + nftprof;
@@ -429,7 +464,7 @@ TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(IBTransactio
                 tentativo = 1;
             ultimoRifiutato = rifiutato;
             if (tentativo >= TentativiNumerazione || tempo.elapsed() > TempoMassimoNumerazioneMs)
-                return EsitoNumerazione::Rifiutato;
+                return fallita; // the archive kept refusing the numbers
             // refused again when read again: a document not committed yet holds it
             if (stesso) {
                 QThread::msleep(pausa);
@@ -437,14 +472,12 @@ TDataModuleDocumenti::EsitoNumerazione TDataModuleDocumenti::numera(IBTransactio
             }
             continue;
         }
-        if (!scritto) {
-            // the document is gone, or the count could not be read: nothing of it stays
-            tr->RollbackToSavepoint(PuntoNumero);
-            return EsitoNumerazione::Fallito;
-        }
-        tr->ReleaseSavepoint(PuntoNumero);
+        // the document is gone: the statement wrote nothing. A count that
+        // cannot be read reaches the caller, which takes the writes back.
+        if (scrittura.q.RowsAffected() != 1)
+            return fallita;
         passo(DopoScrittura);
-        return EsitoNumerazione::Numerato;
+        return n;
     }
 }
 
@@ -461,19 +494,22 @@ bool TDataModuleDocumenti::AssegnaNumeroDocumento(const QString &id, int tipo)
     IBTransaction *tr = TabX()->IBTransaction1();
     Istruzioni &i = istruzioni(*d).Scrivendo(tr);
     i.scriviNumero.Param(QStringLiteral("ID"), *chiave);
-    QString errore, numero, nftprof;
-    bool ok = false;
+    bool ok = false, confermato = false;
+    QString numero;
     try {
-        ok = numera(tr, *d, anno, nullptr, i.scriviNumero, errore, numero, nftprof) == EsitoNumerazione::Numerato;
+        const Numerazione n = numera(tr, *d, anno, nullptr, i.scriviNumero);
+        ok = bool(n.esito);
+        numero = n.numero;
         if (ok)
-            confermaNumerato(tr);
+            confermato = confermaNumerato(tr);
     } catch (const IBError &) {
         annullaNumerato(tr);
         rilasciaSerie();
         throw;
     }
     rilasciaSerie();
-    return ok && salvato(*d, *chiave, numero, QString());
+    // committed here, it is there with its number
+    return ok && (confermato || salvato(*d, *chiave, numero, QString()));
 }
 
 EsitoDocumento TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, int tipoIva, const QDate &data,
@@ -482,7 +518,7 @@ EsitoDocumento TDataModuleDocumenti::InserisciDocumento(int tipo, QString &id, i
     const EsitoDocumento aperto = ApriDocumento(tipo, id, tipoIva, data, codiceProfessionista);
     if (!aperto)
         return aperto;
-    return ChiudiDocumento(false);
+    return chiudi(false, true);
 }
 
 EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int tipoIva, const QDate &data,
@@ -536,8 +572,7 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
     Aperto a;
     a.d = d;
     a.tr = tr;
-    EsitoNumerazione esito = EsitoNumerazione::Fallito;
-    QString errore;
+    Numerazione n;
     try {
         // as TTabXForm::ValoreGeneratore gives it
         i.Scrivendo(tr);
@@ -559,8 +594,7 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
         i.inserisci.Param(QStringLiteral("FLAG2"), medicinaLavoro ? 1 : 0);
         i.inserisci.Param(QStringLiteral("OP1"), tx->GetNumUser());
         i.inserisci.Param(QStringLiteral("BOLLOVIRTUALE"), Impostazione::Attiva(tx, Chiave::BolloVirtuale) ? 1 : 0);
-        esito = numera(tr, *d, anno, d->numeroProfessionista ? &codiceProfessionista : nullptr, i.inserisci, errore,
-                       a.numero, a.nftprof);
+        n = numera(tr, *d, anno, d->numeroProfessionista ? &codiceProfessionista : nullptr, i.inserisci);
     } catch (const std::exception &e) {
         annullaNumerato(tr);
         rilasciaSerie();
@@ -568,22 +602,24 @@ EsitoDocumento TDataModuleDocumenti::ApriDocumento(int tipo, QString &id, int ti
             throw; // the window's command wrapper says it
         return EsitoDocumento::Errore(ErroreInserimento);
     }
-    if (esito == EsitoNumerazione::Numerato) {
-        aperto_ = a;
-        return true;
+    if (!n.esito) {
+        rilasciaSerie();
+        return n.esito;
     }
-    rilasciaSerie();
-    if (!errore.isEmpty())
-        return EsitoDocumento::Avviso(errore);
-    // the archive kept refusing the numbers, or they could not be read
-    return EsitoDocumento::Errore(ErroreNumerazione);
+    a.numero = n.numero;
+    a.nftprof = n.nftprof;
+    aperto_ = a;
+    return true;
 }
 
-EsitoDocumento TDataModuleDocumenti::ChiudiDocumento(bool totali)
+EsitoDocumento TDataModuleDocumenti::ChiudiDocumento(bool totali) { return chiudi(totali, false); }
+
+EsitoDocumento TDataModuleDocumenti::chiudi(bool totali, bool appenaAperto)
 {
     if (!aperto_)
         return false;
     const Aperto a = *aperto_;
+    bool confermato = false;
     try {
         // the totals' failure is told as they tell it
         if (totali) {
@@ -593,7 +629,7 @@ EsitoDocumento TDataModuleDocumenti::ChiudiDocumento(bool totali)
                 return calcolo;
             }
         }
-        confermaNumerato(a.tr);
+        confermato = confermaNumerato(a.tr);
     } catch (const IBError &e) {
         AnnullaDocumento();
         if (e.ServerNonRaggiungibile())
@@ -602,7 +638,11 @@ EsitoDocumento TDataModuleDocumenti::ChiudiDocumento(bool totali)
     }
     aperto_.reset();
     rilasciaSerie();
-    // told saved only when it is there, with its numbers, for everyone
+    // told saved only when it is there, with its numbers, for everyone: so
+    // when this commit ended the transaction that had just written it, or
+    // found it by its totals; read again otherwise
+    if (confermato && (appenaAperto || totali))
+        return true;
     bool ok = false;
     try {
         ok = salvato(*a.d, a.chiave, a.numero, a.d->numeroProfessionista ? a.nftprof : QString());

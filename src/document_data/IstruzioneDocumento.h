@@ -52,8 +52,8 @@ struct TDataModuleDocumenti::Istruzioni {
     IstruzioneDocumento occupato, numeriAnno, occupatoProfessionista, numeriProfessionista;
     // the series' lock, and its row made, in the series' transaction
     IstruzioneDocumento bloccaSerie, nuovaSerie;
-    // totals, in the writes' transaction
-    IstruzioneDocumento somma, testata, gruppi, totali;
+    // totals: what they come from, and their writing, in the writes' transaction
+    IstruzioneDocumento gruppi, totali;
     // the new document's identifier, in the writes' transaction
     IstruzioneDocumento identificativi;
 };

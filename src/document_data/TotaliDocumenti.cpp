@@ -3,7 +3,9 @@
 // most three groups. Amounts are read, computed and written exactly; the VAT
 // and the taxes are rounded to cents, half away from zero, before they enter
 // the total.
+#include <QVarLengthArray>
 #include <QVariant>
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -72,24 +74,43 @@ EsitoDocumento TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QStrin
             QStringLiteral("Errore interno: identificativo del documento non valido (\"%1\")").arg(id));
     Istruzioni &i = istruzioni(*d).Scrivendo(tr);
 
-    // the reads: a failure reaches the caller, nothing is written
-    i.somma.Param(QStringLiteral("ID"), *chiave);
-    i.somma.Apri();
-    const Importo somma = i.somma.q.FieldByName(QStringLiteral("TOT_IMPORTI")).AsImporto();
-    i.somma.q.Close();
-
-    i.testata.Param(QStringLiteral("ID"), *chiave);
-    i.testata.Apri();
-    const bool esiste = !i.testata.q.Eof();
-    const int modo = esiste ? i.testata.q.FieldByName(QStringLiteral("TIPOIVA")).AsInteger() : 0;
-    const Importo bollo = esiste ? i.testata.q.FieldByName(QStringLiteral("FLAG1")).AsImporto() : Importo();
-    const Importo aliquotaUnica = esiste ? i.testata.q.FieldByName(QStringLiteral("PERCIVA")).AsImporto() : Importo();
-    i.testata.q.Close();
+    // the one read: a failure reaches the caller, nothing is written; the
+    // rows are summed and grouped here, exactly
+    i.gruppi.Param(QStringLiteral("ID"), *chiave);
+    i.gruppi.Apri();
+    IBQuery &q = i.gruppi.q;
+    const bool esiste = !q.Eof();
+    int modo = 0;
+    Importo bollo, aliquotaUnica, somma;
+    if (esiste) {
+        modo = q.FieldByName(QStringLiteral("TIPOIVA")).AsInteger();
+        bollo = q.FieldByName(QStringLiteral("FLAG1")).AsImporto();
+        aliquotaUnica = q.FieldByName(QStringLiteral("ALIQUOTAUNICA")).AsImporto();
+    }
+    // the taxable amount of each rate (none: 0), in the order met
+    struct Gruppo {
+        Importo aliquota, imponibile;
+    };
+    QVarLengthArray<Gruppo, GruppiIva + 1> gruppi;
+    {
+        const IBField campoAliquota = q.FieldByName(QStringLiteral("ALIQUOTAIVA"));
+        const IBField campoImporto = q.FieldByName(QStringLiteral("IMPORTO"));
+        for (; !q.Eof(); q.Next()) {
+            const Importo a = campoAliquota.AsImporto(), importo = campoImporto.AsImporto();
+            somma += importo;
+            auto g = std::find_if(gruppi.begin(), gruppi.end(), [&](const Gruppo &x) { return x.aliquota == a; });
+            if (g == gruppi.end())
+                gruppi.append({a, importo});
+            else
+                g->imponibile += importo;
+        }
+    }
+    q.Close();
     if (!esiste)
         return EsitoDocumento::Errore(ErroreCalcolo);
 
-    Importo iva, totale;
     std::array<Importo, GruppiIva> imponibile{}, aliquota{}, imposta{};
+    Importo iva, totale;
     switch (modo) {
     case 0: totale = somma + bollo; break;
     case 1:
@@ -97,20 +118,16 @@ EsitoDocumento TDataModuleDocumenti::CalcolaImportiTotali(int tipo, const QStrin
         totale = somma + iva + bollo;
         break;
     case 2: {
-        i.gruppi.Param(QStringLiteral("ID"), *chiave);
-        i.gruppi.Apri();
-        int n = 0;
-        for (; !i.gruppi.q.Eof(); i.gruppi.q.Next(), ++n) {
-            if (n == GruppiIva)
-                break;
-            imponibile[size_t(n)] = i.gruppi.q.FieldByName(QStringLiteral("IMPONIBILE")).AsImporto();
-            aliquota[size_t(n)] = i.gruppi.q.FieldByName(QStringLiteral("PERCIVA")).AsImporto();
-        }
-        const bool troppi = !i.gruppi.q.Eof();
-        i.gruppi.q.Close();
         // a fourth group would be left out of the total: a document never loses an amount
-        if (troppi)
+        if (gruppi.size() > GruppiIva)
             return EsitoDocumento::Avviso(TroppeAliquote);
+        // the largest first, as the three groups are stored
+        std::stable_sort(gruppi.begin(), gruppi.end(),
+                         [](const Gruppo &x, const Gruppo &y) { return x.imponibile > y.imponibile; });
+        for (int g = 0; g < int(gruppi.size()); ++g) {
+            imponibile[size_t(g)] = gruppi[g].imponibile;
+            aliquota[size_t(g)] = gruppi[g].aliquota;
+        }
         totale = bollo;
         for (int g = 0; g < GruppiIva; ++g) {
             imposta[size_t(g)] = PercentualeArrotondata(imponibile[size_t(g)], aliquota[size_t(g)], 2);

@@ -595,6 +595,27 @@ TEST_F(InserimentoTest, NumeroDatoNelFrattempoFuoriDallaSerie)
     }
 }
 
+// What a refused attempt's triggers wrote goes with it: only the stored
+// document's insertion leaves its trace.
+TEST_F(InserimentoTest, TentativoRifiutatoSenzaTracceDeiTrigger)
+{
+    esegui("CREATE TABLE TRACCIA (ID INTEGER)");
+    esegui("CREATE TRIGGER FATTURE_TRACCIA FOR FATTURE ACTIVE BEFORE INSERT POSITION 5 AS BEGIN "
+           "INSERT INTO TRACCIA (ID) VALUES (NEW.ID); END");
+    int calcoli = 0;
+    doc().TraIPassi = [&](TDataModuleDocumenti::PassoNumerazione p) {
+        if (p == TDataModuleDocumenti::DopoCalcolo && ++calcoli == 1)
+            esegui(QString::fromUtf8(kCasiSovrapposizione[0].altro));
+    };
+    QString id;
+    ASSERT_TRUE(doc().InserisciFattura(id, 0, oggi));
+    doc().TraIPassi = nullptr;
+    EXPECT_EQ(calcoli, 2);
+    EXPECT_EQ(campo("FATTURE", id, "NFATTURA"), "00002");
+    EXPECT_EQ(conta("SELECT * FROM TRACCIA"), 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT * FROM TRACCIA WHERE ID=%1").arg(id)), 1);
+}
+
 // The document's own key already taken (a row written with the identifier
 // the generator gives next): not a number given meanwhile, so not tried
 // again; the operator is told, and nothing of the attempt reaches the
