@@ -251,7 +251,7 @@ public:
     {
         if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error(MotivoCreazione(percorso, f_.errorString()).toStdString());
-        byte_.reserve(blocco + 4096);
+        byte_.resize(blocco + 4096);
     }
     ~FileTesto()
     {
@@ -271,6 +271,8 @@ public:
     // says; any other text cut is told.
     void Valore(const ColonnaTesto &c, QStringView t, const OpzioniTesto &o, bool intero)
     {
+        if (ascii(c, t.utf16(), t.size(), o, intero))
+            return;
         // a character and its accent made one first: the code page holds "é", not "e" and "´"
         QString composto;
         if (std::any_of(t.begin(), t.end(), [](QChar ch) { return ch.unicode() >= 0x0300; })) {
@@ -281,59 +283,31 @@ public:
             // cut by characters, a pair of surrogates being one
             const qsizetype taglio = primiCaratteri(t, c.larghezza);
             if (taglio < t.size()) {
-                if (memoOBlob(c.tipo))
-                    alterazioni_.MemoTroncato(c.nome);
-                else
-                    alterazioni_.Troncato(c.nome);
+                troncato(c);
                 t = t.first(taglio);
             }
         }
         if (t.contains(u'\r') || t.contains(u'\n'))
             alterazioni_.ACapoInSpazi(c.nome);
         separatore(c, t, o);
-        const qsizetype inizio = byte_.size();
+        const qsizetype inizio = usati_;
         codifica(t, true, &c);
         // padded by the bytes written: a character is one byte, whatever its UTF-16 units
-        chiudi(inizio, c.larghezza - (byte_.size() - inizio), o);
+        chiudi(inizio, c.larghezza - (usati_ - inizio), o);
     }
     void Cambiato(void (Alterazioni::*conta)(const QString &), const ColonnaTesto &c) { (alterazioni_.*conta)(c.nome); }
     void SpaziTolti(const ColonnaTesto &c, qint64 n) { alterazioni_.SpaziAFineRiga(c.nome, n); }
     // A text as the answer's row holds it (UTF-8), written as Valore would
-    // write it when the part the column takes is plain ASCII: then bytes and
-    // UTF-16 units count alike. False, and nothing written, otherwise.
+    // write it when the part the column takes is plain ASCII. False, and
+    // nothing written, otherwise.
     bool ValoreAscii(const ColonnaTesto &c, QByteArrayView t, const OpzioniTesto &o)
     {
-        const bool lungo = t.size() > c.larghezza;
-        t = t.first(std::clamp<qsizetype>(c.larghezza, 0, t.size()));
-        const char *p = t.data();
-        const qsizetype n = t.size();
-        for (qsizetype i = 0; i < n; ++i)
-            if (static_cast<unsigned char>(p[i]) >= 0x80)
-                return false;
-        if (lungo)
-            alterazioni_.Troncato(c.nome);
-        const qsizetype inizio = byte_.size();
-        byte_.resize(inizio + n);
-        char *d = byte_.data() + inizio;
-        bool aCapo = false;
-        for (qsizetype i = 0; i < n; ++i) {
-            const bool fine = p[i] == '\r' || p[i] == '\n';
-            aCapo |= fine;
-            d[i] = fine ? ' ' : p[i];
-        }
-        if (aCapo)
-            alterazioni_.ACapoInSpazi(c.nome);
-        if (!o.separatoreAnsi.isEmpty() && t.contains(QByteArrayView(o.separatoreAnsi)))
-            alterazioni_.ConSeparatore(c.nome);
-        if (!o.separatoreAnsi.isEmpty() && t.contains('"'))
-            alterazioni_.ConVirgolette(c.nome);
-        chiudi(inizio, c.larghezza - n, o);
-        return true;
+        return ascii(c, t.data(), t.size(), o, false);
     }
     // A whole number's digits (ASCII only), never cut.
     void Valore(const ColonnaTesto &c, QLatin1StringView cifre, const OpzioniTesto &o)
     {
-        const qsizetype inizio = byte_.size();
+        const qsizetype inizio = usati_;
         aggiungi(cifre.data(), cifre.size());
         chiudi(inizio, c.larghezza - cifre.size(), o);
     }
@@ -342,17 +316,17 @@ public:
     {
         const QString t = Composto(valore);
         separatore(c, t, o);
-        const qsizetype inizio = byte_.size();
+        const qsizetype inizio = usati_;
         codifica(t, false, &c);
         // padded in UTF-16 units: a pair of surrogates wrote one byte
         if (o.fissa)
-            chiudi(inizio, c.larghezza - (byte_.size() - inizio), o);
+            chiudi(inizio, c.larghezza - (usati_ - inizio), o);
     }
     void Separatore(const OpzioniTesto &o) { aggiungi(o.separatoreAnsi.constData(), o.separatoreAnsi.size()); }
     void FineRiga()
     {
         aggiungi("\r\n", 2);
-        if (byte_.size() >= blocco)
+        if (usati_ >= blocco)
             svuota();
     }
     void Chiudi()
@@ -369,8 +343,70 @@ public:
 private:
     static constexpr qsizetype blocco = 1 << 16;
 
-    // QByteArray's append goes through its general insert: a few bytes into
-    // the room already reserved are copied straight
+    // A value (UTF-8 bytes or UTF-16 units) written as it is when the part
+    // the column takes is plain ASCII and what follows it is too (an accent
+    // after the cut would join its last letter): then bytes, characters and
+    // UTF-16 units count alike, and it is scanned once. False, and nothing
+    // written, otherwise.
+    template <typename Unita>
+    bool ascii(const ColonnaTesto &c, const Unita *p, qsizetype n, const OpzioniTesto &o, bool intero)
+    {
+        using Senza = std::make_unsigned_t<Unita>;
+        const qsizetype preso = intero ? n : std::clamp<qsizetype>(c.larghezza, 0, n);
+        if (preso < n && Senza(p[preso]) >= 0x80)
+            return false;
+        // a separator of one character, the usual one, looked for while copying
+        constexpr unsigned nessuno = ~0u;
+        unsigned unico = nessuno;
+        if constexpr (sizeof(Unita) == 1) {
+            if (o.separatoreAnsi.size() == 1)
+                unico = static_cast<unsigned char>(o.separatoreAnsi[0]);
+        } else if (o.separatore.size() == 1) {
+            unico = o.separatore[0].unicode();
+        }
+        const qsizetype inizio = usati_;
+        char *d = spazio(preso);
+        unsigned alto = 0;
+        bool aCapo = false, conSeparatore = false, virgolette = false;
+        for (qsizetype i = 0; i < preso; ++i) {
+            const unsigned b = Senza(p[i]);
+            alto |= b;
+            const bool fine = b == '\r' || b == '\n';
+            aCapo |= fine;
+            conSeparatore |= b == unico;
+            virgolette |= b == '"';
+            d[i] = fine ? ' ' : char(b);
+        }
+        if (alto >= 0x80) {
+            usati_ = inizio;
+            return false;
+        }
+        if (preso < n)
+            troncato(c);
+        if (aCapo)
+            alterazioni_.ACapoInSpazi(c.nome);
+        if (!o.separatore.isEmpty()) {
+            if (unico == nessuno) {
+                if constexpr (sizeof(Unita) == 1)
+                    conSeparatore = QByteArrayView(p, preso).contains(QByteArrayView(o.separatoreAnsi));
+                else
+                    conSeparatore = QStringView(p, preso).contains(o.separatore);
+            }
+            if (conSeparatore)
+                alterazioni_.ConSeparatore(c.nome);
+            if (virgolette)
+                alterazioni_.ConVirgolette(c.nome);
+        }
+        chiudi(inizio, c.larghezza - preso, o);
+        return true;
+    }
+    void troncato(const ColonnaTesto &c)
+    {
+        if (memoOBlob(c.tipo))
+            alterazioni_.MemoTroncato(c.nome);
+        else
+            alterazioni_.Troncato(c.nome);
+    }
     // The first n characters of t, in UTF-16 units.
     static qsizetype primiCaratteri(QStringView t, qsizetype n)
     {
@@ -390,30 +426,32 @@ private:
         if (t.contains(u'"'))
             alterazioni_.ConVirgolette(c.nome);
     }
-    void aggiungi(const char *p, qsizetype n)
+    // Room for n more bytes after the line made so far: where to write them.
+    // The buffer only grows; its bytes past `usati_` mean nothing.
+    char *spazio(qsizetype n)
     {
-        const qsizetype base = byte_.size();
-        byte_.resize(base + n);
-        std::memcpy(byte_.data() + base, p, size_t(n));
+        if (usati_ + n > byte_.size())
+            byte_.resize(std::max(2 * byte_.size(), usati_ + n));
+        char *d = byte_.data() + usati_;
+        usati_ += n;
+        return d;
     }
+    void aggiungi(const char *p, qsizetype n) { std::memcpy(spazio(n), p, size_t(n)); }
 
     void chiudi(qsizetype inizio, qsizetype mancanti, const OpzioniTesto &o)
     {
         if (o.fissa) {
-            if (mancanti > 0) {
-                const qsizetype base = byte_.size();
-                byte_.resize(base + mancanti);
-                std::memset(byte_.data() + base, ' ', size_t(mancanti));
-            }
+            if (mancanti > 0)
+                std::memset(spazio(mancanti), ' ', size_t(mancanti));
             return;
         }
-        qsizetype fine = byte_.size();
+        qsizetype fine = usati_;
         const char *d = byte_.constData();
         while (fine > inizio && d[fine - 1] == ' ')
             --fine;
         // a value of blanks only is kept: stripped, it would read as no value
         if (fine > inizio)
-            byte_.truncate(fine);
+            usati_ = fine;
     }
     // Code page 1252 keeps ASCII and Latin-1's upper half as they are: those
     // characters are copied; any other run goes through the encoder.
@@ -424,24 +462,21 @@ private:
         const char16_t *p = t.utf16();
         const qsizetype n = t.size();
         // most texts are copied whole, with no room asked for run by run
-        const qsizetype base = byte_.size();
-        byte_.resize(base + n);
-        char *d = byte_.data() + base;
+        const qsizetype base = usati_;
+        char *d = spazio(n);
         qsizetype i = 0;
         for (; i < n && diretto(p[i]); ++i) {
             const char b = char(p[i]);
             d[i] = righeInSpazi && (b == '\r' || b == '\n') ? ' ' : b;
         }
-        byte_.truncate(base + i);
+        usati_ = base + i;
         qsizetype mancanti = 0;
         while (i < n) {
             qsizetype j = i;
             while (j < n && diretto(p[j]))
                 ++j;
             if (j > i) {
-                const qsizetype fine = byte_.size();
-                byte_.resize(fine + (j - i));
-                char *dove = byte_.data() + fine;
+                char *dove = spazio(j - i);
                 for (qsizetype k = i; k < j; ++k) {
                     const char b = char(p[k]);
                     *dove++ = righeInSpazi && (b == '\r' || b == '\n') ? ' ' : b;
@@ -451,8 +486,8 @@ private:
             while (j < n && !diretto(p[j]))
                 ++j;
             if (j > i) {
-                const QStringView resto = t.sliced(i, j - i);
-                byte_ += ansi(resto, &mancanti);
+                const QByteArray resto = ansi(t.sliced(i, j - i), &mancanti);
+                aggiungi(resto.constData(), resto.size());
                 i = j;
             }
         }
@@ -461,16 +496,17 @@ private:
     }
     void svuota()
     {
-        if (byte_.isEmpty())
+        if (usati_ == 0)
             return;
-        if (f_.write(byte_) != byte_.size())
+        if (f_.write(byte_.constData(), usati_) != usati_)
             throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1: %2")
                                          .arg(f_.fileName(), f_.errorString())
                                          .toStdString());
-        byte_.truncate(0);
+        usati_ = 0;
     }
     QFile f_;
-    QByteArray byte_;
+    QByteArray byte_; // the lines made and not yet written: its first `usati_` bytes
+    qsizetype usati_ = 0;
     Alterazioni &alterazioni_;
     bool chiuso_ = false;
 };
