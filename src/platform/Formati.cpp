@@ -1,6 +1,7 @@
 #include "platform/Formati.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -40,8 +41,17 @@ QString Formati::qtTimeFormat() const
 
 QString Formati::DateToStr(const QDate &d) const
 {
-    if (!d.isValid())
-        return {};
+    QString testo;
+    DateToStr(d, testo);
+    return testo;
+}
+
+void Formati::DateToStr(const QDate &d, QString &testo) const
+{
+    if (!d.isValid()) {
+        testo.clear();
+        return;
+    }
     // the library's own format written directly: Qt's formatter parses its pattern every time
     int a = 0, m = 0, g = 0;
     d.getDate(&a, &m, &g); // one calendar conversion, not three
@@ -51,9 +61,11 @@ QString Formati::DateToStr(const QDate &d) const
                              QChar(u'0' + m / 10),   QChar(u'0' + m % 10),       s,
                              QChar(u'0' + a / 1000), QChar(u'0' + a / 100 % 10), QChar(u'0' + a / 10 % 10),
                              QChar(u'0' + a % 10)};
-        return QString(t, 10);
+        testo.resize(10);
+        std::copy(t, t + 10, testo.data());
+        return;
     }
-    return d.toString(qtDateFormat());
+    testo = d.toString(qtDateFormat());
 }
 
 QString Formati::TimeToStr(const QTime &t) const { return t.isValid() ? t.toString(qtTimeFormat()) : QString(); }
@@ -170,7 +182,8 @@ bool quindiciCifre(double v, QChar virgola, QString &testo)
         for (int i = 0; i < n; ++i)
             s[k++] = QLatin1Char(cifre[i]);
     }
-    testo = QString(s, k);
+    testo.resize(k);
+    std::copy(s, s + k, testo.data());
     return true;
 }
 
@@ -178,11 +191,17 @@ bool quindiciCifre(double v, QChar virgola, QString &testo)
 
 QString Formati::FloatToStr(double v) const
 {
-    if (QString t; quindiciCifre(v, DecimalSeparator, t))
-        return t;
-    QString s = QString::number(v, 'g', 15);
-    s.replace('.', DecimalSeparator);
-    return s;
+    QString testo;
+    FloatToStr(v, testo);
+    return testo;
+}
+
+void Formati::FloatToStr(double v, QString &testo) const
+{
+    if (quindiciCifre(v, DecimalSeparator, testo))
+        return;
+    testo = QString::number(v, 'g', 15);
+    testo.replace('.', DecimalSeparator);
 }
 
 QString Formati::FormatFloat(double v, int decimali) const

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QProgressBar>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -39,6 +40,7 @@ struct OpzioniTesto {
     QString tag;
     bool paradox = false; // separator after every value; numbers not aligned; memos by lines
     const Formati *formati = &FormatiLibreria();
+    mutable QString appoggio; // where a number or a date is made text, reused value after value
 };
 
 QString formattaNumero(const ColonnaTesto &c, const QVariant &v)
@@ -105,10 +107,12 @@ void aggiungiValore(Riga &riga, const ColonnaTesto &c, const QVariant &v, const 
     case QMetaType::LongLong: riga.Valore(c, intero(cifre, *static_cast<const qlonglong *>(v.constData())), o); return;
     case QMetaType::Short: riga.Valore(c, intero(cifre, *static_cast<const short *>(v.constData())), o); return;
     case QMetaType::Double:
-        riga.Valore(c, QStringView(o.formati->FloatToStr(*static_cast<const double *>(v.constData()))), o, true);
+        o.formati->FloatToStr(*static_cast<const double *>(v.constData()), o.appoggio);
+        riga.Valore(c, QStringView(o.appoggio), o, true);
         return;
     case QMetaType::QDate:
-        riga.Valore(c, QStringView(o.formati->DateToStr(*static_cast<const QDate *>(v.constData()))), o, true);
+        o.formati->DateToStr(*static_cast<const QDate *>(v.constData()), o.appoggio);
+        riga.Valore(c, QStringView(o.appoggio), o, true);
         return;
     default:
         if (frazioneDiSecondo(v))
@@ -247,11 +251,22 @@ void righeParadox(Riga &file, const std::vector<ColonnaTesto> &colonne, const st
 // time; the values it cuts or cannot write as they are go into `alterazioni`.
 class FileTesto {
 public:
-    FileTesto(const QString &percorso, Alterazioni &alterazioni) : f_(percorso), alterazioni_(alterazioni)
+    // `o`: the options of every value handed to it.
+    FileTesto(const QString &percorso, const OpzioniTesto &o, Alterazioni &alterazioni)
+        : f_(percorso), alterazioni_(alterazioni)
     {
         if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error(MotivoCreazione(percorso, f_.errorString()).toStdString());
         byte_.resize(blocco + 4096);
+        segni_.fill(0);
+        segni_[0x80] = Alto;
+        segni_['\r'] = segni_['\n'] = ACapo;
+        if (!o.separatore.isEmpty()) {
+            segni_['"'] |= Virgolette;
+            // a separator of one ASCII character, the usual one, found by the same look-up
+            if (o.separatore.size() == 1 && o.separatore[0].unicode() < 0x80)
+                segni_[o.separatore[0].unicode()] |= Separa;
+        }
     }
     ~FileTesto()
     {
@@ -355,46 +370,39 @@ private:
         const qsizetype preso = intero ? n : std::clamp<qsizetype>(c.larghezza, 0, n);
         if (preso < n && Senza(p[preso]) >= 0x80)
             return false;
-        // a separator of one character, the usual one, looked for while copying
-        constexpr unsigned nessuno = ~0u;
-        unsigned unico = nessuno;
-        if constexpr (sizeof(Unita) == 1) {
-            if (o.separatoreAnsi.size() == 1)
-                unico = static_cast<unsigned char>(o.separatoreAnsi[0]);
-        } else if (o.separatore.size() == 1) {
-            unico = o.separatore[0].unicode();
-        }
         const qsizetype inizio = usati_;
         char *d = spazio(preso);
-        unsigned alto = 0;
-        bool aCapo = false, conSeparatore = false, virgolette = false;
+        unsigned segni = 0;
         for (qsizetype i = 0; i < preso; ++i) {
             const unsigned b = Senza(p[i]);
-            alto |= b;
-            const bool fine = b == '\r' || b == '\n';
-            aCapo |= fine;
-            conSeparatore |= b == unico;
-            virgolette |= b == '"';
-            d[i] = fine ? ' ' : char(b);
+            segni |= segni_[std::min(b, 0x80u)];
+            d[i] = char(b);
         }
-        if (alto >= 0x80) {
+        if (segni & Alto) {
             usati_ = inizio;
             return false;
         }
         if (preso < n)
             troncato(c);
-        if (aCapo)
+        if (segni & ACapo) {
+            std::replace_if(
+                d, d + preso, [](char b) { return b == '\r' || b == '\n'; }, ' ');
             alterazioni_.ACapoInSpazi(c.nome);
+        }
         if (!o.separatore.isEmpty()) {
-            if (unico == nessuno) {
-                if constexpr (sizeof(Unita) == 1)
-                    conSeparatore = QByteArrayView(p, preso).contains(QByteArrayView(o.separatoreAnsi));
-                else
-                    conSeparatore = QStringView(p, preso).contains(o.separatore);
+            // the longer separators, and one outside ASCII (which the code page may write
+            // as a byte an ASCII text holds), looked for as the other ways look for them
+            if (o.separatore.size() > 1 || o.separatore[0].unicode() >= 0x80) {
+                if constexpr (sizeof(Unita) == 1) {
+                    if (QByteArrayView(p, preso).contains(QByteArrayView(o.separatoreAnsi)))
+                        segni |= Separa;
+                } else if (QStringView(p, preso).contains(o.separatore)) {
+                    segni |= Separa;
+                }
             }
-            if (conSeparatore)
+            if (segni & Separa)
                 alterazioni_.ConSeparatore(c.nome);
-            if (virgolette)
+            if (segni & Virgolette)
                 alterazioni_.ConVirgolette(c.nome);
         }
         chiudi(inizio, c.larghezza - preso, o);
@@ -507,6 +515,9 @@ private:
     QFile f_;
     QByteArray byte_; // the lines made and not yet written: its first `usati_` bytes
     qsizetype usati_ = 0;
+    // What a character of the value asks for, by its code (0x80 for any beyond ASCII).
+    enum Segno : unsigned char { Alto = 1, ACapo = 2, Separa = 4, Virgolette = 8 };
+    std::array<unsigned char, 0x81> segni_;
     Alterazioni &alterazioni_;
     bool chiuso_ = false;
 };
@@ -608,16 +619,24 @@ void EsportaTestoFirebird(TIBLQueryForm &f, const ScelteEsporta &s)
         avanzamento.ProgressBar1->setRange(0, 0); // no total: the bar only shows it is working
     avanzamento.show();
     Alterazioni alterazioni;
-    FileTesto file(PercorsoLocale(s.percorso), alterazioni);
+    FileTesto file(PercorsoLocale(s.percorso), o, alterazioni);
     if (o.intestazioni)
         file.Riga(intestazione(colonne, o, n - 1));
     // a percentage takes a few milliseconds here: the bar moved every 50 at most
     AvanzamentoCadenzato barra(avanzamento.ProgressBar1, totale, 50);
     qint64 fatte = 0;
     const auto valore = [&q](int c) -> const QVariant & { return q.Valore(c); };
-    // most texts go from the row's bytes to the file, with no string made
-    const auto diretto = [&q, &file, &o](const ColonnaTesto &c) {
-        if (memoOBlob(c.tipo) || (c.numero && (c.modo == 1 || c.modo == 2)))
+    // most texts go from the row's bytes to the file, with no string made;
+    // the columns of other types are not asked for theirs
+    constexpr int SqlVarying = 448, SqlText = 452;
+    std::vector<bool> grezzi;
+    for (const ColonnaTesto &c : colonne) {
+        const int tipo = q.Colonne()[size_t(c.indice)].tipo & ~1;
+        grezzi.push_back((tipo == SqlVarying || tipo == SqlText) && !memoOBlob(c.tipo) &&
+                         !(c.numero && (c.modo == 1 || c.modo == 2)));
+    }
+    const auto diretto = [&q, &file, &o, &grezzi](const ColonnaTesto &c) {
+        if (!grezzi[size_t(c.indice)])
             return false;
         const std::optional<QByteArrayView> t = q.Testo(c.indice);
         return t && file.ValoreAscii(c, *t, o);
@@ -643,7 +662,7 @@ void EsportaTestoGriglia(TIBLQueryForm &f, const ScelteEsporta &s)
     const int ultima = int(f.CampiRisposta().size()) - 1;
     allargaFisse(f, colonne, o, righe, ultima);
     Alterazioni alterazioni;
-    FileTesto file(PercorsoLocale(s.percorso), alterazioni);
+    FileTesto file(PercorsoLocale(s.percorso), o, alterazioni);
     if (o.intestazioni)
         file.Riga(intestazione(colonne, o, ultima));
     for (int r = 0; r < righe; ++r) {
@@ -669,7 +688,7 @@ void EsportaTestoParadox(TQueryForm &f, const QString &percorso, const QString &
     o.paradox = true;
     std::vector<ColonnaTesto> colonne = colonneGriglia(f);
     allargaFisse(f, colonne, o, righe, -1);
-    FileTesto file(percorso, alterazioni);
+    FileTesto file(percorso, o, alterazioni);
     file.Riga(intestazione(colonne, o, -1));
     for (int r = 0; r < righe; ++r)
         righeParadox(
