@@ -877,6 +877,73 @@ for r in list(csv.reader(open(sys.argv[1], encoding='cp1252', newline=''), delim
         EXPECT_EQ(l.size(), linee[0].size()) << l.toStdString();
 }
 
+// What each separator finds in the values written as they are: a text
+// holding it, a quote, a line break; a decimal comma under ","; a memo cut
+// just before an accent keeps the accented letter, as a composed one.
+TEST_F(EsportaFirebird, SeparatoriVirgoletteEACapoTrovatiInOgniValore)
+{
+    inst.SQLArchivio("CREATE TABLE SEGNI (ID INTEGER NOT NULL PRIMARY KEY, TESTO VARCHAR(20), NOTE BLOB SUB_TYPE 1, "
+                     "VALORE DOUBLE PRECISION, GIORNO DATE)");
+    inst.SQLArchivio(QString::fromUtf8("INSERT INTO SEGNI VALUES (1, 'a;b§c', 'abcdefghie\u0301 dopo', 1.5, "
+                                       "'2024-02-29')"));
+    inst.SQLArchivio("INSERT INTO SEGNI VALUES (2, 'x\"y', 'breve', -0.25, NULL)");
+    inst.SQLArchivio("INSERT INTO SEGNI VALUES (3, 'uno' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'due', NULL, NULL, "
+                     "'1999-12-31')");
+    const auto nota = [](const QString &separatore) {
+        return "\r\n\r\nAttenzione:\r\nMemo troncati alla larghezza della colonna (\"Esporta campi memo estesi\" non "
+               "scelto): 1, nelle colonne NOTE (1)\r\nValori con il separatore, non tra virgolette: la loro riga ha "
+               "una colonna in più: " +
+               separatore +
+               "\r\nValori con ritorni a capo, scritti come spazi: 1, nelle colonne TESTO (1)\r\nValori con "
+               "virgolette (\"), non raddoppiate: un lettore CSV può leggerli diversamente: 1, nelle colonne TESTO "
+               "(1)";
+    };
+    struct Caso {
+        QString separatore;
+        QByteArray atteso;
+        QString avviso;
+    };
+    const std::vector<Caso> casi = {
+        {";",
+         "ID;TESTO;NOTE;VALORE;GIORNO\r\n1;a;b\xa7"
+         "c;abcdefghi\xe9;1,5;29/02/2024\r\n2;x\"y;breve;-0,25;\r\n3;uno  due;;;31/12/1999\r\n",
+         nota("1, nelle colonne TESTO (1)")},
+        {",",
+         "ID,TESTO,NOTE,VALORE,GIORNO\r\n1,a;b\xa7"
+         "c,abcdefghi\xe9,1,5,29/02/2024\r\n2,x\"y,breve,-0,25,\r\n3,uno  due,,,31/12/1999\r\n",
+         nota("2, nelle colonne VALORE (2)")},
+        {QString::fromUtf8("§"),
+         "ID\xa7TESTO\xa7NOTE\xa7VALORE\xa7GIORNO\r\n1\xa7"
+         "a;b\xa7"
+         "c\xa7"
+         "abcdefghi\xe9\xa7"
+         "1,5\xa7"
+         "29/02/2024\r\n2\xa7x\"y\xa7"
+         "breve\xa7-0,25\xa7\r\n3\xa7uno  due\xa7\xa7\xa7"
+         "31/12/1999\r\n",
+         nota("1, nelle colonne TESTO (1)")},
+    };
+    apri(
+        [&](TIBLQueryForm &f) {
+            esegui(f);
+            for (const Caso &c : casi) {
+                SCOPED_TRACE(c.separatore.toStdString());
+                const QString nome = QString("S%1.TXT").arg(&c - casi.data());
+                dialogo(*copione, [&](TQIBEspForm &e) {
+                    e.EditDirectory->setText(cartella);
+                    e.EditNomeFile->setText(nome);
+                    e.EditSeparatore->setText(c.separatore);
+                    return e.OKButton;
+                });
+                copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome) + c.avviso);
+                clic(Parte<QPushButton>(f, "ButtonEsporta"));
+                VerificaCopione();
+                EXPECT_EQ(leggi(cartella + nome), c.atteso);
+            }
+        },
+        0, "SEGNI");
+}
+
 // ---------------------------------------------------------------- Paradox window
 
 class EsportaParadox : public ConContabilita {
