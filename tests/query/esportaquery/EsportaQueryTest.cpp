@@ -197,6 +197,22 @@ protected:
         });
     }
 
+    // The text export into `nome` of the export folder, its dialog filled by
+    // `compila` first; `avviso` what its end message tells besides the end.
+    void esportaTesto(TIBLQueryForm &f, const QString &nome, const std::function<void(TQIBEspForm &)> &compila,
+                      const QString &avviso)
+    {
+        dialogo(*copione, [&](TQIBEspForm &e) {
+            compila(e);
+            e.EditNomeFile->setText(nome);
+            e.EditDirectory->setText(cartella);
+            return e.OKButton;
+        });
+        copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome) + avviso);
+        clic(Parte<QPushButton>(f, "ButtonEsporta"));
+        VerificaCopione();
+    }
+
     void esegui(TIBLQueryForm &f)
     {
         clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
@@ -273,24 +289,21 @@ TEST_F(EsportaFirebird, FileDiTesto)
             while (f.RaggruppamentoCampo(prezzo) != c.modo)
                 QTest::keyClick(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F5);
             const QString nome = QString("T%1.TXT").arg(&c - casi.data());
-            dialogo(*copione, [&](TQIBEspForm &e) {
-                EXPECT_EQ(e.windowTitle(), "Esporta - Ditta: " + inst.ditta);
-                EXPECT_EQ(e.EditNomeFile->text(), "ESP.TXT");
-                EXPECT_EQ(e.EditSeparatore->text(), ";");
-                EXPECT_EQ(e.RadioGroupTipo->ItemIndex(), 0);
-                e.EditNomeFile->setText(nome);
-                e.EditDirectory->setText(cartella);
-                e.CheckLunghezzaFissa->setChecked(c.fissa);
-                EXPECT_EQ(e.EditSeparatore->text(), c.fissa ? "|" : ";");
-                e.CheckNoIntestazioni->setChecked(c.noIntestazioni);
-                e.CheckMemoEstesi->setChecked(c.memo);
-                EXPECT_EQ(e.CheckRTFInChiaro->isVisibleTo(&e), c.memo);
-                e.EditTag->setText(c.tag);
-                return e.OKButton;
-            });
-            copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome) + c.avviso);
-            clic(Parte<QPushButton>(f, "ButtonEsporta"));
-            VerificaCopione();
+            esportaTesto(
+                f, nome,
+                [&](TQIBEspForm &e) {
+                    EXPECT_EQ(e.windowTitle(), "Esporta - Ditta: " + inst.ditta);
+                    EXPECT_EQ(e.EditNomeFile->text(), "ESP.TXT");
+                    EXPECT_EQ(e.EditSeparatore->text(), ";");
+                    EXPECT_EQ(e.RadioGroupTipo->ItemIndex(), 0);
+                    e.CheckLunghezzaFissa->setChecked(c.fissa);
+                    EXPECT_EQ(e.EditSeparatore->text(), c.fissa ? "|" : ";");
+                    e.CheckNoIntestazioni->setChecked(c.noIntestazioni);
+                    e.CheckMemoEstesi->setChecked(c.memo);
+                    EXPECT_EQ(e.CheckRTFInChiaro->isVisibleTo(&e), c.memo);
+                    e.EditTag->setText(c.tag);
+                },
+                c.avviso);
             EXPECT_EQ(leggi(cartella + nome), c.atteso);
             EXPECT_FALSE(f.Stato().AttivazioneSospesa);
         }
@@ -929,15 +942,8 @@ TEST_F(EsportaFirebird, SeparatoriVirgoletteEACapoTrovatiInOgniValore)
             for (const Caso &c : casi) {
                 SCOPED_TRACE(c.separatore.toStdString());
                 const QString nome = QString("S%1.TXT").arg(&c - casi.data());
-                dialogo(*copione, [&](TQIBEspForm &e) {
-                    e.EditDirectory->setText(cartella);
-                    e.EditNomeFile->setText(nome);
-                    e.EditSeparatore->setText(c.separatore);
-                    return e.OKButton;
-                });
-                copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome) + c.avviso);
-                clic(Parte<QPushButton>(f, "ButtonEsporta"));
-                VerificaCopione();
+                esportaTesto(
+                    f, nome, [&](TQIBEspForm &e) { e.EditSeparatore->setText(c.separatore); }, c.avviso);
                 EXPECT_EQ(leggi(cartella + nome), c.atteso);
             }
         },
