@@ -139,51 +139,51 @@ bool quindiciCifre(double v, QChar virgola, QString &testo)
         testo = QStringLiteral("0");
         return true;
     }
+    // "-d.ddde-dd": the sign, the digits with the point after the first, the exponent
     char b[40];
-    const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::scientific);
+    const char *const fine = std::to_chars(b, b + sizeof b, v, std::chars_format::scientific).ptr;
     const char *p = b;
     const bool negativo = *p == '-';
-    if (negativo)
-        ++p;
-    char cifre[17];
-    int n = 0;
-    for (; p < r.ptr && *p != 'e'; ++p) {
-        if (*p == '.')
-            continue;
-        if (n == 15)
-            return false;
-        cifre[n++] = *p;
-    }
-    if (p == r.ptr)
+    p += negativo;
+    const char *const cifre = p;
+    const char *const e = std::find(p, fine, 'e');
+    // the digits without the point
+    const int n = int(e - cifre) - (e - cifre > 1);
+    if (n > 15 || e == fine)
         return false;
-    ++p;
-    if (p < r.ptr && *p == '+')
-        ++p;
-    int e = 0;
-    if (std::from_chars(p, r.ptr, e).ec != std::errc() || e < -4 || e >= 15)
+    const char *q = e + 1;
+    const bool esponenteNegativo = *q == '-';
+    q += *q == '-' || *q == '+';
+    int esponente = 0;
+    for (; q < fine; ++q)
+        esponente = esponente * 10 + (*q - '0');
+    if (esponenteNegativo)
+        esponente = -esponente;
+    if (esponente < -4 || esponente >= 15)
         return false;
-    QChar s[40];
-    int k = 0;
+    const auto cifra = [cifre](int i) { return QLatin1Char(cifre[i + (i > 0)]); };
+    const int intere = esponente >= 0 ? std::max(n, esponente + 1) : 0;
+    const qsizetype k = negativo + (esponente >= 0 ? intere + (n > esponente + 1) : 1 - esponente + n);
+    testo.resize(k);
+    QChar *s = testo.data();
     if (negativo)
-        s[k++] = u'-';
-    if (e >= 0) {
-        for (int i = 0; i <= e; ++i)
-            s[k++] = QLatin1Char(i < n ? cifre[i] : '0');
-        if (n > e + 1) {
-            s[k++] = virgola;
-            for (int i = e + 1; i < n; ++i)
-                s[k++] = QLatin1Char(cifre[i]);
+        *s++ = u'-';
+    if (esponente >= 0) {
+        for (int i = 0; i <= esponente; ++i)
+            *s++ = i < n ? cifra(i) : QLatin1Char('0');
+        if (n > esponente + 1) {
+            *s++ = virgola;
+            for (int i = esponente + 1; i < n; ++i)
+                *s++ = cifra(i);
         }
     } else {
-        s[k++] = u'0';
-        s[k++] = virgola;
-        for (int i = 0; i < -e - 1; ++i)
-            s[k++] = u'0';
+        *s++ = u'0';
+        *s++ = virgola;
+        for (int i = 0; i < -esponente - 1; ++i)
+            *s++ = u'0';
         for (int i = 0; i < n; ++i)
-            s[k++] = QLatin1Char(cifre[i]);
+            *s++ = cifra(i);
     }
-    testo.resize(k);
-    std::copy(s, s + k, testo.data());
     return true;
 }
 

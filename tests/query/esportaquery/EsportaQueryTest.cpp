@@ -902,14 +902,16 @@ TEST_F(EsportaFirebird, SeparatoriVirgoletteEACapoTrovatiInOgniValore)
     inst.SQLArchivio("INSERT INTO SEGNI VALUES (2, 'x\"y', 'breve', -0.25, NULL)");
     inst.SQLArchivio("INSERT INTO SEGNI VALUES (3, 'uno' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'due', NULL, NULL, "
                      "'1999-12-31')");
+    // longer than a word of eight bytes: ";" and the quote in one, "," after
+    inst.SQLArchivio("INSERT INTO SEGNI VALUES (4, 'parola;altra\"fine,x', NULL, NULL, NULL)");
     const auto nota = [](const QString &separatore) {
         return "\r\n\r\nAttenzione:\r\nMemo troncati alla larghezza della colonna (\"Esporta campi memo estesi\" non "
                "scelto): 1, nelle colonne NOTE (1)\r\nValori con il separatore, non tra virgolette: la loro riga ha "
                "una colonna in più: " +
                separatore +
                "\r\nValori con ritorni a capo, scritti come spazi: 1, nelle colonne TESTO (1)\r\nValori con "
-               "virgolette (\"), non raddoppiate: un lettore CSV può leggerli diversamente: 1, nelle colonne TESTO "
-               "(1)";
+               "virgolette (\"), non raddoppiate: un lettore CSV può leggerli diversamente: 2, nelle colonne TESTO "
+               "(2)";
     };
     struct Caso {
         QString separatore;
@@ -919,12 +921,14 @@ TEST_F(EsportaFirebird, SeparatoriVirgoletteEACapoTrovatiInOgniValore)
     const std::vector<Caso> casi = {
         {";",
          "ID;TESTO;NOTE;VALORE;GIORNO\r\n1;a;b\xa7"
-         "c;abcdefghi\xe9;1,5;29/02/2024\r\n2;x\"y;breve;-0,25;\r\n3;uno  due;;;31/12/1999\r\n",
-         nota("1, nelle colonne TESTO (1)")},
+         "c;abcdefghi\xe9;1,5;29/02/2024\r\n2;x\"y;breve;-0,25;\r\n3;uno  due;;;31/12/1999\r\n"
+         "4;parola;altra\"fine,x;;;\r\n",
+         nota("2, nelle colonne TESTO (2)")},
         {",",
          "ID,TESTO,NOTE,VALORE,GIORNO\r\n1,a;b\xa7"
-         "c,abcdefghi\xe9,1,5,29/02/2024\r\n2,x\"y,breve,-0,25,\r\n3,uno  due,,,31/12/1999\r\n",
-         nota("2, nelle colonne VALORE (2)")},
+         "c,abcdefghi\xe9,1,5,29/02/2024\r\n2,x\"y,breve,-0,25,\r\n3,uno  due,,,31/12/1999\r\n"
+         "4,parola;altra\"fine,x,,,\r\n",
+         nota("3, nelle colonne VALORE (2), TESTO (1)")},
         {QString::fromUtf8("§"),
          "ID\xa7TESTO\xa7NOTE\xa7VALORE\xa7GIORNO\r\n1\xa7"
          "a;b\xa7"
@@ -933,7 +937,7 @@ TEST_F(EsportaFirebird, SeparatoriVirgoletteEACapoTrovatiInOgniValore)
          "1,5\xa7"
          "29/02/2024\r\n2\xa7x\"y\xa7"
          "breve\xa7-0,25\xa7\r\n3\xa7uno  due\xa7\xa7\xa7"
-         "31/12/1999\r\n",
+         "31/12/1999\r\n4\xa7parola;altra\"fine,x\xa7\xa7\xa7\r\n",
          nota("1, nelle colonne TESTO (1)")},
     };
     apri(
