@@ -469,7 +469,19 @@ private:
         usati_ += n;
         return d;
     }
-    void aggiungi(const char *p, qsizetype n) { std::memcpy(spazio(n), p, size_t(n)); }
+    void aggiungi(const char *p, qsizetype n)
+    {
+        char *d = spazio(n);
+        // a separator or a line's end, after every value: a byte or two, not worth a call
+        if (n == 1) {
+            d[0] = p[0];
+        } else if (n == 2) {
+            d[0] = p[0];
+            d[1] = p[1];
+        } else {
+            std::memcpy(d, p, size_t(n));
+        }
+    }
 
     void chiudi(qsizetype inizio, qsizetype mancanti, const OpzioniTesto &o)
     {
