@@ -264,10 +264,8 @@ public:
         if (!o.separatore.isEmpty()) {
             segni_['"'] |= Virgolette;
             // a separator of one ASCII character, the usual one, found by the same look-up
-            if (o.separatore.size() == 1 && o.separatore[0].unicode() < 0x80) {
-                separa_ = o.separatore[0].unicode();
-                segni_[separa_] |= Separa;
-            }
+            if (o.separatore.size() == 1 && o.separatore[0].unicode() < 0x80)
+                segni_[o.separatore[0].unicode()] |= Separa;
         }
     }
     ~FileTesto()
@@ -375,30 +373,7 @@ private:
         const qsizetype inizio = usati_;
         char *d = spazio(preso);
         unsigned segni = 0;
-        qsizetype i = 0;
-        if constexpr (sizeof(Unita) == 1) {
-            // eight bytes at a time: each word copied, and asked whether it holds a
-            // byte beyond ASCII or one the look-up marks
-            constexpr quint64 uni = 0x0101010101010101, alti = 0x8080808080808080;
-            const auto con = [](quint64 w, unsigned char b) {
-                const quint64 x = w ^ (uni * b);
-                return (x - uni) & ~x & alti;
-            };
-            const unsigned char separa = separa_ >= 0 ? char(separa_) : '\r';
-            quint64 alto = 0, aCapo = 0, separatore = 0, virgolette = 0;
-            for (; i + 8 <= preso; i += 8) {
-                quint64 w;
-                std::memcpy(&w, p + i, sizeof w);
-                std::memcpy(d + i, &w, sizeof w);
-                alto |= w;
-                aCapo |= con(w, '\r') | con(w, '\n');
-                separatore |= con(w, separa);
-                virgolette |= con(w, '"');
-            }
-            segni = (alto & alti ? Alto : 0) | (aCapo ? ACapo : 0) | (virgolette ? segni_['"'] : 0) |
-                    (separatore && separa_ >= 0 ? Separa : 0);
-        }
-        for (; i < preso; ++i) {
+        for (qsizetype i = 0; i < preso; ++i) {
             const unsigned b = Senza(p[i]);
             segni |= segni_[std::min(b, 0x80u)];
             d[i] = char(b);
@@ -555,7 +530,6 @@ private:
     // What a character of the value asks for, by its code (0x80 for any beyond ASCII).
     enum Segno : unsigned char { Alto = 1, ACapo = 2, Separa = 4, Virgolette = 8 };
     std::array<unsigned char, 0x81> segni_;
-    int separa_ = -1; // the separator when it is one ASCII character
     Alterazioni &alterazioni_;
     bool chiuso_ = false;
 };
@@ -667,7 +641,7 @@ void EsportaTestoFirebird(TIBLQueryForm &f, const ScelteEsporta &s)
     // most texts go from the row's bytes to the file, with no string made;
     // the columns of other types are not asked for theirs
     constexpr int SqlVarying = 448, SqlText = 452;
-    std::vector<bool> grezzi;
+    std::vector<char> grezzi;
     for (const ColonnaTesto &c : colonne) {
         const int tipo = q.Colonne()[size_t(c.indice)].tipo & ~1;
         grezzi.push_back((tipo == SqlVarying || tipo == SqlText) && !memoOBlob(c.tipo) &&
