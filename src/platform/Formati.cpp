@@ -126,6 +126,44 @@ std::optional<QTime> Formati::StrToTime(const QString &s) const
 
 namespace {
 
+// A value of up to four decimals (an amount, a quantity) as quindiciCifre
+// writes it, from the digits of a whole number m: when m / 10^k gives v back,
+// that decimal reads back as v, and of no more than 15 digits it is the
+// 15-digit rounding of v; the smallest such k leaves no trailing zero.
+// False when none does.
+bool pocheDecimali(double v, QChar virgola, QString &testo)
+{
+    static constexpr double potenze[] = {1, 10, 100, 1000, 10000};
+    for (int k = 0; k < 5; ++k) {
+        const double x = v * potenze[k];
+        // fewer than 16 digits; the exponent then at least -4
+        if (!(std::fabs(x) < 1e15))
+            return false;
+        const long long m = static_cast<long long>(x < 0 ? x - 0.5 : x + 0.5);
+        if (double(m) / potenze[k] != v)
+            continue;
+        char cifre[20];
+        const int n = int(std::to_chars(cifre, cifre + sizeof cifre, m < 0 ? -m : m).ptr - cifre);
+        // the whole part (at least "0"), then k decimals, the missing ones zeros
+        const int intere = std::max(n - k, 0);
+        testo.resize((m < 0) + std::max(intere, 1) + (k > 0 ? 1 + k : 0));
+        QChar *s = testo.data();
+        if (m < 0)
+            *s++ = u'-';
+        if (intere == 0)
+            *s++ = u'0';
+        for (int i = 0; i < intere; ++i)
+            *s++ = QLatin1Char(cifre[i]);
+        if (k > 0) {
+            *s++ = virgola;
+            for (int i = n - k; i < n; ++i)
+                *s++ = i < 0 ? QLatin1Char('0') : QLatin1Char(cifre[i]);
+        }
+        return true;
+    }
+    return false;
+}
+
 // v with 15 significant digits, as QString::number(v, 'g', 15), when the
 // shortest digits that read back as v are no more than 15 and need no
 // exponent: those are then the 15-digit rounding of v (its neighbours are
@@ -139,6 +177,8 @@ bool quindiciCifre(double v, QChar virgola, QString &testo)
         testo = QStringLiteral("0");
         return true;
     }
+    if (pocheDecimali(v, virgola, testo))
+        return true;
     // "-d.ddde-dd": the sign, the digits with the point after the first, the exponent
     char b[40];
     const char *const fine = std::to_chars(b, b + sizeof b, v, std::chars_format::scientific).ptr;

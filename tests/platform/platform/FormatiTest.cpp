@@ -58,11 +58,12 @@ TEST(Formati, NumeriEDateComeQt)
     QString appoggio;
     for (int i = 0; i < 100000; ++i) {
         const double cents = std::round(u(g) * 100) / 100;
+        const double decimillesimi = std::round(u(g) / std::pow(10.0, esponente(g) % 7) * 10000) / 10000;
         const double scala = u(g) / 1e6 * std::pow(10.0, esponente(g));
         const uint64_t bit = g();
         double qualsiasi;
         std::memcpy(&qualsiasi, &bit, sizeof qualsiasi);
-        for (double v : {cents, scala, qualsiasi}) {
+        for (double v : {cents, decimillesimi, scala, qualsiasi}) {
             diversi += f.FloatToStr(v) != comeQt(v);
             f.FloatToStr(v, appoggio);
             diversi += appoggio != comeQt(v);
