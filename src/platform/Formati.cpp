@@ -1,6 +1,7 @@
 #include "platform/Formati.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -40,8 +41,17 @@ QString Formati::qtTimeFormat() const
 
 QString Formati::DateToStr(const QDate &d) const
 {
-    if (!d.isValid())
-        return {};
+    QString testo;
+    DateToStr(d, testo);
+    return testo;
+}
+
+void Formati::DateToStr(const QDate &d, QString &testo) const
+{
+    if (!d.isValid()) {
+        testo.clear();
+        return;
+    }
     // the library's own format written directly: Qt's formatter parses its pattern every time
     int a = 0, m = 0, g = 0;
     d.getDate(&a, &m, &g); // one calendar conversion, not three
@@ -51,9 +61,11 @@ QString Formati::DateToStr(const QDate &d) const
                              QChar(u'0' + m / 10),   QChar(u'0' + m % 10),       s,
                              QChar(u'0' + a / 1000), QChar(u'0' + a / 100 % 10), QChar(u'0' + a / 10 % 10),
                              QChar(u'0' + a % 10)};
-        return QString(t, 10);
+        testo.resize(10);
+        std::copy(t, t + 10, testo.data());
+        return;
     }
-    return d.toString(qtDateFormat());
+    testo = d.toString(qtDateFormat());
 }
 
 QString Formati::TimeToStr(const QTime &t) const { return t.isValid() ? t.toString(qtTimeFormat()) : QString(); }
@@ -114,6 +126,44 @@ std::optional<QTime> Formati::StrToTime(const QString &s) const
 
 namespace {
 
+// A value of up to four decimals (an amount, a quantity) as quindiciCifre
+// writes it, from the digits of a whole number m: when m / 10^k gives v back,
+// that decimal reads back as v, and of no more than 15 digits it is the
+// 15-digit rounding of v; the smallest such k leaves no trailing zero.
+// False when none does.
+bool pocheDecimali(double v, QChar virgola, QString &testo)
+{
+    static constexpr double potenze[] = {1, 10, 100, 1000, 10000};
+    for (int k = 0; k < 5; ++k) {
+        const double x = v * potenze[k];
+        // fewer than 16 digits; the exponent then at least -4
+        if (!(std::fabs(x) < 1e15))
+            return false;
+        const long long m = static_cast<long long>(x < 0 ? x - 0.5 : x + 0.5);
+        if (double(m) / potenze[k] != v)
+            continue;
+        char cifre[20];
+        const int n = int(std::to_chars(cifre, cifre + sizeof cifre, m < 0 ? -m : m).ptr - cifre);
+        // the whole part (at least "0"), then k decimals, the missing ones zeros
+        const int intere = std::max(n - k, 0);
+        testo.resize((m < 0) + std::max(intere, 1) + (k > 0 ? 1 + k : 0));
+        QChar *s = testo.data();
+        if (m < 0)
+            *s++ = u'-';
+        if (intere == 0)
+            *s++ = u'0';
+        for (int i = 0; i < intere; ++i)
+            *s++ = QLatin1Char(cifre[i]);
+        if (k > 0) {
+            *s++ = virgola;
+            for (int i = n - k; i < n; ++i)
+                *s++ = i < 0 ? QLatin1Char('0') : QLatin1Char(cifre[i]);
+        }
+        return true;
+    }
+    return false;
+}
+
 // v with 15 significant digits, as QString::number(v, 'g', 15), when the
 // shortest digits that read back as v are no more than 15 and need no
 // exponent: those are then the 15-digit rounding of v (its neighbours are
@@ -127,50 +177,53 @@ bool quindiciCifre(double v, QChar virgola, QString &testo)
         testo = QStringLiteral("0");
         return true;
     }
+    if (pocheDecimali(v, virgola, testo))
+        return true;
+    // "-d.ddde-dd": the sign, the digits with the point after the first, the exponent
     char b[40];
-    const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::scientific);
+    const char *const fine = std::to_chars(b, b + sizeof b, v, std::chars_format::scientific).ptr;
     const char *p = b;
     const bool negativo = *p == '-';
-    if (negativo)
-        ++p;
-    char cifre[17];
-    int n = 0;
-    for (; p < r.ptr && *p != 'e'; ++p) {
-        if (*p == '.')
-            continue;
-        if (n == 15)
-            return false;
-        cifre[n++] = *p;
-    }
-    if (p == r.ptr)
+    p += negativo;
+    const char *const cifre = p;
+    const char *const e = std::find(p, fine, 'e');
+    // the digits without the point
+    const int n = int(e - cifre) - (e - cifre > 1);
+    if (n > 15 || e == fine)
         return false;
-    ++p;
-    if (p < r.ptr && *p == '+')
-        ++p;
-    int e = 0;
-    if (std::from_chars(p, r.ptr, e).ec != std::errc() || e < -4 || e >= 15)
+    const char *q = e + 1;
+    const bool esponenteNegativo = *q == '-';
+    q += *q == '-' || *q == '+';
+    int esponente = 0;
+    for (; q < fine; ++q)
+        esponente = esponente * 10 + (*q - '0');
+    if (esponenteNegativo)
+        esponente = -esponente;
+    if (esponente < -4 || esponente >= 15)
         return false;
-    QChar s[40];
-    int k = 0;
+    const auto cifra = [cifre](int i) { return QLatin1Char(cifre[i + (i > 0)]); };
+    const int intere = esponente >= 0 ? std::max(n, esponente + 1) : 0;
+    const qsizetype k = negativo + (esponente >= 0 ? intere + (n > esponente + 1) : 1 - esponente + n);
+    testo.resize(k);
+    QChar *s = testo.data();
     if (negativo)
-        s[k++] = u'-';
-    if (e >= 0) {
-        for (int i = 0; i <= e; ++i)
-            s[k++] = QLatin1Char(i < n ? cifre[i] : '0');
-        if (n > e + 1) {
-            s[k++] = virgola;
-            for (int i = e + 1; i < n; ++i)
-                s[k++] = QLatin1Char(cifre[i]);
+        *s++ = u'-';
+    if (esponente >= 0) {
+        for (int i = 0; i <= esponente; ++i)
+            *s++ = i < n ? cifra(i) : QLatin1Char('0');
+        if (n > esponente + 1) {
+            *s++ = virgola;
+            for (int i = esponente + 1; i < n; ++i)
+                *s++ = cifra(i);
         }
     } else {
-        s[k++] = u'0';
-        s[k++] = virgola;
-        for (int i = 0; i < -e - 1; ++i)
-            s[k++] = u'0';
+        *s++ = u'0';
+        *s++ = virgola;
+        for (int i = 0; i < -esponente - 1; ++i)
+            *s++ = u'0';
         for (int i = 0; i < n; ++i)
-            s[k++] = QLatin1Char(cifre[i]);
+            *s++ = cifra(i);
     }
-    testo = QString(s, k);
     return true;
 }
 
@@ -178,11 +231,17 @@ bool quindiciCifre(double v, QChar virgola, QString &testo)
 
 QString Formati::FloatToStr(double v) const
 {
-    if (QString t; quindiciCifre(v, DecimalSeparator, t))
-        return t;
-    QString s = QString::number(v, 'g', 15);
-    s.replace('.', DecimalSeparator);
-    return s;
+    QString testo;
+    FloatToStr(v, testo);
+    return testo;
+}
+
+void Formati::FloatToStr(double v, QString &testo) const
+{
+    if (quindiciCifre(v, DecimalSeparator, testo))
+        return;
+    testo = QString::number(v, 'g', 15);
+    testo.replace('.', DecimalSeparator);
 }
 
 QString Formati::FormatFloat(double v, int decimali) const

@@ -23,6 +23,8 @@ struct Formati {
 
     // Date and time texts in the library's formats.
     QString DateToStr(const QDate &d) const;
+    // The same into `testo`, its room reused: who writes many makes no string for each.
+    void DateToStr(const QDate &d, QString &testo) const;
     QString TimeToStr(const QTime &t) const;
     QString DateTimeToStr(const QDateTime &dt) const;
     // nullopt when not a date; the year has four digits, or two as the date
@@ -48,6 +50,7 @@ struct Formati {
 
     // Numbers in the library's formats.
     QString FloatToStr(double v) const;                       // shortest form, "1,5"
+    void FloatToStr(double v, QString &testo) const;          // the same into `testo`, its room reused
     QString FormatFloat(double v, int decimali) const;        // fixed decimals, "1,50"
     QString FormatImporto(double v, int decimali = 2) const;  // with thousands, "1.234,50"
     std::optional<double> StrToFloat(const QString &s) const; // read by LeggiNumero

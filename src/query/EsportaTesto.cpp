@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QProgressBar>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -39,6 +40,7 @@ struct OpzioniTesto {
     QString tag;
     bool paradox = false; // separator after every value; numbers not aligned; memos by lines
     const Formati *formati = &FormatiLibreria();
+    mutable QString appoggio; // where a number or a date is made text, reused value after value
 };
 
 QString formattaNumero(const ColonnaTesto &c, const QVariant &v)
@@ -105,10 +107,12 @@ void aggiungiValore(Riga &riga, const ColonnaTesto &c, const QVariant &v, const 
     case QMetaType::LongLong: riga.Valore(c, intero(cifre, *static_cast<const qlonglong *>(v.constData())), o); return;
     case QMetaType::Short: riga.Valore(c, intero(cifre, *static_cast<const short *>(v.constData())), o); return;
     case QMetaType::Double:
-        riga.Valore(c, QStringView(o.formati->FloatToStr(*static_cast<const double *>(v.constData()))), o, true);
+        o.formati->FloatToStr(*static_cast<const double *>(v.constData()), o.appoggio);
+        riga.Valore(c, QStringView(o.appoggio), o, true);
         return;
     case QMetaType::QDate:
-        riga.Valore(c, QStringView(o.formati->DateToStr(*static_cast<const QDate *>(v.constData()))), o, true);
+        o.formati->DateToStr(*static_cast<const QDate *>(v.constData()), o.appoggio);
+        riga.Valore(c, QStringView(o.appoggio), o, true);
         return;
     default:
         if (frazioneDiSecondo(v))
@@ -247,11 +251,22 @@ void righeParadox(Riga &file, const std::vector<ColonnaTesto> &colonne, const st
 // time; the values it cuts or cannot write as they are go into `alterazioni`.
 class FileTesto {
 public:
-    FileTesto(const QString &percorso, Alterazioni &alterazioni) : f_(percorso), alterazioni_(alterazioni)
+    // `o`: the options of every value handed to it.
+    FileTesto(const QString &percorso, const OpzioniTesto &o, Alterazioni &alterazioni)
+        : f_(percorso), alterazioni_(alterazioni)
     {
         if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error(MotivoCreazione(percorso, f_.errorString()).toStdString());
-        byte_.reserve(blocco + 4096);
+        byte_.resize(blocco + 4096);
+        segni_.fill(0);
+        segni_[0x80] = Alto;
+        segni_['\r'] = segni_['\n'] = ACapo;
+        if (!o.separatore.isEmpty()) {
+            segni_['"'] |= Virgolette;
+            // a separator of one ASCII character, the usual one, found by the same look-up
+            if (o.separatore.size() == 1 && o.separatore[0].unicode() < 0x80)
+                segni_[o.separatore[0].unicode()] |= Separa;
+        }
     }
     ~FileTesto()
     {
@@ -271,6 +286,8 @@ public:
     // says; any other text cut is told.
     void Valore(const ColonnaTesto &c, QStringView t, const OpzioniTesto &o, bool intero)
     {
+        if (ascii(c, t.utf16(), t.size(), o, intero))
+            return;
         // a character and its accent made one first: the code page holds "é", not "e" and "´"
         QString composto;
         if (std::any_of(t.begin(), t.end(), [](QChar ch) { return ch.unicode() >= 0x0300; })) {
@@ -281,59 +298,31 @@ public:
             // cut by characters, a pair of surrogates being one
             const qsizetype taglio = primiCaratteri(t, c.larghezza);
             if (taglio < t.size()) {
-                if (memoOBlob(c.tipo))
-                    alterazioni_.MemoTroncato(c.nome);
-                else
-                    alterazioni_.Troncato(c.nome);
+                troncato(c);
                 t = t.first(taglio);
             }
         }
         if (t.contains(u'\r') || t.contains(u'\n'))
             alterazioni_.ACapoInSpazi(c.nome);
         separatore(c, t, o);
-        const qsizetype inizio = byte_.size();
+        const qsizetype inizio = usati_;
         codifica(t, true, &c);
         // padded by the bytes written: a character is one byte, whatever its UTF-16 units
-        chiudi(inizio, c.larghezza - (byte_.size() - inizio), o);
+        chiudi(inizio, c.larghezza - (usati_ - inizio), o);
     }
     void Cambiato(void (Alterazioni::*conta)(const QString &), const ColonnaTesto &c) { (alterazioni_.*conta)(c.nome); }
     void SpaziTolti(const ColonnaTesto &c, qint64 n) { alterazioni_.SpaziAFineRiga(c.nome, n); }
     // A text as the answer's row holds it (UTF-8), written as Valore would
-    // write it when the part the column takes is plain ASCII: then bytes and
-    // UTF-16 units count alike. False, and nothing written, otherwise.
+    // write it when the part the column takes is plain ASCII. False, and
+    // nothing written, otherwise.
     bool ValoreAscii(const ColonnaTesto &c, QByteArrayView t, const OpzioniTesto &o)
     {
-        const bool lungo = t.size() > c.larghezza;
-        t = t.first(std::clamp<qsizetype>(c.larghezza, 0, t.size()));
-        const char *p = t.data();
-        const qsizetype n = t.size();
-        for (qsizetype i = 0; i < n; ++i)
-            if (static_cast<unsigned char>(p[i]) >= 0x80)
-                return false;
-        if (lungo)
-            alterazioni_.Troncato(c.nome);
-        const qsizetype inizio = byte_.size();
-        byte_.resize(inizio + n);
-        char *d = byte_.data() + inizio;
-        bool aCapo = false;
-        for (qsizetype i = 0; i < n; ++i) {
-            const bool fine = p[i] == '\r' || p[i] == '\n';
-            aCapo |= fine;
-            d[i] = fine ? ' ' : p[i];
-        }
-        if (aCapo)
-            alterazioni_.ACapoInSpazi(c.nome);
-        if (!o.separatoreAnsi.isEmpty() && t.contains(QByteArrayView(o.separatoreAnsi)))
-            alterazioni_.ConSeparatore(c.nome);
-        if (!o.separatoreAnsi.isEmpty() && t.contains('"'))
-            alterazioni_.ConVirgolette(c.nome);
-        chiudi(inizio, c.larghezza - n, o);
-        return true;
+        return ascii(c, t.data(), t.size(), o, false);
     }
     // A whole number's digits (ASCII only), never cut.
     void Valore(const ColonnaTesto &c, QLatin1StringView cifre, const OpzioniTesto &o)
     {
-        const qsizetype inizio = byte_.size();
+        const qsizetype inizio = usati_;
         aggiungi(cifre.data(), cifre.size());
         chiudi(inizio, c.larghezza - cifre.size(), o);
     }
@@ -342,17 +331,17 @@ public:
     {
         const QString t = Composto(valore);
         separatore(c, t, o);
-        const qsizetype inizio = byte_.size();
+        const qsizetype inizio = usati_;
         codifica(t, false, &c);
         // padded in UTF-16 units: a pair of surrogates wrote one byte
         if (o.fissa)
-            chiudi(inizio, c.larghezza - (byte_.size() - inizio), o);
+            chiudi(inizio, c.larghezza - (usati_ - inizio), o);
     }
     void Separatore(const OpzioniTesto &o) { aggiungi(o.separatoreAnsi.constData(), o.separatoreAnsi.size()); }
     void FineRiga()
     {
         aggiungi("\r\n", 2);
-        if (byte_.size() >= blocco)
+        if (usati_ >= blocco)
             svuota();
     }
     void Chiudi()
@@ -369,8 +358,63 @@ public:
 private:
     static constexpr qsizetype blocco = 1 << 16;
 
-    // QByteArray's append goes through its general insert: a few bytes into
-    // the room already reserved are copied straight
+    // A value (UTF-8 bytes or UTF-16 units) written as it is when the part
+    // the column takes is plain ASCII and what follows it is too (an accent
+    // after the cut would join its last letter): then bytes, characters and
+    // UTF-16 units count alike, and it is scanned once. False, and nothing
+    // written, otherwise.
+    template <typename Unita>
+    bool ascii(const ColonnaTesto &c, const Unita *p, qsizetype n, const OpzioniTesto &o, bool intero)
+    {
+        using Senza = std::make_unsigned_t<Unita>;
+        const qsizetype preso = intero ? n : std::clamp<qsizetype>(c.larghezza, 0, n);
+        if (preso < n && Senza(p[preso]) >= 0x80)
+            return false;
+        const qsizetype inizio = usati_;
+        char *d = spazio(preso);
+        unsigned segni = 0;
+        for (qsizetype i = 0; i < preso; ++i) {
+            const unsigned b = Senza(p[i]);
+            segni |= segni_[std::min(b, 0x80u)];
+            d[i] = char(b);
+        }
+        if (segni & Alto) {
+            usati_ = inizio;
+            return false;
+        }
+        if (preso < n)
+            troncato(c);
+        if (segni & ACapo) {
+            std::replace_if(
+                d, d + preso, [](char b) { return b == '\r' || b == '\n'; }, ' ');
+            alterazioni_.ACapoInSpazi(c.nome);
+        }
+        if (!o.separatore.isEmpty()) {
+            // the longer separators, and one outside ASCII (which the code page may write
+            // as a byte an ASCII text holds), looked for as the other ways look for them
+            if (o.separatore.size() > 1 || o.separatore[0].unicode() >= 0x80) {
+                if constexpr (sizeof(Unita) == 1) {
+                    if (QByteArrayView(p, preso).contains(QByteArrayView(o.separatoreAnsi)))
+                        segni |= Separa;
+                } else if (QStringView(p, preso).contains(o.separatore)) {
+                    segni |= Separa;
+                }
+            }
+            if (segni & Separa)
+                alterazioni_.ConSeparatore(c.nome);
+            if (segni & Virgolette)
+                alterazioni_.ConVirgolette(c.nome);
+        }
+        chiudi(inizio, c.larghezza - preso, o);
+        return true;
+    }
+    void troncato(const ColonnaTesto &c)
+    {
+        if (memoOBlob(c.tipo))
+            alterazioni_.MemoTroncato(c.nome);
+        else
+            alterazioni_.Troncato(c.nome);
+    }
     // The first n characters of t, in UTF-16 units.
     static qsizetype primiCaratteri(QStringView t, qsizetype n)
     {
@@ -390,30 +434,44 @@ private:
         if (t.contains(u'"'))
             alterazioni_.ConVirgolette(c.nome);
     }
+    // Room for n more bytes after the line made so far: where to write them.
+    // The buffer only grows; its bytes past `usati_` mean nothing.
+    char *spazio(qsizetype n)
+    {
+        if (usati_ + n > byte_.size())
+            byte_.resize(std::max(2 * byte_.size(), usati_ + n));
+        char *d = byte_.data() + usati_;
+        usati_ += n;
+        return d;
+    }
     void aggiungi(const char *p, qsizetype n)
     {
-        const qsizetype base = byte_.size();
-        byte_.resize(base + n);
-        std::memcpy(byte_.data() + base, p, size_t(n));
+        char *d = spazio(n);
+        // a separator or a line's end, after every value: a byte or two, not worth a call
+        if (n == 1) {
+            d[0] = p[0];
+        } else if (n == 2) {
+            d[0] = p[0];
+            d[1] = p[1];
+        } else {
+            std::memcpy(d, p, size_t(n));
+        }
     }
 
     void chiudi(qsizetype inizio, qsizetype mancanti, const OpzioniTesto &o)
     {
         if (o.fissa) {
-            if (mancanti > 0) {
-                const qsizetype base = byte_.size();
-                byte_.resize(base + mancanti);
-                std::memset(byte_.data() + base, ' ', size_t(mancanti));
-            }
+            if (mancanti > 0)
+                std::memset(spazio(mancanti), ' ', size_t(mancanti));
             return;
         }
-        qsizetype fine = byte_.size();
+        qsizetype fine = usati_;
         const char *d = byte_.constData();
         while (fine > inizio && d[fine - 1] == ' ')
             --fine;
         // a value of blanks only is kept: stripped, it would read as no value
         if (fine > inizio)
-            byte_.truncate(fine);
+            usati_ = fine;
     }
     // Code page 1252 keeps ASCII and Latin-1's upper half as they are: those
     // characters are copied; any other run goes through the encoder.
@@ -424,24 +482,21 @@ private:
         const char16_t *p = t.utf16();
         const qsizetype n = t.size();
         // most texts are copied whole, with no room asked for run by run
-        const qsizetype base = byte_.size();
-        byte_.resize(base + n);
-        char *d = byte_.data() + base;
+        const qsizetype base = usati_;
+        char *d = spazio(n);
         qsizetype i = 0;
         for (; i < n && diretto(p[i]); ++i) {
             const char b = char(p[i]);
             d[i] = righeInSpazi && (b == '\r' || b == '\n') ? ' ' : b;
         }
-        byte_.truncate(base + i);
+        usati_ = base + i;
         qsizetype mancanti = 0;
         while (i < n) {
             qsizetype j = i;
             while (j < n && diretto(p[j]))
                 ++j;
             if (j > i) {
-                const qsizetype fine = byte_.size();
-                byte_.resize(fine + (j - i));
-                char *dove = byte_.data() + fine;
+                char *dove = spazio(j - i);
                 for (qsizetype k = i; k < j; ++k) {
                     const char b = char(p[k]);
                     *dove++ = righeInSpazi && (b == '\r' || b == '\n') ? ' ' : b;
@@ -451,8 +506,8 @@ private:
             while (j < n && !diretto(p[j]))
                 ++j;
             if (j > i) {
-                const QStringView resto = t.sliced(i, j - i);
-                byte_ += ansi(resto, &mancanti);
+                const QByteArray resto = ansi(t.sliced(i, j - i), &mancanti);
+                aggiungi(resto.constData(), resto.size());
                 i = j;
             }
         }
@@ -461,16 +516,20 @@ private:
     }
     void svuota()
     {
-        if (byte_.isEmpty())
+        if (usati_ == 0)
             return;
-        if (f_.write(byte_) != byte_.size())
+        if (f_.write(byte_.constData(), usati_) != usati_)
             throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1: %2")
                                          .arg(f_.fileName(), f_.errorString())
                                          .toStdString());
-        byte_.truncate(0);
+        usati_ = 0;
     }
     QFile f_;
-    QByteArray byte_;
+    QByteArray byte_; // the lines made and not yet written: its first `usati_` bytes
+    qsizetype usati_ = 0;
+    // What a character of the value asks for, by its code (0x80 for any beyond ASCII).
+    enum Segno : unsigned char { Alto = 1, ACapo = 2, Separa = 4, Virgolette = 8 };
+    std::array<unsigned char, 0x81> segni_;
     Alterazioni &alterazioni_;
     bool chiuso_ = false;
 };
@@ -572,16 +631,24 @@ void EsportaTestoFirebird(TIBLQueryForm &f, const ScelteEsporta &s)
         avanzamento.ProgressBar1->setRange(0, 0); // no total: the bar only shows it is working
     avanzamento.show();
     Alterazioni alterazioni;
-    FileTesto file(PercorsoLocale(s.percorso), alterazioni);
+    FileTesto file(PercorsoLocale(s.percorso), o, alterazioni);
     if (o.intestazioni)
         file.Riga(intestazione(colonne, o, n - 1));
     // a percentage takes a few milliseconds here: the bar moved every 50 at most
     AvanzamentoCadenzato barra(avanzamento.ProgressBar1, totale, 50);
     qint64 fatte = 0;
     const auto valore = [&q](int c) -> const QVariant & { return q.Valore(c); };
-    // most texts go from the row's bytes to the file, with no string made
-    const auto diretto = [&q, &file, &o](const ColonnaTesto &c) {
-        if (memoOBlob(c.tipo) || (c.numero && (c.modo == 1 || c.modo == 2)))
+    // most texts go from the row's bytes to the file, with no string made;
+    // the columns of other types are not asked for theirs
+    constexpr int SqlVarying = 448, SqlText = 452;
+    std::vector<char> grezzi;
+    for (const ColonnaTesto &c : colonne) {
+        const int tipo = q.Colonne()[size_t(c.indice)].tipo & ~1;
+        grezzi.push_back((tipo == SqlVarying || tipo == SqlText) && !memoOBlob(c.tipo) &&
+                         !(c.numero && (c.modo == 1 || c.modo == 2)));
+    }
+    const auto diretto = [&q, &file, &o, &grezzi](const ColonnaTesto &c) {
+        if (!grezzi[size_t(c.indice)])
             return false;
         const std::optional<QByteArrayView> t = q.Testo(c.indice);
         return t && file.ValoreAscii(c, *t, o);
@@ -607,7 +674,7 @@ void EsportaTestoGriglia(TIBLQueryForm &f, const ScelteEsporta &s)
     const int ultima = int(f.CampiRisposta().size()) - 1;
     allargaFisse(f, colonne, o, righe, ultima);
     Alterazioni alterazioni;
-    FileTesto file(PercorsoLocale(s.percorso), alterazioni);
+    FileTesto file(PercorsoLocale(s.percorso), o, alterazioni);
     if (o.intestazioni)
         file.Riga(intestazione(colonne, o, ultima));
     for (int r = 0; r < righe; ++r) {
@@ -633,7 +700,7 @@ void EsportaTestoParadox(TQueryForm &f, const QString &percorso, const QString &
     o.paradox = true;
     std::vector<ColonnaTesto> colonne = colonneGriglia(f);
     allargaFisse(f, colonne, o, righe, -1);
-    FileTesto file(percorso, alterazioni);
+    FileTesto file(percorso, o, alterazioni);
     file.Riga(intestazione(colonne, o, -1));
     for (int r = 0; r < righe; ++r)
         righeParadox(

@@ -54,20 +54,29 @@ TEST(Formati, NumeriEDateComeQt)
     std::uniform_real_distribution<double> u(-1e6, 1e6);
     std::uniform_int_distribution<int> esponente(-30, 30);
     int diversi = 0;
+    // the same texts made into one string over and over, longer and shorter ones in turn
+    QString appoggio;
     for (int i = 0; i < 100000; ++i) {
         const double cents = std::round(u(g) * 100) / 100;
+        const double decimillesimi = std::round(u(g) / std::pow(10.0, esponente(g) % 7) * 10000) / 10000;
         const double scala = u(g) / 1e6 * std::pow(10.0, esponente(g));
         const uint64_t bit = g();
         double qualsiasi;
         std::memcpy(&qualsiasi, &bit, sizeof qualsiasi);
-        for (double v : {cents, scala, qualsiasi})
+        for (double v : {cents, decimillesimi, scala, qualsiasi}) {
             diversi += f.FloatToStr(v) != comeQt(v);
+            f.FloatToStr(v, appoggio);
+            diversi += appoggio != comeQt(v);
+        }
     }
     EXPECT_EQ(diversi, 0);
 
     for (const QDate &d :
-         {QDate(2026, 12, 1), QDate(1000, 1, 1), QDate(9999, 12, 31), QDate(999, 3, 4), QDate(1950, 7, 9)})
+         {QDate(2026, 12, 1), QDate(1000, 1, 1), QDate(9999, 12, 31), QDate(999, 3, 4), QDate(1950, 7, 9), QDate()}) {
         EXPECT_EQ(f.DateToStr(d), d.toString("dd/MM/yyyy")) << d.toString().toStdString();
+        f.DateToStr(d, appoggio);
+        EXPECT_EQ(appoggio, d.toString("dd/MM/yyyy")) << d.toString().toStdString();
+    }
     EXPECT_EQ(f.DateToStr(QDate()), QString());
     f.DateSeparator = '-';
     EXPECT_EQ(f.DateToStr(QDate(2020, 1, 2)), "02-01-2020");

@@ -197,6 +197,22 @@ protected:
         });
     }
 
+    // The text export into `nome` of the export folder, its dialog filled by
+    // `compila` first; `avviso` what its end message tells besides the end.
+    void esportaTesto(TIBLQueryForm &f, const QString &nome, const std::function<void(TQIBEspForm &)> &compila,
+                      const QString &avviso)
+    {
+        dialogo(*copione, [&](TQIBEspForm &e) {
+            compila(e);
+            e.EditNomeFile->setText(nome);
+            e.EditDirectory->setText(cartella);
+            return e.OKButton;
+        });
+        copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome) + avviso);
+        clic(Parte<QPushButton>(f, "ButtonEsporta"));
+        VerificaCopione();
+    }
+
     void esegui(TIBLQueryForm &f)
     {
         clic(Parte<QPushButton>(f, "ButtonEseguiInterrogazione"));
@@ -273,24 +289,21 @@ TEST_F(EsportaFirebird, FileDiTesto)
             while (f.RaggruppamentoCampo(prezzo) != c.modo)
                 QTest::keyClick(Parte<QTableView>(f, "DBGrid2"), Qt::Key_F5);
             const QString nome = QString("T%1.TXT").arg(&c - casi.data());
-            dialogo(*copione, [&](TQIBEspForm &e) {
-                EXPECT_EQ(e.windowTitle(), "Esporta - Ditta: " + inst.ditta);
-                EXPECT_EQ(e.EditNomeFile->text(), "ESP.TXT");
-                EXPECT_EQ(e.EditSeparatore->text(), ";");
-                EXPECT_EQ(e.RadioGroupTipo->ItemIndex(), 0);
-                e.EditNomeFile->setText(nome);
-                e.EditDirectory->setText(cartella);
-                e.CheckLunghezzaFissa->setChecked(c.fissa);
-                EXPECT_EQ(e.EditSeparatore->text(), c.fissa ? "|" : ";");
-                e.CheckNoIntestazioni->setChecked(c.noIntestazioni);
-                e.CheckMemoEstesi->setChecked(c.memo);
-                EXPECT_EQ(e.CheckRTFInChiaro->isVisibleTo(&e), c.memo);
-                e.EditTag->setText(c.tag);
-                return e.OKButton;
-            });
-            copione->Messaggio(MsgFineEsportazione(MsgExportFileTerminato, cartella + nome) + c.avviso);
-            clic(Parte<QPushButton>(f, "ButtonEsporta"));
-            VerificaCopione();
+            esportaTesto(
+                f, nome,
+                [&](TQIBEspForm &e) {
+                    EXPECT_EQ(e.windowTitle(), "Esporta - Ditta: " + inst.ditta);
+                    EXPECT_EQ(e.EditNomeFile->text(), "ESP.TXT");
+                    EXPECT_EQ(e.EditSeparatore->text(), ";");
+                    EXPECT_EQ(e.RadioGroupTipo->ItemIndex(), 0);
+                    e.CheckLunghezzaFissa->setChecked(c.fissa);
+                    EXPECT_EQ(e.EditSeparatore->text(), c.fissa ? "|" : ";");
+                    e.CheckNoIntestazioni->setChecked(c.noIntestazioni);
+                    e.CheckMemoEstesi->setChecked(c.memo);
+                    EXPECT_EQ(e.CheckRTFInChiaro->isVisibleTo(&e), c.memo);
+                    e.EditTag->setText(c.tag);
+                },
+                c.avviso);
             EXPECT_EQ(leggi(cartella + nome), c.atteso);
             EXPECT_FALSE(f.Stato().AttivazioneSospesa);
         }
@@ -875,6 +888,70 @@ for r in list(csv.reader(open(sys.argv[1], encoding='cp1252', newline=''), delim
     ASSERT_EQ(linee.size(), 7);
     for (const QByteArray &l : linee.mid(1, 5))
         EXPECT_EQ(l.size(), linee[0].size()) << l.toStdString();
+}
+
+// What each separator finds in the values written as they are: a text
+// holding it, a quote, a line break; a decimal comma under ","; a memo cut
+// just before an accent keeps the accented letter, as a composed one.
+TEST_F(EsportaFirebird, SeparatoriVirgoletteEACapoTrovatiInOgniValore)
+{
+    inst.SQLArchivio("CREATE TABLE SEGNI (ID INTEGER NOT NULL PRIMARY KEY, TESTO VARCHAR(20), NOTE BLOB SUB_TYPE 1, "
+                     "VALORE DOUBLE PRECISION, GIORNO DATE)");
+    inst.SQLArchivio(QString::fromUtf8("INSERT INTO SEGNI VALUES (1, 'a;b§c', 'abcdefghie\u0301 dopo', 1.5, "
+                                       "'2024-02-29')"));
+    inst.SQLArchivio("INSERT INTO SEGNI VALUES (2, 'x\"y', 'breve', -0.25, NULL)");
+    inst.SQLArchivio("INSERT INTO SEGNI VALUES (3, 'uno' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'due', NULL, NULL, "
+                     "'1999-12-31')");
+    // longer than a word of eight bytes: ";" and the quote in one, "," after
+    inst.SQLArchivio("INSERT INTO SEGNI VALUES (4, 'parola;altra\"fine,x', NULL, NULL, NULL)");
+    const auto nota = [](const QString &separatore) {
+        return "\r\n\r\nAttenzione:\r\nMemo troncati alla larghezza della colonna (\"Esporta campi memo estesi\" non "
+               "scelto): 1, nelle colonne NOTE (1)\r\nValori con il separatore, non tra virgolette: la loro riga ha "
+               "una colonna in più: " +
+               separatore +
+               "\r\nValori con ritorni a capo, scritti come spazi: 1, nelle colonne TESTO (1)\r\nValori con "
+               "virgolette (\"), non raddoppiate: un lettore CSV può leggerli diversamente: 2, nelle colonne TESTO "
+               "(2)";
+    };
+    struct Caso {
+        QString separatore;
+        QByteArray atteso;
+        QString avviso;
+    };
+    const std::vector<Caso> casi = {
+        {";",
+         "ID;TESTO;NOTE;VALORE;GIORNO\r\n1;a;b\xa7"
+         "c;abcdefghi\xe9;1,5;29/02/2024\r\n2;x\"y;breve;-0,25;\r\n3;uno  due;;;31/12/1999\r\n"
+         "4;parola;altra\"fine,x;;;\r\n",
+         nota("2, nelle colonne TESTO (2)")},
+        {",",
+         "ID,TESTO,NOTE,VALORE,GIORNO\r\n1,a;b\xa7"
+         "c,abcdefghi\xe9,1,5,29/02/2024\r\n2,x\"y,breve,-0,25,\r\n3,uno  due,,,31/12/1999\r\n"
+         "4,parola;altra\"fine,x,,,\r\n",
+         nota("3, nelle colonne VALORE (2), TESTO (1)")},
+        {QString::fromUtf8("§"),
+         "ID\xa7TESTO\xa7NOTE\xa7VALORE\xa7GIORNO\r\n1\xa7"
+         "a;b\xa7"
+         "c\xa7"
+         "abcdefghi\xe9\xa7"
+         "1,5\xa7"
+         "29/02/2024\r\n2\xa7x\"y\xa7"
+         "breve\xa7-0,25\xa7\r\n3\xa7uno  due\xa7\xa7\xa7"
+         "31/12/1999\r\n4\xa7parola;altra\"fine,x\xa7\xa7\xa7\r\n",
+         nota("1, nelle colonne TESTO (1)")},
+    };
+    apri(
+        [&](TIBLQueryForm &f) {
+            esegui(f);
+            for (const Caso &c : casi) {
+                SCOPED_TRACE(c.separatore.toStdString());
+                const QString nome = QString("S%1.TXT").arg(&c - casi.data());
+                esportaTesto(
+                    f, nome, [&](TQIBEspForm &e) { e.EditSeparatore->setText(c.separatore); }, c.avviso);
+                EXPECT_EQ(leggi(cartella + nome), c.atteso);
+            }
+        },
+        0, "SEGNI");
 }
 
 // ---------------------------------------------------------------- Paradox window
