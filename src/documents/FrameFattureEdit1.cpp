@@ -50,6 +50,7 @@ QLineEdit *campoDati(QWidget *p, const QString &nome)
     QPalette pal = e->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Window));
     e->setPalette(pal);
+    CorniceMemorizzata(e);
     return e;
 }
 
@@ -164,6 +165,7 @@ void TFrameFattureEdit1::creaCampiTestata()
     EditDataDocumento->setObjectName(QStringLiteral("EditDataDocumento"));
     EditDataDocumento->DataField = QStringLiteral("DATAFATTURA");
     EditDataDocumento->setReadOnly(true);
+    CorniceMemorizzata(EditDataDocumento);
     EditNDocumento = campoDati(this, QStringLiteral("EditNDocumento"));
     EditNFTProf = campoDati(this, QStringLiteral("EditNFTProf"));
     EditID = campoDati(this, QStringLiteral("EditID"));

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -12,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
@@ -25,6 +28,7 @@
 #include "documents/FrameFattureEdit1.h"
 #include "documents/FrameFattureEdit2.h"
 #include "documents/FrameFattureRicerche.h"
+#include "documents/FrameFattureSegui.h"
 #include "documents/TabellaTesto.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -303,6 +307,63 @@ TEST_F(FattureForm, IFrameSeguonoLaGriglia)
     EXPECT_EQ(g->currentIndex().row(), 0);
     EXPECT_EQ(e1->EditNDocumento->text(), numero());
     EXPECT_EQ(e1->EditID->text(), f->IdCorrente());
+}
+
+// The frames of the panels' fields, drawn once and copied: the same pixels as
+// the style draws, for every look a field takes (a stale copy would show).
+TEST(CorniceMemorizzata, GliStessiPixelDelloStile)
+{
+    QWidget w;
+    auto *h = new QHBoxLayout(&w);
+    auto *altro = new QLineEdit(&w);
+    auto *e = new QLineEdit(QStringLiteral("ROSSI MARIO"), &w);
+    h->addWidget(altro);
+    h->addWidget(e);
+    e->setReadOnly(true);
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    e->setPalette(pal);
+    e->setFixedSize(180, 24);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // the field as copied, then as the style draws it
+    auto pixel = [e](bool copiato) {
+        if (copiato)
+            CorniceMemorizzata(e);
+        else
+            e->setStyle(QApplication::style());
+        return e->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const std::function<void()> casi[] = {
+        [] {},
+        [e] { e->setFixedSize(240, 30); },
+        [e] { e->setEnabled(false); },
+        [e] { e->setEnabled(true); },
+        [&w, e] {
+            w.activateWindow();
+            e->setFocus();
+            EXPECT_TRUE(e->hasFocus());
+        },
+        [altro] { altro->setFocus(); },
+        [e] {
+            QPalette giallo = e->palette();
+            giallo.setColor(QPalette::Base, Qt::yellow);
+            giallo.setColor(QPalette::Window, Qt::darkBlue);
+            e->setPalette(giallo);
+        },
+        [e] { e->setLayoutDirection(Qt::RightToLeft); },
+        [e] { e->setText(QString()); },
+    };
+    int caso = 0;
+    for (const auto &cambia : casi) {
+        cambia();
+        QCoreApplication::processEvents();
+        const QImage stile = pixel(false);
+        // drawn into the copy, then copied
+        EXPECT_EQ(pixel(true), stile) << "caso " << caso;
+        EXPECT_EQ(pixel(true), stile) << "caso " << caso;
+        ++caso;
+    }
 }
 
 // The search page: a selection shown in the bottom panel, cancelled back to
