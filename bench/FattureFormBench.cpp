@@ -349,68 +349,6 @@ void BM_Fatture_QIBASE(benchmark::State &state)
 }
 BENCHMARK(BM_Fatture_QIBASE)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<9>);
 
-// The page step alone: the window opened and shown outside the measure, then
-// paged down as many times; the time of one PageDown up to the frame shown.
-void BM_Fatture_PaginaGiu(benchmark::State &state)
-{
-    Ambiente &a = *g_ambiente;
-    for (auto _ : state) {
-        std::unique_ptr<TFattureForm> f(new TFattureForm(nullptr, a.contesto->CellaDataModule, 0));
-        f->show();
-        QCoreApplication::processEvents();
-        const int prima = grigliaFatture(*f)->currentIndex().row();
-        QElapsedTimer t;
-        t.start();
-        for (int p = 0; p < pagine; ++p)
-            paginaGiu(grigliaFatture(*f));
-        const double tempo = t.nsecsElapsed() / 1e9 / pagine;
-        const int dopo = grigliaFatture(*f)->currentIndex().row();
-        chiudiFinestra(f);
-        state.SetIterationTime(tempo);
-        state.counters["righeScese"] = dopo - prima;
-        if (dopo - prima <= pagine) {
-            state.SkipWithError("la lista non ha seguito le pagine");
-            break;
-        }
-    }
-}
-BENCHMARK(BM_Fatture_PaginaGiu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<9>);
-
-// The same page step in the QIBASE view, opened and shown outside the measure.
-void BM_Fatture_PaginaGiuQIBASE(benchmark::State &state)
-{
-    Ambiente &a = *g_ambiente;
-    QSqlDatabase db;
-    if (!qibase::Connessione(state, connessioneQIBASE, a.erroreQIBASE, db))
-        return;
-    assicuraLista(a);
-    for (auto _ : state) {
-        QSqlQueryModel *modello = nullptr;
-        std::unique_ptr<QTableView> vista = vistaQIBASE(a, db, modello);
-        const int prima = vista->currentIndex().row();
-        QElapsedTimer t;
-        t.start();
-        for (int p = 0; p < pagine; ++p)
-            paginaGiu(vista.get());
-        const double tempo = t.nsecsElapsed() / 1e9 / pagine;
-        const int dopo = vista->currentIndex().row();
-        modello->clear();
-        vista.reset();
-        db.commit();
-        state.SetIterationTime(tempo);
-        state.counters["righeScese"] = dopo - prima;
-        if (dopo - prima <= pagine) {
-            state.SkipWithError("la vista non ha seguito le pagine");
-            break;
-        }
-    }
-}
-BENCHMARK(BM_Fatture_PaginaGiuQIBASE)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Apply(MinimoDi<9>);
-
 // The window's header panel, which follows the grid.
 TFrameFattureEdit1 *pannelloFatture(const TFattureForm &f)
 {
@@ -446,6 +384,76 @@ void attendiQuiete()
     QThread::msleep(attesaQuieteMs);
     QCoreApplication::processEvents();
 }
+
+// The page step alone: the window opened and shown outside the measure, then
+// paged down as many times; the time of one PageDown up to the frame shown.
+void BM_Fatture_PaginaGiu(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    for (auto _ : state) {
+        std::unique_ptr<TFattureForm> f(new TFattureForm(nullptr, a.contesto->CellaDataModule, 0));
+        f->show();
+        QCoreApplication::processEvents();
+        const int prima = grigliaFatture(*f)->currentIndex().row();
+        QElapsedTimer t;
+        t.start();
+        for (int p = 0; p < pagine; ++p)
+            paginaGiu(grigliaFatture(*f));
+        const double tempo = t.nsecsElapsed() / 1e9 / pagine;
+        const int dopo = grigliaFatture(*f)->currentIndex().row();
+        chiudiFinestra(f);
+        state.SetIterationTime(tempo);
+        state.counters["righeScese"] = dopo - prima;
+        if (dopo - prima <= pagine) {
+            state.SkipWithError("la lista non ha seguito le pagine");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Fatture_PaginaGiu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<9>);
+
+// The same page step in the QIBASE view, opened and shown outside the measure:
+// `n` pages, each let settle first (unmeasured) when `assestate`.
+void pagineQIBASE(benchmark::State &state, int n, bool assestate)
+{
+    Ambiente &a = *g_ambiente;
+    QSqlDatabase db;
+    if (!qibase::Connessione(state, connessioneQIBASE, a.erroreQIBASE, db))
+        return;
+    assicuraLista(a);
+    for (auto _ : state) {
+        QSqlQueryModel *modello = nullptr;
+        std::unique_ptr<QTableView> vista = vistaQIBASE(a, db, modello);
+        const int prima = vista->currentIndex().row();
+        qint64 misurato = 0;
+        for (int p = 0; p < n; ++p) {
+            if (assestate)
+                attendiQuiete();
+            QElapsedTimer t;
+            t.start();
+            paginaGiuMostrata(vista.get(), nullptr);
+            misurato += t.nsecsElapsed();
+        }
+        const double tempo = misurato / 1e9 / n;
+        const int dopo = vista->currentIndex().row();
+        modello->clear();
+        vista.reset();
+        db.commit();
+        state.SetIterationTime(tempo);
+        state.counters["righeScese"] = dopo - prima;
+        if (dopo - prima <= n) {
+            state.SkipWithError("la vista non ha seguito le pagine");
+            break;
+        }
+    }
+}
+
+void BM_Fatture_PaginaGiuQIBASE(benchmark::State &state) { pagineQIBASE(state, pagine, false); }
+BENCHMARK(BM_Fatture_PaginaGiuQIBASE)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Apply(MinimoDi<9>);
 
 // One PageDown pressed once and let settle, the panel showing its document
 // with the decodings; the mean over the pages.
@@ -489,38 +497,7 @@ BENCHMARK(BM_Fatture_PaginaGiuSingola)
     ->Apply(MinimoDi<9>);
 
 // The same single PageDown in the QIBASE view, let settle as long.
-void BM_Fatture_PaginaGiuSingolaQIBASE(benchmark::State &state)
-{
-    Ambiente &a = *g_ambiente;
-    QSqlDatabase db;
-    if (!qibase::Connessione(state, connessioneQIBASE, a.erroreQIBASE, db))
-        return;
-    assicuraLista(a);
-    for (auto _ : state) {
-        QSqlQueryModel *modello = nullptr;
-        std::unique_ptr<QTableView> vista = vistaQIBASE(a, db, modello);
-        const int prima = vista->currentIndex().row();
-        qint64 misurato = 0;
-        for (int p = 0; p < pagineSingole; ++p) {
-            attendiQuiete();
-            QElapsedTimer t;
-            t.start();
-            paginaGiuMostrata(vista.get(), nullptr);
-            misurato += t.nsecsElapsed();
-        }
-        const double tempo = misurato / 1e9 / pagineSingole;
-        const int dopo = vista->currentIndex().row();
-        modello->clear();
-        vista.reset();
-        db.commit();
-        state.SetIterationTime(tempo);
-        state.counters["righeScese"] = dopo - prima;
-        if (dopo - prima <= pagineSingole) {
-            state.SkipWithError("la vista non ha seguito le pagine");
-            break;
-        }
-    }
-}
+void BM_Fatture_PaginaGiuSingolaQIBASE(benchmark::State &state) { pagineQIBASE(state, pagineSingole, true); }
 BENCHMARK(BM_Fatture_PaginaGiuSingolaQIBASE)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
