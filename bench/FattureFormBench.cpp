@@ -8,10 +8,12 @@
 // laid out as the list (its row height, its columns' widths and hidden ones,
 // so that a page shows as many rows and columns), paged down as many times.
 // The page step alone (one PageDown up to the frame shown, the window or the
-// view opened outside the measure) is measured on each side too; the pages
-// come as from a key held, so the window's header panel shows the document
-// once they settle. Same run and
-// same archive, forced writes on; each the minimum of 9 rounds. The window is
+// view opened outside the measure) is measured on each side too: the pages
+// as from a key held, so the window's header panel shows the document once
+// they settle, and the single PageDown that is let settle, so that the panel
+// shows each page's document, its decodings included (what their timers
+// would run is run at once, inside the measure; the waiting stays outside).
+// Same run and same archive, forced writes on; each the minimum of 9 rounds. The window is
 // freed outside the measure; its counters give the milliseconds of each step
 // (built, first shown, paged).
 //
@@ -24,6 +26,8 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -34,6 +38,7 @@
 #include "FirebirdNudo.h"
 
 #include "documents/FattureForm.h"
+#include "documents/FrameFattureEdit1.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
 #include "foundation/ModelloQuery.h"
@@ -50,6 +55,10 @@ const int fatture = Dimensione(200000);
 const int clienti = Dimensione(20000);
 constexpr int professionisti = 20;
 constexpr int pagine = 50;
+// single PageDowns, each let settle: fewer, each waits past the settling
+constexpr int pagineSingole = 20;
+// longer than the window's settling of a move
+constexpr int attesaQuieteMs = 120;
 const QString connessioneQIBASE = "bench_fatture_form";
 
 struct Ambiente {
@@ -340,6 +349,42 @@ void BM_Fatture_QIBASE(benchmark::State &state)
 }
 BENCHMARK(BM_Fatture_QIBASE)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<9>);
 
+// The window's header panel, which follows the grid.
+TFrameFattureEdit1 *pannelloFatture(const TFattureForm &f)
+{
+    return f.findChild<TFrameFattureEdit1 *>(QStringLiteral("FrameFattureEdit1_1"));
+}
+
+// The decodings the panel's timers are due to run, run now, and their fields painted.
+void decodificheDovute(TFrameFattureEdit1 *e)
+{
+    if (e->TimerCliente->isActive())
+        e->DecodificaCliente();
+    if (e->TimerProfessionista->isActive())
+        e->DecodificaProfessionista();
+    if (e->TimerPrestazione->isActive())
+        e->DecodificaPrestazione();
+    QCoreApplication::processEvents();
+}
+
+// The measured step of a single PageDown: the page and, in the window, its
+// panel shown with the decodings. Not inlined, so that a profile can collect
+// this alone (valgrind --toggle-collect='*paginaGiuMostrata*').
+[[gnu::noinline]] void paginaGiuMostrata(QWidget *griglia, TFrameFattureEdit1 *pannello)
+{
+    paginaGiu(griglia);
+    if (pannello)
+        decodificheDovute(pannello);
+}
+
+// Waits, unmeasured, until a move is let settle: past the settling delay,
+// the events processed.
+void attendiQuiete()
+{
+    QThread::msleep(attesaQuieteMs);
+    QCoreApplication::processEvents();
+}
+
 // The page step alone: the window opened and shown outside the measure, then
 // paged down as many times; the time of one PageDown up to the frame shown.
 void BM_Fatture_PaginaGiu(benchmark::State &state)
@@ -367,8 +412,9 @@ void BM_Fatture_PaginaGiu(benchmark::State &state)
 }
 BENCHMARK(BM_Fatture_PaginaGiu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Apply(MinimoDi<9>);
 
-// The same page step in the QIBASE view, opened and shown outside the measure.
-void BM_Fatture_PaginaGiuQIBASE(benchmark::State &state)
+// The same page step in the QIBASE view, opened and shown outside the measure:
+// `n` pages, each let settle first (unmeasured) when `assestate`.
+void pagineQIBASE(benchmark::State &state, int n, bool assestate)
 {
     Ambiente &a = *g_ambiente;
     QSqlDatabase db;
@@ -379,24 +425,80 @@ void BM_Fatture_PaginaGiuQIBASE(benchmark::State &state)
         QSqlQueryModel *modello = nullptr;
         std::unique_ptr<QTableView> vista = vistaQIBASE(a, db, modello);
         const int prima = vista->currentIndex().row();
-        QElapsedTimer t;
-        t.start();
-        for (int p = 0; p < pagine; ++p)
-            paginaGiu(vista.get());
-        const double tempo = t.nsecsElapsed() / 1e9 / pagine;
+        qint64 misurato = 0;
+        for (int p = 0; p < n; ++p) {
+            if (assestate)
+                attendiQuiete();
+            QElapsedTimer t;
+            t.start();
+            paginaGiuMostrata(vista.get(), nullptr);
+            misurato += t.nsecsElapsed();
+        }
+        const double tempo = misurato / 1e9 / n;
         const int dopo = vista->currentIndex().row();
         modello->clear();
         vista.reset();
         db.commit();
         state.SetIterationTime(tempo);
         state.counters["righeScese"] = dopo - prima;
-        if (dopo - prima <= pagine) {
+        if (dopo - prima <= n) {
             state.SkipWithError("la vista non ha seguito le pagine");
             break;
         }
     }
 }
+
+void BM_Fatture_PaginaGiuQIBASE(benchmark::State &state) { pagineQIBASE(state, pagine, false); }
 BENCHMARK(BM_Fatture_PaginaGiuQIBASE)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Apply(MinimoDi<9>);
+
+// One PageDown pressed once and let settle, the panel showing its document
+// with the decodings; the mean over the pages.
+void BM_Fatture_PaginaGiuSingola(benchmark::State &state)
+{
+    Ambiente &a = *g_ambiente;
+    for (auto _ : state) {
+        std::unique_ptr<TFattureForm> f(new TFattureForm(nullptr, a.contesto->CellaDataModule, 0));
+        f->show();
+        QCoreApplication::processEvents();
+        TFrameFattureEdit1 *e = pannelloFatture(*f);
+        decodificheDovute(e);
+        const int prima = grigliaFatture(*f)->currentIndex().row();
+        qint64 misurato = 0;
+        int mostrati = 0;
+        for (int p = 0; p < pagineSingole; ++p) {
+            attendiQuiete();
+            const QString id = e->EditID->text();
+            QElapsedTimer t;
+            t.start();
+            paginaGiuMostrata(grigliaFatture(*f), e);
+            misurato += t.nsecsElapsed();
+            // the panel showed the page's document, its client decoded
+            mostrati += e->EditID->text() != id && !e->StaticRagSocC->text().isEmpty();
+        }
+        const double tempo = misurato / 1e9 / pagineSingole;
+        const int dopo = grigliaFatture(*f)->currentIndex().row();
+        chiudiFinestra(f);
+        state.SetIterationTime(tempo);
+        state.counters["righeScese"] = dopo - prima;
+        if (dopo - prima <= pagineSingole || mostrati != pagineSingole) {
+            state.SkipWithError("il pannello non ha seguito le pagine");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Fatture_PaginaGiuSingola)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Apply(MinimoDi<9>);
+
+// The same single PageDown in the QIBASE view, let settle as long.
+void BM_Fatture_PaginaGiuSingolaQIBASE(benchmark::State &state) { pagineQIBASE(state, pagineSingole, true); }
+BENCHMARK(BM_Fatture_PaginaGiuSingolaQIBASE)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)

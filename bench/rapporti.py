@@ -34,6 +34,8 @@ RAPPORTI = [
      "BM_Fatture_ApreEScorre", "BM_Fatture_QIBASE", 1.2),
     ("finestra fatture, un PageDown fino al quadro mostrato / lo stesso in QTableView su QIBASE",
      "BM_Fatture_PaginaGiu", "BM_Fatture_PaginaGiuQIBASE", 1.2),
+    ("finestra fatture, un PageDown lasciato assestare, il pannello mostrato / lo stesso in QTableView su QIBASE",
+     "BM_Fatture_PaginaGiuSingola", "BM_Fatture_PaginaGiuSingolaQIBASE", 1.2),
     ("archivio cresciuto: finestra fatture di nuovo sull'ultimo documento / le stesse righe lette per chiave",
      "BM_Cresciuto_FatturaRitrovata/0", "BM_Cresciuto_FatturaPerChiave/0", 3.0),
     ("archivio cresciuto: finestra fatture di nuovo su un documento a metà / le stesse righe lette per chiave",

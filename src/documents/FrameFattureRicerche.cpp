@@ -42,6 +42,7 @@ QLineEdit *campoDati(QWidget *p, const QString &nome)
     QPalette pal = e->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Window));
     e->setPalette(pal);
+    CorniceMemorizzata(e);
     return e;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QLineEdit;
 class QTimer;
 class QWidget;
 
@@ -36,5 +37,11 @@ private:
     QTimer *quiete_;
     bool dovuta_ = false;
 };
+
+// A field of a frame that follows the grid: its frame, antialiased in the
+// usual styles and dearer to draw than its text, drawn once per look and size
+// and copied after, since such a frame repaints a score of fields at each
+// row. The same pixels as the style's own drawing.
+void CorniceMemorizzata(QLineEdit *campo);
 
 } // namespace curavel

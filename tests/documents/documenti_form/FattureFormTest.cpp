@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -12,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "Installazione.h"
@@ -25,6 +28,7 @@
 #include "documents/FrameFattureEdit1.h"
 #include "documents/FrameFattureEdit2.h"
 #include "documents/FrameFattureRicerche.h"
+#include "documents/FrameFattureSegui.h"
 #include "documents/TabellaTesto.h"
 #include "foundation/Avvio.h"
 #include "foundation/DataModuleCuravelF.h"
@@ -303,6 +307,97 @@ TEST_F(FattureForm, IFrameSeguonoLaGriglia)
     EXPECT_EQ(g->currentIndex().row(), 0);
     EXPECT_EQ(e1->EditNDocumento->text(), numero());
     EXPECT_EQ(e1->EditID->text(), f->IdCorrente());
+}
+
+// The header's decodings of professional and service, kept while the list
+// stays open (the same service code under two professionals is two services),
+// read again when the list reopens: a professional renamed meanwhile shows
+// after "Aggiorna".
+TEST_F(FattureForm, DecodificheDelPannello)
+{
+    inst.SQLArchivio("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, DESCRIZIONE2) "
+                     "VALUES ('P1', 'V1', 'VISITA', 'DI ANNA')");
+    inst.SQLArchivio("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, DESCRIZIONE2) "
+                     "VALUES ('P2', 'V1', 'VISITA', 'DI LUCA')");
+    inst.SQLArchivio("UPDATE FATTURE SET CODICEPRESTAZIONE = 'V1' WHERE ID IN (1, 2, 4)");
+    apri(TipoFattura);
+    TFrameFattureEdit1 *e1 = Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1");
+    auto mostra = [&](const QString &id) {
+        EXPECT_TRUE(f->Posiziona(id));
+        e1->Assesta();
+        FaiScattare(e1->TimerProfessionista);
+        FaiScattare(e1->TimerPrestazione);
+        return QStringList{e1->StaticRagSocP->text(), e1->StaticDescrPrestaz1->text(), e1->StaticDescrPrestaz2->text()};
+    };
+    const QStringList anna{"VERDI ANNA", "VISITA", "DI ANNA"}, luca{"NERI LUCA", "VISITA", "DI LUCA"};
+    for (int giro = 0; giro < 2; ++giro) {
+        EXPECT_EQ(mostra("1"), anna);
+        EXPECT_EQ(mostra("2"), luca);
+        EXPECT_EQ(mostra("3"), (QStringList{"NERI LUCA", "", ""}));
+        EXPECT_EQ(mostra("4"), anna);
+    }
+    inst.SQLArchivio("UPDATE PROFESS SET RAGSOC = 'VERDI ANNA MARIA' WHERE CODICE = 'P1'");
+    inst.SQLArchivio("UPDATE PRESTAZ SET DESCRIZIONE2 = 'DI ANNA MARIA' WHERE CODICEPROFESSIONISTA = 'P1'");
+    e1->ButtonAggiorna->click();
+    EXPECT_EQ(mostra("4"), (QStringList{"VERDI ANNA MARIA", "VISITA", "DI ANNA MARIA"}));
+    EXPECT_EQ(mostra("2"), luca);
+}
+
+// The frames of the panels' fields, drawn once and copied: the same pixels as
+// the style draws, for every look a field takes (a stale copy would show).
+TEST(CorniceMemorizzata, GliStessiPixelDelloStile)
+{
+    QWidget w;
+    auto *h = new QHBoxLayout(&w);
+    auto *altro = new QLineEdit(&w);
+    auto *e = new QLineEdit(QStringLiteral("ROSSI MARIO"), &w);
+    h->addWidget(altro);
+    h->addWidget(e);
+    e->setReadOnly(true);
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    e->setPalette(pal);
+    e->setFixedSize(180, 24);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // the field as copied, then as the style draws it
+    auto pixel = [e](bool copiato) {
+        if (copiato)
+            CorniceMemorizzata(e);
+        else
+            e->setStyle(QApplication::style());
+        return e->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const std::function<void()> casi[] = {
+        [] {},
+        [e] { e->setFixedSize(240, 30); },
+        [e] { e->setEnabled(false); },
+        [e] { e->setEnabled(true); },
+        [&w, e] {
+            w.activateWindow();
+            e->setFocus();
+            EXPECT_TRUE(e->hasFocus());
+        },
+        [altro] { altro->setFocus(); },
+        [e] {
+            QPalette giallo = e->palette();
+            giallo.setColor(QPalette::Base, Qt::yellow);
+            giallo.setColor(QPalette::Window, Qt::darkBlue);
+            e->setPalette(giallo);
+        },
+        [e] { e->setLayoutDirection(Qt::RightToLeft); },
+        [e] { e->setText(QString()); },
+    };
+    int caso = 0;
+    for (const auto &cambia : casi) {
+        cambia();
+        QCoreApplication::processEvents();
+        const QImage stile = pixel(false);
+        // drawn into the copy, then copied
+        EXPECT_EQ(pixel(true), stile) << "caso " << caso;
+        EXPECT_EQ(pixel(true), stile) << "caso " << caso;
+        ++caso;
+    }
 }
 
 // The search page: a selection shown in the bottom panel, cancelled back to
