@@ -36,12 +36,12 @@ bool ApriArchivioVecchio(TTabXForm *tabX, QWidget *parent)
     }
     // as the session's user, like every other archive: a server workstation
     // is given the clinic's own user, never the administrator's password
-    QString motivo;
-    if (!ConnettiOCreaDatabase(db, percorso, server,
-                               ini.ReadString(QStringLiteral("CONFIG"), QStringLiteral("Lettera Disco Server")),
-                               QString(), QString(), parent, false, &motivo)) {
+    if (const Esito apertura = TentaConnessione(
+            db, percorso, server, ini.ReadString(QStringLiteral("CONFIG"), QStringLiteral("Lettera Disco Server")),
+            QString(), QString(), parent, false);
+        !apertura) {
         // curavel-aree: dialogo (the old archive's opening asks for it and says why it cannot)
-        MessageDlg(QStringLiteral("Errore apertura archivio:\r\n") + motivo, TipoMsg::Error, mbOK, parent);
+        MessageDlg(QStringLiteral("Errore apertura archivio:\r\n") + apertura.Testo(), TipoMsg::Error, mbOK, parent);
         return false;
     }
     return true;
