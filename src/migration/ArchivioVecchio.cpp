@@ -47,35 +47,30 @@ bool ApriArchivioVecchio(TTabXForm *tabX, QWidget *parent)
     return true;
 }
 
-bool ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QString &file, QString *motivo)
+Esito ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QString &file)
 {
-    return ApriTabellaVecchia(t, cartella, file, {}, {}, motivo);
+    return ApriTabellaVecchia(t, cartella, file, {}, {});
 }
 
-bool ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QString &file, const QStringList &campi,
-                        const TabellaParadox::SceltaRighe &tieni, QString *motivo)
+Esito ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QString &file, const QStringList &campi,
+                         const TabellaParadox::SceltaRighe &tieni)
 {
     t.Chiudi();
     try {
         const QString percorso = PercorsoParadox(cartella, QString(), file);
-        if (!QFileInfo(percorso).isFile()) {
-            if (motivo)
-                *motivo = "file non trovato: " + percorso;
-            return false;
-        }
+        if (!QFileInfo(percorso).isFile())
+            return Esito::Errore("file non trovato: " + percorso);
         if (tieni)
             t.ApriScelte(percorso, campi, tieni);
         else
             t.Apri(percorso);
-        return true;
+        return {};
     } catch (const ParadoxError &e) {
         t.Chiudi();
-        if (motivo) {
-            *motivo = e.Messaggio();
-            if (!motivo->isEmpty())
-                (*motivo)[0] = motivo->at(0).toLower();
-        }
-        return false;
+        QString motivo = e.Messaggio();
+        if (!motivo.isEmpty())
+            motivo[0] = motivo.at(0).toLower();
+        return Esito::Errore(motivo);
     }
 }
 
