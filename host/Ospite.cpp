@@ -109,10 +109,9 @@ void esegui(IBDatabase &db, const QString &sql, const QVariantList &valori)
 void apriUtenti(IBDatabase &db, const QString &cartella)
 {
     QDir().mkpath(cartella + "user");
-    QString motivo;
     // a terminal's command has no window to tell the creation in
-    if (!ApriDatabaseUtenti(&db, cartella, &motivo, DialoghiApertura()))
-        throw IBError(QStringLiteral("Database utenti non raggiungibile: ") + motivo, -901, {});
+    if (const Esito utenti = ApriDatabaseUtenti(&db, cartella, DialoghiApertura()); !utenti)
+        throw IBError(QStringLiteral("Database utenti non raggiungibile: ") + utenti.Testo(), -901, {});
 }
 
 // The clinical-chart program's client table of the demo: two clients the
@@ -768,9 +767,8 @@ bool preparaInstallazione(const QString &programma, const NuovaInstallazione &nu
            {nomeUtente, ditta});
     utenti.Close();
     TTabXForm t(nullptr, 3);
-    QString motivo;
-    if (!ApriDatabaseUtenti(t.IBDatabaseUser(), programma, &motivo))
-        throw IBError(motivo, 0, {});
+    if (const Esito utenti = ApriDatabaseUtenti(t.IBDatabaseUser(), programma); !utenti)
+        throw IBError(utenti.Testo(), 0, {});
     t.IBDatabase1()->DatabaseName = db.DatabaseName;
     credenziali(*t.IBDatabase1(), false);
     t.IBDatabase1()->Open();

@@ -45,8 +45,9 @@ bool TDesignReportForm::Salva()
 {
     // a project the print could not read is not saved: the print would stop on it
     ProgettoReport progetto;
-    if (QString motivo; !ProgettoReport::Leggi(EditProgetto->toPlainText(), progetto, &motivo)) {
-        MessageDlg("Il progetto non è valido (" + motivo + "): non è stato salvato.", TipoMsg::Warning, mbOK, this);
+    if (const Esito letto = ProgettoReport::Leggi(EditProgetto->toPlainText(), progetto); !letto) {
+        MessageDlg("Il progetto non è valido (" + letto.Testo() + "): non è stato salvato.", TipoMsg::Warning, mbOK,
+                   this);
         return false;
     }
     QDir().mkpath(QFileInfo(file_).absolutePath());

@@ -191,8 +191,8 @@ ProgettoReport progettoPer(const QString &file, const DatiReport &dati)
     ProgettoReport p;
     if (!f.open(QIODevice::ReadOnly))
         return ProgettoReport::Predefinito(dati);
-    if (QString motivo; !ProgettoReport::Leggi(QString::fromUtf8(f.readAll()), p, &motivo))
-        throw ErroreProgetto(MsgProgettoNonValido.arg(QDir::toNativeSeparators(file), motivo));
+    if (const Esito letto = ProgettoReport::Leggi(QString::fromUtf8(f.readAll()), p); !letto)
+        throw ErroreProgetto(MsgProgettoNonValido.arg(QDir::toNativeSeparators(file), letto.Testo()));
     return p.Compatibile(dati) ? p : ProgettoReport::Predefinito(dati);
 }
 

@@ -292,16 +292,20 @@ bool connetti(IBDatabase *database, const QString &percorso, const QString &serv
 
 } // namespace
 
-bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const QString &server, const QString &lettera,
-                           const QString &utente, const QString &password, const DialoghiApertura &dialoghi, bool crea,
-                           QString *motivo)
+Esito TentaConnessione(IBDatabase *database, const QString &percorso, const QString &server, const QString &lettera,
+                       const QString &utente, const QString &password, const DialoghiApertura &dialoghi, bool crea)
 {
     std::optional<IBError> errore;
-    const bool aperto = connetti(database, percorso, server, lettera, utente, password, dialoghi, crea, errore);
-    if (!aperto && motivo)
-        *motivo = database->DatabaseName + ": " +
-                  (errore ? MotivoNonAperto(*errore, database->DatabaseName) : QStringLiteral("non aperto."));
-    return aperto;
+    if (connetti(database, percorso, server, lettera, utente, password, dialoghi, crea, errore))
+        return {};
+    return Esito::Errore(database->DatabaseName + ": " +
+                         (errore ? MotivoNonAperto(*errore, database->DatabaseName) : QStringLiteral("non aperto.")));
+}
+
+bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const QString &server, const QString &lettera,
+                           const QString &utente, const QString &password, const DialoghiApertura &dialoghi, bool crea)
+{
+    return bool(TentaConnessione(database, percorso, server, lettera, utente, password, dialoghi, crea));
 }
 
 QString MotivoNonAperto(const IBError &errore, const QString &nome)
@@ -582,22 +586,27 @@ QString motivoDi(const Primo &primo, const QString &cartella, const QString &man
 
 } // namespace
 
-bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile, const QString &utente,
-                          const QString &password, const DialoghiApertura &dialoghi, bool soloApertura, QString *motivo)
+Esito ApriArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile, const QString &utente,
+                   const QString &password, const DialoghiApertura &dialoghi, bool soloApertura)
 {
     Primo primo;
-    const bool esito = apriArchivio(database, cartella, nomeFile, utente, password, dialoghi, soloApertura, primo);
+    if (apriArchivio(database, cartella, nomeFile, utente, password, dialoghi, soloApertura, primo))
+        return {};
     // an archive that must exist already is only said missing
-    if (!esito && motivo && soloApertura)
-        *motivo = motivoDi(primo, cartella);
-    else if (!esito && motivo)
-        *motivo =
-            motivoDi(primo, cartella,
-                     QStringLiteral("il server %1 non ha l'archivio %2. Controllare Nome Server e Alias nel "
-                                    "file %3dati.ini (Alias= è il percorso dell'archivio sul server). Il "
-                                    "programma non crea archivi attraverso il server: uno vuoto non avrebbe le "
-                                    "tabelle dell'installazione, che vi si portano quando si prepara il server."));
-    return esito;
+    if (soloApertura)
+        return Esito::Errore(motivoDi(primo, cartella));
+    return Esito::Errore(
+        motivoDi(primo, cartella,
+                 QStringLiteral("il server %1 non ha l'archivio %2. Controllare Nome Server e Alias nel "
+                                "file %3dati.ini (Alias= è il percorso dell'archivio sul server). Il "
+                                "programma non crea archivi attraverso il server: uno vuoto non avrebbe le "
+                                "tabelle dell'installazione, che vi si portano quando si prepara il server.")));
+}
+
+bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile, const QString &utente,
+                          const QString &password, const DialoghiApertura &dialoghi, bool soloApertura)
+{
+    return bool(ApriArchivio(database, cartella, nomeFile, utente, password, dialoghi, soloApertura));
 }
 
 namespace {
@@ -664,29 +673,25 @@ void RicordaArchivioInstallazione(const QString &cartellaProgramma, const QStrin
         ini.WriteString(kSezione, kArchivioInstallazione, archivio);
 }
 
-bool ApriDatabaseUtenti(IBDatabase *database, const QString &cartellaProgramma, QString *motivo,
-                        const DialoghiApertura &dialoghi)
+Esito ApriDatabaseUtenti(IBDatabase *database, const QString &cartellaProgramma, const DialoghiApertura &dialoghi)
 {
     const QString cartella = cartellaProgramma + "user/";
     if (!CartellaSuServer(cartella))
         if (const QString rifiuto = utentiDaNonCreare(cartella); !rifiuto.isEmpty()) {
             database->Close();
             database->DatabaseName = cartella + QStringLiteral("user.fdb");
-            if (motivo)
-                *motivo = database->DatabaseName + ": " + rifiuto;
-            return false;
+            return Esito::Errore(database->DatabaseName + ": " + rifiuto);
         }
     Primo primo;
     if (apriArchivio(database, cartella, QStringLiteral("user.fdb"), QString(), QString(), dialoghi, false, primo))
-        return true;
-    if (motivo)
-        *motivo = motivoDi(primo, cartella,
-                           QStringLiteral("il server %1 non ha il database degli utenti %2. Controllare Nome Server e "
-                                          "Alias nel file %3dati.ini (Alias= è il percorso del database degli utenti "
-                                          "sul server). Il programma non crea il database degli utenti attraverso il "
-                                          "server: se non c'è ancora, va creato sul server una volta, quando lo si "
-                                          "prepara."));
-    return false;
+        return {};
+    return Esito::Errore(
+        motivoDi(primo, cartella,
+                 QStringLiteral("il server %1 non ha il database degli utenti %2. Controllare Nome Server e "
+                                "Alias nel file %3dati.ini (Alias= è il percorso del database degli utenti "
+                                "sul server). Il programma non crea il database degli utenti attraverso il "
+                                "server: se non c'è ancora, va creato sul server una volta, quando lo si "
+                                "prepara.")));
 }
 
 } // namespace curavel

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/Esito.h"
+
 class QWidget;
 
 namespace curavel {
@@ -44,33 +46,35 @@ bool DatabaseRaggiungibile(const QString &percorso);
 QString ArchivioCuravelNonTrovato(const QString &percorso);
 
 // Opens database on cartella + nomeFile ("archivio.fdb" when empty); cartella
-// ends with its separator. True when the database is connected at the end.
-// A file missing on this machine is created empty by its engine; one a
+// ends with its separator. Goes through when the database is connected at the
+// end. A file missing on this machine is created empty by its engine; one a
 // server lacks is never created there: an empty archive has none of the
 // installation's tables, and the file is far more often a wrong Nome Server
 // or Alias than a new one.
 // soloApertura: an archive that must already exist (a reference, a peer's):
 // nothing is created, and no server is asked for.
-// motivo, when given and the database is not connected: the name first asked
-// for (the server's alias when dati.ini has one) and why it was not opened;
-// for a file the server lacks (but soloApertura's), the server, the path asked
-// for and the dati.ini to check.
+// A failure tells (an error) the name first asked for (the server's alias when
+// dati.ini has one) and why it was not opened; for a file the server lacks
+// (but soloApertura's), the server, the path asked for and the dati.ini to check.
+Esito ApriArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile, const QString &utente,
+                   const QString &password, const DialoghiApertura &dialoghi, bool soloApertura = false);
+// ApriArchivio for the callers that rely only on the result.
 bool ApriDatabaseArchivio(IBDatabase *database, const QString &cartella, const QString &nomeFile, const QString &utente,
-                          const QString &password, const DialoghiApertura &dialoghi, bool soloApertura = false,
-                          QString *motivo = nullptr);
+                          const QString &password, const DialoghiApertura &dialoghi, bool soloApertura = false);
 
 // Opens the users database, <cartellaProgramma>user/user.fdb. Without a server
 // it is made when missing, unless its folder is closed to this account or the
 // installation is in use (the main archive RicordaArchivioInstallazione noted
 // holds clients or documents): an empty one would lose every user and
-// setting, and motivo says how to restore it. Through the server that user/dati.ini names it is
-// only opened: a file the server lacks is a wrong Nome Server or Alias far more
-// often than a new installation, and it is created on the server once, when
-// the server is set up. motivo as for ApriDatabaseArchivio; for a file the
-// server lacks it names the server, the path asked for and the dati.ini to check.
+// setting, and the failure says how to restore it. Through the server that
+// user/dati.ini names it is only opened: a file the server lacks is a wrong
+// Nome Server or Alias far more often than a new installation, and it is
+// created on the server once, when the server is set up. A failure tells why
+// as ApriArchivio's; for a file the server lacks it names the server, the path
+// asked for and the dati.ini to check.
 // dialoghi: what the opening tells (the creation), a window's boxes unless given.
-bool ApriDatabaseUtenti(IBDatabase *database, const QString &cartellaProgramma, QString *motivo = nullptr,
-                        const DialoghiApertura &dialoghi = DialoghiApertura(nullptr));
+Esito ApriDatabaseUtenti(IBDatabase *database, const QString &cartellaProgramma,
+                         const DialoghiApertura &dialoghi = DialoghiApertura(nullptr));
 
 // Notes beside a users database of this machine the installation's main
 // archive, just opened: ApriDatabaseUtenti looks there before making one.
@@ -91,11 +95,15 @@ QString ArchivioDiAltroUtente(IBDatabase *database);
 // exist, unless crea is false (through a server, never). While the users database is on a server (the
 // dati.ini beside the program names one) a file is never opened, nor created,
 // by this process's own engine: the attempt fails saying which dati.ini must
-// name the server. motivo, when given, receives why a failed attempt failed
-// (the name asked for and the reason, as MotivoNonAperto says it).
+// name the server. A failure tells (an error) the name asked for and the
+// reason, as MotivoNonAperto says it.
+Esito TentaConnessione(IBDatabase *database, const QString &percorso, const QString &server, const QString &lettera,
+                       const QString &utente, const QString &password, const DialoghiApertura &dialoghi,
+                       bool crea = true);
+// TentaConnessione for the callers that rely only on the result.
 bool ConnettiOCreaDatabase(IBDatabase *database, const QString &percorso, const QString &server, const QString &lettera,
                            const QString &utente, const QString &password, const DialoghiApertura &dialoghi,
-                           bool crea = true, QString *motivo = nullptr);
+                           bool crea = true);
 
 // The name an attempt opens: server + ":" + path (the path's first character
 // replaced by the server's drive letter when one is given), or the path itself.

@@ -87,10 +87,11 @@ std::optional<RiferimentoCliente> ClienteRiferito(TTabXForm *contesto, IBTransac
         if (!db) {
             db = std::make_unique<IBDatabase>();
             const qsizetype sep = std::max(percorso.lastIndexOf('/'), percorso.lastIndexOf('\\'));
-            QString motivo;
-            if (!ApriDatabaseArchivio(db.get(), percorso.left(sep + 1), percorso.mid(sep + 1), QString(), QString(),
-                                      DialoghiApertura(), true, &motivo)) {
-                r.NonVerificato = motivo.isEmpty() ? "Errore apertura archivio " + percorso : motivo;
+            if (const Esito apertura = ApriArchivio(db.get(), percorso.left(sep + 1), percorso.mid(sep + 1), QString(),
+                                                    QString(), DialoghiApertura(), true);
+                !apertura) {
+                r.NonVerificato =
+                    apertura.Testo().isEmpty() ? "Errore apertura archivio " + percorso : apertura.Testo();
                 return r;
             }
         }

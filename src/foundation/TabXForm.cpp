@@ -61,10 +61,9 @@ TTabXForm::TTabXForm(QObject *owner, int modalita) : QObject(owner), modalita_(m
 
     if (modalita_ != 3) {
         QDir().mkpath(cartellaHost_ + "user");
-        QString motivo;
-        if (!ApriDatabaseUtenti(ibDatabaseUser_, cartellaHost_, &motivo)) {
+        if (const Esito utenti = ApriDatabaseUtenti(ibDatabaseUser_, cartellaHost_); !utenti) {
             apertura_ = Esito::Errore(QStringLiteral("Errore inizializzazione database utenti") +
-                                      (motivo.isEmpty() ? QString() : ":\r\n" + motivo));
+                                      (utenti.Testo().isEmpty() ? QString() : ":\r\n" + utenti.Testo()));
         } else {
             try {
                 transazioneUser_->Assicura();
@@ -205,10 +204,9 @@ Esito TTabXForm::connetti(IBDatabase *db, const QString &percorso)
     int sep = std::max(percorso.lastIndexOf('/'), percorso.lastIndexOf('\\'));
     const QString cartella = sep >= 0 ? percorso.left(sep + 1) : QString();
     const QString file = sep >= 0 ? percorso.mid(sep + 1) : percorso;
-    QString motivo;
-    if (!ApriDatabaseArchivio(db, cartella, file, QString(), QString(), nullptr, false, &motivo))
+    if (const Esito apertura = ApriArchivio(db, cartella, file, QString(), QString(), nullptr); !apertura)
         return Esito::Errore(QStringLiteral("Errore apertura archivio") +
-                             (motivo.isEmpty() ? QString() : ":\r\n" + motivo));
+                             (apertura.Testo().isEmpty() ? QString() : ":\r\n" + apertura.Testo()));
     // one still another user's (brought from a single machine): every window would fail on its tables
     if (const QString altrui = ArchivioDiAltroUtente(db); !altrui.isEmpty()) {
         db->Close();

@@ -36,46 +36,41 @@ bool ApriArchivioVecchio(TTabXForm *tabX, QWidget *parent)
     }
     // as the session's user, like every other archive: a server workstation
     // is given the clinic's own user, never the administrator's password
-    QString motivo;
-    if (!ConnettiOCreaDatabase(db, percorso, server,
-                               ini.ReadString(QStringLiteral("CONFIG"), QStringLiteral("Lettera Disco Server")),
-                               QString(), QString(), parent, false, &motivo)) {
+    if (const Esito apertura = TentaConnessione(
+            db, percorso, server, ini.ReadString(QStringLiteral("CONFIG"), QStringLiteral("Lettera Disco Server")),
+            QString(), QString(), parent, false);
+        !apertura) {
         // curavel-aree: dialogo (the old archive's opening asks for it and says why it cannot)
-        MessageDlg(QStringLiteral("Errore apertura archivio:\r\n") + motivo, TipoMsg::Error, mbOK, parent);
+        MessageDlg(QStringLiteral("Errore apertura archivio:\r\n") + apertura.Testo(), TipoMsg::Error, mbOK, parent);
         return false;
     }
     return true;
 }
 
-bool ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QString &file, QString *motivo)
+Esito ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QString &file)
 {
-    return ApriTabellaVecchia(t, cartella, file, {}, {}, motivo);
+    return ApriTabellaVecchia(t, cartella, file, {}, {});
 }
 
-bool ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QString &file, const QStringList &campi,
-                        const TabellaParadox::SceltaRighe &tieni, QString *motivo)
+Esito ApriTabellaVecchia(TabellaParadox &t, const QString &cartella, const QString &file, const QStringList &campi,
+                         const TabellaParadox::SceltaRighe &tieni)
 {
     t.Chiudi();
     try {
         const QString percorso = PercorsoParadox(cartella, QString(), file);
-        if (!QFileInfo(percorso).isFile()) {
-            if (motivo)
-                *motivo = "file non trovato: " + percorso;
-            return false;
-        }
+        if (!QFileInfo(percorso).isFile())
+            return Esito::Errore("file non trovato: " + percorso);
         if (tieni)
             t.ApriScelte(percorso, campi, tieni);
         else
             t.Apri(percorso);
-        return true;
+        return {};
     } catch (const ParadoxError &e) {
         t.Chiudi();
-        if (motivo) {
-            *motivo = e.Messaggio();
-            if (!motivo->isEmpty())
-                (*motivo)[0] = motivo->at(0).toLower();
-        }
-        return false;
+        QString motivo = e.Messaggio();
+        if (!motivo.isEmpty())
+            motivo[0] = motivo.at(0).toLower();
+        return Esito::Errore(motivo);
     }
 }
 

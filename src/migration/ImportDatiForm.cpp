@@ -286,9 +286,9 @@ void TImportDatiForm::AbilitaControlliImport(bool abilita)
         b->setEnabled(abilita);
 }
 
-bool TImportDatiForm::CheckTabellaPX(const QString &cartella, const QString &file, QString *motivo)
+bool TImportDatiForm::CheckTabellaPX(const QString &cartella, const QString &file)
 {
-    return ApriTabellaVecchia(TableBDE1, cartella, file, motivo);
+    return bool(ApriTabellaVecchia(TableBDE1, cartella, file));
 }
 
 bool TImportDatiForm::CheckTabellaFDBVintrelOld(const QString &tabella)
@@ -747,15 +747,16 @@ void TImportDatiForm::Importazione::azzera()
 void TImportDatiForm::Importazione::apriSorgente(const QString &lavoro)
 {
     const RigaTabelle &inImport = f.inImport_;
-    QString motivo;
-    if (paradox && f.CheckTabellaPX(PercorsoParadox(lavoro, inImport.Percorso), inImport.Nome, &motivo)) {
+    const Esito tabella =
+        paradox ? ApriTabellaVecchia(f.TableBDE1, PercorsoParadox(lavoro, inImport.Percorso), inImport.Nome) : Esito();
+    if (paradox && tabella) {
         sorgente = std::make_unique<SorgenteParadox>(f.TableBDE1);
         if (const QString avviso = AvvisoCodepage(f.TableBDE1, inImport.Nome); !avviso.isEmpty())
             f.Riga(avviso);
     } else if (paradox) {
         // the list saw the file, the run cannot read it: the reason goes with the line
-        f.fallimento(
-            QStringList{"Tabella " + inImport.Nome + " (" + inImport.Percorso + ") non accessibile: " + motivo});
+        f.fallimento(QStringList{"Tabella " + inImport.Nome + " (" + inImport.Percorso +
+                                 ") non accessibile: " + tabella.Testo()});
         esito = false;
     } else if (!m.selezioneVecchio.isEmpty() && f.CheckTabellaFDBVintrelOld(inImport.Nome)) {
         IBQuery *vecchio = f.QueryFDBVintrelOld;

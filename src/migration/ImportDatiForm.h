@@ -97,7 +97,8 @@ public:
     void Inizializzazione();
     void InizializzaElencoImport();
     void AbilitaControlliImport(bool abilita);
-    bool CheckTabellaPX(const QString &cartella, const QString &file, QString *motivo = nullptr);
+    // ApriTabellaVecchia on TableBDE1, for the callers that rely only on the result.
+    bool CheckTabellaPX(const QString &cartella, const QString &file);
     bool CheckTabellaFDBVintrelOld(const QString &tabella);
     bool CheckTabellaFDB(const QString &tabella);
 

@@ -264,7 +264,7 @@ bool TImportFTForm::CheckTabellaPX(const QString &cartella, const QString &file)
 
 bool TImportFTForm::apri(TabellaParadox &t, const QString &cartella, const QString &file)
 {
-    return ApriTabellaVecchia(t, cartella, file);
+    return bool(ApriTabellaVecchia(t, cartella, file));
 }
 
 bool TImportFTForm::CheckTabellaFDB(const QString &tabella) { return TabellaPresente(TabX()->IBDatabase1(), tabella); }

@@ -424,10 +424,11 @@ void TImportDatiForm::ButtonDestinazionePrConsClick() { scegliArchivio(EditDesti
 bool TImportDatiForm::apriArchivioPrCons(IBDatabase &db, const QString &percorso, bool origine)
 {
     const int separatore = std::max(percorso.lastIndexOf(QLatin1Char('/')), percorso.lastIndexOf(QLatin1Char('\\')));
-    QString motivo;
-    if (ApriDatabaseArchivio(&db, percorso.left(separatore + 1), percorso.mid(separatore + 1), QString(), QString(),
-                             this, false, &motivo))
+    const Esito apertura =
+        ApriArchivio(&db, percorso.left(separatore + 1), percorso.mid(separatore + 1), QString(), QString(), this);
+    if (apertura)
         return true;
+    const QString motivo = apertura.Testo();
     MessageDlg((origine ? QStringLiteral("Errore apertura archivio origine")
                         : QStringLiteral("Errore apertura archivio destinazione")) +
                    (motivo.isEmpty() ? QString() : QStringLiteral(":\r\n") + motivo),

@@ -203,16 +203,12 @@ bool VerificaCondizione(const QString &condizione, const std::vector<std::pair<Q
     return true;
 }
 
-bool ProgettoReport::Leggi(const QString &testo, ProgettoReport &progetto, QString *motivo)
+Esito ProgettoReport::Leggi(const QString &testo, ProgettoReport &progetto)
 {
     progetto = ProgettoReport{};
     bool intestazione = false;
     int numero = 0;
-    auto rifiuta = [&](const QString &m) {
-        if (motivo)
-            *motivo = QStringLiteral("riga %1: %2").arg(numero).arg(m);
-        return false;
-    };
+    auto rifiuta = [&](const QString &m) { return Esito::Errore(QStringLiteral("riga %1: %2").arg(numero).arg(m)); };
     for (const QString &grezza : testo.split('\n')) {
         ++numero;
         const QString riga = grezza.trimmed();
@@ -351,7 +347,7 @@ bool ProgettoReport::Leggi(const QString &testo, ProgettoReport &progetto, QStri
         return rifiuta("progetto vuoto");
     if (progetto.colonne.empty())
         return rifiuta("nessuna colonna");
-    return true;
+    return {};
 }
 
 ProgettoReport ProgettoReport::Predefinito(const DatiReport &dati)
@@ -423,14 +419,11 @@ QString ProgettoReport::Testo() const
     return r.join('\n') + '\n';
 }
 
-bool ProgettoReport::Compatibile(const DatiReport &dati, QString *motivo) const
+Esito ProgettoReport::Compatibile(const DatiReport &dati) const
 {
     for (const Colonna &c : colonne)
-        if (dati.IndiceColonna(c.campo) < 0) {
-            if (motivo)
-                *motivo = "campo " + c.campo + " assente";
-            return false;
-        }
+        if (dati.IndiceColonna(c.campo) < 0)
+            return Esito::Errore("campo " + c.campo + " assente");
     QStringList campi;
     for (const auto &t : totali)
         campi << t.first;
@@ -441,12 +434,9 @@ bool ProgettoReport::Compatibile(const DatiReport &dati, QString *motivo) const
     for (const StileRiga &st : stiliRiga)
         campi << st.campo << st.colonne;
     for (const QString &c : campi)
-        if (dati.IndiceColonna(c) < 0) {
-            if (motivo)
-                *motivo = "campo " + c + " assente";
-            return false;
-        }
-    return true;
+        if (dati.IndiceColonna(c) < 0)
+            return Esito::Errore("campo " + c + " assente");
+    return {};
 }
 
 } // namespace curavel

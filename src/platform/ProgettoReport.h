@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Esito.h"
 #include "platform/Importo.h"
 
 namespace curavel {
@@ -92,14 +93,15 @@ struct ProgettoReport {
     };
     std::optional<Foglio> etichette;
 
-    // Reads a project; false (and the reason) when the text does not follow the format.
-    static bool Leggi(const QString &testo, ProgettoReport &progetto, QString *motivo = nullptr);
+    // Reads a project; fails telling the line and the reason when the text
+    // does not follow the format.
+    static Esito Leggi(const QString &testo, ProgettoReport &progetto);
     // The plain tabular layout of every column of the rows table but the keys.
     static ProgettoReport Predefinito(const DatiReport &dati);
     // The project as text, in the file format.
     QString Testo() const;
-    // True when every field it names exists in the data.
-    bool Compatibile(const DatiReport &dati, QString *motivo = nullptr) const;
+    // Goes through when every field it names exists in the data; else tells the one missing.
+    Esito Compatibile(const DatiReport &dati) const;
 };
 
 // Whether a condition holds for a head row: terms joined by "&", each FIELD

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Esito.h"
 #include "platform/Paradox.h"
 #include "query/QueryForm.h"
 
@@ -156,9 +157,10 @@ void EsportaTestoParadox(TQueryForm &f, const QString &percorso, const QString &
                          Alterazioni &alterazioni);
 
 // Workbook: the rows of `sql` run on the archive file `database`, written
-// to PercorsoEsportazione(cartella, file); negative on failure, `motivo` then why.
-int EsportaXlsxArchivio(const char *sql, const char *database, const char *cartella, const char *file,
-                        Alterazioni *alterazioni, QString *motivo);
+// to PercorsoEsportazione(cartella, file); a failure tells why. A lost
+// server is thrown, for the caller to say as the loss.
+Esito EsportaXlsxArchivio(const char *sql, const char *database, const char *cartella, const char *file,
+                          Alterazioni *alterazioni);
 // Workbook: the Firebird window's "Excel" and "Excel X"; false, told, when it failed.
 bool EsportaExcelFirebird(TIBLQueryForm &f, const ScelteEsporta &s, bool x);
 // Workbook: every field of the Paradox window's answer.

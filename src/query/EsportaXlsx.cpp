@@ -234,15 +234,11 @@ private:
 
 } // namespace
 
-int EsportaXlsxArchivio(const char *sql, const char *database, const char *cartella, const char *file,
-                        Alterazioni *alterazioni, QString *motivo)
+Esito EsportaXlsxArchivio(const char *sql, const char *database, const char *cartella, const char *file,
+                          Alterazioni *alterazioni)
 {
-    if (!sql || !database || !file) {
-        if (motivo)
-            *motivo = QStringLiteral("Nome del file non indicato");
-        return -1;
-    }
-    QString testo;
+    if (!sql || !database || !file)
+        return Esito::Errore(QStringLiteral("Nome del file non indicato"));
     try {
         IBDatabase db;
         db.DatabaseName = QString::fromLocal8Bit(database);
@@ -266,21 +262,14 @@ int EsportaXlsxArchivio(const char *sql, const char *database, const char *carte
         wb.Chiudi();
         // curavel-aree: fine (the export's own archive and workbook, not the context's)
         tr.Commit();
-        return 0;
+        return {};
     } catch (const IBError &e) {
-        // a window of this program asking: the loss is its command wrapper's to say
-        if (motivo && e.ServerNonRaggiungibile())
+        if (e.ServerNonRaggiungibile())
             throw;
-        testo = e.Messaggio();
+        return Esito::Errore(e.Messaggio());
     } catch (const std::exception &e) {
-        testo = QString::fromUtf8(e.what());
+        return Esito::Errore(QString::fromUtf8(e.what()));
     }
-    // the library's entry answers only a number: the reason goes to the log, or to the caller that asks
-    if (motivo)
-        *motivo = testo;
-    else
-        qWarning().noquote() << "Esportazione in Excel non riuscita:" << testo;
-    return -1;
 }
 
 bool EsportaExcelFirebird(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
@@ -289,7 +278,7 @@ bool EsportaExcelFirebird(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
     const QString estensione = x ? QStringLiteral("xlsx") : QStringLiteral("xls");
     bool ok = true;
     Alterazioni alterazioni;
-    QString motivo;
+    Esito esportato;
     try {
         QString database = motore->NomeArchivio();
         if (!x && !QFileInfo::exists(database)) {
@@ -311,9 +300,8 @@ bool EsportaExcelFirebird(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
         auto testo = [](const QByteArray &b) { return b.isEmpty() ? nullptr : b.constData(); };
         // both entries write the newer format; called here with the note of
         // the values a cell could not hold as they are
-        const int esito =
-            EsportaXlsxArchivio(testo(sql), testo(db), testo(cartella), testo(nome), &alterazioni, &motivo);
-        ok = esito >= 0;
+        esportato = EsportaXlsxArchivio(testo(sql), testo(db), testo(cartella), testo(nome), &alterazioni);
+        ok = bool(esportato);
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
@@ -327,7 +315,8 @@ bool EsportaExcelFirebird(TIBLQueryForm &f, const ScelteEsporta &s, bool x)
     if (ok && (s.esito == mrOk || alterazioni.Messaggio(fatto) != fatto))
         fine(&f, alterazioni, fatto);
     else if (!ok)
-        MessageDlg(motivo.isEmpty() ? MsgExportExcelErrore : MsgExportExcelErrore + QStringLiteral("\r\n") + motivo,
+        MessageDlg(esportato.Testo().isEmpty() ? MsgExportExcelErrore
+                                               : MsgExportExcelErrore + QStringLiteral("\r\n") + esportato.Testo(),
                    TipoMsg::Error, mbOK, &f);
     return ok;
 }
@@ -350,14 +339,34 @@ void EsportaXlsxRisposta(TQueryForm &f, const QString &file, Alterazioni *altera
 
 // ---- the stand-in for the spreadsheet library ------------------------------------------------
 
+namespace {
+
+// The library's entry answers only a number: the reason, a lost server's too, goes to the log.
+int perLaLibreria(const char *sql, const char *database, const char *cartella, const char *file)
+{
+    QString motivo;
+    try {
+        const Esito esito = esporta::EsportaXlsxArchivio(sql, database, cartella, file, nullptr);
+        if (esito)
+            return 0;
+        motivo = esito.Testo();
+    } catch (const IBError &e) {
+        motivo = e.Messaggio();
+    }
+    qWarning().noquote() << "Esportazione in Excel non riuscita:" << motivo;
+    return -1;
+}
+
+} // namespace
+
 int ExportXlsAnsi(const char *sql, const char *database, const char *cartella, const char *file, const char *)
 {
-    return esporta::EsportaXlsxArchivio(sql, database, cartella, file, nullptr, nullptr);
+    return perLaLibreria(sql, database, cartella, file);
 }
 
 int ExportXlsXAnsi(const char *sql, const char *database, const char *cartella, const char *file, const char *)
 {
-    return esporta::EsportaXlsxArchivio(sql, database, cartella, file, nullptr, nullptr);
+    return perLaLibreria(sql, database, cartella, file);
 }
 
 } // namespace curavel

@@ -251,8 +251,12 @@ bool TSincroDatiForm::ConnettiDatabaseRif(const QString &percorso)
     const QString file = percorso.mid(separatore + 1);
     // only opened: a reference that is gone must not come back as an empty archive
     QString motivo;
-    bool connesso =
-        !file.isEmpty() && ApriDatabaseArchivio(DatabaseRif, cartella, file, QString(), QString(), this, true, &motivo);
+    bool connesso = !file.isEmpty();
+    if (connesso) {
+        const Esito apertura = ApriArchivio(DatabaseRif, cartella, file, QString(), QString(), this, true);
+        connesso = bool(apertura);
+        motivo = apertura.Testo();
+    }
     // one still another user's: its tables would refuse every read
     if (connesso) {
         motivo = ArchivioDiAltroUtente(DatabaseRif);

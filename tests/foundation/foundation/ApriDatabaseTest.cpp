@@ -201,9 +201,9 @@ TEST_F(ApriDatabaseTest, FileRovinatoDettoSenzaChiedereIlServer)
         DialoghiApertura dialoghi;
         dialoghi.Informa = [&](const QString &testo) { detti << testo; };
         dialoghi.ChiediServer = [&](QString &, QString &) { return ++domande, false; };
-        QString motivo;
-        EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "rotto.fdb", "", "", dialoghi, false, &motivo));
-        EXPECT_EQ(motivo, percorso + ": " + c.motivo);
+        const Esito apertura = ApriArchivio(&db, cartella, "rotto.fdb", "", "", dialoghi);
+        EXPECT_FALSE(apertura);
+        EXPECT_EQ(apertura.Testo(), percorso + ": " + c.motivo);
         EXPECT_EQ(domande, 0);
         EXPECT_EQ(detti, QStringList());
         EXPECT_FALSE(db.Connected());
@@ -541,8 +541,9 @@ TEST_F(ApriDatabaseTest, FileDelServizioFirebirdNonApertoDaSolo)
     CreaConTabella(cartella + "dati.fdb");
     ASSERT_EQ(::chown(QFile::encodeName(cartella + "dati.fdb").constData(), servizio->pw_uid, servizio->pw_gid), 0);
     const QByteArray prima = Contenuto(cartella + "dati.fdb");
-    QString motivo;
-    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "dati.fdb", "", "", nullptr, true, &motivo));
+    const Esito apertura = ApriArchivio(&db, cartella, "dati.fdb", "", "", nullptr, true);
+    const QString motivo = apertura.Testo();
+    EXPECT_FALSE(apertura);
     EXPECT_FALSE(db.Connected());
     EXPECT_TRUE(motivo.contains("appartiene al servizio Firebird")) << motivo.toStdString();
     EXPECT_TRUE(motivo.contains("Nome Server=localhost")) << motivo.toStdString();
@@ -562,9 +563,10 @@ TEST(DISABLED_ArchivioDiAltri, ApertoDaUnAccountDelPersonale)
     dialoghi.Informa = [&](const QString &testo) { detti << testo; };
     dialoghi.ChiediServer = [&](QString &, QString &) { return ++domande, false; };
     IBDatabase db;
-    QString motivo;
-    EXPECT_FALSE(ApriDatabaseArchivio(&db, percorso.left(separatore + 1), percorso.mid(separatore + 1), "", "",
-                                      dialoghi, false, &motivo));
+    const Esito apertura =
+        ApriArchivio(&db, percorso.left(separatore + 1), percorso.mid(separatore + 1), "", "", dialoghi);
+    const QString motivo = apertura.Testo();
+    EXPECT_FALSE(apertura);
     EXPECT_EQ(detti, QStringList());
     EXPECT_EQ(domande, 0);
     EXPECT_EQ(motivo, qEnvironmentVariable("CURAVEL_MOTIVO"));
@@ -647,10 +649,10 @@ TEST_F(ApriDatabaseTest, ArchivioInSolaLetturaDettoSenzaChiedereIlServer)
 TEST(DISABLED_UtentiDiAltri, ApertiDaUnAccountDelPersonale)
 {
     IBDatabase db;
-    QString motivo;
-    EXPECT_FALSE(ApriDatabaseUtenti(&db, qEnvironmentVariable("CURAVEL_PROGRAMMA"), &motivo));
+    const Esito apertura = ApriDatabaseUtenti(&db, qEnvironmentVariable("CURAVEL_PROGRAMMA"));
+    EXPECT_FALSE(apertura);
     EXPECT_FALSE(db.Connected());
-    EXPECT_EQ(motivo, qEnvironmentVariable("CURAVEL_MOTIVO"));
+    EXPECT_EQ(apertura.Testo(), qEnvironmentVariable("CURAVEL_MOTIVO"));
 }
 
 // A one-machine installation that another account uses: a second member of

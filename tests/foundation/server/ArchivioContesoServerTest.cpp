@@ -104,9 +104,9 @@ TEST_F(ArchivioConteso, FileTenutoDalServerRifiutatoAlMotoreLocale)
     const QString atteso = tenutoDalServer(inst.archivio, processo("firebird", srv().pid));
 
     IBDatabase db;
-    QString motivo;
-    EXPECT_FALSE(ApriDatabaseArchivio(&db, inst.host + "dati/", "archivio.fdb", "", "", nullptr, true, &motivo));
-    EXPECT_EQ(motivo, atteso);
+    const Esito apertura = ApriArchivio(&db, inst.host + "dati/", "archivio.fdb", "", "", nullptr, true);
+    EXPECT_FALSE(apertura);
+    EXPECT_EQ(apertura.Testo(), atteso);
 
     copione->Messaggio(atteso).Messaggio("Non trovato dati.ini").Modale("QelIn2Form", [](QDialog *d) {
         auto *f = qobject_cast<TQelIn2Form *>(d);

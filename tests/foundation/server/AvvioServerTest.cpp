@@ -531,9 +531,9 @@ TEST_P(ServerGuasto, MotivoDelMancatoCollegamento)
     PasswordImpostata pw(password());
     UtenteImpostato ut(utente());
     IBDatabase db;
-    QString motivo;
-    EXPECT_FALSE(ApriDatabaseArchivio(&db, cartella, "user.fdb", "", "", nullptr, false, &motivo));
-    EXPECT_EQ(motivo, nomeServer() + ":" + alias + ": " + ServerGuasto::motivo(cartella));
+    const Esito apertura = ApriArchivio(&db, cartella, "user.fdb", "", "", nullptr);
+    EXPECT_FALSE(apertura);
+    EXPECT_EQ(apertura.Testo(), nomeServer() + ":" + alias + ": " + ServerGuasto::motivo(cartella));
     EXPECT_FALSE(QFileInfo::exists(alias));
     EXPECT_TRUE(copione->Mostrati().isEmpty()) << copione->Mostrati().join(" | ").toStdString();
 }

@@ -29,8 +29,8 @@ TEST(ProgettoReport, ScrittoERiletto)
 
     const QString testo = p.Testo();
     ProgettoReport letto;
-    QString motivo;
-    ASSERT_TRUE(ProgettoReport::Leggi(testo, letto, &motivo)) << motivo.toStdString() << "\n" << testo.toStdString();
+    const Esito lettura = ProgettoReport::Leggi(testo, letto);
+    ASSERT_TRUE(lettura) << lettura.Testo().toStdString() << "\n" << testo.toStdString();
     EXPECT_EQ(letto.Testo(), testo);
     EXPECT_EQ(letto.titolo, p.titolo);
     ASSERT_EQ(letto.colonne.size(), 2u);
@@ -42,10 +42,12 @@ TEST(ProgettoReport, ScrittoERiletto)
     DatiReport dati;
     dati.colonne = {
         {"ORA", false, 0}, {"IMPORTO", true, 2}, {"STATO", false, 0}, {"NOTE", false, 0}, {"TIPORIGA", false, 0}};
-    EXPECT_TRUE(letto.Compatibile(dati, &motivo)) << motivo.toStdString();
+    const Esito compatibile = letto.Compatibile(dati);
+    EXPECT_TRUE(compatibile) << compatibile.Testo().toStdString();
     dati.colonne.pop_back();
-    EXPECT_FALSE(letto.Compatibile(dati, &motivo));
-    EXPECT_EQ(motivo, "campo TIPORIGA assente");
+    const Esito manca = letto.Compatibile(dati);
+    EXPECT_FALSE(manca);
+    EXPECT_EQ(manca.Testo(), "campo TIPORIGA assente");
 }
 
 TEST(ProgettoReport, TestoFuoriFormato)
@@ -62,8 +64,8 @@ TEST(ProgettoReport, TestoFuoriFormato)
     };
     for (const auto &c : casi) {
         ProgettoReport p;
-        QString motivo;
-        EXPECT_FALSE(ProgettoReport::Leggi(QString::fromUtf8(c.testo), p, &motivo)) << c.testo;
-        EXPECT_EQ(motivo, QString::fromUtf8(c.motivo)) << c.testo;
+        const Esito letto = ProgettoReport::Leggi(QString::fromUtf8(c.testo), p);
+        EXPECT_FALSE(letto) << c.testo;
+        EXPECT_EQ(letto.Testo(), QString::fromUtf8(c.motivo)) << c.testo;
     }
 }

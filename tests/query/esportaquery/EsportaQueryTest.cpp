@@ -1446,3 +1446,24 @@ for foglio in load_workbook(sys.argv[1], read_only=True).worksheets:
 }
 
 } // namespace
+
+// The spreadsheet library's entries answer only a number: a failure, a server
+// that does not answer included, is a negative one, never an exception.
+TEST(LibreriaFoglio, FallimentoComeNumero)
+{
+    const QByteArray cartella = QDir::tempPath().toLocal8Bit() + "/";
+    const struct {
+        const char *caso, *database, *file;
+    } casi[] = {
+        {"senza file", "archivio.fdb", nullptr},
+        {"server che non risponde", "127.0.0.1/1:/dati/archivio.fdb", "ESP.xlsx"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        int esito = 0;
+        EXPECT_NO_THROW(esito = ExportXlsAnsi("SELECT 1 FROM RDB$DATABASE", c.database, cartella, c.file, nullptr));
+        EXPECT_LT(esito, 0);
+        EXPECT_NO_THROW(esito = ExportXlsXAnsi("SELECT 1 FROM RDB$DATABASE", c.database, cartella, c.file, nullptr));
+        EXPECT_LT(esito, 0);
+    }
+}
