@@ -101,16 +101,6 @@ void scegli(QButtonGroup *g, const QString &testo)
         g->button(i)->setChecked(true);
 }
 
-// A decoding's values in its fields, in order; the fields left as they are when nothing matched.
-void mostraDecodifica(const QStringList &valori, std::initializer_list<QLineEdit *> campi)
-{
-    if (valori.isEmpty())
-        return;
-    int i = 0;
-    for (QLineEdit *c : campi)
-        MostraTesto(c, valori.value(i++));
-}
-
 QFrame *pannello(QWidget *p, const QString &nome)
 {
     auto *f = new QFrame(p);
@@ -510,8 +500,6 @@ void TFrameFattureEdit1::SQLSelectColonne(QStringList &sql) const
 
 void TFrameFattureEdit1::FormattaVisualizzazioneCampi()
 {
-    professionisti_.clear();
-    prestazioni_.clear();
     if (!SourceFatture)
         return;
     QStringList campi;
@@ -693,29 +681,9 @@ void TFrameFattureEdit1::DecodificaCliente()
     }
 }
 
-void TFrameFattureEdit1::DecodificaProfessionista()
-{
-    TimerProfessionista->stop();
-    const QString codice = EditCodiceProfessionista->text();
-    if (codice.isEmpty())
-        return;
-    auto p = professionisti_.find(codice);
-    if (p == professionisti_.end())
-        p = professionisti_.emplace(codice, curavel::DecodificaProfessionista(QueryDecod, codice)).first;
-    mostraDecodifica(p->second, {StaticRagSocP, StaticTitoloP, StaticIscrOMP, StaticSpecialitaP});
-}
+void TFrameFattureEdit1::DecodificaProfessionista() { MostraProfessionista(*this, QueryDecod); }
 
-void TFrameFattureEdit1::DecodificaPrestazione()
-{
-    TimerPrestazione->stop();
-    const std::pair<QString, QString> codici{EditCodiceProfessionista->text(), EditCodicePrestazione->text()};
-    if (codici.first.isEmpty() || codici.second.isEmpty())
-        return;
-    auto p = prestazioni_.find(codici);
-    if (p == prestazioni_.end())
-        p = prestazioni_.emplace(codici, curavel::DecodificaPrestazione(QueryDecod, codici.first, codici.second)).first;
-    mostraDecodifica(p->second, {StaticDescrPrestaz1, StaticDescrPrestaz2});
-}
+void TFrameFattureEdit1::DecodificaPrestazione() { MostraPrestazione(*this, QueryDecod); }
 
 // ---------------------------------------------------------------- registries
 

@@ -11,8 +11,6 @@
 #include <QStringList>
 #include <array>
 #include <initializer_list>
-#include <map>
-#include <utility>
 
 class QAbstractItemView;
 class QButtonGroup;
@@ -150,13 +148,6 @@ private:
     void classificazioneCambiata(int i);
     QString valore(const char *colonna) const;
     bool rigaCorrente() const;
-
-    // The professionals' and services' decodings since the list last opened:
-    // a handful of codes over thousands of documents, and each look-up
-    // prepares its statement anew. Read again when the list reopens, as its
-    // rows are.
-    std::map<QString, QStringList> professionisti_;
-    std::map<std::pair<QString, QString>, QStringList> prestazioni_;
 
     const DescrittoreDocumento *tipo_ = nullptr;
 };

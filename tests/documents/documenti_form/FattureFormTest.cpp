@@ -309,40 +309,6 @@ TEST_F(FattureForm, IFrameSeguonoLaGriglia)
     EXPECT_EQ(e1->EditID->text(), f->IdCorrente());
 }
 
-// The header's decodings of professional and service, kept while the list
-// stays open (the same service code under two professionals is two services),
-// read again when the list reopens: a professional renamed meanwhile shows
-// after "Aggiorna".
-TEST_F(FattureForm, DecodificheDelPannello)
-{
-    inst.SQLArchivio("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, DESCRIZIONE2) "
-                     "VALUES ('P1', 'V1', 'VISITA', 'DI ANNA')");
-    inst.SQLArchivio("INSERT INTO PRESTAZ (CODICEPROFESSIONISTA, CODICEPRESTAZIONE, DESCRIZIONE1, DESCRIZIONE2) "
-                     "VALUES ('P2', 'V1', 'VISITA', 'DI LUCA')");
-    inst.SQLArchivio("UPDATE FATTURE SET CODICEPRESTAZIONE = 'V1' WHERE ID IN (1, 2, 4)");
-    apri(TipoFattura);
-    TFrameFattureEdit1 *e1 = Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1");
-    auto mostra = [&](const QString &id) {
-        EXPECT_TRUE(f->Posiziona(id));
-        e1->Assesta();
-        FaiScattare(e1->TimerProfessionista);
-        FaiScattare(e1->TimerPrestazione);
-        return QStringList{e1->StaticRagSocP->text(), e1->StaticDescrPrestaz1->text(), e1->StaticDescrPrestaz2->text()};
-    };
-    const QStringList anna{"VERDI ANNA", "VISITA", "DI ANNA"}, luca{"NERI LUCA", "VISITA", "DI LUCA"};
-    for (int giro = 0; giro < 2; ++giro) {
-        EXPECT_EQ(mostra("1"), anna);
-        EXPECT_EQ(mostra("2"), luca);
-        EXPECT_EQ(mostra("3"), (QStringList{"NERI LUCA", "", ""}));
-        EXPECT_EQ(mostra("4"), anna);
-    }
-    inst.SQLArchivio("UPDATE PROFESS SET RAGSOC = 'VERDI ANNA MARIA' WHERE CODICE = 'P1'");
-    inst.SQLArchivio("UPDATE PRESTAZ SET DESCRIZIONE2 = 'DI ANNA MARIA' WHERE CODICEPROFESSIONISTA = 'P1'");
-    e1->ButtonAggiorna->click();
-    EXPECT_EQ(mostra("4"), (QStringList{"VERDI ANNA MARIA", "VISITA", "DI ANNA MARIA"}));
-    EXPECT_EQ(mostra("2"), luca);
-}
-
 // The frames of the panels' fields, drawn once and copied: the same pixels as
 // the style draws, for every look a field takes (a stale copy would show).
 TEST(CorniceMemorizzata, GliStessiPixelDelloStile)
