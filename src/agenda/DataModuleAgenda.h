@@ -40,10 +40,17 @@ public:
     // A free row within the standard working hours; refused with the message to show.
     Esito InserisciRecordAgeRig(const QString &idScheda, const QString &ora, const QString &codiceStanza,
                                 const QString &colore);
-    // PROGRESSIVO of one sheet's rows (idScheda) or of every sheet dated in the range;
-    // false with messaggio "Nessuna scheda trovata" when no sheet matches.
+    // PROGRESSIVO of one sheet's rows (idScheda) or of every sheet dated in the range:
+    // a warning "Nessuna scheda trovata" when no sheet matches; gone through, the rows
+    // another user held (a line each, kept with their old numbers) as its message's text.
+    Esito Rinumera(const QString &idScheda, const QDate &dataInizio, const QDate &dataFine);
     bool RinumeraAppuntamenti(const QString &idScheda, QString &messaggio, const QDate &dataInizio,
-                              const QDate &dataFine);
+                              const QDate &dataFine)
+    {
+        const Esito e = Rinumera(idScheda, dataInizio, dataFine);
+        messaggio = e.Testo();
+        return bool(e);
+    }
 
     // ---- appointment history (STOAGE)
     // Operation codes of the history routines.

@@ -442,17 +442,16 @@ Esito TDataModuleAgenda::GeneraSchede(const QString &giorni, const QString &codi
         return motivo;
 
     if (Impostazione::Attiva(tx, Chiave::AppNum)) {
-        QString messaggio;
-        if (!RinumeraAppuntamenti(QString(), messaggio, dataInizio, dataFine))
-            return Esito::Avviso(messaggio);
+        if (Esito e = Rinumera(QString(), dataInizio, dataFine); !e)
+            return e;
     }
     return Esito();
 }
 
-bool TDataModuleAgenda::RinumeraAppuntamenti(const QString &idScheda, QString &messaggio, const QDate &dataInizio,
-                                             const QDate &dataFine)
+Esito TDataModuleAgenda::Rinumera(const QString &idScheda, const QDate &dataInizio, const QDate &dataFine)
 {
-    messaggio.clear();
+    // the rows another user held
+    QString tenute;
     TTabXForm *tx = TabX();
     IBDatabase *db = tx->IBDatabase1();
     const Formati &f = FormatiLibreria();
@@ -470,8 +469,7 @@ bool TDataModuleAgenda::RinumeraAppuntamenti(const QString &idScheda, QString &m
     if (perScheda) {
         const auto v = f.StrToInt(idScheda.trimmed());
         if (!v) {
-            messaggio = QStringLiteral("Nessuna scheda trovata");
-            return false;
+            return Esito::Avviso(QStringLiteral("Nessuna scheda trovata"));
         }
         id = *v;
     }
@@ -494,8 +492,7 @@ bool TDataModuleAgenda::RinumeraAppuntamenti(const QString &idScheda, QString &m
     const qint64 totale = conta.Fields(0).AsInt64();
     conta.Close();
     if (totale == 0) {
-        messaggio = QStringLiteral("Nessuna scheda trovata");
-        return false;
+        return Esito::Avviso(QStringLiteral("Nessuna scheda trovata"));
     }
 
     IBQuery righe(nullptr, db, &lettura);
@@ -542,13 +539,15 @@ bool TDataModuleAgenda::RinumeraAppuntamenti(const QString &idScheda, QString &m
             if (e.ServerNonRaggiungibile())
                 throw; // the window's command wrapper says it
             // a row in use elsewhere keeps its old number; the run goes on
-            messaggio += QStringLiteral("- Data: ") + f.DateToStr(righe.Fields(3).AsDate()) +
-                         QStringLiteral(", profess.: ") + righe.Fields(4).AsString() + QStringLiteral(", ora: ") +
-                         f.TimeToStr(ora) + QStringLiteral("\r");
+            tenute += QStringLiteral("- Data: ") + f.DateToStr(righe.Fields(3).AsDate()) +
+                      QStringLiteral(", profess.: ") + righe.Fields(4).AsString() + QStringLiteral(", ora: ") +
+                      f.TimeToStr(ora) + QStringLiteral("\r");
         }
     }
     guardia.Conferma();
-    return true;
+    if (tenute.isEmpty())
+        return Esito();
+    return {true, Segnalazione{tenute, Segnalazione::Genere::Avviso}};
 }
 
 } // namespace curavel
