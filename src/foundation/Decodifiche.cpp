@@ -1,24 +1,17 @@
 #include "foundation/Decodifiche.h"
 
 #include <QStringList>
-#include <vector>
 
 #include "platform/IBDatabase.h"
 
 namespace curavel {
 
-namespace {
-
-// The first row's fields as text, none when no row matches.
-std::optional<QStringList> leggi(IBDatabase *db, IBTransaction *tr, const QStringList &sql,
-                                 const std::vector<std::pair<QString, QString>> &parametri)
+std::optional<QStringList> LeggiDecodifica(IBDatabase *db, IBTransaction *tr, const QStringList &sql,
+                                           const LetturaIsolata::Parametri &parametri)
 {
     tr->Assicura();
-    IBQuery q(nullptr, db, tr);
-    q.SQL = sql;
-    for (const auto &[nome, valore] : parametri)
-        q.SetParam(nome, valore);
-    q.Open();
+    LetturaRiusata lettura(db, tr, sql);
+    const IBQuery &q = lettura.Apri(parametri);
     if (q.Eof())
         return std::nullopt;
     QStringList l;
@@ -27,17 +20,15 @@ std::optional<QStringList> leggi(IBDatabase *db, IBTransaction *tr, const QStrin
     return l;
 }
 
-} // namespace
-
 std::optional<DescrizioniPrestazione> DescrizionePrestazione(IBDatabase *db, IBTransaction *tr,
                                                              const QString &professionista, const QString &prestazione)
 {
-    const auto l =
-        leggi(db, tr,
-              {QStringLiteral("SELECT DESCRIZIONE1,DESCRIZIONE2 FROM PRESTAZ"),
-               QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:PROFESSIONISTA AS VARCHAR(255)))"),
-               QStringLiteral("AND(CODICEPRESTAZIONE=CAST(:PRESTAZIONE AS VARCHAR(255)))")},
-              {{QStringLiteral("PROFESSIONISTA"), professionista}, {QStringLiteral("PRESTAZIONE"), prestazione}});
+    const auto l = LeggiDecodifica(
+        db, tr,
+        {QStringLiteral("SELECT DESCRIZIONE1,DESCRIZIONE2 FROM PRESTAZ"),
+         QStringLiteral("WHERE (CODICEPROFESSIONISTA=CAST(:PROFESSIONISTA AS VARCHAR(255)))"),
+         QStringLiteral("AND(CODICEPRESTAZIONE=CAST(:PRESTAZIONE AS VARCHAR(255)))")},
+        {{QStringLiteral("PROFESSIONISTA"), professionista}, {QStringLiteral("PRESTAZIONE"), prestazione}});
     if (!l)
         return std::nullopt;
     return DescrizioniPrestazione{(*l)[0], (*l)[1]};
@@ -45,16 +36,16 @@ std::optional<DescrizioniPrestazione> DescrizionePrestazione(IBDatabase *db, IBT
 
 std::optional<QString> DescrizionePrestazioneStandard(IBDatabase *db, IBTransaction *tr, const QString &prestazione)
 {
-    const auto l = leggi(db, tr,
-                         {QStringLiteral("SELECT DESCRIZIONEPRESTAZIONE FROM PRESTSTD"),
-                          QStringLiteral("WHERE CODICEPRESTAZIONE=CAST(:PRESTAZIONE AS VARCHAR(255))")},
-                         {{QStringLiteral("PRESTAZIONE"), prestazione}});
+    const auto l = LeggiDecodifica(db, tr,
+                                   {QStringLiteral("SELECT DESCRIZIONEPRESTAZIONE FROM PRESTSTD"),
+                                    QStringLiteral("WHERE CODICEPRESTAZIONE=CAST(:PRESTAZIONE AS VARCHAR(255))")},
+                                   {{QStringLiteral("PRESTAZIONE"), prestazione}});
     return l ? std::optional<QString>((*l)[0]) : std::nullopt;
 }
 
 std::optional<QString> NomeProfessionista(IBDatabase *db, IBTransaction *tr, const QString &codice)
 {
-    const auto l = leggi(
+    const auto l = LeggiDecodifica(
         db, tr,
         {QStringLiteral("SELECT RAGSOC FROM PROFESS"), QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")},
         {{QStringLiteral("CODICE"), codice}});
@@ -63,10 +54,10 @@ std::optional<QString> NomeProfessionista(IBDatabase *db, IBTransaction *tr, con
 
 std::optional<DatiProfessionista> Professionista(IBDatabase *db, IBTransaction *tr, const QString &codice)
 {
-    const auto l = leggi(db, tr,
-                         {QStringLiteral("SELECT RAGSOC,TITOLO,ISCROM,SPECIALITA FROM PROFESS"),
-                          QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")},
-                         {{QStringLiteral("CODICE"), codice}});
+    const auto l = LeggiDecodifica(db, tr,
+                                   {QStringLiteral("SELECT RAGSOC,TITOLO,ISCROM,SPECIALITA FROM PROFESS"),
+                                    QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")},
+                                   {{QStringLiteral("CODICE"), codice}});
     if (!l)
         return std::nullopt;
     return DatiProfessionista{(*l)[0], (*l)[1], (*l)[2], (*l)[3]};
@@ -74,10 +65,10 @@ std::optional<DatiProfessionista> Professionista(IBDatabase *db, IBTransaction *
 
 std::optional<DatiProfiloAgenda> ProfiloAgenda(IBDatabase *db, IBTransaction *tr, const QString &codice)
 {
-    const auto l = leggi(db, tr,
-                         {QStringLiteral("SELECT DESCRIZIONE,CODICECOLLEGAMENTO FROM PROFAPP"),
-                          QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")},
-                         {{QStringLiteral("CODICE"), codice}});
+    const auto l = LeggiDecodifica(db, tr,
+                                   {QStringLiteral("SELECT DESCRIZIONE,CODICECOLLEGAMENTO FROM PROFAPP"),
+                                    QStringLiteral("WHERE CODICE=CAST(:CODICE AS VARCHAR(255))")},
+                                   {{QStringLiteral("CODICE"), codice}});
     if (!l)
         return std::nullopt;
     return DatiProfiloAgenda{(*l)[0], (*l)[1]};

@@ -6,7 +6,11 @@
 // (callers store typed ones with "´") and compared at any length, so a code
 // longer than its column finds nothing. No row: no value.
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace curavel {
 
@@ -22,6 +26,11 @@ struct DatiProfessionista {
 struct DatiProfiloAgenda {
     QString descrizione, codiceCollegamento;
 };
+
+// The first row's fields as text, none when no row matches: a look-up run
+// at every move, its statement kept prepared on the attachment and read in tr.
+std::optional<QStringList> LeggiDecodifica(IBDatabase *db, IBTransaction *tr, const QStringList &sql,
+                                           const std::vector<std::pair<QString, QVariant>> &parametri);
 
 // DESCRIZIONE1, DESCRIZIONE2 of PRESTAZ
 std::optional<DescrizioniPrestazione> DescrizionePrestazione(IBDatabase *db, IBTransaction *tr,

@@ -450,6 +450,7 @@ IBDatabase::IBDatabase(QObject *owner) : QObject(owner) {}
 
 IBDatabase::~IBDatabase()
 {
+    riusate_.clear();
     Close();
     for (auto *t : std::vector<IBTransaction *>(transazioni_))
         t->scollega();
@@ -2479,6 +2480,38 @@ IBQuery &LetturaIsolata::Apri(const QStringList &sql, const Parametri &parametri
 {
     q_.Close();
     q_.SQL = sql;
+    for (const auto &[nome, valore] : parametri)
+        q_.SetParam(nome, valore);
+    q_.Open();
+    return q_;
+}
+
+IBQuery &IBDatabase::queryRiusata(const QStringList &sql)
+{
+    auto &q = riusate_[sql.join(QLatin1Char('\n'))];
+    if (!q) {
+        q = std::make_unique<IBQuery>(nullptr, this);
+        q->SetTransaction(nullptr);
+        q->SQL = sql;
+    }
+    return *q;
+}
+
+LetturaRiusata::LetturaRiusata(IBDatabase *db, IBTransaction *tr, const QStringList &sql) : q_(db->queryRiusata(sql))
+{
+    q_.SetTransaction(tr);
+}
+
+LetturaRiusata::~LetturaRiusata()
+{
+    // a transaction may end before the database: the query keeps none between reads
+    q_.SetTransaction(nullptr);
+}
+
+IBQuery &LetturaRiusata::Apri(const LetturaIsolata::Parametri &parametri)
+{
+    q_.Close();
+    q_.ClearParams();
     for (const auto &[nome, valore] : parametri)
         q_.SetParam(nome, valore);
     q_.Open();

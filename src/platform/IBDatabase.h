@@ -170,8 +170,13 @@ private:
     friend class IBTransaction;
     friend class IBQuery;
     friend struct AccessoMotore; // the tests' support: an engine's plan
+    friend class LetturaRiusata;
     Firebird::IAttachment *Attachment() const { return att_.get(); }
     void attacca(bool crea);
+    // LetturaRiusata's queries, by text: their statements are freed as the
+    // attachment closes (as every query's) and prepared again at the next use.
+    IBQuery &queryRiusata(const QStringList &sql);
+    std::map<QString, std::unique_ptr<IBQuery>> riusate_;
     RifFirebird<Firebird::IAttachment> att_;
     IBTransaction *defaultTransaction_ = nullptr;
     std::vector<IBTransaction *> transazioni_;
@@ -555,6 +560,25 @@ private:
     TransazionePropria tr_;
     IBQuery q_;
     int eccezioni_;
+};
+
+// A look-up run at every move (a decoding beside a code): its statement is
+// prepared once per attachment and text and kept, since an attachment's
+// statement runs in any of its transactions; each read runs in the
+// transaction given, so it sees what is committed then as a new statement
+// would. The query is closed and leaves the transaction with the object.
+class LetturaRiusata {
+public:
+    LetturaRiusata(IBDatabase *db, IBTransaction *tr, const QStringList &sql);
+    ~LetturaRiusata();
+    LetturaRiusata(const LetturaRiusata &) = delete;
+    LetturaRiusata &operator=(const LetturaRiusata &) = delete;
+
+    // Binds the parameters and opens the query; the query, to read.
+    IBQuery &Apri(const LetturaIsolata::Parametri &parametri);
+
+private:
+    IBQuery &q_;
 };
 
 // The transaction of a window's list of its own, read committed and read

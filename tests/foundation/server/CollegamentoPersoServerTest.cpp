@@ -26,6 +26,7 @@
 #include "ServerFirebird.h"
 #include "VociFinestre.h"
 #include "foundation/Comandi.h"
+#include "foundation/Decodifiche.h"
 #include "foundation/FormCuravel.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/RVMGrid.h"
@@ -1145,4 +1146,32 @@ TEST_F(CollegamentoPerso, RigheToccateDopoLaPerdita)
         }
     }
     chiudiDopoLaPerdita(db);
+}
+
+// A decoding whose statement the attachment keeps prepared, run after the
+// server is lost: the loss is thrown, the attachment closes and goes without
+// harm, and once the server is back a new attachment prepares it again.
+TEST_F(CollegamentoPerso, DecodificaRiusataDopoLaPerdita)
+{
+    IBDatabase db;
+    attacca(db);
+    {
+        TransazionePropria tr(nullptr, &db);
+        EXPECT_TRUE(NomeProfessionista(&db, &tr, professionista).has_value());
+        ferma();
+        try {
+            NomeProfessionista(&db, &tr, professionista);
+            ADD_FAILURE() << "decoded with no server";
+        } catch (const IBError &e) {
+            EXPECT_TRUE(e.ServerNonRaggiungibile()) << e.Messaggio().toStdString();
+        }
+    }
+    chiudiDopoLaPerdita(db);
+    riavvia();
+    attacca(db);
+    {
+        TransazionePropria tr(nullptr, &db);
+        EXPECT_TRUE(NomeProfessionista(&db, &tr, professionista).has_value());
+    }
+    db.Close();
 }

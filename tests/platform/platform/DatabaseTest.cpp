@@ -430,6 +430,66 @@ TEST_F(ConArchivio, LetturaIsolataRestituisceLaTransazione)
     EXPECT_EQ(conta("SELECT COUNT(*) FROM T WHERE ID=11"), 1);
 }
 
+// A look-up kept prepared is one statement of the attachment, run in each
+// read's transaction: it reads what that transaction sees as it runs (a
+// rename committed a moment ago, in a read-committed one), never a value
+// kept. Its statement goes as the attachment closes and is prepared again
+// at the next read after reopening; with no attachment the read fails.
+TEST_F(ConArchivio, LetturaRiusataUnaIstruzioneInOgniTransazione)
+{
+    const QStringList sql = {"SELECT NOME FROM T", "WHERE ID=CAST(:ID AS INTEGER)"};
+    const auto nome = [&](IBTransaction *tr, int id) {
+        LetturaRiusata l(&db, tr, sql);
+        const IBQuery &q = l.Apri({{"ID", id}});
+        return q.Eof() ? QStringLiteral("-") : q.Fields(0).AsString();
+    };
+    // the attachment's prepared statements of that text, as the engine lists them
+    const auto istruzioni = [&] {
+        TransazionePropria tr(nullptr, &db);
+        IBQuery q(nullptr, &db, &tr);
+        q.SQL = {"SELECT LIST(MON$STATEMENT_ID) FROM MON$STATEMENTS",
+                 "WHERE MON$ATTACHMENT_ID=CURRENT_CONNECTION AND MON$SQL_TEXT STARTING WITH 'SELECT NOME FROM T'"};
+        q.Open();
+        return q.Fields(0).AsString();
+    };
+    const auto scrivi = [&](const QString &testo) {
+        TransazionePropria w(nullptr, &db);
+        IBQuery q(nullptr, &db, &w);
+        q.SQL = {testo};
+        q.ExecSQL();
+        w.Commit();
+    };
+    std::unique_ptr<TransazionePropria> lista(TransazioneLista(nullptr, &db));
+    lista->Assicura();
+    TransazionePropria istantanea(nullptr, &db);
+    istantanea.Params = {OpzioneTransazione::Concurrency, OpzioneTransazione::NoWait};
+    istantanea.StartTransaction();
+    EXPECT_EQ(nome(lista.get(), 1), "primo");
+    EXPECT_EQ(nome(&istantanea, 1), "primo");
+    const QString una = istruzioni();
+    EXPECT_FALSE(una.isEmpty());
+    EXPECT_FALSE(una.contains(','));
+
+    scrivi("UPDATE T SET NOME='rinominato' WHERE ID=1");
+    scrivi("INSERT INTO T (ID, NOME) VALUES (2, 'secondo')");
+    EXPECT_EQ(nome(lista.get(), 1), "rinominato");
+    EXPECT_EQ(nome(lista.get(), 2), "secondo");
+    EXPECT_EQ(nome(&istantanea, 1), "primo");
+    EXPECT_EQ(nome(&istantanea, 2), "-");
+    {
+        TransazionePropria nuova(nullptr, &db);
+        EXPECT_EQ(nome(&nuova, 2), "secondo");
+    }
+    EXPECT_EQ(istruzioni(), una);
+
+    lista.reset();
+    db.Close();
+    EXPECT_THROW(nome(&istantanea, 1), IBError);
+    db.Open();
+    TransazionePropria dopo(nullptr, &db);
+    EXPECT_EQ(nome(&dopo, 1), "rinominato");
+}
+
 // ---------------------------------------------------------------- guarded writes
 
 // A guarded write is kept only when confirmed: a throw or an early return
