@@ -6,8 +6,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "clinical/OperazioniTerapie.h"
 #include "clinical/TerapieFissaAppForm.h"
@@ -225,39 +228,38 @@ void TTerapieForm::FissaAppuntamenti()
     }
 }
 
-TTerapieForm::Liberazione TTerapieForm::LiberaAppuntamento(const QVariant &idScheda, const QTime &ora,
-                                                           const QVariant &codiceStanza, const QString &cliente,
-                                                           bool silenzioso)
+TTerapieForm::EsitoLiberazione TTerapieForm::LiberaAppuntamento(const RigaCollegata &riga, const QString &cliente,
+                                                                bool silenzioso)
 {
     IBDatabase *db = TabX()->IBDatabase1();
+    const ChiaveAppuntamento posto{riga.idScheda, riga.ora, riga.codiceStanza};
+    bool presente = false;
     {
         // a slot the agenda deleted holds nothing of the plan's any more
         LetturaIsolata lettura(db);
-        if (!PostoAgendaPresente(&lettura.Transazione(), idScheda, ora, codiceStanza))
-            return Liberazione::AltroCliente;
+        presente = PostoAgendaPresente(&lettura.Transazione(), riga.idScheda, riga.ora, riga.codiceStanza);
     }
-    {
-        // refused while an agenda user edits the slot; released at once
-        const QString o = ora.toString("hh:mm:ss");
-        const BloccoRiga prova =
-            BloccoAgeRig(DataModule(), idScheda.toString(), o, codiceStanza.toString(), silenzioso);
-        if (!prova)
-            return Liberazione::Rifiutato;
-    }
+    // refused while an agenda user edits the slot; released at once
+    if (presente && !BloccoAgeRig(DataModule(), riga.idScheda.toString(), riga.ora.toString("hh:mm:ss"),
+                                  riga.codiceStanza.toString(), silenzioso))
+        return {Liberazione::Rifiutato, {}};
     bool liberato = false;
     try {
+        // freed and unlinked together: no line stays linked to a freed slot
         EseguiConAttesa(db, [&](IBTransaction &tr) {
             // a slot that now holds somebody else is not this plan's any more
-            liberato = ScrittureAppuntamenti().LiberaInTransazione(&tr, {idScheda, ora, codiceStanza}, cliente) > 0;
+            liberato = presente && ScrittureAppuntamenti().LiberaInTransazione(&tr, posto, cliente) > 0;
+            ScollegaRiga(&tr, idTerapia_.toLongLong(), riga.numeroRiga);
         });
     } catch (const IBError &e) {
         if (e.ServerNonRaggiungibile())
             throw; // the window's command wrapper says it
         if (!silenzioso)
             MessageDlg(ErroreLiberazione + e.Messaggio(), TipoMsg::Error, mbOK, this);
-        return Liberazione::Rifiutato;
+        // a lock outlasting the wait is another operator's; anything else the engine's refusal
+        return {e.ConflittoLock() ? Liberazione::Rifiutato : Liberazione::Errore, e.Messaggio()};
     }
-    return liberato ? Liberazione::Liberato : Liberazione::AltroCliente;
+    return {liberato ? Liberazione::Liberato : Liberazione::AltroCliente, {}};
 }
 
 namespace {
@@ -269,13 +271,40 @@ QString avvisoAltroCliente(const QStringList &righe)
            righe.join('\r');
 }
 
-// The lines whose slot could not be freed, said once at the end.
+// The lines whose slot another operator holds, said once at the end.
 QString avvisoNonLiberate(const QStringList &righe)
 {
     return "Non è stato possibile liberare l'appuntamento in agenda collegato alle seguenti righe, in uso da parte di "
            "un altro operatore: le righe restano collegate, ripetere l'operazione più tardi.\r" +
            righe.join('\r');
 }
+
+// The lines the engine refused to free, said once at the end: each reason
+// followed by the lines it stopped.
+class RigheInErrore {
+public:
+    void Aggiungi(const QString &voce, const QString &motivo)
+    {
+        auto i = std::find_if(motivi_.begin(), motivi_.end(), [&](const auto &m) { return m.first == motivo; });
+        if (i == motivi_.end())
+            motivi_.push_back({motivo, {voce}});
+        else
+            i->second << voce;
+    }
+    bool Vuota() const { return motivi_.empty(); }
+    void Mostra(QWidget *parent) const
+    {
+        if (motivi_.empty())
+            return;
+        QStringList blocchi;
+        for (const auto &[motivo, righe] : motivi_)
+            blocchi << motivo + '\r' + righe.join('\r');
+        MessageDlg(ErroreLiberazione + blocchi.join(QStringLiteral("\r\r")), TipoMsg::Error, mbOK, parent);
+    }
+
+private:
+    std::vector<std::pair<QString, QStringList>> motivi_;
+};
 } // namespace
 
 std::vector<int> TTerapieForm::liberaPerEliminazione(const std::vector<int> &posizioni)
@@ -283,18 +312,28 @@ std::vector<int> TTerapieForm::liberaPerEliminazione(const std::vector<int> &pos
     const QString cliente = clienteTerapia(idTerapia_);
     std::vector<int> tenute;
     QStringList nonLiberate;
+    RigheInErrore errori;
+    // the lines are written outside the plan's lock, taken again at the end
+    bloccoLista_.Rilascia();
     for (int i : posizioni) {
         const RigaTerapia &r = TableLista[i];
-        if (r.Age_IDScheda.isNull() || r.Age_Ora.isNull() || r.Age_CodiceStanza.isNull())
+        if (!collegata(r))
             continue;
-        if (LiberaAppuntamento(r.Age_IDScheda, r.Age_Ora.toTime(), r.Age_CodiceStanza, cliente, true) ==
-            Liberazione::Rifiutato) {
-            tenute.push_back(i);
-            nonLiberate << "Riga " + QString::number(r.NumeroRiga);
-        }
+        const QString voce = "Riga " + QString::number(r.NumeroRiga);
+        const EsitoLiberazione esito =
+            LiberaAppuntamento({r.NumeroRiga, r.Age_IDScheda, r.Age_Ora.toTime(), r.Age_CodiceStanza}, cliente, true);
+        if (esito.esito == Liberazione::Rifiutato)
+            nonLiberate << voce;
+        else if (esito.esito == Liberazione::Errore)
+            errori.Aggiungi(voce, esito.motivo);
+        else
+            continue;
+        tenute.push_back(i);
     }
+    riprendiBlocco();
     if (!nonLiberate.isEmpty())
         Avviso(avvisoNonLiberate(nonLiberate), this);
+    errori.Mostra(this);
     return tenute;
 }
 
@@ -315,15 +354,17 @@ void TTerapieForm::LiberaAppuntamentoCorrente()
     }
     if (!Conferma(QStringLiteral("Liberare l'appuntamento corrente?"), this))
         return;
-    const Liberazione esito =
-        LiberaAppuntamento(r.Age_IDScheda, r.Age_Ora.toTime(), r.Age_CodiceStanza, clienteTerapia(idTerapia_));
-    if (esito == Liberazione::Rifiutato)
+    // the line is written outside the plan's lock, taken again at once
+    bloccoLista_.Rilascia();
+    const Liberazione esito = LiberaAppuntamento({r.NumeroRiga, r.Age_IDScheda, r.Age_Ora.toTime(), r.Age_CodiceStanza},
+                                                 clienteTerapia(idTerapia_))
+                                  .esito;
+    riprendiBlocco();
+    if (esito == Liberazione::Rifiutato || esito == Liberazione::Errore)
         return;
+    // the archive's line lost its link with the slot
     RigaTerapia &riga = TableLista[corrente_];
     riga.Age_IDScheda = riga.Age_Ora = riga.Age_CodiceStanza = QVariant();
-    modificata_ = true;
-    if (!MemorizzazioneLista())
-        return;
     aggiornaGriglia();
     if (esito == Liberazione::Liberato)
         MessageDlg(QStringLiteral("Appuntamento liberato"), TipoMsg::Information, mbOK, this);
@@ -389,22 +430,15 @@ void TTerapieForm::LiberaTuttiAppuntamenti()
     bloccoLista_.Rilascia();
     // a line that cannot be freed is named at the end; the others go on
     QStringList altroCliente, nonLiberate;
+    RigheInErrore errori;
     for (const RigaCollegata &r : righe) {
         const QString voce = "Riga " + QString::number(r.numeroRiga);
-        const Liberazione esito = LiberaAppuntamento(r.idScheda, r.ora, r.codiceStanza, cliente, true);
-        if (esito == Liberazione::Rifiutato) {
+        const EsitoLiberazione esito = LiberaAppuntamento(r, cliente, true);
+        if (esito.esito == Liberazione::Rifiutato)
             nonLiberate << voce;
-            continue;
-        }
-        try {
-            EseguiConAttesa(db, [&](IBTransaction &tr) { ScollegaRiga(&tr, id.toLongLong(), r.numeroRiga); });
-        } catch (const IBError &e) {
-            if (e.ServerNonRaggiungibile())
-                throw; // the window's command wrapper says it
-            nonLiberate << voce;
-            continue;
-        }
-        if (esito == Liberazione::AltroCliente)
+        else if (esito.esito == Liberazione::Errore)
+            errori.Aggiungi(voce, esito.motivo);
+        else if (esito.esito == Liberazione::AltroCliente)
             altroCliente << voce;
     }
     ricarica();
@@ -412,7 +446,8 @@ void TTerapieForm::LiberaTuttiAppuntamenti()
         Avviso(avvisoAltroCliente(altroCliente), this);
     if (!nonLiberate.isEmpty())
         Avviso(avvisoNonLiberate(nonLiberate), this);
-    else
+    errori.Mostra(this);
+    if (nonLiberate.isEmpty() && errori.Vuota())
         MessageDlg(QStringLiteral("Appuntamenti liberati"), TipoMsg::Information, mbOK, this);
 }
 

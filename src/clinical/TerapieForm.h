@@ -147,13 +147,18 @@ private:
     enum class Liberazione {
         Liberato,     // the slot held the plan's client and is free now
         AltroCliente, // the slot holds something else, or is gone: left as it is
-        Rifiutato,    // in use or failed, already said unless silenzioso
+        Rifiutato,    // in use by another operator, already said unless silenzioso
+        Errore,       // refused by the engine, already said unless silenzioso
     };
-    // Frees one agenda slot, only while it holds the client.
-    Liberazione LiberaAppuntamento(const QVariant &idScheda, const QTime &ora, const QVariant &codiceStanza,
-                                   const QString &cliente, bool silenzioso = false);
+    struct EsitoLiberazione {
+        Liberazione esito;
+        QString motivo; // the engine's reason, when refused
+    };
+    // Frees the line's agenda slot, only while it holds the client, and
+    // takes the line's link off in the same unit (the plan's lock let go first).
+    EsitoLiberazione LiberaAppuntamento(const RigaCollegata &riga, const QString &cliente, bool silenzioso = false);
     // Before the lines at these positions are deleted: their booked slots
-    // freed; the positions whose slot stays booked (in use, said), kept.
+    // freed and unlinked; the positions whose slot stays booked (said), kept.
     std::vector<int> liberaPerEliminazione(const std::vector<int> &posizioni);
     static bool collegata(const RigaTerapia &r);
     // The lines at these positions taken out, the others numbered again.

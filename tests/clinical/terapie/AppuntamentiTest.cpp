@@ -37,6 +37,8 @@ using namespace curavel::test;
 namespace {
 
 const QString RecordInUso = "Attenzione: il record corrente è già in uso da parte di un altro operatore";
+const QString InUso = "Non è stato possibile liberare l'appuntamento in agenda collegato alle seguenti righe, in uso "
+                      "da parte di un altro operatore: le righe restano collegate, ripetere l'operazione più tardi.\r";
 const QString Attenzione = "Attenzione.\r\rper le seguenti righe non è stato possibile fissare l'appuntamento\r\r";
 
 class Appuntamenti : public ConContesto {
@@ -94,6 +96,19 @@ protected:
                              .arg(n)
                              .arg(data, ora, prof, prest, age));
     }
+    // Line n booked for the plan's client at this time: in the FIS sheet of
+    // 2 March, or at 11:00 in the MED sheet of 3 March.
+    void prenotata(int n, const QString &ora)
+    {
+        const bool med = ora == "11:00";
+        inst.SQLArchivio(QString("UPDATE AGERIG SET CODICECLIENTE='C1', CODICEPRESTAZIONE='%1' WHERE IDSCHEDA=%2 AND "
+                                 "ORA='%3'")
+                             .arg(med ? "VIS" : "LAS")
+                             .arg(med ? 11 : 10)
+                             .arg(ora));
+        riga(n, med ? "'2026-03-03'" : "'2026-03-02'", "'" + ora + "'", med ? "'MED'" : "'FIS'",
+             med ? "'VIS'" : "'LAS'", QString("%1, '%2', %3").arg(med ? 11 : 10).arg(ora).arg(med ? 2 : 1));
+    }
     void apri()
     {
         ApriContesto();
@@ -117,6 +132,15 @@ protected:
                                                          "FROM RIGHTER WHERE IDTERAPIA=1 AND NUMERORIGA=%1")
                                                      .arg(n));
         return r.isEmpty() ? QVariantList() : r.first();
+    }
+    // "Libera tutti" answered with its proposed choice, all the lines.
+    void liberaTutti()
+    {
+        copione->Modale("TerapieLiberaAppForm", [](QDialog *d) {
+            auto *l = static_cast<TTerapieLiberaAppForm *>(d);
+            l->ButtonOk->click();
+            return l->result();
+        });
     }
     // The dialog driven by `azione`, then closed confirming.
     void fissa(std::function<void(TTerapieFissaAppForm *)> azione)
@@ -522,11 +546,7 @@ TEST_F(Appuntamenti, SpostamentiInAgendaPortanoIlCollegamento)
         EXPECT_EQ(collegamento(n), QVariantList({10, c.dopo, c.stanza, QDate(2026, 3, 2), c.dopo}));
     }
     apri();
-    copione->Modale("TerapieLiberaAppForm", [](QDialog *d) {
-        auto *l = static_cast<TTerapieLiberaAppForm *>(d);
-        l->ButtonOk->click();
-        return l->result();
-    });
+    liberaTutti();
     copione->Messaggio("Appuntamenti liberati");
     Parte<QPushButton>(f, "ButtonLiberaTutti")->click();
     VerificaCopione();
@@ -555,25 +575,16 @@ TEST_F(Appuntamenti, SpostamentoConListaAperta)
 // has is unlinked, the others are freed.
 TEST_F(Appuntamenti, LiberaTuttiNonSiFermaSuUnaRiga)
 {
-    inst.SQLArchivio("UPDATE AGERIG SET CODICECLIENTE='C1', CODICEPRESTAZIONE='LAS' WHERE IDSCHEDA=10 AND ORA IN "
-                     "('09:00', '09:30')");
-    inst.SQLArchivio("UPDATE AGERIG SET CODICECLIENTE='C1', CODICEPRESTAZIONE='VIS' WHERE IDSCHEDA=11");
     // its slot was moved before the link followed moves
     riga(1, "'2026-03-02'", "'08:30'", "'FIS'", "'LAS'", "10, '08:30', 1");
-    riga(2, "'2026-03-02'", "'09:00'", "'FIS'", "'LAS'", "10, '09:00', 1");
-    riga(3, "'2026-03-02'", "'09:30'", "'FIS'", "'LAS'", "10, '09:30', 1");
-    riga(4, "'2026-03-03'", "'11:00'", "'MED'", "'VIS'", "11, '11:00', 2");
+    prenotata(2, "09:00");
+    prenotata(3, "09:30");
+    prenotata(4, "11:00");
     apri();
     LockEsterno altro(inst.archivio, "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=10 AND ORA='09:00'");
-    copione->Modale("TerapieLiberaAppForm", [](QDialog *d) {
-        auto *l = static_cast<TTerapieLiberaAppForm *>(d);
-        l->ButtonOk->click();
-        return l->result();
-    });
+    liberaTutti();
     copione->MessaggioCon("non esiste più");
-    copione->Messaggio("Non è stato possibile liberare l'appuntamento in agenda collegato alle seguenti righe, in uso "
-                       "da parte di un altro operatore: le righe restano collegate, ripetere l'operazione più "
-                       "tardi.\rRiga 2");
+    copione->Messaggio(InUso + "Riga 2");
     Parte<QPushButton>(f, "ButtonLiberaTutti")->click();
     VerificaCopione();
     EXPECT_TRUE(collegamento(1).value(0).isNull());
@@ -585,17 +596,118 @@ TEST_F(Appuntamenti, LiberaTuttiNonSiFermaSuUnaRiga)
     EXPECT_TRUE(agenda(11, "11:00").value(0).isNull());
 }
 
+// A slot or a line the engine refuses to write is not somebody else's use:
+// "Libera tutti" and the line deletion tell it as an error with the engine's
+// reason, naming the lines, apart from a slot an agenda user holds; nothing
+// of a refused line is written, the others are freed.
+TEST_F(Appuntamenti, RifiutoDelMotoreNonEUnUsoAltrui)
+{
+    for (const auto &[n, ora] : {std::pair{1, "09:00"}, {2, "09:30"}, {3, "11:00"}, {4, "10:00"}})
+        prenotata(n, ora);
+    // the slot of line 1 cannot be freed, line 2 cannot lose its link
+    inst.SQLArchivio("CREATE EXCEPTION POSTO_PROTETTO 'posto protetto'");
+    inst.SQLArchivio("CREATE TRIGGER AGERIG_PROVA FOR AGERIG BEFORE UPDATE AS BEGIN IF (OLD.IDSCHEDA = 10 AND "
+                     "OLD.ORA = '09:00' AND NEW.CODICECLIENTE IS NULL) THEN EXCEPTION POSTO_PROTETTO; END");
+    inst.SQLArchivio("CREATE EXCEPTION RIGA_PROTETTA 'riga protetta'");
+    inst.SQLArchivio("CREATE TRIGGER RIGHTER_PROVA FOR RIGHTER BEFORE UPDATE AS BEGIN IF (OLD.NUMERORIGA = 2 AND "
+                     "NEW.AGE_IDSCHEDA IS NULL) THEN EXCEPTION RIGA_PROTETTA; END");
+    apri();
+    const QString errore = "Errore interno durante la liberazione dell'appuntamento:\r";
+    // the last message shown, read before the script is checked
+    auto ultimo = [this] { return copione->Mostrati().value(copione->Mostrati().size() - 1); };
+    QString detto;
+    {
+        LockEsterno altro(inst.archivio, "UPDATE AGERIG SET IDSCHEDA=IDSCHEDA WHERE IDSCHEDA=11");
+        liberaTutti();
+        copione->Messaggio(InUso + "Riga 3");
+        copione->MessaggioCon(errore);
+        Parte<QPushButton>(f, "ButtonLiberaTutti")->click();
+        detto = ultimo();
+        VerificaCopione();
+    }
+    EXPECT_TRUE(detto.startsWith(errore)) << detto.toStdString();
+    EXPECT_TRUE(detto.contains("posto protetto")) << detto.toStdString();
+    EXPECT_TRUE(detto.contains("riga protetta")) << detto.toStdString();
+    EXPECT_TRUE(detto.contains("\rRiga 1")) << detto.toStdString();
+    EXPECT_TRUE(detto.contains("\rRiga 2")) << detto.toStdString();
+    EXPECT_FALSE(detto.contains("Riga 3")) << detto.toStdString();
+    EXPECT_FALSE(detto.contains("Riga 4")) << detto.toStdString();
+    // the refused lines keep their booked slot and their link, together
+    for (const auto &[n, ora] : {std::pair{1, "09:00"}, std::pair{2, "09:30"}}) {
+        EXPECT_EQ(collegamento(n).value(0).toInt(), 10) << n;
+        EXPECT_EQ(agenda(10, ora).value(0).toString(), "C1") << n;
+    }
+    EXPECT_EQ(collegamento(3).value(0).toInt(), 11);
+    EXPECT_TRUE(collegamento(4).value(0).isNull());
+    EXPECT_TRUE(agenda(10, "10:00").value(0).isNull());
+
+    // deleting line 1 frees nothing and keeps the line, told the same way
+    f->VaiARiga(0);
+    copione->Messaggio("La riga selezionata è collegata ad un appuntamento in agenda, che verrà liberato. Eliminare "
+                       "la riga?",
+                       mrYes);
+    copione->MessaggioCon(errore);
+    Parte<QPushButton>(f, "ButtonEliminaRiga")->click();
+    const QString eliminazione = ultimo();
+    VerificaCopione();
+    EXPECT_TRUE(eliminazione.contains("posto protetto")) << eliminazione.toStdString();
+    EXPECT_TRUE(eliminazione.endsWith("\rRiga 1")) << eliminazione.toStdString();
+    EXPECT_EQ(f->Righe().size(), 4u);
+    EXPECT_EQ(conta("SELECT * FROM RIGHTER WHERE IDTERAPIA=1"), 4);
+    EXPECT_EQ(collegamento(1).value(0).toInt(), 10);
+    EXPECT_EQ(agenda(10, "09:00").value(0).toString(), "C1");
+}
+
+// Lines whose deletion the archive then refuses to save: their slots were
+// freed before the save, and no line stays linked to a freed slot.
+TEST_F(Appuntamenti, EliminazioneNonSalvataNonLasciaCollegamenti)
+{
+    prenotata(1, "09:00");
+    prenotata(2, "09:30");
+    riga(3, "NULL", "NULL", "'FIS'", "'LAS'");
+    inst.SQLArchivio("CREATE EXCEPTION RIGHE_PROTETTE 'righe protette'");
+    inst.SQLArchivio("CREATE TRIGGER RIGHTER_PROVA FOR RIGHTER BEFORE DELETE AS BEGIN EXCEPTION RIGHE_PROTETTE; END");
+    apri();
+    const QString liberiCollegati = "SELECT R.NUMERORIGA FROM RIGHTER R JOIN AGERIG A ON A.IDSCHEDA=R.AGE_IDSCHEDA "
+                                    "AND A.ORA=R.AGE_ORA AND A.CODICESTANZA=R.AGE_CODICESTANZA WHERE "
+                                    "A.CODICECLIENTE IS NULL";
+    struct Caso {
+        const char *nome, *pulsante, *domanda;
+        int riga;
+    };
+    const Caso casi[] = {
+        {"una riga", "ButtonEliminaRiga",
+         "La riga selezionata è collegata ad un appuntamento in agenda, che verrà liberato. Eliminare la riga?", 0},
+        {"tutte", "ButtonAzzera",
+         "Alcune righe sono collegate ad appuntamenti in agenda, che verranno liberati. Eliminare tutte le righe?", 0},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        f->VaiARiga(c.riga);
+        copione->Messaggio(c.domanda, mrYes);
+        copione->Messaggio("Errore interno durante il salvataggio del testo");
+        Parte<QPushButton>(f, c.pulsante)->click();
+        VerificaCopione();
+        EXPECT_EQ(conta("SELECT * FROM RIGHTER WHERE IDTERAPIA=1"), 3);
+        EXPECT_EQ(conta(liberiCollegati), 0);
+        // the unsaved deletion is given up: the lines come back as the archive holds them
+        copione->Messaggio("Annullare le modifiche apportate?", mrYes);
+        Parte<QPushButton>(f, "ButtonAnnullaLista")->click();
+        VerificaCopione();
+    }
+    EXPECT_TRUE(agenda(10, "09:00").value(0).isNull());
+    EXPECT_TRUE(agenda(10, "09:30").value(0).isNull());
+    EXPECT_EQ(conta("SELECT * FROM RIGHTER WHERE AGE_IDSCHEDA IS NOT NULL"), 0);
+}
+
 // Deleting a line booked in the agenda asks, then frees its slot with it; a
 // slot in use keeps the line. "Azzera tutto" frees every booked slot.
 TEST_F(Appuntamenti, EliminazioneRigheLiberaGliAppuntamenti)
 {
-    inst.SQLArchivio("UPDATE AGERIG SET CODICECLIENTE='C1', CODICEPRESTAZIONE='LAS' WHERE IDSCHEDA=10 AND ORA IN "
-                     "('09:00', '09:30')");
-    inst.SQLArchivio("UPDATE AGERIG SET CODICECLIENTE='C1', CODICEPRESTAZIONE='VIS' WHERE IDSCHEDA=11");
-    riga(1, "'2026-03-02'", "'09:00'", "'FIS'", "'LAS'", "10, '09:00', 1");
-    riga(2, "'2026-03-02'", "'09:30'", "'FIS'", "'LAS'", "10, '09:30', 1");
+    prenotata(1, "09:00");
+    prenotata(2, "09:30");
     riga(3, "NULL", "NULL", "'FIS'", "'LAS'");
-    riga(4, "'2026-03-03'", "'11:00'", "'MED'", "'VIS'", "11, '11:00', 2");
+    prenotata(4, "11:00");
     apri();
     const QString domanda = "La riga selezionata è collegata ad un appuntamento in agenda, che verrà liberato. "
                             "Eliminare la riga?";
