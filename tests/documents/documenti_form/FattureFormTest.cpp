@@ -13,10 +13,12 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "Disegni.h"
 #include "Installazione.h"
 #include "Parti.h"
 #include "ProprietarioContesto.h"
@@ -362,6 +364,63 @@ TEST(CorniceMemorizzata, GliStessiPixelDelloStile)
         // drawn into the copy, then copied
         EXPECT_EQ(pixel(true), stile) << "caso " << caso;
         EXPECT_EQ(pixel(true), stile) << "caso " << caso;
+        ++caso;
+    }
+}
+
+// A field whose frame is copied, over a plain colour, draws itself alone as its
+// text changes, with the pixels of the window drawn whole; over a panel that
+// draws, the panel draws under it again.
+TEST(CorniceMemorizzata, SopraUnColoreSiRidisegnaDaSola)
+{
+    QWidget w;
+    auto *v = new QVBoxLayout(&w);
+    auto *pannello = new QFrame(&w);
+    v->addWidget(pannello);
+    auto *h = new QHBoxLayout(pannello);
+    auto *e = new QLineEdit(QStringLiteral("ROSSI MARIO"), pannello);
+    h->addWidget(new QLineEdit(pannello));
+    h->addWidget(e);
+    e->setReadOnly(true);
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    e->setPalette(pal);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto finestra = [&](bool copiata) {
+        if (copiata)
+            CorniceMemorizzata(e);
+        else
+            e->setStyle(QApplication::style());
+        // drawn once as any field, then as it stays
+        e->repaint();
+        e->repaint();
+        return w.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const std::function<void()> casi[] = {
+        [] {},
+        // a panel of its own colour under the field
+        [&] {
+            QPalette giallo = pannello->palette();
+            giallo.setColor(QPalette::Window, Qt::yellow);
+            pannello->setPalette(giallo);
+            pannello->setAutoFillBackground(true);
+        },
+        // a panel that draws its frame: the field is drawn over it as any field
+        [&] { pannello->setFrameShape(QFrame::Box); },
+    };
+    int caso = 0;
+    for (const auto &cambia : casi) {
+        cambia();
+        QCoreApplication::processEvents();
+        const QImage stile = finestra(false);
+        EXPECT_EQ(finestra(true), stile) << "caso " << caso;
+        ContaDisegni sotto(pannello), campo(e);
+        e->setText(e->text() + QStringLiteral(" X"));
+        QCoreApplication::processEvents();
+        EXPECT_GT(campo.disegni, 0) << "caso " << caso;
+        EXPECT_EQ(sotto.disegni > 0, caso == 2) << "caso " << caso;
+        EXPECT_EQ(w.grab().toImage().convertToFormat(QImage::Format_ARGB32), finestra(false)) << "caso " << caso;
         ++caso;
     }
 }

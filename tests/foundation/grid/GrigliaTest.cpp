@@ -3,12 +3,12 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QMenu>
-#include <QPaintEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 
 #include "Ambiente.h"
+#include "Disegni.h"
 #include "foundation/GrigliaSemplice.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/PersonalizzaGrigliaForm.h"
@@ -482,29 +482,6 @@ TEST_F(Griglia, RiapertaSugliStessiCampiTieneLeColonneAltrimentiLeRifa)
     EXPECT_EQ(m.columnCount(), 0);
 }
 
-} // namespace
-
-namespace {
-
-// The region each paint of a widget covered since the last look.
-struct Dipinto : QObject {
-    QRegion regione;
-    int volte = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint) {
-            regione += static_cast<QPaintEvent *>(e)->region();
-            ++volte;
-        }
-        return false;
-    }
-    void Azzera()
-    {
-        regione = {};
-        volte = 0;
-    }
-};
-
 // Column titles are drawn highlighted where the selection crosses them: a move
 // that changes no title's look draws none again; one that does draws those.
 TEST_F(Griglia, TitoliRidisegnatiSoloQuandoCambiaLaColonnaSelezionata)
@@ -512,8 +489,7 @@ TEST_F(Griglia, TitoliRidisegnatiSoloQuandoCambiaLaColonnaSelezionata)
     Ospite o(db, 1, baseClienti);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&o.form));
     QHeaderView *h = o.grid->horizontalHeader();
-    Dipinto titoli;
-    h->viewport()->installEventFilter(&titoli);
+    ContaDisegni titoli(h->viewport());
     const auto sezione = [&](const QString &campo) {
         const int c = o.Colonna(campo);
         return QRect(h->sectionViewportPosition(c), 0, h->sectionSize(c), h->viewport()->height());
@@ -531,14 +507,14 @@ TEST_F(Griglia, TitoliRidisegnatiSoloQuandoCambiaLaColonnaSelezionata)
         muovi(riga, "NOME");
     QTest::keyClick(o.grid, Qt::Key_Down);
     QCoreApplication::processEvents();
-    EXPECT_EQ(titoli.volte, 0);
+    EXPECT_EQ(titoli.disegni, 0);
 
     // single items: the title left and the title reached, drawn again
     o.grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     muovi(4, "CODICE");
     titoli.Azzera();
     muovi(4, "ETA");
-    EXPECT_GT(titoli.volte, 0);
+    EXPECT_GT(titoli.disegni, 0);
     EXPECT_TRUE(titoli.regione.contains(sezione("CODICE")));
     EXPECT_TRUE(titoli.regione.contains(sezione("ETA")));
     EXPECT_FALSE(titoli.regione.intersects(sezione("NASCITA")));
@@ -546,13 +522,12 @@ TEST_F(Griglia, TitoliRidisegnatiSoloQuandoCambiaLaColonnaSelezionata)
     // the same column on another row: nothing to draw
     titoli.Azzera();
     muovi(2, "ETA");
-    EXPECT_EQ(titoli.volte, 0);
+    EXPECT_EQ(titoli.disegni, 0);
 
     // no selection left: the title loses its highlight
     o.grid->clearSelection();
     QCoreApplication::processEvents();
     EXPECT_TRUE(titoli.regione.contains(sezione("ETA")));
-    h->viewport()->removeEventFilter(&titoli);
 }
 
 } // namespace
