@@ -409,19 +409,18 @@ TEST(CorniceMemorizzata, SopraUnColoreSiRidisegnaDaSola)
         // a panel that draws its frame: the field is drawn over it as any field
         [&] { pannello->setFrameShape(QFrame::Box); },
     };
-    int caso = 0;
-    for (const auto &cambia : casi) {
-        cambia();
+    for (size_t caso = 0; caso < std::size(casi); ++caso) {
+        casi[caso]();
         QCoreApplication::processEvents();
-        const QImage stile = finestra(false);
-        EXPECT_EQ(finestra(true), stile) << "caso " << caso;
+        const QImage comeLoStile = finestra(false);
+        EXPECT_EQ(finestra(true), comeLoStile) << "caso " << caso;
+        // its text changed: the field drawn, the panel under it only when it draws
         ContaDisegni sotto(pannello), campo(e);
         e->setText(e->text() + QStringLiteral(" X"));
         QCoreApplication::processEvents();
         EXPECT_GT(campo.disegni, 0) << "caso " << caso;
         EXPECT_EQ(sotto.disegni > 0, caso == 2) << "caso " << caso;
         EXPECT_EQ(w.grab().toImage().convertToFormat(QImage::Format_ARGB32), finestra(false)) << "caso " << caso;
-        ++caso;
     }
 }
 
