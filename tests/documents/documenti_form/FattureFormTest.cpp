@@ -424,6 +424,29 @@ TEST(CorniceMemorizzata, SopraUnColoreSiRidisegnaDaSola)
     }
 }
 
+// The header panel's fields drawn alone look as drawn over the window: the
+// window's pixels the same when every field is drawn as any field.
+TEST_F(FattureForm, PannelloDaSoloComeSullaFinestra)
+{
+    apri(TipoFattura);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    TFrameFattureEdit1 *e1 = Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1");
+    QTest::keyClick(Parte<TRVMGrid>(f.get(), "GridFatture"), Qt::Key_Down);
+    ASSERT_TRUE(FaiScattareFinoAllaQuiete(Parte<QTimer>(e1, "TimerRiga")));
+    e1->DecodificaCliente();
+    e1->DecodificaProfessionista();
+    QCoreApplication::processEvents();
+    int daSoli = 0;
+    for (QLineEdit *c : e1->findChildren<QLineEdit *>())
+        daSoli += c->isVisible() && c->testAttribute(Qt::WA_OpaquePaintEvent);
+    EXPECT_GT(daSoli, 10);
+    const QImage soli = f->grab().toImage();
+    // drawn over the window as any field, this once
+    for (QLineEdit *c : e1->findChildren<QLineEdit *>())
+        c->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    EXPECT_EQ(f->grab().toImage(), soli);
+}
+
 // The search page: a selection shown in the bottom panel, cancelled back to
 // the whole list on the same document; Ritorna on an empty list; Chiudi.
 TEST_F(FattureForm, PaginaRicerche)
