@@ -1,9 +1,11 @@
 #include "documents/FrameFattureSegui.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QHash>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -24,6 +26,37 @@ namespace {
 // 40 ms, a click after a move takes longer.
 constexpr int QuieteMs = 100;
 
+// The colour the panels under a field show where it stands: that of the
+// nearest one that fills its background (its window), when that is one plain
+// colour and the panels between draw nothing; invalid otherwise.
+QColor ColoreSotto(const QWidget *campo)
+{
+    if (!qApp->styleSheet().isEmpty())
+        return {};
+    for (const QWidget *a = campo->parentWidget(); a; a = a->parentWidget()) {
+        if (!a->styleSheet().isEmpty() || a->testAttribute(Qt::WA_StyledBackground) ||
+            a->testAttribute(Qt::WA_OpaquePaintEvent))
+            return {};
+        // only panels that draw nothing but their background: plain ones,
+        // frames without a frame, a window or a dialog of the system's
+        const auto *f = qobject_cast<const QFrame *>(a);
+        const bool spoglio =
+            f ? f->frameShape() == QFrame::NoFrame && !qobject_cast<const QLabel *>(a) &&
+                    !qobject_cast<const QAbstractScrollArea *>(a)
+              : a->metaObject() == &QWidget::staticMetaObject ||
+                    (a->isWindow() && (a->inherits("QDialog") || a->inherits("curavel::TFormCuravel")));
+        if (!spoglio)
+            return {};
+        if (a->isWindow() || a->autoFillBackground()) {
+            if (a->testAttribute(Qt::WA_NoSystemBackground) || a->testAttribute(Qt::WA_TranslucentBackground))
+                return {};
+            const QBrush b = a->palette().brush(a->autoFillBackground() ? a->backgroundRole() : QPalette::Window);
+            return b.style() == Qt::SolidPattern && b.isOpaque() ? b.color() : QColor();
+        }
+    }
+    return {};
+}
+
 // The application's style, but for the panel of a line edit, drawn into a
 // pixmap the first time and copied after. Only where that drawing depends on
 // the option alone: in the styles named below, on a painter that moves by
@@ -39,6 +72,8 @@ public:
     void drawPrimitive(PrimitiveElement e, const QStyleOption *o, QPainter *p, const QWidget *w) const override
     {
         const auto *f = qstyleoption_cast<const QStyleOptionFrame *>(o);
+        if (e == PE_PanelLineEdit && f && memorizza_ && w)
+            fondo(*f, p, const_cast<QWidget *>(w));
         if (e != PE_PanelLineEdit || !f || !memorizza_ || !copiabile(*f, p)) {
             QProxyStyle::drawPrimitive(e, o, p, w);
             return;
@@ -67,6 +102,29 @@ public:
     }
 
 private:
+    // A field that stands over one plain colour, the same as its own window
+    // colour, paints that colour under its frame itself and is marked
+    // opaque from its first drawing on: a change of its text draws it alone,
+    // not the panels and the window under it. The same pixels, on the screen
+    // and in a picture of the field alone. Marked opaque but no longer over
+    // such a colour, it paints the colour under it this once and is drawn
+    // again as any field.
+    static void fondo(const QStyleOptionFrame &f, QPainter *p, QWidget *campo)
+    {
+        const QColor sotto = ColoreSotto(campo);
+        const bool uguale = sotto.isValid() && sotto == campo->palette().color(QPalette::Window);
+        if (!campo->testAttribute(Qt::WA_OpaquePaintEvent)) {
+            if (uguale)
+                campo->setAttribute(Qt::WA_OpaquePaintEvent);
+            return;
+        }
+        p->fillRect(f.rect, sotto.isValid() ? sotto : campo->palette().color(QPalette::Window));
+        if (!uguale) {
+            campo->setAttribute(Qt::WA_OpaquePaintEvent, false);
+            campo->update();
+        }
+    }
+
     // what the drawing of a line edit's panel depends on
     struct Aspetto {
         QSize dimensione;
@@ -98,6 +156,25 @@ private:
     mutable QHash<Aspetto, QPixmap> cornici_;
 };
 
+// Marked opaque by its frame's style, a field is drawn as any field again
+// when anything its background depends on changes, until its next drawing
+// tells.
+class FondoCambiato : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::StyleChange:
+        case QEvent::ParentChange:
+        case QEvent::PaletteChange:
+        case QEvent::EnabledChange: static_cast<QWidget *>(o)->setAttribute(Qt::WA_OpaquePaintEvent, false); break;
+        default: break;
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void CorniceMemorizzata(QLineEdit *campo)
@@ -111,6 +188,10 @@ void CorniceMemorizzata(QLineEdit *campo)
         stile = new StileCornici(base);
         stile->setParent(qApp);
     }
+    static QPointer<FondoCambiato> filtro;
+    if (!filtro)
+        filtro = new FondoCambiato(qApp);
+    campo->installEventFilter(filtro);
     campo->setStyle(stile);
 }
 

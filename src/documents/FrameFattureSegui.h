@@ -41,7 +41,9 @@ private:
 // A field of a frame that follows the grid: its frame, antialiased in the
 // usual styles and dearer to draw than its text, drawn once per look and size
 // and copied after, since such a frame repaints a score of fields at each
-// row. The same pixels as the style's own drawing.
+// row; over one plain colour it paints that colour under its frame itself, so
+// that a change draws the field alone, not the panels under it. The same
+// pixels as the style's own drawing.
 void CorniceMemorizzata(QLineEdit *campo);
 
 } // namespace curavel

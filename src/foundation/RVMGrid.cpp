@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -22,6 +23,7 @@
 #include <ibase.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "foundation/AspettoGriglia.h"
 #include "foundation/Desktop.h"
@@ -56,6 +58,78 @@ QString maiuscoleAZ(const QString &s)
 }
 
 QString tra(const QString &nome) { return "\"" + nome + "\""; }
+
+// The grid's column titles. A title is drawn highlighted while the selection
+// crosses its column and sunk while it holds the whole column; QHeaderView
+// draws again the span of every selection that changes, all the titles at
+// each move of a row selection, though none of them looks different. Here only
+// the titles whose look changes are drawn again.
+class TitoliGriglia : public QHeaderView {
+public:
+    explicit TitoliGriglia(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // as QTableView makes its own
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    void paintSection(QPainter *p, const QRect &r, int sezione) const override
+    {
+        QHeaderView::paintSection(p, r, sezione);
+        if (sezione < 0)
+            return;
+        if (size_t(sezione) >= disegnati_.size())
+            disegnati_.resize(size_t(sezione) + 1, -1);
+        disegnati_[size_t(sezione)] = aspetto(sezione);
+    }
+
+    void selectionChanged(const QItemSelection &selezionate, const QItemSelection &deselezionate) override
+    {
+        if (!highlightSections() || !selectionModel()) {
+            QHeaderView::selectionChanged(selezionate, deselezionate);
+            return;
+        }
+        if (!isVisible() || !updatesEnabled())
+            return;
+        // the titles of the columns the change touches, and of their
+        // neighbours, whose look tells whether these are held whole
+        std::vector<int> toccate;
+        for (const QItemSelection *s : {&selezionate, &deselezionate})
+            for (const QItemSelectionRange &r : *s)
+                if (r.isValid() && r.parent() == rootIndex())
+                    for (int c = r.left(); c <= r.right(); ++c)
+                        for (int d : {-1, 0, 1})
+                            if (const int t = logicalIndex(visualIndex(c) + d); t >= 0)
+                                toccate.push_back(t);
+        std::sort(toccate.begin(), toccate.end());
+        toccate.erase(std::unique(toccate.begin(), toccate.end()), toccate.end());
+        QRegion cambiate;
+        for (int c : toccate)
+            if (size_t(c) >= disegnati_.size() || disegnati_[size_t(c)] != aspetto(c))
+                cambiate += QRect(sectionViewportPosition(c), 0, sectionSize(c), viewport()->height());
+        if (!cambiate.isEmpty())
+            viewport()->update(cambiate);
+    }
+
+private:
+    // What a title's drawing takes from the selection: its column crossed,
+    // held whole, and its neighbours held whole.
+    int aspetto(int sezione) const
+    {
+        const QItemSelectionModel *s = selectionModel();
+        const auto intera = [&](int visuale) {
+            const int c = logicalIndex(visuale);
+            return c >= 0 && s->isColumnSelected(c, rootIndex());
+        };
+        const int v = visualIndex(sezione);
+        return (s->columnIntersectsSelection(sezione, rootIndex()) ? 1 : 0) | (intera(v) ? 2 : 0) |
+               (intera(v - 1) ? 4 : 0) | (intera(v + 1) ? 8 : 0);
+    }
+
+    // the look each title was drawn with, by section; -1 never drawn
+    mutable std::vector<int> disegnati_;
+};
 
 // Takes the cell-to-cell Tab from every table view, and the typed tab from
 // every multi-line field, as each is first shown.
@@ -106,6 +180,7 @@ QString EstraiNomeTabella(const QStringList &sql)
 
 TRVMGrid::TRVMGrid(QWidget *parent) : QTableView(parent)
 {
+    setHorizontalHeader(new TitoliGriglia(this));
     modello_ = new TModelloQuery(this);
     setModel(modello_);
     setTabKeyNavigation(false);

@@ -2341,8 +2341,10 @@ int IBQuery::RecordCount()
 
 int IBQuery::IndiceCampo(const QString &nome) const
 {
+    // names of another length never match (the comparison folds each unit
+    // alone): a frame's look-ups of a score of columns at each move skip them
     for (size_t i = 0; i < colonne_.size(); ++i)
-        if (colonne_[i].nome.compare(nome, Qt::CaseInsensitive) == 0)
+        if (colonne_[i].nome.size() == nome.size() && colonne_[i].nome.compare(nome, Qt::CaseInsensitive) == 0)
             return int(i);
     return -1;
 }

@@ -13,10 +13,12 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "Disegni.h"
 #include "Installazione.h"
 #include "Parti.h"
 #include "ProprietarioContesto.h"
@@ -364,6 +366,85 @@ TEST(CorniceMemorizzata, GliStessiPixelDelloStile)
         EXPECT_EQ(pixel(true), stile) << "caso " << caso;
         ++caso;
     }
+}
+
+// A field whose frame is copied, over a plain colour, draws itself alone as its
+// text changes, with the pixels of the window drawn whole; over a panel that
+// draws, the panel draws under it again.
+TEST(CorniceMemorizzata, SopraUnColoreSiRidisegnaDaSola)
+{
+    QWidget w;
+    auto *v = new QVBoxLayout(&w);
+    auto *pannello = new QFrame(&w);
+    v->addWidget(pannello);
+    auto *h = new QHBoxLayout(pannello);
+    auto *e = new QLineEdit(QStringLiteral("ROSSI MARIO"), pannello);
+    h->addWidget(new QLineEdit(pannello));
+    h->addWidget(e);
+    e->setReadOnly(true);
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    e->setPalette(pal);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto finestra = [&](bool copiata) {
+        if (copiata)
+            CorniceMemorizzata(e);
+        else
+            e->setStyle(QApplication::style());
+        // drawn once as any field, then as it stays
+        e->repaint();
+        e->repaint();
+        return w.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const std::function<void()> casi[] = {
+        [] {},
+        // a panel of its own colour under the field
+        [&] {
+            QPalette giallo = pannello->palette();
+            giallo.setColor(QPalette::Window, Qt::yellow);
+            pannello->setPalette(giallo);
+            pannello->setAutoFillBackground(true);
+        },
+        // a panel that draws its frame: the field is drawn over it as any field
+        [&] { pannello->setFrameShape(QFrame::Box); },
+    };
+    for (size_t caso = 0; caso < std::size(casi); ++caso) {
+        casi[caso]();
+        QCoreApplication::processEvents();
+        const QImage comeLoStile = finestra(false);
+        EXPECT_EQ(finestra(true), comeLoStile) << "caso " << caso;
+        // its text changed: the field drawn, the panel under it only when it draws
+        ContaDisegni sotto(pannello), campo(e);
+        e->setText(e->text() + QStringLiteral(" X"));
+        QCoreApplication::processEvents();
+        EXPECT_GT(campo.disegni, 0) << "caso " << caso;
+        EXPECT_EQ(sotto.disegni > 0, caso == 2) << "caso " << caso;
+        EXPECT_EQ(w.grab().toImage().convertToFormat(QImage::Format_ARGB32), finestra(false)) << "caso " << caso;
+    }
+}
+
+// The header panel's fields drawn alone look as drawn over the window: the
+// window's pixels the same when every field is drawn as any field.
+TEST_F(FattureForm, PannelloDaSoloComeSullaFinestra)
+{
+    apri(TipoFattura);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    TFrameFattureEdit1 *e1 = Parte<TFrameFattureEdit1>(f, "FrameFattureEdit1_1");
+    QTest::keyClick(Parte<TRVMGrid>(f.get(), "GridFatture"), Qt::Key_Down);
+    ASSERT_TRUE(FaiScattareFinoAllaQuiete(Parte<QTimer>(e1, "TimerRiga")));
+    e1->DecodificaCliente();
+    e1->DecodificaProfessionista();
+    QCoreApplication::processEvents();
+    int daSoli = 0;
+    for (QLineEdit *c : e1->findChildren<QLineEdit *>())
+        daSoli += c->isVisible() && c->testAttribute(Qt::WA_OpaquePaintEvent);
+    EXPECT_GT(daSoli, 10);
+    const QImage soli = f->grab().toImage();
+    // drawn over the window as any field, this once
+    for (QLineEdit *c : e1->findChildren<QLineEdit *>())
+        c->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    EXPECT_EQ(f->grab().toImage(), soli);
 }
 
 // The search page: a selection shown in the bottom panel, cancelled back to

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "Ambiente.h"
+#include "Disegni.h"
 #include "foundation/GrigliaSemplice.h"
 #include "foundation/ModelloQuery.h"
 #include "foundation/PersonalizzaGrigliaForm.h"
@@ -479,6 +480,54 @@ TEST_F(Griglia, RiapertaSugliStessiCampiTieneLeColonneAltrimentiLeRifa)
     EXPECT_EQ(azzeramenti, 3);
     EXPECT_EQ(m.rowCount(), 0);
     EXPECT_EQ(m.columnCount(), 0);
+}
+
+// Column titles are drawn highlighted where the selection crosses them: a move
+// that changes no title's look draws none again; one that does draws those.
+TEST_F(Griglia, TitoliRidisegnatiSoloQuandoCambiaLaColonnaSelezionata)
+{
+    Ospite o(db, 1, baseClienti);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&o.form));
+    QHeaderView *h = o.grid->horizontalHeader();
+    ContaDisegni titoli(h->viewport());
+    const auto sezione = [&](const QString &campo) {
+        const int c = o.Colonna(campo);
+        return QRect(h->sectionViewportPosition(c), 0, h->sectionSize(c), h->viewport()->height());
+    };
+    const auto muovi = [&](int riga, const QString &campo) {
+        o.grid->setCurrentIndex(o.grid->Modello()->index(riga, o.Colonna(campo)));
+        QCoreApplication::processEvents();
+    };
+
+    // whole rows: every column crossed before and after a move down
+    o.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    muovi(0, "NOME");
+    titoli.Azzera();
+    for (int riga = 1; riga < 4; ++riga)
+        muovi(riga, "NOME");
+    QTest::keyClick(o.grid, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(titoli.disegni, 0);
+
+    // single items: the title left and the title reached, drawn again
+    o.grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    muovi(4, "CODICE");
+    titoli.Azzera();
+    muovi(4, "ETA");
+    EXPECT_GT(titoli.disegni, 0);
+    EXPECT_TRUE(titoli.regione.contains(sezione("CODICE")));
+    EXPECT_TRUE(titoli.regione.contains(sezione("ETA")));
+    EXPECT_FALSE(titoli.regione.intersects(sezione("NASCITA")));
+
+    // the same column on another row: nothing to draw
+    titoli.Azzera();
+    muovi(2, "ETA");
+    EXPECT_EQ(titoli.disegni, 0);
+
+    // no selection left: the title loses its highlight
+    o.grid->clearSelection();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(titoli.regione.contains(sezione("ETA")));
 }
 
 } // namespace
